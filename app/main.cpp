@@ -1,0 +1,15 @@
+#include "core/base/paths.h"
+
+#include <QApplication>
+#include <curl/curl.h>
+
+int main(int argc, char** argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tesvoffice"));
+    DataFolder();
+    const int rc = 0;
+    curl_global_cleanup();
+    return rc;
+}

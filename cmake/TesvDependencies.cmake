@@ -1,0 +1,13 @@
+# Every outside library the project uses, found once for all layers.
+set(QT_NO_PRIVATE_MODULE_WARNING ON)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test Svg)
+find_package(Qt6 QUIET COMPONENTS WebEngineWidgets Multimedia)
+find_package(PkgConfig REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(Boost REQUIRED COMPONENTS regex)
+find_package(pugixml REQUIRED)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+find_package(Threads REQUIRED)
+find_package(Qt6Keychain QUIET)

@@ -1,0 +1,40 @@
+# tesv_layer(<name> [LIBS <libs>...])
+# One static library per layer, made of every .cpp/.h below the calling folder.
+# Includes are written from the source root: #include "core/base/log.h".
+function(tesv_layer name)
+  cmake_parse_arguments(A "" "" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(ex IN LISTS A_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  tesv_qt_pch(${name})
+endfunction()
+
+# Precompiled Qt headers: the largest part of every translation unit's compile time.
+function(tesv_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QString> <QByteArray> <QList> <QHash> <QMap> <QObject> <QDateTime> <QFile> <QDir>
+    <string> <vector> <memory> <mutex> <functional>)
+endfunction()
+
+# tesv_test(<layer> LIBS <libs>... [WIDGETS])
+# One GoogleTest binary per layer from tests/<layer>/*.cpp; every test becomes a CTest test.
+function(tesv_test layer)
+  cmake_parse_arguments(A "WIDGETS" "" "LIBS;LABELS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(bin ${layer}_tests)
+  add_executable(${bin} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/testmain.cpp)
+  target_link_libraries(${bin} PRIVATE tesv_testsupport ${A_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${bin} PRIVATE $<$<BOOL:${A_WIDGETS}>:TESV_TEST_WIDGETS>)
+  set_target_properties(${bin} PROPERTIES AUTOMOC ON AUTORCC ON)
+  tesv_qt_pch(${bin})
+  gtest_discover_tests(${bin}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${layer};${A_LABELS}" TIMEOUT 300)
+endfunction()

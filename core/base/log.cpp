@@ -1,0 +1,55 @@
+#include "core/base/log.h"
+
+#include "core/base/paths.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <mutex>
+
+namespace {
+std::mutex g_logMutex;
+
+const QRegularExpression& SecretJsonPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(("(?:password|oldpass|newpass|authcode|sessionid|jsessionid|fsPassword)"\s*:\s*)"(?:[^"\\]|\\.)*")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& SecretPairPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"re(\b(password|oldpass|newpass|authcode|sessionid|jsessionid)=[^;&\s]*)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+}  // namespace
+
+QString MaskLogSecrets(const QString& text)
+{
+    QString out = text;
+    out.replace(SecretJsonPattern(), QStringLiteral(R"(\1"***")"));
+    out.replace(SecretPairPattern(), QStringLiteral(R"(\1=***)"));
+    return out;
+}
+
+void WriteLog(const QString& text)
+{
+    if (g_PrintLog.load() == 0)
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss: "));
+    const QString folder = LogFolder();
+    if (!QDir(folder).exists())
+        return;
+    QByteArray entry = (stamp + MaskLogSecrets(text)).toUtf8();
+    if (!entry.endsWith('\n') || text.isEmpty())
+        entry += '\n';
+    std::lock_guard lock(g_logMutex);
+    QFile f(folder + QStringLiteral("tesvariPersonClient.txt"));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(entry);
+}

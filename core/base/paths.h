@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// The per-user data folder (ends in '/'), created when missing.
+QString DataFolder();
+// The embedded browser's cache folder beside the data folder (ends in '/').
+QString BrowserCacheFolder();
+// Installed program files: ../share/tesvoffice/ next to the executable, else the build tree's copy.
+QString ProgramDataFolder();
+// The diagnostic log folder (ends in '/'); never created by the program.
+QString LogFolder();

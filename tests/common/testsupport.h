@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A path below the source tree ("tests/core/data/x.ini").
+QString SourcePath(const QString& relative);
+
+struct CommandResult {
+    int exitCode = -1;        // -1 when the program could not be started
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs an outside tool (no shell) and waits for it, feeding `input` on its standard input.
+CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input = {},
+                  int timeoutMs = 60000);
+
+// True when `program` is on PATH.
+bool HaveTool(const QString& program);
+
+// Points HOME and XDG_DATA_HOME at a fresh temporary folder for the life of the object,
+// so data, log and settings paths land there; restores both afterwards.
+class TempHome {
+public:
+    TempHome();
+    ~TempHome();
+    TempHome(const TempHome&) = delete;
+    TempHome& operator=(const TempHome&) = delete;
+    QString Path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_, oldData_;
+};
+
+QByteArray ReadFile(const QString& path);
+bool WriteFile(const QString& path, const QByteArray& bytes);
+
+}  // namespace testsupport
