@@ -1,0 +1,23 @@
+#include "core/seams/clock.h"
+
+#include <atomic>
+
+namespace {
+class SystemClock final : public IClock {
+public:
+    QDateTime Now() const override { return QDateTime::currentDateTime(); }
+};
+
+const SystemClock g_system;
+std::atomic<const IClock*> g_clock{&g_system};
+}  // namespace
+
+const IClock& Clock()
+{
+    return *g_clock.load();
+}
+
+void SetClock(const IClock* c)
+{
+    g_clock.store(c ? c : &g_system);
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QDateTime>
+#include <cstdint>
+
+// Wall-clock time for everything that stamps, expires or times out by the clock.
+// Tests install a clock they move by hand.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual QDateTime Now() const = 0;
+    std::int64_t NowMs() const { return Now().toMSecsSinceEpoch(); }
+};
+
+const IClock& Clock();
+// Installs `c` (not owned) or, with nullptr, the system clock.
+void SetClock(const IClock* c);
