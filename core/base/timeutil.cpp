@@ -1,0 +1,49 @@
+#include "core/base/timeutil.h"
+
+#include "core/seams/clock.h"
+
+std::int64_t DateTimeToUnixMs(const QDateTime& t)
+{
+    return t.isValid() ? t.toMSecsSinceEpoch() : 0;
+}
+
+QDateTime UnixMsToDateTime(std::int64_t ms)
+{
+    return QDateTime::fromSecsSinceEpoch(ms / 1000).toLocalTime();
+}
+
+namespace {
+
+QString TimeText(std::int64_t ms, const char* thisYear, const char* earlier)
+{
+    if (ms <= 0)
+        return {};
+    const QDateTime t = UnixMsToDateTime(ms);
+    const QDate today = Clock().Now().toLocalTime().date();
+    if (t.date() >= today)
+        return t.toString(QStringLiteral("HH:mm"));
+    if (t.date().year() == today.year())
+        return t.toString(QLatin1StringView(thisYear));
+    return t.toString(QLatin1StringView(earlier));
+}
+
+}  // namespace
+
+QString ShortTimeText(std::int64_t ms)
+{
+    return TimeText(ms, "MM-dd", "yyyy-MM");
+}
+
+QString LongTimeText(std::int64_t ms)
+{
+    return TimeText(ms, "MM-dd HH:mm", "yyyy-MM-dd");
+}
+
+QString SizeText(std::int64_t bytes)
+{
+    if (bytes < 1000)
+        return QString::asprintf("%lldB", static_cast<long long>(bytes));
+    if (bytes < 1024000)
+        return QString::asprintf("%.2fKB", static_cast<double>(bytes) / 1024.0);
+    return QString::asprintf("%.2fMB", static_cast<double>(bytes) / 1048576.0);
+}
