@@ -1,0 +1,20 @@
+#include "core/base/paths.h"
+#include "setup/setupform.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
+
+    SetupJob job{EmbeddedPayload(), QDir::tempPath(), DataFolder() + QStringLiteral("config.ini"),
+                 EmbeddedServiceUrl(), OpenInstaller};
+    TForm1 form(std::move(job), [](QWidget* owner, const QString& detail) {
+        QMessageBox::critical(owner, TForm1::FailureCaption(), detail);
+    });
+    form.show();
+    return app.exec();
+}

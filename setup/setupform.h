@@ -1,0 +1,31 @@
+#pragma once
+#include "setup/launcher.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// The launcher's one small window: "Loading..." while the steps run once, then it closes,
+// also after a failure (the user is told in a box first).
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    using FailureBox = std::function<void(QWidget* owner, const QString& detail)>;
+
+    TForm1(SetupJob job, FailureBox failureBox, QWidget* parent = nullptr);
+
+    const SetupResult& Result() const { return result_; }
+
+    // The caption of the failure box.
+    static QString FailureCaption();
+
+private:
+    void Timer1Timer();
+
+    SetupJob job_;
+    FailureBox failureBox_;
+    SetupResult result_;
+    QTimer Timer1;
+    QLabel* Label1;
+};
