@@ -1,0 +1,85 @@
+#include "core/net/curlhandlepool.h"
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+namespace {
+// Idle handles kept for later calls; enough for the threads that transfer at one time.
+constexpr std::size_t kMaxIdleHandles = 8;
+
+class Pool {
+public:
+    static Pool& Instance()
+    {
+        // Never destroyed: handles may still be returned while the program exits.
+        static Pool* pool = new Pool;
+        return *pool;
+    }
+
+    CURL* Take()
+    {
+        {
+            std::lock_guard lock(idleMutex_);
+            if (!idle_.empty()) {
+                CURL* handle = idle_.back();
+                idle_.pop_back();
+                curl_easy_reset(handle);
+                curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+                return handle;
+            }
+        }
+        CURL* handle = curl_easy_init();
+        if (handle)
+            curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+        return handle;
+    }
+
+    void Give(CURL* handle)
+    {
+        std::lock_guard lock(idleMutex_);
+        if (idle_.size() < kMaxIdleHandles) {
+            idle_.push_back(handle);
+            return;
+        }
+        curl_easy_cleanup(handle);
+    }
+
+private:
+    Pool()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        share_ = curl_share_init();
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Pool::Lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Pool::Unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
+    {
+        static_cast<Pool*>(self)->locks_[static_cast<std::size_t>(data) % kLockCount].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* self)
+    {
+        static_cast<Pool*>(self)->locks_[static_cast<std::size_t>(data) % kLockCount].unlock();
+    }
+
+    static constexpr std::size_t kLockCount = CURL_LOCK_DATA_LAST;
+    std::array<std::mutex, kLockCount> locks_;
+    CURLSH* share_ = nullptr;
+    std::mutex idleMutex_;
+    std::vector<CURL*> idle_;
+};
+}  // namespace
+
+void CurlHandlePool::Release::operator()(CURL* handle) const
+{
+    Pool::Instance().Give(handle);
+}
+
+CurlHandlePool::Handle CurlHandlePool::Take()
+{
+    return Handle(Pool::Instance().Take());
+}

@@ -1,0 +1,26 @@
+#include "core/net/httptransport.h"
+
+#include "core/net/curltransport.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<IHttpTransport*> g_installed{nullptr};
+
+IHttpTransport& CurlTransport()
+{
+    static CurlHttpTransport transport;
+    return transport;
+}
+}  // namespace
+
+IHttpTransport& HttpTransport()
+{
+    IHttpTransport* t = g_installed.load();
+    return t ? *t : CurlTransport();
+}
+
+void SetHttpTransport(IHttpTransport* t)
+{
+    g_installed.store(t);
+}

@@ -1,0 +1,72 @@
+#pragma once
+#include "core/net/transferrecord.h"
+
+#include <QString>
+
+class QIODevice;
+class QObject;
+
+// The six HTTP operations every exchange with the service goes through.
+//
+// Addresses: the request goes to base + path, joined as they stand (the base ends in "/").
+// The base is ServerUrl() (core/net/serviceaddress.h) unless `baseOverride` is not empty.
+// Only http and https addresses are accepted; https always means TLS 1.2 or later with the
+// peer's certificate and host name verified against the system trust store (SSL_CERT_FILE /
+// SSL_CERT_DIR, when set, name the trust store instead).
+//
+// Session: while the base has the origin of the service address, the session cookie
+// (core/net/sessioncookie.h) is sent as the "Cookie" header and a JSESSIONID "Set-Cookie"
+// of the reply replaces it. Requests to any other host neither carry nor change it.
+//
+// Failures never throw: they are written to the log and give the plain result named below.
+// No transfer can hang: connecting is bounded, and a transfer that moves no byte for the
+// inactivity limit (HttpLimits) is abandoned.
+//
+// Every operation may be called from any thread, several at a time. Progress goes to widgets
+// through signals (TIDHttpWork, SetHttpWaitForm): queued from worker threads, direct when the
+// transfer runs on the widget's own thread.
+class IHttpTransport {
+public:
+    virtual ~IHttpTransport() = default;
+
+    // POSTs `body` as UTF-8 ("Content-Type: text/plain;charset=UTF-8", "Accept: text/plain").
+    // Returns the reply decoded from UTF-8 up to its first zero byte; the empty text when
+    // the exchange failed or the status was not 2xx (the cookie is then left as it was).
+    // Progress moves the wait box of SetHttpWaitForm. Inactivity limit: the text one.
+    virtual QString HttpPostText(const QString& path, const QString& body,
+                                 const QString& baseOverride = {}) = 0;
+
+    // POSTs `body` as UTF-8 ("Content-Type: text/plain") and writes a 2xx reply's body into
+    // `response`, which is rewound to position 0 afterwards. Never sends or takes the cookie.
+    // A failure leaves nothing new in `response`. Inactivity limit: the text one.
+    virtual void HttpPostTextToStream(const QString& path, const QString& body,
+                                      const QString& baseOverride, QIODevice* response) = 0;
+
+    // Downloads. Each GETs base + path and writes the body of a 2xx reply into the stream
+    // (an error page is never written). Returns the reply's HTTP status, or 0 when no complete
+    // reply arrived (no answer, TLS refused, the transfer broke off, the stream refused bytes).
+    // Callers count only 200 as success. Inactivity limit: the file one.
+    //
+    // Progress: HttpGetToStream moves the wait box of SetHttpWaitForm;
+    // HttpGetToStreamWithProgress moves `progressBar` (may be null, see TIDHttpWork::Bind);
+    // HttpGetWithCallback writes into record->stream, fills record->total and
+    // record->received and calls `callback` (may be empty) on the calling thread.
+    virtual int HttpGetToStream(const QString& path, QIODevice* response,
+                                const QString& baseOverride = {}) = 0;
+    virtual int HttpGetToStreamWithProgress(const QString& path, QIODevice* response,
+                                            const QString& baseOverride, QObject* progressBar) = 0;
+    virtual int HttpGetWithCallback(const QString& path, taglistattachdownparam* record,
+                                    TransferCallback callback, const QString& baseOverride = {}) = 0;
+
+    // Uploads the bytes of `source` from its current position to its end, unchanged, as the
+    // POST body ("Content-Type: multipart/form-data", the caller prepares the bytes). The reply
+    // body is dropped. Returns the HTTP status, or 0 as for downloads; the upload counts move
+    // `progressBar` (may be null). `source` must be a random-access device (a file or a buffer).
+    virtual int HttpPostStream(const QString& path, QIODevice* source, const QString& baseOverride,
+                               QObject* progressBar) = 0;
+};
+
+// The transport the program uses: the libcurl one unless another is installed.
+IHttpTransport& HttpTransport();
+// Installs `t` (not owned; it must outlive its use) or, with nullptr, the libcurl transport.
+void SetHttpTransport(IHttpTransport* t);

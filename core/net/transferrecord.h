@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QIODevice;
+
+// One group file download. The group file view creates it and its download thread frees it;
+// the transport fills the counters while the body is written into `stream`.
+struct taglistattachdownparam {
+    QString resid;                 // resource id the address is built from
+    int startpos = 0;              // byte position the download starts at
+    QIODevice* stream = nullptr;   // receives the body; not owned
+    std::int64_t total = 0;        // size announced when the transfer starts (0 when none)
+    std::int64_t received = 0;     // body bytes so far
+};
+
+// Called on the transferring thread after each update of the record's counters.
+using TransferCallback = std::function<void(taglistattachdownparam*)>;
