@@ -1,0 +1,116 @@
+#include "core/base/sealedtext.h"
+
+#include "core/base/des.h"
+#include "core/base/inifile.h"
+#include "core/base/log.h"
+#include "core/base/md5.h"
+#include "core/base/paths.h"
+#include "core/base/textutil.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr char kMagic[] = "tesvari";
+constexpr qsizetype kMagicSize = 7;
+constexpr qsizetype kHeaderSize = 32;
+constexpr qsizetype kDigestSize = 16;
+constexpr std::array<std::uint8_t, 2> kBuiltInSealConstant = {0x5A, 0xC3};
+
+std::uint8_t* Bytes(QByteArray& b)
+{
+    return reinterpret_cast<std::uint8_t*>(b.data());
+}
+
+void SetContainerKey(QByteArrayView digest, DesContext& des)
+{
+    const auto constant = SealConstant();
+    QByteArray material = digest.toByteArray();
+    material.append(reinterpret_cast<const char*>(constant.data()), 2);
+    const QByteArray key = Md5Of(material);
+    DesSetKey(reinterpret_cast<const std::uint8_t*>(key.constData()), 8, 0, des);
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 2> SealConstant()
+{
+    const QString text = TIniFile(DataFolder() + "config.ini").ReadString("SETTINGS", "SEALCONSTANT").trimmed();
+    if (text.isEmpty())
+        return kBuiltInSealConstant;
+    if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](QChar c) { return HexValue(c) >= 0; }))
+        return {static_cast<std::uint8_t>(HexValue(text[0]) * 16 + HexValue(text[1])),
+                static_cast<std::uint8_t>(HexValue(text[2]) * 16 + HexValue(text[3]))};
+    WriteLog("SETTINGS/SEALCONSTANT is not four hex digits; the built-in value is used");
+    return kBuiltInSealConstant;
+}
+
+QByteArray SealText(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return {};
+    const QByteArray digest = Md5Of(text);
+    DesContext des;
+    SetContainerKey(digest, des);
+
+    QByteArray container(kHeaderSize + (text.size() + 7) / 8 * 8, '\0');
+    std::memcpy(container.data(), kMagic, kMagicSize);
+    std::memcpy(container.data() + kMagicSize, digest.constData(), kDigestSize);
+    std::memcpy(container.data() + kHeaderSize, text.data(), static_cast<std::size_t>(text.size()));
+    for (qsizetype at = kHeaderSize; at < container.size(); at += 8)
+        DesEncryptBlock(Bytes(container) + at, Bytes(container) + at, des);
+    return container;
+}
+
+int UnsealText(QByteArrayView container, QByteArray& text)
+{
+    if (container.size() < kHeaderSize + 8 || container.first(kMagicSize) != QByteArrayView(kMagic, kMagicSize))
+        return kSealBroken;
+    const QByteArrayView digest = container.sliced(kMagicSize, kDigestSize);
+    DesContext des;
+    SetContainerKey(digest, des);
+
+    QByteArray data = container.sliced(kHeaderSize).toByteArray();
+    const qsizetype whole = data.size() / 8 * 8;
+    for (qsizetype at = 0; at < whole; at += 8)
+        DesDecryptBlock(Bytes(data) + at, Bytes(data) + at, des);
+    const qsizetype end = data.indexOf('\0');
+    text = end < 0 ? data : data.left(end);
+    return Md5Of(text) == digest ? kSealOk : kSealBroken;
+}
+
+QString SealTextToHex(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return {};
+    return QString::fromLatin1(BytesToHex(SealText(text)));
+}
+
+QByteArray UnsealTextFromHex(QStringView hex)
+{
+    if (hex.isEmpty())
+        return {};
+    QByteArray container(hex.size() / 2, '\0');
+    for (qsizetype i = 0; i < container.size(); ++i) {
+        const int high = HexValue(hex[2 * i]);
+        const int low = HexValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        container[i] = static_cast<char>(high * 16 + low);
+    }
+    QByteArray text;
+    return UnsealText(container, text) == kSealOk ? text : QByteArray();
+}
