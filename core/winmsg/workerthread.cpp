@@ -1,0 +1,120 @@
+#include "core/winmsg/workerthread.h"
+
+#include "core/base/log.h"
+
+#include <system_error>
+#include <thread>
+
+bool WorkerThread::Claim()
+{
+    std::lock_guard lk(m_);
+    if (started_)
+        return false;
+    started_ = true;
+    return true;
+}
+
+void WorkerThread::StartThread()
+{
+    std::shared_ptr<WorkerThread> self = weak_from_this().lock();
+    if (!self) {
+        WriteLog(QStringLiteral("worker thread not started: it is not owned by a shared pointer"));
+        return;
+    }
+    if (!Claim())
+        return;
+    try {
+        std::thread([self] { self->Run(); }).detach();
+    } catch (const std::system_error& e) {
+        WriteLog(QStringLiteral("worker thread could not start: %1").arg(QString::fromLocal8Bit(e.what())));
+        std::lock_guard lk(m_);
+        finished_ = true;
+        cv_.notify_all();
+    }
+}
+
+void WorkerThread::RunHere()
+{
+    std::shared_ptr<WorkerThread> keep = weak_from_this().lock();
+    if (Claim())
+        Run();
+}
+
+void WorkerThread::Run()
+{
+    try {
+        Execute();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("worker thread ended by an exception: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        WriteLog(QStringLiteral("worker thread ended by an unknown exception"));
+    }
+    std::lock_guard lk(m_);
+    finished_ = true;
+    cv_.notify_all();
+}
+
+bool WorkerThread::Started() const
+{
+    std::lock_guard lk(m_);
+    return started_;
+}
+
+bool WorkerThread::Finished() const
+{
+    std::lock_guard lk(m_);
+    return finished_;
+}
+
+bool WorkerThread::WaitFor(std::chrono::milliseconds limit)
+{
+    const bool serve = IsMainThread();
+    const bool unbounded = limit == std::chrono::milliseconds::max();
+    const auto deadline = unbounded ? std::chrono::steady_clock::time_point::max()
+                                  : std::chrono::steady_clock::now() + limit;
+    std::unique_lock lk(m_);
+    for (;;) {
+        if (!started_ || finished_)
+            return true;
+        if (serve && pending_ && pending_->IsPending()) {
+            auto call = pending_;
+            lk.unlock();
+            call->TryRun();
+            lk.lock();
+            continue;
+        }
+        auto ready = [&] { return finished_ || (serve && pending_ && pending_->IsPending()); };
+        if (unbounded)
+            cv_.wait(lk, ready);
+        else if (!cv_.wait_until(lk, deadline, ready))
+            return false;
+    }
+}
+
+bool WorkerThread::Synchronize(std::function<void()> fn)
+{
+    if (IsMainThread())
+        return RunOnMainThread(std::move(fn));
+    auto call = std::make_shared<MainThreadCall>(std::move(fn));
+    {
+        std::lock_guard lk(m_);
+        pending_ = call;
+        cv_.notify_all();
+    }
+    PostToMainThread(call);
+    const bool ran = call->Wait();
+    std::lock_guard lk(m_);
+    if (pending_ == call)
+        pending_.reset();
+    return ran;
+}
+
+bool WorkerThread::SendMessage(WinId to, int msg, qintptr wParam, qintptr lParam, WinPayload payload)
+{
+    auto carried = std::make_shared<WinPayload>(std::move(payload));
+    bool delivered = false;
+    const bool ran = Synchronize([&delivered, carried, to, msg, wParam, lParam] {
+        delivered = DeliverWinMessage(to, msg, wParam, lParam, std::move(*carried));
+    });
+    return ran && delivered;
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "core/winmsg/mainthreadcall.h"
+#include "core/winmsg/winmsg.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// A unit of background work with its own thread. Owned by std::shared_ptr: a started thread
+// holds itself alive until Execute has returned, so a creator may drop it at any time (a wait
+// box that timed out abandons it) and it finishes on its own. Threads are never killed or
+// suspended; Terminate only raises a flag that Execute may look at.
+class WorkerThread : public std::enable_shared_from_this<WorkerThread> {
+public:
+    WorkerThread() = default;
+    virtual ~WorkerThread() = default;
+    WorkerThread(const WorkerThread&) = delete;
+    WorkerThread& operator=(const WorkerThread&) = delete;
+
+    // Runs Execute on a new thread. The object must be owned by a std::shared_ptr. Once only;
+    // later calls do nothing.
+    void StartThread();
+    // Runs Execute on the calling thread before returning (synchronous operations in tests).
+    // Once only, shared with StartThread.
+    void RunHere();
+
+    bool Started() const;
+    // True once Execute has returned; everything it wrote is then visible to the caller.
+    bool Finished() const;
+
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+
+    // Waits until Execute has returned (true) or `limit` has passed (false). A thread that
+    // was never started counts as ended. On the main thread the thread's Synchronize and
+    // SendMessage calls are served meanwhile, so waiting cannot deadlock against them.
+    bool WaitFor(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
+
+protected:
+    virtual void Execute() = 0;
+
+    // Runs `fn` on the main thread while this thread waits; on the main thread it runs at once.
+    // False when it could not run (the application is gone).
+    bool Synchronize(std::function<void()> fn);
+    // A sent window message: delivered on the main thread while this thread waits.
+    bool SendMessage(WinId to, int msg, qintptr wParam = 0, qintptr lParam = 0, WinPayload payload = {});
+
+private:
+    bool Claim();
+    void Run();
+
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    bool started_ = false;
+    bool finished_ = false;
+    std::shared_ptr<MainThreadCall> pending_;
+    std::atomic<bool> terminated_{false};
+};
