@@ -1,0 +1,123 @@
+#include "core/json/wirejson.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void AppendString(std::string& out, const char* begin, const char* end) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += '"';
+    const char* run = begin;
+    for (const char* p = begin; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(run, p);
+        run = p + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    out.append(run, end);
+    out += '"';
+}
+
+template <typename T>
+void AppendNumber(std::string& out, T value) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, res.ptr);
+}
+
+void AppendDouble(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string_view text(buf, res.ptr - buf);
+    out += text;
+    // A whole number keeps a fraction so that readers take it back as a double.
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void AppendValue(std::string& out, const Json::Value& v) {
+    switch (v.type()) {
+    case Json::nullValue: out += "null"; break;
+    case Json::intValue: AppendNumber(out, v.asLargestInt()); break;
+    case Json::uintValue: AppendNumber(out, v.asLargestUInt()); break;
+    case Json::realValue: AppendDouble(out, v.asDouble()); break;
+    case Json::booleanValue: out += v.asBool() ? "true" : "false"; break;
+    case Json::stringValue: {
+        const char* b = nullptr;
+        const char* e = nullptr;
+        v.getString(&b, &e);
+        AppendString(out, b, e);
+        break;
+    }
+    case Json::arrayValue: {
+        out += '[';
+        for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
+            if (i) out += ',';
+            AppendValue(out, v[i]);
+        }
+        out += ']';
+        break;
+    }
+    case Json::objectValue: {
+        // Sorted here rather than trusting the container's order: the wire order is
+        // unsigned byte order, which std::string comparison gives.
+        std::vector<Json::ValueConstIterator> members;
+        members.reserve(v.size());
+        for (auto it = v.begin(); it != v.end(); ++it) members.push_back(it);
+        auto keyOf = [](const Json::ValueConstIterator& it) {
+            const char* e = nullptr;
+            const char* b = it.memberName(&e);
+            return std::string_view(b, e - b);
+        };
+        std::sort(members.begin(), members.end(),
+                  [&](const auto& a, const auto& b) { return keyOf(a) < keyOf(b); });
+        out += '{';
+        bool first = true;
+        for (const auto& it : members) {
+            if (!first) out += ',';
+            first = false;
+            std::string_view key = keyOf(it);
+            AppendString(out, key.data(), key.data() + key.size());
+            out += ':';
+            AppendValue(out, *it);
+        }
+        out += '}';
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+std::string WriteWireJson(const Json::Value& value) {
+    std::string out;
+    out.reserve(64);
+    AppendValue(out, value);
+    out += '\n';
+    return out;
+}
+
+std::string WireRequestBody(const Json::Value& value) {
+    if (value.isNull()) return {};
+    if ((value.isObject() || value.isArray()) && value.empty()) return {};
+    return WriteWireJson(value);
+}
