@@ -1,0 +1,112 @@
+#pragma once
+#include "card/cardcontrol.h"
+#include "card/cardevents.h"
+#include "core/picture/trect.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class ICardSideView;
+class QIODevice;
+class QPainter;
+class TCardItem;
+class TECard;
+
+// One face of a card: a rectangle in millimetres with a background colour and an ordered
+// list of items. It paints everything into an off-screen buffer (background, items in fixed
+// layers, editing marks) that its view copies to the screen in one go. The side owns its
+// items; the card holds the selection.
+class TCardSide : public TCardControl {
+public:
+    static constexpr int kBufferWidth = 1000;
+    static constexpr int kBufferHeight = 700;
+
+    TCardSide();
+    ~TCardSide() override;
+
+    double GetShadowMM() const override;
+    // Recomputes the side's pixels at the new resolution and hands it to every item.
+    void SetDpi(int dpi) override;
+    void SetReadOnly(bool on);
+    bool ReadOnly() const { return readOnly_; }
+
+    // Takes the item over and gives it this side, its read-only flag and change event.
+    template <class Item>
+    Item* AddItem(std::unique_ptr<Item> item)
+    {
+        Item* raw = item.get();
+        Adopt(std::unique_ptr<TCardItem>(item.release()));
+        return raw;
+    }
+    // Unlinks the item from its partner, the selection and this side, then destroys it.
+    // An item this side does not hold is only taken out of the selection.
+    void DeleteItem(TCardItem* item);
+    bool HoldsItem(const TCardItem* item) const;
+    const std::vector<TCardItem*>& Items() const { return items_; }
+
+    // Appends the item to the card's selection (none: the selection was cleared), fires
+    // OnSelect and repaints every side of the card.
+    void SelectItem(TCardItem* item);
+    void UnselectItem(TCardItem* item);
+    // Unselects every selected item (all) or those of other sides.
+    void DeselectItems(bool all);
+
+    // The item under a side pixel: texts first, then everything but background pictures,
+    // then background pictures; each pass from the last item to the first.
+    TCardItem* ItemAt(int x, int y) const;
+
+    void CountContent();
+    int CountOfKind(int kind) const;
+
+    // Paints the side into Buffer(); the view then shows (0, 0, Width(), Height()) of it.
+    void Paint();
+    const QImage& Buffer() const { return buffer_; }
+    // The card area (border included, shadow not) as PNG at the device's start; clears the
+    // selection first so no handles are saved.
+    bool SaveAsPng(QIODevice& device);
+
+    void SetView(ICardSideView* view) { view_ = view; }
+    ICardSideView* View() const { return view_; }
+    // Asks the view to repaint; nothing without a view.
+    void Invalidate();
+
+    TECard* Card() const { return card_; }
+
+    static void NormalizeRect(TRect& r);
+    static bool RectInside(const TRect& r, int left, int top, int width, int height);
+
+    int BackColor = 0xFFFFFF;     // blue in the high byte
+    int ParentColor = 0xF0F0F0;   // the host's colour around the card area
+    int SideNo = 0;
+    bool Active = false;
+    TCardItem* CurrentItem = nullptr;
+    bool MouseHeld = false;
+    bool HoverShown = false;
+    TRect HoverFrame;
+    int RubberStartX = 0, RubberStartY = 0, RubberEndX = 0, RubberEndY = 0;
+    bool MarkActive = false;
+    int MarkStartX = 0, MarkStartY = 0, MarkEndX = 0, MarkEndY = 0;
+    TCardNotifyEvent OnSelect;
+    TCardNotifyEvent OnChange;
+
+private:
+    friend class TCardItem;
+    friend class TECard;
+
+    void Adopt(std::unique_ptr<TCardItem> item);
+    // Forgets an item that is being destroyed.
+    void Detach(TCardItem* item);
+    void RemoveFromSelection(TCardItem* item);
+    void InvalidateCardSides();
+    void PaintGuides(QPainter& p, int width, int height);
+
+    std::vector<TCardItem*> items_;
+    std::array<int, 200> contentCounts_{};
+    bool readOnly_ = false;
+    TECard* card_ = nullptr;
+    ICardSideView* view_ = nullptr;
+    QImage buffer_;
+};

@@ -1,0 +1,216 @@
+#include "card/cardvalues.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace {
+
+bool IsCSpace(QChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+qsizetype SkipSpaces(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    return i;
+}
+
+// The low 32 bits of an integral double, as the processor's 64-bit store gives them;
+// values outside that range store the "integer indefinite" value, whose low half is 0.
+int Low32(double integral)
+{
+    if (!std::isfinite(integral) || std::fabs(integral) >= 9223372036854775808.0)
+        return 0;
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(integral)));
+}
+
+}  // namespace
+
+QString FloatToCardText(double value)
+{
+    // Values this large never occur on a card; they keep the plain fixed form.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
+        return QString::number(value, 'f', 2);
+    // Seven significant decimal digits first, then half-up rounding of those digits to two
+    // decimals, so 2.675 (stored as 2.67499...) gives 2.68 like the decimal it stands for.
+    const QString sci = QString::number(std::fabs(value), 'e', 6);  // d.dddddde+XX
+    const std::int64_t mantissa = QString(sci.left(1) + sci.mid(2, 6)).toLongLong();
+    const int exponent = sci.mid(sci.indexOf('e') + 1).toInt();
+    std::int64_t hundredths = mantissa;
+    const int shift = exponent - 4;
+    if (shift >= 0) {
+        for (int i = 0; i < shift; ++i)
+            hundredths *= 10;
+    } else if (-shift > 18) {
+        hundredths = 0;
+    } else {
+        std::int64_t divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        hundredths = mantissa / divisor + (2 * (mantissa % divisor) >= divisor ? 1 : 0);
+    }
+    const QString digits = QString::number(hundredths / 100) + '.'
+                           + QString::number(hundredths % 100).rightJustified(2, '0');
+    return value < 0 && hundredths != 0 ? '-' + digits : digits;
+}
+
+double TextToFloat(const QString& text)
+{
+    const std::string bytes = text.mid(SkipSpaces(text)).toStdString();
+    const char* first = bytes.data();
+    const char* last = first + bytes.size();
+    bool negative = false;
+    if (first != last && (*first == '+' || *first == '-')) {
+        negative = *first == '-';
+        ++first;
+    }
+    // from_chars would accept a second sign; the C conversion does not.
+    if (first == last || *first == '+' || *first == '-')
+        return 0.0;
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
+
+int TextToInt(const QString& text, int base)
+{
+    const auto digitOf = [base](QChar c) {
+        const char16_t u = c.unicode();
+        int d = -1;
+        if (u >= '0' && u <= '9')
+            d = u - '0';
+        else if (u >= 'a' && u <= 'f')
+            d = u - 'a' + 10;
+        else if (u >= 'A' && u <= 'F')
+            d = u - 'A' + 10;
+        return d < base ? d : -1;
+    };
+    qsizetype i = SkipSpaces(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')
+        && digitOf(text[i + 2]) >= 0)
+        i += 2;
+    constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<int>::max()) + 1;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = digitOf(text[i]);
+        if (digit < 0)
+            break;
+        value = std::min(value * base + digit, kLimit);
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
+}
+
+QString SwapColorHex(const QString& hex)
+{
+    const QString six = (QStringLiteral("000000") + hex).right(6);
+    return six.mid(4, 2) + six.mid(2, 2) + six.mid(0, 2);
+}
+
+QString ColorToCardText(int bgr)
+{
+    return SwapColorHex(QString::number(static_cast<unsigned>(bgr), 16).toUpper().rightJustified(2, '0'));
+}
+
+int CardTextToColor(const QString& text)
+{
+    return TextToInt(QStringLiteral("0x") + SwapColorHex(text), 16);
+}
+
+QColor ColorFromBgr(int bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+int MmToPixels(double mm, double dpi)
+{
+    static_assert(std::numeric_limits<long double>::digits >= 64, "needs x87 extended precision");
+    constexpr long double kInchPerMm = 0.039370078740157480314960629921259842519685L;
+    const double product = static_cast<double>(static_cast<long double>(mm) * dpi * kInchPerMm);
+    return RoundToInt(product);
+}
+
+double PixelsToMm(int pixels, double dpi)
+{
+    return pixels * 25.4 / dpi;
+}
+
+int RoundToInt(double value)
+{
+    return Low32(std::nearbyint(value));
+}
+
+int TruncToInt(double value)
+{
+    return Low32(std::trunc(value));
+}
+
+QString GetXmlTagValue(const QString& text, const QString& tag)
+{
+    QString rest = text;
+    for (;;) {
+        const qsizetype c = rest.indexOf('<');
+        if (rest.isEmpty() || c < 0)
+            return {};
+        // The name ends at a blank, CR, LF or ">" found before the last two characters.
+        const qsizetype searchEnd = rest.size() - 2;
+        qsizetype e = c + 1;
+        while (e < searchEnd && rest[e] != ' ' && rest[e] != '\r' && rest[e] != '\n' && rest[e] != '>')
+            ++e;
+        const QString name = rest.mid(c + 1, e - (c + 1));
+        // d: 1-based position of the end tag, or where it would stand before the first ">".
+        qsizetype d = rest.indexOf(QStringLiteral("</") + name + '>') + 1;
+        if (d == 0)
+            d = (rest.indexOf('>') + 1) - name.size() - 2;
+        if (d <= 0)
+            return {};
+        if (name != tag) {
+            rest = rest.mid(d + name.size() + 2);
+            continue;
+        }
+        const qsizetype start = rest.indexOf('>') + 1;
+        return rest.mid(start, std::max<qsizetype>(0, d - 1 - start));
+    }
+}
+
+int CountTextLines(const QString& text)
+{
+    return 1 + static_cast<int>(text.count('\n'));
+}
+
+QString UriEscape(const QString& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(text.size() * 3);
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 256) {
+            out += QLatin1String("%u");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(kHex[(u >> shift) & 0xF]);
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'
+                   || u == '_' || u == '.' || u == '*' || u == '+' || u == '@' || u == '/') {
+            out += ch;
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(kHex[u >> 4]);
+            out += QLatin1Char(kHex[u & 0xF]);
+        }
+    }
+    return out;
+}

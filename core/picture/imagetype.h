@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+
+class QIODevice;
+
+// Picture types as read from a file's first two bytes.
+enum TImageType : int {
+    kImageTooShort = -1,
+    kImageOther = -2,
+    kImageBmp = 0,
+    kImageJpeg = 1,
+    kImageGif = 2,
+    kImagePng = 3,
+    kImageTiff = 4,  // little-endian "II" only
+    kImagePcx = 5,
+    kImagePsd = 6,
+    kImageSunRaster = 7,
+    kImageSgi = 8,
+    kImageIco = 9,
+};
+
+// The picture type of a random-access stream; the position is 0 afterwards in every case.
+// Fewer than 3 bytes give kImageTooShort.
+int DetectImageType(QIODevice& stream);
+int DetectImageType(const QByteArray& bytes);

@@ -1,0 +1,178 @@
+#include "core/picture/picture.h"
+
+#include "core/base/log.h"
+#include "core/picture/imagetype.h"
+#include "core/picture/stretchdraw.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
+#include <QPainter>
+
+namespace {
+
+// Larger files are not pictures a list shows; refuse them before reading.
+constexpr qint64 kMaxThumbnailFileBytes = 64 * 1024 * 1024;
+
+const char* ReaderFormat(int type)
+{
+    switch (type) {
+    case kImageBmp: return "bmp";
+    case kImageJpeg: return "jpeg";
+    case kImageGif: return "gif";
+    case kImagePng: return "png";
+    default: return nullptr;
+    }
+}
+
+// Removes the last character, keeping surrogate pairs whole.
+void ChopCharacter(QString& text)
+{
+    const bool pair = text.size() >= 2 && text.back().isLowSurrogate() && text[text.size() - 2].isHighSurrogate();
+    text.chop(pair ? 2 : 1);
+}
+
+QString EllipsizeStrict(QString text, int width, const QFontMetrics& metrics)
+{
+    if (width >= metrics.horizontalAdvance(text))
+        return text;
+    const QString dots = QStringLiteral("...");
+    const int room = width - metrics.horizontalAdvance(dots);
+    do {
+        ChopCharacter(text);
+    } while (!text.isEmpty() && metrics.horizontalAdvance(text) >= room);
+    return text + dots;
+}
+
+}  // namespace
+
+QImage LoadGraphicFromStream(QIODevice& stream)
+{
+    const char* format = ReaderFormat(DetectImageType(stream));
+    if (!format)
+        return {};
+    QImageReader reader(&stream, format);
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    stream.seek(0);
+    if (image.isNull())
+        WriteLog(QStringLiteral("picture not loaded: %1").arg(reader.errorString()));
+    return image;
+}
+
+TRect FitRect(int outer, int inner, int pictureWidth, int pictureHeight)
+{
+    const int m = std::max(pictureWidth, pictureHeight);
+    if (m <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
+        return {outer / 2, outer / 2, outer / 2, outer / 2};
+    const int w = static_cast<int>(static_cast<qint64>(pictureWidth) * inner / m);
+    const int h = static_cast<int>(static_cast<qint64>(pictureHeight) * inner / m);
+    const int left = (outer - w) / 2;
+    const int top = (outer - h) / 2;
+    return {left, top, left + w, top + h};
+}
+
+QImage MakeThumbnail52(QIODevice& stream)
+{
+    const QImage picture = LoadGraphicFromStream(stream);
+    if (picture.isNull())
+        return {};
+    QImage thumb(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
+    thumb.fill(kThumbnailKeyColor);
+    const TRect box = FitRect(kThumbnailSize, 40, picture.width(), picture.height());
+    QPainter p(&thumb);
+    if (box.Width() > 0 && box.Height() > 0)
+        p.fillRect(box.Left, box.Top, box.Width(), box.Height(), Qt::white);
+    StretchDrawGraphic(p, box.Left, box.Top, box.Right, box.Bottom, picture, Qt::white);
+    return thumb;
+}
+
+QImage LoadThumbnailFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > kMaxThumbnailFileBytes) {
+        WriteLog(QStringLiteral("picture file too large for a thumbnail: %1 bytes").arg(file.size()));
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return MakeThumbnail52(buffer);
+}
+
+QImage LoadPngResource(const QString& name)
+{
+    QImage image(QStringLiteral(":/skin/%1.png").arg(name), "png");
+    if (image.isNull())
+        WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
+    return image;
+}
+
+QString FileTypeIconName(const QString& fileName)
+{
+    static const QHash<QString, QString> icons = [] {
+        QHash<QString, QString> h;
+        const auto add = [&h](const char* name, std::initializer_list<const char*> extensions) {
+            for (const char* ext : extensions)
+                h.insert(QString::fromLatin1(ext), QString::fromLatin1(name));
+        };
+        add("IDB_PNG_FILETYPEAPK", {".apk"});
+        add("IDB_PNG_FILETYPEDOC", {".doc", ".docx"});
+        add("IDB_PNG_FILETYPEPDF", {".pdf"});
+        add("IDB_PNG_FILETYPEPPT", {".ppt"});
+        add("IDB_PNG_FILETYPETXT", {".txt"});
+        add("IDB_PNG_FILETYPEZIP", {".zip"});
+        add("IDB_PNG_FILETYPEMOVIE",
+            {".avi", ".mp4", ".rmvb", ".rm", ".flv", ".mpeg", ".mpeg4", ".f4v", ".swf", ".mkv", ".wmv", ".ts"});
+        add("IDB_PNG_FILETYPEPIC", {".bmp", ".jpeg", ".png", ".jpg", ".ico", ".psd", ".gif", ".tiff", ".tif"});
+        add("IDB_PNG_FILETYPEMUSIC", {".mp3", ".wma", ".wav", ".ape", ".aac", ".acc", ".amr", ".mid", ".midi",
+                                      ".flac", ".mp2", ".mpa", ".mpc"});
+        add("IDB_PNG_FILETYPEXLS", {".xls", ".xlsx"});
+        return h;
+    }();
+    // The extension starts at the last dot after the last folder separator.
+    const int slash = std::max(fileName.lastIndexOf('/'), fileName.lastIndexOf('\\'));
+    const int dot = fileName.lastIndexOf('.');
+    const QString ext = dot > slash ? fileName.mid(dot).toLower() : QString();
+    return icons.value(ext, QStringLiteral("IDB_PNG_FILETYPEUNKNOW"));
+}
+
+bool IsImageFileName(const QString& extension)
+{
+    static const QStringList pictures{".jpeg", ".jpg", ".bmp", ".png", ".gif"};
+    return pictures.contains(extension.toLower());
+}
+
+QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics)
+{
+    const int width = metrics.horizontalAdvance(text);
+    QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
+    if (limit >= width)
+        return cut;
+    const QString dots = QStringLiteral("...");
+    const int room = limit - metrics.horizontalAdvance(dots);
+    do {
+        ChopCharacter(cut);
+    } while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room);
+    return cut + dots;
+}
+
+QString EllipsizeTextForFont(const QString& text, int width, const QFont& font)
+{
+    // A scratch image of 96 dpi, like the scratch bitmap of a screen canvas.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    return EllipsizeStrict(text, width, QFontMetrics(font, &scratch));
+}
+
+QString EllipsizeTextForFontSize(const QString& text, int width, int points)
+{
+    QFont font = QGuiApplication::font();
+    font.setPointSize(points);
+    return EllipsizeTextForFont(text, width, font);
+}
