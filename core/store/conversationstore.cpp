@@ -1,0 +1,140 @@
+#include "core/store/conversationstore.h"
+
+#include "core/data/userinfo.h"
+#include "core/store/guidkey.h"
+#include "core/store/localdb.h"
+#include "core/store/storelock.h"
+
+QString ContainsPattern(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    return QLatin1Char('%') + doubled + QLatin1Char('%');
+}
+
+QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
+{
+    QList<tagEnumChatPersonParam> items;
+    std::lock_guard lock(g_StoreLock);
+    LocalDb().Read("select fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,fsRemark,"
+                   "fsStatus,fsComid from tbmessagelist where fsSenduserid like ? and fsUserid=?"
+                   " order by fsLasttime asc",
+                   {ContainsPattern(pattern), g_UserInfo.UserId()}, [&](const TStoreRow& row) {
+                       tagEnumChatPersonParam item;
+                       item.senduserid = row.Text(0);
+                       item.sendertype = row.Int(1);
+                       item.senderid = row.Text(2);
+                       item.name = row.Text(3);
+                       item.count = row.Int(4);
+                       item.lastchat = row.Text(5);
+                       item.lasttime = row.Int64(6);
+                       item.remark = row.Text(7);
+                       item.status = row.Int(8);
+                       item.comid = row.Trimmed(9);
+                       items.append(item);
+                   });
+    return items;
+}
+
+QString DbMsgListGetId(const QString& partnerId)
+{
+    QString id;
+    std::lock_guard lock(g_StoreLock);
+    LocalDb().Read("select fsID from tbmessagelist where fsSenduserid=? and fsUserid=? limit 1",
+                   {partnerId, g_UserInfo.UserId()}, [&](const TStoreRow& row) { id = row.Text(0); });
+    return id;
+}
+
+int DbMsgListGetLastChatsn(const QString& partnerId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select fsLastChatsn from tbmessagelist where fsSenduserid=? and fsUserid=? limit 1",
+        {partnerId, g_UserInfo.UserId()}));
+}
+
+int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString localUser = g_UserInfo.UserId();
+    if (withCompany != 0) {
+        return LocalDb().Write("update tbmessagelist set fsSenderid=?,fsName=?,fsRemark=?,fsLastchat=?,fsLasttime=?,"
+                               "fsCount=?,fsComid=?,fsSendertype=? where(fsSenduserid=? and fsUserid=?)",
+                               {item.senderid, item.name, item.remark, item.lastchat, item.lasttime, item.count,
+                                item.comid, item.sendertype, item.senduserid, localUser});
+    }
+    return LocalDb().Write("update tbmessagelist set fsSenderid=?,fsName=?,fsRemark=?,fsLastchat=?,fsLasttime=?,"
+                           "fsCount=? where(fsSenduserid=? and fsUserid=?)",
+                           {item.senderid, item.name, item.remark, item.lastchat, item.lasttime, item.count,
+                            item.senduserid, localUser});
+}
+
+int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany)
+{
+    std::lock_guard lock(g_StoreLock);
+    const int updated = DbMsgListUpdate(item, withCompany);
+    if (updated > 0)
+        return updated;
+    const QString localUser = g_UserInfo.UserId();
+    if (withCompany != 0) {
+        return LocalDb().Write("insert into tbmessagelist(fsID,fsUserid,fsSenduserid,fsSendertype,fsSenderid,fsCount,"
+                               "fsLastchat,fsLasttime,fsRemark,fsName,fsComid)values(?,?,?,?,?,?,?,?,?,?,?)",
+                               {NewGuidKey(), localUser, item.senduserid, item.sendertype, item.senderid, item.count,
+                                item.lastchat, item.lasttime, item.remark, item.name, item.comid});
+    }
+    return LocalDb().Write("insert into tbmessagelist(fsID,fsUserid,fsSenduserid,fsSendertype,fsSenderid,fsCount,"
+                           "fsLastchat,fsLasttime,fsRemark,fsName)values(?,?,?,?,?,?,?,?,?,?)",
+                           {NewGuidKey(), localUser, item.senduserid, item.sendertype, item.senderid, item.count,
+                            item.lastchat, item.lasttime, item.remark, item.name});
+}
+
+int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,
+                     int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString id = DbMsgListGetId(partnerId);
+    if (id.isEmpty())
+        return 0;
+    // A negative value leaves its column as it is.
+    return LocalDb().Write("update tbmessagelist set fsCount=?1,fsLastchat=?2,fsLasttime=?3,"
+                           "fsLastChatsn=case when ?4>=0 then ?4 else fsLastChatsn end,"
+                           "fsStatus=case when ?5>=0 then ?5 else fsStatus end where fsID=?6",
+                           {count, preview, time, sequence, status, id});
+}
+
+int DbMsgListClearCount(const QString& partnerId)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString id = DbMsgListGetId(partnerId);
+    if (id.isEmpty())
+        return 0;
+    return LocalDb().Write("update tbmessagelist set fsCount=0 where fsID=?", {id});
+}
+
+int DbMsgListDelete(const QString& partnerId, int kind)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString id = DbMsgListGetId(partnerId);
+    if (id.isEmpty())
+        return 0;
+    TStoreTransaction transaction(LocalDb());
+    if (kind == 0)
+        DbMsgDeleteOfList(id);
+    else if (kind == 2)
+        DbGroupMsgDeleteOfList(id);
+    const int deleted = LocalDb().Write("delete from tbmessagelist where fsID=?", {id});
+    transaction.Commit();
+    return deleted;
+}
+
+int DbMsgDeleteOfList(const QString& conversationId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("delete from tbmessagedetail where fsListID=?", {conversationId});
+}
+
+int DbGroupMsgDeleteOfList(const QString& conversationId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("delete from tbmessagegroupdetail where fsListID=?", {conversationId});
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The local user's conversations (table tbmessagelist): one row per local user and
+// partner, found by the pair (partner id, g_UserInfo's user id). A row's fsID is the
+// conversation id the message rows point to. Engine errors throw TStoreError.
+
+// Conversations whose partner id contains `pattern` ("" for all), oldest last message first.
+QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern);
+// The conversation id for the partner, or "".
+QString DbMsgListGetId(const QString& partnerId);
+// The sequence number of the newest message fetched from the service; 0 without a row.
+int DbMsgListGetLastChatsn(const QString& partnerId);
+// Updates the partner's row or, when there is none, inserts one; the two steps hold the
+// store lock together, so two threads never make two rows. Rows changed.
+int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany);
+// With `withCompany` not 0 the kind and the company id are written too. Rows changed.
+int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany);
+// A negative `sequence` leaves fsLastChatsn, a negative `status` fsStatus unchanged.
+int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,
+                     int status);
+int DbMsgListClearCount(const QString& partnerId);
+// Deletes the conversation; kind 0 also deletes its one-to-one messages, kind 2 its group
+// messages (attachment rows stay). Rows of the conversation delete.
+int DbMsgListDelete(const QString& partnerId, int kind);
+int DbMsgDeleteOfList(const QString& conversationId);
+int DbGroupMsgDeleteOfList(const QString& conversationId);
+
+// A LIKE pattern that finds `text` anywhere: wrapped in "%", a "%" inside doubled (so it
+// still matches any run; "_" matches any one character, as typed).
+QString ContainsPattern(const QString& text);

@@ -1,0 +1,280 @@
+#include "core/store/localdb.h"
+
+#include "core/base/log.h"
+#include "core/store/storeerror.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+// The store's tables as the program first creates them. fsComid and fsId2 come later by
+// the upgrade (TLocalDb::AddColumn), as they do for stores made by older versions.
+// Times and sizes are whole milliseconds and bytes, kept as INTEGER. The account text is
+// looked up without regard to case. Beyond the single-column indexes, the paging and
+// mark-read statements have composite and partial indexes of their own.
+constexpr const char* kSchema[] = {
+    "create table tbuser (fsID TEXT NOT NULL PRIMARY KEY, fsAid TEXT COLLATE NOCASE, fsName TEXT,"
+    " fsUserno INTEGER, fsUsertype INTEGER, fsPassword TEXT, fsTime INTEGER, fsStatus INTEGER DEFAULT 0,"
+    " fsTerminalNo INTEGER DEFAULT 0, fsPhoto TEXT, fsFlag INTEGER DEFAULT 0)",
+    "create index tbuser_fsAid on tbuser (fsAid)",
+    "create index tbuser_fsTime on tbuser (fsTime)",
+
+    "create table tbmessagelist (fsID TEXT NOT NULL PRIMARY KEY, fsUserid TEXT, fsSenduserid TEXT,"
+    " fsSendertype INTEGER, fsSenderid TEXT, fsName TEXT, fsCount INTEGER, fsLastchat TEXT,"
+    " fsLasttime INTEGER, fsRemark TEXT, fsLastChatsn INTEGER DEFAULT 0, fsStatus INTEGER DEFAULT 0)",
+    "create index tbmessagelist_fsSenderid on tbmessagelist (fsSenderid)",
+    "create index tbmessagelist_fsSenduserid on tbmessagelist (fsSenduserid, fsUserid)",
+    "create index tbmessagelist_fsStatus on tbmessagelist (fsStatus)",
+    "create index tbmessagelist_fsUserid on tbmessagelist (fsUserid, fsLasttime)",
+
+    "create table tbmessagedetail (fsID TEXT NOT NULL PRIMARY KEY, fsListID TEXT, fsChatsn INTEGER,"
+    " fsChatid TEXT, fsChatdate INTEGER, fsChattype INTEGER, fsChatobj INTEGER, fsRemark TEXT,"
+    " fsAttachcount INTEGER DEFAULT 0, fsGeneralid TEXT, fsStatus INTEGER DEFAULT 0)",
+    "create index tbmessagedetail_fsChatid on tbmessagedetail (fsChatid)",
+    "create index tbmessagedetail_fsChatsn on tbmessagedetail (fsChatsn)",
+    "create index tbmessagedetail_fsGeneralid on tbmessagedetail (fsGeneralid)",
+    "create index tbmessagedetail_fsListID on tbmessagedetail (fsListID, fsChatdate, fsChatsn)",
+    "create index tbmessagedetail_fsListID_fsChatsn on tbmessagedetail (fsListID, fsChatsn)",
+    "create index tbmessagedetail_unread on tbmessagedetail (fsListID) where fsStatus=1",
+
+    "create table tbmessagegroupdetail (fsID TEXT NOT NULL PRIMARY KEY, fsListID TEXT, fsChatsn INTEGER,"
+    " fsChatid TEXT, fsChatdate INTEGER, fsSendertype INTEGER, fsChatobj INTEGER, fsRemark TEXT,"
+    " fsAttachcount INTEGER DEFAULT 0, fsS101 TEXT, fsS102 TEXT, fsContactcard101 TEXT,"
+    " fsContactcardid TEXT, fsSenderuserid TEXT, fsSenderid TEXT, fsStatus INTEGER DEFAULT 0)",
+    "create index tbmessagegroupdetail_fsChatid on tbmessagegroupdetail (fsChatid)",
+    "create index tbmessagegroupdetail_fsChatsn on tbmessagegroupdetail (fsChatsn)",
+    "create index tbmessagegroupdetail_fsContactcardid on tbmessagegroupdetail (fsContactcardid)",
+    "create index tbmessagegroupdetail_fsListID on tbmessagegroupdetail (fsListID, fsChatdate, fsChatsn)",
+    "create index tbmessagegroupdetail_fsListID_fsChatsn on tbmessagegroupdetail (fsListID, fsChatsn)",
+    "create index tbmessagegroupdetail_unread on tbmessagegroupdetail (fsListID) where fsStatus=1",
+    "create index tbmessagegroupdetail_fsSenderid on tbmessagegroupdetail (fsSenderid)",
+    "create index tbmessagegroupdetail_fsSenderuserid on tbmessagegroupdetail (fsSenderuserid)",
+    "create index tbmessagegroupdetail_fsS101 on tbmessagegroupdetail (fsS101)",
+
+    "create table tbmsgattach (fsID TEXT NOT NULL PRIMARY KEY, fsChatid TEXT, fsResid TEXT,"
+    " fsFilename TEXT, fsPathfile TEXT, fsSize INTEGER, fsFlag INTEGER, fsCheckstr TEXT,"
+    " fsStatus INTEGER DEFAULT 0)",
+    "create index tbmsgattach_fsChatid on tbmsgattach (fsChatid)",
+    "create index tbmsgattach_fsResid on tbmsgattach (fsResid)",
+
+    "create table tbsystemmsg (fsID TEXT NOT NULL PRIMARY KEY, fsLocalUserid TEXT,"
+    " fsType INTEGER DEFAULT 0, fsUserid TEXT, fsTime INTEGER, fsStatus INTEGER DEFAULT 0)",
+    "create index tbsystemmsg_fsLocalUserid on tbsystemmsg (fsLocalUserid)",
+    "create index tbsystemmsg_fsuserid on tbsystemmsg (fsUserid)",
+};
+
+constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
+                                   "tbmsgattach", "tbsystemmsg"};
+
+std::atomic<TLocalDb*> g_localDb{nullptr};
+
+int Run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+int TStoreRow::Int(int column) const
+{
+    return static_cast<int>(Int64(column));
+}
+
+std::int64_t TStoreRow::Int64(int column) const
+{
+    if (sqlite3_column_type(statement_, column) == SQLITE_FLOAT)
+        return static_cast<std::int64_t>(sqlite3_column_double(statement_, column));
+    return sqlite3_column_int64(statement_, column);
+}
+
+QString TStoreRow::Text(int column) const
+{
+    const auto* text = sqlite3_column_text16(statement_, column);
+    if (!text)
+        return {};
+    return QString(static_cast<const QChar*>(text), sqlite3_column_bytes16(statement_, column) / 2);
+}
+
+TLocalDb::~TLocalDb()
+{
+    Close();
+}
+
+TLocalDb::OpenResult TLocalDb::Open(const QString& path)
+{
+    Close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        WriteLog(QStringLiteral("local database: can't open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_close(db);
+        return OpenResult::Failed;
+    }
+    sqlite3_busy_timeout(db, 5000);
+
+    // The probe reads before anything is written, so a damaged file stays as it was.
+    sqlite3_stmt* probe = nullptr;
+    int tables = 0;
+    int known = 0;
+    int rc = sqlite3_prepare_v2(db, "select name from sqlite_master where type='table'", -1, &probe, nullptr);
+    while (probe && (rc = sqlite3_step(probe)) == SQLITE_ROW) {
+        ++tables;
+        const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(probe, 0)));
+        for (const char* table : kTables)
+            known += name.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    }
+    sqlite3_finalize(probe);
+    const bool empty = rc == SQLITE_DONE && tables == 0;
+    const bool good = rc == SQLITE_DONE && known == static_cast<int>(std::size(kTables));
+    if (!empty && !good) {
+        WriteLog(QStringLiteral("local database: %1 is not a message store (%2)")
+                     .arg(path, QString::fromUtf8(rc == SQLITE_DONE ? "tables missing" : sqlite3_errstr(rc))));
+        sqlite3_close(db);
+        return OpenResult::Damaged;
+    }
+
+    // WAL with synchronous=NORMAL: a crash of the program loses nothing committed; a power
+    // cut may lose the last commits but never corrupts the file.
+    Run(db, "pragma journal_mode=WAL");
+    Run(db, "pragma synchronous=NORMAL");
+    if (empty) {
+        bool ok = Run(db, "begin immediate") == SQLITE_OK;
+        for (const char* statement : kSchema)
+            ok = ok && Run(db, statement) == SQLITE_OK;
+        if (!ok || Run(db, "commit") != SQLITE_OK) {
+            WriteLog(QStringLiteral("local database: can't create the tables: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            Run(db, "rollback");
+            sqlite3_close(db);
+            return OpenResult::Failed;
+        }
+    }
+    db_ = db;
+    return empty ? OpenResult::Created : OpenResult::Opened;
+}
+
+void TLocalDb::Close()
+{
+    if (!db_)
+        return;
+    statements_.Clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+int TLocalDb::AddColumn(const char* table, const char* column, const char* type)
+{
+    if (!db_)
+        return 0;
+    statements_.Clear();  // statements compiled against the old table shape
+    sqlite3_stmt* info = nullptr;
+    bool present = false;
+    const QByteArray pragma = QByteArray("pragma table_info(") + table + ")";
+    if (sqlite3_prepare_v2(db_, pragma.constData(), -1, &info, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(info) == SQLITE_ROW)
+            present = present || qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)), column) == 0;
+    }
+    sqlite3_finalize(info);
+    if (present)
+        return 0;
+    const QByteArray alter = QByteArray("alter table ") + table + " add " + column + " " + type + ";";
+    if (Run(db_, alter.constData()) != SQLITE_OK) {
+        WriteLog(QStringLiteral("local database: %1 failed: %2")
+                     .arg(QString::fromUtf8(alter), QString::fromUtf8(sqlite3_errmsg(db_))));
+        return 0;
+    }
+    return 1;
+}
+
+sqlite3_stmt* TLocalDb::Prepare(const char* sql, const TSqlParams& params)
+{
+    if (!db_)
+        throw TStoreError(SQLITE_MISUSE, QStringLiteral("the local database is not open"));
+    int rc = SQLITE_OK;
+    sqlite3_stmt* statement = statements_.Prepare(db_, QByteArray::fromRawData(sql, qstrlen(sql)), params, rc);
+    if (!statement)
+        Fail(rc);
+    return statement;
+}
+
+void TLocalDb::Fail(int rc) const
+{
+    const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    WriteLog(QStringLiteral("local database: %1").arg(message));
+    throw TStoreError(rc, message);
+}
+
+int TLocalDb::Write(const char* sql, const TSqlParams& params)
+{
+    sqlite3_stmt* statement = Prepare(sql, params);
+    TStatementReset reset(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        Fail(rc);
+    return sqlite3_changes(db_);
+}
+
+void TLocalDb::Read(const char* sql, const TSqlParams& params, const std::function<void(const TStoreRow&)>& row)
+{
+    sqlite3_stmt* statement = Prepare(sql, params);
+    TStatementReset reset(statement);
+    const TStoreRow reader(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(reader);
+    if (rc != SQLITE_DONE)
+        Fail(rc);
+}
+
+std::int64_t TLocalDb::ReadNumber(const char* sql, const TSqlParams& params)
+{
+    std::int64_t value = 0;
+    bool first = true;
+    Read(sql, params, [&](const TStoreRow& r) {
+        if (first)
+            value = r.Int64(0);
+        first = false;
+    });
+    return value;
+}
+
+TStoreTransaction::TStoreTransaction(TLocalDb& db) : db_(db)
+{
+    db_.Write("savepoint store", {});
+}
+
+TStoreTransaction::~TStoreTransaction()
+{
+    if (done_ || !db_.IsOpen())
+        return;
+    Run(db_.Handle(), "rollback to store");
+    Run(db_.Handle(), "release store");
+}
+
+void TStoreTransaction::Commit()
+{
+    db_.Write("release store", {});
+    done_ = true;
+}
+
+void SetLocalDb(TLocalDb* db)
+{
+    g_localDb.store(db);
+}
+
+TLocalDb& LocalDb()
+{
+    TLocalDb* db = g_localDb.load();
+    if (!db || !db->IsOpen())
+        throw TStoreError(SQLITE_MISUSE, QStringLiteral("the local database is not open"));
+    return *db;
+}
+
+bool CreateLocalDbFile(const QString& path)
+{
+    TLocalDb db;
+    return db.Open(path) == TLocalDb::OpenResult::Created;
+}

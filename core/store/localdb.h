@@ -1,0 +1,94 @@
+#pragma once
+#include "core/store/sqlvalue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One row of a store read; columns by position in the statement's select list.
+class TStoreRow {
+public:
+    explicit TStoreRow(sqlite3_stmt* statement) : statement_(statement) {}
+    // An empty value reads as 0.
+    int Int(int column) const;
+    // Whole numbers (times, sizes); a fraction is cut toward zero; empty reads as 0.
+    std::int64_t Int64(int column) const;
+    // An empty value reads as the empty text.
+    QString Text(int column) const;
+    // Text without blanks at either end (the fixed-length columns).
+    QString Trimmed(int column) const { return Text(column).trimmed(); }
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+// The local message store file (tsvwinpc.db): accounts, conversations, messages,
+// attachments and system notices of every account that uses this computer.
+// Every call must hold g_StoreLock; the store functions (Db...) take it.
+class TLocalDb {
+public:
+    enum class OpenResult {
+        Opened,    // an existing store
+        Created,   // a new file with the six tables
+        Damaged,   // not a store file (or not SQLite at all); left exactly as it was
+        Failed     // the file could not be opened or created
+    };
+
+    TLocalDb() = default;
+    ~TLocalDb();
+    TLocalDb(const TLocalDb&) = delete;
+    TLocalDb& operator=(const TLocalDb&) = delete;
+
+    OpenResult Open(const QString& path);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // Adds a column when the table lacks it: 1 when added, 0 when present or on error.
+    int AddColumn(const char* table, const char* column, const char* type);
+
+    // A write: the number of changed rows. Throws TStoreError when the engine refuses.
+    int Write(const char* sql, const TSqlParams& params);
+    // A read: `row` for every row in the statement's order. Throws TStoreError.
+    void Read(const char* sql, const TSqlParams& params, const std::function<void(const TStoreRow&)>& row);
+    // The first column of the first row as a number; 0 without a row. Throws TStoreError.
+    std::int64_t ReadNumber(const char* sql, const TSqlParams& params);
+
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3_stmt* Prepare(const char* sql, const TSqlParams& params);
+    [[noreturn]] void Fail(int rc) const;
+
+    sqlite3* db_ = nullptr;
+    TStatementCache statements_;
+};
+
+// Groups the statements of one store operation into one transaction; rolls back unless
+// committed. Nests (a savepoint each). Hold g_StoreLock for its whole life.
+class TStoreTransaction {
+public:
+    explicit TStoreTransaction(TLocalDb& db);
+    ~TStoreTransaction();
+    TStoreTransaction(const TStoreTransaction&) = delete;
+    TStoreTransaction& operator=(const TStoreTransaction&) = delete;
+    void Commit();
+
+private:
+    TLocalDb& db_;
+    bool done_ = false;
+};
+
+// The store the Db... functions use; installed by its owner after opening, removed
+// (nullptr) before the owner closes it. Not owned.
+void SetLocalDb(TLocalDb* db);
+// The installed, open store; throws TStoreError when there is none.
+TLocalDb& LocalDb();
+
+// Writes a new, empty store file at `path` (the tables without the two upgrade columns,
+// as the program's first copy). True on success. Tdm installs it as the creator of
+// tsvwinpc.db.
+bool CreateLocalDbFile(const QString& path);

@@ -1,0 +1,261 @@
+#include "core/store/messagestore.h"
+
+#include "core/data/userinfo.h"
+#include "core/store/conversationstore.h"
+#include "core/store/guidkey.h"
+#include "core/store/localdb.h"
+#include "core/store/storelock.h"
+
+namespace {
+
+// Stores the attachment rows of a message: new rows the first time its id is seen, else
+// only the sizes (attachment rows outlive a deleted conversation).
+void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& attachments)
+{
+    if (attachments.isEmpty())
+        return;
+    if (DbAttachCount(chatId) <= 0) {
+        for (const tagChatAttachment& attachment : attachments)
+            DbAttachAdd(chatId, attachment);
+    } else {
+        for (const tagChatAttachment& attachment : attachments)
+            DbAttachSetSize(attachment.resid, attachment.size);
+    }
+}
+
+// The page select for a table: the columns, then the filters the mode and anchor ask for.
+// Only fixed pieces make up the text; the values are bound.
+QByteArray PageSql(const char* columns, const char* table, int mode, int before)
+{
+    QByteArray sql = QByteArray("select ") + columns + " from " + table + " where fsListID=?";
+    if (mode == 1)
+        sql += " and fsStatus=1";
+    if (before >= 0)
+        sql += " and fsChatsn<?";
+    sql += " order by fsChatdate desc";
+    if (mode == 0)
+        sql += " limit ?";
+    return sql;
+}
+
+TSqlParams PageParams(const QString& conversationId, int count, int mode, int before)
+{
+    TSqlParams params{conversationId};
+    if (before >= 0)
+        params.emplace_back(std::int64_t{before});
+    if (mode == 0)
+        params.emplace_back(std::int64_t{count});
+    return params;
+}
+
+template <typename Message>
+void FillAttachments(QList<Message>& page)
+{
+    for (Message& message : page) {
+        if (message.attachcount > 0)
+            message.attachfiles = DbAttachList(message.chatid);
+    }
+}
+
+}  // namespace
+
+int DbMsgExists(const QString& conversationId, const QString& chatId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select count(*) as NumberOfOrders from tbmessagedetail where fsListID=? and fsChatid=?",
+        {conversationId, chatId}));
+}
+
+int DbGroupMsgExists(const QString& conversationId, const QString& chatId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select count(*) as NumberOfOrders from tbmessagegroupdetail where fsListID=? and fsChatid=?",
+        {conversationId, chatId}));
+}
+
+int DbMsgMaxSn()
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber("select max(fsChatsn) as maxSn from tbmessagedetail", {}));
+}
+
+int DbGroupMsgMaxSn()
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber("select max(fsChatsn) as maxSn from tbmessagegroupdetail", {}));
+}
+
+int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString conversationId = DbMsgListGetId(partnerId);
+    if (conversationId.isEmpty() || DbMsgExists(conversationId, message.chatid) > 0)
+        return 0;
+    TStoreTransaction transaction(LocalDb());
+    const int inserted = LocalDb().Write(
+        "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,"
+        "fsGeneralid,fsAttachcount,fsStatus)values(?,?,?,?,?,?,?,?,?,?,?)",
+        {NewGuidKey(), conversationId, message.id, message.chatid, message.chatdate, message.chattype,
+         message.chatobj, message.remark, message.generalid, static_cast<std::int64_t>(message.attachfiles.size()),
+         status});
+    StoreAttachments(message.chatid, message.attachfiles);
+    transaction.Commit();
+    return inserted;
+}
+
+int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString conversationId = DbMsgListGetId(partnerId);
+    if (conversationId.isEmpty() || DbGroupMsgExists(conversationId, message.chatid) > 0)
+        return 0;
+    TStoreTransaction transaction(LocalDb());
+    const int inserted = LocalDb().Write(
+        "insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,"
+        "fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,fsAttachcount,fsStatus)"
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {NewGuidKey(), conversationId, message.id, message.chatid, message.chatdate, message.sendertype,
+         message.chatobj, message.remark, message.s101, message.s102, message.contactcard101, message.contactcardid,
+         message.senderuserid, message.senderid, static_cast<std::int64_t>(message.attachfiles.size()), status});
+    StoreAttachments(message.chatid, message.attachfiles);
+    transaction.Commit();
+    return inserted;
+}
+
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
+{
+    QList<tagEnumChatParam> page;
+    {
+        std::lock_guard lock(g_StoreLock);
+        const QString conversationId = DbMsgListGetId(partnerId);
+        if (conversationId.isEmpty())
+            return std::nullopt;
+        TLocalDb& db = LocalDb();
+        TStoreTransaction transaction(db);
+        const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,"
+                                       "fsAttachcount",
+                                       "tbmessagedetail", mode, before);
+        db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
+            tagEnumChatParam message;
+            message.id = row.Int(0);
+            message.chatid = row.Text(1);
+            message.chatdate = row.Int64(2);
+            message.chattype = row.Int(3);
+            message.chatobj = row.Int(4);
+            message.remark = row.Text(5);
+            message.generalid = row.Text(6);
+            message.attachcount = row.Int(7);
+            page.append(message);
+        });
+        db.Write("update tbmessagedetail set fsStatus=0 where fsStatus=1 and fsListID=?", {conversationId});
+        transaction.Commit();
+    }
+    FillAttachments(page);
+    return page;
+}
+
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
+                                                           int before)
+{
+    QList<tagEnumGroupChatParam> page;
+    {
+        std::lock_guard lock(g_StoreLock);
+        const QString conversationId = DbMsgListGetId(partnerId);
+        if (conversationId.isEmpty())
+            return std::nullopt;
+        TLocalDb& db = LocalDb();
+        TStoreTransaction transaction(db);
+        const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
+                                       "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid",
+                                       "tbmessagegroupdetail", mode, before);
+        db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
+            tagEnumGroupChatParam message;
+            message.id = row.Int(0);
+            message.chatid = row.Text(1);
+            message.chatdate = row.Int64(2);
+            message.sendertype = row.Int(3);
+            message.chatobj = row.Int(4);
+            message.remark = row.Text(5);
+            message.attachcount = row.Int(6);
+            message.s101 = row.Text(7);
+            message.s102 = row.Text(8);
+            message.contactcardid = row.Text(9);
+            message.contactcard101 = row.Text(10);
+            message.senderuserid = row.Text(11);
+            message.senderid = row.Text(12);
+            page.append(message);
+        });
+        db.Write("update tbmessagegroupdetail set fsStatus=0 where fsStatus=1 and fsListID=?", {conversationId});
+        transaction.Commit();
+    }
+    FillAttachments(page);
+    return page;
+}
+
+int DbMsgDelete(const QString& partnerId, const QString& chatId)
+{
+    std::lock_guard lock(g_StoreLock);
+    const QString conversationId = DbMsgListGetId(partnerId);
+    if (conversationId.isEmpty())
+        return 0;
+    return LocalDb().Write("delete from tbmessagedetail where fsChatid=? and fsListID=?", {chatId, conversationId});
+}
+
+int DbAttachCount(const QString& chatId)
+{
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(
+        LocalDb().ReadNumber("select count(*) as chatattNo from tbmsgattach where fsChatid=?", {chatId}));
+}
+
+int DbAttachAdd(const QString& chatId, const tagChatAttachment& attachment)
+{
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("insert into tbmsgattach(fsID,fsChatid,fsResid,fsFilename,fsSize,fsFlag,fsCheckstr)"
+                           "values(?,?,?,?,?,?,?)",
+                           {NewGuidKey(), chatId, attachment.resid, attachment.filename, attachment.size,
+                            attachment.flag, attachment.checkstr});
+}
+
+int DbAttachSetSize(const QString& resId, std::int64_t size)
+{
+    if (size <= 0)
+        return 0;
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("update tbmsgattach set fsSize=? where fsResid=?", {size, resId});
+}
+
+int DbAttachSetPath(const QString& resId, const QString& path, int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write(
+        "update tbmsgattach set fsPathfile=?1,fsStatus=?2 where fsResid=?3 and ("
+        "exists(select 1 from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
+        " where d.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4)"
+        " or exists(select 1 from tbmessagegroupdetail g join tbmessagelist l on l.fsID=g.fsListID"
+        " where g.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4))",
+        {path, status, resId, g_UserInfo.UserId()});
+}
+
+QList<tagChatAttachment> DbAttachList(const QString& chatId)
+{
+    QList<tagChatAttachment> attachments;
+    std::lock_guard lock(g_StoreLock);
+    LocalDb().Read("select fsResid,fsFilename,fsSize,fsFlag,fsCheckstr,fsStatus,fsPathfile from tbmsgattach"
+                   " where fsChatid=? order by fsFilename asc",
+                   {chatId}, [&](const TStoreRow& row) {
+                       tagChatAttachment attachment;
+                       attachment.chatid = chatId;
+                       attachment.resid = row.Text(0);
+                       attachment.filename = row.Text(1);
+                       attachment.size = row.Int64(2);
+                       attachment.flag = row.Int(3);
+                       attachment.checkstr = row.Text(4);
+                       attachment.status = row.Int(5);
+                       attachment.pathfile = row.Text(6);
+                       attachments.append(attachment);
+                   });
+    return attachments;
+}

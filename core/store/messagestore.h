@@ -1,0 +1,45 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Messages of the conversations (tbmessagedetail one-to-one, tbmessagegroupdetail group,
+// fixed-group and company) and their attachments (tbmsgattach). A message is reached
+// through its partner's conversation of the logged-in user. Engine errors throw TStoreError.
+
+// Stores the message once per conversation, with its attachment rows; lookup, duplicate
+// check, insert and attachments run as one step under the store lock. Rows inserted: 0
+// when the partner has no conversation or the message is already there.
+int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int status);
+int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status);
+int DbMsgExists(const QString& conversationId, const QString& chatId);
+int DbGroupMsgExists(const QString& conversationId, const QString& chatId);
+// The largest sequence number of the table over all conversations; 0 when empty.
+int DbMsgMaxSn();
+int DbGroupMsgMaxSn();
+
+// A page of the partner's conversation, newest first by time. Mode 0: the newest `count`
+// rows; mode 1: every unread row; other modes: every row. `before` >= 0 keeps only rows
+// whose sequence number is below it. Afterwards every unread message of the conversation
+// is read. std::nullopt when the partner has no conversation.
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before);
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
+                                                           int before);
+
+// Deletes the message from the partner's conversation of the logged-in user only; its
+// attachment rows stay. Rows deleted.
+int DbMsgDelete(const QString& partnerId, const QString& chatId);
+
+int DbAttachCount(const QString& chatId);
+int DbAttachAdd(const QString& chatId, const tagChatAttachment& attachment);
+// 0 without a statement when `size` is 0 or less.
+int DbAttachSetSize(const QString& resId, std::int64_t size);
+// Records the local file of the attachments with that resource id that belong to messages
+// of the logged-in user's conversations. Rows changed.
+int DbAttachSetPath(const QString& resId, const QString& path, int status);
+// The message's attachments ordered by file name, each with `chatId` as its chatid.
+QList<tagChatAttachment> DbAttachList(const QString& chatId);

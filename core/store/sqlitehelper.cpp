@@ -1,0 +1,264 @@
+#include "core/store/sqlitehelper.h"
+
+#include "core/base/log.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+bool LogOn()
+{
+    return g_PrintLog.load() != 0;
+}
+
+int SqliteExecLogRow(void*, int columns, char** values, char** names)
+{
+    QString line;
+    for (int i = 0; i < columns; ++i) {
+        line += QString::fromUtf8(names[i]) + QStringLiteral(" = ")
+                + (values[i] ? QString::fromUtf8(values[i]) : QStringLiteral("NULL")) + QStringLiteral(", ");
+    }
+    WriteLog(line);
+    return 0;
+}
+
+void LogStatementRow(sqlite3_stmt* statement)
+{
+    QString line;
+    const int columns = sqlite3_column_count(statement);
+    for (int i = 0; i < columns; ++i) {
+        const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        line += QString::fromUtf8(sqlite3_column_name(statement, i)) + QStringLiteral(" = ")
+                + (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QStringLiteral(", ");
+    }
+    WriteLog(line);
+}
+
+}  // namespace
+
+TSQLiteHelper::~TSQLiteHelper()
+{
+    Close();
+}
+
+int TSQLiteHelper::Open(const QString& path)
+{
+    std::lock_guard lock(mutex_);
+    if (!notOpen_)
+        Close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        WriteLog(QStringLiteral("can't open database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        sqlite3_close(db);
+        return -1;
+    }
+    database_ = db;
+    notOpen_ = false;
+    return 0;
+}
+
+int TSQLiteHelper::Close()
+{
+    std::lock_guard lock(mutex_);
+    if (notOpen_)
+        return 0;
+    statements_.Clear();
+    if (sqlite3_close(database_) != SQLITE_OK) {
+        WriteLog(QStringLiteral("can't close database: %1").arg(QString::fromUtf8(sqlite3_errmsg(database_))));
+        return -1;
+    }
+    database_ = nullptr;
+    notOpen_ = true;
+    return 0;
+}
+
+int TSQLiteHelper::CreateTable(const QString& definition)
+{
+    if (Exec(QStringLiteral("create table ") + definition + QStringLiteral(";")) != SQLITE_OK) {
+        WriteLog(QStringLiteral("create table failed. %1").arg(LastError()));
+        return -1;
+    }
+    WriteLog(QStringLiteral("create table successed."));
+    return 0;
+}
+
+int TSQLiteHelper::Insert(const QString& sql, const TSqlParams& params)
+{
+    std::lock_guard lock(mutex_);
+    const bool ownTransaction = database_ && sqlite3_get_autocommit(database_);
+    if (ownTransaction)
+        ExecLocked(QStringLiteral("begin transaction;"), nullptr);
+    if (ExecLocked(sql, &params) != SQLITE_OK) {
+        const QString error = lastError_;
+        if (ownTransaction)
+            ExecLocked(QStringLiteral("rollback transaction;"), nullptr);
+        WriteLog(QStringLiteral("insert operate failed. %1").arg(error));
+        lastError_ = error;
+        return -1;
+    }
+    if (ownTransaction && ExecLocked(QStringLiteral("commit transaction;"), nullptr) != SQLITE_OK) {
+        WriteLog(QStringLiteral("insert operate failed. %1").arg(lastError_));
+        ExecLocked(QStringLiteral("rollback transaction;"), nullptr);
+        return -1;
+    }
+    WriteLog(QStringLiteral("insert operate successed."));
+    return 0;
+}
+
+int TSQLiteHelper::Delete(const QString& sql, const TSqlParams& params)
+{
+    if (Exec(sql, params) != SQLITE_OK) {
+        WriteLog(QStringLiteral("delete operate failed. %1").arg(LastError()));
+        return -1;
+    }
+    WriteLog(QStringLiteral("delete operate successed."));
+    return 0;
+}
+
+int TSQLiteHelper::Update(const QString& sql, const TSqlParams& params)
+{
+    if (Exec(sql, params) != SQLITE_OK) {
+        WriteLog(QStringLiteral("update operate failed. %1").arg(LastError()));
+        return -1;
+    }
+    WriteLog(QStringLiteral("update operate successed."));
+    return 0;
+}
+
+int TSQLiteHelper::Exec(const QString& sql)
+{
+    std::lock_guard lock(mutex_);
+    return ExecLocked(sql, nullptr);
+}
+
+int TSQLiteHelper::Exec(const QString& sql, const TSqlParams& params)
+{
+    std::lock_guard lock(mutex_);
+    return ExecLocked(sql, &params);
+}
+
+int TSQLiteHelper::ExecLocked(const QString& sql, const TSqlParams* params)
+{
+    if (notOpen_) {
+        lastError_ = QStringLiteral("database is not open");
+        WriteLog(QStringLiteral("operate failed: %1").arg(lastError_));
+        return SQLITE_MISUSE;
+    }
+    int rc = SQLITE_OK;
+    if (!params) {
+        char* error = nullptr;
+        rc = sqlite3_exec(database_, sql.toUtf8().constData(), LogOn() ? SqliteExecLogRow : nullptr,
+                          nullptr, &error);
+        if (rc != SQLITE_OK)
+            lastError_ = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+    } else {
+        sqlite3_stmt* statement = statements_.Prepare(database_, sql.toUtf8(), *params, rc);
+        if (statement) {
+            TStatementReset reset(statement);
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                if (LogOn())
+                    LogStatementRow(statement);
+            }
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK)
+            lastError_ = QString::fromUtf8(sqlite3_errmsg(database_));
+    }
+    if (rc != SQLITE_OK)
+        WriteLog(QStringLiteral("operate failed: %1").arg(lastError_));
+    return rc;
+}
+
+int TSQLiteHelper::GetTable(const QString& sql, TSqlTable& table, const TSqlParams& params)
+{
+    std::lock_guard lock(mutex_);
+    table = TSqlTable{};
+    int rc = SQLITE_MISUSE;
+    sqlite3_stmt* statement = notOpen_ ? nullptr : statements_.Prepare(database_, sql.toUtf8(), params, rc);
+    if (statement) {
+        TStatementReset reset(statement);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (table.rows == 0) {
+                table.columns = sqlite3_column_count(statement);
+                for (int j = 0; j < table.columns; ++j)
+                    table.names.append(QByteArray(sqlite3_column_name(statement, j)));
+            }
+            for (int j = 0; j < table.columns; ++j) {
+                const auto* value = static_cast<const char*>(static_cast<const void*>(sqlite3_column_text(statement, j)));
+                if (value)
+                    table.cells.emplace_back(QByteArray(value, sqlite3_column_bytes(statement, j)));
+                else
+                    table.cells.emplace_back(std::nullopt);
+            }
+            ++table.rows;
+        }
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) {
+        lastError_ = notOpen_ ? QStringLiteral("database is not open") : QString::fromUtf8(sqlite3_errmsg(database_));
+        WriteLog(QStringLiteral("sqlite3_get_table operate failed. %1").arg(lastError_));
+        table = TSqlTable{};
+        return rc;
+    }
+    if (LogOn()) {
+        WriteLog(QStringLiteral("row:%1 column=%2 \n").arg(table.rows).arg(table.columns));
+        for (int i = 0; i < table.rows; ++i) {
+            for (int j = 0; j < table.columns; ++j) {
+                const auto& cell = table.Cell(i, j);
+                WriteLog(QStringLiteral("azResult[%1][%2] = %3\n")
+                             .arg(i)
+                             .arg(j)
+                             .arg(cell ? QString::fromUtf8(*cell) : QStringLiteral("(null)")));
+            }
+        }
+    }
+    return SQLITE_OK;
+}
+
+int TSQLiteHelper::LoadFromFile(const QString& path)
+{
+    return Backup(path, false);
+}
+
+int TSQLiteHelper::SaveToFile(const QString& path)
+{
+    return Backup(path, true);
+}
+
+int TSQLiteHelper::Backup(const QString& path, bool toFile)
+{
+    std::lock_guard lock(mutex_);
+    if (notOpen_)
+        return SQLITE_MISUSE;
+    // Loading never creates or changes the file it reads.
+    const int flags = toFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    sqlite3* file = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &file, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3* source = toFile ? database_ : file;
+        sqlite3* target = toFile ? file : database_;
+        if (!toFile)
+            statements_.Clear();  // the schema is about to change under them
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        if (backup) {
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+        }
+        rc = sqlite3_errcode(target);
+    }
+    if (rc != SQLITE_OK)
+        WriteLog(QString::number(rc));
+    sqlite3_close(file);
+    return rc;
+}
+
+QString TSQLiteHelper::LastError() const
+{
+    std::lock_guard lock(mutex_);
+    return lastError_;
+}

@@ -1,0 +1,85 @@
+#include "core/store/systemmsgstore.h"
+
+#include "core/base/globals.h"
+#include "core/base/timeutil.h"
+#include "core/data/userinfo.h"
+#include "core/seams/clock.h"
+#include "core/store/guidkey.h"
+#include "core/store/localdb.h"
+#include "core/store/storelock.h"
+
+#include <cstdlib>
+
+int DbSystemMsgSave(int type, const QString& firstId, int status, std::int64_t time, const QString& secondId)
+{
+    if (time <= 0)
+        time = DateTimeToUnixMs(Clock().Now()) - g_ServerTimeOffsetMs.load();
+    const QString localUser = g_UserInfo.UserId();
+    std::lock_guard lock(g_StoreLock);
+    TLocalDb& db = LocalDb();
+    const int updated = db.Write("update tbsystemmsg set fsStatus=?,fsTime=?,fsId2=? where fsUserid=? and fsType=?"
+                                 " and fsLocalUserid=?",
+                                 {status, time, secondId, firstId, type, localUser});
+    if (updated > 0)
+        return updated;
+    return db.Write("insert into tbsystemmsg(fsID,fsLocalUserid,fsType,fsUserid,fsTime,fsStatus,fsId2)"
+                    "values(?,?,?,?,?,?,?)",
+                    {NewGuidKey(), localUser, type, firstId, time, status, secondId});
+}
+
+void DbSystemMsgExpire()
+{
+    std::lock_guard lock(g_StoreLock);
+    LocalDb().Write("update tbsystemmsg set fsStatus=-1 where fsStatus=0", {});
+}
+
+QList<tagSystemMsgParam> DbSystemMsgList(int messageClass)
+{
+    const QString localUser = g_UserInfo.UserId();
+    const int newStatus = std::abs(messageClass);
+    QList<tagSystemMsgParam> notices;
+    std::lock_guard lock(g_StoreLock);
+    DbSystemMsgExpire();
+    TLocalDb& db = LocalDb();
+    TStoreTransaction transaction(db);
+    const auto read = [&](const TStoreRow& row) {
+        tagSystemMsgParam notice;
+        notice.userid = row.Text(0);
+        notice.id2 = row.Trimmed(1);
+        notice.msgtype = row.Int(2);
+        notice.time = row.Int64(3);
+        notice.status = row.Int(4);
+        notices.append(notice);
+    };
+    if (messageClass < 0) {
+        db.Read("select fsUserid,fsId2,fsType,fsTime,fsStatus from tbsystemmsg where fsLocalUserid=?"
+                " and (fsStatus=? or fsStatus=?) order by fsTime desc",
+                {localUser, messageClass, -messageClass}, read);
+    } else {
+        db.Read("select fsUserid,fsId2,fsType,fsTime,fsStatus from tbsystemmsg where fsLocalUserid=?"
+                " and fsStatus=? order by fsTime desc",
+                {localUser, messageClass}, read);
+    }
+    if (!notices.isEmpty()) {
+        db.Write("update tbsystemmsg set fsStatus=? where fsStatus=? and fsLocalUserid=?",
+                 {-newStatus, newStatus, localUser});
+    }
+    transaction.Commit();
+    return notices;
+}
+
+int DbSystemMsgCount(int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    DbSystemMsgExpire();
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select count(*) as NumberOfOrders from tbsystemmsg where fsLocalUserid=? and fsStatus=?",
+        {g_UserInfo.UserId(), status}));
+}
+
+int DbSystemMsgDelete(const QString& firstId, int type)
+{
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("delete from tbsystemmsg where fsUserid=? and fsType=? and fsLocalUserid=?",
+                           {firstId, type, g_UserInfo.UserId()});
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The system notices of the logged-in user (table tbsystemmsg), one row per notice
+// sender and type. Status 1 or 2: new notice of class 1 or 2; -1 or -2: listed; 0 counts
+// as -1. Engine errors throw TStoreError.
+
+// Saves a notice: the earlier one of the same sender and type becomes this one (new again),
+// or a row is inserted; both steps hold the store lock together. A time of 0 or less
+// means now in service time. Rows changed.
+int DbSystemMsgSave(int type, const QString& firstId, int status, std::int64_t time, const QString& secondId);
+// Turns status 0 into -1 for every local user.
+void DbSystemMsgExpire();
+// Class 1 or 2: the new notices of the class; -1 or -2: new and listed ones. Newest first;
+// the new ones of the class are marked listed.
+QList<tagSystemMsgParam> DbSystemMsgList(int messageClass);
+int DbSystemMsgCount(int status);
+int DbSystemMsgDelete(const QString& firstId, int type);

@@ -1,0 +1,180 @@
+#include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
+#include "core/store/messagestore.h"
+#include "tests/core/storefixture.h"
+
+#include <thread>
+
+namespace {
+
+class LocalStoreConversationTest : public LocalStoreFixture {
+protected:
+    static tagEnumChatPersonParam Conversation(const QString& partner, std::int64_t lasttime = 0, int kind = 0)
+    {
+        tagEnumChatPersonParam item;
+        item.senduserid = partner;
+        item.senderid = QStringLiteral("card-") + partner;
+        item.name = QStringLiteral("name ") + partner;
+        item.remark = QStringLiteral("company ") + partner;
+        item.lastchat = QStringLiteral("hello");
+        item.lasttime = lasttime;
+        item.count = 1;
+        item.sendertype = kind;
+        item.comid = QStringLiteral("c1");
+        return item;
+    }
+};
+
+TEST_F(LocalStoreConversationTest, FindListsOnlyTheLocalUsersConversationsOldestFirst)
+{
+    DbMsgListSave(Conversation("p2", 300), 1);
+    DbMsgListSave(Conversation("p1", 100), 1);
+    DbMsgListSave(Conversation("systemid", 200, -1), 1);
+    LogInAs("u2");
+    DbMsgListSave(Conversation("p1", 50), 1);
+    LogInAs("u1");
+
+    const auto all = DbMsgListFind("");
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[0].senduserid, "p1");
+    EXPECT_EQ(all[1].senduserid, "systemid");
+    EXPECT_EQ(all[2].senduserid, "p2");
+    EXPECT_EQ(all[0].name, "name p1");
+    EXPECT_EQ(all[0].remark, "company p1");
+    EXPECT_EQ(all[0].senderid, "card-p1");
+    EXPECT_EQ(all[0].lasttime, 100);
+    EXPECT_EQ(all[1].sendertype, -1);
+
+    const auto system = DbMsgListFind("systemid");
+    ASSERT_EQ(system.size(), 1);
+    EXPECT_EQ(system[0].senduserid, "systemid");
+    EXPECT_EQ(DbMsgListFind("p").size(), 2) << "a pattern matches partner ids that contain it";
+}
+
+TEST_F(LocalStoreConversationTest, SavingTwiceKeepsOneRowAndItsId)
+{
+    EXPECT_EQ(DbMsgListSave(Conversation("p1"), 1), 1);
+    const QString id = DbMsgListGetId("p1");
+    ASSERT_EQ(id.size(), 36);
+    auto changed = Conversation("p1");
+    changed.name = "renamed";
+    EXPECT_EQ(DbMsgListSave(changed, 1), 1);
+    EXPECT_EQ(DbMsgListGetId("p1"), id);
+    EXPECT_EQ(Shell("select count(*) from tbmessagelist"), "1");
+    EXPECT_EQ(DbMsgListFind("p1").value(0).name, "renamed");
+    EXPECT_EQ(DbMsgListGetId("p9"), QString());
+}
+
+TEST_F(LocalStoreConversationTest, WithoutTheCompanyFlagKindAndCompanyStay)
+{
+    auto item = Conversation("p1", 0, 2);
+    item.comid = "company-1";
+    DbMsgListSave(item, 1);
+    item.sendertype = 4;
+    item.comid = "company-2";
+    item.lastchat = "newer";
+    DbMsgListSave(item, 0);
+    const auto row = DbMsgListFind("p1").value(0);
+    EXPECT_EQ(row.sendertype, 2);
+    EXPECT_EQ(row.comid, "company-1");
+    EXPECT_EQ(row.lastchat, "newer");
+}
+
+TEST_F(LocalStoreConversationTest, ANewRowWithoutCompanyFlagStillGetsItsKind)
+{
+    DbMsgListSave(Conversation("p1", 0, 3), 0);
+    EXPECT_EQ(DbMsgListFind("p1").value(0).sendertype, 3);
+    EXPECT_EQ(Shell("select fsLastChatsn||'|'||fsStatus||'|'||ifnull(fsComid,'null') from tbmessagelist"), "0|0|null");
+}
+
+TEST_F(LocalStoreConversationTest, SetLastLeavesNegativeValuesAlone)
+{
+    DbMsgListSave(Conversation("p1"), 1);
+    EXPECT_EQ(DbMsgListSetLast("p1", 1000, "first", 3, 7, 0), 1);
+    EXPECT_EQ(DbMsgListGetLastChatsn("p1"), 7);
+    Shell("update tbmessagelist set fsStatus=5");
+    EXPECT_EQ(DbMsgListSetLast("p1", 2000, "second", 4, -1, -1), 1);
+    EXPECT_EQ(Shell("select fsCount||'|'||fsLastchat||'|'||fsLasttime||'|'||fsLastChatsn||'|'||fsStatus"
+                    " from tbmessagelist"),
+              "4|second|2000|7|5");
+    EXPECT_EQ(DbMsgListSetLast("nobody", 1, "x", 1, 1, 0), 0);
+    EXPECT_EQ(DbMsgListGetLastChatsn("nobody"), 0);
+}
+
+TEST_F(LocalStoreConversationTest, ClearCountActsOnOneConversation)
+{
+    DbMsgListSave(Conversation("p1"), 1);
+    DbMsgListSave(Conversation("p2"), 1);
+    EXPECT_EQ(DbMsgListClearCount("p1"), 1);
+    EXPECT_EQ(DbMsgListFind("p1").value(0).count, 0);
+    EXPECT_EQ(DbMsgListFind("p2").value(0).count, 1);
+    EXPECT_EQ(DbMsgListClearCount("nobody"), 0);
+}
+
+TEST_F(LocalStoreConversationTest, DeleteRemovesTheMessagesOfItsKindOnly)
+{
+    tagChatAttachment file;
+    file.resid = "r1";
+    file.filename = "a.txt";
+    file.size = 10;
+    const struct {
+        int kind;
+        const char* detailLeft;
+        const char* groupLeft;
+    } cases[] = {{0, "0", "1"}, {2, "1", "0"}, {4, "1", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Shell("delete from tbmessagedetail; delete from tbmessagegroupdetail;");
+        DbMsgListSave(Conversation("p1", 0, c.kind), 1);
+        tagEnumChatParam one;
+        one.chatid = "m1";
+        one.attachfiles = {file};
+        tagEnumGroupChatParam group;
+        group.chatid = "g1";
+        ASSERT_EQ(DbMsgAdd("p1", one, 1), 1);
+        ASSERT_EQ(DbGroupMsgAdd("p1", group, 1), 1);
+        EXPECT_EQ(DbMsgListDelete("p1", c.kind), 1);
+        EXPECT_EQ(DbMsgListGetId("p1"), QString());
+        EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), c.detailLeft);
+        EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail"), c.groupLeft);
+        EXPECT_EQ(Shell("select count(*) from tbmsgattach where fsChatid='m1'"), "1") << "attachments stay";
+    }
+    EXPECT_EQ(DbMsgListDelete("nobody", 0), 0);
+}
+
+TEST_F(LocalStoreConversationTest, CompanyIdComesBackWithoutPadding)
+{
+    DbMsgListSave(Conversation("p1"), 1);
+    Shell("update tbmessagelist set fsComid='c42' || substr('                                        ', 1, 37)");
+    EXPECT_EQ(DbMsgListFind("").value(0).comid, "c42");
+}
+
+TEST_F(LocalStoreConversationTest, EmptyColumnsReadAsZeroAndEmptyText)
+{
+    Shell("insert into tbmessagelist(fsID, fsUserid, fsSenduserid) values('k', 'u1', 'p1')");
+    const auto row = DbMsgListFind("").value(0);
+    EXPECT_EQ(row.name, QString());
+    EXPECT_EQ(row.lastchat, QString());
+    EXPECT_EQ(row.lasttime, 0);
+    EXPECT_EQ(row.count, 0);
+    EXPECT_EQ(row.sendertype, 0);
+    EXPECT_EQ(row.comid, QString());
+}
+
+TEST_F(LocalStoreConversationTest, TwoThreadsSavingTheSamePartnerMakeOneRow)
+{
+    const auto save = [] {
+        LogInAs("u1");
+        for (int i = 0; i < 100; ++i) {
+            for (const char* partner : {"a", "b", "c"})
+                DbMsgListSave(Conversation(partner, i), 1);
+        }
+    };
+    std::thread first(save);
+    std::thread second(save);
+    first.join();
+    second.join();
+    EXPECT_EQ(Shell("select count(*) from tbmessagelist"), "3");
+}
+
+}  // namespace

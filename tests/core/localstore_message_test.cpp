@@ -1,0 +1,319 @@
+#include "core/store/conversationstore.h"
+#include "core/store/guidkey.h"
+#include "core/store/messagestore.h"
+#include "tests/core/storefixture.h"
+
+#include <QSet>
+
+#include <thread>
+
+namespace {
+
+class LocalStoreMessageTest : public LocalStoreFixture {
+protected:
+    void SetUp() override
+    {
+        LocalStoreFixture::SetUp();
+        OpenConversation("p1");
+    }
+    static void OpenConversation(const QString& partner)
+    {
+        tagEnumChatPersonParam item;
+        item.senduserid = partner;
+        DbMsgListSave(item, 1);
+    }
+    static tagEnumChatParam Message(const QString& chatid, int sn = 1, std::int64_t date = 1000)
+    {
+        tagEnumChatParam m;
+        m.id = sn;
+        m.chatid = chatid;
+        m.chatdate = date;
+        m.remark = QStringLiteral("text of ") + chatid;
+        m.chattype = 1;
+        m.chatobj = 1;
+        m.generalid = QStringLiteral("g-") + chatid;
+        return m;
+    }
+    static tagChatAttachment File(const QString& resid, const QString& name, std::int64_t size)
+    {
+        tagChatAttachment a;
+        a.resid = resid;
+        a.filename = name;
+        a.size = size;
+        a.flag = 1;
+        a.checkstr = QStringLiteral("chk-") + resid;
+        return a;
+    }
+    // Adds messages sn 1..count to p1, one second apart; those above count - unread are unread.
+    static void Fill(int count, int unread)
+    {
+        for (int sn = 1; sn <= count; ++sn)
+            ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, 1000LL * sn), sn > count - unread ? 1 : 0), 1);
+    }
+    static QList<int> Sequence(const QList<tagEnumChatParam>& page)
+    {
+        QList<int> out;
+        for (const auto& m : page)
+            out.append(m.id);
+        return out;
+    }
+};
+
+TEST_F(LocalStoreMessageTest, AMessageIsStoredOncePerConversation)
+{
+    OpenConversation("p2");
+    EXPECT_EQ(DbMsgAdd("p1", Message("m1"), 1), 1);
+    EXPECT_EQ(DbMsgAdd("p1", Message("m1"), 1), 0);
+    EXPECT_EQ(DbMsgAdd("p2", Message("m1"), 1), 1);
+    EXPECT_EQ(DbMsgAdd("nobody", Message("m2"), 1), 0);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), "2");
+
+    const auto page = DbMsgPage("p1", 10, 0, -1);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->size(), 1);
+    const auto& m = page->at(0);
+    EXPECT_EQ(m.chatid, "m1");
+    EXPECT_EQ(m.remark, "text of m1");
+    EXPECT_EQ(m.generalid, "g-m1");
+    EXPECT_EQ(m.chatdate, 1000);
+    EXPECT_EQ(m.chattype, 1);
+    EXPECT_EQ(m.chatobj, 1);
+    EXPECT_FALSE(DbMsgPage("nobody", 10, 0, -1).has_value());
+}
+
+TEST_F(LocalStoreMessageTest, AttachmentsAreAddedOnceAndOnlyResizedWhenTheMessageReturns)
+{
+    auto m = Message("m1");
+    m.attachfiles = {File("r2", "b.png", 20), File("r1", "a.txt", 10), File("r3", "c.amr", 30)};
+    ASSERT_EQ(DbMsgAdd("p1", m, 1), 1);
+    EXPECT_EQ(DbAttachCount("m1"), 3);
+    const auto page = DbMsgPage("p1", 10, 0, -1);
+    ASSERT_EQ(page->size(), 1);
+    EXPECT_EQ(page->at(0).attachcount, 3);
+    const auto files = page->at(0).attachfiles;
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[0].filename, "a.txt") << "ordered by file name";
+    EXPECT_EQ(files[2].filename, "c.amr");
+    EXPECT_EQ(files[0].chatid, "m1");
+    EXPECT_EQ(files[0].resid, "r1");
+    EXPECT_EQ(files[0].size, 10);
+    EXPECT_EQ(files[0].flag, 1);
+    EXPECT_EQ(files[0].checkstr, "chk-r1");
+    EXPECT_EQ(files[0].status, 0);
+
+    DbMsgListDelete("p1", 0);
+    OpenConversation("p1");
+    m.attachfiles = {File("r2", "b.png", 21), File("r1", "a.txt", 11), File("r3", "c.amr", 31)};
+    ASSERT_EQ(DbMsgAdd("p1", m, 1), 1);
+    EXPECT_EQ(DbAttachCount("m1"), 3);
+    EXPECT_EQ(Shell("select group_concat(fsSize) from (select fsSize from tbmsgattach order by fsResid)"), "11,21,31");
+
+    EXPECT_EQ(DbAttachSetSize("r1", 0), 0);
+    EXPECT_EQ(DbAttachSetSize("r1", -5), 0);
+    EXPECT_EQ(Shell("select fsSize from tbmsgattach where fsResid='r1'"), "11");
+    EXPECT_TRUE(DbAttachList("none").isEmpty());
+}
+
+TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
+{
+    Fill(25, 5);
+    const struct {
+        const char* name;
+        int count, mode, before;
+        QList<int> expected;
+    } cases[] = {
+        {"newest ten", 10, 0, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16}},
+        {"ten below an anchor", 10, 0, 20, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
+        {"deep anchor", 10, 0, 4, {3, 2, 1}},
+        {"every row", 0, -1, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
+                                   3, 2, 1}},
+        {"every row below an anchor", 0, 3, 3, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto page = DbMsgPage("p1", c.count, c.mode, c.before);
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(Sequence(*page), c.expected);
+    }
+}
+
+TEST_F(LocalStoreMessageTest, APageMarksEveryUnreadMessageRead)
+{
+    Fill(25, 5);
+    const auto unread = DbMsgPage("p1", 0, 1, -1);
+    // Mode 1 first: the unread ones, newest first.
+    EXPECT_EQ(Sequence(*unread), (QList<int>{25, 24, 23, 22, 21}));
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsStatus=1"), "0");
+    EXPECT_TRUE(DbMsgPage("p1", 0, 1, -1)->isEmpty());
+
+    Shell("update tbmessagedetail set fsStatus=1 where fsChatsn<=5");
+    const auto newest = DbMsgPage("p1", 10, 0, -1);
+    EXPECT_EQ(newest->size(), 10);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsStatus=1"), "0")
+        << "also the unread messages the page did not return";
+}
+
+TEST_F(LocalStoreMessageTest, MaxSnCoversTheWholeTable)
+{
+    EXPECT_EQ(DbMsgMaxSn(), 0);
+    EXPECT_EQ(DbGroupMsgMaxSn(), 0);
+    OpenConversation("p2");
+    DbMsgAdd("p1", Message("a", 5), 1);
+    DbMsgAdd("p2", Message("b", 9), 1);
+    EXPECT_EQ(DbMsgMaxSn(), 9);
+    tagEnumGroupChatParam g;
+    g.chatid = "g";
+    g.id = 3;
+    DbGroupMsgAdd("p1", g, 1);
+    EXPECT_EQ(DbGroupMsgMaxSn(), 3);
+}
+
+TEST_F(LocalStoreMessageTest, GroupMessagesKeepEveryStoredField)
+{
+    tagEnumGroupChatParam g;
+    g.id = 7;
+    g.chatid = "g7";
+    g.chatdate = 1'500'000'000'123LL;
+    g.sendertype = 2;
+    g.chatobj = 1;
+    g.remark = "hi";
+    g.s101 = "Zhang";
+    g.s102 = "Acme";
+    g.contactcardid = "cc";
+    g.contactcard101 = "Li";
+    g.senderuserid = "su";
+    g.senderid = "sc";
+    g.attachfiles = {File("r9", "x.jpg", 9)};
+    ASSERT_EQ(DbGroupMsgAdd("p1", g, 1), 1);
+    EXPECT_EQ(DbGroupMsgAdd("p1", g, 1), 0);
+    const auto page = DbGroupMsgPage("p1", 10, 0, -1);
+    ASSERT_EQ(page->size(), 1);
+    const auto& r = page->at(0);
+    EXPECT_EQ(r.id, 7);
+    EXPECT_EQ(r.chatdate, 1'500'000'000'123LL);
+    EXPECT_EQ(r.sendertype, 2);
+    EXPECT_EQ(r.s101, "Zhang");
+    EXPECT_EQ(r.s102, "Acme");
+    EXPECT_EQ(r.contactcardid, "cc");
+    EXPECT_EQ(r.contactcard101, "Li");
+    EXPECT_EQ(r.senderuserid, "su");
+    EXPECT_EQ(r.senderid, "sc");
+    EXPECT_EQ(r.attachcount, 1);
+    ASSERT_EQ(r.attachfiles.size(), 1);
+    EXPECT_EQ(r.attachfiles[0].resid, "r9");
+    EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail where fsStatus=1"), "0");
+    EXPECT_FALSE(DbGroupMsgPage("nobody", 10, 0, -1).has_value());
+}
+
+// Values shaped like SQL reach the tables as plain text: they are stored, found and
+// deleted exactly, and a delete of one of them touches nothing else.
+TEST_F(LocalStoreMessageTest, HostileTextsAreStoredAndFoundAsPlainText)
+{
+    const QStringList values = {"fsChatid", "\"", "'", "%", "_", "' OR 1=1 --", "\" OR \"\"=\"", "a%b_c",
+                                "x'); delete from tbmessagedetail; --", "back\\slash", "line\nbreak", "NULL"};
+    OpenConversation("victim");
+    ASSERT_EQ(DbMsgAdd("victim", Message("keep-me"), 1), 1);
+    for (int i = 0; i < values.size(); ++i) {
+        auto m = Message(values[i], i + 1, 1000 + i);
+        m.remark = values[i];
+        ASSERT_EQ(DbMsgAdd("p1", m, 0), 1) << values[i].toStdString();
+    }
+    const auto page = DbMsgPage("p1", 0, -1, -1);
+    ASSERT_EQ(page->size(), values.size());
+    QSet<QString> ids, texts;
+    for (const auto& m : *page) {
+        ids.insert(m.chatid);
+        texts.insert(m.remark);
+    }
+    EXPECT_EQ(ids, QSet<QString>(values.begin(), values.end()));
+    EXPECT_EQ(texts, ids);
+
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(values[i].toStdString());
+        EXPECT_EQ(DbMsgDelete("p1", values[i]), 1);
+        EXPECT_EQ(DbMsgPage("p1", 0, -1, -1)->size(), values.size() - i - 1);
+    }
+    EXPECT_EQ(DbMsgPage("victim", 0, -1, -1)->size(), 1);
+
+    for (const QString& partner : values) {
+        OpenConversation(partner);
+        EXPECT_EQ(DbMsgListGetId(partner).size(), 36);
+    }
+    EXPECT_EQ(DbMsgListFind("' OR 1=1 --").size(), 1);
+    EXPECT_EQ(DbMsgListFind("\"").size(), 2);
+}
+
+TEST_F(LocalStoreMessageTest, DeleteActsOnTheGivenConversationOfTheLocalUserOnly)
+{
+    OpenConversation("p2");
+    DbMsgAdd("p1", Message("same"), 1);
+    DbMsgAdd("p2", Message("same"), 1);
+    LogInAs("u2");
+    OpenConversation("p1");
+    DbMsgAdd("p1", Message("same"), 1);
+    LogInAs("u1");
+
+    EXPECT_EQ(DbMsgDelete("p1", "same"), 1);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='same'"), "2");
+    EXPECT_EQ(DbMsgPage("p2", 10, 0, -1)->size(), 1);
+    LogInAs("u2");
+    EXPECT_EQ(DbMsgPage("p1", 10, 0, -1)->size(), 1) << "another user's copy stays";
+    EXPECT_EQ(DbMsgDelete("nobody", "same"), 0);
+}
+
+TEST_F(LocalStoreMessageTest, SetPathActsOnTheLocalUsersAttachmentsOnly)
+{
+    auto mine = Message("m-mine");
+    mine.attachfiles = {File("r1", "a.png", 10)};
+    DbMsgAdd("p1", mine, 1);
+    LogInAs("u2");
+    OpenConversation("p1");
+    auto theirs = Message("m-theirs");
+    theirs.attachfiles = {File("r1", "a.png", 10)};
+    DbMsgAdd("p1", theirs, 1);
+    LogInAs("u1");
+
+    EXPECT_EQ(DbAttachSetPath("r1", "/home/u1/a.png", 1), 1);
+    const auto list = DbAttachList("m-mine");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].pathfile, "/home/u1/a.png");
+    EXPECT_EQ(list[0].status, 1);
+    EXPECT_EQ(DbAttachList("m-theirs").value(0).status, 0);
+    EXPECT_EQ(DbAttachList("m-theirs").value(0).pathfile, QString());
+    EXPECT_EQ(DbAttachSetPath("r-unknown", "/x", 1), 0);
+}
+
+TEST_F(LocalStoreMessageTest, TwoThreadsAddingTheSameMessagesStoreEachOnce)
+{
+    const auto add = [] {
+        LogInAs("u1");
+        for (int sn = 1; sn <= 150; ++sn) {
+            auto m = Message(QStringLiteral("m%1").arg(sn), sn);
+            m.attachfiles = {File(QStringLiteral("r%1").arg(sn), "f", 1)};
+            DbMsgAdd("p1", m, 1);
+        }
+    };
+    std::thread first(add);
+    std::thread second(add);
+    first.join();
+    second.join();
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), "150");
+    EXPECT_EQ(Shell("select count(*) from tbmsgattach"), "150");
+}
+
+TEST(LocalStoreKey, NewGuidKeyIsAnUpperCaseGuidWithoutBraces)
+{
+    QSet<QString> seen;
+    for (int i = 0; i < 1000; ++i) {
+        const QString key = NewGuidKey();
+        ASSERT_EQ(key.size(), 36);
+        for (const int dash : {8, 13, 18, 23})
+            EXPECT_EQ(key[dash], '-');
+        EXPECT_EQ(key, key.toUpper());
+        EXPECT_FALSE(key.contains('{'));
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen.size(), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/store/sqlitehelper.h"
+#include "tests/common/testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ReadFile;
+
+class SQLiteHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir().mkpath(LogFolder());
+        g_PrintLog = 1;
+    }
+    void TearDown() override { g_PrintLog = 0; }
+    QString Log() const { return QString::fromUtf8(ReadFile(LogFolder() + "tesvariPersonClient.txt")); }
+    QString Shell(const QString& path, const QString& sql) const
+    {
+        const auto r = testsupport::Run("sqlite3", {path, sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+    testsupport::TempHome home_;
+};
+
+TEST_F(SQLiteHelperTest, OpeningInAMissingFolderFailsOnce)
+{
+    {
+        TSQLiteHelper helper;
+        EXPECT_EQ(helper.Open(home_.Path() + "/missing/folder/x.db"), -1);
+        EXPECT_FALSE(helper.IsOpen());
+        EXPECT_EQ(helper.Close(), 0) << "nothing to close";
+    }
+    EXPECT_TRUE(Log().contains("can't open database: unable to open database file"));
+    EXPECT_FALSE(Log().contains("can't close"));
+}
+
+TEST_F(SQLiteHelperTest, AFailedInsertLeavesNoTransactionOpen)
+{
+    TSQLiteHelper helper;
+    ASSERT_EQ(helper.Open(":memory:"), 0);
+    ASSERT_EQ(helper.CreateTable("t (k TEXT PRIMARY KEY, v INTEGER)"), 0);
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("a"), 1}), 0);
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("a"), 2}), -1);
+    EXPECT_TRUE(Log().contains("insert operate failed. UNIQUE constraint failed: t.k"));
+    EXPECT_EQ(helper.Exec("begin transaction;"), 0) << "a transaction left open would make this fail";
+    EXPECT_EQ(helper.Exec("commit transaction;"), 0);
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("b"), 3}), 0);
+    TSqlTable table;
+    ASSERT_EQ(helper.GetTable("select k, v from t order by k", table), 0);
+    ASSERT_EQ(table.rows, 2);
+    EXPECT_EQ(table.Cell(0, 1), QByteArray("1"));
+    EXPECT_EQ(table.Cell(1, 0), QByteArray("b"));
+    EXPECT_TRUE(Log().contains("create table successed."));
+    EXPECT_TRUE(Log().contains("insert operate successed."));
+}
+
+TEST_F(SQLiteHelperTest, TableQueriesReportRowsColumnsAndNulls)
+{
+    TSQLiteHelper helper;
+    ASSERT_EQ(helper.Open(":memory:"), 0);
+    helper.Exec("create table t (a, b); insert into t values('x', null);");
+    TSqlTable table;
+    ASSERT_EQ(helper.GetTable("select a, b from t where a = ?", table, {QString("nothing")}), 0);
+    EXPECT_EQ(table.rows, 0);
+    EXPECT_EQ(table.columns, 0);
+    EXPECT_TRUE(Log().contains("row:0 column=0 \n"));
+    EXPECT_FALSE(Log().contains("azResult"));
+
+    ASSERT_EQ(helper.GetTable("select a, b from t", table), 0);
+    EXPECT_EQ(table.rows, 1);
+    EXPECT_EQ(table.columns, 2);
+    EXPECT_EQ(table.names, (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(table.Cell(0, 0), QByteArray("x"));
+    EXPECT_FALSE(table.Cell(0, 1).has_value());
+    EXPECT_TRUE(Log().contains("azResult[0][0] = x\n"));
+
+    EXPECT_NE(helper.GetTable("select nope from t", table), 0);
+    EXPECT_TRUE(Log().contains("sqlite3_get_table operate failed. no such column: nope"));
+    EXPECT_NE(helper.Update("update t set nope=1"), 0);
+    EXPECT_TRUE(Log().contains("update operate failed. no such column: nope"));
+}
+
+TEST_F(SQLiteHelperTest, BoundValuesNeverBecomeSql)
+{
+    TSQLiteHelper helper;
+    ASSERT_EQ(helper.Open(":memory:"), 0);
+    helper.Exec("create table t (v TEXT)");
+    const QString hostile = "x'); drop table t; --\"";
+    EXPECT_EQ(helper.Insert("insert into t values(?)", {hostile}), 0);
+    TSqlTable table;
+    ASSERT_EQ(helper.GetTable("select v from t where v = ?", table, {hostile}), 0);
+    ASSERT_EQ(table.rows, 1);
+    EXPECT_EQ(QString::fromUtf8(*table.Cell(0, 0)), hostile);
+    EXPECT_NE(helper.Exec("insert into t values(?)", {}), 0) << "a missing value is an error, not NULL";
+}
+
+TEST_F(SQLiteHelperTest, SaveToFileAndLoadFromFileCopyTheWholeDatabase)
+{
+    const QString file = home_.Path() + "/copy.db";
+    {
+        TSQLiteHelper memory;
+        ASSERT_EQ(memory.Open(":memory:"), 0);
+        memory.Exec("create table a (x); create table b (y); insert into a values(1),(2),(3); insert into b values('z');");
+        ASSERT_EQ(memory.SaveToFile(file), 0);
+    }
+    EXPECT_EQ(Shell(file, "select (select count(*) from a) || ',' || (select count(*) from b)"), "3,1");
+
+    TSQLiteHelper fresh;
+    ASSERT_EQ(fresh.Open(":memory:"), 0);
+    ASSERT_EQ(fresh.LoadFromFile(file), 0);
+    TSqlTable table;
+    ASSERT_EQ(fresh.GetTable("select sum(x), (select y from b) from a", table), 0);
+    EXPECT_EQ(table.Cell(0, 0), QByteArray("6"));
+    EXPECT_EQ(table.Cell(0, 1), QByteArray("z"));
+
+    EXPECT_NE(fresh.LoadFromFile(home_.Path() + "/absent.db"), 0);
+    EXPECT_FALSE(QFile::exists(home_.Path() + "/absent.db")) << "loading never creates a file";
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#pragma once
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/seams/clock.h"
+#include "core/store/storelock.h"
+#include "tests/common/testsupport.h"
+#include "tests/core/infobox_prompter.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A clock the test sets by hand.
+class ManualClock final : public IClock {
+public:
+    QDateTime Now() const override { return now; }
+    QDateTime now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL);
+};
+
+inline void LogInAs(const QString& userId)
+{
+    tagLoginParam user;
+    user.userid = userId;
+    user.name = QStringLiteral("Name of ") + userId;
+    user.userno = 42;
+    user.usertype = 3;
+    g_UserInfo.Set(user);
+}
+
+// A fresh local store in a temporary data folder, user "u1" logged in, an in-memory
+// keyring, a recording prompter and a hand-set clock.
+class LocalStoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = home_.Path() + QStringLiteral("/data/");
+        QDir().mkpath(folder_);
+        SetKeyring(&keyring_);
+        SetClock(&clock_);
+        store_ = std::make_unique<TdmOtherStore>(folder_);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        LogInAs(QStringLiteral("u1"));
+    }
+    void TearDown() override
+    {
+        store_.reset();
+        SetKeyring(nullptr);
+        SetClock(nullptr);
+        g_UserInfo.Clear();
+    }
+    QString DbPath() const { return folder_ + QStringLiteral("tsvwinpc.db"); }
+    // One value read with the sqlite3 shell, independently of our code.
+    QString Shell(const QString& sql) const
+    {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+
+    testsupport::TempHome home_;
+    QString folder_;
+    TMemoryKeyring keyring_;
+    ManualClock clock_;
+    RecordingPrompter prompter_;
+    std::unique_ptr<TdmOtherStore> store_;
+};
