@@ -1,0 +1,62 @@
+#pragma once
+#include "core/store/sqlitehelper.h"
+#include "records/cardrecords.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// The local copy of one user's card collection: an in-memory SQLite database loaded from
+// db/<user id>.db in the data folder when the cache is made at login and written back
+// to that file when it is destroyed. Nothing reaches the file in between. A cache that
+// could not be set up is "not ready" and every operation does nothing.
+// Changing operations take g_StoreLock; searches and the last-update read do not.
+class TSqliteMethod {
+public:
+    // The cache of the logged-in user (g_UserInfo) in g_DataFolder.
+    TSqliteMethod();
+    // `dataFolder` ends in '/'. The file is always saved under `userId`, also when the
+    // logged-in user has been cleared by the time the cache is destroyed.
+    TSqliteMethod(QString userId, QString dataFolder);
+    ~TSqliteMethod();
+    TSqliteMethod(const TSqliteMethod&) = delete;
+    TSqliteMethod& operator=(const TSqliteMethod&) = delete;
+
+    bool Ready() const { return ready_; }
+    // True when no file existed and the tables were made anew.
+    bool NewFile() const { return newFile_; }
+    QString FilePath() const;
+
+    void ClearCards();
+    // Mode 0 deletes by card id, any other mode by exchange id.
+    void DeleteCardsByIds(const QStringList& ids, int mode);
+    void DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, int mode);
+    void DeleteListedCards(const QList<tagBrowcard_oParam>& list);
+    // Replaces or adds the cards in one transaction; fills their pinyin keys in `list`.
+    // 1, or 0 when not ready or the list is empty.
+    int InsertCards(QList<tagBrowcard_oParam>& list);
+    void SetLastUpdate(std::int64_t serviceTime);
+    // The service time the last synchronisation started; 0 when unknown.
+    std::int64_t GetLastUpdate();
+    // Cards in which every blank-separated word of `query` occurs in the name, the company
+    // or their pinyin keys, newest receive time first. `page` and `pageSize` count from 1;
+    // either 0 gives every match. `total` is the full count. std::nullopt when not ready or
+    // the query fails.
+    std::optional<QList<tagBrowcard_oParam>> SearchCards(int& total, int page, int pageSize, const QString& query);
+    // The notice worker's failed fetches: one row per id.
+    void AddMsgError(const QString& id, int kind);
+    void DeleteMsgError(const QString& id, int kind);
+
+private:
+    bool SetUp();
+
+    QString userId_;
+    QString dataFolder_;
+    std::unique_ptr<TSQLiteHelper> connection_;
+    bool ready_ = false;
+    bool newFile_ = false;
+};

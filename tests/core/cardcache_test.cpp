@@ -1,0 +1,298 @@
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/data/userinfo.h"
+#include "core/seams/clock.h"
+#include "core/store/cardcache.h"
+#include "tests/common/testsupport.h"
+#include "tests/core/storefixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+tagBrowcard_oParam Card(const QString& id, const QString& name, const QString& company, std::int64_t received)
+{
+    tagBrowcard_oParam card;
+    card.cardid = id;
+    card.userid = QStringLiteral("owner-") + id;
+    card.exid = QStringLiteral("ex-") + id;
+    card.cardtype = 0x10;
+    card.type = 2;
+    card.source = 11;
+    card.name101 = name;
+    card.company102 = company;
+    card.lasttime = 1;
+    card.lastinteracttime = 2;
+    card.receivetime = received;
+    card.replytime = 3;
+    card.signcount = 4;
+    card.vpi = 5;
+    return card;
+}
+
+class CardCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = home_.Path() + QStringLiteral("/data/");
+        QDir().mkpath(folder_);
+        SetClock(&clock_);
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        g_UserInfo.Clear();
+    }
+    QString FileOf(const QString& user) const { return folder_ + QStringLiteral("db/") + user + QStringLiteral(".db"); }
+    QString Shell(const QString& path, const QString& sql) const
+    {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {path, sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+    static QStringList Ids(const std::optional<QList<tagBrowcard_oParam>>& cards)
+    {
+        QStringList ids;
+        if (cards) {
+            for (const auto& c : *cards)
+                ids.append(c.cardid);
+        }
+        return ids;
+    }
+    // Cards c1..c<count>, receive time = number, so the newest is the highest.
+    static QList<tagBrowcard_oParam> Numbered(int count)
+    {
+        QList<tagBrowcard_oParam> cards;
+        for (int i = 1; i <= count; ++i)
+            cards.append(Card(QStringLiteral("c%1").arg(i), QStringLiteral("name%1").arg(i), QStringLiteral("co"), i));
+        return cards;
+    }
+
+    testsupport::TempHome home_;
+    QString folder_;
+    ManualClock clock_;
+};
+
+TEST_F(CardCacheTest, FirstLoginCreatesTheTablesAndLogoutWritesTheFile)
+{
+    g_ServerTimeOffsetMs = 1000;
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        g_ServerTimeOffsetMs = 0;
+        ASSERT_TRUE(cache.Ready());
+        EXPECT_TRUE(cache.NewFile());
+        EXPECT_TRUE(QDir(folder_ + "db").exists());
+        EXPECT_FALSE(QFile::exists(FileOf("u1"))) << "nothing reaches the file before logout";
+        EXPECT_EQ(cache.GetLastUpdate(), clock_.now.toMSecsSinceEpoch() - 1000);
+        auto cards = Numbered(3);
+        EXPECT_EQ(cache.InsertCards(cards), 1);
+    }
+    const QString schema = Shell(FileOf("u1"), ".schema");
+    EXPECT_TRUE(schema.contains("CREATE TABLE tblcard (fsCardID TEXT(40) NOT NULL,"));
+    EXPECT_TRUE(schema.contains("CREATE TABLE tblupdate ("));
+    EXPECT_TRUE(schema.contains("CREATE TABLE tbGetmsgerror ("));
+    EXPECT_EQ(Shell(FileOf("u1"), "select count(*) from tblcard"), "3");
+    EXPECT_EQ(Shell(FileOf("u1"), "select fsUserID||'|'||fnFreshclass||'|'||fdLastUpdate from tblupdate"),
+              QStringLiteral("u1|2|%1").arg(clock_.now.toMSecsSinceEpoch() - 1000));
+    EXPECT_EQ(Shell(FileOf("u1"), "select fsCardID||'|'||fsUserID||'|'||fsExtID||'|'||fnCardType||'|'||fnType||'|'||"
+                                  "fnSource||'|'||fsName||'|'||fsCompany||'|'||fnLastTime||'|'||fnLastInteractTime||'|'||"
+                                  "fnReceiveTime||'|'||fnReplyTime||'|'||fnSignCount||'|'||fnVpi from tblcard where fsCardID='c2'"),
+              "c2|owner-c2|ex-c2|16|2|11|name2|co|1|2|2|3|4|5");
+}
+
+TEST_F(CardCacheTest, SecondLoginLoadsTheFileAndItsStamp)
+{
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        auto cards = Numbered(5);
+        cache.InsertCards(cards);
+        cache.SetLastUpdate(1'500'000'000'123LL);
+    }
+    // Changed on disk by another tool between the logins: the cache must read the file.
+    Shell(FileOf("u1"), "delete from tblcard where fsCardID='c5'");
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    ASSERT_TRUE(cache.Ready());
+    EXPECT_FALSE(cache.NewFile());
+    EXPECT_EQ(cache.GetLastUpdate(), 1'500'000'000'123LL);
+    int total = 0;
+    EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "")), (QStringList{"c4", "c3", "c2", "c1"}));
+    EXPECT_EQ(total, 4);
+}
+
+TEST_F(CardCacheTest, TheFileBelongsToTheUserItWasLoadedFor)
+{
+    LogInAs("u1");
+    g_DataFolder = folder_;
+    {
+        TSqliteMethod cache;
+        ASSERT_TRUE(cache.Ready());
+        g_UserInfo.Clear();  // logout clears the account before the cache goes
+    }
+    g_DataFolder.clear();
+    EXPECT_TRUE(QFile::exists(FileOf("u1")));
+    EXPECT_EQ(QDir(folder_ + "db").entryList(QDir::Files), QStringList{"u1.db"});
+}
+
+TEST_F(CardCacheTest, AUserIdThatIsNoFileNameIsHashed)
+{
+    {
+        TSqliteMethod cache(QStringLiteral("../../evil"), folder_);
+        ASSERT_TRUE(cache.Ready());
+        EXPECT_TRUE(cache.FilePath().startsWith(folder_ + "db/"));
+        EXPECT_FALSE(cache.FilePath().contains(".."));
+    }
+    EXPECT_EQ(QDir(folder_ + "db").entryList(QDir::Files).size(), 1);
+    TSqliteMethod nobody(QString(), folder_);
+    EXPECT_FALSE(nobody.Ready());
+}
+
+TEST_F(CardCacheTest, ANonDatabaseFileLeavesTheCacheNotReadyAndTheFileAlone)
+{
+    QDir().mkpath(folder_ + "db");
+    const QByteArray junk = QByteArray("not a database at all ").repeated(500);
+    ASSERT_TRUE(WriteFile(FileOf("u1"), junk));
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        EXPECT_FALSE(cache.Ready());
+        int total = -1;
+        EXPECT_FALSE(cache.SearchCards(total, 1, 20, "").has_value());
+        auto cards = Numbered(2);
+        EXPECT_EQ(cache.InsertCards(cards), 0);
+        EXPECT_EQ(cache.GetLastUpdate(), 0);
+    }
+    EXPECT_EQ(ReadFile(FileOf("u1")), junk);
+}
+
+TEST_F(CardCacheTest, InsertingAKnownCardReplacesItAndFillsThePinyinKeys)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    QList<tagBrowcard_oParam> first{Card("c1", "Old Name", "Acme", 1)};
+    cache.InsertCards(first);
+    QList<tagBrowcard_oParam> second{Card("c1", QStringLiteral("张伟"), QStringLiteral("北京公司"), 2)};
+    EXPECT_EQ(cache.InsertCards(second), 1);
+    EXPECT_EQ(second[0].name101py, "zhangwei");
+    EXPECT_EQ(second[0].namepy, "zw");
+    EXPECT_EQ(second[0].companyallpy, "beijinggongsi");
+    EXPECT_EQ(second[0].companypy, "bjgs");
+    int total = 0;
+    const auto all = cache.SearchCards(total, 0, 0, "");
+    ASSERT_EQ(total, 1);
+    EXPECT_EQ(all->at(0).name101, QStringLiteral("张伟"));
+    EXPECT_EQ(all->at(0).receivetime, 2);
+    QList<tagBrowcard_oParam> none;
+    EXPECT_EQ(cache.InsertCards(none), 0);
+}
+
+TEST_F(CardCacheTest, SearchMatchesEveryWordInAnyOfTheSixColumns)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    QList<tagBrowcard_oParam> cards{
+        Card("both", QStringLiteral("张伟"), QStringLiteral("北京公司"), 5),
+        Card("name-only", QStringLiteral("张三"), QStringLiteral("上海公司"), 4),
+        Card("ascii", "Zhang Beijing", "", 3),
+        Card("quote", "say \"hi\" 100%", "under_score", 2),
+        Card("other", "Li", "Shenzhen", 1),
+    };
+    cache.InsertCards(cards);
+    const struct {
+        const char* query;
+        QStringList expected;
+    } cases[] = {
+        {"zhang beijing", {"both", "ascii"}},
+        {"zhang ", {"both", "name-only", "ascii"}},
+        {"zhang", {"both", "name-only", "ascii"}},
+        {"ZHANG", {"both", "name-only", "ascii"}},
+        {"zw", {"both"}},
+        {"bjgs", {"both"}},
+        {"", {"both", "name-only", "ascii", "quote", "other"}},
+        {"   ", {"both", "name-only", "ascii", "quote", "other"}},
+        {"\"hi\"", {"quote"}},
+        {"100%", {"quote"}},
+        {"under_score", {"quote"}},
+        {"' OR 1=1 --", {}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        int total = -1;
+        const auto found = cache.SearchCards(total, 1, 20, QString::fromUtf8(c.query));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(Ids(found), c.expected);
+        EXPECT_EQ(total, c.expected.size());
+    }
+}
+
+TEST_F(CardCacheTest, PagesSliceTheNewestFirstListAndTotalCountsAll)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    auto cards = Numbered(45);
+    cache.InsertCards(cards);
+    const struct {
+        int page, size;
+        int first, count;
+    } cases[] = {{1, 20, 45, 20}, {2, 20, 25, 20}, {3, 20, 5, 5}, {4, 20, 0, 0}, {0, 20, 45, 45}, {2, 0, 45, 45}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " size " << c.size);
+        int total = 0;
+        const auto page = cache.SearchCards(total, c.page, c.size, "name");
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(total, 45);
+        ASSERT_EQ(page->size(), c.count);
+        if (c.count > 0) {
+            EXPECT_EQ(page->first().cardid, QStringLiteral("c%1").arg(c.first));
+            EXPECT_EQ(page->last().cardid, QStringLiteral("c%1").arg(c.first - c.count + 1));
+        }
+    }
+}
+
+TEST_F(CardCacheTest, DeletesByCardIdOrExchangeId)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    auto cards = Numbered(1200);
+    cache.InsertCards(cards);
+    int total = 0;
+
+    cache.DeleteCardsByIds({}, 0);
+    cache.SearchCards(total, 1, 1, "");
+    EXPECT_EQ(total, 1200);
+
+    cache.DeleteCardsByIds({"c1", "ex-c2", "c' OR 1=1 --"}, 0);
+    cache.SearchCards(total, 1, 1, "");
+    EXPECT_EQ(total, 1199) << "mode 0 matches card ids only";
+
+    cache.DeleteCardsOfList({{"ex-c2", 0}, {"ex-c3", 0}}, 3);
+    cache.SearchCards(total, 1, 1, "");
+    EXPECT_EQ(total, 1197);
+
+    QList<tagBrowcard_oParam> rest = cards.mid(3);
+    cache.DeleteListedCards(rest);
+    cache.SearchCards(total, 1, 1, "");
+    EXPECT_EQ(total, 0) << "a list longer than one statement's slice goes whole";
+
+    cache.InsertCards(cards);
+    cache.ClearCards();
+    cache.SearchCards(total, 1, 1, "");
+    EXPECT_EQ(total, 0);
+}
+
+TEST_F(CardCacheTest, MessageErrorsKeepOneRowPerId)
+{
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        cache.AddMsgError("g1", 21);
+        cache.AddMsgError("g1", 22);
+        cache.AddMsgError("p1", 20);
+        cache.DeleteMsgError("p1", 21);
+        cache.AddMsgError("x\"y", 24);
+        cache.DeleteMsgError("x\"y", 24);
+    }
+    EXPECT_EQ(Shell(FileOf("u1"), "select group_concat(fsUserID||':'||fnType) from (select * from tbGetmsgerror order by fsUserID)"),
+              "g1:21,p1:20");
+}
+
+}  // namespace
