@@ -16,6 +16,9 @@ public:
     // No text longer than this can fit: even digits cost 10 bits per three.
     static constexpr int kMaxTextLength = 7089;
 
+    // The work areas stay uninitialized until EncodeData fills what it reads.
+    TQREncode() noexcept {}
+
     // Mode numbers of the segment table.
     enum { kNumeric = 0, kAlphanumeric = 1, kByte = 2, kKanji = 3 };
 
@@ -32,7 +35,8 @@ public:
     int ModuleCount() const { return moduleCount_; }
     // x = column, y = row from the top-left corner.
     bool IsDark(int x, int y) const { return matrix_[x * kMaxModules + y] != 0; }
-    // Column-major, kMaxModules bytes per column, 1 = dark.
+    // Column-major, kMaxModules bytes per column, 1 = dark; only the first ModuleCount()
+    // columns and rows belong to the symbol.
     const std::uint8_t* ModuleMatrix() const { return matrix_; }
 
     // The intermediate stages, for diagnostics.

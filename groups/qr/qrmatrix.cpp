@@ -157,7 +157,7 @@ void TQREncode::ApplyMask(int mask)
 void TQREncode::BuildMatrix()
 {
     const int n = moduleCount_;
-    std::memset(matrix_, 0, sizeof matrix_);
+    std::memset(matrix_, 0, static_cast<std::size_t>(n) * kStride);
 
     // Finders with their light separators, and the reserved format areas beside them.
     for (int a = 0; a < 8; ++a) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,17 @@ namespace {
 std::unique_ptr<TQREncode> Encoder()
 {
     return std::make_unique<TQREncode>();
+}
+
+bool SameSymbol(const TQREncode& a, const TQREncode& b)
+{
+    if (a.ModuleCount() != b.ModuleCount())
+        return false;
+    for (int x = 0; x < a.ModuleCount(); ++x)
+        for (int y = 0; y < a.ModuleCount(); ++y)
+            if (a.IsDark(x, y) != b.IsDark(x, y))
+                return false;
+    return true;
 }
 
 TEST(QrCodeVersionChoice, RequestedVersionIsAMinimum)
@@ -96,8 +106,7 @@ TEST(QrCodeVersionChoice, EncoderIsReusable)
     ASSERT_EQ(fresh->EncodeData(1, 0, 1, -1, "HELLO WORLD", 0), 1);
     EXPECT_EQ(first->Version(), 1);
     EXPECT_EQ(first->Mask(), fresh->Mask());
-    EXPECT_EQ(0, std::memcmp(first->ModuleMatrix(), fresh->ModuleMatrix(),
-                             TQREncode::kMaxModules * TQREncode::kMaxModules));
+    EXPECT_TRUE(SameSymbol(*first, *fresh));
 }
 
 // The penalty rules written out module by module, independent of the encoder's run lengths.
@@ -217,8 +226,7 @@ TEST(QrCodeMaskChoice, LowestPenaltyFirstMaskOnTies)
             }
             ASSERT_EQ(fixed->EncodeData(level, 0, 1, best, text.c_str(), 0), 1);
             EXPECT_EQ(automatic->Mask(), best) << text.size() << "/" << level;
-            EXPECT_EQ(0, std::memcmp(automatic->ModuleMatrix(), fixed->ModuleMatrix(),
-                                     TQREncode::kMaxModules * TQREncode::kMaxModules));
+            EXPECT_TRUE(SameSymbol(*automatic, *fixed));
         }
     }
 }
