@@ -8,7 +8,7 @@
   stall=MS             wait before answering
   cut=N                announce the whole body but send only N bytes, then close
   nolength=1           no Content-Length: the body ends when the connection closes
-  savebody=PATH        store the request body in PATH
+  saverequest=PATH     store the JSON of echo=1 in PATH (for requests whose reply is dropped)
 
 Prints "PORT <n>" once listening on 127.0.0.1. --cert/--key serve TLS.
 """
@@ -42,18 +42,19 @@ class Handler(BaseHTTPRequestHandler):
         def one(name, default=None):
             return query.get(name, [default])[0]
 
-        if one("savebody"):
-            with open(one("savebody"), "wb") as f:
-                f.write(request_body)
+        echo = json.dumps({
+            "requestline": self.requestline,
+            "headers": [[k, v] for k, v in self.headers.items()],
+            "body": base64.b64encode(request_body).decode(),
+        }).encode()
+        if one("saverequest"):
+            with open(one("saverequest"), "wb") as f:
+                f.write(echo)
         if one("stall"):
             time.sleep(int(one("stall")) / 1000)
 
         if one("echo"):
-            body = json.dumps({
-                "requestline": self.requestline,
-                "headers": [[k, v] for k, v in self.headers.items()],
-                "body": base64.b64encode(request_body).decode(),
-            }).encode()
+            body = echo
         elif one("bodyhex") is not None:
             body = bytes.fromhex(one("bodyhex"))
         elif one("size") is not None:
