@@ -390,3 +390,24 @@ TEST(CardSides, ActiveSideAndDpiFollowTheCard)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CardItemDraw, DrawsItsHandlesStraightIntoTheSideBuffer)
+{
+    TECard card;
+    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
+    auto* item = side->AddItem(std::make_unique<TCardItem>());
+    item->SetPixelLeft(100);
+    item->SetPixelTop(50);
+    side->Paint();
+    item->Selected = true;
+    item->Draw();
+    EXPECT_EQ(At(*side, 100, 50), QColor(0, 0, 255));
+    EXPECT_EQ(At(*side, 197, 92), QColor(0, 0, 255));
+    EXPECT_EQ(At(*side, 150, 70), QColor(Qt::white));
+    TCardItem loose;
+    loose.Draw();  // without a side: nothing to paint on, and no crash
+}
+
+}  // namespace
