@@ -59,21 +59,27 @@ double Rate(benchmark::State& state, Encode encode)
 void BM_Libqrencode(benchmark::State& state, int input)
 {
     const Input& in = kInputs[input];
+    int version = 0;
     g_libqrencodeRate[input] = Rate(state, [&] {
         QRcode* code = QRcode_encodeString(in.text.c_str(), 0, QRecLevel(in.level), QR_MODE_8, 1);
         benchmark::DoNotOptimize(code->data);
+        version = code->version;
         QRcode_free(code);
     });
+    state.counters["version"] = version;
 }
 
 void BM_TQREncode(benchmark::State& state, int input)
 {
     const Input& in = kInputs[input];
+    int version = 0;
     const double rate = Rate(state, [&] {
         auto code = std::make_unique<TQREncode>();
         code->EncodeData(in.level, 0, 1, -1, in.text.c_str(), int(in.text.size()));
         benchmark::DoNotOptimize(code->ModuleMatrix());
+        version = code->Version();
     });
+    state.counters["version"] = version;
     if (g_libqrencodeRate[input] > 0)
         state.counters["vs_libqrencode"] = rate / g_libqrencodeRate[input];
 }

@@ -77,6 +77,7 @@ private:
     void PlaceAlignment(int cx, int cy);
     void PlaceVersionInformation();
     void PlaceData();
+    int ChooseMask() const;
     void ApplyMask(int mask);
     void PlaceFormatInformation(int mask);
 

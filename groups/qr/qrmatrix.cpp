@@ -1,7 +1,9 @@
 // Building the module matrix: function patterns, data placement, masking, format information.
 #include "groups/qr/qrencoder.h"
+#include "groups/qr/qrlines.h"
 #include "groups/qr/qrtables.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -17,7 +19,7 @@ constexpr int kStride = TQREncode::kMaxModules;
 constexpr std::uint8_t kFinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 constexpr std::uint8_t kAlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-// BCH remainder of `data` shifted above the generator's degree.
+// `data` followed by its BCH remainder for `generator` of degree `degree`.
 int BchCode(int data, int generator, int degree)
 {
     int value = data << degree;
@@ -27,9 +29,37 @@ int BchCode(int data, int generator, int degree)
     return (data << degree) | value;
 }
 
+int FormatBits(int level, int mask)
+{
+    static constexpr int kLevelBits[4] = {1, 0, 3, 2};
+    return BchCode((kLevelBits[level] << 3) | mask, 0x537, 10) ^ 0x5412;
+}
+
+struct Position {
+    int x, y;
+};
+
+// Where format bit i (0 = least significant) goes: around the top-left finder down column 8
+// (skipping the timing row), then left along row 8; and split between the other two finders.
+Position FormatNearTopLeft(int i)
+{
+    if (i < 6)
+        return {8, i};
+    if (i < 8)
+        return {8, i + 1};
+    if (i == 8)
+        return {7, 8};
+    return {14 - i, 8};
+}
+
+Position FormatSplit(int i, int n)
+{
+    return i < 8 ? Position{n - 1 - i, 8} : Position{8, n - 15 + i};
+}
+
 // Mask conditions with i = row and j = column.
 template <int Mask>
-bool Inverts(int i, int j)
+constexpr bool Inverts(int i, int j)
 {
     if constexpr (Mask == 0)
         return (i + j) % 2 == 0;
@@ -62,6 +92,23 @@ void MaskModules(std::uint8_t* matrix, int n)
         }
     }
 }
+
+// Each condition depends on the column only through j mod 6: the modules a mask inverts in
+// columns 0-5, as bit sets, repeat across the symbol.
+template <int Mask>
+constexpr std::array<qrlines::Line, 6> MaskColumns()
+{
+    std::array<qrlines::Line, 6> columns{};
+    for (int j = 0; j < 6; ++j)
+        for (int i = 0; i < TQREncode::kMaxModules; ++i)
+            if (Inverts<Mask>(i, j))
+                columns[j].w[i >> 6] |= std::uint64_t(1) << (i & 63);
+    return columns;
+}
+
+constexpr std::array<qrlines::Line, 6> kMaskColumns[8] = {MaskColumns<0>(), MaskColumns<1>(), MaskColumns<2>(),
+                                                          MaskColumns<3>(), MaskColumns<4>(), MaskColumns<5>(),
+                                                          MaskColumns<6>(), MaskColumns<7>()};
 
 using MaskFunction = void (*)(std::uint8_t*, int);
 constexpr MaskFunction kMaskFunctions[8] = {MaskModules<0>, MaskModules<1>, MaskModules<2>, MaskModules<3>,
@@ -101,27 +148,53 @@ void TQREncode::PlaceVersionInformation()
 
 void TQREncode::PlaceFormatInformation(int mask)
 {
-    static constexpr int kLevelBits[4] = {1, 0, 3, 2};
-    const int bits = BchCode((kLevelBits[level_] << 3) | mask, 0x537, 10) ^ 0x5412;
+    const int bits = FormatBits(level_, mask);
     const int n = moduleCount_;
     for (int i = 0; i < 15; ++i) {
         const bool dark = (bits >> i) & 1;
-        // Around the top-left finder: down column 8 (skipping the timing row), then left along row 8.
-        if (i < 6)
-            SetFunction(8, i, dark);
-        else if (i < 8)
-            SetFunction(8, i + 1, dark);
-        else if (i == 8)
-            SetFunction(7, 8, dark);
-        else
-            SetFunction(14 - i, 8, dark);
-        // Split between the other two finders.
-        if (i < 8)
-            SetFunction(n - 1 - i, 8, dark);
-        else
-            SetFunction(8, n - 15 + i, dark);
+        const Position a = FormatNearTopLeft(i);
+        const Position b = FormatSplit(i, n);
+        SetFunction(a.x, a.y, dark);
+        SetFunction(b.x, b.y, dark);
     }
     SetFunction(8, n - 8, true);
+}
+
+// The mask with the lowest penalty, the first of equals. Each mask's symbol, format
+// information included, is formed column by column from bit sets of the unmasked matrix.
+int TQREncode::ChooseMask() const
+{
+    using qrlines::Line;
+    const int n = moduleCount_;
+    const Line width = qrlines::FirstBits(n);
+    Line function[kMaxModules], darkFunction[kMaxModules], data[kMaxModules], masked[kMaxModules];
+    for (int x = 0; x < n; ++x) {
+        const std::uint8_t* column = matrix_ + x * kStride;
+        function[x] = qrlines::Gather<kFunction>(column, n);
+        darkFunction[x] = qrlines::Gather<kDarkFunction>(column, n);
+        data[x] = qrlines::Not(function[x], width) & qrlines::Gather<kDataBit>(column, n);
+    }
+    int best = 0, bestPenalty = 0;
+    for (int mask = 0; mask < 8; ++mask) {
+        for (int x = 0; x < n; ++x)
+            masked[x] = darkFunction[x] | (data[x] ^ (kMaskColumns[mask][x % 6] & qrlines::Not(function[x], width)));
+        const int bits = FormatBits(level_, mask);
+        for (int i = 0; i < 15; ++i) {
+            if ((bits >> i) & 1) {
+                const Position a = FormatNearTopLeft(i);
+                const Position b = FormatSplit(i, n);
+                qrlines::SetBit(masked[a.x], a.y);
+                qrlines::SetBit(masked[b.x], b.y);
+            }
+        }
+        qrlines::SetBit(masked[8], n - 8);
+        const int penalty = qrlines::ColumnsPenalty(masked, n);
+        if (mask == 0 || penalty < bestPenalty) {
+            best = mask;
+            bestPenalty = penalty;
+        }
+    }
+    return best;
 }
 
 void TQREncode::PlaceData()
@@ -202,19 +275,7 @@ void TQREncode::BuildMatrix()
 
     PlaceData();
 
-    int chosen = mask_;
-    if (chosen < 0) {
-        int best = 0;
-        for (int m = 0; m < 8; ++m) {
-            ApplyMask(m);
-            PlaceFormatInformation(m);
-            const int penalty = MaskPenalty(matrix_, n);
-            if (m == 0 || penalty < best) {
-                best = penalty;
-                chosen = m;
-            }
-        }
-    }
+    const int chosen = mask_ < 0 ? ChooseMask() : mask_;
     ApplyMask(chosen);
     PlaceFormatInformation(chosen);
     mask_ = chosen;
