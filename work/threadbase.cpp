@@ -7,9 +7,9 @@ void TThreadBase::Resume()
     OperationRunner().Start(*this);
 }
 
-void TThreadBase::NotifyDone()
+bool TThreadBase::NotifyDone()
 {
-    PostWinMessage(ReplyWindow(), MessageNumber());
+    return PostWinMessage(ReplyWindow(), MessageNumber());
 }
 
 void TThreadBaseP::Resume()
@@ -17,7 +17,7 @@ void TThreadBaseP::Resume()
     OperationRunner().Start(*this);
 }
 
-void TThreadBaseP::PostResult()
+bool TThreadBaseP::PostResult()
 {
-    PostWinMessage(ReplyWindow(), MessageNumber(), RecordAddress(), Op(), share_ ? share_() : WinPayload{});
+    return PostWinMessage(ReplyWindow(), MessageNumber(), RecordAddress(), Op(), share_ ? share_() : WinPayload{});
 }

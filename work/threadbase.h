@@ -23,8 +23,8 @@ public:
     void Resume();
 
 protected:
-    // Posts the bare "done" message (0, 0) to the reply window.
-    void NotifyDone();
+    // Posts the bare "done" message (0, 0) to the reply window; false when that window is gone.
+    bool NotifyDone();
 
 private:
     std::atomic<WinId> replyWindow_{0};
@@ -62,8 +62,9 @@ public:
     void Resume();
 
 protected:
-    // Posts the message number with (record address, op) and a share of the record.
-    void PostResult();
+    // Posts the message number with (record address, op) and a share of the record; false when
+    // the reply window is gone (the share is dropped at once).
+    bool PostResult();
 
 private:
     std::atomic<int> op_{-1};

@@ -1,0 +1,235 @@
+#include "shell/base/baseform.h"
+
+#include "shell/base/skinimage.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+void Fill(QWidget* w, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QFont YaHei()
+{
+    return QFont(QStringLiteral("微软雅黑"));
+}
+
+}  // namespace
+
+TBaseForm::TBaseForm(QWidget* owner) : TWinMsgWidget<QDialog>(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QFont f = YaHei();
+    f.setPixelSize(11);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, QColor(37, 39, 37));
+    setPalette(p);
+    buttonColours_ = {QColor(222, 3, 2), QColor(), QColor(177, 1, 0)};
+}
+
+TBaseForm::~TBaseForm() = default;
+
+void TBaseForm::setVisible(bool visible)
+{
+    if (visible && !TitleBarBuilt())
+        BuildTitleBar();
+    QDialog::setVisible(visible);
+}
+
+QFrame* TBaseForm::MakeButtonPanel(QLabel*& image, const QString& picture)
+{
+    auto* panel = new QFrame(titlePanel_);
+    panel->setFixedSize(40, 32);
+    auto* l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    image = new QLabel(panel);
+    image->setFixedSize(40, 32);
+    image->setAlignment(Qt::AlignCenter);
+    image->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(image, picture);
+    image->installEventFilter(this);
+    l->addWidget(image);
+    return panel;
+}
+
+void TBaseForm::BuildTitleBar()
+{
+    if (TitleBarBuilt())
+        return;
+    if (layout())
+        WriteLog(QStringLiteral("dialog %1 has a layout of its own; its title strip is misplaced").arg(objectName()));
+
+    QList<QWidget*> controls;
+    for (QObject* o : children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow())
+            controls.append(w);
+    }
+    const bool fixed = minimumSize() == maximumSize();
+    const QSize grown = size() + QSize(2, 42);
+
+    clientPanel_ = new QFrame;
+    clientPanel_->setObjectName(QStringLiteral("ClientPanel"));
+    Fill(clientPanel_, QColor(13, 74, 119));
+    auto* column = new QVBoxLayout(clientPanel_);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    titlePanel_ = new QFrame(clientPanel_);
+    titlePanel_->setFixedHeight(40);
+    Fill(titlePanel_, QColor(16, 137, 227));
+    auto* strip = new QHBoxLayout(titlePanel_);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(0);
+    strip->addSpacing(12);
+    logoImage_ = new QLabel(titlePanel_);
+    LoadPngResource(logoImage_, QStringLiteral("IDP_PNG_ICON_LOGO"));
+    strip->addWidget(logoImage_, 0, Qt::AlignVCenter);
+    strip->addSpacing(6);
+    titleLabel_ = new QLabel(windowTitle(), titlePanel_);
+    QFont tf = YaHei();
+    tf.setPointSize(12);
+    titleLabel_->setFont(tf);
+    QPalette tp = titleLabel_->palette();
+    tp.setColor(QPalette::WindowText, Qt::white);
+    titleLabel_->setPalette(tp);
+    strip->addWidget(titleLabel_, 0, Qt::AlignVCenter);
+    strip->addStretch(1);
+    minPanel_ = MakeButtonPanel(minImage_, QStringLiteral("IDB_PNG_FRMMIN"));
+    minImage_->hide();
+    closePanel_ = MakeButtonPanel(closeImage_, QStringLiteral("IDB_PNG_FRMCLOSE"));
+    strip->addWidget(minPanel_, 0, Qt::AlignTop);
+    strip->addWidget(closePanel_, 0, Qt::AlignTop);
+    for (QWidget* w : {static_cast<QWidget*>(titlePanel_), static_cast<QWidget*>(titleLabel_),
+                       static_cast<QWidget*>(logoImage_)})
+        w->installEventFilter(this);
+
+    content_ = new QWidget(clientPanel_);
+    content_->setObjectName(QStringLiteral("ContentArea"));
+    content_->setAutoFillBackground(true);
+    column->addWidget(titlePanel_);
+    column->addWidget(content_, 1);
+
+    for (QWidget* w : controls) {
+        const bool explicitlyHidden = w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        w->setParent(content_);
+        if (!explicitlyHidden)
+            w->show();
+    }
+    clientPanel_->setParent(this);
+    clientPanel_->show();
+    if (fixed)
+        setFixedSize(grown);
+    else
+        resize(grown);
+    clientPanel_->setGeometry(rect());
+}
+
+void TBaseForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (clientPanel_)
+        clientPanel_->setGeometry(rect());
+}
+
+void TBaseForm::SetTitle(const QString& text)
+{
+    setWindowTitle(text);
+    if (titleLabel_)
+        titleLabel_->setText(text);
+}
+
+void TBaseForm::CloseWaitBox()
+{
+    if (waitBox_)
+        waitBox_->CloseReported();
+}
+
+void TBaseForm::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::WM_THREADDONE)
+        WMThreadDone(msg);
+}
+
+void TBaseForm::WMThreadDone(WinMsgEvent&)
+{
+    CloseWaitBox();
+}
+
+bool TBaseForm::RunOperation(const std::shared_ptr<TThreadBase>& thread, const WaitBoxRun& run)
+{
+    return RunUnderWaitBox(this, waitBox_, thread, run);
+}
+
+bool TBaseForm::RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const WaitBoxRun& run)
+{
+    return RunUnderWaitBox(this, waitBox_, thread, run);
+}
+
+bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == closeImage_ || obj == minImage_) {
+        QWidget* panel = obj == closeImage_ ? closePanel_ : minPanel_;
+        switch (e->type()) {
+        case QEvent::Enter:
+            Fill(panel, buttonColours_.enter);
+            break;
+        case QEvent::MouseButtonPress:
+            Fill(panel, buttonColours_.down);
+            break;
+        case QEvent::Leave:
+            panel->setAutoFillBackground(false);
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (obj == closeImage_ && me->button() == Qt::LeftButton &&
+                closeImage_->rect().contains(me->position().toPoint()))
+                close();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    if (obj == titlePanel_ || obj == titleLabel_ || obj == logoImage_) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            if (me->button() != Qt::LeftButton)
+                break;
+            // The window manager moves the window where it can; elsewhere we follow the mouse.
+            if (windowHandle() && windowHandle()->startSystemMove())
+                return true;
+            dragging_ = true;
+            dragOffset_ = me->globalPosition().toPoint() - pos();
+            return true;
+        case QEvent::MouseMove:
+            if (dragging_) {
+                move(me->globalPosition().toPoint() - dragOffset_);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (dragging_) {
+                dragging_ = false;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(obj, e);
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "shell/base/winmsgwidget.h"
+#include "shell/waitbox/runoperation.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QPointer>
+
+class QFrame;
+class QLabel;
+
+// Colours of a title-bar button's panel: under the mouse, away (unused: the strip shows
+// through), pressed.
+struct tagImgBtnBgColor {
+    QColor enter;
+    QColor leave;
+    QColor down;
+};
+
+// Base of every dialog: a frameless window with a title strip of its own (logo, title, close
+// button), which drags the window. The controls a dialog puts on itself move, in their order
+// and with their geometry, into the content area below the strip when the strip is built (on
+// the first show, or earlier by an explicit BuildTitleBar); the window grows by the strip and
+// the 1-pixel border. Controls are placed by geometry or inside child widgets with their own
+// layouts; a layout set on the dialog itself is not supported.
+class TBaseForm : public TWinMsgWidget<QDialog> {
+    Q_OBJECT
+public:
+    explicit TBaseForm(QWidget* owner = nullptr);
+    ~TBaseForm() override;
+
+    void BuildTitleBar();
+    bool TitleBarBuilt() const { return clientPanel_ != nullptr; }
+    void SetTitle(const QString& text);
+
+    // Closes the wait box that is up, as its thread's report would; nothing when none is.
+    void CloseWaitBox();
+    TfrmShowInfo* WaitBox() const { return waitBox_; }
+
+    // Runs an operation thread behind a wait box (RunUnderWaitBox); true when its record may
+    // be read.
+    bool RunOperation(const std::shared_ptr<TThreadBase>& thread, const WaitBoxRun& run);
+    bool RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const WaitBoxRun& run);
+
+    QFrame* ClientPanel() const { return clientPanel_; }
+    QWidget* ContentArea() const { return content_; }
+    QFrame* TitlePanel() const { return titlePanel_; }
+    QLabel* TitleLabel() const { return titleLabel_; }
+    QFrame* ClosePanel() const { return closePanel_; }
+    QLabel* CloseImage() const { return closeImage_; }
+    QFrame* MinimisePanel() const { return minPanel_; }
+    QLabel* MinimiseImage() const { return minImage_; }
+    QLabel* LogoImage() const { return logoImage_; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    // A worker's report (1034) to this dialog: closes the wait box.
+    virtual void WMThreadDone(WinMsgEvent& msg);
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QFrame* MakeButtonPanel(QLabel*& image, const QString& picture);
+
+    QPointer<TfrmShowInfo> waitBox_;
+    QFrame* clientPanel_ = nullptr;
+    QWidget* content_ = nullptr;
+    QFrame* titlePanel_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QFrame* closePanel_ = nullptr;
+    QLabel* closeImage_ = nullptr;
+    QFrame* minPanel_ = nullptr;
+    QLabel* minImage_ = nullptr;
+    QLabel* logoImage_ = nullptr;
+    tagImgBtnBgColor buttonColours_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

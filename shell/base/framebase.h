@@ -1,0 +1,86 @@
+#pragma once
+#include "shell/base/imagebutton.h"
+#include "shell/base/winmsgwidget.h"
+#include "shell/waitbox/runoperation.h"
+
+#include <QFrame>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractItemView;
+class QLabel;
+
+// A frame's request to its owner: who it concerns (the frame, one of its pages, or nobody),
+// the code, and for some codes a record the owner takes over (a typed payload: what the owner
+// does not take is freed with the request).
+struct TFrameRequest {
+    QObject* sender = nullptr;
+    int code = 0;
+    WinPayload payload;
+};
+
+// A request with a text: kind is 0, or a tab strip's tab index.
+struct TFrameTextRequest {
+    int kind = 0;
+    QObject* sender = nullptr;
+    QString text;
+};
+
+// Base of every area frame and panel: two image buttons (refresh, menu), image-button,
+// link-label and list-hover helpers, and two request callbacks through which a frame asks its
+// owner for something.
+class TfmBaseP : public TWinMsgWidget<QFrame> {
+    Q_OBJECT
+public:
+    explicit TfmBaseP(QWidget* owner = nullptr);
+    ~TfmBaseP() override;
+
+    std::function<void(TFrameRequest&)> OnRequest;
+    std::function<void(const TFrameTextRequest&)> OnRequestText;
+
+    // Raise the requests; false (and the payload freed) when nobody listens.
+    bool RaiseRequest(int code, QObject* sender, WinPayload payload = {});
+    bool RaiseRequestText(int kind, QObject* sender, const QString& text);
+
+    // Where a hosted frame posts its result (1034 with the code in lParam); 0 when nobody.
+    WinId ResultWindow = 0;
+    bool PostResultToHost(int code);
+
+    void CloseWaitBox();
+    TfrmShowInfo* WaitBox() const { return waitBox_; }
+    bool RunOperation(const std::shared_ptr<TThreadBase>& thread, const WaitBoxRun& run);
+    bool RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const WaitBoxRun& run);
+
+    void MakeRefreshButton(QLabel* image);
+    void MakeMenuButton(QLabel* image);
+    const tagImgBtnFilename& RefreshButtonNames() const { return refreshNames_; }
+    const tagImgBtnFilename& MenuButtonNames() const { return menuNames_; }
+
+    static void LinkLabelEnter(QLabel* label);
+    static void LinkLabelLeave(QLabel* label);
+
+    // Hover tracking of list rows: the row under `pos` (viewport coordinates) becomes the hot
+    // item; the old and the new hot rows are redrawn. Clear on leave.
+    void ListViewHotTrack(QAbstractItemView* view, const QPoint& pos);
+    void ListViewHotClear(QAbstractItemView* view);
+    // Calls the two above from the view's own mouse moves and leaves.
+    void TrackListViewHover(QAbstractItemView* view);
+    QModelIndex HotItem() const { return hotItem_; }
+
+    // Checks `item`'s row and unchecks every other top-level row; returns the row count. An
+    // item from another list unchecks them all.
+    static int CheckOnlyItem(QAbstractItemView* view, const QModelIndex& item);
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    virtual void WMThreadDone(WinMsgEvent& msg);
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QPointer<TfrmShowInfo> waitBox_;
+    tagImgBtnFilename refreshNames_;
+    tagImgBtnFilename menuNames_;
+    QPersistentModelIndex hotItem_;
+};

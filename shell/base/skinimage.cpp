@@ -1,0 +1,30 @@
+#include "shell/base/skinimage.h"
+
+#include "core/base/log.h"
+#include "core/skin/skinresources.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPixmapCache>
+
+bool LoadPngResource(QLabel* image, const QString& name)
+{
+    InitSkinResources();
+    const QString key = QStringLiteral("skin:") + name;
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        if (name.isEmpty() || !pixmap.load(QStringLiteral(":/skin/%1.png").arg(name), "png")) {
+            WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
+            return false;
+        }
+        QPixmapCache::insert(key, pixmap);
+    }
+    image->setPixmap(pixmap);
+    image->setProperty("skinName", name);
+    return true;
+}
+
+QString SkinNameOf(const QLabel* image)
+{
+    return image->property("skinName").toString();
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+class QLabel;
+
+// Shows the skin picture `name` ("IDB_PNG_FRESHON") in `image` and remembers the name in the
+// image's "skinName" property. A missing picture is logged and leaves the image as it was.
+bool LoadPngResource(QLabel* image, const QString& name);
+
+// The name of the skin picture an image shows, or an empty text.
+QString SkinNameOf(const QLabel* image);

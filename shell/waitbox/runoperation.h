@@ -1,0 +1,32 @@
+#pragma once
+#include "shell/waitbox/showinfo.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+// What the wait box shows while an operation runs.
+struct WaitBoxRun {
+    QString text;
+    bool progress = false;  // progress bar instead of the busy indicator; never times out
+    int mode = 0;           // 0 times out, 1 waits as long as the thread runs
+    // Runs after the box is made and before it is shown, e.g. to hand the box's progress sink
+    // to the thread.
+    std::function<void(TfrmShowInfo&)> prepare;
+};
+
+// The calling pattern of every window that waits for an operation thread: a modal wait box
+// (kept in `field` while it is up) starts the thread on its first show and closes on the
+// thread's report or its time-out.
+// True when the thread has ended: its record may be read now. False when the box closed
+// first (time-out, owner): the thread is abandoned and finishes on its own, its late report
+// is dropped, the window must not read the record, and LastMethodResult is set to the
+// request-failed code so the window words a network failure.
+bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBase>& thread,
+                     const WaitBoxRun& run);
+bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBaseP>& thread,
+                     const WaitBoxRun& run);

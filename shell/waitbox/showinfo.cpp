@@ -1,0 +1,239 @@
+#include "shell/waitbox/showinfo.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> g_defaultTimeoutMs{30000};
+
+// The busy indicator: a ring of dots turning while the box waits.
+class BusyIndicator final : public QWidget {
+public:
+    explicit BusyIndicator(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+        turn_.setInterval(100);
+        QObject::connect(&turn_, &QTimer::timeout, this, [this] {
+            step_ = (step_ + 1) % 8;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { turn_.start(); }
+    void hideEvent(QHideEvent*) override { turn_.stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        for (int i = 0; i < 8; ++i) {
+            QColor c(16, 137, 227);
+            c.setAlpha(255 - ((i - step_ + 8) % 8) * 28);
+            p.setBrush(c);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(0, -11), 3, 3);
+            p.rotate(45);
+        }
+    }
+
+private:
+    QTimer turn_;
+    int step_ = 0;
+};
+
+struct ProgressState {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> queued{false};
+    QPointer<QProgressBar> bar;  // read on the main thread only
+};
+
+}  // namespace
+
+TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(owner), mode_(mode)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(466, 92);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* panel1 = new QWidget(this);
+    auto* row = new QHBoxLayout(panel1);
+    row->setContentsMargins(0, 0, 50, 0);
+    row->setSpacing(0);
+    auto* panel3 = new QWidget(panel1);
+    panel3->setFixedWidth(67);
+    auto* panel3Row = new QHBoxLayout(panel3);
+    panel3Row->setContentsMargins(20, 0, 0, 0);
+    image1_ = new BusyIndicator(panel3);
+    panel3Row->addWidget(image1_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    label1_ = new QLabel(panel1);
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    label1_->setFont(f);
+    QPalette lp = label1_->palette();
+    lp.setColor(QPalette::WindowText, QColor(32, 32, 32));
+    label1_->setPalette(lp);
+    row->addWidget(panel3);
+    row->addWidget(label1_, 1);
+    outer->addWidget(panel1, 1);
+
+    panel2_ = new QWidget(this);
+    panel2_->setFixedHeight(33);
+    progressBar1_ = new QProgressBar(panel2_);
+    progressBar1_->setGeometry(69, 0, 347, 20);
+    progressBar1_->setRange(0, 1000);
+    progressBar1_->setValue(0);
+    panel2_->hide();
+    outer->addWidget(panel2_);
+
+    timer2_.setSingleShot(true);
+    timer2_.setInterval(g_defaultTimeoutMs.load());
+    connect(&timer2_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });
+}
+
+TfrmShowInfo::~TfrmShowInfo() = default;
+
+void TfrmShowInfo::SetDefaultTimeoutMs(int ms)
+{
+    g_defaultTimeoutMs = ms;
+}
+
+int TfrmShowInfo::DefaultTimeoutMs()
+{
+    return g_defaultTimeoutMs;
+}
+
+void TfrmShowInfo::AttachThread(std::shared_ptr<TThreadBase> thread)
+{
+    thread->SetReplyWindow(Id());
+    thread_ = std::move(thread);
+}
+
+void TfrmShowInfo::AttachThreadP(std::shared_ptr<TThreadBaseP> thread)
+{
+    thread->SetReplyWindow(Id());
+    threadP_ = std::move(thread);
+}
+
+bool TfrmShowInfo::BusyIndicatorVisible() const
+{
+    return !image1_->isHidden();
+}
+
+int TfrmShowInfo::ShowWait(const QString& text)
+{
+    label1_->setText(text);
+    image1_->show();
+    panel2_->hide();
+    return exec();
+}
+
+int TfrmShowInfo::ShowProgress(const QString& text)
+{
+    mode_ = 1;
+    label1_->setText(text);
+    image1_->hide();
+    panel2_->show();
+    return exec();
+}
+
+std::function<void(qint64, qint64)> TfrmShowInfo::ProgressSink()
+{
+    auto state = std::make_shared<ProgressState>();
+    state->bar = progressBar1_;
+    return [state](qint64 done, qint64 total) {
+        state->done = done;
+        state->total = total;
+        if (state->queued.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state] {
+                state->queued = false;
+                if (!state->bar)
+                    return;
+                const qint64 total = state->total;
+                const qint64 done = std::clamp<qint64>(state->done, 0, total);
+                state->bar->setValue(total > 0 ? int(done * 1000 / total) : 0);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void TfrmShowInfo::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (mode_ == 0)
+        timer2_.start();
+    // The synchronous runner finishes a thread inside Resume; its report is already queued for
+    // the modal loop that is about to run.
+    if (threadP_)
+        threadP_->Resume();
+    if (thread_)
+        thread_->Resume();
+}
+
+void TfrmShowInfo::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::WM_THREADDONE)
+        Close(CloseReason::Report);
+}
+
+void TfrmShowInfo::CloseReported()
+{
+    Close(CloseReason::Report);
+}
+
+void TfrmShowInfo::Close(CloseReason why)
+{
+    if (reason_ == CloseReason::Open)
+        reason_ = why;
+    timer2_.stop();
+    done(QDialog::Rejected);
+}
+
+void TfrmShowInfo::done(int result)
+{
+    if (reason_ == CloseReason::Open)
+        reason_ = CloseReason::Other;
+    timer2_.stop();
+    // Threads still running are asked to stop and forgotten; none is waited for here.
+    for (WorkerThread* t : {static_cast<WorkerThread*>(threadP_.get()), static_cast<WorkerThread*>(thread_.get())}) {
+        if (t && t->Started() && !t->Finished())
+            t->Terminate();
+    }
+    threadP_.reset();
+    thread_.reset();
+    QDialog::done(result);
+}
+
+void TfrmShowInfo::keyPressEvent(QKeyEvent* e)
+{
+    // The box has no button: Escape does not close it.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "shell/base/winmsgwidget.h"
+#include "work/threadbase.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+// The modal wait box behind which a window runs one worker thread. It starts the attached
+// threads when it is first shown and closes when a thread reports (message 1034) or, in mode 0,
+// after the time-out. It never reads or frees a record; closing early only abandons the thread.
+class TfrmShowInfo final : public TWinMsgWidget<QDialog> {
+    Q_OBJECT
+public:
+    enum class CloseReason { Open, Report, Timeout, Other };
+
+    // mode 0 closes itself after the time-out, mode 1 never times out.
+    TfrmShowInfo(QWidget* owner, int mode);
+    ~TfrmShowInfo() override;
+
+    void AttachThread(std::shared_ptr<TThreadBase> thread);
+    void AttachThreadP(std::shared_ptr<TThreadBaseP> thread);
+
+    // Busy indicator and text, then modal.
+    int ShowWait(const QString& text);
+    // Progress bar and text, never times out, then modal. Hand ProgressSink to the transfer
+    // before this call.
+    int ShowProgress(const QString& text);
+
+    // Moves the progress bar from any thread (done of total bytes); updates are coalesced and
+    // applied on the main thread, and stop when the box is gone.
+    std::function<void(qint64 done, qint64 total)> ProgressSink();
+
+    // Closes the box as the thread's report does (the owner's completion callback).
+    void CloseReported();
+
+    int Mode() const { return mode_; }
+    CloseReason Reason() const { return reason_; }
+    bool TimeoutRunning() const { return timer2_.isActive(); }
+    QLabel* TextLabel() const { return label1_; }
+    QProgressBar* ProgressBar() const { return progressBar1_; }
+    bool BusyIndicatorVisible() const;
+
+    void SetTimeoutMs(int ms) { timer2_.setInterval(ms); }
+    // The time-out of boxes made from now on (30000 ms in the program; tests shorten it).
+    static void SetDefaultTimeoutMs(int ms);
+    static int DefaultTimeoutMs();
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    void showEvent(QShowEvent* e) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Close(CloseReason why);
+
+    int mode_;
+    bool shown_ = false;
+    CloseReason reason_ = CloseReason::Open;
+    std::shared_ptr<TThreadBaseP> threadP_;
+    std::shared_ptr<TThreadBase> thread_;
+    QTimer timer2_;
+    QLabel* label1_;
+    QWidget* image1_;
+    QWidget* panel2_;
+    QProgressBar* progressBar1_;
+};

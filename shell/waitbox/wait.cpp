@@ -1,0 +1,80 @@
+#include "shell/waitbox/wait.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+// The box is a window of its own rather than a child of the owner: disabling the owner would
+// otherwise disable (and grey) the box too. It still dies with the owner.
+TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    setFixedSize(474, 92);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    setFont(f);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::WindowText, QColor(32, 32, 32));
+    setPalette(pal);
+    label1_ = new QLabel(this);
+    label1_->setGeometry(32, 22, 401, 19);
+    progressBar1_ = new QProgressBar(this);
+    progressBar1_->setGeometry(32, 54, 412, 18);
+    progressBar1_->hide();
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TfrmWait::ShowOverOwner()
+{
+    if (owner_ && !saved_) {
+        saved_ = true;
+        ownerWasEnabled_ = owner_->isEnabled();
+    }
+    if (owner_) {
+        owner_->setEnabled(false);
+        const QPoint centre = owner_->mapToGlobal(owner_->rect().center());
+        move(centre - rect().center());
+    }
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmWait::ShowText(const QString& text)
+{
+    label1_->move(32, 28);
+    setFixedHeight(104);
+    label1_->setText(text);
+    ShowOverOwner();
+}
+
+void TfrmWait::ShowProgress(const QString& text)
+{
+    label1_->move(32, 20);
+    setFixedHeight(120);
+    progressBar1_->move(32, 54);
+    label1_->setText(text);
+    progressBar1_->setValue(0);
+    progressBar1_->show();
+    ShowOverOwner();
+}
+
+void TfrmWait::SetProgressMax(int max)
+{
+    progressBar1_->setRange(0, max);
+}
+
+void TfrmWait::SetProgressPosition(int pos)
+{
+    progressBar1_->setValue(pos);
+}
+
+void TfrmWait::CloseWait()
+{
+    if (owner_ && saved_)
+        owner_->setEnabled(ownerWasEnabled_);
+    hide();
+    deleteLater();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+#include <QPointer>
+
+class QLabel;
+class QProgressBar;
+
+// The modeless please-wait box for work done on the main thread itself. It disables its owner
+// while it is up; CloseWait gives the owner back its former state and frees the box.
+class TfrmWait final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmWait(QWidget* owner);
+
+    void ShowText(const QString& text);
+    void ShowProgress(const QString& text);
+    void SetProgressMax(int max);
+    void SetProgressPosition(int pos);
+    // Restores the owner's Enabled state and frees the box (later, so the caller's stack is safe).
+    void CloseWait();
+
+    QLabel* TextLabel() const { return label1_; }
+    QProgressBar* ProgressBar() const { return progressBar1_; }
+
+private:
+    void ShowOverOwner();
+
+    QPointer<QWidget> owner_;
+    bool saved_ = false;
+    bool ownerWasEnabled_ = true;
+    QLabel* label1_;
+    QProgressBar* progressBar1_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "core/seams/opener.h"
+
+#include <vector>
+
+namespace testsupport {
+
+// A desktop opener that records what it was asked to open and opens nothing. Installed for
+// its lifetime.
+class RecordingOpener final : public IDesktopOpener {
+public:
+    RecordingOpener();
+    ~RecordingOpener() override;
+    RecordingOpener(const RecordingOpener&) = delete;
+    RecordingOpener& operator=(const RecordingOpener&) = delete;
+
+    bool OpenUrl(const QUrl& url) override;
+
+    std::vector<QUrl> opened;
+    bool answer = true;  // what OpenUrl reports
+};
+
+}  // namespace testsupport

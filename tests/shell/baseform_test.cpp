@@ -1,0 +1,165 @@
+#include "shell/base/baseform.h"
+#include "shell/base/skinimage.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dialog as the dialogs of the program are written: controls placed on the form.
+class SampleDialog : public TBaseForm {
+public:
+    SampleDialog()
+    {
+        setFixedSize(300, 200);
+        setWindowTitle(QStringLiteral("分组"));
+        first = new QLabel(QStringLiteral("a"), this);
+        first->setGeometry(10, 10, 80, 20);
+        second = new QPushButton(QStringLiteral("b"), this);
+        second->setGeometry(10, 40, 80, 24);
+        third = new QLineEdit(this);
+        third->setGeometry(100, 40, 120, 24);
+        third->hide();
+        childWindow = new QDialog(this);
+    }
+    QLabel* first;
+    QPushButton* second;
+    QLineEdit* third;
+    QDialog* childWindow;
+    int threadDone = 0;
+
+protected:
+    void WMThreadDone(WinMsgEvent& m) override
+    {
+        ++threadDone;
+        TBaseForm::WMThreadDone(m);
+    }
+};
+
+QList<QWidget*> DirectWidgets(QWidget* parent)
+{
+    QList<QWidget*> out;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+            out.append(w);
+    return out;
+}
+
+TEST(BaseFormTitleBar, MovesControlsInOrderAndGrowsByTheStrip)
+{
+    SampleDialog d;
+    EXPECT_FALSE(d.TitleBarBuilt());
+    d.BuildTitleBar();
+    d.BuildTitleBar();  // once only
+    EXPECT_EQ(d.size(), QSize(302, 242));
+    EXPECT_EQ(DirectWidgets(&d), QList<QWidget*>{d.ClientPanel()});
+    EXPECT_EQ(DirectWidgets(d.ContentArea()), (QList<QWidget*>{d.first, d.second, d.third}));
+    EXPECT_TRUE(d.ClientPanel()->isAncestorOf(d.third));
+    EXPECT_EQ(d.second->geometry(), QRect(10, 40, 80, 24)) << "controls keep their place";
+    EXPECT_EQ(d.childWindow->parentWidget(), &d) << "owned windows stay where they are";
+
+    d.show();
+    EXPECT_TRUE(d.first->isVisible());
+    EXPECT_FALSE(d.third->isVisible()) << "a hidden control stays hidden";
+    EXPECT_EQ(d.TitlePanel()->geometry(), QRect(1, 1, 300, 40));
+    EXPECT_EQ(d.ContentArea()->geometry(), QRect(1, 41, 300, 200)) << "the designed client area";
+    EXPECT_EQ(d.ClientPanel()->palette().color(QPalette::Window), QColor(13, 74, 119));
+    EXPECT_EQ(d.TitlePanel()->palette().color(QPalette::Window), QColor(16, 137, 227));
+    EXPECT_EQ(d.TitleLabel()->text(), QStringLiteral("分组"));
+    EXPECT_EQ(SkinNameOf(d.LogoImage()), QStringLiteral("IDP_PNG_ICON_LOGO"));
+    EXPECT_EQ(SkinNameOf(d.CloseImage()), QStringLiteral("IDB_PNG_FRMCLOSE"));
+    EXPECT_FALSE(d.MinimiseImage()->isVisible());
+    EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
+    d.SetTitle(QStringLiteral("移动"));
+    EXPECT_EQ(d.TitleLabel()->text(), QStringLiteral("移动"));
+}
+
+TEST(BaseFormTitleBar, FirstShowBuildsTheStrip)
+{
+    SampleDialog d;
+    d.show();
+    EXPECT_TRUE(d.TitleBarBuilt());
+    EXPECT_EQ(d.size(), QSize(302, 242));
+}
+
+TEST(BaseFormTitleBar, CloseButtonColoursAndClick)
+{
+    SampleDialog d;
+    d.show();
+    QLabel* img = d.CloseImage();
+    QFrame* panel = d.ClosePanel();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), img->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(img, &enter);
+    EXPECT_TRUE(panel->autoFillBackground());
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(222, 3, 2));
+    QTest::mousePress(img, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(177, 1, 0));
+    QTest::mouseRelease(img, Qt::LeftButton, {}, QPoint(-20, 5));
+    EXPECT_TRUE(d.isVisible()) << "released outside: no click";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(img, &leave);
+    EXPECT_FALSE(panel->autoFillBackground()) << "the strip shows through";
+    QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(d.isVisible());
+}
+
+TEST(BaseFormTitleBar, DraggingTheStripMovesTheWindow)
+{
+    SampleDialog d;
+    d.show();
+    d.move(100, 100);
+    const QPoint start = d.pos();
+    QTest::mousePress(d.TitlePanel(), Qt::LeftButton, {}, QPoint(150, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(180, 35), d.TitlePanel()->mapToGlobal(QPointF(180, 35)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(d.TitlePanel(), &move);
+    QTest::mouseRelease(d.TitlePanel(), Qt::LeftButton, {}, QPoint(180, 35));
+    EXPECT_EQ(d.pos(), start + QPoint(30, 15));
+}
+
+TEST(BaseFormMessages, ThreadDoneWithoutWaitBoxDoesNothing)
+{
+    SampleDialog d;
+    EXPECT_TRUE(PostWinMessage(d.Id(), 1034));
+    DrainEvents();
+    EXPECT_EQ(d.threadDone, 1);
+    EXPECT_EQ(d.WaitBox(), nullptr);
+}
+
+TEST(BaseFormMessages, ThreadDoneToTheDialogClosesItsWaitBox)
+{
+    ShellTestScope scope;
+    SampleDialog d;
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<GateThread>(rec, false);
+    QTimer::singleShot(100, &d, [&] {
+        ASSERT_NE(d.WaitBox(), nullptr);
+        thread->gate.release();
+        // A report to the dialog (the completion callback's way) closes the box as well.
+        PostWinMessage(d.Id(), 1034);
+    });
+    EXPECT_TRUE(d.RunOperation(thread, {QStringLiteral("正在加载，请稍候..."), false, 1, {}}));
+    EXPECT_EQ(d.threadDone, 1);
+    EXPECT_EQ(rec->value, 42);
+    EXPECT_EQ(d.WaitBox(), nullptr);
+}
+
+TEST(BaseFormMessages, OwnerDestroyedWhileTheBoxIsUp)
+{
+    ShellTestScope scope;
+    auto* d = new SampleDialog;
+    auto thread = std::make_shared<GateThread>(std::make_shared<OpRecord>(), false);
+    QTimer::singleShot(50, [d] { delete d; });
+    EXPECT_FALSE(d->RunOperation(thread, {QStringLiteral("x"), false, 1, {}}));
+    thread->gate.release();
+    EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "shell/base/framebase.h"
+#include "shell/base/skinimage.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Counted {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+
+void Send(QWidget* w, QEvent::Type type, QPoint at = QPoint(3, 3))
+{
+    if (type == QEvent::Enter) {
+        QEnterEvent e(at, at, w->mapToGlobal(QPointF(at)));
+        QCoreApplication::sendEvent(w, &e);
+    } else if (type == QEvent::Leave) {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &e);
+    } else if (type == QEvent::MouseButtonPress) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+    } else {
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+}
+
+TEST(BaseFormImageButton, PicturesFollowTheMouse)
+{
+    QWidget host;
+    auto* img = new QLabel(&host);
+    img->setGeometry(0, 0, 24, 24);
+    host.show();
+    const tagImgBtnFilename names{"IDP_PNG_SEARCHON", "IDP_PNG_SEARCHDEF", "IDP_PNG_SEARCHDOWN",
+                                  "IDP_PNG_ICON_LEFTARROW_DISABLE", 0};
+    BindImageButton(img, names);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_SEARCHDEF");
+
+    struct Step {
+        QEvent::Type event;
+        QPoint at;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {QEvent::Enter, {3, 3}, "IDP_PNG_SEARCHON"},
+        {QEvent::MouseButtonPress, {3, 3}, "IDP_PNG_SEARCHDOWN"},
+        {QEvent::MouseButtonRelease, {3, 3}, "IDP_PNG_SEARCHON"},
+        {QEvent::MouseButtonPress, {3, 3}, "IDP_PNG_SEARCHDOWN"},
+        {QEvent::MouseButtonRelease, {30, 3}, "IDP_PNG_SEARCHDOWN"},   // right of the image
+        {QEvent::MouseButtonRelease, {3, 24}, "IDP_PNG_SEARCHDOWN"},   // just below it
+        {QEvent::MouseButtonRelease, {23, 23}, "IDP_PNG_SEARCHON"},    // last pixel inside
+        {QEvent::Leave, {}, "IDP_PNG_SEARCHDEF"},
+    };
+    for (const Step& s : steps) {
+        Send(img, s.event, s.at);
+        EXPECT_EQ(SkinNameOf(img), s.shown) << "after event " << s.event << " at " << s.at.x() << "," << s.at.y();
+    }
+
+    SetImageButtonEnabled(img, false);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_ICON_LEFTARROW_DISABLE");
+    EXPECT_FALSE(img->isEnabled());
+    for (auto t : {QEvent::Enter, QEvent::Leave})
+        Send(img, t);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_ICON_LEFTARROW_DISABLE") << "a disabled button does not react";
+    SetImageButtonEnabled(img, true);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_SEARCHDEF");
+}
+
+TEST(BaseFormImageButton, CaptionLabelDrivesItsImage)
+{
+    QWidget host;
+    auto* img = new QLabel(&host);
+    img->setGeometry(0, 0, 24, 24);
+    auto* caption = new QLabel(QStringLiteral("登录"), &host);
+    caption->setGeometry(0, 0, 60, 24);
+    host.show();
+    BindImageButton(img, {"IDP_PNG_WORK_BTNON", "IDP_PNG_WORK_BTNDEF", "IDP_PNG_WORK_BTNDOWN", {}, 0});
+    BindImageButtonLabel(caption, img);
+    Send(caption, QEvent::Enter);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_WORK_BTNON");
+    Send(caption, QEvent::MouseButtonPress);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_WORK_BTNDOWN");
+    Send(caption, QEvent::MouseButtonRelease, {40, 5});  // on the caption, beside the image
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_WORK_BTNDOWN");
+    caption->setEnabled(false);
+    Send(caption, QEvent::Leave);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_WORK_BTNDOWN") << "a disabled caption does nothing";
+    caption->setEnabled(true);
+    Send(caption, QEvent::Leave);
+    EXPECT_EQ(SkinNameOf(img), "IDP_PNG_WORK_BTNDEF");
+}
+
+TEST(BaseFormFrame, RefreshAndMenuButtons)
+{
+    TfmBaseP frame;
+    auto* refresh = new QLabel(&frame);
+    auto* menu = new QLabel(&frame);
+    frame.MakeRefreshButton(refresh);
+    frame.MakeMenuButton(menu);
+    EXPECT_EQ(refresh->toolTip(), QStringLiteral("刷新"));
+    EXPECT_EQ(SkinNameOf(refresh), "IDB_PNG_FRESHDEF");
+    EXPECT_EQ(SkinNameOf(menu), "IDB_PNG_MENUPOPDEF");
+    // The refresh button has no disabled picture: disabling keeps what it shows.
+    SetImageButtonEnabled(refresh, false);
+    EXPECT_EQ(SkinNameOf(refresh), "IDB_PNG_FRESHDEF");
+    EXPECT_FALSE(refresh->isEnabled());
+}
+
+TEST(BaseFormFrame, LinkLabelsUnderlineOnHover)
+{
+    QLabel link(QStringLiteral("忘记密码"));
+    TfmBaseP::LinkLabelEnter(&link);
+    EXPECT_TRUE(link.font().underline());
+    TfmBaseP::LinkLabelLeave(&link);
+    EXPECT_FALSE(link.font().underline());
+}
+
+TEST(BaseFormFrame, CheckOnlyItem)
+{
+    QListWidget list;
+    QListWidget other;
+    for (QListWidget* l : {&list, &other}) {
+        for (int i = 0; i < 3; ++i) {
+            auto* item = new QListWidgetItem(QString::number(i), l);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    auto states = [&] {
+        QList<Qt::CheckState> s;
+        for (int i = 0; i < list.count(); ++i)
+            s.append(list.item(i)->checkState());
+        return s;
+    };
+    EXPECT_EQ(TfmBaseP::CheckOnlyItem(&list, list.model()->index(1, 0)), 3);
+    EXPECT_EQ(states(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+    EXPECT_EQ(TfmBaseP::CheckOnlyItem(&list, other.model()->index(2, 0)), 3);
+    EXPECT_EQ(states(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked}));
+    TfmBaseP::CheckOnlyItem(&list, list.model()->index(2, 0));
+    TfmBaseP::CheckOnlyItem(&list, QModelIndex());
+    EXPECT_EQ(states(), (QList<Qt::CheckState>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked}));
+}
+
+TEST(BaseFormFrame, ListHoverTracksTheRowUnderTheMouse)
+{
+    TfmBaseP frame;
+    auto* list = new QListWidget(&frame);
+    list->setGeometry(0, 0, 200, 200);
+    for (int i = 0; i < 3; ++i)
+        list->addItem(QString::number(i));
+    frame.TrackListViewHover(list);
+    frame.show();
+    auto moveTo = [&](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, list->viewport()->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(list->viewport(), &e);
+    };
+    moveTo(list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(frame.HotItem().row(), 0);
+    moveTo(list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(frame.HotItem().row(), 2);
+    moveTo(QPoint(100, 190));
+    EXPECT_FALSE(frame.HotItem().isValid()) << "below the rows nothing is hot";
+    moveTo(list->visualItemRect(list->item(1)).center());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list->viewport(), &leave);
+    EXPECT_FALSE(frame.HotItem().isValid());
+}
+
+TEST(BaseFormFrame, RequestsCarryTypedRecordsToTheOwner)
+{
+    TfmBaseP frame;
+    const int before = Counted::alive;
+    EXPECT_FALSE(frame.RaiseRequest(2, &frame, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_EQ(Counted::alive, before) << "nobody listens: the record is freed";
+
+    std::unique_ptr<Counted> kept;
+    std::vector<std::pair<QObject*, int>> seen;
+    frame.OnRequest = [&](TFrameRequest& r) {
+        seen.emplace_back(r.sender, r.code);
+        if (r.code == 2)
+            kept = r.payload.Take<std::unique_ptr<Counted>>();
+    };
+    EXPECT_TRUE(frame.RaiseRequest(2, nullptr, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_TRUE(frame.RaiseRequest(3, &frame, WinPayload::Of(std::make_unique<Counted>())));
+    EXPECT_EQ(Counted::alive, before + 1) << "the taken record lives on, the other is freed";
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(seen, (std::vector<std::pair<QObject*, int>>{{nullptr, 2}, {&frame, 3}}));
+
+    EXPECT_FALSE(frame.RaiseRequestText(0, &frame, QStringLiteral("x")));
+    QString text;
+    int kind = -1;
+    frame.OnRequestText = [&](const TFrameTextRequest& r) {
+        kind = r.kind;
+        text = r.text;
+    };
+    EXPECT_TRUE(frame.RaiseRequestText(4, &frame, QStringLiteral("https://example.invalid/")));
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(text, QStringLiteral("https://example.invalid/"));
+}
+
+class HostWindow : public TWinMsgWidget<QWidget> {
+public:
+    std::vector<std::pair<int, qintptr>> got;
+
+protected:
+    void Dispatch(WinMsgEvent& m) override { got.emplace_back(m.msg, m.lParam); }
+};
+
+TEST(BaseFormFrame, HostedFramePostsItsResultToTheHost)
+{
+    TfmBaseP frame;
+    EXPECT_FALSE(frame.PostResultToHost(-1)) << "no host";
+    HostWindow host;
+    frame.ResultWindow = host.Id();
+    EXPECT_TRUE(frame.PostResultToHost(-2));
+    DrainEvents();
+    EXPECT_EQ(host.got, (std::vector<std::pair<int, qintptr>>{{1034, -2}}));
+}
+
+TEST(BaseFormFrame, ThreadDoneClosesTheWaitBoxOnlyWhenOneIsUp)
+{
+    ShellTestScope scope;
+    TfmBaseP frame;
+    PostWinMessage(frame.Id(), 1034);
+    DrainEvents();
+    EXPECT_EQ(frame.WaitBox(), nullptr);
+
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<GateThread>(rec, false);
+    QTimer::singleShot(50, &frame, [&] {
+        thread->gate.release();
+        ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
+        frame.CloseWaitBox();  // the completion callback
+    });
+    EXPECT_TRUE(frame.RunOperation(thread, {QStringLiteral("x"), false, 1, {}}));
+    EXPECT_EQ(rec->value, 42);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+#include "work/operationrunner.h"
+#include "work/threadbase.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <memory>
+#include <semaphore>
+
+struct OpRecord {
+    int value = 0;
+};
+
+// An operation thread whose operation waits at a gate the test opens.
+class GateThread final : public TThreadBase {
+public:
+    explicit GateThread(std::shared_ptr<OpRecord> rec, bool open = true) : rec_(std::move(rec)), gate(open ? 1 : 0) {}
+    std::atomic<int> runs{0};
+    std::atomic<int> delivered{-1};  // what NotifyDone returned: 1 queued, 0 dropped
+    std::binary_semaphore gate;
+
+protected:
+    void Execute() override
+    {
+        ++runs;
+        gate.acquire();
+        rec_->value = 42;
+        delivered = NotifyDone() ? 1 : 0;
+    }
+
+private:
+    std::shared_ptr<OpRecord> rec_;
+};
+
+class PostingGateThread final : public TThreadBaseP {
+protected:
+    void Execute() override
+    {
+        if (auto rec = Record<OpRecord>())
+            rec->value = 7;
+        PostResult();
+    }
+};
+
+// Restores the process-wide settings a test changes.
+struct ShellTestScope {
+    ~ShellTestScope()
+    {
+        SetOperationRunner(nullptr);
+    }
+};
+
+inline void DrainEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}

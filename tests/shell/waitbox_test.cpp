@@ -1,0 +1,229 @@
+#include "core/base/globals.h"
+#include "shell/waitbox/runoperation.h"
+#include "shell/waitbox/wait.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class WaitBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { savedTimeout_ = TfrmShowInfo::DefaultTimeoutMs(); }
+    void TearDown() override
+    {
+        TfrmShowInfo::SetDefaultTimeoutMs(savedTimeout_);
+        SetOperationRunner(nullptr);
+        LastMethodResult = 0;
+    }
+    QWidget owner;
+    QPointer<TfrmShowInfo> field;
+
+private:
+    int savedTimeout_ = 30000;
+};
+
+TEST_F(WaitBoxTest, ClosesOnTheReportAndTheRecordIsReadable)
+{
+    SyncOperationRunner sync;
+    for (IOperationRunner* runner : {static_cast<IOperationRunner*>(nullptr), static_cast<IOperationRunner*>(&sync)}) {
+        SetOperationRunner(runner);
+        auto rec = std::make_shared<OpRecord>();
+        auto thread = std::make_shared<GateThread>(rec);
+        bool fieldSetWhileUp = false;
+        WaitBoxRun run{QStringLiteral("正在加载，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+                           fieldSetWhileUp = field == &box;
+                           EXPECT_EQ(box.TextLabel()->text(), QString());
+                       }};
+        EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, run)) << (runner ? "sync" : "threads");
+        EXPECT_TRUE(fieldSetWhileUp);
+        EXPECT_TRUE(field.isNull()) << "the window's wait-box field is cleared after";
+        EXPECT_EQ(rec->value, 42);
+        EXPECT_EQ(thread->runs, 1);
+        EXPECT_EQ(thread->delivered, 1);
+    }
+}
+
+TEST_F(WaitBoxTest, TimeOutAbandonsTheThreadWhichWritesLateIntoALiveRecord)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(50);
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<GateThread>(rec, false);
+    std::weak_ptr<GateThread> watch = thread;
+    LastMethodResult = 0;
+    TfrmShowInfo::CloseReason reason{};
+    WaitBoxRun run{QStringLiteral("正在提交，请稍候..."), false, 0, [&](TfrmShowInfo& box) {
+                       QObject::connect(&box, &QDialog::finished, [&, b = &box] { reason = b->Reason(); });
+                   }};
+    EXPECT_FALSE(RunUnderWaitBox(&owner, field, thread, run));
+    EXPECT_EQ(reason, TfrmShowInfo::CloseReason::Timeout);
+    EXPECT_EQ(LastMethodResult, kResultRequestFailed);
+    EXPECT_EQ(rec->value, 0) << "the window got control back before the thread wrote";
+    auto* raw = thread.get();
+    thread.reset();  // the window lets go of its abandoned thread
+    EXPECT_FALSE(watch.expired());
+    raw->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 5000));
+    EXPECT_EQ(rec->value, 42) << "the late write went into a record that was still alive";
+    EXPECT_EQ(rec.use_count(), 1);
+    DrainEvents();
+}
+
+TEST_F(WaitBoxTest, LateReportIsDropped)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(30);
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<GateThread>(rec, false);
+    EXPECT_FALSE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("x")}));
+    thread->gate.release();
+    ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
+    EXPECT_EQ(thread->delivered, 0) << "the box is gone, so its report went nowhere";
+}
+
+TEST_F(WaitBoxTest, SecondShowRestartsNothing)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(5000);
+    auto thread = std::make_shared<GateThread>(std::make_shared<OpRecord>(), false);
+    TfrmShowInfo box(&owner, 0);
+    box.AttachThread(thread);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread->runs == 1; }, 5000));
+    EXPECT_TRUE(box.TimeoutRunning());
+    QTest::qWait(30);
+    box.hide();
+    QTest::qWait(5);
+    box.show();
+    EXPECT_EQ(thread->runs, 1);
+    EXPECT_TRUE(box.TimeoutRunning());
+    thread->gate.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000)) << "closed by the report";
+    EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Report);
+    EXPECT_EQ(thread->runs, 1);
+}
+
+TEST_F(WaitBoxTest, SecondShowDoesNotRestartTheTimeout)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(400);
+    TfrmShowInfo box(&owner, 0);
+    box.show();
+    QTest::qWait(200);
+    box.hide();
+    box.show();
+    // A restarted timer would still run 400 ms after the second show.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000));
+    EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Timeout);
+}
+
+TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInMode0)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(20);
+    TfrmShowInfo box(&owner, 0);
+    QTimer::singleShot(200, &box, [&] {
+        EXPECT_FALSE(box.BusyIndicatorVisible());
+        EXPECT_TRUE(box.ProgressBar()->isVisible());
+        box.CloseReported();
+    });
+    box.ShowProgress(QStringLiteral("正在下载，请稍候..."));
+    EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Report);
+    EXPECT_EQ(box.Mode(), 1);
+}
+
+TEST_F(WaitBoxTest, BoxWithoutThreadClosesOnlyByTimeOutOrOwner)
+{
+    TfrmShowInfo::SetDefaultTimeoutMs(30);
+    {
+        TfrmShowInfo box(&owner, 0);
+        box.ShowWait(QStringLiteral("x"));
+        EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Timeout);
+    }
+    {
+        TfrmShowInfo box(&owner, 1);
+        QTimer::singleShot(150, &box, [&] {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            EXPECT_TRUE(box.isVisible()) << "Escape does not close the box";
+            box.close();
+        });
+        box.ShowWait(QStringLiteral("x"));
+        EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Other);
+    }
+}
+
+TEST_F(WaitBoxTest, PostingThreadClosesItsBoxAndItsRecordShareIsFreed)
+{
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<PostingGateThread>();
+    thread->SetRecord(rec);
+    thread->SetOp(3);
+    EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("x")}));
+    EXPECT_EQ(rec->value, 7);
+    thread.reset();
+    DrainEvents();
+    EXPECT_EQ(rec.use_count(), 1);
+}
+
+TEST_F(WaitBoxTest, ProgressSinkMovesTheBarFromAWorkerAndOutlivesTheBox)
+{
+    std::function<void(qint64, qint64)> sink;
+    {
+        TfrmShowInfo box(&owner, 1);
+        sink = box.ProgressSink();
+        std::thread([&] {
+            sink(10, 100);
+            sink(50, 100);
+        }).join();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.ProgressBar()->value() == 500; }, 5000));
+        sink(200, 100);  // more than the total is shown as complete
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.ProgressBar()->value() == 1000; }, 5000));
+    }
+    std::thread([&] { sink(1, 2); }).join();
+    DrainEvents();  // the box is gone: nothing to move, nothing to crash
+}
+
+TEST(WaitBoxPlease, CloseWaitRestoresTheOwnersFormerState)
+{
+    for (bool wasEnabled : {true, false}) {
+        for (bool progress : {false, true}) {
+            QWidget owner;
+            owner.setEnabled(wasEnabled);
+            QPointer<TfrmWait> box = new TfrmWait(&owner);
+            if (progress) {
+                box->ShowProgress(QStringLiteral("正在更新字体，请稍候..."));
+                box->SetProgressMax(10);
+                box->SetProgressPosition(4);
+                EXPECT_TRUE(box->ProgressBar()->isVisible());
+                EXPECT_EQ(box->ProgressBar()->value(), 4);
+                EXPECT_EQ(box->height(), 120);
+            } else {
+                box->ShowText(QStringLiteral("正在提交，请稍候..."));
+                EXPECT_FALSE(box->ProgressBar()->isVisible());
+                EXPECT_EQ(box->height(), 104);
+            }
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_TRUE(box->isEnabled()) << "the box itself stays usable";
+            EXPECT_FALSE(owner.isEnabled());
+            box->CloseWait();
+            EXPECT_EQ(owner.isEnabled(), wasEnabled) << "progress " << progress;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(box.isNull()) << "CloseWait frees the box";
+        }
+    }
+}
+
+TEST(WaitBoxPlease, DiesWithItsOwner)
+{
+    auto owner = std::make_unique<QWidget>();
+    QPointer<TfrmWait> box = new TfrmWait(owner.get());
+    owner.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
+}
+
+}  // namespace
