@@ -6,7 +6,6 @@
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
 
-#include <QBuffer>
 #include <QIODevice>
 #include <QUrl>
 
@@ -44,13 +43,13 @@ Progress WorkProgress(TIDHttpWork& work)
 struct Exchange {
     QString base;
     QString path;
-    bool post = false;
     QByteArray contentType;
     QByteArray accept;
     bool withCookie = false;
     int inactivityMs = 0;
 
-    QIODevice* upload = nullptr;      // POST body, read from its current position
+    const QByteArray* postFields = nullptr;  // POST body in memory,
+    QIODevice* upload = nullptr;             // or read from the device's current position
     qint64 uploadSize = 0;
     const Progress* uploadProgress = nullptr;
 
@@ -158,9 +157,15 @@ int OnUploadSeek(void* userdata, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
-int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     auto& x = *static_cast<Exchange*>(userdata);
+    if (x.postFields && uploaded > x.sent) {
+        x.Touch();
+        x.sent = uploaded;
+        if (x.uploadProgress)
+            x.uploadProgress->work(x.sent);
+    }
     curl_off_t connected = 0;
     curl_easy_getinfo(x.handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
     if (connected == 0) {
@@ -246,7 +251,13 @@ bool Run(Exchange& x, const HttpLimits& limits)
     headers = curl_slist_append(headers, "Expect:");
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 
-    if (x.post) {
+    if (x.postFields) {
+        x.uploadSize = x.postFields->size();
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, x.postFields->constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.uploadSize));
+        if (x.uploadProgress)
+            x.uploadProgress->begin(x.uploadSize);
+    } else if (x.upload) {
         x.uploadStart = x.upload->pos();
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnUploadRead);
@@ -308,19 +319,15 @@ int Download(const QString& path, QIODevice* sink, const QString& baseOverride, 
 
 QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride)
 {
-    QByteArray bodyBytes = body.toUtf8();
-    QBuffer source(&bodyBytes);
-    source.open(QIODevice::ReadOnly);
+    const QByteArray bodyBytes = body.toUtf8();
     QByteArray reply;
     const Progress progress = ModuleProgress();
 
     Exchange x = Request(path, baseOverride);
-    x.post = true;
     x.contentType = "text/plain;charset=UTF-8";
     x.accept = "text/plain";
     x.inactivityMs = limits_.textInactivityMs;
-    x.upload = &source;
-    x.uploadSize = bodyBytes.size();
+    x.postFields = &bodyBytes;
     x.uploadProgress = &progress;
     x.buffer = &reply;
     x.downloadProgress = &progress;
@@ -339,20 +346,16 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
 void CurlHttpTransport::HttpPostTextToStream(const QString& path, const QString& body,
                                              const QString& baseOverride, QIODevice* response)
 {
-    QByteArray bodyBytes = body.toUtf8();
-    QBuffer source(&bodyBytes);
-    source.open(QIODevice::ReadOnly);
+    const QByteArray bodyBytes = body.toUtf8();
     QByteArray reply;
     const Progress progress = ModuleProgress();
 
     Exchange x;
     x.base = EffectiveBase(baseOverride);
     x.path = path;
-    x.post = true;
     x.contentType = "text/plain";
     x.inactivityMs = limits_.textInactivityMs;
-    x.upload = &source;
-    x.uploadSize = bodyBytes.size();
+    x.postFields = &bodyBytes;
     x.uploadProgress = &progress;
     x.buffer = &reply;
     x.downloadProgress = &progress;
@@ -398,7 +401,6 @@ int CurlHttpTransport::HttpPostStream(const QString& path, QIODevice* source, co
     if (source->isSequential() || !source->isReadable()) {
         x.error = QStringLiteral("the upload source is not a readable file or buffer");
     } else {
-        x.post = true;
         x.upload = source;
         x.uploadSize = source->size() - source->pos();
         x.uploadProgress = &progress;
