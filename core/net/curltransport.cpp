@@ -295,7 +295,7 @@ Exchange Request(const QString& path, const QString& baseOverride)
     Exchange x;
     x.base = EffectiveBase(baseOverride);
     x.path = path;
-    x.withCookie = IsServiceOrigin(x.base);
+    x.withCookie = baseOverride.isEmpty() || IsServiceOrigin(x.base);
     return x;
 }
 

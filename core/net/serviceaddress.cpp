@@ -5,9 +5,6 @@
 #include <mutex>
 
 namespace {
-std::mutex g_urlMutex;
-QString g_serverUrl = QStringLiteral(TESVARI_DEFAULT_SERVICE_URL);
-
 struct Origin {
     QString scheme, host;
     int port = -1;
@@ -21,6 +18,11 @@ Origin OriginOf(const QString& url)
     o.port = u.port(o.scheme == QLatin1String("https") ? 443 : 80);
     return o;
 }
+
+std::mutex g_urlMutex;
+QString g_serverUrl = QStringLiteral(TESVARI_DEFAULT_SERVICE_URL);
+// Parsed once per change: every request compares its base with it.
+Origin g_serviceOrigin = OriginOf(g_serverUrl);
 }  // namespace
 
 QString ServerUrl()
@@ -33,10 +35,12 @@ void SetServerUrl(const QString& url)
 {
     std::lock_guard lock(g_urlMutex);
     g_serverUrl = url;
+    g_serviceOrigin = OriginOf(url);
 }
 
 bool IsServiceOrigin(const QString& url)
 {
     const Origin o = OriginOf(url);
-    return !o.host.isEmpty() && o == OriginOf(ServerUrl());
+    std::lock_guard lock(g_urlMutex);
+    return !o.host.isEmpty() && o == g_serviceOrigin;
 }
