@@ -1,0 +1,211 @@
+#include "service/base/basemethod.h"
+
+#include "core/base/log.h"
+#include "core/json/jsonparse.h"
+#include "core/json/wirejson.h"
+#include "core/net/httptransport.h"
+#include "core/net/sessioncookie.h"
+#include "service/base/sessionlogin.h"
+
+#include <json/writer.h>
+
+#include <mutex>
+
+namespace {
+constexpr int kSessionExpired = -903;
+constexpr int kNoElement = -10000;
+
+// A "returnCode" as an integer, or as an object {"code", "tip"}; -10000 when missing or
+// of another type.
+void ReadReturnCode(const Json::Value* rc, tagSingleJOSN& e)
+{
+    if (!rc || rc->isNull())
+        return;
+    if (rc->isObject()) {
+        e.returnCode = JsonMemberInt(*rc, "code", 0);
+        e.tip = QString::fromStdString(JsonMemberString(*rc, "tip"));
+    } else if (rc->isIntegral() && rc->isInt()) {
+        e.returnCode = rc->asInt();
+    }
+}
+}  // namespace
+
+MethodItem NoItem()
+{
+    return MethodItem(nullptr, [](void*) {});
+}
+
+std::string FormatJsonForLog(const std::string& text)
+{
+    Json::Value root;
+    if (!ParseJson(text, &root))
+        return {};
+    return Json::StyledWriter().write(root);
+}
+
+TBaseMethod::TBaseMethod(QString methodPath, QString listKey)
+    : MethodPath(std::move(methodPath)), ListKey(std::move(listKey))
+{
+}
+
+TBaseMethod::~TBaseMethod() = default;
+
+void TBaseMethod::FillParams(Json::Value&) {}
+
+MethodItem TBaseMethod::ParseItem(const Json::Value&)
+{
+    return NoItem();
+}
+
+std::string TBaseMethod::BuildRequestText()
+{
+    Json::Value request;
+    FillParams(request);
+    return WireRequestBody(request);
+}
+
+bool TBaseMethod::Execute()
+{
+    const QByteArray cookie = SessionCookie();
+    if (!Send())
+        return false;
+    if (GetReturnCode() == kSessionExpired && MethodPath != QLatin1String("login") && Relogin(cookie))
+        return Send();
+    return true;
+}
+
+bool TBaseMethod::Send()
+{
+    try {
+        const std::string body = BuildRequestText();
+        WriteLog(QStringLiteral("method:") + MethodPath);
+        WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
+        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl);
+        if (reply.isEmpty())
+            return false;
+        const std::string bytes = reply.toStdString();
+        WriteLog(QStringLiteral("result:\n") + QString::fromStdString(FormatJsonForLog(bytes)));
+        if (!ParseReply(bytes))
+            return false;
+        ReadReturns();
+        return true;
+    } catch (const std::exception& e) {
+        // A reply member of a type its record cannot take ends here as a failed request.
+        WriteLog(QStringLiteral("%1: %2").arg(MethodPath, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool TBaseMethod::ParseReply(const std::string& reply)
+{
+    Json::Value root;
+    if (!ParseJson(reply, &root))
+        return false;
+    ReplyRoot = std::move(root);
+    return true;
+}
+
+void TBaseMethod::ReadReturns()
+{
+    // Parsed into a fresh list first, so a reply that fails half-way leaves the last one.
+    std::vector<tagSingleJOSN> previous;
+    previous.swap(Elements);
+    try {
+        const Json::Value* returns = JsonMember(ReplyRoot, "returns");
+        SingleReply = returns == nullptr;
+        if (SingleReply) {
+            ReadElement(ReplyRoot, {});
+        } else if (returns->isArray()) {
+            for (const Json::Value& entry : *returns) {
+                if (!entry.isObject())
+                    continue;
+                for (const std::string& name : entry.getMemberNames())
+                    ReadElement(entry[name], QString::fromStdString(name));
+            }
+        }
+    } catch (...) {
+        Elements.swap(previous);
+        throw;
+    }
+}
+
+void TBaseMethod::ReadElement(const Json::Value& value, const QString& name)
+{
+    tagSingleJOSN e;
+    e.name = name;
+    ReadReturnCode(JsonMember(value, "returnCode"), e);
+    if (const Json::Value* rv = JsonMember(value, "returnValue")) {
+        const auto addAll = [&](const Json::Value& list) {
+            if (list.isArray())
+                for (const Json::Value& item : list)
+                    e.items.push_back(ParseItem(item));
+        };
+        if (rv->isArray()) {
+            addAll(*rv);
+        } else if (rv->isObject() && ListKey.isEmpty()) {
+            e.items.push_back(ParseItem(*rv));
+        } else if (rv->isObject()) {
+            if (const Json::Value* list = JsonMember(*rv, ListKey.toStdString()))
+                addAll(*list);
+            e.tcount = JsonMemberInt(*rv, "tcount", 0);
+            e.currenttime = JsonMemberInt64(*rv, "currenttime", 0);
+        }
+    }
+    Elements.push_back(std::move(e));
+}
+
+bool TBaseMethod::Relogin(const QByteArray& cookieOfFailedRequest)
+{
+    // Threads that meet an expired session together log in once: the first one in logs in,
+    // the others find a new cookie and only repeat their request.
+    static std::mutex reloginMutex;
+    std::lock_guard lock(reloginMutex);
+    const QByteArray now = SessionCookie();
+    if (!now.isEmpty() && now != cookieOfFailedRequest)
+        return true;
+    return ReloginWithSessionPassword();
+}
+
+int TBaseMethod::GetReturnCode() const
+{
+    return Elements.empty() ? kNoElement : Elements.front().returnCode;
+}
+
+int TBaseMethod::GetReturnCodeOf(const QString& name) const
+{
+    if (Elements.empty())
+        return kNoElement;
+    if (SingleReply)
+        return Elements.front().returnCode;
+    for (const tagSingleJOSN& e : Elements)
+        if (e.name == name)
+            return e.returnCode;
+    return kNoElement;
+}
+
+int TBaseMethod::GetItemCount() const
+{
+    return Elements.empty() ? kNoElement : int(Elements.front().items.size());
+}
+
+int TBaseMethod::GetTotalCount() const
+{
+    return Elements.empty() ? kNoElement : Elements.front().tcount;
+}
+
+std::int64_t TBaseMethod::GetCurrentTime() const
+{
+    return Elements.empty() ? kNoElement : Elements.front().currenttime;
+}
+
+QString TBaseMethod::GetTip() const
+{
+    return Elements.empty() ? QString() : Elements.front().tip;
+}
+
+MethodItem TBaseMethod::TakeItem(int index)
+{
+    if (Elements.empty() || index < 0 || index >= int(Elements.front().items.size()))
+        return NoItem();
+    return std::move(Elements.front().items[size_t(index)]);
+}

@@ -1,0 +1,84 @@
+#pragma once
+#include <QString>
+#include <json/value.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One reply item as the method parsed it. The concrete record type is known to the method
+// class (TMethodOf below), which hands items out as std::unique_ptr of that type.
+using MethodItem = std::unique_ptr<void, void (*)(void*)>;
+
+// One element of a reply: the whole reply, or one id's member of a batch reply.
+struct tagSingleJOSN {
+    QString name;                      // the id of a batch member; "" in a single reply
+    int returnCode = -10000;           // -10000 when the element carries no code
+    QString tip;                       // the service's text, when the code came as an object
+    std::vector<MethodItem> items;     // null entries where an item could not be parsed
+    int tcount = 0;
+    std::int64_t currenttime = 0;
+};
+
+// The base of every server method: a JSON object posted to the service address plus the
+// method's path, answered by a JSON object with "returnCode" and "returnValue" (or a
+// batch: "returns", one member per id). A method object lives for one request; it may be
+// executed again, and each reply replaces the elements of the last one.
+//
+// Subclasses name their path and list key in the constructor, write the request members in
+// FillParams and turn one reply item into a record in ParseItem; see TMethodOf.
+class TBaseMethod {
+public:
+    TBaseMethod(QString methodPath, QString listKey);
+    virtual ~TBaseMethod();
+    TBaseMethod(const TBaseMethod&) = delete;
+    TBaseMethod& operator=(const TBaseMethod&) = delete;
+
+    QString MethodPath;   // relative to the base address; a caller may change it before Execute
+    QString BaseUrl;      // "" means the configured service address
+    QString ListKey;
+
+    // Sends the request and reads the reply, logging in again once when the session has
+    // expired. True when a reply was received and parsed, whatever its code.
+    bool Execute();
+
+    // The first element's values; -10000 (and no items) when the last reply had none.
+    int GetReturnCode() const;
+    // For a batch reply the code of the element named `name`; for a single reply the first.
+    int GetReturnCodeOf(const QString& name) const;
+    int GetItemCount() const;
+    int GetTotalCount() const;
+    std::int64_t GetCurrentTime() const;
+    QString GetTip() const;
+    bool IsSingleReply() const { return SingleReply; }
+    const std::vector<tagSingleJOSN>& ElementList() const { return Elements; }
+
+    // The request body as it is posted ("" for a request without members).
+    std::string BuildRequestText();
+
+protected:
+    // Writes the request's members. The base writes none.
+    virtual void FillParams(Json::Value& request);
+    // One reply value turned into a new record; null when it cannot be.
+    virtual MethodItem ParseItem(const Json::Value& value);
+
+    // Takes item `index` of the first element out of the method (null past the end).
+    MethodItem TakeItem(int index);
+
+private:
+    bool Send();
+    bool ParseReply(const std::string& reply);
+    void ReadReturns();
+    void ReadElement(const Json::Value& value, const QString& name);
+    bool Relogin(const QByteArray& cookieOfFailedRequest);
+
+    Json::Value ReplyRoot;
+    bool SingleReply = false;
+    std::vector<tagSingleJOSN> Elements;
+};
+
+// The pretty form of a JSON text for the log; "" when it does not parse.
+std::string FormatJsonForLog(const std::string& text);
+
+// A null item: what the base ParseItem returns.
+MethodItem NoItem();

@@ -1,0 +1,81 @@
+#include "service/base/jsonfields.h"
+
+#include "core/json/jsonparse.h"
+
+namespace {
+const Json::Value* Present(const Json::Value& item, const char* key)
+{
+    const Json::Value* v = JsonMember(item, key);
+    return v && !v->isNull() ? v : nullptr;
+}
+
+Json::Value Utf8(const QString& s)
+{
+    return Json::Value(s.toStdString());
+}
+}  // namespace
+
+void Put(Json::Value& request, const char* key, const QString& value)
+{
+    request[key] = Utf8(value);
+}
+
+void Put(Json::Value& request, const char* key, int value)
+{
+    request[key] = Json::Value(value);
+}
+
+void Put(Json::Value& request, const char* key, std::int64_t value)
+{
+    request[key] = Json::Value(Json::Int64(value));
+}
+
+void PutIfNotEmpty(Json::Value& request, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        Put(request, key, value);
+}
+
+void PutArray(Json::Value& request, const char* key, const QStringList& values)
+{
+    Json::Value list(Json::arrayValue);
+    for (const QString& v : values)
+        list.append(Utf8(v));
+    request[key] = std::move(list);
+}
+
+void PutArrayIfSet(Json::Value& request, const char* key, const QStringList& values)
+{
+    if (!values.isEmpty())
+        PutArray(request, key, values);
+}
+
+QString GetText(const Json::Value& item, const char* key)
+{
+    const Json::Value* v = Present(item, key);
+    return v ? QString::fromStdString(v->asString()) : QString();
+}
+
+int GetInt(const Json::Value& item, const char* key)
+{
+    const Json::Value* v = Present(item, key);
+    return v ? v->asInt() : 0;
+}
+
+std::int64_t GetInt64(const Json::Value& item, const char* key)
+{
+    const Json::Value* v = Present(item, key);
+    return v ? std::int64_t(v->asInt64()) : 0;
+}
+
+QStringList GetList(const Json::Value& item, const char* key)
+{
+    QStringList out;
+    if (const Json::Value* v = Present(item, key)) {
+        if (!v->isArray())
+            throw Json::LogicError(std::string(key) + " is not a list");
+        for (const Json::Value& entry : *v)
+            out << QString::fromStdString(entry.asString());
+    }
+    return out;
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <json/value.h>
+
+#include <cstdint>
+
+// The few ways a method writes its request members and reads its reply keys. Texts go
+// out as UTF-8; ids and times that are 64-bit as 64-bit numbers.
+void Put(Json::Value& request, const char* key, const QString& value);
+void Put(Json::Value& request, const char* key, int value);
+void Put(Json::Value& request, const char* key, std::int64_t value);
+// Only when the text is not empty.
+void PutIfNotEmpty(Json::Value& request, const char* key, const QString& value);
+// An array of texts, written even when empty ([]).
+void PutArray(Json::Value& request, const char* key, const QStringList& values);
+// An array of texts, written only when it has entries.
+void PutArrayIfSet(Json::Value& request, const char* key, const QStringList& values);
+
+// Reply keys. A missing or null key gives ""/0/an empty list. A key of a type the field
+// cannot take (an object for a text, a text for a number) throws Json::LogicError, which
+// fails the whole request.
+QString GetText(const Json::Value& item, const char* key);
+int GetInt(const Json::Value& item, const char* key);
+std::int64_t GetInt64(const Json::Value& item, const char* key);
+QStringList GetList(const Json::Value& item, const char* key);

@@ -1,0 +1,81 @@
+#include "tests/common/standin.h"
+
+#include "tests/common/testsupport.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace testsupport {
+
+Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-cert"))
+{
+    const QString portFile = dir_.filePath("ports");
+    proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proc_.start("python3", QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
+                               extraArgs);
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
+        QFile f(portFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                const QList<QByteArray> kv = line.split(' ');
+                if (kv.size() == 2 && kv[0] == "http")
+                    httpPort_ = kv[1].toInt();
+                if (kv.size() == 2 && kv[0] == "tcp")
+                    tcpPort_ = kv[1].toInt();
+            }
+            return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+Standin::~Standin()
+{
+    proc_.kill();
+    proc_.waitForFinished(5000);
+}
+
+QString Standin::BaseUrl() const
+{
+    return QStringLiteral("%1://127.0.0.1:%2/qo/").arg(tls_ ? "https" : "http").arg(httpPort_);
+}
+
+QJsonDocument Standin::Admin(const QString& what, const QJsonDocument& body) const
+{
+    // Controls always go over plain HTTP on loopback; with TLS they would need the test CA.
+    QTcpSocket s;
+    s.connectToHost("127.0.0.1", quint16(httpPort_));
+    if (!s.waitForConnected(5000))
+        return {};
+    const QByteArray payload = body.isNull() ? QByteArray() : body.toJson(QJsonDocument::Compact);
+    s.write("POST /__admin/" + what.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+            "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload);
+    QByteArray reply;
+    while (s.waitForReadyRead(10000))
+        reply += s.readAll();
+    reply += s.readAll();
+    const qsizetype split = reply.indexOf("\r\n\r\n");
+    return split < 0 ? QJsonDocument() : QJsonDocument::fromJson(reply.mid(split + 4));
+}
+
+void Standin::Script(const QString& path, const QByteArray& replyJson, int times) const
+{
+    QJsonObject o{{"path", path}, {"times", times}, {"reply", QJsonDocument::fromJson(replyJson).object()}};
+    Admin("script", QJsonDocument(o));
+}
+
+QList<QByteArray> Standin::Bodies(const QString& path) const
+{
+    QList<QByteArray> out;
+    for (const QJsonValue& r : Admin("requests").array())
+        if (r["path"].toString() == path)
+            out << r["body"].toString().toUtf8();
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// One stand-in service process (tests/standin/standin.py) on free loopback ports, for the
+// life of the object: every test gets its own, so scripted replies and expired sessions
+// never leak between tests. The demo account is "demo" / "demo123" (userid "10001").
+class Standin {
+public:
+    // extraArgs go to standin.py, e.g. {"--tcp-port", "0"} or {"--tls-cert", c, "--tls-key", k}.
+    explicit Standin(const QStringList& extraArgs = {});
+    ~Standin();
+    Standin(const Standin&) = delete;
+    Standin& operator=(const Standin&) = delete;
+
+    bool Started() const { return httpPort_ > 0; }
+    int HttpPort() const { return httpPort_; }
+    int TcpPort() const { return tcpPort_; }
+    // "http://127.0.0.1:<port>/qo/" (https when started with a certificate).
+    QString BaseUrl() const;
+
+    // A control request to /__admin/<what>: "requests", "clear", "expire", "script",
+    // "account", "authcodes", "data". Returns the decoded JSON answer (null on failure).
+    QJsonDocument Admin(const QString& what, const QJsonDocument& body = {}) const;
+    // Shorthand for "script": the next `times` calls of `path` get `reply` (a JSON text).
+    void Script(const QString& path, const QByteArray& replyJson, int times = 1) const;
+    // The bodies of the requests seen for `path`, oldest first.
+    QList<QByteArray> Bodies(const QString& path) const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess proc_;
+    int httpPort_ = 0;
+    int tcpPort_ = 0;
+    bool tls_ = false;
+};
+
+}  // namespace testsupport

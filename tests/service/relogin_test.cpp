@@ -1,0 +1,202 @@
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/data/userinfo.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "service/account/loginmethod.h"
+#include "service/base/jsonfields.h"
+#include "service/base/sessionlogin.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct UserInfoReply {
+    QString username;
+    QStringList mobiles;
+};
+
+// The smallest method that needs a session.
+class TWhoAmIMethod : public TMethodOf<UserInfoReply> {
+public:
+    TWhoAmIMethod() : TMethodOf("getuserinfo", QString()) {}
+
+protected:
+    std::unique_ptr<UserInfoReply> Parse(const Json::Value& v) override
+    {
+        return std::make_unique<UserInfoReply>(UserInfoReply{GetText(v, "username"), GetList(v, "mobiles")});
+    }
+};
+
+class ReloginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin.Started());
+        SetServerUrl(standin.BaseUrl());
+        ClearSessionCookie();
+        ClearSessionLogin();
+        g_UserInfo.Clear();
+    }
+    void TearDown() override
+    {
+        ClearSessionCookie();
+        ClearSessionLogin();
+        g_UserInfo.Clear();
+        g_PrintLog = 0;
+    }
+
+    // What the login window does after a successful login.
+    int Login(const QString& aid = "demo", const QString& password = "demo123")
+    {
+        tagLoginParam p;
+        p.aid = aid;
+        p.password = password;
+        p.version = ClientVersionText();
+        TLoginMethod m;
+        m.Params = &p;
+        if (!m.Execute())
+            return -404505;
+        if (m.GetReturnCode() >= 0) {
+            auto item = m.GetItem(0);
+            tagLoginParam user = *item;
+            user.aid = aid;
+            g_UserInfo.Set(user);
+            SetSessionLogin(p);
+        }
+        return m.GetReturnCode();
+    }
+
+    int Logins() const { return int(standin.Bodies("login").size()); }
+
+    testsupport::TempHome home;
+    testsupport::Standin standin;
+};
+
+TEST_F(ReloginTest, LoginKeepsTheSessionCookieAndReadsTheReply)
+{
+    tagLoginParam p;
+    p.aid = "demo";
+    p.password = "demo123";
+    p.version = ClientVersionText();
+    TLoginMethod m;
+    m.Params = &p;
+    ASSERT_TRUE(m.Execute());
+    EXPECT_EQ(m.GetReturnCode(), 0);
+    auto item = m.GetItem(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->userid, "10001");
+    EXPECT_EQ(item->name, "演示用户");
+    EXPECT_TRUE(item->password.isEmpty());
+    EXPECT_TRUE(SessionCookie().startsWith("JSESSIONID="));
+    EXPECT_EQ(standin.Bodies("login").at(0),
+              R"({"aid":"demo","lang":0,"password":"demo123","type":0,"version":"4.5.0.8.11.100"})" "\n");
+}
+
+TEST_F(ReloginTest, ExpiredSessionLogsInOnceAndRepeatsTheRequest)
+{
+    ASSERT_EQ(Login(), 0);
+    const QByteArray first = SessionCookie();
+    standin.Admin("expire");
+    TWhoAmIMethod m;
+    ASSERT_TRUE(m.Execute());
+    EXPECT_EQ(m.GetReturnCode(), 0);
+    EXPECT_EQ(m.GetItem(0)->username, "demo");
+    EXPECT_EQ(Logins(), 2);
+    EXPECT_NE(SessionCookie(), first);
+    EXPECT_EQ(standin.Bodies("getuserinfo").size(), 2);
+}
+
+TEST_F(ReloginTest, ASecondExpiryIsReturnedAsItIs)
+{
+    ASSERT_EQ(Login(), 0);
+    standin.Admin("expire");
+    standin.Script("getuserinfo", R"({"returnCode":-903})", 2);
+    TWhoAmIMethod m;
+    ASSERT_TRUE(m.Execute());
+    EXPECT_EQ(m.GetReturnCode(), -903);
+    EXPECT_EQ(Logins(), 2) << "one re-login, never a second";
+}
+
+TEST_F(ReloginTest, LoginItselfIsNeverLoggedInAgain)
+{
+    ASSERT_EQ(Login(), 0);
+    standin.Script("login", R"({"returnCode":-903})");
+    EXPECT_EQ(Login(), -903);
+    EXPECT_EQ(Logins(), 2);
+}
+
+TEST_F(ReloginTest, NoSessionPasswordOrAnotherAccountMeansNoLogin)
+{
+    ASSERT_EQ(Login(), 0);
+    standin.Admin("expire");
+    ClearSessionLogin();
+    TWhoAmIMethod m;
+    ASSERT_TRUE(m.Execute());
+    EXPECT_EQ(m.GetReturnCode(), -903);
+    EXPECT_EQ(Logins(), 1);
+
+    tagLoginParam other;
+    other.aid = "someone-else";
+    other.password = "x";
+    SetSessionLogin(other);
+    ASSERT_TRUE(m.Execute());
+    EXPECT_EQ(m.GetReturnCode(), -903);
+    EXPECT_EQ(Logins(), 1) << "a password is only used for its own account";
+}
+
+TEST_F(ReloginTest, TwoThreadsMeetingAnExpiredSessionLogInOnce)
+{
+    ASSERT_EQ(Login(), 0);
+    standin.Admin("expire");
+    int codes[2] = {1, 1};
+    std::thread a([&] { TWhoAmIMethod m; m.Execute(); codes[0] = m.GetReturnCode(); });
+    std::thread b([&] { TWhoAmIMethod m; m.Execute(); codes[1] = m.GetReturnCode(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(codes[1], 0);
+    EXPECT_EQ(Logins(), 2);
+}
+
+TEST_F(ReloginTest, MalformedAndDroppedRepliesFailCleanly)
+{
+    ASSERT_EQ(Login(), 0);
+    const QByteArray scripts[] = {
+        R"({"path":"getuserinfo","raw":"{\"returnCode\":0,\"returnValue\":{\"username\":"})",
+        R"({"path":"getuserinfo","raw":"<html>busy</html>"})",
+        R"({"path":"getuserinfo","status":500,"reply":{"returnCode":0}})",
+        R"({"path":"getuserinfo","raw":"{\"returnCode\":0,\"returnValue\":{\"mobiles\":\"not a list\"}}"})",
+        // Last: libcurl retries a request once on a fresh connection when a kept-alive one
+        // dies before answering, so the drop is scripted for both tries.
+        R"({"path":"getuserinfo","drop":true,"times":2})",
+    };
+    for (const QByteArray& s : scripts) {
+        standin.Admin("script", QJsonDocument::fromJson(s));
+        TWhoAmIMethod m;
+        EXPECT_FALSE(m.Execute()) << s.toStdString();
+        EXPECT_EQ(m.GetReturnCode(), -10000);
+    }
+}
+
+TEST_F(ReloginTest, TheLogNeverHoldsThePassword)
+{
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    ASSERT_EQ(Login("demo", "demo123"), 0);
+    standin.Admin("expire");
+    TWhoAmIMethod m;
+    ASSERT_TRUE(m.Execute());
+    const QByteArray log = testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt");
+    EXPECT_TRUE(log.contains("method:login"));
+    EXPECT_TRUE(log.contains("result:"));
+    EXPECT_FALSE(log.contains("demo123"));
+    EXPECT_FALSE(log.contains(SessionCookie().mid(11, 16)));
+}
+
+}  // namespace

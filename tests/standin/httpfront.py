@@ -1,0 +1,146 @@
+"""The HTTP half: POST <base><path> with a JSON body, JSON replies, JSESSIONID sessions,
+and /__admin/ controls for tests."""
+import json
+import socket
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import methods
+from state import Script
+
+MAX_BODY = 64 * 1024 * 1024
+
+
+def session_of(headers):
+    for part in (headers.get("Cookie") or "").split(";"):
+        name, _, value = part.strip().partition("=")
+        if name == "JSESSIONID":
+            return value
+    return None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "standin/1"
+    state = None
+    base = "/qo/"
+
+    def log_message(self, fmt, *args):  # quiet: tests read the recorded requests instead
+        pass
+
+    def send_body(self, body, status=200, content_type="application/json;charset=UTF-8", headers=None):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for k, v in (headers or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def send_json(self, value, status=200, headers=None):
+        self.send_body(json.dumps(value, ensure_ascii=False).encode("utf-8"), status, headers=headers)
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        if length < 0 or length > MAX_BODY:
+            raise ValueError("body too large")
+        return self.rfile.read(length) if length else b""
+
+    def do_GET(self):
+        self.dispatch("GET")
+
+    def do_POST(self):
+        self.dispatch("POST")
+
+    def dispatch(self, verb):
+        url = urllib.parse.urlsplit(self.path)
+        if url.path.startswith("/__admin/"):
+            return self.admin(url.path[len("/__admin/"):], verb)
+        if not url.path.startswith(self.base):
+            return self.send_body(b"not found", 404, "text/plain")
+        path = url.path[len(self.base):]
+        raw = methods.RAW_HANDLERS.get(path)
+        if raw is not None:
+            return raw(self.state, self, verb, urllib.parse.parse_qs(url.query, keep_blank_values=True))
+        if verb != "POST":
+            return self.send_body(b"method not allowed", 405, "text/plain")
+        self.method_call(path)
+
+    def method_call(self, path):
+        body = self.read_body()
+        sid = session_of(self.headers)
+        st = self.state
+        with st.lock:
+            st.requests.append({"path": path, "body": body.decode("utf-8", "replace"), "cookie": sid,
+                                "headers": dict(self.headers.items())})
+            script = st.take_script(path)
+        if script is not None and self.scripted(script):
+            return
+        try:
+            req = json.loads(body) if body.strip() else {}
+        except ValueError:
+            return self.send_json({"returnCode": -1})
+        handler = methods.HANDLERS.get(path)
+        if handler is None:
+            return self.send_body(b"no such method", 404, "text/plain")
+        with st.lock:
+            userid = st.sessions.get(sid) if sid else None
+            if handler.auth and (userid is None or sid in st.expired):
+                return self.send_json({"returnCode": -903})
+            result = handler.fn(st, req if isinstance(req, dict) else {}, userid)
+        reply, headers = result if isinstance(result, tuple) else (result, None)
+        self.send_json(reply, headers=headers)
+
+    def scripted(self, script):
+        """Answers as scripted; False when the script only delays and the handler answers."""
+        if script.delay:
+            time.sleep(script.delay)
+        if script.drop:
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return True
+        if script.raw is not None:
+            self.send_body(script.raw, script.status)
+            return True
+        if script.reply is not None or script.status != 200:
+            self.send_json(script.reply if script.reply is not None else {}, script.status)
+            return True
+        return False
+
+    def admin(self, what, verb):
+        st = self.state
+        body = self.read_body() if verb == "POST" else b""
+        arg = json.loads(body) if body.strip() else {}
+        with st.lock:
+            if what == "requests":
+                return self.send_json(st.requests)
+            if what == "clear":
+                st.requests.clear()
+                return self.send_json({})
+            if what == "expire":
+                st.expired.update(sid for sid, uid in st.sessions.items()
+                                  if "userid" not in arg or uid == arg["userid"])
+                return self.send_json({"expired": len(st.expired)})
+            if what == "script":
+                raw = arg.get("raw")
+                script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,
+                                status=arg.get("status", 200), delay=arg.get("delay", 0.0),
+                                drop=arg.get("drop", False), times=arg.get("times", 1))
+                st.scripts.setdefault(arg["path"], []).append(script)
+                return self.send_json({})
+            if what == "account":
+                acc = st.add_account(arg.pop("aid"), arg.pop("password"), arg.pop("name", ""), **arg)
+                return self.send_json({"userid": acc.userid})
+            if what == "authcodes":
+                return self.send_json(sorted(st.auth_codes))
+            if what == "data":
+                return self.send_json(st.data.get(arg.get("key"), None))
+        return self.send_body(b"unknown control", 404, "text/plain")
+
+
+def make_http_server(state, host, port, base="/qo/"):
+    handler = type("BoundHandler", (Handler,), {"state": state, "base": base})
+    server = ThreadingHTTPServer((host, port), handler)
+    server.daemon_threads = True
+    return server

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""A stand-in of the online service, for the client's tests and for trying it locally.
+
+    python3 tests/standin/standin.py --port 8090            # demo account demo / demo123
+
+--port 0 picks a free port; --port-file names a file that receives the port numbers
+("http <port>" and, with --tcp-port, "tcp <port>") once the servers listen.
+"""
+import argparse
+import os
+import ssl
+import sys
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import methods  # noqa: E402
+from httpfront import make_http_server  # noqa: E402
+from state import State  # noqa: E402
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--host", default="127.0.0.1")
+    ap.add_argument("--port", type=int, default=8090)
+    ap.add_argument("--base", default="/qo/", help="path prefix of the service address")
+    ap.add_argument("--tls-cert", help="serve HTTPS with this certificate (PEM)")
+    ap.add_argument("--tls-key", help="the certificate's key (PEM)")
+    ap.add_argument("--tcp-port", type=int, help="also serve the message protocol on this port (0: free)")
+    ap.add_argument("--port-file", help="write the listening ports here when ready")
+    ap.add_argument("--no-demo", action="store_true", help="start without the demo account")
+    args = ap.parse_args()
+
+    methods.load_all()
+    state = State()
+    if not args.no_demo:
+        state.add_account("demo", "demo123", "演示用户", userid="10001", userno=10001,
+                          mobile="13800000000", email="demo@example.com")
+
+    http = make_http_server(state, args.host, args.port, args.base)
+    if args.tls_cert:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(args.tls_cert, args.tls_key)
+        http.socket = ctx.wrap_socket(http.socket, server_side=True)
+    ports = [f"http {http.server_address[1]}"]
+
+    if args.tcp_port is not None:
+        import msgserver
+        tcp = msgserver.serve(state, args.host, args.tcp_port, args.tls_cert, args.tls_key)
+        ports.append(f"tcp {tcp.port}")
+
+    if args.port_file:
+        tmp = args.port_file + ".tmp"
+        with open(tmp, "w") as f:
+            f.write("\n".join(ports) + "\n")
+        os.replace(tmp, args.port_file)
+    else:
+        print(", ".join(ports), flush=True)
+    threading.Thread(target=http.serve_forever, daemon=True).start()
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,88 @@
+"""In-memory state of the stand-in service, shared by the HTTP and TCP halves.
+
+Everything lives in one State object guarded by one lock; handlers receive it and
+change it under `with state.lock:`.
+"""
+import itertools
+import secrets
+import threading
+import time
+from dataclasses import dataclass, field
+
+
+@dataclass
+class Account:
+    aid: str
+    password: str
+    userid: str
+    name: str = ""
+    usertype: int = 0
+    userno: int = 0
+    mobile: str = ""
+    email: str = ""
+    companycount: int = 0
+    extra: dict = field(default_factory=dict)
+
+
+@dataclass
+class Script:
+    """A scripted answer for one method path, used `times` times (0 = for ever)."""
+    reply: object = None        # a JSON value to send instead of the handler's
+    raw: bytes = None           # raw body bytes to send as they are (malformed replies)
+    status: int = 200
+    delay: float = 0.0          # seconds to wait before answering
+    drop: bool = False          # close the connection without an answer
+    times: int = 1
+
+
+class State:
+    def __init__(self):
+        self.lock = threading.RLock()
+        self.accounts = {}          # aid (lower case) -> Account
+        self.sessions = {}          # session id -> userid
+        self.expired = set()        # session ids that answer -903
+        self.requests = []          # every method request seen: {"path", "body", "cookie"}
+        self.scripts = {}           # path -> [Script]
+        self.auth_codes = set()     # codes handed out for the message connection's first login
+        self.data = {}              # free room for method families: data["cards"], ...
+        self._ids = itertools.count(100001)
+
+    def new_id(self, prefix=""):
+        return f"{prefix}{next(self._ids)}"
+
+    @staticmethod
+    def now_ms():
+        return int(time.time() * 1000)
+
+    def add_account(self, aid, password, name="", **kw):
+        acc = Account(aid=aid, password=password, userid=kw.pop("userid", self.new_id()), name=name, **kw)
+        self.accounts[aid.lower()] = acc
+        return acc
+
+    def find_account(self, aid):
+        key = (aid or "").lower()
+        if key in self.accounts:
+            return self.accounts[key]
+        for acc in self.accounts.values():
+            if aid and aid in (acc.mobile, acc.email, acc.userid):
+                return acc
+        return None
+
+    def account_by_userid(self, userid):
+        return next((a for a in self.accounts.values() if a.userid == userid), None)
+
+    def open_session(self, userid):
+        sid = secrets.token_hex(16).upper()
+        self.sessions[sid] = userid
+        return sid
+
+    def take_script(self, path):
+        queue = self.scripts.get(path)
+        if not queue:
+            return None
+        script = queue[0]
+        if script.times > 0:
+            script.times -= 1
+            if script.times == 0:
+                queue.pop(0)
+        return script

@@ -1,0 +1,72 @@
+"""The stand-in's HTTP half: sessions, expiry and scripted answers."""
+import http.client
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class StandinHttpTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        port_file = os.path.join(self.dir.name, "ports")
+        self.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "standin.py"), "--port", "0",
+                                      "--port-file", port_file])
+        deadline = time.time() + 15
+        while not os.path.exists(port_file) and time.time() < deadline:
+            time.sleep(0.02)
+        with open(port_file) as f:
+            self.port = int(f.read().split()[1])
+
+    def tearDown(self):
+        self.proc.kill()
+        self.proc.wait()
+        self.dir.cleanup()
+
+    def post(self, path, body, cookie=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        headers = {"Cookie": f"JSESSIONID={cookie}"} if cookie else {}
+        conn.request("POST", path, body=body, headers=headers)
+        resp = conn.getresponse()
+        data = resp.read()
+        conn.close()
+        return resp, data
+
+    def login(self):
+        resp, data = self.post("/qo/login", json.dumps({"aid": "DEMO", "password": "demo123", "type": 0}))
+        cookie = resp.getheader("Set-Cookie")
+        self.assertRegex(cookie, r"^JSESSIONID=[0-9A-F]{32}; Path=/$")
+        return json.loads(data), cookie.split(";")[0].split("=")[1]
+
+    def test_login_opens_a_session_and_wrong_password_counts_tries(self):
+        reply, _ = self.login()
+        self.assertEqual(reply["returnCode"], 0)
+        self.assertEqual(reply["returnValue"]["userid"], "10001")
+        resp, data = self.post("/qo/login", json.dumps({"aid": "demo", "password": "x"}))
+        self.assertIsNone(resp.getheader("Set-Cookie"))
+        self.assertEqual(json.loads(data)["returnCode"], -905)
+
+    def test_scripted_replies_are_used_the_given_number_of_times(self):
+        self.post("/__admin/script", json.dumps({"path": "login", "raw": "{\"returnCode\":", "times": 1}))
+        _, data = self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"}))
+        self.assertEqual(data, b"{\"returnCode\":")
+        reply, _ = self.login()
+        self.assertEqual(reply["returnCode"], 0)
+        _, seen = self.post("/__admin/requests", "")
+        self.assertEqual([r["path"] for r in json.loads(seen)], ["login", "login"])
+
+    def test_unknown_paths_and_malformed_bodies(self):
+        resp, _ = self.post("/qo/nosuchmethod", "{}")
+        self.assertEqual(resp.status, 404)
+        _, data = self.post("/qo/login", "{not json")
+        self.assertEqual(json.loads(data)["returnCode"], -1)
+
+
+if __name__ == "__main__":
+    sys.path.insert(0, HERE)
+    unittest.main()
