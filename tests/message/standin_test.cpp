@@ -6,7 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "message/chatjson.h"
@@ -22,11 +26,14 @@ constexpr std::uint32_t kCrcOf123456 = 0x0972D361;  // zlib.crc32(b"123456")
 
 class ConnActionStandIn : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartServer({}); }
+
+    void StartServer(const QStringList& extraArgs) {
         if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
         server_.setProgram("python3");
-        server_.setArguments({testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
-                              "--control-port", "0", "--auth-code", "AUTH-1", "--exit-on-stdin-eof"});
+        server_.setArguments(QStringList{testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
+                                         "--control-port", "0", "--auth-code", "AUTH-1",
+                                         "--exit-on-stdin-eof"} + extraArgs);
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start();
         ASSERT_TRUE(server_.waitForStarted(kWaitMs));
@@ -243,6 +250,63 @@ TEST_F(ConnActionStandIn, RefusalsAndDrops) {
     Control({{"op", "drop"}, {"user", "u5"}});
     EXPECT_TRUE(s.state() == QAbstractSocket::UnconnectedState || !s.waitForReadyRead(kWaitMs) ||
                 s.read(1).isEmpty());
+}
+
+// The TLS listener with a certificate from a CA made here; the client verifies the chain
+// and the host name as the program does.
+class ConnActionStandInTls : public ConnActionStandIn {
+protected:
+    void SetUp() override {
+        if (!testsupport::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
+        if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS in QtNetwork";
+        const QString d = dir_.path();
+        const QString ec = "ec", curve = "ec_paramgen_curve:prime256v1";
+        ASSERT_EQ(Tool({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/ca.key",
+                        "-out", d + "/ca.pem", "-days", "2", "-subj", "/CN=tesv test CA",
+                        "-addext", "basicConstraints=critical,CA:TRUE",
+                        "-addext", "keyUsage=critical,keyCertSign"}), 0);
+        ASSERT_EQ(Tool({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/srv.key",
+                        "-out", d + "/srv.csr", "-subj", "/CN=localhost"}), 0);
+        testsupport::WriteFile(d + "/ext.cnf", "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+        ASSERT_EQ(Tool({"x509", "-req", "-in", d + "/srv.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}), 0);
+        StartServer({"--tls", d + "/srv.pem", d + "/srv.key"});
+    }
+
+    int Tool(const QStringList& args) {
+        auto r = testsupport::Run("openssl", args);
+        if (r.exitCode != 0) ADD_FAILURE() << r.err.toStdString();
+        return r.exitCode;
+    }
+
+    bool ConnectTls(QSslSocket& s, const QString& host, bool trustCa) {
+        QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+        conf.setProtocol(QSsl::TlsV1_2OrLater);
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (trustCa) conf.setCaCertificates(QSslCertificate::fromPath(dir_.path() + "/ca.pem"));
+        s.setSslConfiguration(conf);
+        s.connectToHostEncrypted(host, port_);
+        return s.waitForEncrypted(kWaitMs);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ConnActionStandInTls, HandShakeAndLoginOverTls) {
+    QSslSocket s;
+    ASSERT_TRUE(ConnectTls(s, "localhost", true)) << s.errorString().toStdString();
+    TTcpHandShakeAction hs;
+    hs.SetParams("123456", kCrcOf123456);
+    Write(s, hs.FrameToBytes());
+    ASSERT_TRUE(HandShakeAccepted(ReadFrame(s)));
+    EXPECT_EQ(FirstLogin(s, "u1", "AUTH-1").size(), 36);
+    Control({{"op", "push"}, {"user", "u1"}, {"command", 21006}});
+    const QByteArray push = ReadFrame(s);
+    EXPECT_EQ(FrameCommand(push), 21006);
+    EXPECT_EQ(push.size(), 53);
+
+    QSslSocket untrusted;
+    EXPECT_FALSE(ConnectTls(untrusted, "localhost", false));
 }
 
 }  // namespace
