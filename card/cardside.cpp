@@ -244,8 +244,8 @@ void TCardSide::PaintGuides(QPainter& p, int width, int height)
         minLeft = std::min(minLeft, item->GetPixelLeft());
         minTop = std::min(minTop, item->GetPixelTop());
     }
-    DrawDotted(p, minLeft, 0, height, true, kGuideColor);
-    DrawDotted(p, 0, minTop, width, false, kGuideColor);
+    DrawDotted(p, minLeft, 0, std::min(height, buffer_.height()), true, kGuideColor);
+    DrawDotted(p, 0, minTop, std::min(width, buffer_.width()), false, kGuideColor);
 }
 
 void TCardSide::Paint()
@@ -253,11 +253,12 @@ void TCardSide::Paint()
     const int w = GetPixelWidth();
     const int h = GetPixelHeight();
     const int shadow = MmToPixels(GetShadowMM(), Dpi());
-    // The buffer grows with the side (a high zoom) and never shrinks.
-    if (Width() > buffer_.width() || Height() > buffer_.height()) {
-        buffer_ = QImage(std::max(Width(), buffer_.width()), std::max(Height(), buffer_.height()),
-                         QImage::Format_RGB32);
-    }
+    // The buffer grows with the side (a high zoom) and never shrinks; a side beyond the
+    // largest buffer (a card file with absurd sizes) is painted clipped to it.
+    const int wanted = std::clamp(Width(), buffer_.width(), kMaxBufferSize);
+    const int wantedHeight = std::clamp(Height(), buffer_.height(), kMaxBufferSize);
+    if (wanted > buffer_.width() || wantedHeight > buffer_.height())
+        buffer_ = QImage(wanted, wantedHeight, QImage::Format_RGB32);
     QPainter p(&buffer_);
     p.fillRect(0, 0, Width(), Height(), ColorFromBgr(ParentColor));
     p.fillRect(shadow, shadow, w, h, kShadowColor);

@@ -23,6 +23,8 @@ class TCardSide : public TCardControl {
 public:
     static constexpr int kBufferWidth = 1000;
     static constexpr int kBufferHeight = 700;
+    // Ten times a card's width at the default resolution; 64 MB at most.
+    static constexpr int kMaxBufferSize = 4096;
 
     TCardSide();
     ~TCardSide() override;

@@ -1,10 +1,15 @@
 #include "card/cardvalues.h"
 
+#include <QHash>
+#include <QList>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +34,43 @@ int Low32(double integral)
         return 0;
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::int64_t>(integral)));
 }
+
+// Polynomial hashes of every prefix, so any substring's hash costs O(1) (modulus 2^61 - 1).
+class SubstringHashes {
+public:
+    explicit SubstringHashes(QStringView text) : prefix_(text.size() + 1), power_(text.size() + 1)
+    {
+        power_[0] = 1;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            prefix_[i + 1] = Add(Mul(prefix_[i], kBase), text[i].unicode() + 1);
+            power_[i + 1] = Mul(power_[i], kBase);
+        }
+    }
+    // The hash of [from, to), with the length mixed in.
+    quint64 Of(qsizetype from, qsizetype to) const
+    {
+        const quint64 h = Add(prefix_[to], kModulus - Mul(prefix_[from], power_[to - from]));
+        return h ^ (static_cast<quint64>(to - from) * 0x9E3779B97F4A7C15ull);
+    }
+
+private:
+    static constexpr quint64 kModulus = (quint64(1) << 61) - 1;
+    static constexpr quint64 kBase = 1000003;
+    static quint64 Mul(quint64 a, quint64 b)
+    {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+        quint64 r = static_cast<quint64>(p & kModulus) + static_cast<quint64>(p >> 61);
+        r = (r & kModulus) + (r >> 61);
+        return r >= kModulus ? r - kModulus : r;
+    }
+    static quint64 Add(quint64 a, quint64 b)
+    {
+        const quint64 s = a + b;
+        return s >= kModulus ? s - kModulus : s;
+    }
+    std::vector<quint64> prefix_;
+    std::vector<quint64> power_;
+};
 
 }  // namespace
 
@@ -161,29 +203,54 @@ int TruncToInt(double value)
 
 QString GetXmlTagValue(const QString& text, const QString& tag)
 {
-    QString rest = text;
+    const QStringView all(text);
+    // Where every end tag "</name>" starts, keyed by the name's hash, in text order; built in
+    // one pass so that texts with many elements, or many without end tags, are walked in
+    // linear time. A hash match is confirmed by comparing the name.
+    const SubstringHashes hashes(all);
+    QHash<quint64, QList<qsizetype>> endTags;
+    qsizetype gt = 0;
+    for (qsizetype i = all.indexOf(u"</"); i >= 0; i = all.indexOf(u"</", i + 1)) {
+        gt = std::max(gt, i + 2);
+        while (gt < all.size() && all[gt] != u'>')
+            ++gt;
+        if (gt == all.size())
+            break;
+        endTags[hashes.Of(i + 2, gt)].append(i);
+    }
+
+    qsizetype offset = 0;  // start of the part still to search
     for (;;) {
-        const qsizetype c = rest.indexOf('<');
+        const QStringView rest = all.mid(offset);
+        const qsizetype c = rest.indexOf(u'<');
         if (rest.isEmpty() || c < 0)
             return {};
         // The name ends at a blank, CR, LF or ">" found before the last two characters.
         const qsizetype searchEnd = rest.size() - 2;
         qsizetype e = c + 1;
-        while (e < searchEnd && rest[e] != ' ' && rest[e] != '\r' && rest[e] != '\n' && rest[e] != '>')
+        while (e < searchEnd && rest[e] != u' ' && rest[e] != u'\r' && rest[e] != u'\n' && rest[e] != u'>')
             ++e;
-        const QString name = rest.mid(c + 1, e - (c + 1));
+        const QStringView name = rest.mid(c + 1, e - (c + 1));
         // d: 1-based position of the end tag, or where it would stand before the first ">".
-        qsizetype d = rest.indexOf(QStringLiteral("</") + name + '>') + 1;
+        qsizetype d = 0;
+        const auto found = endTags.constFind(hashes.Of(offset + c + 1, offset + e));
+        if (found != endTags.cend()) {
+            const auto at = std::lower_bound(found->cbegin(), found->cend(), offset);
+            if (at != found->cend() && all.mid(*at + 2, name.size()) == name)
+                d = *at - offset + 1;
+            else if (at != found->cend())
+                d = rest.indexOf(QStringLiteral("</") + name.toString() + u'>') + 1;
+        }
         if (d == 0)
-            d = (rest.indexOf('>') + 1) - name.size() - 2;
+            d = (rest.indexOf(u'>') + 1) - name.size() - 2;
         if (d <= 0)
             return {};
         if (name != tag) {
-            rest = rest.mid(d + name.size() + 2);
+            offset += std::min(rest.size(), d + name.size() + 2);
             continue;
         }
-        const qsizetype start = rest.indexOf('>') + 1;
-        return rest.mid(start, std::max<qsizetype>(0, d - 1 - start));
+        const qsizetype start = rest.indexOf(u'>') + 1;
+        return rest.mid(start, std::max<qsizetype>(0, d - 1 - start)).toString();
     }
 }
 

@@ -411,3 +411,28 @@ TEST(CardItemDraw, DrawsItsHandlesStraightIntoTheSideBuffer)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SidePaintingLimits, AbsurdSizesPaintClippedToABoundedBuffer)
+{
+    const struct {
+        double w, h;
+    } cases[] = {{1e6, 55}, {90, 1e6}, {1e9, 1e9}, {-50, -50}, {0, 0}};
+    for (const auto& c : cases) {
+        TECard card;
+        TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
+        auto* item = side->AddItem(std::make_unique<TCardItem>());
+        item->ReadOnly = true;
+        item->SetWidthMM(c.w);
+        side->SelectItem(item);
+        side->SetWidthMM(c.w);
+        side->SetHeightMM(c.h);
+        side->Paint();
+        EXPECT_LE(side->Buffer().width(), TCardSide::kMaxBufferSize) << c.w;
+        EXPECT_LE(side->Buffer().height(), TCardSide::kMaxBufferSize) << c.h;
+        EXPECT_GE(side->Buffer().width(), TCardSide::kBufferWidth);
+    }
+}
+
+}  // namespace

@@ -158,6 +158,22 @@ TEST(CardPropertyText, GetXmlTagValueFindsTheFirstElementOfTheName)
             << c.text.toStdString() << " / " << c.tag;
 }
 
+TEST(CardPropertyText, GetXmlTagValueWalksLongTextsOnce)
+{
+    QString text;
+    for (int i = 0; i < 200000; ++i)
+        text += "<a>1</a>";
+    text += "<z>last</z>";
+    EXPECT_EQ(GetXmlTagValue(text, "z"), "last");
+    // Elements without end tags are skipped up to their first ">".
+    EXPECT_EQ(GetXmlTagValue(QString("<p q='1'>").repeated(100000) + "<b>x</b>", "b"), "x");
+    QString distinct;
+    for (int i = 0; i < 50000; ++i)
+        distinct += QStringLiteral("<p%1 >").arg(i);
+    EXPECT_EQ(GetXmlTagValue(distinct + "<b>y</b>", "b"), "y");
+    EXPECT_EQ(GetXmlTagValue(QString("</").repeated(200000) + "<b>z</b>", "b"), "");
+}
+
 TEST(CardPropertyText, CountTextLines)
 {
     EXPECT_EQ(CountTextLines(""), 1);
