@@ -2,7 +2,7 @@
 
 #include "tests/common/testsupport.h"
 
-#include <QFile>
+#include <QDeadlineTimer>
 
 HttpTestServer::HttpTestServer(const QString& certFile, const QString& keyFile) : tls_(!certFile.isEmpty())
 {
@@ -11,9 +11,12 @@ HttpTestServer::HttpTestServer(const QString& certFile, const QString& keyFile) 
         args << "--cert" << certFile << "--key" << keyFile;
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start("python3", args);
-    if (!process_.waitForStarted(10000))
+    if (!process_.waitForStarted(60000))
         return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
+    // Python can take seconds to start on a loaded machine; it ends early only on an error.
+    QDeadlineTimer deadline(60000);
+    while (!process_.canReadLine() && !deadline.hasExpired()
+           && process_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
     }
     const QByteArray line = process_.readLine().trimmed();
     if (line.startsWith("PORT "))
