@@ -232,3 +232,46 @@ TEST(QrCodeMaskChoice, LowestPenaltyFirstMaskOnTies)
 }
 
 }  // namespace
+
+namespace {
+
+// Random arguments and texts: results stay within the symbol's limits and the segments cover
+// the text exactly (run under the sanitizers this also guards the fixed work areas).
+TEST(QrCodeRobustness, RandomArgumentsAndTexts)
+{
+    unsigned seed = 777;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    static const char kAlphabet[] = "0123456789ABCZ $%*+-./:abcz\x81\x88\x9F\xE0\xEB\x40\x7F\xFC\xFF";
+    auto code = Encoder();
+    std::string text;
+    for (int round = 0; round < 400; ++round) {
+        text.clear();
+        const int length = int(next() % (round % 10 == 0 ? 8000 : 400));
+        for (int i = 0; i < length; ++i)
+            text += kAlphabet[next() % (sizeof kAlphabet - 1)];
+        const int level = int(next() % 4), version = int(next() % 41), allowLarger = int(next() % 2);
+        const int mask = int(next() % 9) - 1;
+        if (code->EncodeData(level, version, allowLarger, mask, text.data(), int(text.size())) == 0) {
+            EXPECT_EQ(code->ModuleCount(), 0);
+            continue;
+        }
+        ASSERT_FALSE(text.empty());
+        ASSERT_GE(code->Version(), std::max(version, 1));
+        ASSERT_LE(code->Version(), 40);
+        if (!allowLarger && version > 0) {
+            EXPECT_EQ(code->Version(), version);
+        }
+        EXPECT_EQ(code->ModuleCount(), code->Version() * 4 + 17);
+        EXPECT_TRUE(mask < 0 ? code->Mask() >= 0 && code->Mask() < 8 : code->Mask() == mask);
+        int covered = 0;
+        for (int i = 0; i < code->SegmentCount(); ++i) {
+            EXPECT_GT(code->SegmentLength(i), 0);
+            if (i > 0 && code->SegmentMode(i) == code->SegmentMode(i - 1) && code->SegmentMode(i) == TQREncode::kByte)
+                ADD_FAILURE() << "two byte segments side by side";
+            covered += code->SegmentLength(i);
+        }
+        EXPECT_EQ(covered, int(text.size()));
+    }
+}
+
+}  // namespace

@@ -130,6 +130,27 @@ TEST_F(QrCodeZbar, MixedAndBinaryTexts)
     DecodeAll();
 }
 
+// Random mixtures of digits, capitals, lowercase letters, punctuation and Kanji pairs, so that
+// every kind of segment meets every other and the merges cut them in many ways.
+TEST_F(QrCodeZbar, RandomMixedTexts)
+{
+    static const char* const kPieces[] = {"0", "7", "42", "A", "Z", " ", "$", ":", "a", "q", "\x88\x9F", "\xE4\xAA",
+                                          "\x81", "\xFF", "\x00"};
+    unsigned seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int t = 0; t < 40; ++t) {
+        QByteArray text;
+        const int pieces = 1 + int(next() % 300);
+        for (int i = 0; i < pieces; ++i) {
+            const int kind = int(next() % 15);
+            const QByteArray piece = kind == 14 ? QByteArray(1, '\0') : QByteArray(kPieces[kind]);
+            text += piece.repeated(1 + int(next() % 6));
+        }
+        Encode(text, int(next() % 4));
+    }
+    DecodeAll();
+}
+
 // Every version, each with another level and fixed mask, and many blocks to interleave.
 TEST_F(QrCodeZbar, EveryVersionLevelAndMask)
 {
