@@ -25,6 +25,8 @@ const QString kCreateCard = QStringLiteral(
     "fnSource INTEGER,fsName TEXT(255),fsCompany TEXT(255),fsNamePy TEXT(255),fsNameAllPy TEXT(2000),"
     "fsCompanyPy TEXT(255),fsCompanyAllPy TEXT(2000),fnLastTime INTEGER,fnLastInteractTime INTEGER,"
     "fnReceiveTime INTEGER,fnReplyTime INTEGER,fnSignCount INTEGER,fnVpi INTEGER,PRIMARY KEY (fsCardID ASC))");
+const QString kCreateReceiveIndex =
+    QStringLiteral("create index if not exists tblcard_fnReceiveTime on tblcard (fnReceiveTime);");
 const QString kCreateUpdate = QStringLiteral(
     "tblupdate (fsUserID TEXT(40) NOT NULL,fnFreshclass INTEGER DEFAULT 0,fdLastUpdate INTEGER,"
     "PRIMARY KEY (fsUserID ASC, fnFreshclass ASC))");
@@ -76,11 +78,18 @@ bool TSqliteMethod::SetUp()
     connection_ = std::make_unique<TSQLiteHelper>();
     if (connection_->Open(QStringLiteral(":memory:")) != 0)
         return false;
-    if (QFile::exists(file))
-        return connection_->LoadFromFile(file) == 0;
+    // Sorts of a whole collection stay in memory; the receive-time index serves the pages.
+    connection_->Exec(QStringLiteral("pragma temp_store=memory;"));
+    if (QFile::exists(file)) {
+        if (connection_->LoadFromFile(file) != 0)
+            return false;
+        connection_->Exec(kCreateReceiveIndex);
+        return true;
+    }
 
     newFile_ = true;
-    if (connection_->CreateTable(kCreateCard) != 0 || connection_->CreateTable(kCreateUpdate) != 0)
+    if (connection_->CreateTable(kCreateCard) != 0 || connection_->Exec(kCreateReceiveIndex) != 0
+        || connection_->CreateTable(kCreateUpdate) != 0)
         return false;
     const std::int64_t now = DateTimeToUnixMs(Clock().Now()) - g_ServerTimeOffsetMs.load();
     connection_->Insert(QStringLiteral("insert into tblupdate values(?,2,?)"), {userId_, now});
@@ -198,21 +207,22 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
         params.emplace_back(ContainsPattern(word));
         conditions.append(WordCondition(static_cast<int>(params.size())));
     }
-    if (params.empty()) {
-        params.emplace_back(ContainsPattern(QString()));
-        conditions.append(WordCondition(1));
-    }
-    const QString filter = conditions.join(QStringLiteral(" and "));
-
-    TSqlTable table;
-    if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard  where ") + filter, table, params)
-        != 0)
-        return std::nullopt;
-    total = table.rows > 0 ? static_cast<int>(NumberOf(table.Cell(0, 0))) : 0;
-
     QString sql = QStringLiteral("select fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,"
-                                 "fsName,fsCompany,fnReceiveTime from tblcard where ")
-                  + filter + QStringLiteral(" order by fnReceiveTime desc ");
+                                 "fsName,fsCompany,fnReceiveTime");
+    TSqlTable table;
+    if (conditions.isEmpty()) {
+        // Without words every card matches (the columns are never NULL): the count needs no
+        // row's texts and the page walks the receive-time index.
+        if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard"), table) != 0)
+            return std::nullopt;
+        total = table.rows > 0 ? static_cast<int>(NumberOf(table.Cell(0, 0))) : 0;
+        sql += QStringLiteral(" from tblcard order by fnReceiveTime desc ");
+    } else {
+        // One pass over the texts gives both the page and the count of all matches; the
+        // matches are sorted rather than the whole collection walked in time order.
+        sql += QStringLiteral(",count(*) over () as recordNum from tblcard where ")
+               + conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by +fnReceiveTime desc ");
+    }
     if (page > 0 && pageSize > 0) {
         sql += QStringLiteral(" limit ? offset ?");
         params.emplace_back(std::int64_t{pageSize});
@@ -220,6 +230,23 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     }
     if (connection_->GetTable(sql, table, params) != 0)
         return std::nullopt;
+    if (!conditions.isEmpty()) {
+        if (table.rows > 0) {
+            total = static_cast<int>(NumberOf(table.Cell(0, 9)));
+        } else if (page > 1 && pageSize > 0) {
+            // A page past the end: count the matches on their own.
+            params.resize(params.size() - 2);
+            TSqlTable count;
+            if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard where ")
+                                          + conditions.join(QStringLiteral(" and ")),
+                                      count, params)
+                != 0)
+                return std::nullopt;
+            total = count.rows > 0 ? static_cast<int>(NumberOf(count.Cell(0, 0))) : 0;
+        } else {
+            total = 0;
+        }
+    }
 
     QList<tagBrowcard_oParam> cards;
     cards.reserve(table.rows);

@@ -34,7 +34,6 @@ constexpr const char* kSchema[] = {
     " fsAttachcount INTEGER DEFAULT 0, fsGeneralid TEXT, fsStatus INTEGER DEFAULT 0)",
     "create index tbmessagedetail_fsChatid on tbmessagedetail (fsChatid)",
     "create index tbmessagedetail_fsChatsn on tbmessagedetail (fsChatsn)",
-    "create index tbmessagedetail_fsGeneralid on tbmessagedetail (fsGeneralid)",
     "create index tbmessagedetail_fsListID on tbmessagedetail (fsListID, fsChatdate, fsChatsn)",
     "create index tbmessagedetail_fsListID_fsChatsn on tbmessagedetail (fsListID, fsChatsn)",
     "create index tbmessagedetail_unread on tbmessagedetail (fsListID) where fsStatus=1",
@@ -139,6 +138,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // cut may lose the last commits but never corrupts the file.
     Run(db, "pragma journal_mode=WAL");
     Run(db, "pragma synchronous=NORMAL");
+    // Fewer, larger checkpoints: each one syncs the file, and pushed messages arrive one
+    // transaction at a time.
+    Run(db, "pragma wal_autocheckpoint=8000");
     if (empty) {
         bool ok = Run(db, "begin immediate") == SQLITE_OK;
         for (const char* statement : kSchema)

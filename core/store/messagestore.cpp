@@ -25,9 +25,24 @@ void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& att
 
 // The page select for a table: the columns, then the filters the mode and anchor ask for.
 // Only fixed pieces make up the text; the values are bound.
-QByteArray PageSql(const char* columns, const char* table, int mode, int before)
+// Which index serves a page below an anchor: walking the conversation from its newest
+// message down is quick for an anchor near the top, the range of sequence numbers below the
+// anchor for one near the bottom. The result is the same either way.
+const char* AnchorIndex(TLocalDb& db, const char* table, const QString& conversationId, int before)
 {
-    QByteArray sql = QByteArray("select ") + columns + " from " + table + " where fsListID=?";
+    const QByteArray newest = QByteArray("select max(fsChatsn) from ") + table + " where fsListID=?";
+    const QByteArray oldest = QByteArray("select min(fsChatsn) from ") + table + " where fsListID=?";
+    const std::int64_t high = db.ReadNumber(newest.constData(), {conversationId});
+    const std::int64_t low = db.ReadNumber(oldest.constData(), {conversationId});
+    return high - before <= before - low ? "_fsListID" : "_fsListID_fsChatsn";
+}
+
+QByteArray PageSql(const char* columns, const char* table, int mode, int before, const char* index)
+{
+    QByteArray sql = QByteArray("select ") + columns + " from " + table;
+    if (index)
+        sql += QByteArray(" indexed by ") + table + index;
+    sql += " where fsListID=?";
     if (mode == 1)
         sql += " and fsStatus=1";
     if (before >= 0)
@@ -90,10 +105,10 @@ int DbGroupMsgMaxSn()
 int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int status)
 {
     std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
     const QString conversationId = DbMsgListGetId(partnerId);
     if (conversationId.isEmpty() || DbMsgExists(conversationId, message.chatid) > 0)
         return 0;
-    TStoreTransaction transaction(LocalDb());
     const int inserted = LocalDb().Write(
         "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,"
         "fsGeneralid,fsAttachcount,fsStatus)values(?,?,?,?,?,?,?,?,?,?,?)",
@@ -108,10 +123,10 @@ int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int stat
 int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status)
 {
     std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
     const QString conversationId = DbMsgListGetId(partnerId);
     if (conversationId.isEmpty() || DbGroupMsgExists(conversationId, message.chatid) > 0)
         return 0;
-    TStoreTransaction transaction(LocalDb());
     const int inserted = LocalDb().Write(
         "insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,"
         "fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,fsAttachcount,fsStatus)"
@@ -136,7 +151,9 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
         TStoreTransaction transaction(db);
         const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,"
                                        "fsAttachcount",
-                                       "tbmessagedetail", mode, before);
+                                       "tbmessagedetail", mode, before,
+                                       mode != 1 && before >= 0 ? AnchorIndex(db, "tbmessagedetail", conversationId, before)
+                                                                : nullptr);
         db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
             tagEnumChatParam message;
             message.id = row.Int(0);
@@ -169,7 +186,9 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partne
         TStoreTransaction transaction(db);
         const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
                                        "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid",
-                                       "tbmessagegroupdetail", mode, before);
+                                       "tbmessagegroupdetail", mode, before,
+                                       mode != 1 && before >= 0 ? AnchorIndex(db, "tbmessagegroupdetail", conversationId, before)
+                                                                : nullptr);
         db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
             tagEnumGroupChatParam message;
             message.id = row.Int(0);

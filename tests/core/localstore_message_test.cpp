@@ -137,6 +137,18 @@ TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
     }
 }
 
+// Service numbers and times need not agree; pages follow the time whichever way the
+// anchor's rows are found.
+TEST_F(LocalStoreMessageTest, AnchoredPagesFollowTimeWhenNumbersDisagree)
+{
+    const std::int64_t dates[] = {600, 500, 100, 400, 300, 200};
+    for (int sn = 1; sn <= 6; ++sn)
+        ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, dates[sn - 1]), 0), 1);
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 5)), (QList<int>{1, 2, 4}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 3)), (QList<int>{1, 2}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 7)), (QList<int>{1, 2}));
+}
+
 TEST_F(LocalStoreMessageTest, APageMarksEveryUnreadMessageRead)
 {
     Fill(25, 5);
