@@ -78,13 +78,18 @@ bool TBaseMethod::Send()
 {
     try {
         const std::string body = BuildRequestText();
-        WriteLog(QStringLiteral("method:") + MethodPath);
-        WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
+        // Pretty-printing a large reply costs more than parsing it: only when the log is on.
+        const bool logging = g_PrintLog.load() != 0;
+        if (logging) {
+            WriteLog(QStringLiteral("method:") + MethodPath);
+            WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
+        }
         const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl);
         if (reply.isEmpty())
             return false;
         const std::string bytes = reply.toStdString();
-        WriteLog(QStringLiteral("result:\n") + QString::fromStdString(FormatJsonForLog(bytes)));
+        if (logging)
+            WriteLog(QStringLiteral("result:\n") + QString::fromStdString(FormatJsonForLog(bytes)));
         if (!ParseReply(bytes))
             return false;
         ReadReturns();
