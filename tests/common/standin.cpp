@@ -17,7 +17,7 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc_.start("python3", QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
                                extraArgs);
-    const QDeadlineTimer deadline(15000);
+    const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine
     while (!deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
         QFile f(portFile);
         if (f.open(QIODevice::ReadOnly)) {

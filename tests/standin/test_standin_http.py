@@ -17,7 +17,7 @@ class StandinHttpTest(unittest.TestCase):
         port_file = os.path.join(self.dir.name, "ports")
         self.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "standin.py"), "--port", "0",
                                       "--port-file", port_file])
-        deadline = time.time() + 15
+        deadline = time.time() + 60
         while not os.path.exists(port_file) and time.time() < deadline:
             time.sleep(0.02)
         with open(port_file) as f:
