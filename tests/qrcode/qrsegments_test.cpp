@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -26,6 +27,20 @@ struct SegmentCase {
     const char* segments;
     int dataBits;
 };
+
+// Stable test names: the text (other bytes as hex) and its segments.
+void PrintTo(const SegmentCase& c, std::ostream* os)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char* p = c.text; *p; ++p) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x21 && b < 0x7F)
+            *os << *p;
+        else
+            *os << 'x' << kHex[b >> 4] << kHex[b & 15];
+    }
+    *os << " is " << c.segments;
+}
 
 class QrCodeSegments : public ::testing::TestWithParam<SegmentCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct CodewordCase {
     std::vector<int> data;
     std::vector<int> ec;
 };
+
+// Stable test names: text and level, not the bytes of the case.
+void PrintTo(const CodewordCase& c, std::ostream* os)
+{
+    *os << c.text << " level " << c.level;
+}
 
 class QrCodeCodewords : public ::testing::TestWithParam<CodewordCase> {};
 
