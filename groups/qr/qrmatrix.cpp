@@ -4,6 +4,7 @@
 #include "groups/qr/qrtables.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -23,7 +24,7 @@ constexpr std::uint8_t kAlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 int BchCode(int data, int generator, int degree)
 {
     int value = data << degree;
-    for (int bit = 31 - __builtin_clz(static_cast<unsigned>(value | 1)); bit >= degree; --bit)
+    for (int bit = std::bit_width(static_cast<unsigned>(value)) - 1; bit >= degree; --bit)
         if (value & (1 << bit))
             value ^= generator << (bit - degree);
     return (data << degree) | value;
