@@ -20,6 +20,7 @@ int TQREncode::EncodeData(int level, int version, int allowLarger, int mask, con
     version_ = 0;
     moduleCount_ = 0;
     segmentCount_ = 0;
+    dataBitCount_ = 0;
     if (level < 0 || level > 3 || version < 0 || version > qrtables::kMaxVersion || mask < -1 || mask > 7
         || text == nullptr)
         return 0;
@@ -27,8 +28,12 @@ int TQREncode::EncodeData(int level, int version, int allowLarger, int mask, con
     mask_ = mask;
     if (length <= 0)
         length = static_cast<int>(strnlen(text, kMaxTextLength + 1));
-    if (length == 0 || length > kMaxTextLength)
+    if (length == 0)
         return 0;
+    if (length > kMaxTextLength) {
+        dataBitCount_ = -1;  // would overflow even version 40
+        return 0;
+    }
     text_ = reinterpret_cast<const std::uint8_t*>(text);
     length_ = length;
 
@@ -37,10 +42,12 @@ int TQREncode::EncodeData(int level, int version, int allowLarger, int mask, con
     if (!found)
         return 0;
     if (version > 0) {
-        if (version >= version_)
+        if (version >= version_) {
             version_ = version;
-        else if (!allowLarger)
+        } else if (!allowLarger) {
+            version_ = 0;
             return 0;
+        }
     }
 
     FinishDataCodewords();

@@ -62,6 +62,7 @@ TEST(QrCodeVersionChoice, TextBeyondVersion40Fails)
         {std::string(100000, '5'), 0},
     };
     for (const Case& c : cases) {
+        ASSERT_EQ(code->EncodeData(0, 0, 1, -1, "HELLO", 0), 1);
         EXPECT_EQ(code->EncodeData(c.level, 0, 1, -1, c.text.c_str(), int(c.text.size())), 0) << c.text.size();
         EXPECT_EQ(code->ModuleCount(), 0);
         EXPECT_EQ(code->DataBitCount(), -1);
