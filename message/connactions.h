@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
 #include "message/tcpaction.h"
@@ -87,7 +89,8 @@ public:
     TTcpSelectChatAction() : TTcpBaseAction(kCmdSelectGroupChat) {}
     // The rows of page `page` (counted from 1; 0 and below mean the first page).
     void SetPage(int page, int pageSize) {
-        firstRow = pageSize * (page > 1 ? page - 1 : 0);
+        const qint64 first = qint64(pageSize) * (page > 1 ? page - 1 : 0);
+        firstRow = std::int32_t(std::clamp<qint64>(first, 0, INT32_MAX));
         rowCount = pageSize;
     }
 

@@ -2,6 +2,8 @@
 // our code (Python struct and zlib.crc32, frozen here as hex).
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "message/connactions.h"
 #include "message/sendchatactions.h"
 #include "message/tcpframe.h"
@@ -160,7 +162,7 @@ const ActionCase kConnCases[] = {
      "0000B080F645010000000CA7FB450100002800000014000000"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Vectors, ConnActionBytes, ::testing::ValuesIn(kConnCases));
+INSTANTIATE_TEST_SUITE_P(ConnAction, ConnActionBytes, ::testing::ValuesIn(kConnCases));
 
 TEST(ConnActionFields, LoginFieldOffsets) {
     TTcpLoginAction a;
@@ -184,7 +186,8 @@ TEST(ConnActionFields, LanguageCodes) {
 
 TEST(ConnActionFields, HistoryPages) {
     const struct { int page, size, first; } cases[] = {{3, 20, 40}, {1, 10, 0}, {0, 10, 0},
-                                                     {-4, 10, 0}, {2, 15, 15}};
+                                                     {-4, 10, 0}, {2, 15, 15},
+                                                     {INT_MAX, 1000, INT_MAX}};
     for (auto c : cases) {
         TTcpSelectChatAction a;
         a.SetPage(c.page, c.size);
@@ -287,7 +290,7 @@ const ActionCase kSendCases[] = {
      "434343434343434343434343434343434343434343434343434343434343"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Vectors, SendChatBytes, ::testing::ValuesIn(kSendCases));
+INSTANTIATE_TEST_SUITE_P(SendChat, SendChatBytes, ::testing::ValuesIn(kSendCases));
 
 TEST(SendChatLayout, PersonSizesAndOffsets) {
     TTcpSendPerChatAction a;
