@@ -1,0 +1,88 @@
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "tests/core/infobox_prompter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InfoBox, PassesTheBoxThroughAndReturnsTheAnswer)
+{
+    for (const int answer : {1, 2}) {
+        RecordingPrompter prompter(answer);
+        EXPECT_EQ(ShowInfoBox(nullptr, "", "会话超时，请重新登录", 5), answer);
+        ASSERT_EQ(prompter.boxes.size(), 1);
+        EXPECT_EQ(prompter.boxes[0].owner, nullptr);
+        EXPECT_EQ(prompter.boxes[0].title, "");
+        EXPECT_EQ(prompter.boxes[0].text, "会话超时，请重新登录");
+        EXPECT_EQ(prompter.boxes[0].buttons, 5);
+    }
+}
+
+TEST(InfoBox, WithoutAPresenterEveryQuestionIsCancelled)
+{
+    SetPrompter(nullptr);
+    EXPECT_EQ(ShowInfoBox(nullptr, "t", "x", 1), 2);
+}
+
+class InfoBoxRelogin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetReloginPrompt([this] { ++shown; });
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt(nullptr);
+        LastMethodResult = 0;
+    }
+    int shown = 0;
+};
+
+TEST_F(InfoBoxRelogin, OnlyAnExpiredSessionOpensTheLoginDialog)
+{
+    const struct {
+        int code;
+        int shown;
+    } cases[] = {{-903, 1}, {-904, 0}, {0, 0}, {-404505, 0}, {903, 0}};
+    for (const auto& c : cases) {
+        shown = 0;
+        LastMethodResult = c.code;
+        ReloginIfSessionExpired();
+        EXPECT_EQ(shown, c.shown) << c.code;
+        EXPECT_EQ(LastMethodResult.load(), c.code) << "the code is left for the next operation";
+    }
+}
+
+TEST_F(InfoBoxRelogin, EachCallAfterAnExpiredSessionAsksAgain)
+{
+    LastMethodResult = -903;
+    ReloginIfSessionExpired();
+    ReloginIfSessionExpired();
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(InfoBoxRelogin, NothingHappensBeforeTheShellInstallsThePrompt)
+{
+    SetReloginPrompt(nullptr);
+    LastMethodResult = -903;
+    ReloginIfSessionExpired();
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(InfoBoxRelogin, APromptMayReplaceItselfWhileItRuns)
+{
+    int second = 0;
+    SetReloginPrompt([&] {
+        ++shown;
+        SetReloginPrompt([&] { ++second; });
+    });
+    LastMethodResult = -903;
+    ReloginIfSessionExpired();
+    ReloginIfSessionExpired();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(second, 1);
+}
+
+}  // namespace
