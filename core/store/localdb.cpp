@@ -35,7 +35,6 @@ constexpr const char* kSchema[] = {
     "create index tbmessagedetail_fsChatid on tbmessagedetail (fsChatid)",
     "create index tbmessagedetail_fsChatsn on tbmessagedetail (fsChatsn)",
     "create index tbmessagedetail_fsListID on tbmessagedetail (fsListID, fsChatdate, fsChatsn)",
-    "create index tbmessagedetail_fsListID_fsChatsn on tbmessagedetail (fsListID, fsChatsn)",
     "create index tbmessagedetail_unread on tbmessagedetail (fsListID) where fsStatus=1",
 
     "create table tbmessagegroupdetail (fsID TEXT NOT NULL PRIMARY KEY, fsListID TEXT, fsChatsn INTEGER,"
@@ -46,7 +45,6 @@ constexpr const char* kSchema[] = {
     "create index tbmessagegroupdetail_fsChatsn on tbmessagegroupdetail (fsChatsn)",
     "create index tbmessagegroupdetail_fsContactcardid on tbmessagegroupdetail (fsContactcardid)",
     "create index tbmessagegroupdetail_fsListID on tbmessagegroupdetail (fsListID, fsChatdate, fsChatsn)",
-    "create index tbmessagegroupdetail_fsListID_fsChatsn on tbmessagegroupdetail (fsListID, fsChatsn)",
     "create index tbmessagegroupdetail_unread on tbmessagegroupdetail (fsListID) where fsStatus=1",
     "create index tbmessagegroupdetail_fsSenderid on tbmessagegroupdetail (fsSenderid)",
     "create index tbmessagegroupdetail_fsSenderuserid on tbmessagegroupdetail (fsSenderuserid)",

@@ -27,14 +27,19 @@ void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& att
 // Only fixed pieces make up the text; the values are bound.
 // Which index serves a page below an anchor: walking the conversation from its newest
 // message down is quick for an anchor near the top, the range of sequence numbers below the
-// anchor for one near the bottom. The result is the same either way.
+// anchor for one near the bottom. The walk reads index entries only, the range reads and
+// sorts whole rows (about four times the cost each), hence the weight. The numbers of the
+// conversation's newest and oldest messages (two index lookups) tell where the anchor lies;
+// the result is the same either way.
 const char* AnchorIndex(TLocalDb& db, const char* table, const QString& conversationId, int before)
 {
-    const QByteArray newest = QByteArray("select max(fsChatsn) from ") + table + " where fsListID=?";
-    const QByteArray oldest = QByteArray("select min(fsChatsn) from ") + table + " where fsListID=?";
+    const QByteArray newest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
+                              + "_fsListID where fsListID=? order by fsChatdate desc limit 1";
+    const QByteArray oldest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
+                              + "_fsListID where fsListID=? order by fsChatdate asc limit 1";
     const std::int64_t high = db.ReadNumber(newest.constData(), {conversationId});
     const std::int64_t low = db.ReadNumber(oldest.constData(), {conversationId});
-    return high - before <= before - low ? "_fsListID" : "_fsListID_fsChatsn";
+    return high - before <= 4 * (before - low) ? "_fsListID" : "_fsChatsn";
 }
 
 QByteArray PageSql(const char* columns, const char* table, int mode, int before, const char* index)

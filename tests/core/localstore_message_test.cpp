@@ -142,11 +142,19 @@ TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
 TEST_F(LocalStoreMessageTest, AnchoredPagesFollowTimeWhenNumbersDisagree)
 {
     const std::int64_t dates[] = {600, 500, 100, 400, 300, 200};
-    for (int sn = 1; sn <= 6; ++sn)
-        ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, dates[sn - 1]), 0), 1);
+    for (int sn = 1; sn <= 30; ++sn) {
+        const std::int64_t date = sn <= 6 ? dates[sn - 1] : 1000LL * sn;
+        ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, date), 0), 1);
+    }
+    OpenConversation("p2");
+    for (int sn = 1; sn <= 4; ++sn)
+        ASSERT_EQ(DbMsgAdd("p2", Message(QStringLiteral("other%1").arg(sn), sn, 10000 + sn), 0), 1);
+    // Deep anchors (found by number range) and anchors near the top (found by time order).
     EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 5)), (QList<int>{1, 2, 4}));
     EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 3)), (QList<int>{1, 2}));
-    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 7)), (QList<int>{1, 2}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 29)), (QList<int>{28, 27, 26}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 9)), (QList<int>{8, 7}));
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 4, 0, 8)), (QList<int>{7, 1, 2, 4}));
 }
 
 TEST_F(LocalStoreMessageTest, APageMarksEveryUnreadMessageRead)
