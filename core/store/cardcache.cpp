@@ -261,7 +261,7 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
         card.name101 = TextOf(table.Cell(i, 6));
         card.company102 = TextOf(table.Cell(i, 7));
         card.receivetime = NumberOf(table.Cell(i, 8));
-        cards.append(card);
+        cards.append(std::move(card));
     }
     return cards;
 }
