@@ -159,7 +159,7 @@ void TLocalDb::Close()
     if (!db_)
         return;
     statements_.Clear();
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
