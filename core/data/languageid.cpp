@@ -34,7 +34,11 @@ constexpr int kEnglishUs = 1033;
 int SystemUiLanguageId()
 {
     const QStringList ui = QLocale::system().uiLanguages();
-    const QLocale locale(ui.isEmpty() ? QLocale::system().name() : ui.front());
+    return LanguageIdOfLocale(QLocale(ui.isEmpty() ? QLocale::system().name() : ui.front()));
+}
+
+int LanguageIdOfLocale(const QLocale& locale)
+{
     for (const LocaleId& row : kLocaleIds) {
         if (row.language != locale.language())
             continue;

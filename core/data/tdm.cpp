@@ -25,7 +25,7 @@ QStringList LanguageFiles(const QString& folder)
 {
     // Sorted by name, so that which of two tables serving one language wins does not
     // depend on the file system.
-    return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
 }
 
 StringTablePtr LoadTable(const QString& path)

@@ -268,3 +268,30 @@ TEST_F(TdmModule, TheSystemsAmrCodecIsBoundAndReleased)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TdmLanguageId, DesktopLocalesMapToLanguageIds)
+{
+    const struct {
+        const char* locale;
+        int id;
+    } cases[] = {
+        {"zh_CN", 2052}, {"zh", 2052},    {"zh_TW", 1028}, {"zh_Hant", 1028}, {"zh_HK", 3076},
+        {"zh_MO", 5124}, {"zh_SG", 4100}, {"en_US", 1033}, {"en_GB", 2057},   {"en_AU", 1033},
+        {"ja_JP", 1041}, {"ko_KR", 1042}, {"es_ES", 1034}, {"C", 1033},       {"sw_KE", 1033},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageIdOfLocale(QLocale(c.locale)), c.id) << c.locale;
+}
+
+TEST(TdmLanguageId, MessageConnectionCodes)
+{
+    const struct {
+        int id, code;
+    } cases[] = {{1033, 1}, {1028, 2}, {1042, 3}, {1041, 4}, {1034, 5}, {2052, 0}, {3076, 0}, {0, 0}, {2057, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LanguageToTcpCode(c.id), c.code) << c.id;
+}
+
+}  // namespace
