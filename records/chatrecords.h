@@ -92,3 +92,27 @@ struct tagSystemMsgParam {
     QString content;
     QString id2;
 };
+
+// "getchatsoureinfo": who or what is behind a conversation that a pushed message opened.
+struct tagGetChatSoureinfoParam {
+    QString chatfromid;      // request: the sender's or group's id
+    int sendertype = 0;      // request: the conversation kind
+    QString cardid;
+    QString s101;
+    QString s102;
+    int memlevel = 0;
+    QString groupno;
+    int flag = 0;
+    int grouptype = 0;
+};
+
+// "uploadfile": announces a file before its bytes are sent.
+struct tagUploadfileParam {
+    QString filename;
+    QString checkstr;
+    QString checkdata1;
+    QString checkdata2;
+    QString resid;           // reply
+    int startpos = 0;        // reply: the bytes from here on are still to be sent
+    QString linkcode;        // reply
+};

@@ -4,6 +4,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <vector>
 
 // The few ways a method writes its request members and reads its reply keys. Texts go
 // out as UTF-8; ids and times that are 64-bit as 64-bit numbers.
@@ -24,3 +25,12 @@ QString GetText(const Json::Value& item, const char* key);
 int GetInt(const Json::Value& item, const char* key);
 std::int64_t GetInt64(const Json::Value& item, const char* key);
 QStringList GetList(const Json::Value& item, const char* key);
+// The list without its null entries.
+QStringList GetListSkipNull(const Json::Value& item, const char* key);
+// A text only when the key holds a string; any other value leaves "" (never throws).
+QString GetTextIfString(const Json::Value& item, const char* key);
+// A text, except that the integer 0 (which some replies send for "no value") leaves "".
+QString GetTextNotInt0(const Json::Value& item, const char* key);
+// The entries of an array member that are objects (null entries skipped); none when the
+// member is missing, null or empty. Another type throws Json::LogicError.
+std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key);

@@ -136,6 +136,9 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send_json(sorted(st.auth_codes))
             if what == "data":
                 return self.send_json(st.data.get(arg.get("key"), None))
+            if what == "setdata":
+                st.data[arg["key"]] = arg.get("value")
+                return self.send_json({})
         return self.send_body(b"unknown control", 404, "text/plain")
 
 
