@@ -8,8 +8,10 @@
 #include <memory>
 #include <semaphore>
 
+// The tests read some records after an abandoned thread has gone, which a window never does;
+// the atomic keeps those reads well-defined.
 struct OpRecord {
-    int value = 0;
+    std::atomic<int> value{0};
 };
 
 // An operation thread whose operation waits at a gate the test opens.
