@@ -1,0 +1,217 @@
+"""The company workspace: the user's companies, departments, discussion groups, company
+resources, the client pool and remarks on cards.
+
+data["companystore"], seeded on first use: company CO1 "演示公司" (demo's card CC1) with
+departments DP1 "销售部" (members: demo and P3, sub-department DP2 "华东组" with P5),
+fixed groups FG112 and FG113 (fixedgroup.py), the discussion group CG1 (group.py);
+the client pool: folder K1 "重点客户" with sub-folder K2, pool cards PC1 and PC2 in K1.
+"""
+from . import fail, listed, method, ok
+from .fixedgroup import FIXGROUPS, STAFF, of_owner
+from .group import PEOPLE, listed_group, new_group, page
+from .group import store as groups
+
+ERR_NO_COMPANY = -2501
+ERR_NO_DEPART = -2502
+ERR_NO_CLIENT = -2503
+ERR_NO_CARD = -2504
+
+
+def store(state):
+    s = state.data.get("companystore")
+    if s is None:
+        s = {"companies": {"CO1": {"companyid": "CO1", "name": "演示公司", "cardid": "CC1",
+                                   "contacttel": "0571-88880000", "contactperson": "演示用户",
+                                   "staff": ["10001", "P3", "P5"]}},
+             "departs": {"DP1": {"departid": "DP1", "departname": "销售部", "company": "CO1", "parent": "",
+                                 "members": ["10001", "P3"]},
+                         "DP2": {"departid": "DP2", "departname": "华东组", "company": "CO1", "parent": "DP1",
+                                 "members": ["P5"]}},
+             "clients": {"K1": {"clientid": "K1", "clientname": "重点客户", "company": "CO1", "parent": "",
+                                "type": 0},
+                         "K2": {"clientid": "K2", "clientname": "杭州", "company": "CO1", "parent": "K1",
+                                "type": 0}},
+             "cards": {"PC1": {"id": "PC1", "101": "孙八", "102": "客户公司", "client": "K1", "company": "CO1",
+                               "type": 0, "linkcount": 1, "cardtype": 0, "source": "C900"},
+                       "PC2": {"id": "PC2", "101": "周九", "102": "周氏集团", "client": "K1", "company": "CO1",
+                               "type": 0, "linkcount": 0, "cardtype": 16, "source": "C901"}},
+             "remarks": []}
+        state.data["companystore"] = s
+    return s
+
+
+def card_xml(card):
+    return f'<card id="{card["id"]}"><item type="101">{card["101"]}</item></card>'
+
+
+def company_of(state, req):
+    return store(state)["companies"].get(req.get("companyid", ""))
+
+
+@method("enummycompany")
+def enummycompany(state, req, me):
+    items = []
+    for c in store(state)["companies"].values():
+        if me not in c["staff"]:
+            continue
+        fixed = [{"groupid": gid, "grouptype": code, "role": STAFF.get(me, ("", "", 0))[2]}
+                 for gid, (company, code, members) in FIXGROUPS.items() if company == c["companyid"] and me in members]
+        departs = [{"departid": d["departid"], "departname": d["departname"]}
+                   for d in store(state)["departs"].values() if d["company"] == c["companyid"]]
+        items.append({"companyid": c["companyid"], "name": c["name"], "cardid": c["cardid"],
+                      "fixgroups": fixed, "departs": departs})
+    return listed("companys", items)
+
+
+@method("enumdepartmember")
+def enumdepartmember(state, req, me):
+    s = store(state)
+    d = s["departs"].get(req.get("departid"))
+    if d is None:
+        return fail(ERR_NO_DEPART)
+    like = req.get("like", "")
+    entries = [{"generalid": sub["departid"], "userid": "", "name": sub["departname"], "title": "", "type": 1,
+                "role": 0, "count": len(sub["members"]), "status": 1, "departcount": 0}
+               for sub in s["departs"].values() if sub["parent"] == d["departid"]]
+    entries += [{"generalid": mid, "userid": mid, "name": PEOPLE[mid][0], "title": "经理" if mid == "10001" else "",
+                 "type": 0, "role": STAFF[mid][2], "count": 0, "status": 1, "departcount": 0}
+                for mid in d["members"]]
+    entries = [e for e in entries if not like or like in e["name"]]
+    return listed("members", page(entries, req), tcount=len(entries))
+
+
+@method("getcompanybaseinfo")
+def getcompanybaseinfo(state, req, me):
+    c = company_of(state, req)
+    if c is None:
+        return fail(ERR_NO_COMPANY)
+    return ok({k: c[k] for k in ("name", "contacttel", "contactperson")})
+
+
+@method("enumcompanygroup")
+def enumcompanygroup(state, req, me):
+    company = req.get("companyid", "")
+    if company not in store(state)["companies"]:
+        return fail(ERR_NO_COMPANY)
+    items = [listed_group(g, me) for g in groups(state)["groups"].values() if g["companyid"] == company]
+    return listed("groups", items)
+
+
+@method("createcompanygroup")
+def createcompanygroup(state, req, me):
+    if company_of(state, req) is None:
+        return fail(ERR_NO_COMPANY)
+    g = new_group(state, req, me, companyid=req["companyid"])
+    return ok({"groupid": g["groupid"], "groupno": g["groupno"]})
+
+
+@method("enumcompanydatum")
+def enumcompanydatum(state, req, me):
+    if company_of(state, req) is None:
+        return fail(ERR_NO_COMPANY)
+    items = of_owner(state, req["companyid"], req.get("restype", 0), req.get("like", ""))
+    return listed("datums", [{k: d.get(k, "") for k in ("datumid", "title", "sendname", "uploaddate", "groupid",
+                                                         "groupname")} for d in page(items, req)],
+                  tcount=len(items))
+
+
+def clients_below(state, req):
+    if company_of(state, req) is None:
+        return None
+    parent = req.get("pclientid", "")
+    if parent and parent not in store(state)["clients"]:
+        return None
+    return parent
+
+
+@method("enumclient")
+def enumclient(state, req, me):
+    parent = clients_below(state, req)
+    if parent is None:
+        return fail(ERR_NO_CLIENT)
+    s = store(state)
+    items = [{"clientid": k["clientid"], "clientname": k["clientname"], "type": k["type"],
+              "subcount": sum(1 for x in s["clients"].values() if x["parent"] == k["clientid"])}
+             for k in s["clients"].values() if k["parent"] == parent and k["company"] == req["companyid"]]
+    return listed("clients", items)
+
+
+@method("enumclientcard")
+def enumclientcard(state, req, me):
+    parent = clients_below(state, req)
+    if parent is None:
+        return fail(ERR_NO_CLIENT)
+    like = req.get("like", "")
+    cards = [{"id": c["id"], "101": c["101"], "102": c["102"], "type": c["type"], "linkcount": c["linkcount"],
+              "subcount": 0}
+             for c in store(state)["cards"].values()
+             if c["company"] == req["companyid"] and (not parent or c["client"] == parent)
+             and (not like or like in c["101"] or like in c["102"])]
+    return listed("clientlinks", page(cards, req), tcount=len(cards))
+
+
+@method("downclientcard")
+def downclientcard(state, req, me):
+    card = store(state)["cards"].get(req.get("cardid"))
+    if card is None or card["company"] != req.get("companyid"):
+        return fail(ERR_NO_CARD)
+    return ok({"carddata": card_xml(card), "cardtype": card["cardtype"]})
+
+
+@method("addcardtocompany")
+def addcardtocompany(state, req, me):
+    if company_of(state, req) is None:
+        return fail(ERR_NO_COMPANY)
+    s = store(state)
+    client = req.get("clientid", "")
+    if client and client not in s["clients"]:
+        return fail(ERR_NO_CLIENT)
+    same = []
+    for cardid in req.get("cardids", []):
+        held = next((c for c in s["cards"].values() if c["source"] == cardid and c["company"] == req["companyid"]),
+                    None)
+        if held is not None:
+            same.append({"cardid": cardid, "scardid": held["id"], "scarddata": card_xml(held)})
+            continue
+        pid = state.new_id("PC")
+        s["cards"][pid] = {"id": pid, "101": cardid, "102": "", "client": client, "company": req["companyid"],
+                           "type": 0, "linkcount": 0, "cardtype": 0, "source": cardid}
+    return listed("samecards", same)
+
+
+@method("unitecompanycard")
+def unitecompanycard(state, req, me):
+    s = store(state)
+    to = s["cards"].get(req.get("tocardid"))
+    froms = req.get("fromcardids")
+    if to is None or to["company"] != req.get("companyid") or not isinstance(froms, list):
+        return fail(ERR_NO_CARD)
+    for cid in froms:
+        if cid != to["id"] and cid in s["cards"]:
+            to["linkcount"] += s["cards"].pop(cid)["linkcount"]
+    return ok()
+
+
+@method("addcardremarknew")
+def addcardremarknew(state, req, me):
+    if not req.get("pcardid") or not req.get("remark"):
+        return fail(-1)
+    s = store(state)
+    card = s["cards"].get(req["pcardid"], {})
+    client = s["clients"].get(card.get("client", ""), {})
+    rid = state.new_id("RM")
+    s["remarks"].append({"remarkid": rid, "pcardid": req["pcardid"], "remark": req["remark"],
+                         "departid": req.get("departid", ""), "company": card.get("company", ""),
+                         "recordtime": state.now_ms(), "recordcardid": f"C{me}",
+                         "record101": PEOPLE.get(me, (me,))[0], "remarktype": 0,
+                         "clientid": client.get("clientid", ""), "clientname": client.get("clientname", "")})
+    return ok({"remarkid": rid})
+
+
+@method("viewcardremarknew")
+def viewcardremarknew(state, req, me):
+    company = req.get("companyid", "")
+    items = [{k: v for k, v in r.items() if k not in ("pcardid", "departid", "company")}
+             for r in reversed(store(state)["remarks"])
+             if r["pcardid"] == req.get("pcardid") and (not company or r["company"] == company)]
+    return listed("remarks", page(items, req), tcount=len(items))

@@ -1,0 +1,210 @@
+"""Company documents: types with form definitions, currencies, documents, their approval
+flow and attachments.
+
+data["docstore"], seeded on first use for company CO1: type 1 "请假单" (form definition sent
+as an array) and type 2 "报销单" (sent as a JSON text); document DOC1 written by demo
+(10001), under approval by P3's card CP3, with one attachment.
+Statuses: 0 not submitted, 1 under approval, 2 approved, 3 returned.
+"""
+import json
+
+from . import fail, listed, method, ok
+from .group import T0, page
+
+ERR_NO_TYPE = -2601
+ERR_NO_DOC = -2602
+ERR_STATE = -2603
+ALREADY_HELD = 203
+
+LEAVE_FORM = [{"name": "days", "label": "天数", "type": "number"},
+              {"name": "from", "label": "开始", "type": "date"}]
+EXPENSE_FORM = [{"name": "amount", "label": "金额", "type": "money"},
+                {"name": "reason", "label": "事由", "type": "text"}]
+
+
+def store(state):
+    s = state.data.get("docstore")
+    if s is None:
+        s = {"types": {1: {"doctype": 1, "name": "请假单", "tempdata": LEAVE_FORM, "company": "CO1"},
+                       2: {"doctype": 2, "name": "报销单", "tempdata": json.dumps(EXPENSE_FORM, ensure_ascii=False),
+                           "company": "CO1"}},
+             "docs": {"DOC1": {"docid": "DOC1", "company": "CO1", "doctype": 1, "title": "", "remark": "回家",
+                               "data": '{"days":2}', "status": 1, "owner": "10001", "upload101": "演示用户",
+                               "uploadcardid": "C10001", "uploaddate": T0, "checker": "CP3",
+                               "attaches": ["R900"]}},
+             "flows": {"DOC1": [{"docid": "DOC1", "check101": "张三", "checkcardid": "CP3", "remark": "",
+                                 "starttime": T0 + 1, "endtime": 0, "status": 1}]},
+             "files": {"R900": {"filename": "假条.jpg", "checkstr": "AB12", "size": 2048}}}
+        state.data["docstore"] = s
+    return s
+
+
+def doc_of(state, req, me):
+    d = store(state)["docs"].get(req.get("docid", ""))
+    if d is None or d["company"] != req.get("companyid", d["company"]):
+        return None
+    return d
+
+
+def listing(state, d, me):
+    files = store(state)["files"]
+    return {"docid": d["docid"], "doctype": d["doctype"], "doctypename": store(state)["types"][d["doctype"]]["name"],
+            "remark": d["remark"], "self": 1 if d["owner"] == me else 0, "status": d["status"],
+            "title": d["title"], "upload101": d["upload101"], "uploadcardid": d["uploadcardid"],
+            "uploaddate": d["uploaddate"], "data": d["data"],
+            "attachfiles": [{"resid": r, "flag": 0, **files.get(r, {"filename": r, "checkstr": "", "size": 0})}
+                            for r in d["attaches"]]}
+
+
+@method("enumdoctype")
+def enumdoctype(state, req, me):
+    company = req.get("companyid", "")
+    items = [{"name": t["name"], "doctype": t["doctype"], "tempdata": t["tempdata"]}
+             for t in store(state)["types"].values() if not company or t["company"] == company]
+    return listed("doctypes", items)
+
+
+@method("getdoctypeinfo")
+def getdoctypeinfo(state, req, me):
+    t = store(state)["types"].get(req.get("doctype"))
+    if t is None or t["company"] != req.get("companyid"):
+        return fail(ERR_NO_TYPE)
+    form = t["tempdata"]
+    return ok({"name": t["name"], "doctype": t["doctype"],
+               "tempdata": form if isinstance(form, str) else json.dumps(form, ensure_ascii=False)})
+
+
+@method("enummoneytype")
+def enummoneytype(state, req, me):
+    return listed("moneytypes", [{"code": "CNY", "name": "人民币"}, {"code": "USD", "name": "美元"},
+                                 {"code": "HKD", "name": "港币"}])
+
+
+@method("addcompanydoc")
+def addcompanydoc(state, req, me):
+    t = store(state)["types"].get(req.get("doctype"))
+    if t is None or t["company"] != req.get("companyid"):
+        return fail(ERR_NO_TYPE)
+    docid = state.new_id("DOC")
+    store(state)["docs"][docid] = {
+        "docid": docid, "company": req["companyid"], "doctype": req["doctype"], "title": req.get("title", ""),
+        "remark": req.get("remark", ""), "data": req.get("data", ""), "status": 0, "owner": me,
+        "upload101": "演示用户" if me == "10001" else me, "uploadcardid": f"C{me}",
+        "uploaddate": state.now_ms(), "checker": "", "attaches": list(req.get("attaches", []))}
+    return ok({"docid": docid})
+
+
+@method("updatecompanydoc")
+def updatecompanydoc(state, req, me):
+    d = doc_of(state, req, me)
+    if d is None or d["owner"] != me:
+        return fail(ERR_NO_DOC)
+    if d["status"] not in (0, 3):
+        return fail(ERR_STATE)
+    for k in ("title", "doctype", "remark", "data"):
+        if k in req:
+            d[k] = req[k]
+    return ok()
+
+
+@method("submitcompanydoc")
+def submitcompanydoc(state, req, me):
+    d = doc_of(state, req, me)
+    if d is None or d["owner"] != me:
+        return fail(ERR_NO_DOC)
+    if d["status"] not in (0, 3) or not req.get("checkcardid"):
+        return fail(ERR_STATE)
+    d["status"], d["checker"] = 1, req["checkcardid"]
+    store(state)["flows"].setdefault(d["docid"], []).append(
+        {"docid": d["docid"], "check101": req["checkcardid"], "checkcardid": req["checkcardid"], "remark": "",
+         "starttime": state.now_ms(), "endtime": 0, "status": 1})
+    return ok()
+
+
+@method("checkcompanydoc")
+def checkcompanydoc(state, req, me):
+    d = doc_of(state, req, me)
+    if d is None:
+        return fail(ERR_NO_DOC)
+    if d["status"] != 1:
+        return fail(ERR_STATE)
+    flows = store(state)["flows"].setdefault(d["docid"], [])
+    approve = req.get("flag") == 1
+    if flows:
+        flows[-1].update(endtime=state.now_ms(), remark=req.get("remark", ""), status=2 if approve else 3)
+    nxt = req.get("nextcheckcardid", "")
+    if approve and nxt:
+        d["checker"] = nxt
+        flows.append({"docid": d["docid"], "check101": nxt, "checkcardid": nxt, "remark": "",
+                      "starttime": state.now_ms(), "endtime": 0, "status": 1})
+    else:
+        d["status"] = 2 if approve else 3
+    return ok()
+
+
+@method("delcompanydoc")
+def delcompanydoc(state, req, me):
+    ids = req.get("docids")
+    if not isinstance(ids, list):
+        return fail(-1)
+    docs = store(state)["docs"]
+    for docid in ids:
+        if docid in docs and docs[docid]["owner"] == me:
+            del docs[docid]
+    return ok()
+
+
+@method("deldocattach")
+def deldocattach(state, req, me):
+    d = store(state)["docs"].get(req.get("docid", ""))
+    if d is None or d["owner"] != me:
+        return fail(ERR_NO_DOC)
+    gone = set(req.get("attaches", []))
+    d["attaches"] = [r for r in d["attaches"] if r not in gone]
+    return ok()
+
+
+@method("uploaddocfile")
+def uploaddocfile(state, req, me):
+    files = store(state)["files"]
+    held = next((r for r, f in files.items() if req.get("checkstr") and f["checkstr"] == req["checkstr"]), None)
+    if held is not None:
+        return {"returnCode": ALREADY_HELD, "returnValue": {"resid": held, "startpos": 0, "linkcode": ""}}
+    resid = state.new_id("R")
+    files[resid] = {"filename": req.get("filename", ""), "checkstr": req.get("checkstr", ""), "size": 0}
+    docid = req.get("docid", "")
+    if docid in store(state)["docs"]:
+        store(state)["docs"][docid]["attaches"].append(resid)
+    return ok({"resid": resid, "startpos": 0, "linkcode": state.new_id("L")})
+
+
+@method("enumcompanydoc")
+def enumcompanydoc(state, req, me):
+    flag, doctype, status = req.get("flag", 1), req.get("doctype", 0), req.get("statuses", 0)
+    start, end = req.get("starttime", 0), req.get("endtime", 0)
+    my_cards = {f"C{me}"}
+
+    def wanted(d):
+        mine = d["owner"] == me if flag == 1 else d["checker"] in my_cards
+        return (d["company"] == req.get("companyid") and mine and (not doctype or d["doctype"] == doctype)
+                and (not status or d["status"] == status) and (not start or d["uploaddate"] >= start)
+                and (not end or d["uploaddate"] <= end))
+    docs = sorted((d for d in store(state)["docs"].values() if wanted(d)), key=lambda d: -d["uploaddate"])
+    return listed("docs", [listing(state, d, me) for d in page(docs, req)], tcount=len(docs))
+
+
+@method("enumcompanydocflow")
+def enumcompanydocflow(state, req, me):
+    d = doc_of(state, req, me)
+    if d is None:
+        return fail(ERR_NO_DOC)
+    flows = store(state)["flows"].get(d["docid"], [])
+    return listed("flows", page(flows, req), tcount=len(flows))
+
+
+@method("viewdocdetail")
+def viewdocdetail(state, req, me):
+    d = doc_of(state, req, me)
+    if d is None:
+        return fail(ERR_NO_DOC)
+    return ok(listing(state, d, me))

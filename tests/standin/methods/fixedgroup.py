@@ -1,0 +1,145 @@
+"""Group resources (notices 1, shared files 11) and the members of fixed groups.
+
+data["resourcestore"], seeded on first use: notice D1 in group G1 with one attachment,
+shared file D2 in G1, notice D3 in department DP1, notice D4 in fixed group FG113 (the
+demo user's department in company CO1). The fixed groups of CO1 are FG112 (the whole
+company) and FG113; their members come from company.py's staff list.
+"""
+from . import fail, listed, method, ok
+from .group import T0, find, page
+
+ERR_NO_DATUM = -2401
+ERR_NO_FIXGROUP = -2402
+
+FIXGROUPS = {  # fixed group -> (company, scope code, member ids)
+    "FG112": ("CO1", 112, ["10001", "P3", "P5"]),
+    "FG113": ("CO1", 113, ["10001", "P3"]),
+}
+STAFF = {  # member id -> (101, 102, role)
+    "10001": ("演示用户", "演示公司", 1),
+    "P3": ("张三", "演示公司", 0),
+    "P5": ("钱七", "演示公司", 0),
+}
+
+
+def _datum(did, owner, restype, title, **kw):
+    d = {"datumid": did, "owner": owner, "restype": restype, "title": title, "remark": "", "sendname": "演示用户",
+         "uploaddate": T0, "status": 1, "manager": 1, "attachfiles": [], "auth": []}
+    d.update(kw)
+    return d
+
+
+def store(state):
+    s = state.data.get("resourcestore")
+    if s is None:
+        s = {"datums": {d["datumid"]: d for d in [
+            _datum("D1", "G1", 1, "本周例会", remark="周五下午三点",
+                   attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
+            _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10),
+            _datum("D3", "DP1", 1, "部门通知"),
+            _datum("D4", "FG113", 1, "部门例会"),
+            _datum("D5", "CO1", 1, "公司年会", company="CO1", groupid="CG1", groupname="销售部讨论组"),
+        ]}, "files": {}}
+        state.data["resourcestore"] = s
+    return s
+
+
+def listing(d):
+    return {"datumid": d["datumid"], "title": d["title"], "sendname": d["sendname"], "uploaddate": d["uploaddate"]}
+
+
+def of_owner(state, owner, restype, like):
+    items = [d for d in store(state)["datums"].values()
+             if d["owner"] == owner and d["restype"] == restype and (not like or like in d["title"])]
+    return sorted(items, key=lambda d: -d["uploaddate"])
+
+
+def new_datum(state, owner, req, **kw):
+    d = _datum(state.new_id("D"), owner, req.get("restype", 1), req.get("title", ""),
+               remark=req.get("remark", ""), uploaddate=state.now_ms(),
+               attachfiles=[{"resid": r, "filename": store(state)["files"].get(r, r)}
+                            for r in req.get("attaches", [])], **kw)
+    store(state)["datums"][d["datumid"]] = d
+    return d
+
+
+@method("enumresource")
+def enumresource(state, req, me):
+    owner = req.get("departid") or req.get("groupid", "")
+    if "departid" not in req and find(state, owner) is None:
+        return fail(-2301)
+    items = of_owner(state, owner, req.get("restype", 0), req.get("like", ""))
+    return listed("datums", [listing(d) for d in page(items, req)], tcount=len(items))
+
+
+@method("enumfixgroupdatum")
+def enumfixgroupdatum(state, req, me):
+    if req.get("groupid") not in FIXGROUPS:
+        return fail(ERR_NO_FIXGROUP)
+    items = of_owner(state, req["groupid"], req.get("restype", 0), req.get("like", ""))
+    return listed("datums", [listing(d) | {"manager": d["manager"], "status": d["status"]}
+                             for d in page(items, req)], tcount=len(items))
+
+
+@method("getdatuminfo")
+def getdatuminfo(state, req, me):
+    d = store(state)["datums"].get(req.get("datumid"))
+    if d is None:
+        return fail(ERR_NO_DATUM)
+    return ok({"title": d["title"], "remark": d["remark"], "sendname": d["sendname"],
+               "uploaddate": d["uploaddate"], "attachfiles": d["attachfiles"]})
+
+
+@method("addresource")
+def addresource(state, req, me):
+    if find(state, req.get("groupid")) is None:
+        return fail(-2301)
+    return ok({"datumid": new_datum(state, req["groupid"], req)["datumid"]})
+
+
+@method("addfixgroupdatum")
+def addfixgroupdatum(state, req, me):
+    if req.get("groupid") not in FIXGROUPS or not isinstance(req.get("attaches"), list):
+        return fail(ERR_NO_FIXGROUP)
+    return ok({"datumid": new_datum(state, req["groupid"], req)["datumid"]})
+
+
+@method("authgroupdatum")
+def authgroupdatum(state, req, me):
+    d = store(state)["datums"].get(req.get("datumid"))
+    if d is None or d["owner"] != req.get("groupid") or not isinstance(req.get("ids"), list):
+        return fail(ERR_NO_DATUM)
+    d["auth"] = req["ids"]
+    return ok()
+
+
+@method("delgroupresource")
+def delgroupresource(state, req, me):
+    ids = req.get("datumids")
+    if not isinstance(ids, list):
+        return fail(-1)
+    for did in ids:
+        store(state)["datums"].pop(did, None)
+    return ok()
+
+
+@method("uploadgroupfile")
+def uploadgroupfile(state, req, me):
+    d = store(state)["datums"].get(req.get("datumid"))
+    if d is None:
+        return fail(ERR_NO_DATUM)
+    resid = state.new_id("R")
+    store(state)["files"][resid] = req.get("filename", "")
+    d["attachfiles"].append({"resid": resid, "filename": req.get("filename", "")})
+    return ok({"resid": resid, "startpos": 0})
+
+
+@method("enumfixgroupmember")
+def enumfixgroupmember(state, req, me):
+    fg = FIXGROUPS.get(req.get("groupid"))
+    if fg is None or fg[0] != req.get("companyid"):
+        return fail(ERR_NO_FIXGROUP)
+    like = req.get("like", "")
+    members = [{"id": mid, "101": STAFF[mid][0], "102": STAFF[mid][1], "type": 0, "role": STAFF[mid][2],
+                "status": 1, "userid": mid} for mid in fg[2] if not like or like in STAFF[mid][0]]
+    return listed("members", page(members, req))
