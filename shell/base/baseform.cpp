@@ -204,7 +204,9 @@ bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
         return false;
     }
     if (obj == titlePanel_ || obj == titleLabel_ || obj == logoImage_) {
-        auto* me = static_cast<QMouseEvent*>(e);
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
+                           e->type() == QEvent::MouseButtonRelease;
+        auto* me = mouse ? static_cast<QMouseEvent*>(e) : nullptr;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             if (me->button() != Qt::LeftButton)
