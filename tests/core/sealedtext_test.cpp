@@ -85,9 +85,9 @@ TEST_F(SealedText, ConstantComesFromTheSettings)
     QByteArray plain;
     EXPECT_EQ(UnsealText(sealedWithBuiltIn, plain), kSealBroken);
 
-    for (const QString& bad : {"12", "12345", "XYZW", "0x12"}) {
+    for (const char* bad : {"12", "12345", "XYZW", "0x12"}) {
         SetConstant(bad);
-        EXPECT_EQ(SealText("secret"), sealedWithBuiltIn) << bad.toStdString();
+        EXPECT_EQ(SealText("secret"), sealedWithBuiltIn) << bad;
     }
 }
 
