@@ -6,6 +6,7 @@ department chat in D1. Files announced with "uploadfile" are known by their chec
 a second announcement of the same file answers 203 (the service holds it already).
 """
 from . import fail, listed, method, ok
+from .card import store
 
 T0 = 1700000000000
 
@@ -13,6 +14,7 @@ T0 = 1700000000000
 def _chats(state):
     chats = state.data.get("chats")
     if chats is None:
+        store(state)  # the peer account
         att = {"filename": "报价.pdf", "resid": "R1", "size": 12345, "flag": 0, "checkstr": "CHK1"}
         chats = state.data["chats"] = [
             {"kind": "user", "a": "10001", "b": "10002", "id": 1, "chatid": "M1", "remark": "你好",
