@@ -38,6 +38,13 @@ bool HaveTool(const QString& program)
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
+QString Python3()
+{
+    static const QString path = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
+                                                                   : QStringLiteral("python3");
+    return path;
+}
+
 TempHome::TempHome() : oldHome_(qgetenv("HOME")), oldData_(qgetenv("XDG_DATA_HOME"))
 {
     qputenv("HOME", dir_.path().toUtf8());

@@ -22,6 +22,10 @@ CommandResult Run(const QString& program, const QStringList& args, const QByteAr
 // True when `program` is on PATH.
 bool HaveTool(const QString& program);
 
+// The Python 3 interpreter for helper scripts: the system one when present, since a version
+// manager's shim first on PATH can take seconds to start.
+QString Python3();
+
 // Points HOME and XDG_DATA_HOME at a fresh temporary folder for the life of the object,
 // so data, log and settings paths land there; restores both afterwards.
 class TempHome {
