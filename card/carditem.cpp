@@ -118,6 +118,14 @@ void TCardItem::SetHeightMM(double h)
     TCardControl::SetHeightMM(h);
 }
 
+void TCardItem::StoreGeometryMM(double left, double top, double width, double height)
+{
+    TCardControl::SetLeftMM(left);
+    TCardControl::SetTopMM(top);
+    TCardControl::SetWidthMM(width);
+    TCardControl::SetHeightMM(height);
+}
+
 void TCardItem::NudgeLeft(int dx)
 {
     SetPixelLeft(GetPixelLeft() + dx);

@@ -61,11 +61,15 @@ public:
     int Align = 0;
     int Hidden = 0;
     TCardNotifyEvent OnChange;
+    // After the item was moved or resized by mouse or keys, once per step.
+    std::function<void(QObject* sender)> OnMoved;
     QString ItemId;
     QString ParentId;
 
 protected:
     void Changed() { Fire(OnChange, this, kChangeFromItem); }
+    // Stores millimetres as read from a property text: no clamping, no event.
+    void StoreGeometryMM(double left, double top, double width, double height);
 
 private:
     friend class TCardSide;

@@ -3,6 +3,7 @@
 #include "card/carditem.h"
 #include "card/cardsideview.h"
 #include "card/cardvalues.h"
+#include "card/propertytext.h"
 #include "card/ecard.h"
 
 #include <QIODevice>
@@ -301,4 +302,18 @@ void TCardSide::NormalizeRect(TRect& r)
 bool TCardSide::RectInside(const TRect& r, int left, int top, int width, int height)
 {
     return left >= r.Left && top >= r.Top && left + width <= r.Right && top + height <= r.Bottom;
+}
+
+QString TCardSide::GetPropText() const
+{
+    // The blank before the closing height tag is what stored cards hold.
+    return QStringLiteral("<h>") + FloatToCardText(HeightMM()) + QStringLiteral(" </h>")
+           + PropElement(u'w', FloatToCardText(WidthMM())) + PropElement(u'c', ColorToCardText(BackColor));
+}
+
+void TCardSide::SetPropText(const QString& text)
+{
+    SetWidthMM(TextToFloat(PropValue(text, u'w')));
+    SetHeightMM(TextToFloat(PropValue(text, u'h')));
+    BackColor = PropColor(text, u'c', 0xFFFFFF);
 }

@@ -3,12 +3,14 @@
 #include "card/cardevents.h"
 #include "core/picture/trect.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <array>
 #include <memory>
 #include <vector>
 
+enum class TCardCursor;
 class ICardSideView;
 class QIODevice;
 class QPainter;
@@ -60,6 +62,28 @@ public:
     // then background pictures; each pass from the last item to the first.
     TCardItem* ItemAt(int x, int y) const;
 
+    // Property text: <h>, <w>, <c> (RRGGBB); a missing colour reads as white.
+    QString GetPropText() const;
+    void SetPropText(const QString& text);
+
+    // Editing with mouse and keyboard, in side pixels. `shift` holds TShiftState bits;
+    // `leftDown` is the live state of the left button. A read-only side only selects.
+    void MouseDown(int button, int shift, int x, int y);
+    void MouseMove(int shift, int x, int y, bool leftDown);
+    void MouseUp(int button, int shift, int x, int y);
+    void Click();
+    void DblClick();
+    void KeyDown(int key, int shift);
+    void KeyUp(int key, int shift);
+    // 1-8 a handle of a selected item, 0 inside a selected item, -1 elsewhere.
+    int HitHandle(int x, int y);
+    // Moves or resizes the selection by the drag handle; which axes took the delta.
+    std::pair<bool, bool> DragSelected(int dx, int dy);
+    void RememberPictureSizes();
+    void FitSelectedToSide(int handle);
+    // The Shift rectangle over a picture (the mark), as the cards workspace reads it.
+    TRect ShiftRect() const { return {MarkStartX, MarkStartY, MarkEndX, MarkEndY}; }
+
     void CountContent();
     int CountOfKind(int kind) const;
 
@@ -93,6 +117,28 @@ public:
     int MarkStartX = 0, MarkStartY = 0, MarkEndX = 0, MarkEndY = 0;
     TCardNotifyEvent OnSelect;
     TCardNotifyEvent OnChange;
+    TCardNotifyEvent OnItemClick;
+    TCardNotifyEvent OnItemDblClick;
+    TCardMouseEvent OnBlankMouseDown;
+    TCardMouseEvent OnSideMouseUp;
+
+    // The item under the pointer at the last press, under the cards workspace's name.
+    TCardItem*& DownItem = CurrentItem;
+    int HoverHandle = -1;
+    int DragHandle = -1;
+    int LastMouseX = 0, LastMouseY = 0;
+    bool CornerPrepared = false;
+    int HintX = 0, HintY = 0;
+    QString HintText;
+    TCardCursor Cursor{};
+
+    // An item of a kind this program does not know, kept as its card XML came (an <I>
+    // element) with the number of known items that preceded it.
+    struct TUnknownItem {
+        int Position;
+        QByteArray Xml;
+    };
+    std::vector<TUnknownItem> UnknownItems;
 
 private:
     friend class TCardItem;
@@ -104,8 +150,14 @@ private:
     void RemoveFromSelection(TCardItem* item);
     void InvalidateCardSides();
     void PaintGuides(QPainter& p, int width, int height);
+    void SetCursor(TCardCursor cursor);
+    void UpdateHover(int x, int y);
+    // Fires OnMoved once for every selected item.
+    void ReportMoved();
 
     std::vector<TCardItem*> items_;
+    // The arrow key of the current run of nudges; 0 after a key release.
+    int nudgeRunKey_ = 0;
     std::array<int, 200> contentCounts_{};
     bool readOnly_ = false;
     TECard* card_ = nullptr;

@@ -1,4 +1,8 @@
 #pragma once
+#include <QString>
+
+// Pointer shapes a side asks its view for.
+enum class TCardCursor { Default, Hand, SizeNWSE, SizeWE, SizeNESW, SizeNS };
 
 // What a side needs of the window that shows it. The side paints into its own buffer;
 // the window (an upper layer's widget) copies that buffer to the screen when asked to.
@@ -10,4 +14,16 @@ public:
     // Visible and enabled, so it may take the keyboard focus.
     virtual bool CanFocusView() const = 0;
     virtual void FocusView() = 0;
+    virtual void SetViewCursor(TCardCursor) {}
+    // An empty text hides the hint.
+    virtual void ShowViewHint(const QString&) {}
+    // Where the view sits on its host panel, in pixels; the side's control bounds follow.
+    virtual void MoveView(int, int) {}
+};
+
+// The panel a card's sides are shown on: it takes the size the laid-out sides need.
+class ICardHostPanel {
+public:
+    virtual ~ICardHostPanel() = default;
+    virtual void SetPanelSize(int width, int height) = 0;
 };

@@ -1,0 +1,250 @@
+#include "card/carimage.h"
+
+#include "card/cardside.h"
+#include "card/cardvalues.h"
+#include "card/propertytext.h"
+#include "core/picture/imagetype.h"
+#include "core/picture/stretchdraw.h"
+
+#include <QBuffer>
+
+namespace {
+
+const char* FormatOfType(int type)
+{
+    switch (type) {
+    case kImageBmp: return "BMP";
+    case kImageJpeg: return "JPEG";
+    case kImageGif: return "GIF";
+    case kImagePng: return "PNG";
+    case kImageIco: return "ICO";
+    default: return nullptr;
+    }
+}
+
+bool IsBase64Char(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
+           || u == u'/' || u == u'=';
+}
+
+}  // namespace
+
+TCarImage::TCarImage()
+{
+    Kind = kKindLogo;
+    SetPixelHeight(100);
+    SetPixelWidth(100);
+}
+
+bool TCarImage::HasContent() const
+{
+    return !PictureData.isEmpty();
+}
+
+QString TCarImage::GetText() const
+{
+    const QByteArray encoded = PictureData.toBase64();
+    QString text;
+    text.reserve(encoded.size() + encoded.size() / 76 * 2 + 2);
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        text += QLatin1StringView(encoded.mid(i, 76));
+        if (encoded.size() - i >= 76)
+            text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+void TCarImage::SetText(const QString& text)
+{
+    LoadedText = text;
+    QByteArray clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (IsBase64Char(c))
+            clean += static_cast<char>(c.unicode());
+    }
+    LoadPicture(QByteArray::fromBase64(clean), false);
+    Changed();
+}
+
+bool TCarImage::LoadPicture(QIODevice& stream, bool fit)
+{
+    if (!stream.seek(0))
+        return false;
+    const QByteArray bytes = stream.read(kMaxPictureBytes + 1);
+    stream.seek(0);
+    return LoadPicture(bytes, fit);
+}
+
+bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit)
+{
+    PictureData = bytes;
+    const int type = DetectImageType(PictureData);
+    if (type < 0) {
+        Picture = QImage();
+        return false;
+    }
+    const char* format = FormatOfType(type);
+    if (!format)
+        return false;
+    // A picture beyond the cap or one that does not decode leaves no graphic.
+    Picture = PictureData.size() <= kMaxPictureBytes ? QImage::fromData(PictureData, format) : QImage();
+    if (Picture.isNull())
+        return false;
+    if (fit)
+        FitPicture(2);
+    return true;
+}
+
+void TCarImage::DrawContent(QPainter& canvas)
+{
+    if (Hidden || Picture.isNull())
+        return;
+    const int left = GetPixelLeft();
+    const int top = GetPixelTop();
+    const QColor background = Side() ? ColorFromBgr(Side()->BackColor) : QColor(Qt::white);
+    StretchDrawGraphic(canvas, left, top, left + GetPixelWidth(), top + GetPixelHeight(), Picture, background);
+}
+
+bool TCarImage::CanFit(int mode)
+{
+    return mode != 0 && !Picture.isNull() && Picture.width() != 0 && Picture.height() != 0
+           && GetPixelWidth() != 0 && GetPixelHeight() != 0;
+}
+
+void TCarImage::FitPicture(int mode)
+{
+    if (!CanFit(mode))
+        return;
+    Changed();
+    const double pw = Picture.width();
+    const double ph = Picture.height();
+    const double bw = GetPixelWidth();
+    const double bh = GetPixelHeight();
+    if (mode == 1) {
+        if (!Side())
+            return;
+        SetPixelLeft(0);
+        SetPixelTop(0);
+        SetPixelWidth(Side()->GetPixelWidth());
+        SetPixelHeight(Side()->GetPixelHeight());
+    } else if (mode == 2) {
+        const double aspect = pw / ph;
+        double width, height;
+        if (ph > pw) {
+            width = bw;
+            height = bw / aspect;
+            if (ph > bh) {
+                height = bh;
+                width = bh * aspect;
+            }
+        } else {
+            height = bh;
+            width = bh * aspect;
+            if (width > bw) {
+                width = bw;
+                height = bw / aspect;
+            }
+        }
+        SetPixelWidth(TruncToInt(width));
+        SetPixelHeight(TruncToInt(height));
+    } else if (mode == 3) {
+        if (!Side())
+            return;
+        // Without a recorded reference (no corner drag began) the picture's own proportions
+        // stand in for it.
+        const bool haveReference = ReferenceWidth > 0 && ReferenceHeight > 0;
+        const double rw = haveReference ? ReferenceWidth : pw;
+        const double rh = haveReference ? ReferenceHeight : ph;
+        double width, height;
+        if (rh < rw) {
+            height = bh;
+            width = bh * rw / rh;
+        } else {
+            width = bw;
+            height = bw * rh / rw;
+        }
+        const double sideWidth = Side()->GetPixelWidth();
+        const double sideHeight = Side()->GetPixelHeight();
+        const double left = GetPixelLeft();
+        const double top = GetPixelTop();
+        if (left + width > sideWidth) {
+            width = sideWidth - left;
+            height = width * rh / rw;
+        }
+        if (top + height > sideHeight) {
+            height = sideHeight - top;
+            width = height * rw / rh;
+        }
+        SetPixelWidth(TruncToInt(width));
+        SetPixelHeight(TruncToInt(height));
+    }
+}
+
+bool TCarImage::CanFitPicture(int mode)
+{
+    if (!CanFit(mode))
+        return false;
+    if (mode == 1) {
+        return Side()
+               && (GetPixelLeft() != 0 || GetPixelTop() != 0 || GetPixelWidth() != Side()->GetPixelWidth()
+                   || GetPixelHeight() != Side()->GetPixelHeight());
+    }
+    if (mode == 2) {
+        const int width = GetPixelWidth();
+        const int height = GetPixelHeight();
+        const TCardNotifyEvent saved = std::exchange(OnChange, nullptr);
+        FitPicture(2);
+        const bool changed = width != GetPixelWidth() || height != GetPixelHeight();
+        SetPixelWidth(width);
+        SetPixelHeight(height);
+        OnChange = saved;
+        return changed;
+    }
+    return true;
+}
+
+void TCarImage::FitToSide(int)
+{
+    FitPicture(3);
+}
+
+void TCarImage::SetReferenceSize(int width, int height)
+{
+    ReferenceWidth = width;
+    ReferenceHeight = height;
+}
+
+void TCarImage::CloneTo(TCardSide& side) const
+{
+    TCarImage* copy = side.AddItem(std::make_unique<TCarImage>());
+    copy->Kind = Kind;
+    copy->SetHeightMM(HeightMM());
+    copy->SetWidthMM(WidthMM());
+    copy->SetLeftMM(LeftMM());
+    copy->SetTopMM(TopMM());
+    copy->SetText(GetText());
+    copy->ItemId = ItemId;
+    copy->ParentId = ParentId;
+    copy->Align = Align;
+    copy->SetMode(Mode);
+    copy->Hidden = Hidden;
+}
+
+QString TCarImage::GetPropText() const
+{
+    return PropElement(u'x', FloatToCardText(LeftMM())) + PropElement(u'y', FloatToCardText(TopMM()))
+           + PropElement(u'h', FloatToCardText(HeightMM())) + PropElement(u'w', FloatToCardText(WidthMM()))
+           + PropElement(u'd', QString::number(Hidden));
+}
+
+int TCarImage::SetPropText(const QString& text)
+{
+    Hidden = TextToInt(PropValue(text, u'd').trimmed(), 10);
+    StoreGeometryMM(TextToFloat(PropValue(text, u'x').trimmed()), TextToFloat(PropValue(text, u'y').trimmed()),
+                    TextToFloat(PropValue(text, u'w').trimmed()), TextToFloat(PropValue(text, u'h').trimmed()));
+    Changed();
+    return 1;
+}

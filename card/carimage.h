@@ -1,0 +1,49 @@
+#pragma once
+#include "card/carditem.h"
+
+#include <QByteArray>
+#include <QImage>
+
+class QIODevice;
+
+// A picture on a side: logo (202), background (203), picture (204) or avatar (205). It keeps
+// the file's bytes exactly as loaded (what card XML carries and the save limit weighs) and a
+// decoded graphic for painting, stretched to the item's box.
+class TCarImage : public TCardItem {
+public:
+    // Pictures above this size are not decoded: a card's pictures together may hold 200 KB.
+    static constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
+
+    TCarImage();
+
+    void DrawContent(QPainter& canvas) override;
+    // The picture bytes in base64, CR LF after every 76 characters.
+    QString GetText() const override;
+    // Decodes base64 (characters outside the alphabet skipped) and loads it without fitting.
+    void SetText(const QString& text) override;
+    void CloneTo(TCardSide& side) const override;
+    bool HasContent() const override;
+    int SetPropText(const QString& text) override;
+    void FitToSide(int handle) override;
+    QString GetPropText() const override;
+
+    qint64 GetPictureSize() const { return PictureData.size(); }
+    // Keeps the stream's bytes and decodes BMP, JPEG, GIF, PNG or ICO; false for anything else
+    // (for another picture type the previous graphic stays). With fit, keeps the proportions.
+    bool LoadPicture(QIODevice& stream, bool fit);
+    bool LoadPicture(const QByteArray& bytes, bool fit);
+    // 1 fill the side, 2 the picture's proportions inside the box, 3 the reference
+    // proportions inside the side (after a corner drag).
+    void FitPicture(int mode);
+    bool CanFitPicture(int mode);
+    void SetReferenceSize(int width, int height);
+
+    int ReferenceWidth = 0;
+    int ReferenceHeight = 0;
+    QImage Picture;
+    QByteArray PictureData;
+
+private:
+    // Whether the picture, the box and the mode allow a fit.
+    bool CanFit(int mode);
+};

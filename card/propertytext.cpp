@@ -1,0 +1,78 @@
+#include "card/propertytext.h"
+
+#include "card/cardvalues.h"
+
+QString XmlEscape(const QString& value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        case u'\'': out += u"&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The character of an entity name ("amp", "#38", "#x26"); 0 for an unknown one.
+char32_t EntityChar(QStringView name)
+{
+    if (name == u"amp") return U'&';
+    if (name == u"lt") return U'<';
+    if (name == u"gt") return U'>';
+    if (name == u"quot") return U'"';
+    if (name == u"apos") return U'\'';
+    if (name.size() < 2 || name[0] != u'#')
+        return 0;
+    bool ok = false;
+    const uint code = name[1] == u'x' || name[1] == u'X' ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+    return ok && code > 0 && code <= 0x10FFFF ? code : 0;
+}
+
+}  // namespace
+
+QString XmlUnescape(const QString& value)
+{
+    if (!value.contains(u'&'))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'&') {
+            const qsizetype semi = value.indexOf(u';', i + 1);
+            if (semi > i && semi - i <= 10) {
+                if (const char32_t c = EntityChar(QStringView(value).mid(i + 1, semi - i - 1))) {
+                    out += QString::fromUcs4(&c, 1);
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += value[i];
+    }
+    return out;
+}
+
+QString PropElement(char16_t tag, const QString& value)
+{
+    const QChar t(tag);
+    return QStringLiteral("<") + t + u'>' + XmlEscape(value) + QStringLiteral("</") + t + u'>';
+}
+
+QString PropValue(const QString& text, char16_t tag)
+{
+    return XmlUnescape(GetXmlTagValue(text, QString(QChar(tag))));
+}
+
+int PropColor(const QString& text, char16_t tag, int missing)
+{
+    const QString value = PropValue(text, tag).trimmed();
+    return value.isEmpty() ? missing : CardTextToColor(value);
+}

@@ -1,0 +1,241 @@
+#include "card/xmlcard.h"
+
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/cardvalues.h"
+#include "card/carimage.h"
+#include "card/carline.h"
+#include "card/ecard.h"
+#include "card/propertytext.h"
+#include "core/base/log.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+std::unique_ptr<TCardItem> MakeItem(int kind)
+{
+    switch (ItemClassOfKind(kind)) {
+    case 0: return std::make_unique<TCardText>();
+    case 1: return std::make_unique<TCarLine>();
+    case 2:
+    case 3: return std::make_unique<TCarImage>();
+    default: return kind == kKindTextLast ? std::make_unique<TCardText>() : nullptr;
+    }
+}
+
+struct StringWriter : pugi::xml_writer {
+    QByteArray bytes;
+    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+};
+
+QByteArray PrintNode(const pugi::xml_node& node)
+{
+    StringWriter writer;
+    node.print(writer, "", pugi::format_raw);
+    return writer.bytes;
+}
+
+// A "0" or blank property text writes no <P>.
+QString UsablePropText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed == u"0" ? QString() : trimmed;
+}
+
+void AppendText(pugi::xml_node parent, const char* name, const QString& text)
+{
+    pugi::xml_node e = parent.append_child(name);
+    const QByteArray bytes = XmlSafeUtf8(text);
+    if (!bytes.isEmpty())
+        e.append_child(pugi::node_pcdata).set_value(bytes.constData());
+}
+
+}  // namespace
+
+QString ElementText(const pugi::xml_node& node)
+{
+    return QString::fromUtf8(node.child_value());
+}
+
+QByteArray XmlSafeUtf8(const QString& text)
+{
+    const auto allowed = [](QChar c) { return c >= QChar(0x20) || c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (std::all_of(text.begin(), text.end(), allowed))
+        return text.toUtf8();
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (allowed(c))
+            clean += c;
+    }
+    return clean.toUtf8();
+}
+
+int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
+{
+    if (cardXml.size() > kMaxCardXmlChars) {
+        WriteLog(QStringLiteral("card XML of %1 characters refused").arg(cardXml.size()));
+        return kCardMalformed;
+    }
+    pugi::xml_document doc;
+    const QByteArray bytes = cardXml.toUtf8();
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions,
+                                                          pugi::encoding_utf8);
+    if (parsed.status == pugi::status_no_document_element)
+        return kCardNotRead;
+    if (!parsed) {
+        WriteLog(QStringLiteral("card XML not read: %1 at %2").arg(parsed.description()).arg(parsed.offset));
+        return kCardMalformed;
+    }
+    const pugi::xml_node root = doc.document_element();
+    if (!root)
+        return kCardNotRead;
+    for (const pugi::xml_node s : root.children("S")) {
+        auto side = std::make_unique<TCardSide>();
+        side->SetDpi(card.Dpi());
+        ReadSide(s, *side);
+        card.AddSide(std::move(side));
+    }
+    return kCardLoaded;
+}
+
+void TXMLCard::ReadSide(const pugi::xml_node& s, TCardSide& side)
+{
+    if (const pugi::xml_node p = s.child("P"))
+        side.SetPropText(NodeToFragment(p));
+    for (const pugi::xml_node child : s.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string_view name = child.name();
+        if (name == "I")
+            ReadItem(child, side);
+        else if (name == "NO")
+            side.SideNo = TextToInt(ElementText(child), 10);
+    }
+}
+
+void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
+{
+    const int kind = TextToInt(ElementText(i.child("TP")), 10);
+    std::unique_ptr<TCardItem> made = MakeItem(kind);
+    if (!made) {
+        // Kept as it came, in its place among the items, so saving loses nothing.
+        side.UnknownItems.push_back({static_cast<int>(side.Items().size()), PrintNode(i)});
+        return;
+    }
+    made->SetDpi(side.Dpi());
+    TCardItem* item = side.AddItem(std::move(made));
+    item->Kind = kind;
+    pugi::xml_node props;
+    for (const pugi::xml_node child : i.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string_view name = child.name();
+        if (name == "T")
+            item->SetText(ElementText(child));
+        else if (name == "ID")
+            item->ItemId = ElementText(child);
+        else if (name == "PID")
+            item->ParentId = ElementText(child);
+        else if (name == "P")
+            props = child;
+    }
+    if (props)
+        item->SetPropText(NodeToFragment(props));
+}
+
+QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
+{
+    std::vector<std::pair<QString, QString>> nodes;
+    for (const pugi::xml_node child : p.children()) {
+        if (child.type() == pugi::node_element)
+            nodes.emplace_back(QString::fromUtf8(child.name()), ElementText(child));
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QString fragment;
+    for (const auto& [name, value] : nodes)
+        fragment += u'<' + name + u'>' + XmlEscape(value) + QStringLiteral("</") + name + u'>';
+    return fragment;
+}
+
+bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
+{
+    pugi::xml_document doc;
+    const QByteArray bytes = "<P>" + XmlSafeUtf8(fragment) + "</P>";
+    if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8)) {
+        WriteLog(QStringLiteral("property text not written: ") + fragment.left(200));
+        return false;
+    }
+    pugi::xml_node p = parent.append_child("P");
+    for (const pugi::xml_node child : doc.document_element().children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        pugi::xml_node e = p.append_child(child.name());
+        if (*child.child_value())
+            e.append_child(pugi::node_pcdata).set_value(child.child_value());
+    }
+    return true;
+}
+
+QString TXMLCard::SaveCard(const TECard& card)
+{
+    pugi::xml_document doc;
+    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+    decl.append_attribute("version") = "1.0";
+    decl.append_attribute("encoding") = "utf-8";
+    pugi::xml_node c = doc.append_child("C");
+    bool wrote = false;
+    for (const TCardSide* side : card.Sides()) {
+        if (side->Items().empty() && side->UnknownItems.empty())
+            break;
+        WriteSide(*side, c);
+        wrote = true;
+    }
+    if (!wrote)
+        return {};
+    StringWriter writer;
+    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return QString::fromUtf8(writer.bytes);
+}
+
+void TXMLCard::WriteSide(const TCardSide& side, pugi::xml_node& c)
+{
+    pugi::xml_node s = c.append_child("S");
+    AppendText(s, "NO", QString::number(side.SideNo));
+    const auto& items = side.Items();
+    const auto writeUnknownAt = [&](size_t position, bool last) {
+        for (const TCardSide::TUnknownItem& unknown : side.UnknownItems) {
+            const size_t at = static_cast<size_t>(std::max(0, unknown.Position));
+            if (at == position || (last && at > position))
+                s.append_buffer(unknown.Xml.constData(), size_t(unknown.Xml.size()), kParseOptions, pugi::encoding_utf8);
+        }
+    };
+    for (size_t n = 0; n < items.size(); ++n) {
+        writeUnknownAt(n, false);
+        WriteItem(*items[n], s);
+    }
+    writeUnknownAt(items.size(), true);
+    const QString props = UsablePropText(side.GetPropText());
+    if (!props.isEmpty())
+        FragmentToNode(props, s);
+}
+
+void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
+{
+    pugi::xml_node i = s.append_child("I");
+    AppendText(i, "TP", QString::number(item.Kind));
+    AppendText(i, "T", item.GetText());
+    if (!item.ItemId.isEmpty() && item.ItemId != u"0")
+        AppendText(i, "ID", item.ItemId);
+    if (!item.ParentId.isEmpty() && item.ParentId != u"0")
+        AppendText(i, "PID", item.ParentId);
+    const QString props = UsablePropText(item.GetPropText());
+    if (!props.isEmpty())
+        FragmentToNode(props, i);
+}

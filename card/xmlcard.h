@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+class TECard;
+class TCardSide;
+class TCardItem;
+namespace pugi {
+class xml_node;
+}
+
+// Card XML: <C> holding one <S> per side (<NO>, the items <I>, the side's <P>); an item is
+// <TP> kind, <T> text, <ID>, <PID> and its <P>, whose children are the property elements.
+// Element text only, no attributes; UTF-8.
+class TXMLCard {
+public:
+    // A document beyond this many UTF-16 units is refused unread.
+    static constexpr qsizetype kMaxCardXmlChars = 8 * 1024 * 1024;
+
+    // Appends the sides of cardXml to card: kCardLoaded, kCardNotRead (no document element)
+    // or kCardMalformed (not well-formed, or too large; nothing added). Items of kinds this
+    // program does not know are kept on their side unread and written back as they came.
+    int LoadCard(const QString& cardXml, TECard& card);
+    // The card's XML; empty when the first side holds no items.
+    QString SaveCard(const TECard& card);
+
+    // A <P> element as property text: its element children sorted by name, values escaped.
+    static QString NodeToFragment(const pugi::xml_node& p);
+    // Appends a <P> built from a property text to parent; false when the text is not
+    // well-formed XML content (nothing appended).
+    static bool FragmentToNode(const QString& fragment, pugi::xml_node& parent);
+
+private:
+    void ReadSide(const pugi::xml_node& s, TCardSide& side);
+    void ReadItem(const pugi::xml_node& i, TCardSide& side);
+    void WriteSide(const TCardSide& side, pugi::xml_node& c);
+    void WriteItem(const TCardItem& item, pugi::xml_node& s);
+};
+
+// The text of an element (its first text child), as QString.
+QString ElementText(const pugi::xml_node& node);
+// Drops characters XML 1.0 cannot carry (control characters other than tab, CR and LF).
+QByteArray XmlSafeUtf8(const QString& text);
