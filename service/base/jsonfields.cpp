@@ -83,20 +83,13 @@ QStringList GetList(const Json::Value& item, const char* key)
 QStringList GetListSkipNull(const Json::Value& item, const char* key)
 {
     QStringList out;
-    if (const Json::Value* v = Present(item, key)) {
-        if (!v->isArray())
-            throw Json::LogicError(std::string(key) + " is not a list");
+    const Json::Value* v = Present(item, key);
+    if (v && v->isArray()) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())
                 out << QString::fromStdString(entry.asString());
     }
     return out;
-}
-
-QString GetTextIfString(const Json::Value& item, const char* key)
-{
-    const Json::Value* v = Present(item, key);
-    return v && v->isString() ? QString::fromStdString(v->asString()) : QString();
 }
 
 QString GetTextNotInt0(const Json::Value& item, const char* key)
@@ -110,9 +103,8 @@ QString GetTextNotInt0(const Json::Value& item, const char* key)
 std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key)
 {
     std::vector<const Json::Value*> out;
-    if (const Json::Value* v = Present(item, key)) {
-        if (!v->isArray())
-            throw Json::LogicError(std::string(key) + " is not a list");
+    const Json::Value* v = Present(item, key);
+    if (v && v->isArray()) {
         for (const Json::Value& entry : *v)
             if (!entry.isNull())
                 out.push_back(&entry);

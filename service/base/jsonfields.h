@@ -25,12 +25,10 @@ QString GetText(const Json::Value& item, const char* key);
 int GetInt(const Json::Value& item, const char* key);
 std::int64_t GetInt64(const Json::Value& item, const char* key);
 QStringList GetList(const Json::Value& item, const char* key);
-// The list without its null entries.
+// The list without its null entries; none when the member is not an array.
 QStringList GetListSkipNull(const Json::Value& item, const char* key);
-// A text only when the key holds a string; any other value leaves "" (never throws).
-QString GetTextIfString(const Json::Value& item, const char* key);
 // A text, except that the integer 0 (which some replies send for "no value") leaves "".
 QString GetTextNotInt0(const Json::Value& item, const char* key);
-// The entries of an array member that are objects (null entries skipped); none when the
-// member is missing, null or empty. Another type throws Json::LogicError.
+// The entries of an array member, null entries skipped; none when the member is missing,
+// empty or not an array.
 std::vector<const Json::Value*> GetObjects(const Json::Value& item, const char* key);

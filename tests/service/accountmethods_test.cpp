@@ -18,6 +18,13 @@ using methodtable::Check;
 using methodtable::kAnyCode;
 using methodtable::Make;
 
+tagConfigParam ConfigRequest()
+{
+    tagConfigParam p;
+    p.version = "4.5.0.8.11.100";
+    return p;
+}
+
 tagRegisterParam Registration(int type)
 {
     tagRegisterParam p;
@@ -62,7 +69,7 @@ std::vector<Case> AccountCases()
          R"({"returnCode":0})"},
         {"checkuser, a taken name", Make<TUserNameCheckMethod>({"DEMO"}), R"({"username":"DEMO"})",
          R"({"returnCode":-1102})", {}, -1102},
-        {"getconfigurl", Make<TGetConfigMethod>({"4.5.0.8.11.100"}), R"({"lang":0,"version":"4.5.0.8.11.100"})",
+        {"getconfigurl", Make<TGetConfigMethod>(ConfigRequest()), R"({"lang":0,"version":"4.5.0.8.11.100"})",
          R"({"returnCode":0,"returnValue":{"imageurl":"https://i/","msghost":"msgs://m.example.com",)"
          R"("qourl":0,"updateurl":"https://u/","fonturl":"https://f/","exhiburl":null,"updatecontent":"新",)"
          R"("weburl":"https://w/","producturl":"https://p/"}})",

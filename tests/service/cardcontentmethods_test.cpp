@@ -92,7 +92,7 @@ std::vector<Case> ContentCases()
          R"({"returnCode":0,"returnValue":{"infos":[]}})", {}, 0,
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) { EXPECT_EQ(m.GetItemCount(), 0); })},
         {"getcardinfos", Make<TGetCardInfosMethod>({"C10002", "C10003"}), R"({"cardids":["C10002","C10003"]})",
-         QByteArray(R"({"returnCode":0,"returnValue":{"infos":[)") + kInfo + R"(,{"items":[]}]}})",
+         QByteArray(R"({"returnCode":0,"returnValue":{"infos":[)") + kInfo + R"(,{"items":[],"bigdatas":"x","images":{"side":1}}]}})",
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              auto c = m.GetItem(0);
@@ -101,7 +101,10 @@ std::vector<Case> ContentCases()
              EXPECT_EQ(c->peeruserid, "");
              EXPECT_EQ(c->exdate, 0);
              EXPECT_EQ(c->peerlasttime, 0);
-             EXPECT_TRUE(m.GetItem(1)->items.isEmpty());
+             auto bare = m.GetItem(1);
+             EXPECT_TRUE(bare->items.isEmpty());
+             EXPECT_TRUE(bare->bigdatas.isEmpty()) << "not an array";
+             EXPECT_TRUE(bare->images.isEmpty());
          }),
          0,
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {

@@ -31,6 +31,13 @@ tagGetreupdatelistParam Since(std::int64_t starttime, int freshclass)
     return p;
 }
 
+tagEnumcard_n_oParam Waiting(int source)
+{
+    tagEnumcard_n_oParam p;
+    p.source = source;
+    return p;
+}
+
 std::vector<Case> ListCases()
 {
     return {
@@ -39,7 +46,7 @@ std::vector<Case> ListCases()
          R"({"returnCode":0,"returnValue":{"tcount":41,"cards":[{"cardid":"C1","userid":"U","101":"李四","101py":"lisi",)"
          R"("102":"某司","exid":"E","cardtype":16,"type":1,"source":2,"vpi":3,"signcount":4,"lasttime":11,)"
          R"("lastinteracttime":12,"receivetime":13,"replytime":14,"mails":[]},)"
-         R"({"cardid":"C2","mails":["a@x.cn",null,"b@x.cn"]}]}})",
+         R"({"cardid":"C2","mails":["a@x.cn",null,"b@x.cn"]},{"cardid":"C3","mails":"a@x.cn"}]}})",
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
              EXPECT_EQ(m.GetTotalCount(), 41);
              auto c = m.GetItem(0);
@@ -61,6 +68,7 @@ std::vector<Case> ListCases()
              EXPECT_EQ(c->changed, 0);
              EXPECT_TRUE(c->mails.isEmpty());
              EXPECT_EQ(m.GetItem(1)->mails, QStringList({"a@x.cn", "b@x.cn"}));
+             EXPECT_TRUE(m.GetItem(2)->mails.isEmpty()) << "not an array: no mails";
          }),
          0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
@@ -81,7 +89,7 @@ std::vector<Case> ListCases()
          R"({"countperpage":20,"foldid":"F1","pageno":1,"range":1,"sorttype":0})",
          R"({"returnCode":0,"returnValue":{"cards":[]}})", {}, 0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) { EXPECT_EQ(m.GetItemCount(), 1); })},
-        {"enumcard_n_o", Make<TEnumcard_n_oMethod>({0, 0, -1}), R"({"countperpage":0,"pageno":0,"source":-1})",
+        {"enumcard_n_o", Make<TEnumcard_n_oMethod>(Waiting(-1)), R"({"countperpage":0,"pageno":0,"source":-1})",
          R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C4","101":"李四","102":"某司","source":2,)"
          R"("remark":"你好","signcount":1,"sendtime":1700000000300,"vpi":1}]}})",
          Check<TEnumcard_n_oMethod>([](TEnumcard_n_oMethod& m) {

@@ -29,6 +29,14 @@ tagEnumGroupChatParam GroupAsk(const QString& id, bool depart)
     return p;
 }
 
+tagGetChatSoureinfoParam SourceOf(const QString& id, int sendertype)
+{
+    tagGetChatSoureinfoParam p;
+    p.chatfromid = id;
+    p.sendertype = sendertype;
+    return p;
+}
+
 std::vector<Case> ChatCases()
 {
     return {
@@ -39,9 +47,10 @@ std::vector<Case> ChatCases()
          R"("timestamp":1700000000003,"generalid":"G2","attachfiles":[)"
          R"({"filename":"a.pdf","resid":"R1","size":5000000000,"flag":1,"checkstr":"C1"},null,)"
          R"({"filename":"b.png","resid":"R2"}]},)"
-         R"({"id":3,"chatid":"M3","attachfiles":[]}]}})",
+         R"({"id":3,"chatid":"M3","attachfiles":[]},{"id":4,"attachfiles":{"filename":"f"}}]}})",
          Check<TEnumChatMethod>([](TEnumChatMethod& m) {
-             ASSERT_EQ(m.GetItemCount(), 2);
+             ASSERT_EQ(m.GetItemCount(), 3);
+             EXPECT_EQ(m.GetItem(2)->attachcount, 0) << "not an array: no files";
              auto a = m.GetItem(0);
              EXPECT_EQ(a->id, 2);
              EXPECT_EQ(a->chatid, "M2");
@@ -122,7 +131,7 @@ std::vector<Case> ChatCases()
          R"({"countperpage":0,"departid":"D1","flag":0,"pageno":0,"startid":0})",
          R"({"returnCode":0,"returnValue":{"chats":[]}})", {}, 0,
          Check<TEnumGroupChatMethod>([](TEnumGroupChatMethod& m) { EXPECT_EQ(m.GetItemCount(), 1); })},
-        {"getchatsoureinfo", Make<TGetChatSoureinfoMethod>({"10002", 0}),
+        {"getchatsoureinfo", Make<TGetChatSoureinfoMethod>(SourceOf("10002", 0)),
          R"({"chatfromid":"10002","sendertype":0})",
          R"({"returnCode":0,"returnValue":{"cardid":"C2","s101":"李四","s102":"同行","memlevel":10,"groupno":"88",)"
          R"("flag":1,"grouptype":3}})",

@@ -119,8 +119,9 @@ TEST_F(FontManagerTest, DownloadsFromTheFontServer)
     while (all.hasNext()) {
         const QString path = all.next();
         EXPECT_FALSE(path.contains("escape")) << path.toStdString();
-        if (path.endsWith(".ttf"))
+        if (path.endsWith(".ttf")) {
             EXPECT_TRUE(path.startsWith(folder)) << path.toStdString();
+        }
     }
 
     RegisterDownloadedFonts();  // not font files: refused and logged, never fatal
