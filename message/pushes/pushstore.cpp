@@ -1,0 +1,312 @@
+#include "message/pushes/pushstore.h"
+
+#include "core/base/idfilename.h"
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/base/textutil.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
+#include "core/store/storelock.h"
+#include "core/store/systemmsgstore.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "message/chatjson.h"
+#include "message/pushes/noticesharelist.h"
+#include "message/tcpframe.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int kChatIdOffset = 9;
+constexpr int kChatIdWidth = 40;
+
+constexpr int kNoticeChat = winmsg::startwnd::kNoticeChatMessage;
+
+QString ChatIdOf(QByteArrayView frame)
+{
+    const auto id = FrameReader(frame).FixedText(kChatIdOffset, kChatIdWidth);
+    return id ? QString::fromLatin1(*id) : QString();
+}
+
+// True when the partner's conversation already holds a message with this chat id.
+bool AlreadyStored(const QString& partnerId, const QString& chatId, bool group)
+{
+    const QString conversation = DbMsgListGetId(partnerId);
+    if (conversation.isEmpty())
+        return false;
+    return (group ? DbGroupMsgExists(conversation, chatId) : DbMsgExists(conversation, chatId)) > 0;
+}
+
+QList<tagChatAttachment> AttachmentsOf(const QString& content, int& count)
+{
+    QList<tagChatAttachment> list = ParseChatAttachments(content);
+    count = int(list.size());
+    return list;
+}
+
+}  // namespace
+
+int TTcpPushStore::ChatKindOf(std::int32_t command)
+{
+    switch (command) {
+    case 21002:
+    case 61002:
+        return 2;
+    case 21003:
+    case 61003:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int TTcpPushStore::PersonKindOf(std::int32_t command)
+{
+    switch (command) {
+    case 21007:
+    case 61004:
+        return 10;
+    case 21008:
+    case 61005:
+        return 11;
+    case 21101:
+    case 61101:
+        return 12;
+    default:
+        return 0;
+    }
+}
+
+QString TTcpPushStore::LogoFolder()
+{
+    return DataFolder() + QStringLiteral("cache/card/logo/");
+}
+
+int TTcpPushStore::StorePush(WinId startWindow, std::int32_t command, QByteArrayView frame)
+{
+    std::lock_guard lock(g_TcpStoreLock);
+    QString peerId;
+    const int value = ParseAndStore(command, frame, peerId);
+    if (value <= 0)
+        return 0;
+    // Posted straight from this thread: a posted message keeps the arrival order, and the
+    // thread never waits for the main thread while it holds a lock.
+    PostWinMessage(startWindow, winmsg::startwnd::WM_TCPMSG_ARRIVED, value, 0,
+                   WinPayload::Of(tagMsgArrivedParam{peerId, value}));
+    return value;
+}
+
+int TTcpPushStore::ParseAndStore(std::int32_t command, QByteArrayView frame, QString& peerId)
+{
+    const QString chatId = ChatIdOf(frame);
+    switch (command) {
+    case kCmdPushPerson:
+    case kCmdPushPerson12: {
+        auto p = TTcpRecvParsePerson().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->senderId;
+        return StorePersonPush(chatId, command, *p, QString());
+    }
+    case kCmdPushCompany10:
+    case kCmdPushCompany11: {
+        auto p = TTcpRecvParseCompany().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->senderId;
+        return StorePersonPush(chatId, command, *p, p->companyId);
+    }
+    case kCmdPushGroup: {
+        auto p = TTcpRecvParseGroup().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->groupId;
+        return StoreGroupPush(chatId, command, *p);
+    }
+    case kCmdPushFixGroup: {
+        auto p = TTcpRecvParseFixGroup().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->groupId;
+        return StoreGroupPush(chatId, command, *p);
+    }
+    case kCmdPushSystemToPerson: {
+        auto p = TTcpRecvParseSystemtoper().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->id1;
+        return StoreSystemPersonPush(*p);
+    }
+    case kCmdPushSystemToGroup: {
+        auto p = TTcpRecvParseSystoGroup().Parse(frame);
+        if (!p)
+            return 0;
+        peerId = p->groupId;
+        return StoreSystemGroupPush(chatId, *p);
+    }
+    default:
+        return 0;
+    }
+}
+
+int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, const tagParseRecvPersonParam& push,
+                                   const QString& companyId)
+{
+    // Duplicate check, serial number, insert and the conversation's last line as one step.
+    std::lock_guard lock(g_StoreLock);
+    if (AlreadyStored(push.senderId, chatId, false))
+        return 0;
+    SavePersonConversation(command, push.senderId, push.cardId, push.senderName, companyId, 1);
+    tagEnumChatParam row;
+    row.id = DbMsgMaxSn() + 1;
+    row.chatid = chatId;
+    row.remark = GetChatContentText(push.content);
+    row.chatdate = push.chatDate;
+    row.chattype = push.chatType;
+    row.chatobj = push.chatObj;
+    row.attachfiles = AttachmentsOf(push.content, row.attachcount);
+    DbMsgAdd(push.senderId, row, 1);
+    DbMsgListSetLast(push.senderId, row.chatdate, row.remark, 1, row.id, 0);
+    return kNoticeChat;
+}
+
+bool TTcpPushStore::AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row)
+{
+    std::lock_guard lock(g_StoreLock);
+    if (AlreadyStored(groupId, chatId, true))
+        return false;
+    row.id = DbGroupMsgMaxSn() + 1;
+    row.chatid = chatId;
+    DbGroupMsgAdd(groupId, row, 1);
+    DbMsgListSetLast(groupId, row.chatdate, row.remark, 1, row.id, 0);
+    return true;
+}
+
+int TTcpPushStore::StoreGroupPush(const QString& chatId, std::int32_t command, const tagParseRecvFixGroupParam& push)
+{
+    // The service request of a new conversation runs before the store lock is taken.
+    EnsureGroupConversation(push.groupId, command);
+    tagEnumGroupChatParam row;
+    row.remark = GetChatContentText(push.content);
+    row.chatdate = push.chatDate;
+    row.chatobj = push.chatObj;
+    row.senderid = push.cardId;
+    row.senderuserid = push.senderId;
+    row.s101 = push.senderName;
+    row.attachfiles = AttachmentsOf(push.content, row.attachcount);
+    return AddGroupRow(push.groupId, chatId, std::move(row)) ? kNoticeChat : 0;
+}
+
+int TTcpPushStore::StoreSystemGroupPush(const QString& chatId, const tagParseRecvSystoGroupParam& push)
+{
+    EnsureGroupConversation(push.groupId, kCmdPushGroup);
+    tagEnumGroupChatParam row;
+    row.remark = push.content;
+    row.chatdate = push.chatDate;
+    row.senderid = push.id1;
+    row.senderuserid = QStringLiteral("systemid");
+    return AddGroupRow(push.groupId, chatId, std::move(row)) ? kNoticeChat : 0;
+}
+
+int TTcpPushStore::StoreSystemPersonPush(const tagParseRecvSystemtoperParam& push)
+{
+    using namespace winmsg::startwnd;
+    const auto save = [&](int status) { DbSystemMsgSave(push.msgType, push.id1, status, push.chatDate, push.id2); };
+    switch (push.msgType) {
+    case 1:
+        return kNoticeExchange;
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+        save(1);
+        return kNoticeSystemMessage | kNoticeCardsChanged;
+    case 5:
+    case 6:
+        save(1);
+        return kNoticeSystemMessage;
+    case 70:
+    case 71:
+    case 72:
+        save(2);
+        return kNoticeSystemMessage;
+    case 4:
+    case 53:
+        PostWinMessage(mainWindow_, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT, 0, push.companyCount);
+        return 0;
+    case 25:
+        PendingNoticeShareList.Append({1, push.id1});
+        return kNoticeCompanyNotice;
+    case 26:
+        PendingNoticeShareList.Append({11, push.id1});
+        return kNoticeCompanyShare;
+    case 32:
+    case 33:
+    case 37:
+    case 42:
+    case 51:
+    case 52:
+        return kNoticeCardUpdate;
+    case 38:
+        return SaveCardLogo(push.id1) == 1 ? kNoticeCardLogo : 0;
+    default:
+        return 0;
+    }
+}
+
+int TTcpPushStore::SaveCardLogo(const QString& id)
+{
+    const QString folder = LogoFolder();
+    if (!QDir().mkpath(folder))
+        return 0;
+    const QString photo = lookups_.cardPhoto ? lookups_.cardPhoto(id) : QString();
+    if (photo.isEmpty())
+        return 0;
+    // The id came from the network: it names a file only after the id check. The old logo is
+    // replaced only once the new one is wholly written.
+    QSaveFile file(folder + IdFileName(id));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Base64Decode(photo.toLatin1())) < 0 || !file.commit()) {
+        WriteLog(QStringLiteral("card logo not written: ") + file.errorString());
+        return 0;
+    }
+    return 1;
+}
+
+void TTcpPushStore::SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId,
+                                           const QString& name, const QString& companyId, int flag)
+{
+    tagEnumChatPersonParam row;
+    row.senduserid = userId;
+    row.sendertype = PersonKindOf(command);
+    row.senderid = cardId;
+    row.name = name;
+    row.count = 1;
+    row.comid = companyId;
+    DbMsgListSave(row, flag);
+}
+
+void TTcpPushStore::EnsureGroupConversation(const QString& peerId, std::int32_t command)
+{
+    int kind = ChatKindOf(command);
+    if (!DbMsgListGetId(peerId).isEmpty() || !lookups_.chatSourceInfo)
+        return;
+    const auto info = lookups_.chatSourceInfo(peerId, kind == 4 ? 2 : kind);
+    if (!info)
+        return;
+    tagEnumChatPersonParam row;
+    row.senduserid = peerId;
+    if (kind == 4) {
+        row.name = (info->grouptype == 110 || info->grouptype == 111) ? info->s101 : DeptScopeText(info->grouptype);
+    } else {
+        if (info->grouptype == 100)
+            kind = 3;
+        row.senderid = info->cardid;
+        row.name = info->s101;
+        row.remark = info->s102;
+    }
+    row.sendertype = kind;
+    row.count = 1;
+    DbMsgListSave(row, 1);
+}

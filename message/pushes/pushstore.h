@@ -1,0 +1,81 @@
+#pragma once
+#include "core/winmsg/winmsg.h"
+#include "message/recvparse.h"
+#include "records/chatrecords.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+// What WM_TCPMSG_ARRIVED (1028) carries to the start window, as its payload.
+struct tagMsgArrivedParam {
+    QString peerId;              // sender, group or notice id
+    std::int32_t noticeBits = 0; // never 0
+};
+
+// What storing a push asks of the service. Installed by the layer that owns the service
+// facades; a lookup that is not installed counts as a failed request.
+struct TPushServiceLookups {
+    // getchatsoureinfo of a person or group conversation; nothing when the request failed.
+    std::function<std::optional<tagGetChatSoureinfoParam>(const QString& id, int kind)> chatSourceInfo;
+    // The base64 photo of a card (kind 0); empty when there is none.
+    std::function<QString(const QString& id)> cardPhoto;
+};
+
+// Held while one push is parsed, stored and announced, so that the pushes of an old receive
+// thread that is still finishing and of its successor never interleave. Nothing waits for
+// the main thread while holding it.
+inline std::mutex g_TcpStoreLock;
+
+// Stores what the server pushes into the local message store and tells the start window.
+//
+// A push is stored once: the server delivers it again when the connection broke before the
+// acknowledgement, and a chat message whose chat id is already in its conversation is then
+// left alone, conversation row included, and not announced again.
+class TTcpPushStore {
+public:
+    explicit TTcpPushStore(TPushServiceLookups lookups) : lookups_(std::move(lookups)) {}
+
+    // Receives WM_MAIN_COMPANYCOUNT (1127); may be set after the pushes started.
+    void SetMainWindow(WinId w) { mainWindow_ = w; }
+
+    // Parses, stores and, when there is something to say, posts 1028 with the notice bits to
+    // `startWindow`. Returns the notice value (0: nothing announced). Store errors throw
+    // TStoreError; the locks are released on the way out.
+    int StorePush(WinId startWindow, std::int32_t command, QByteArrayView frame);
+    int ParseAndStore(std::int32_t command, QByteArrayView frame, QString& peerId);
+
+    // 2 for group commands (21002, 61002), 4 for fixed-group ones (21003, 61003), else 0.
+    static int ChatKindOf(std::int32_t command);
+    // The conversation kind of a person conversation opened by this command: 10, 11, 12 or 0.
+    static int PersonKindOf(std::int32_t command);
+
+    // Each returns the notice value: 4 when stored, 0 for a message already stored.
+    int StorePersonPush(const QString& chatId, std::int32_t command, const tagParseRecvPersonParam& push,
+                        const QString& companyId);
+    int StoreGroupPush(const QString& chatId, std::int32_t command, const tagParseRecvFixGroupParam& push);
+    int StoreSystemGroupPush(const QString& chatId, const tagParseRecvSystoGroupParam& push);
+    int StoreSystemPersonPush(const tagParseRecvSystemtoperParam& push);
+    // 1 when the card's logo was fetched and written to the logo folder, else 0.
+    int SaveCardLogo(const QString& id);
+
+    void SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId,
+                                const QString& name, const QString& companyId, int flag);
+    // Makes the group's conversation row from the service's answer when there is none yet.
+    void EnsureGroupConversation(const QString& peerId, std::int32_t command);
+
+    // The folder of the card logos (ends in '/').
+    static QString LogoFolder();
+
+private:
+    // Adds the group row under its conversation: true when stored, false when already there.
+    bool AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row);
+
+    TPushServiceLookups lookups_;
+    std::atomic<WinId> mainWindow_{0};
+};

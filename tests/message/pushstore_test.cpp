@@ -1,0 +1,309 @@
+#include "tests/message/pushstorefixture.h"
+
+#include "core/base/idfilename.h"
+#include "core/store/messagestore.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "message/pushes/noticesharelist.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+using namespace pushtest;
+namespace sw = winmsg::startwnd;
+
+namespace {
+
+constexpr std::int64_t kDate = 1'700'000'123'456LL;
+
+struct PersonCase {
+    std::int32_t command;
+    int kind;
+    const char* companyId;
+};
+
+class PushStorePerson : public PushStoreFixture, public ::testing::WithParamInterface<PersonCase> {};
+
+TEST_P(PushStorePerson, NewSenderMakesConversationAndUnreadRow)
+{
+    const PersonCase c = GetParam();
+    tagTcpJsonMsgattachfiles file;
+    file.filename = QStringLiteral("a.jpg");
+    file.resid = QStringLiteral("res-1");
+    file.checkstr = QStringLiteral("ABC");
+    file.size = 77;
+    const QByteArray frame = PersonPush(c.command, "chat-1", "alice", kDate, Content(QStringLiteral("héllo"), {file}),
+                                        CardJson("card-a", "Alice"), c.companyId);
+
+    EXPECT_EQ(Store(frame), sw::kNoticeChatMessage);
+
+    EXPECT_EQ(Shell("select fsSendertype, fsSenderid, fsName, fsCount, fsLastchat, fsLasttime, fsStatus,"
+                    " coalesce(fsComid,'') from tbmessagelist where fsSenduserid='alice' and fsUserid='u1'"),
+              QStringLiteral("%1|card-a|Alice|1|héllo|%2|0|%3").arg(c.kind).arg(kDate).arg(c.companyId));
+    EXPECT_EQ(Shell("select d.fsChatsn = l.fsLastChatsn, d.fsChatid, d.fsRemark, d.fsChatdate, d.fsChattype,"
+                    " d.fsChatobj, d.fsStatus, d.fsAttachcount from tbmessagedetail d join tbmessagelist l"
+                    " on d.fsListID = l.fsID"),
+              QStringLiteral("1|chat-1|héllo|%1|3|1|1|1").arg(kDate));
+    EXPECT_EQ(Shell("select fsChatid, fsResid, fsFilename, fsSize, fsCheckstr from tbmsgattach"),
+              QStringLiteral("chat-1|res-1|a.jpg|77|ABC"));
+
+    ASSERT_EQ(start_.msgs.size(), 1u);
+    EXPECT_EQ(start_.msgs[0].msg, sw::WM_TCPMSG_ARRIVED);
+    ASSERT_TRUE(start_.msgs[0].arrived);
+    EXPECT_EQ(start_.msgs[0].arrived->peerId, QStringLiteral("alice"));
+    EXPECT_EQ(start_.msgs[0].arrived->noticeBits, sw::kNoticeChatMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PushStorePerson,
+                         ::testing::Values(PersonCase{21001, 0, ""}, PersonCase{21101, 12, ""},
+                                           PersonCase{21007, 10, "co-7"}, PersonCase{21008, 11, "co-8"}),
+                         [](const auto& info) { return std::to_string(info.param.command); });
+
+using PushStore = PushStoreFixture;
+
+TEST_F(PushStore, SecondMessageSetsCountToOneAndAdvancesTheSerial)
+{
+    Store(PersonPush(21001, "c1", "bob", kDate, Content("one"), CardJson("card-b", "Bob")));
+    ASSERT_EQ(Shell("update tbmessagelist set fsCount = 5"), QString());
+    Store(PersonPush(21001, "c2", "bob", kDate + 1, Content("two"), CardJson("card-b", "Bob")));
+
+    EXPECT_EQ(Shell("select fsCount, fsLastchat from tbmessagelist"), QStringLiteral("1|two"));
+    EXPECT_EQ(Shell("select group_concat(fsChatid || ':' || fsChatsn, ',') from"
+                    " (select * from tbmessagedetail order by fsChatsn)"),
+              QStringLiteral("c1:1,c2:2"));
+    EXPECT_EQ(Shell("select fsLastChatsn from tbmessagelist"), QStringLiteral("2"));
+}
+
+TEST_F(PushStore, PushDeliveredTwiceIsStoredAndAnnouncedOnce)
+{
+    const QByteArray person = PersonPush(21001, "c1", "bob", kDate, Content("one"), CardJson("card-b", "Bob"));
+    sources_.insert("g1", tagGetChatSoureinfoParam{});
+    const QByteArray group = GroupPush(21002, "g-c1", "g1", "bob", kDate, Content("hi all"));
+    const QByteArray sysGroup = SystemToGroupPush("s-c1", "g1", "adm", "welcome", kDate);
+
+    for (const QByteArray& frame : {person, group, sysGroup}) {
+        EXPECT_EQ(Store(frame), sw::kNoticeChatMessage);
+        EXPECT_EQ(Store(frame), 0) << "the second delivery";
+    }
+    // A later message still gets the next serial: the skipped copy did not use one up.
+    Store(PersonPush(21001, "c2", "bob", kDate + 5, Content("two")));
+
+    EXPECT_EQ(Shell("select count(*), max(fsChatsn) from tbmessagedetail"), QStringLiteral("2|2"));
+    EXPECT_EQ(Shell("select count(*), max(fsChatsn) from tbmessagegroupdetail"), QStringLiteral("2|2"));
+    EXPECT_EQ(Shell("select fsLastChatsn, fsLastchat from tbmessagelist where fsSenduserid='g1'"),
+              QStringLiteral("2|welcome"));
+    EXPECT_EQ(start_.msgs.size(), 4u);
+}
+
+TEST_F(PushStore, GroupPushMakesConversationFromTheService)
+{
+    tagGetChatSoureinfoParam info;
+    info.cardid = QStringLiteral("gcard");
+    info.s101 = QStringLiteral("Team");
+    info.s102 = QStringLiteral("about");
+    sources_.insert("g1", info);
+    info.grouptype = 100;
+    sources_.insert("g100", info);
+
+    EXPECT_EQ(Store(GroupPush(21002, "m1", "g1", "carol", kDate, Content("hi"), CardJson("card-c", "Carol"))),
+              sw::kNoticeChatMessage);
+    Store(GroupPush(21002, "m2", "g100", "carol", kDate, Content("hi")));
+
+    EXPECT_EQ(Shell("select fsSenduserid, fsSendertype, fsSenderid, fsName, fsRemark, fsCount, fsLastchat"
+                    " from tbmessagelist order by fsSenduserid"),
+              QStringLiteral("g1|2|gcard|Team|about|1|hi\ng100|3|gcard|Team|about|1|hi"));
+    EXPECT_EQ(Shell("select fsChatid, fsRemark, fsChatdate, fsSendertype, fsChatobj, fsSenderid, fsSenderuserid,"
+                    " fsS101, fsStatus from tbmessagegroupdetail where fsChatid='m1'"),
+              QStringLiteral("m1|hi|%1|0|0|card-c|carol|Carol|1").arg(kDate));
+    EXPECT_EQ(start_.msgs.back().arrived->peerId, QStringLiteral("g100"));
+    ASSERT_EQ(lookedUp_.size(), 2u);
+    EXPECT_EQ(lookedUp_[0].second, 2);
+
+    // An existing conversation is not asked for again nor changed.
+    Store(GroupPush(21002, "m3", "g1", "carol", kDate, Content("again")));
+    EXPECT_EQ(lookedUp_.size(), 2u);
+}
+
+TEST_F(PushStore, FixedGroupNameByGroupType)
+{
+    tagGetChatSoureinfoParam named;
+    named.s101 = QStringLiteral("Own name");
+    named.grouptype = 110;
+    sources_.insert("f1", named);
+    tagGetChatSoureinfoParam scoped;
+    scoped.s101 = QStringLiteral("ignored");
+    scoped.grouptype = 3;
+    sources_.insert("f2", scoped);
+
+    Store(GroupPush(21003, "m1", "f1", "dan", kDate, Content("a")));
+    Store(GroupPush(21003, "m2", "f2", "dan", kDate, Content("b")));
+
+    EXPECT_EQ(Shell("select fsSendertype, fsName, coalesce(fsSenderid,'') from tbmessagelist order by fsSenduserid"),
+              QStringLiteral("4|Own name|\n4|%1|").arg(DeptScopeText(3)));
+    EXPECT_EQ(lookedUp_[0], std::make_pair(QStringLiteral("f1"), 2));
+    EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail"), QStringLiteral("2"));
+}
+
+TEST_F(PushStore, GroupWithoutConversationStoresNothingButIsAnnounced)
+{
+    EXPECT_EQ(Store(GroupPush(21002, "m1", "unknown", "x", kDate, Content("hi"))), sw::kNoticeChatMessage);
+    EXPECT_EQ(Shell("select (select count(*) from tbmessagelist) + (select count(*) from tbmessagegroupdetail)"),
+              QStringLiteral("0"));
+    EXPECT_EQ(start_.msgs.size(), 1u);
+}
+
+TEST_F(PushStore, SystemToGroupStoresPlainText)
+{
+    sources_.insert("g1", tagGetChatSoureinfoParam{});
+    EXPECT_EQ(Store(SystemToGroupPush("s1", "g1", "admin", "{not json}", kDate)), sw::kNoticeChatMessage);
+    EXPECT_EQ(Shell("select fsRemark, fsChatobj, fsSenderid, fsSenderuserid, coalesce(fsS101,''), fsAttachcount"
+                    " from tbmessagegroupdetail"),
+              QStringLiteral("{not json}|0|admin|systemid||0"));
+    EXPECT_EQ(lookedUp_[0].second, 2);
+}
+
+struct SystemCase {
+    int msgType;
+    int bits;
+    int storedStatus;  // -1: nothing in tbsystemmsg
+};
+
+class PushStoreSystem : public PushStoreFixture, public ::testing::WithParamInterface<SystemCase> {};
+
+TEST_P(PushStoreSystem, NoticeBitsAndSystemRow)
+{
+    const SystemCase c = GetParam();
+    EXPECT_EQ(Store(SystemToUserPush(c.msgType, "who", "second", kDate)), c.bits);
+
+    const QString row = Shell("select fsType, fsUserid, fsStatus, fsTime, fsId2 from tbsystemmsg");
+    if (c.storedStatus < 0)
+        EXPECT_EQ(row, QString());
+    else
+        EXPECT_EQ(row, QStringLiteral("%1|who|%2|%3|second").arg(c.msgType).arg(c.storedStatus).arg(kDate));
+    if (c.bits == 0) {
+        EXPECT_TRUE(start_.msgs.empty());
+    } else {
+        ASSERT_EQ(start_.msgs.size(), 1u);
+        EXPECT_EQ(start_.msgs[0].arrived->noticeBits, c.bits);
+        EXPECT_EQ(start_.msgs[0].arrived->peerId, QStringLiteral("who"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MsgTypes, PushStoreSystem,
+    ::testing::Values(SystemCase{1, 1, -1}, SystemCase{2, 10, 1}, SystemCase{3, 10, 1}, SystemCase{8, 10, 1},
+                      SystemCase{9, 10, 1}, SystemCase{5, 2, 1}, SystemCase{6, 2, 1}, SystemCase{70, 2, 2},
+                      SystemCase{72, 2, 2}, SystemCase{32, 16, -1}, SystemCase{52, 16, -1}, SystemCase{7, 0, -1},
+                      SystemCase{38, 0, -1}),
+    [](const auto& info) { return std::to_string(info.param.msgType); });
+
+TEST_F(PushStore, CompanyCountGoesToTheMainWindow)
+{
+    EXPECT_EQ(Store(SystemToUserPush(4, "who", "", kDate, 3)), 0);
+    EXPECT_EQ(Store(SystemToUserPush(53, "who", "", kDate, 5)), 0);
+    EXPECT_TRUE(start_.msgs.empty());
+    ASSERT_EQ(main_.msgs.size(), 2u);
+    EXPECT_EQ(main_.msgs[0].msg, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT);
+    EXPECT_EQ(main_.msgs[0].lParam, 3);
+    EXPECT_EQ(main_.msgs[1].lParam, 5);
+}
+
+TEST_F(PushStore, CompanyNoticeAndShareMarkersQueuedOnce)
+{
+    PendingNoticeShareList.TakeAll();
+    EXPECT_EQ(Store(SystemToUserPush(25, "co1")), sw::kNoticeCompanyNotice);
+    EXPECT_EQ(Store(SystemToUserPush(26, "co1")), sw::kNoticeCompanyShare);
+    Store(SystemToUserPush(25, "co1"));  // delivered again before the page drained the list
+
+    const auto markers = PendingNoticeShareList.TakeAll();
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[0], (tagNoticeShareParam{1, "co1"}));
+    EXPECT_EQ(markers[1], (tagNoticeShareParam{11, "co1"}));
+    EXPECT_TRUE(PendingNoticeShareList.IsEmpty());
+}
+
+TEST_F(PushStore, CardLogoWrittenUnderTheCheckedId)
+{
+    photo_ = QString::fromLatin1(QByteArray("PNG bytes").toBase64());
+    EXPECT_EQ(Store(SystemToUserPush(38, "card-9")), sw::kNoticeCardLogo);
+    EXPECT_EQ(testsupport::ReadFile(TTcpPushStore::LogoFolder() + "card-9"), QByteArray("PNG bytes"));
+
+    const QString evil = QStringLiteral("../../escape");
+    EXPECT_EQ(Store(SystemToUserPush(38, evil.toLatin1())), sw::kNoticeCardLogo);
+    EXPECT_TRUE(QFile::exists(TTcpPushStore::LogoFolder() + IdFileName(evil)));
+    EXPECT_FALSE(QFile::exists(TTcpPushStore::LogoFolder() + evil));
+    EXPECT_EQ(QDir(TTcpPushStore::LogoFolder()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(PushStore, MalformedOrUnknownPushStoresAndAnnouncesNothing)
+{
+    QByteArray cut = PersonPush(21001, "c1", "bob", kDate, Content("hello"));
+    cut.chop(3);
+    const QByteArray cases[] = {
+        cut,
+        PushBuilder(21001).frame(),                                      // header only
+        PushBuilder(21001).u8(0).fixed("x", 40).le64(0).u8(0).le32(-5).frame(),  // negative length
+        PushBuilder(21006).append(QByteArray(80, 'x')).frame(),          // nothing stores this command
+        SystemToUserPush(2, "who").replace("\"msgtype\"", "[\"msgtype\""),   // not an object
+    };
+    for (const QByteArray& frame : cases)
+        EXPECT_EQ(Store(frame), 0);
+    EXPECT_EQ(Shell("select (select count(*) from tbmessagelist) + (select count(*) from tbmessagedetail)"
+                    " + (select count(*) from tbsystemmsg)"),
+              QStringLiteral("0"));
+    EXPECT_TRUE(start_.msgs.empty());
+}
+
+// A burst of pushes over a few conversations while another thread keeps paging one of them:
+// every message is stored once, in arrival order per conversation, and announced.
+TEST_F(PushStore, BurstStoredInOrderWhilePaging)
+{
+    constexpr int kPushes = 10000;
+    constexpr int kSenders = 4;
+    std::vector<QByteArray> frames;
+    frames.reserve(kPushes);
+    for (int i = 0; i < kPushes; ++i)
+        frames.push_back(PersonPush(21001, "m" + QByteArray::number(i), "s" + QByteArray::number(i % kSenders),
+                                    kDate + i, Content(QString::number(i))));
+
+    std::atomic<bool> done{false};
+    std::atomic<int> pages{0};
+    std::atomic<bool> pageOrderOk{true};
+    std::thread pager([&] {
+        while (!done) {
+            auto page = DbMsgPage(QStringLiteral("s0"), 20, 0, -1);
+            if (page) {
+                for (qsizetype k = 1; k < page->size(); ++k)
+                    if ((*page)[k].id >= (*page)[k - 1].id || (*page)[k].chatdate >= (*page)[k - 1].chatdate)
+                        pageOrderOk = false;
+            }
+            ++pages;
+        }
+    });
+    std::thread receiver([&] {
+        for (const QByteArray& f : frames)
+            store_->StorePush(start_.Id(), 21001, f);
+    });
+    receiver.join();
+    done = true;
+    pager.join();
+    QCoreApplication::sendPostedEvents();
+
+    EXPECT_TRUE(pageOrderOk);
+    EXPECT_GT(pages.load(), 0);
+    EXPECT_EQ(start_.msgs.size(), size_t(kPushes));
+    EXPECT_EQ(Shell("select count(*), count(distinct fsChatid), count(distinct fsChatsn), max(fsChatsn)"
+                    " from tbmessagedetail"),
+              QStringLiteral("%1|%1|%1|%1").arg(kPushes));
+    // Within each conversation the serials rise with the arrival order (the chat date here).
+    EXPECT_EQ(Shell("select count(*) from (select fsChatsn, lag(fsChatsn) over (partition by fsListID"
+                    " order by fsChatdate) as before from tbmessagedetail) where before >= fsChatsn"),
+              QStringLiteral("0"));
+    EXPECT_EQ(Shell("select group_concat(fsLastChatsn) from (select fsLastChatsn from tbmessagelist"
+                    " order by fsSenduserid)"),
+              QStringLiteral("9997,9998,9999,10000"));
+}
+
+}  // namespace
