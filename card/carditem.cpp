@@ -199,7 +199,7 @@ void TCardItem::Draw(QPainter& canvas)
 
 void TCardItem::Draw()
 {
-    if (!side_)
+    if (!side_ || side_->buffer_.isNull())
         return;
     QPainter canvas(&side_->buffer_);
     Draw(canvas);

@@ -57,13 +57,12 @@ void PaintLayer(QPainter& p, const std::vector<TCardItem*>& items, Pred inLayer)
 
 }  // namespace
 
-TCardSide::TCardSide() : buffer_(kBufferWidth, kBufferHeight, QImage::Format_RGB32)
+TCardSide::TCardSide()
 {
     SetLeftMM(10.0);
     SetTopMM(10.0);
     SetWidthMM(90.0);
     SetHeightMM(55.0);
-    buffer_.fill(Qt::white);
 }
 
 TCardSide::~TCardSide()
@@ -254,10 +253,11 @@ void TCardSide::Paint()
     const int w = GetPixelWidth();
     const int h = GetPixelHeight();
     const int shadow = MmToPixels(GetShadowMM(), Dpi());
-    // The buffer grows with the side (a high zoom) and never shrinks; a side beyond the
+    // The buffer is made on the first paint (cards that are only read and written never
+    // need one), grows with the side (a high zoom) and never shrinks; a side beyond the
     // largest buffer (a card file with absurd sizes) is painted clipped to it.
-    const int wanted = std::clamp(Width(), buffer_.width(), kMaxBufferSize);
-    const int wantedHeight = std::clamp(Height(), buffer_.height(), kMaxBufferSize);
+    const int wanted = std::clamp(Width(), std::max(buffer_.width(), int(kBufferWidth)), kMaxBufferSize);
+    const int wantedHeight = std::clamp(Height(), std::max(buffer_.height(), int(kBufferHeight)), kMaxBufferSize);
     if (wanted > buffer_.width() || wantedHeight > buffer_.height())
         buffer_ = QImage(wanted, wantedHeight, QImage::Format_RGB32);
     QPainter p(&buffer_);
@@ -313,7 +313,8 @@ QString TCardSide::GetPropText() const
 
 void TCardSide::SetPropText(const QString& text)
 {
-    SetWidthMM(TextToFloat(PropValue(text, u'w')));
-    SetHeightMM(TextToFloat(PropValue(text, u'h')));
-    BackColor = PropColor(text, u'c', 0xFFFFFF);
+    const TPropText props(text);
+    SetWidthMM(TextToFloat(props.Value(u'w')));
+    SetHeightMM(TextToFloat(props.Value(u'h')));
+    BackColor = props.Color(u'c', 0xFFFFFF);
 }

@@ -87,7 +87,8 @@ public:
     void CountContent();
     int CountOfKind(int kind) const;
 
-    // Paints the side into Buffer(); the view then shows (0, 0, Width(), Height()) of it.
+    // Paints the side into Buffer() (null before the first paint); the view then shows
+    // (0, 0, Width(), Height()) of it.
     void Paint();
     const QImage& Buffer() const { return buffer_; }
     // The card area (border included, shadow not) as PNG at the device's start; clears the

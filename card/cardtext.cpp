@@ -132,15 +132,16 @@ QString TCardText::GetPropText() const
 
 int TCardText::SetPropText(const QString& text)
 {
-    FontName = PropValue(text, u'f');
-    Hidden = TextToInt(PropValue(text, u'd').trimmed(), 10);
-    FontSize = TextToInt(PropValue(text, u's'), 10);
-    FontColor = PropColor(text, u'c', 0);
-    Mode = TextToInt(PropValue(text, u'm'), 10);
-    Align = TextToInt(PropValue(text, u'a').trimmed(), 10);
-    Bold = TextToInt(PropValue(text, u'b'), 10);
-    StoreGeometryMM(TextToFloat(PropValue(text, u'x')), TextToFloat(PropValue(text, u'y')),
-                    TextToFloat(PropValue(text, u'w')), TextToFloat(PropValue(text, u'h')));
+    const TPropText props(text);
+    FontName = props.Value(u'f');
+    Hidden = TextToInt(props.Value(u'd').trimmed(), 10);
+    FontSize = TextToInt(props.Value(u's'), 10);
+    FontColor = props.Color(u'c', 0);
+    Mode = TextToInt(props.Value(u'm'), 10);
+    Align = TextToInt(props.Value(u'a').trimmed(), 10);
+    Bold = TextToInt(props.Value(u'b'), 10);
+    StoreGeometryMM(TextToFloat(props.Value(u'x')), TextToFloat(props.Value(u'y')),
+                    TextToFloat(props.Value(u'w')), TextToFloat(props.Value(u'h')));
     Changed();
     return 1;
 }

@@ -242,9 +242,10 @@ QString TCarImage::GetPropText() const
 
 int TCarImage::SetPropText(const QString& text)
 {
-    Hidden = TextToInt(PropValue(text, u'd').trimmed(), 10);
-    StoreGeometryMM(TextToFloat(PropValue(text, u'x').trimmed()), TextToFloat(PropValue(text, u'y').trimmed()),
-                    TextToFloat(PropValue(text, u'w').trimmed()), TextToFloat(PropValue(text, u'h').trimmed()));
+    const TPropText props(text);
+    Hidden = TextToInt(props.Value(u'd').trimmed(), 10);
+    StoreGeometryMM(TextToFloat(props.Value(u'x').trimmed()), TextToFloat(props.Value(u'y').trimmed()),
+                    TextToFloat(props.Value(u'w').trimmed()), TextToFloat(props.Value(u'h').trimmed()));
     Changed();
     return 1;
 }

@@ -99,12 +99,13 @@ QString TCarLine::GetPropText() const
 
 int TCarLine::SetPropText(const QString& text)
 {
-    Color = PropColor(text, u'c', 0);
-    Mode = TextToInt(PropValue(text, u'm'), 10);
-    SetLength(TextToFloat(PropValue(text, u'l')));
-    SetThickness(TextToFloat(PropValue(text, u'w')));
-    SetX(TextToFloat(PropValue(text, u'x')));
-    SetY(TextToFloat(PropValue(text, u'y')));
+    const TPropText props(text);
+    Color = props.Color(u'c', 0);
+    Mode = TextToInt(props.Value(u'm'), 10);
+    SetLength(TextToFloat(props.Value(u'l')));
+    SetThickness(TextToFloat(props.Value(u'w')));
+    SetX(TextToFloat(props.Value(u'x')));
+    SetY(TextToFloat(props.Value(u'y')));
     Changed();
     return 1;
 }

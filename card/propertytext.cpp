@@ -2,6 +2,8 @@
 
 #include "card/cardvalues.h"
 
+#include <algorithm>
+
 QString XmlEscape(const QString& value)
 {
     QString out;
@@ -66,13 +68,46 @@ QString PropElement(char16_t tag, const QString& value)
     return QStringLiteral("<") + t + u'>' + XmlEscape(value) + QStringLiteral("</") + t + u'>';
 }
 
-QString PropValue(const QString& text, char16_t tag)
+TPropText::TPropText(const QString& text) : text_(text)
 {
-    return XmlUnescape(GetXmlTagValue(text, QString(QChar(tag))));
+    const QStringView all(text_);
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        const qsizetype close = all.indexOf(u'>', pos);
+        if (all[pos] != u'<' || close < 0) {
+            flat_ = false;
+            return;
+        }
+        const QStringView name = all.mid(pos + 1, close - pos - 1);
+        const qsizetype end = all.indexOf(u"</", close + 1);
+        const bool plainName = !name.isEmpty() && name[0].isLetter()
+                               && std::all_of(name.begin(), name.end(), [](QChar c) {
+                                      return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+                                  });
+        if (!plainName || end < 0
+            || all.mid(end + 2, name.size()) != name || end + 2 + name.size() >= all.size()
+            || all[end + 2 + name.size()] != u'>') {
+            flat_ = false;
+            return;
+        }
+        values_.emplace_back(name, all.mid(close + 1, end - close - 1));
+        pos = end + 3 + name.size();
+    }
 }
 
-int PropColor(const QString& text, char16_t tag, int missing)
+QString TPropText::Value(char16_t tag) const
 {
-    const QString value = PropValue(text, tag).trimmed();
+    if (!flat_)
+        return XmlUnescape(GetXmlTagValue(text_, QString(QChar(tag))));
+    for (const auto& [name, value] : values_) {
+        if (name.size() == 1 && name[0] == QChar(tag))
+            return XmlUnescape(value.toString());
+    }
+    return {};
+}
+
+int TPropText::Color(char16_t tag, int missing) const
+{
+    const QString value = Value(tag).trimmed();
     return value.isEmpty() ? missing : CardTextToColor(value);
 }

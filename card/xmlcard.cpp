@@ -166,6 +166,17 @@ QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
 
 bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
 {
+    // The property texts of sides and items are flat runs of elements: built directly.
+    if (const TPropText props(fragment); props.Flat()) {
+        pugi::xml_node p = parent.append_child("P");
+        for (const auto& [name, value] : props.Entries()) {
+            pugi::xml_node e = p.append_child(name.toUtf8().constData());
+            const QByteArray text = XmlSafeUtf8(XmlUnescape(value.toString()));
+            if (!text.isEmpty())
+                e.append_child(pugi::node_pcdata).set_value(text.constData());
+        }
+        return true;
+    }
     pugi::xml_document doc;
     const QByteArray bytes = "<P>" + XmlSafeUtf8(fragment) + "</P>";
     if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8)) {

@@ -4,9 +4,12 @@
 #include "card/cardfonts.h"
 #include "card/carditem.h"
 #include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/carimage.h"
+#include "card/carline.h"
 #include "card/ecard.h"
-#include "core/picture/stretchdraw.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -16,46 +19,6 @@
 
 namespace {
 
-// Until the text, picture and line kinds join, these stand-ins do the same drawing work:
-// a stretched picture, a line of text in a card font, a filled bar.
-class PictureStandIn : public TCardItem {
-public:
-    PictureStandIn(int kind, const QImage& picture) : picture_(picture) { Kind = kind; }
-    void DrawContent(QPainter& canvas) override
-    {
-        const int l = GetPixelLeft(), t = GetPixelTop();
-        StretchDrawGraphic(canvas, l, t, l + GetPixelWidth(), t + GetPixelHeight(), picture_, Qt::white);
-    }
-
-private:
-    QImage picture_;
-};
-
-class TextStandIn : public TCardItem {
-public:
-    explicit TextStandIn(QString text) : text_(std::move(text)) { Kind = 101; }
-    void DrawContent(QPainter& canvas) override
-    {
-        QFont font(QStringLiteral("微软雅黑"));
-        font.setPixelSize(8 * Dpi() / 72);
-        canvas.setFont(font);
-        canvas.setPen(Qt::black);
-        canvas.drawText(GetPixelLeft(), GetPixelTop() + GetPixelHeight(), text_);
-    }
-
-private:
-    QString text_;
-};
-
-class LineStandIn : public TCardItem {
-public:
-    LineStandIn() { Kind = 201; }
-    void DrawContent(QPainter& canvas) override
-    {
-        canvas.fillRect(GetPixelLeft(), GetPixelTop(), GetPixelWidth(), GetPixelHeight(), QColor(0x40, 0x80, 0xFF));
-    }
-};
-
 QImage Picture(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -63,6 +26,25 @@ QImage Picture(int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgba(x * 255 / w, y * 255 / h, 128, x < w / 8 ? 0 : 255));
     return image;
+}
+
+std::unique_ptr<TCarImage> MakePicture(int kind, const QImage& image)
+{
+    auto picture = std::make_unique<TCarImage>();
+    picture->Kind = kind;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    picture->LoadPicture(png, false);
+    return picture;
+}
+
+std::unique_ptr<TCardText> MakeText(const QString& text)
+{
+    auto item = std::make_unique<TCardText>();
+    item->ChangeText(text);
+    return item;
 }
 
 template <class Item>
@@ -86,16 +68,16 @@ struct SideFixture {
         side = card.AddSide(std::make_unique<TCardSide>());
         side->SetWidthMM(90);
         side->SetHeightMM(54);
-        Place(*side, std::make_unique<PictureStandIn>(203, Picture(900, 540)), 0, 0, 90, 54);
-        Place(*side, std::make_unique<PictureStandIn>(202, Picture(200, 200)), 65, 5, 20, 20);
-        Place(*side, std::make_unique<PictureStandIn>(205, Picture(120, 160)), 65, 28, 15, 20);
-        Place(*side, std::make_unique<LineStandIn>(), 5, 20, 55, 0.5);
+        Place(*side, MakePicture(203, Picture(900, 540)), 0, 0, 90, 54);
+        Place(*side, MakePicture(202, Picture(200, 200)), 65, 5, 20, 20);
+        Place(*side, MakePicture(205, Picture(120, 160)), 65, 28, 15, 20);
+        Place(*side, std::make_unique<TCarLine>(), 5, 20, 55, 0.5);
         const QString texts[] = {QStringLiteral("张三"), QStringLiteral("北京天问科技有限公司"), QStringLiteral("销售部"),
                                  QStringLiteral("总经理"), QStringLiteral("手机: 138 0013 8000"),
                                  QStringLiteral("电话: 010-6543 2100"), QStringLiteral("邮箱: zhangsan@example.com"),
                                  QStringLiteral("地址: 北京市海淀区中关村大街一号")};
         for (int i = 0; i < 16; ++i)
-            Place(*side, std::make_unique<TextStandIn>(texts[i % 8]), 5 + (i / 8) * 30, 3 + (i % 8) * 6, 28, 5);
+            Place(*side, MakeText(texts[i % 8]), 5 + (i / 8) * 30, 3 + (i % 8) * 6, 28, 5);
         side->SelectItem(side->Items()[5]);
     }
 };

@@ -1,0 +1,97 @@
+// Loading and saving card XML: 1,000 documents of 20 items each through the card model.
+// Floor: pugixml parsing and printing the same documents alone. Goal: within 3x the floor.
+#include "card/ecard.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kDocuments = 1000;
+constexpr int kItems = 20;
+
+QString TextItem(int kind, const QString& text, int n)
+{
+    return QStringLiteral("<I><TP>%1</TP><T>%2</T><ID>{ITEM-%3}</ID><P><x>%4.00</x><y>%5.50</y><h>4.00</h>"
+                          "<w>30.00</w><d>0</d><f>微软雅黑</f><s>9</s><c>1A2B3C</c><m>0</m><b>0</b></P></I>")
+        .arg(kind)
+        .arg(text)
+        .arg(n)
+        .arg(n % 50)
+        .arg(n % 40);
+}
+
+QString Document(int d)
+{
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?><C><S><NO>1</NO>)");
+    xml += TextItem(101, QStringLiteral("张三 %1").arg(d), 0);
+    xml += QStringLiteral("<I><TP>201</TP><T/><P><x>5.00</x><y>20.00</y><w>0.50</w><l>60.00</l><m>0</m>"
+                          "<c>4080FF</c></P></I>");
+    for (int i = 2; i < kItems; ++i)
+        xml += TextItem(102 + i % 60, QStringLiteral("Field %1 of card %2 &amp; Co").arg(i).arg(d), i);
+    xml += QStringLiteral("<P><h>55.00 </h><w>90.00</w><c>FFFFFF</c></P></S></C>");
+    return xml;
+}
+
+struct NullWriter : pugi::xml_writer {
+    size_t bytes = 0;
+    void write(const void*, size_t size) override { bytes += size; }
+};
+
+double FloorMs(const std::vector<QString>& docs)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString& text : docs) {
+        const QByteArray bytes = text.toUtf8();
+        pugi::xml_document doc;
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+        NullWriter writer;
+        doc.save(writer, "", pugi::format_raw);
+        benchmark::DoNotOptimize(writer.bytes);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LoadSaveCardXml(benchmark::State& state)
+{
+    std::vector<QString> docs;
+    for (int d = 0; d < kDocuments; ++d)
+        docs.push_back(Document(d));
+    double cardMs = 0;
+    double floorMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const QString& text : docs) {
+            TECard card;
+            card.LoadFromXml(text, 0);
+            const QString saved = card.SaveToXml(0);
+            if (saved.isEmpty())
+                state.SkipWithError("a card did not save");
+            benchmark::DoNotOptimize(saved.size());
+        }
+        cardMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        floorMs += FloorMs(docs);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ms_per_1000_cards"] = cardMs / n;
+    state.counters["floor_ms"] = floorMs / n;
+    state.counters["ratio_to_floor"] = cardMs / floorMs;
+    state.counters["goal_ratio"] = 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::RegisterBenchmark("LoadSaveCardXml", BM_LoadSaveCardXml)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
