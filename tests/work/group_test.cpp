@@ -1,0 +1,98 @@
+#include "tests/work/facadecase.h"
+#include "work/facades/group.h"
+
+namespace {
+
+class GroupFacade : public StandinFixture {};
+
+QStringList Ids(const FacadeList<tagEnumGroupMemberParam>& members)
+{
+    QStringList out;
+    for (const auto& m : *members)
+        out << m->id;
+    return out;
+}
+
+TEST_F(GroupFacade, MembersComeByLevelThenTypeThenServiceOrder)
+{
+    standin.Script("enumgroupmember",
+                   R"({"returnCode":0,"returnValue":{"tcount":5,"members":[)"
+                   R"({"id":"B","memlevel":5,"type":10},{"id":"A","memlevel":2,"type":1},{"id":"C","memlevel":5,"type":1},)"
+                   R"({"id":"D","memlevel":2,"type":3},{"id":"E","memlevel":2,"type":4}]}})");
+    int total = 0;
+    auto members = CtrlEnumGroupMember(&total, "G1", 1, 50);
+    ASSERT_TRUE(members);
+    EXPECT_EQ(Ids(members), (QStringList{"C", "B", "A", "D", "E"}));
+    EXPECT_EQ(total, 5);
+    EXPECT_EQ((*members)[0]->groupid, "G1");
+    EXPECT_EQ(Bodies("enumgroupmember").last(),
+              QJsonDocument::fromJson(R"({"countperpage":50,"groupid":"G1","pageno":1})").object());
+
+    standin.Script("enumgroupmember", R"({"returnCode":0,"returnValue":{"tcount":0,"members":[]}})");
+    total = -1;
+    EXPECT_FALSE(CtrlEnumGroupMember(&total, "G1", 1, 50));
+    EXPECT_EQ(total, 0);
+}
+
+TEST_F(GroupFacade, GroupFacadesAsTheServiceSeesThem)
+{
+    const QStringList onlyName{"groupname"};
+    const std::vector<FacadeCase> cases = {
+        {"modify only the name", "modifygroup", R"({"returnCode":0})",
+         [&] { EXPECT_TRUE(CtrlModifyGroup("G1", "新名", "r", "l", 1, 2, 3, 4, 5, 6, 7, &onlyName)); },
+         R"({"groupid":"G1","groupname":"新名"})", 0},
+        {"modify everything", "modifygroup", R"({"returnCode":-2301})",
+         [] { EXPECT_FALSE(CtrlModifyGroup("G1", "n", "r", "l", 1, 2, 3, 4, 5, 6, 7, nullptr)); },
+         R"({"addmode":3,"autoex":7,"cansearch":4,"groupid":"G1","grouplogo":"l","groupname":"n","groupremark":"r",)"
+         R"("grouptype":1,"inviteauth":6,"memtype":2,"memvisual":5})",
+         -2301},
+        {"invitation already answered counts", "agreeinvitregroup", R"({"returnCode":202})",
+         [] { EXPECT_TRUE(CtrlAgreeInvitreGroup("A1", "C1", 0)); }, R"({"authid":"A1","cardid":"C1","flag":0})", 202},
+        {"join returns the code", "jointogroup", R"({"returnCode":-2305})",
+         [] { EXPECT_EQ(CtrlJointoGroup("G1", "C1", "hi"), -2305); },
+         R"({"cardid":"C1","cardremark":"","groupid":"G1","remark":"hi"})", -2305},
+        {"group card refused is reported", "changecard", R"({"returnCode":-2307})",
+         [] { EXPECT_FALSE(CtrlSetGroupCard("G1", "C2")); }, R"({"groupid":"G1","newcardid":"C2"})", -2307},
+        {"group card", "changecard", R"({"returnCode":0})", [] { EXPECT_TRUE(CtrlSetGroupCard("G1", "C2")); },
+         R"({"groupid":"G1","newcardid":"C2"})", 0},
+        {"remove a member", "outgroup", R"({"returnCode":0})", [] { EXPECT_TRUE(CtrlOutGroup("G1", "U2")); },
+         R"({"generalid":"U2","groupid":"G1"})", 0},
+    };
+    RunFacadeCases(*this, standin, cases, kUntouched);
+}
+
+TEST_F(GroupFacade, PerIdBatchesMarkEveryId)
+{
+    standin.Script("invitejoingroup", R"({"returns":[{"u1":{"returnCode":203}},{"u2":{"returnCode":203}}]})");
+    QStringList ids{"u1", "u2"};
+    EXPECT_TRUE(CtrlInviteJoinGroup(ids, "G1", "来"));
+    EXPECT_EQ(ids, (QStringList{"u1=203", "u2=203"}));
+    EXPECT_EQ(LastMethodResult, 203);
+
+    standin.Script("invitejoingroup", R"({"returns":[{"u1":{"returnCode":0}}]})");
+    ids = {"u1", "u9"};
+    EXPECT_FALSE(CtrlInviteJoinGroup(ids, "G1", ""));
+    EXPECT_EQ(ids, (QStringList{"u1=0", "u9=-911"}));
+    EXPECT_EQ(LastMethodResult, -911);
+
+    standin.Script("addgroupmember",
+                   R"({"returns":[{"m1":{"returnCode":-2318}},{"m2":{"returnCode":-1}},{"m3":{"returnCode":-5}}]})");
+    const QList<tagAddGroupMemberIdsParam> members{{"m1", 1}, {"m2", 1}, {"m3", 2}};
+    EXPECT_FALSE(CtrlAddGroupMember("CO1", "G1", members));
+    EXPECT_EQ(LastMethodResult, -1);   // m3 is never examined
+    EXPECT_EQ(Bodies("addgroupmember").last()["ids"].toArray().size(), 3);
+}
+
+TEST_F(GroupFacade, UnreachableServiceGivesTheNetworkCode)
+{
+    UseUnreachableService();
+    EXPECT_EQ(CtrlJointoGroup("G1", "C1", ""), kResultRequestFailed);
+    EXPECT_EQ(LastMethodResult, kResultRequestFailed);
+    QStringList ids{"u1"};
+    LastMethodResult = kUntouched;
+    EXPECT_FALSE(CtrlInviteJoinGroup(ids, "G1", ""));
+    EXPECT_EQ(ids, QStringList{"u1"});
+    EXPECT_EQ(LastMethodResult, kResultRequestFailed);
+}
+
+}  // namespace

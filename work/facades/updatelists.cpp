@@ -1,0 +1,158 @@
+#include "work/facades/updatelists.h"
+
+#include "service/card/cardcontentmethods.h"
+#include "service/cardlist/cardlistmethods.h"
+#include "work/facade.h"
+#include "work/servertime.h"
+
+#include <array>
+#include <functional>
+
+namespace {
+
+constexpr int kPictureCardType = 16;
+
+// The list form, then the clock from the reply.
+template <class M>
+auto ChangeList(M& method)
+{
+    auto items = facade::List(method);
+    if (items)
+        SyncServerClockFromReply(0, method.GetCurrentTime());
+    return items;
+}
+
+// Runs `request` until it gives a result, at most kUpdateListTries times.
+template <class F>
+auto Tried(F request)
+{
+    auto result = request();
+    for (int tries = 1; !result && tries < kUpdateListTries; ++tries)
+        result = request();
+    return result;
+}
+
+// Walks `changes` in batches of kCardInfoBatch ids, appending each batch's rows to `rows`.
+// `id` names the field that holds the id the batch asks for.
+bool AppendInBatches(const std::vector<std::unique_ptr<tagBrowcard_oParam>>& changes, QString tagBrowcard_oParam::*id,
+                     const std::function<std::optional<ColumnRows>(const QStringList&)>& batch, ColumnRows& rows)
+{
+    QStringList ids;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        ids << (*changes[i]).*id;
+        if (ids.size() < kCardInfoBatch && i + 1 < changes.size())
+            continue;
+        auto part = batch(ids);
+        if (!part)
+            return false;
+        rows.insert(rows.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
+        ids.clear();
+    }
+    return true;
+}
+
+std::optional<ColumnRows> InfosToRows(const RecordList<tagGetCardInfosParam>& infos)
+{
+    if (!infos)
+        return std::nullopt;
+    return CardsToColumnLists(*infos);
+}
+
+}  // namespace
+
+RecordList<tagBrowcard_oParam> CtrlGetReupdateList(std::int64_t starttime, int freshclass)
+{
+    tagGetreupdatelistParam p;
+    p.starttime = starttime;
+    p.freshclass = freshclass;
+    TGetreupdatelistMethod m;
+    m.Params = &p;
+    return ChangeList(m);
+}
+
+RecordList<tagBrowcard_oParam> CtrlGetReupdateOther(std::int64_t starttime)
+{
+    tagGetreupdateotherParam p;
+    p.starttime = starttime;
+    TGetreupdateotherMethod m;
+    m.Params = &p;
+    return ChangeList(m);
+}
+
+RecordList<tagGetdeletelistParam> CtrlGetDeleteList(std::int64_t starttime, int freshclass)
+{
+    tagGetreupdatelistParam p;
+    p.starttime = starttime;
+    p.freshclass = freshclass;
+    TGetdeletelistMethod m;
+    m.Params = &p;
+    return ChangeList(m);
+}
+
+RecordList<tagGetCardInfosParam> CtrlGetCardInfos(const QStringList& cardids)
+{
+    TGetCardInfosMethod m;
+    m.Params = &cardids;
+    return facade::List(m);
+}
+
+RecordList<tagGetCardInfosParam> CtrlGetExcardinfos(const QStringList& exids)
+{
+    TGetExcardinfosMethod m;
+    m.Params = &exids;
+    return facade::List(m);
+}
+
+std::optional<ColumnRows> CtrlGetCardInfosBatch(const QStringList& cardids)
+{
+    return InfosToRows(Tried([&] { return CtrlGetCardInfos(cardids); }));
+}
+
+std::optional<ColumnRows> CtrlGetExcardInfosBatch(const QStringList& exids)
+{
+    return InfosToRows(Tried([&] { return CtrlGetExcardinfos(exids); }));
+}
+
+std::optional<ColumnRows> CtrlSyncUpdatedCards()
+{
+    constexpr int kAllChangedCards = 102;
+    ColumnRows rows;
+    const auto own = Tried([] { return CtrlGetReupdateList(0, kAllChangedCards); });
+    if (!own || !AppendInBatches(*own, &tagBrowcard_oParam::cardid, CtrlGetCardInfosBatch, rows))
+        return std::nullopt;
+    const auto exchanged = Tried([] { return CtrlGetReupdateOther(0); });
+    if (!exchanged || !AppendInBatches(*exchanged, &tagBrowcard_oParam::exid, CtrlGetExcardInfosBatch, rows))
+        return std::nullopt;
+    return rows;
+}
+
+int CardItemTypeColumn(int itemtype)
+{
+    static constexpr std::array<int, kExportColumns> kTypes = {101, 102, 103, 104, 131, 132, 133,
+                                                               135, 179, 181, 182, 134, 137, 138,
+                                                               139, 140, 141, 142, 143, 144, 106};
+    for (int column = 0; column < kExportColumns; ++column)
+        if (kTypes[column] == itemtype)
+            return column;
+    return -1;
+}
+
+ColumnRows CardsToColumnLists(const std::vector<std::unique_ptr<tagGetCardInfosParam>>& cards)
+{
+    ColumnRows rows;
+    for (const auto& card : cards) {
+        if (!card || card->cardtype == kPictureCardType || card->items.isEmpty())
+            continue;
+        ColumnRow row(kExportColumns);
+        for (const tagCardItemParam& item : card->items) {
+            const int column = CardItemTypeColumn(item.itemtype);
+            if (column < 0 || item.nospacevalue.isEmpty())
+                continue;
+            if (!row[column].isEmpty())
+                row[column] += QStringLiteral("<br>");
+            row[column] += item.nospacevalue;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}

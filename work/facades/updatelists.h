@@ -1,0 +1,53 @@
+#pragma once
+#include "records/cardrecords.h"
+#include "work/facades/facadelist.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The lists of cards changed or deleted on the service since a time, the card records behind
+// them, and the download of every card of the user as rows of the spreadsheet export.
+// The requesting functions write LastMethodResult (a failed request: -404505); the three
+// change lists also set g_ServerTimeOffsetMs from a successful reply's "currenttime".
+
+template <class T>
+using RecordList = FacadeList<T>;
+
+// One exported card: exactly kExportColumns texts, column n holding the values of its item types.
+using ColumnRow = QStringList;
+using ColumnRows = std::vector<ColumnRow>;
+constexpr int kExportColumns = 21;
+
+// How often a failing list request or batch is tried before the download gives up.
+constexpr int kUpdateListTries = 3;
+// Card ids per info request of the download.
+constexpr int kCardInfoBatch = 10;
+
+// "getreupdatelist": the user's cards changed after `starttime` (ms, service clock).
+RecordList<tagBrowcard_oParam> CtrlGetReupdateList(std::int64_t starttime, int freshclass);
+// "getreupdateother": exchanged cards changed after `starttime`, "id" being the exchange id.
+RecordList<tagBrowcard_oParam> CtrlGetReupdateOther(std::int64_t starttime);
+// "getdeletelist": cards (freshclass 2) or exchanges (3) deleted after `starttime`.
+RecordList<tagGetdeletelistParam> CtrlGetDeleteList(std::int64_t starttime, int freshclass);
+
+// "getcardinfos" / "getexcardinfos": the full records of the cards (exchanges) named.
+RecordList<tagGetCardInfosParam> CtrlGetCardInfos(const QStringList& cardids);
+RecordList<tagGetCardInfosParam> CtrlGetExcardinfos(const QStringList& exids);
+
+// The export rows of the cards (exchanges) named, trying up to kUpdateListTries times.
+std::optional<ColumnRows> CtrlGetCardInfosBatch(const QStringList& cardids);
+std::optional<ColumnRows> CtrlGetExcardInfosBatch(const QStringList& exids);
+
+// Every card of the user, own cards first and then exchanged cards, each in the service's
+// order; nullopt when any list or batch still failed after its tries.
+std::optional<ColumnRows> CtrlSyncUpdatedCards();
+
+// The export column of a card item type, 0 to 20, or -1 for a type without a column.
+int CardItemTypeColumn(int itemtype);
+// One row per card that has items and is not a picture-only card (type 16); values of one
+// column are joined by "<br>", empty values left out.
+ColumnRows CardsToColumnLists(const std::vector<std::unique_ptr<tagGetCardInfosParam>>& cards);
