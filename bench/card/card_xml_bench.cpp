@@ -61,23 +61,34 @@ void BM_LoadSaveCardXml(benchmark::State& state)
     std::vector<QString> docs;
     for (int d = 0; d < kDocuments; ++d)
         docs.push_back(Document(d));
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     double cardMs = 0;
+    double loadMs = 0;
+    double saveMs = 0;
     double floorMs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         for (const QString& text : docs) {
             TECard card;
+            const auto t0 = Clock::now();
             card.LoadFromXml(text, 0);
+            const auto t1 = Clock::now();
             const QString saved = card.SaveToXml(0);
+            const auto t2 = Clock::now();
+            loadMs += ms(t1 - t0);
+            saveMs += ms(t2 - t1);
             if (saved.isEmpty())
                 state.SkipWithError("a card did not save");
             benchmark::DoNotOptimize(saved.size());
         }
-        cardMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        cardMs += ms(Clock::now() - start);
         floorMs += FloorMs(docs);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ms_per_1000_cards"] = cardMs / n;
+    state.counters["load_ms"] = loadMs / n;
+    state.counters["save_ms"] = saveMs / n;
     state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio_to_floor"] = cardMs / floorMs;
     state.counters["goal_ratio"] = 3;
