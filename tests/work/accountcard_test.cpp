@@ -1,3 +1,5 @@
+#include "core/store/cardcache.h"
+#include "tests/common/testsupport.h"
 #include "tests/work/facadecase.h"
 #include "work/facades/accountcard.h"
 
@@ -156,6 +158,68 @@ TEST_F(CardFacade, UnreachableServiceLeavesTheQuietFacadesAlone)
     LastMethodResult = kUntouched;
     EXPECT_FALSE(CtrlEnumfold());
     EXPECT_EQ(LastMethodResult, kResultRequestFailed);
+}
+
+}  // namespace
+
+namespace {
+
+class CardFacadeBrowse : public StandinFixture {
+protected:
+    void TearDown() override
+    {
+        SetBrowseCardCache(nullptr);
+        StandinFixture::TearDown();
+    }
+};
+
+TEST_F(CardFacadeBrowse, PositiveModeSearchesTheCacheWithoutARequest)
+{
+    testsupport::TempHome home;
+    TSqliteMethod cache("10001", home.Path() + "/");
+    ASSERT_TRUE(cache.Ready());
+    QList<tagBrowcard_oParam> cards(3);
+    cards[0].cardid = "K1";
+    cards[0].name101 = "张三";
+    cards[1].cardid = "K2";
+    cards[1].name101 = "李四";
+    cards[2].cardid = "K3";
+    cards[2].name101 = "张伟";
+    ASSERT_EQ(cache.InsertCards(cards), 1);
+    SetBrowseCardCache(&cache);
+
+    int total = -1;
+    auto found = CtrlBrowseCards_o(&total, 0, 0, 1, "F1", "张", 2);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->size(), 2u);
+    EXPECT_EQ(total, 2);
+    auto all = CtrlBrowseCards_o(&total, 0, 0, 1, "", "", 1);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 3u);
+    EXPECT_TRUE(Requests("browcards_o").isEmpty());
+    EXPECT_EQ(LastMethodResult, kUntouched);
+
+    SetBrowseCardCache(nullptr);
+    EXPECT_FALSE(CtrlBrowseCards_o(&total, 0, 0, 1, "", "", 2));
+}
+
+TEST_F(CardFacadeBrowse, OnlineSearchSendsTheTextOrTheFolderNeverBoth)
+{
+    const std::vector<FacadeCase> cases = {
+        {"text wins over folder", "browcards_o", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})",
+         [] {
+             int total = -1;
+             EXPECT_TRUE(CtrlBrowseCards_o(&total, 1, 20, 3, "F1", "王", 0));
+             EXPECT_EQ(total, 0);
+         },
+         R"({"countperpage":20,"like":"王","pageno":1,"range":3,"sorttype":0})", 0},
+        {"folder", "browcards_o", R"({"returnCode":-1402})",
+         [] { EXPECT_FALSE(CtrlBrowseCards_o(nullptr, 1, 20, 1, "F1", "", -1)); },
+         R"({"countperpage":20,"foldid":"F1","pageno":1,"range":1,"sorttype":-1})", -1402},
+        {"logo never words a message", "getlogo", R"({"returnCode":-1401})",
+         [] { EXPECT_EQ(CtrlGetlogo("C1"), ""); }, R"({"cardid":"C1"})", kUntouched},
+    };
+    RunFacadeCases(*this, standin, cases, kUntouched);
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "work/facades/accountcard.h"
 
 #include "service/account/accountmethods.h"
+#include "core/store/cardcache.h"
 #include "service/card/cardcontentmethods.h"
 #include "service/card/cardmethods.h"
+#include "service/cardlist/cardlistmethods.h"
 #include "service/chat/chatmethods.h"
 #include "work/facade.h"
+
+#include <atomic>
 
 namespace {
 
@@ -27,6 +31,8 @@ int CodeOf(const TBaseMethod& m, const QString& name)
     LastMethodResult = code;
     return code;
 }
+
+std::atomic<TSqliteMethod*> g_BrowseCardCache{nullptr};
 
 bool UpdateCard(const char* path, const QString& cardid, const QString& carddata, int type)
 {
@@ -400,4 +406,53 @@ std::unique_ptr<tagUploadfileParam> CtrlUploadfile(int* code, const QString& fil
     if (code)
         *code = r.code;
     return r.performed ? m.GetItem(0) : nullptr;
+}
+
+void SetBrowseCardCache(TSqliteMethod* cache)
+{
+    g_BrowseCardCache = cache;
+}
+
+FacadeList<tagBrowcard_oParam> CtrlBrowseCards_o(int* total, int pageno, int countperpage, int range,
+                                                 const QString& foldid, const QString& like, int mode)
+{
+    if (mode > 0) {
+        TSqliteMethod* cache = g_BrowseCardCache;
+        int found = 0;
+        auto cards = cache ? cache->SearchCards(found, pageno, countperpage, like) : std::nullopt;
+        if (!cards)
+            return std::nullopt;
+        if (total)
+            *total = found;
+        std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+        list.reserve(cards->size());
+        for (tagBrowcard_oParam& card : *cards)
+            list.push_back(std::make_unique<tagBrowcard_oParam>(std::move(card)));
+        return list;
+    }
+    With<TBrowcards_oMethod> m;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    m.request.range = range;
+    m.request.foldid = foldid;
+    m.request.like = like;
+    m.request.sorttype = mode;
+    return facade::List(m, total);
+}
+
+FacadeList<tagEnumcard_n_oParam> CtrlEnumcard_n_o(int* total, int pageno, int countperpage, int source)
+{
+    With<TEnumcard_n_oMethod> m;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    m.request.source = source;
+    return facade::List(m, total);
+}
+
+QString CtrlGetlogo(const QString& cardid)
+{
+    With<TGetlogoMethod> m;
+    m.request.cardid = cardid;
+    auto item = facade::Item(m, facade::ResultWrite::Never);
+    return item ? item->logo : QString();
 }

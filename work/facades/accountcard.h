@@ -39,6 +39,18 @@ bool CtrlDeletefold(const QString& foldid);
 bool CtrlAssignCardfolds(const QString& foldid, const QStringList& cardids);
 
 // Cards.
+class TSqliteMethod;
+// The card cache of the logged-in user that CtrlBrowseCards_o searches offline; installed
+// after login (not owned, null when there is none). Any thread may read it.
+void SetBrowseCardCache(TSqliteMethod* cache);
+// Mode above 0: the cached cards matching `like`, with no request and LastMethodResult left
+// alone (folder and range do not apply). Otherwise a page of the collection online, searched
+// by `like` when given, else filtered by `foldid`.
+FacadeList<tagBrowcard_oParam> CtrlBrowseCards_o(int* total, int pageno, int countperpage, int range,
+                                                 const QString& foldid, const QString& like, int mode);
+FacadeList<tagEnumcard_n_oParam> CtrlEnumcard_n_o(int* total, int pageno, int countperpage, int source);
+// The card's base64 logo; never writes LastMethodResult.
+QString CtrlGetlogo(const QString& cardid);
 std::unique_ptr<tagDownCardNewParam> CtrlDownCardNew(const QString& cardid, int cardclass,
                                                      const QString& addtioninfo, int flag);
 FacadeList<tagEnumcard_sParam> CtrlEnumcard_s(int* total, int pageno, int countperpage);
