@@ -65,7 +65,9 @@ QString ElementText(const pugi::xml_node& node)
 
 QByteArray XmlSafeUtf8(const QString& text)
 {
-    const auto allowed = [](QChar c) { return c >= QChar(0x20) || c == u'\t' || c == u'\n' || c == u'\r'; };
+    const auto allowed = [](QChar c) {
+        return (c >= QChar(0x20) && c < QChar(0xFFFE)) || c == u'\t' || c == u'\n' || c == u'\r';
+    };
     if (std::all_of(text.begin(), text.end(), allowed))
         return text.toUtf8();
     QString clean;
@@ -152,16 +154,30 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
 
 QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
 {
-    std::vector<std::pair<QString, QString>> nodes;
+    // Built in UTF-8 and converted once: this runs for every side and item read.
+    std::vector<std::pair<std::string_view, std::string_view>> nodes;
     for (const pugi::xml_node child : p.children()) {
         if (child.type() == pugi::node_element)
-            nodes.emplace_back(QString::fromUtf8(child.name()), ElementText(child));
+            nodes.emplace_back(child.name(), child.child_value());
     }
+    // Byte order of the UTF-8 names is the order of their characters.
     std::stable_sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    QString fragment;
-    for (const auto& [name, value] : nodes)
-        fragment += u'<' + name + u'>' + XmlEscape(value) + QStringLiteral("</") + name + u'>';
-    return fragment;
+    QByteArray fragment;
+    for (const auto& [name, value] : nodes) {
+        fragment.append('<').append(name.data(), qsizetype(name.size())).append('>');
+        for (const char c : value) {
+            switch (c) {
+            case '&': fragment.append("&amp;"); break;
+            case '<': fragment.append("&lt;"); break;
+            case '>': fragment.append("&gt;"); break;
+            case '"': fragment.append("&quot;"); break;
+            case '\'': fragment.append("&apos;"); break;
+            default: fragment.append(c);
+            }
+        }
+        fragment.append("</").append(name.data(), qsizetype(name.size())).append('>');
+    }
+    return QString::fromUtf8(fragment);
 }
 
 bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
