@@ -1,0 +1,160 @@
+#include "core/data/tdm.h"
+#include "core/winmsg/winmsgids.h"
+#include "tests/common/fakehttptransport.h"
+#include "tests/common/testsupport.h"
+#include "tests/work/winmsgtestutil.h"
+#include "work/operationrunner.h"
+#include "work/workers/gifwriter.h"
+#include "work/workers/loadgeneration.h"
+#include "work/workers/logocache.h"
+#include "work/workers/threadgetphoto.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray PngBytes(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+class PhotoThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_DataFolder = dir.path() + '/';
+        SetOperationRunner(&runner);
+        page.onMessage = [this](WinMsgEvent& m) { thumbnails.push_back(m.payload.Take<QImage>()); };
+    }
+    void TearDown() override
+    {
+        SetOperationRunner(nullptr);
+        g_DataFolder.clear();
+    }
+
+    void ReplyPhoto(const QByteArray& picture)
+    {
+        http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1"}})")
+                          .arg(QString::fromLatin1(picture.toBase64())));
+    }
+
+    // Starts a logo thread for `id` as the conversation list does.
+    void FetchLogo(const QString& id, int kind)
+    {
+        auto thread = std::make_shared<TThreadGetPhoto>();
+        thread->SetRequest(id, 1, kind);
+        thread->SetTarget(page.Id(), 7);
+        thread->SetGeneration(g_MessageImgGeneration.Current());
+        thread->Resume();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir dir;
+    SyncOperationRunner runner;
+    testsupport::FakeHttpTransport http;
+    TestReceiver page;
+    std::vector<QImage> thumbnails;
+};
+
+TEST_F(PhotoThreadTest, PersonLogoIsCachedAndHandedOverAsThumbnail)
+{
+    const QByteArray picture = PngBytes(80, 40);
+    ReplyPhoto(picture);
+    FetchLogo("10001", 0);
+
+    ASSERT_EQ(page.seen.size(), 1u);
+    EXPECT_EQ(page.seen[0].msg, winmsg::thumbpage::WM_THUMBNAIL_READY);
+    EXPECT_EQ(page.seen[0].lParam, 7);
+    ASSERT_EQ(thumbnails.size(), 1u);
+    EXPECT_EQ(thumbnails[0].size(), QSize(52, 52));
+    EXPECT_EQ(testsupport::ReadFile(LogoCachePath("10001")), picture);
+    EXPECT_EQ(LogoCachePath("10001"), g_DataFolder + "cache/card/logo/10001");
+}
+
+TEST_F(PhotoThreadTest, ReloadWhileFetchingDropsThumbnail)
+{
+    const QByteArray picture = PngBytes(20, 20);
+    http.SetHandler([&](const auto&) {
+        g_MessageImgGeneration.Bump();  // the page reloads while the request runs
+        return testsupport::FakeHttpTransport::Reply{
+            200, QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1"}})")
+                     .arg(QString::fromLatin1(picture.toBase64()))
+                     .toUtf8()};
+    });
+    auto thread = std::make_shared<TThreadGetPhoto>();
+    thread->SetRequest("10002", 1, 0);
+    thread->SetTarget(page.Id(), 1);
+    thread->SetGeneration(g_MessageImgGeneration.Current());
+    thread->Resume();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(page.seen.empty());
+}
+
+TEST_F(PhotoThreadTest, KindOneAsksNothing)
+{
+    FetchLogo("10003", 1);
+    EXPECT_TRUE(http.Calls().isEmpty());
+    EXPECT_TRUE(page.seen.empty());
+}
+
+TEST_F(PhotoThreadTest, NonPictureIsCachedButNoThumbnail)
+{
+    ReplyPhoto("not a picture");
+    FetchLogo("10004", 0);
+    EXPECT_TRUE(page.seen.empty());
+    EXPECT_EQ(testsupport::ReadFile(LogoCachePath("10004")), QByteArray("not a picture"));
+}
+
+TEST_F(PhotoThreadTest, HostileIdStaysInsideLogoFolder)
+{
+    ReplyPhoto(PngBytes(10, 10));
+    FetchLogo("../../../escaped", 0);
+    const QStringList inFolder = QDir(LogoCacheFolder()).entryList(QDir::Files);
+    ASSERT_EQ(inFolder.size(), 1);
+    EXPECT_EQ(inFolder[0].size(), 32);  // hex MD5 of the id
+    EXPECT_FALSE(QFile::exists(dir.path() + "/escaped"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cache"});
+}
+
+TEST(GifWriterTest, WritesGifThatQtReadsBack)
+{
+    QTemporaryDir dir;
+    QImage img(100, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int x = 0; x < 50; ++x)
+        for (int y = 0; y < 50; ++y)
+            img.setPixel(x, y, qRgb(255, 0, 0));
+    const QString path = dir.filePath("p_1.gif");
+    ASSERT_TRUE(WriteGifFile(img, path));
+    EXPECT_TRUE(testsupport::ReadFile(path).startsWith("GIF89a"));
+    QImage back(path, "GIF");
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(back.size(), QSize(100, 50));
+    EXPECT_EQ(back.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(back.pixel(90, 40), qRgb(255, 255, 255));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p_1.gif"});
+}
+
+TEST(GifWriterTest, NullImageOrBadFolderWritesNothing)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(WriteGifFile(QImage(), dir.filePath("a.gif")));
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    EXPECT_FALSE(WriteGifFile(img, dir.filePath("missing/a.gif")));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+}  // namespace
