@@ -1,0 +1,152 @@
+#include "cards/cardsidewidget.h"
+
+#include "card/cardevents.h"
+#include "card/cardside.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+int ButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton: return kMouseRight;
+    case Qt::MiddleButton: return kMouseMiddle;
+    default: return kMouseLeft;
+    }
+}
+
+int ShiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? kShift : 0) | (modifiers & Qt::AltModifier ? kAlt : 0)
+           | (modifiers & Qt::ControlModifier ? kCtrl : 0);
+}
+
+// The side's key codes; 0 for keys it does not handle.
+int KeyCode(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_A: return kKeyA;
+    case Qt::Key_1: return event.modifiers() & Qt::KeypadModifier ? kKeyNumpad1 : 0;
+    default: return 0;
+    }
+}
+
+Qt::CursorShape Shape(TCardCursor cursor)
+{
+    switch (cursor) {
+    case TCardCursor::Hand: return Qt::PointingHandCursor;
+    case TCardCursor::SizeNWSE: return Qt::SizeFDiagCursor;
+    case TCardCursor::SizeWE: return Qt::SizeHorCursor;
+    case TCardCursor::SizeNESW: return Qt::SizeBDiagCursor;
+    case TCardCursor::SizeNS: return Qt::SizeVerCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+TCardSideWidget::TCardSideWidget(TCardSide* side, QWidget* parent) : QWidget(parent), side_(side)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+    side_->GetPixelWidth();
+    side_->GetPixelHeight();
+    resize(side_->Width(), side_->Height());
+    side_->SetView(this);
+}
+
+TCardSideWidget::~TCardSideWidget()
+{
+    if (side_->View() == this)
+        side_->SetView(nullptr);
+}
+
+void TCardSideWidget::InvalidateView()
+{
+    update();
+}
+
+bool TCardSideWidget::CanFocusView() const
+{
+    return isVisible() && isEnabled();
+}
+
+void TCardSideWidget::FocusView()
+{
+    setFocus();
+}
+
+void TCardSideWidget::SetViewCursor(TCardCursor cursor)
+{
+    setCursor(Shape(cursor));
+}
+
+void TCardSideWidget::ShowViewHint(const QString& text)
+{
+    setToolTip(text);
+    if (text.isEmpty())
+        QToolTip::hideText();
+}
+
+void TCardSideWidget::MoveView(int x, int y)
+{
+    move(x, y);
+}
+
+void TCardSideWidget::paintEvent(QPaintEvent*)
+{
+    side_->Paint();
+    resize(side_->Width(), side_->Height());
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), side_->Buffer(), QRect(0, 0, side_->Width(), side_->Height()));
+}
+
+void TCardSideWidget::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    side_->MouseDown(ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
+}
+
+void TCardSideWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    side_->MouseMove(ShiftCode(event->modifiers()), at.x(), at.y(), event->buttons() & Qt::LeftButton);
+}
+
+void TCardSideWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    // A click comes before the release, as the card windows expect.
+    if (event->button() == Qt::LeftButton && rect().contains(at))
+        side_->Click();
+    side_->MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
+}
+
+void TCardSideWidget::mouseDoubleClickEvent(QMouseEvent*)
+{
+    side_->DblClick();
+}
+
+void TCardSideWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (const int key = KeyCode(*event))
+        side_->KeyDown(key, ShiftCode(event->modifiers()));
+    QWidget::keyPressEvent(event);
+}
+
+void TCardSideWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    if (const int key = KeyCode(*event))
+        side_->KeyUp(key, ShiftCode(event->modifiers()));
+    QWidget::keyReleaseEvent(event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+#include "card/cardsideview.h"
+
+#include <QWidget>
+
+class TCardSide;
+
+// Shows one card side and hands the mouse and the keyboard to it: the side paints into its
+// own buffer and does the editing; this widget only copies the buffer and translates events.
+class TCardSideWidget : public QWidget, public ICardSideView {
+public:
+    explicit TCardSideWidget(TCardSide* side, QWidget* parent = nullptr);
+    ~TCardSideWidget() override;
+
+    TCardSide* Side() const { return side_; }
+
+    void InvalidateView() override;
+    bool CanFocusView() const override;
+    void FocusView() override;
+    void SetViewCursor(TCardCursor cursor) override;
+    void ShowViewHint(const QString& text) override;
+    void MoveView(int x, int y) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    TCardSide* side_;
+};
