@@ -96,3 +96,40 @@ TEST_F(GroupFacade, UnreachableServiceGivesTheNetworkCode)
 }
 
 }  // namespace
+
+namespace {
+
+class GroupFacadeLists : public StandinFixture {};
+
+TEST_F(GroupFacadeLists, ListsAndCreationAsTheServiceSeesThem)
+{
+    const std::vector<FacadeCase> cases = {
+        {"create sends the card, never a parent", "creategroup",
+         R"({"returnCode":0,"returnValue":{"groupid":"G9","groupno":"900"}})",
+         [] {
+             auto g = CtrlCreateGroup("队", "备注", 3, 2, 1, "logo", 1, 1, 1, 0, "C1");
+             ASSERT_TRUE(g);
+             EXPECT_EQ(g->groupno, "900");
+         },
+         R"({"addmode":2,"autoex":0,"cansearch":1,"cardid":"C1","grouplogo":"logo","groupname":"队",)"
+         R"("groupremark":"备注","grouptype":1,"inviteauth":1,"memtype":3,"memvisual":1})",
+         0},
+        {"empty group list is none", "enumgroup", R"({"returnCode":0,"returnValue":{"groups":[]}})",
+         [] { EXPECT_FALSE(CtrlEnumGroup(1, 20)); }, R"({"countperpage":20,"pageno":1})", 0},
+        {"admin groups without a parent", "enumadmingroup", R"({"returnCode":-3})",
+         [] { EXPECT_FALSE(CtrlEnumAdminGroup("", 1, 20)); }, R"({"countperpage":20,"pageno":1})", -3},
+        {"search sends only the text", "searchgroup",
+         R"({"returnCode":0,"returnValue":{"groups":[{"groupid":"G1","groupno":"1","groupname":"读书"}]}})",
+         [] {
+             auto l = CtrlSearchGroup("读");
+             ASSERT_TRUE(l);
+             ASSERT_EQ(l->size(), 1u);
+         },
+         R"({"like":"读"})", 0},
+        {"group info", "getgroupinfo", R"({"returnCode":-2302})",
+         [] { EXPECT_EQ(CtrlGetGroupInfo("G1", 1), nullptr); }, R"({"flag":1,"groupid":"G1"})", -2302},
+    };
+    RunFacadeCases(*this, standin, cases, kUntouched);
+}
+
+}  // namespace

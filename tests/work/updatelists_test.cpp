@@ -135,6 +135,11 @@ struct RetryCase {
     bool succeeds;
 };
 
+void PrintTo(const RetryCase& c, std::ostream* os)
+{
+    *os << c.path << " failing " << c.failures << " times";
+}
+
 class UpdateListFacadeRetry : public UpdateListFacade, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(UpdateListFacadeRetry, FailuresAreTriedThreeTimesThenGiveUp)

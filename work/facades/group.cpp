@@ -141,3 +141,81 @@ bool CtrlAddGroupMember(const QString& companyid, const QString& groupid,
         return false;
     return m.ApplyCodesPerId(members);
 }
+
+std::unique_ptr<tagCreateGroupParam> CtrlCreateGroup(const QString& groupname, const QString& groupremark, int memtype,
+                                                     int addmode, int cansearch, const QString& grouplogo,
+                                                     int grouptype, int inviteauth, int memvisual, int autoex,
+                                                     const QString& cardid)
+{
+    With<TCreateGroupMethod> m;
+    auto& r = m.request;
+    r.groupname = groupname;
+    r.groupremark = groupremark;
+    r.memtype = memtype;
+    r.addmode = addmode;
+    r.cansearch = cansearch;
+    r.grouplogo = grouplogo;
+    r.grouptype = grouptype;
+    r.inviteauth = inviteauth;
+    r.memvisual = memvisual;
+    r.autoex = autoex;
+    r.cardid = cardid;
+    r.usecardid = 1;
+    return facade::Item(m);
+}
+
+FacadeList<tagEnumGroupParam> CtrlEnumAdminGroup(const QString& parentid, int pageno, int countperpage)
+{
+    With<TEnumAdminGroupMethod> m;
+    m.request.parentid = parentid;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    return facade::ListOrNull(m);
+}
+
+FacadeList<tagEnumGroupParam> CtrlEnumGroup(int pageno, int countperpage)
+{
+    With<TEnumGroupMethod> m;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    return facade::ListOrNull(m);
+}
+
+FacadeList<tagEnumApplyParam> CtrlEnumInviteGroup(int pageno, int countperpage)
+{
+    With<TEnumInviteGroupMethod> m;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    return facade::ListOrNull(m);
+}
+
+FacadeList<tagEnumApplyParam> CtrlEnumApplyGroup(int pageno, int countperpage)
+{
+    With<TEnumApplyGroupMethod> m;
+    m.request.pageno = pageno;
+    m.request.countperpage = countperpage;
+    return facade::ListOrNull(m);
+}
+
+FacadeList<tagSearchGroupParam> CtrlSearchGroup(const QString& like)
+{
+    With<TSearchGroupMethod> m;
+    m.request.groupname = like;
+    return facade::ListOrNull(m);
+}
+
+FacadeList<tagEnumGroupContactParam> CtrlEnumGroupContact(const QString& groupid, const QString& companyid)
+{
+    With<TEnumGroupContactMethod> m;
+    m.request.groupid = groupid;
+    m.request.companyid = companyid;
+    return facade::ListOrNull(m);
+}
+
+std::unique_ptr<tagEnumGroupParam> CtrlGetGroupInfo(const QString& groupid, int flag)
+{
+    With<TGetGroupInfoMethod> m;
+    m.request.groupid = groupid;
+    m.request.flag = flag;
+    return facade::Item(m);
+}

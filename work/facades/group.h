@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 // The facades of personal groups and company discussion groups, and the order of member lists.
 // Each writes LastMethodResult.
 
@@ -35,3 +37,17 @@ bool CtrlSetGroupCard(const QString& groupid, const QString& newcardid);
 // success); LastMethodResult holds the code of the last member examined.
 bool CtrlAddGroupMember(const QString& companyid, const QString& groupid,
                         const QList<tagAddGroupMemberIdsParam>& members);
+
+// Lists of groups, applications and invitations, and finding and creating groups; each list
+// is nullopt also when the service had none.
+std::unique_ptr<tagCreateGroupParam> CtrlCreateGroup(const QString& groupname, const QString& groupremark, int memtype,
+                                                     int addmode, int cansearch, const QString& grouplogo,
+                                                     int grouptype, int inviteauth, int memvisual, int autoex,
+                                                     const QString& cardid);
+FacadeList<tagEnumGroupParam> CtrlEnumAdminGroup(const QString& parentid, int pageno, int countperpage);
+FacadeList<tagEnumGroupParam> CtrlEnumGroup(int pageno, int countperpage);
+FacadeList<tagEnumApplyParam> CtrlEnumInviteGroup(int pageno, int countperpage);
+FacadeList<tagEnumApplyParam> CtrlEnumApplyGroup(int pageno, int countperpage);
+FacadeList<tagSearchGroupParam> CtrlSearchGroup(const QString& like);
+FacadeList<tagEnumGroupContactParam> CtrlEnumGroupContact(const QString& groupid, const QString& companyid);
+std::unique_ptr<tagEnumGroupParam> CtrlGetGroupInfo(const QString& groupid, int flag);
