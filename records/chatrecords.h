@@ -113,6 +113,6 @@ struct tagUploadfileParam {
     QString checkdata1;
     QString checkdata2;
     QString resid;           // reply
-    int startpos = 0;        // reply: the bytes from here on are still to be sent
+    std::int64_t startpos = 0;      // reply: the bytes from here on are still to be sent
     QString linkcode;        // reply
 };

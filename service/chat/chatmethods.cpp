@@ -118,7 +118,7 @@ std::unique_ptr<tagUploadfileParam> TUploadfileMethod::Parse(const Json::Value& 
 {
     auto r = std::make_unique<tagUploadfileParam>();
     r->resid = GetText(v, "resid");
-    r->startpos = GetInt(v, "startpos");
+    r->startpos = GetInt64(v, "startpos");
     r->linkcode = GetText(v, "linkcode");
     return r;
 }

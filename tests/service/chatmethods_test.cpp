@@ -150,11 +150,11 @@ std::vector<Case> ChatCases()
          Check<TGetChatSoureinfoMethod>([](TGetChatSoureinfoMethod& m) { EXPECT_EQ(m.GetItem(0)->cardid, "C10002"); })},
         {"uploadfile", Make<TUploadfileMethod>({"a.txt", "CS", "d1", "d2", {}, 0, {}}),
          R"({"checkdata1":"d1","checkdata2":"d2","checkstr":"CS","filename":"a.txt"})",
-         R"({"returnCode":0,"returnValue":{"resid":"R5","startpos":1024,"linkcode":"L"}})",
+         R"({"returnCode":0,"returnValue":{"resid":"R5","startpos":5368709120,"linkcode":"L"}})",
          Check<TUploadfileMethod>([](TUploadfileMethod& m) {
              auto r = m.GetItem(0);
              EXPECT_EQ(r->resid, "R5");
-             EXPECT_EQ(r->startpos, 1024);
+             EXPECT_EQ(r->startpos, 5368709120LL) << "start positions past 4 GiB";
              EXPECT_EQ(r->linkcode, "L");
              EXPECT_EQ(r->filename, "");
          })},
