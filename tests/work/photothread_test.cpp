@@ -102,6 +102,21 @@ TEST_F(PhotoThreadTest, ReloadWhileFetchingDropsThumbnail)
     EXPECT_TRUE(page.seen.empty());
 }
 
+TEST_F(PhotoThreadTest, GroupLogoComesFromGroupInformation)
+{
+    const QByteArray picture = PngBytes(30, 30);
+    for (int kind : {2, 3}) {
+        http.PushText(QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"G%1","grouplogo":"%2"}})")
+                          .arg(kind)
+                          .arg(QString::fromLatin1(picture.toBase64())));
+        FetchLogo(QString("G%1").arg(kind), kind);
+        EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QString("G%1").arg(kind))), picture);
+    }
+    ASSERT_EQ(http.Calls().size(), 2);
+    EXPECT_TRUE(http.Calls()[0].path.contains("getgroupinfo")) << http.Calls()[0].path.toStdString();
+    EXPECT_EQ(page.seen.size(), 2u);
+}
+
 TEST_F(PhotoThreadTest, KindOneAsksNothing)
 {
     FetchLogo("10003", 1);

@@ -4,6 +4,7 @@
 #include "core/store/accountstore.h"
 #include "core/winmsg/winmsgids.h"
 #include "work/facades/accountcard.h"
+#include "work/facades/group.h"
 #include "work/operationrunner.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
@@ -44,9 +45,13 @@ void TThreadGetPhoto::OwnPhoto()
 
 void TThreadGetPhoto::Logo()
 {
-    if (kind_ != 0)
-        return;
-    const QString logo = CtrlGetPhoto(id_, 0);
+    QString logo;
+    if (kind_ == 2 || kind_ == 3) {
+        if (const auto info = CtrlGetGroupInfo(id_, 1))
+            logo = info->grouplogo;
+    } else if (kind_ == 0) {
+        logo = CtrlGetPhoto(id_, 0);
+    }
     if (logo.isEmpty())
         return;
     const QByteArray picture = Base64Decode(logo.toLatin1());
