@@ -1,0 +1,149 @@
+#include "core/store/cardcache.h"
+#include "core/winmsg/winmsgids.h"
+#include "tests/work/standinfixture.h"
+#include "tests/work/winmsgtestutil.h"
+#include "work/operationrunner.h"
+#include "work/workers/threadgetupdate.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+tagBrowcard_oParam Card(const QString& cardid, const QString& exid = {})
+{
+    tagBrowcard_oParam c;
+    c.cardid = cardid;
+    c.exid = exid;
+    c.name101 = "name " + cardid;
+    return c;
+}
+
+struct Posted {
+    int msg;
+    qintptr lParam;
+    std::optional<QStringList> ids;  // nullopt: the list's request failed
+};
+
+class CardUpdateTest : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        SetOperationRunner(&runner);
+        cache = std::make_shared<TSqliteMethod>("u1", dir.path() + '/');
+        ASSERT_TRUE(cache->Ready());
+        QList<tagBrowcard_oParam> cards{Card("A"), Card("B"), Card("X", "E1")};
+        ASSERT_EQ(cache->InsertCards(cards), 1);
+        cache->SetLastUpdate(1000);
+        main.onMessage = [this](WinMsgEvent& m) {
+            Posted p{m.msg, m.lParam, std::nullopt};
+            if (auto* d = m.payload.Get<DeletedCards>()) {
+                p.ids = QStringList();
+                for (const auto& x : *d)
+                    p.ids->push_back(x.id);
+            } else if (auto* c = m.payload.Get<ChangedCards>()) {
+                p.ids = QStringList();
+                for (const auto& x : *c)
+                    p.ids->push_back(x.cardid);
+            }
+            posted.push_back(p);
+        };
+    }
+    void TearDown() override
+    {
+        SetOperationRunner(nullptr);
+        StandinFixture::TearDown();
+    }
+
+    void Run(int mode = 0)
+    {
+        std::make_shared<TThreadUpdateCard>(mode, main.Id(), cache)->Resume();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QStringList CachedIds() const
+    {
+        int total = 0;
+        QStringList ids;
+        for (const auto& c : cache->SearchCards(total, 0, 0, QString()).value_or(QList<tagBrowcard_oParam>{}))
+            ids << c.cardid;
+        ids.sort();
+        return ids;
+    }
+
+    void ScriptChanges(const QByteArray& reupdate)
+    {
+        standin.Script("getdeletelist", R"({"returnCode":0,"returnValue":{"ids":[{"id":"A","lasttime":5}]}})");
+        standin.Script("getdeletelist", R"({"returnCode":0,"returnValue":{"ids":[{"id":"E1","lasttime":5}]}})");
+        standin.Script("getreupdatelist", reupdate);
+        standin.Script("getreupdateother",
+                       R"({"returnCode":0,"returnValue":{"ids":[{"id":"E2","peercardid":"D","peeruserid":"u9"}]}})");
+        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":16}})", 2);
+    }
+
+    QTemporaryDir dir;
+    SyncOperationRunner runner;
+    std::shared_ptr<TSqliteMethod> cache;
+    TestReceiver main;
+    std::vector<Posted> posted;
+};
+
+TEST_F(CardUpdateTest, ChangesReachCacheAndMainWindowInOrder)
+{
+    ScriptChanges(R"({"returnCode":0,"returnValue":{"ids":[{"id":"C","lasttime":7}]}})");
+    Run();
+
+    EXPECT_EQ(CachedIds(), (QStringList{"B", "C", "D"}));
+    using namespace winmsg::mainwnd;
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0].msg, WM_MAIN_CARDSDELETED);
+    EXPECT_EQ(posted[0].lParam, 0);
+    EXPECT_EQ(posted[0].ids, QStringList{"A"});
+    EXPECT_EQ(posted[1].msg, WM_MAIN_CARDSDELETED);
+    EXPECT_EQ(posted[1].lParam, 1);
+    EXPECT_EQ(posted[1].ids, QStringList{"E1"});
+    EXPECT_EQ(posted[2].msg, WM_MAIN_CARDSUPDATED);
+    EXPECT_EQ(posted[2].ids, QStringList{"C"});
+    EXPECT_EQ(posted[3].msg, WM_MAIN_CARDSUPDATED);
+    EXPECT_EQ(posted[3].ids, QStringList{"D"});
+
+    // Every list asked from the stored time; the stored time moved on to this run's start.
+    for (const QString path : {"getdeletelist", "getreupdatelist", "getreupdateother"})
+        for (const QJsonObject& body : Bodies(path))
+            EXPECT_EQ(body["starttime"].toInteger(), 1000) << path.toStdString();
+    EXPECT_GT(cache->GetLastUpdate(), 1000);
+    EXPECT_EQ(Bodies("downcard").size(), 2);
+}
+
+TEST_F(CardUpdateTest, FailedRequestKeepsStoredTimeForRetry)
+{
+    ScriptChanges(R"({"returnCode":-5})");
+    Run();
+
+    EXPECT_EQ(cache->GetLastUpdate(), 1000);
+    EXPECT_EQ(CachedIds(), (QStringList{"B", "D"}));
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_FALSE(posted[2].ids.has_value());
+    EXPECT_EQ(posted[3].ids, QStringList{"D"});
+}
+
+TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
+{
+    standin.Script("browcards_o",
+                   R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[{"cardid":"N1"},{"cardid":"N2"}]}})");
+    Run(1);
+    EXPECT_EQ(CachedIds(), (QStringList{"N1", "N2"}));
+    EXPECT_TRUE(Bodies("getdeletelist").isEmpty());
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(cache->GetLastUpdate(), 1000);
+}
+
+TEST_F(CardUpdateTest, NewCacheKeepsOldRowsWhenCollectionCannotBeLoaded)
+{
+    standin.Script("browcards_o", R"({"returnCode":-5})");
+    Run(1);
+    EXPECT_EQ(CachedIds(), (QStringList{"A", "B", "X"}));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "work/workers/threadgetupdate.h"
+
+#include "core/store/cardcache.h"
+#include "core/winmsg/winmsgids.h"
+#include "work/facades/accountcard.h"
+#include "work/facades/updatelists.h"
+#include "work/operationrunner.h"
+#include "work/servertime.h"
+
+#include <mutex>
+#include <optional>
+
+namespace {
+
+std::mutex g_updateRun;
+
+template <class T>
+std::optional<QList<T>> ToList(RecordList<T>&& records)
+{
+    if (!records)
+        return std::nullopt;
+    QList<T> out;
+    out.reserve(static_cast<qsizetype>(records->size()));
+    for (auto& r : *records)
+        out.push_back(std::move(*r));
+    return out;
+}
+
+// The card type and XML of each listed card from its card record; a card whose record cannot
+// be fetched stays as listed.
+void Complete(QList<tagBrowcard_oParam>& cards)
+{
+    for (tagBrowcard_oParam& card : cards) {
+        const auto record = CtrlDownCardNew(card.cardid, 0, QString(), 0);
+        if (!record)
+            continue;
+        card.cardtype = record->cardtype;
+        if (!record->carddata.isEmpty())
+            card.cardxml = record->carddata;
+    }
+}
+
+template <class T>
+WinPayload Payload(std::optional<QList<T>>&& list)
+{
+    return list ? WinPayload::Of(std::move(*list)) : WinPayload{};
+}
+
+}  // namespace
+
+TThreadGetUpdate::TThreadGetUpdate(WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
+    : mainWindow_(mainWindow), cache_(std::move(cache))
+{
+}
+
+void TThreadGetUpdate::Resume()
+{
+    OperationRunner().Start(*this);
+}
+
+void TThreadGetUpdate::Execute()
+{
+    std::lock_guard run(g_updateRun);
+    const std::int64_t since = cache_->GetLastUpdate();
+    // Changes made while this run works are fetched by the next one.
+    const std::int64_t stamp = ServerNowMs();
+
+    auto deleted = ToList(CtrlGetDeleteList(since, 2));
+    auto deletedEx = ToList(CtrlGetDeleteList(since, 3));
+    if (deleted)
+        cache_->DeleteCardsOfList(*deleted, 0);
+    if (deletedEx)
+        cache_->DeleteCardsOfList(*deletedEx, 1);
+
+    auto changed = ToList(CtrlGetReupdateList(since, 102));
+    auto changedOther = ToList(CtrlGetReupdateOther(since));
+    for (auto* list : {&changed, &changedOther}) {
+        if (*list) {
+            Complete(**list);
+            cache_->InsertCards(**list);
+        }
+    }
+    if (deleted && deletedEx && changed && changedOther)
+        cache_->SetLastUpdate(stamp);
+
+    using namespace winmsg::mainwnd;
+    PostWinMessage(mainWindow_, WM_MAIN_CARDSDELETED, 0, 0, Payload(std::move(deleted)));
+    PostWinMessage(mainWindow_, WM_MAIN_CARDSDELETED, 0, 1, Payload(std::move(deletedEx)));
+    PostWinMessage(mainWindow_, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changed)));
+    PostWinMessage(mainWindow_, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changedOther)));
+}
+
+TThreadUpdateCard::TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
+    : mode_(mode), mainWindow_(mainWindow), cache_(std::move(cache))
+{
+}
+
+void TThreadUpdateCard::Resume()
+{
+    OperationRunner().Start(*this);
+}
+
+void TThreadUpdateCard::Execute()
+{
+    if (mode_ == 0) {
+        std::make_shared<TThreadGetUpdate>(mainWindow_, cache_)->Resume();
+        return;
+    }
+    int total = 0;
+    auto cards = ToList(CtrlBrowseCards_o(&total, 0, 0, 3, QString(), QString(), 0));
+    if (cards && !cards->isEmpty()) {
+        cache_->ClearCards();
+        cache_->InsertCards(*cards);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "core/winmsg/workerthread.h"
+#include "records/cardrecords.h"
+
+#include <QList>
+
+#include <memory>
+
+class TSqliteMethod;
+
+// Payloads of the messages to the main window; an empty payload stands for a list whose
+// request failed.
+using DeletedCards = QList<tagGetdeletelistParam>;  // WM_MAIN_CARDSDELETED (lParam 0 card ids, 1 exchange ids)
+using ChangedCards = QList<tagBrowcard_oParam>;     // WM_MAIN_CARDSUPDATED
+
+// Brings the card cache up to date with what changed on the service since its last-update
+// stamp: deleted cards and exchanges are removed, changed cards (completed from their card
+// records) replaced, and the four lists posted to the main window in this order: deleted
+// cards, deleted exchanges, changed cards, changed exchanged cards. The stamp moves on to the
+// start of this run only when every list arrived, so a failed run is fetched again next time.
+// Runs one at a time: a run started while another works waits for it.
+class TThreadGetUpdate final : public WorkerThread {
+public:
+    TThreadGetUpdate(WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
+    void Resume();
+
+protected:
+    void Execute() override;
+
+private:
+    WinId mainWindow_;
+    std::shared_ptr<TSqliteMethod> cache_;
+};
+
+// Started once after login. Mode 0 (the cache file already existed): a TThreadGetUpdate.
+// Other modes (a new cache file): the whole collection is loaded from the service into the
+// cache, which is replaced only when the service gave cards; deletions are not asked for.
+class TThreadUpdateCard final : public WorkerThread {
+public:
+    TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
+    void Resume();
+
+protected:
+    void Execute() override;
+
+private:
+    int mode_;
+    WinId mainWindow_;
+    std::shared_ptr<TSqliteMethod> cache_;
+};
