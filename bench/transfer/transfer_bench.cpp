@@ -25,7 +25,7 @@ struct Setup {
     testsupport::Standin standin;
     QTemporaryDir dir;
     QString file;
-    double oursUp = 0, oursDown = 0;   // MB/s of the last runs
+    double oursUp = 0, oursDown = 0;   // our mean MB/s, for the ratio the curl runs report
 
     Setup()
     {
