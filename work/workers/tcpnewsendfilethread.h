@@ -1,0 +1,41 @@
+#pragma once
+#include "message/chatjson.h"
+#include "work/threadbase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class QObject;
+
+// What the chat box hands the file send thread and gets back with WM_SENDFILE_DONE (1035).
+struct tagSendFileParam {
+    QString path;                                        // the full path of the file to send
+    QString text2;                                       // the chat box's own, not used here
+    std::optional<tagTcpJsonMsgattachfiles> attachment;  // set on success
+    int result = 0;                                      // 1 sent (or already held), 0 failed
+};
+
+// The play length in whole seconds of an ".amr" file of `size` bytes (6-byte header, one
+// 32-byte frame per 20 ms), rounded; 0 for any other file.
+std::int64_t VoiceSeconds(const QString& fileName, std::int64_t size);
+
+// Uploads one file the user sends in a chat before the message that refers to it goes out,
+// then posts 1035 to the chat box (wParam the record's address, lParam op: 0 person chat,
+// 1 group chat, payload a share of the record). It always reports, also when the file cannot
+// be opened. The file is read from disk as it is sent, never held whole in memory.
+class TTcpNewSendFileThread final : public TThreadBaseP {
+public:
+    TTcpNewSendFileThread();
+    // The chat box's progress bar (may be null); the box keeps it until the report arrives.
+    void SetProgressBar(QObject* bar) { progressBar_ = bar; }
+
+protected:
+    void Execute() override;
+
+private:
+    bool Upload(tagSendFileParam& record);
+
+    QObject* progressBar_ = nullptr;
+};
