@@ -19,6 +19,8 @@ tagBrowcard_oParam Card(const QString& cardid, const QString& exid = {})
     return c;
 }
 
+const QByteArray kCardXml = "<C><S><I><TP>101</TP><T>Ann Lee</T></I><I><TP>102</TP><T>Acme</T></I></S></C>";
+
 struct Posted {
     int msg;
     qintptr lParam;
@@ -79,7 +81,8 @@ protected:
         standin.Script("getreupdatelist", reupdate);
         standin.Script("getreupdateother",
                        R"({"returnCode":0,"returnValue":{"ids":[{"id":"E2","peercardid":"D","peeruserid":"u9"}]}})");
-        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":16}})", 2);
+        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":")" + kCardXml + R"(","cardtype":0}})");
+        standin.Script("downcard", R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":16}})");
     }
 
     QTemporaryDir dir;
@@ -107,6 +110,15 @@ TEST_F(CardUpdateTest, ChangesReachCacheAndMainWindowInOrder)
     EXPECT_EQ(posted[2].ids, QStringList{"C"});
     EXPECT_EQ(posted[3].msg, WM_MAIN_CARDSUPDATED);
     EXPECT_EQ(posted[3].ids, QStringList{"D"});
+
+    // Completed from the card records: type, and name and company from the card XML.
+    int total = 0;
+    const auto cards = cache->SearchCards(total, 0, 0, "Acme");
+    ASSERT_TRUE(cards);
+    ASSERT_EQ(cards->size(), 1);
+    EXPECT_EQ(cards->at(0).cardid, "C");
+    EXPECT_EQ(cards->at(0).name101, "Ann Lee");
+    EXPECT_EQ(cards->at(0).company102, "Acme");
 
     // Every list asked from the stored time; the stored time moved on to this run's start.
     for (const QString path : {"getdeletelist", "getreupdatelist", "getreupdateother"})

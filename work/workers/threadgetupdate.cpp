@@ -1,5 +1,6 @@
 #include "work/workers/threadgetupdate.h"
 
+#include "card/imagecard.h"
 #include "core/store/cardcache.h"
 #include "core/winmsg/winmsgids.h"
 #include "work/facades/accountcard.h"
@@ -26,8 +27,10 @@ std::optional<QList<T>> ToList(RecordList<T>&& records)
     return out;
 }
 
-// The card type and XML of each listed card from its card record; a card whose record cannot
-// be fetched stays as listed.
+constexpr int kPictureCard = 0x10;
+
+// The card type, name and company of each listed card from its card record; a card whose
+// record cannot be fetched stays as listed.
 void Complete(QList<tagBrowcard_oParam>& cards)
 {
     for (tagBrowcard_oParam& card : cards) {
@@ -35,8 +38,11 @@ void Complete(QList<tagBrowcard_oParam>& cards)
         if (!record)
             continue;
         card.cardtype = record->cardtype;
-        if (!record->carddata.isEmpty())
-            card.cardxml = record->carddata;
+        if (record->carddata.isEmpty())
+            continue;
+        const QString xml = (card.cardtype & kPictureCard) ? ConvertImageCardXml(record->carddata) : record->carddata;
+        card.name101 = GetCardItemText(xml, QStringLiteral("101"));
+        card.company102 = GetCardItemText(xml, QStringLiteral("102"));
     }
 }
 
