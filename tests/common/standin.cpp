@@ -15,7 +15,7 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
 {
     const QString portFile = dir_.filePath("ports");
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proc_.start("python3", QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
+    proc_.start(Python3(), QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
                                extraArgs);
     const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine
     while (!deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
@@ -27,6 +27,8 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
                     httpPort_ = kv[1].toInt();
                 if (kv.size() == 2 && kv[0] == "tcp")
                     tcpPort_ = kv[1].toInt();
+                if (kv.size() == 2 && kv[0] == "tcpcontrol")
+                    tcpControlPort_ = kv[1].toInt();
             }
             return;
         }
@@ -76,6 +78,19 @@ QList<QByteArray> Standin::Bodies(const QString& path) const
         if (r["path"].toString() == path)
             out << r["body"].toString().toUtf8();
     return out;
+}
+
+QJsonObject Standin::TcpControl(const QJsonObject& command) const
+{
+    QTcpSocket s;
+    s.connectToHost("127.0.0.1", quint16(tcpControlPort_));
+    if (!s.waitForConnected(5000))
+        return {};
+    s.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + "\n");
+    while (!s.canReadLine())
+        if (!s.waitForReadyRead(30000))
+            return {};
+    return QJsonDocument::fromJson(s.readLine()).object();
 }
 
 }  // namespace testsupport

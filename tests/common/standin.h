@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +22,9 @@ public:
     bool Started() const { return httpPort_ > 0; }
     int HttpPort() const { return httpPort_; }
     int TcpPort() const { return tcpPort_; }
+    // One command to the message server's control (started with --tcp-port), e.g.
+    // {"op":"push","user":..,"command":21001}; its JSON answer, or an empty object on failure.
+    QJsonObject TcpControl(const QJsonObject& command) const;
     // "http://127.0.0.1:<port>/qo/" (https when started with a certificate).
     QString BaseUrl() const;
 
@@ -37,6 +41,7 @@ private:
     QProcess proc_;
     int httpPort_ = 0;
     int tcpPort_ = 0;
+    int tcpControlPort_ = 0;
     bool tls_ = false;
 };
 

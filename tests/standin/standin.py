@@ -4,7 +4,8 @@
     python3 tests/standin/standin.py --port 8090            # demo account demo / demo123
 
 --port 0 picks a free port; --port-file names a file that receives the port numbers
-("http <port>" and, with --tcp-port, "tcp <port>") once the servers listen.
+("http <port>" and, with --tcp-port, "tcp <port>" and "tcpcontrol <port>", the message
+server's line-based JSON control, see msgserver.Control) once the servers listen.
 """
 import argparse
 import os
@@ -46,8 +47,13 @@ def main():
 
     if args.tcp_port is not None:
         import msgserver
-        tcp = msgserver.serve(state, args.host, args.tcp_port, args.tls_cert, args.tls_key)
+        tls = (args.tls_cert, args.tls_key) if args.tls_cert else None
+        tcp = msgserver.MsgServer(args.host, args.tcp_port, tls).start()
+        tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
+        control = msgserver.Control(tcp, 0)
+        threading.Thread(target=control.run, daemon=True).start()
         ports.append(f"tcp {tcp.port}")
+        ports.append(f"tcpcontrol {control.port}")
 
     if args.port_file:
         tmp = args.port_file + ".tmp"

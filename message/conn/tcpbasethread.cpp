@@ -1,0 +1,262 @@
+#include "message/conn/tcpbasethread.h"
+
+#include "core/base/crc.h"
+#include "core/base/log.h"
+#include "core/base/textutil.h"
+#include "core/data/tdm.h"
+#include "core/data/userinfo.h"
+#include "message/connactions.h"
+#include "message/tcpframe.h"
+#include "service/account/loginmethod.h"
+
+#include <QtEndian>
+
+#include <string>
+
+namespace {
+
+QString What(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+constexpr int kConnectTries = 10;
+constexpr int kLoginAttempts = 3;
+
+}  // namespace
+
+QByteArray TTcpNewBaseThread::VersionTextOf(const QString& clientVersion)
+{
+    const qsizetype dot = clientVersion.lastIndexOf(u'.');
+    return (dot < 0 ? clientVersion : clientVersion.left(dot)).toUtf8();
+}
+
+std::int16_t TTcpNewBaseThread::BuildNumberOf(const QString& clientVersion)
+{
+    const qsizetype dot = clientVersion.lastIndexOf(u'.');
+    return std::int16_t(clientVersion.mid(dot + 1).toInt());
+}
+
+TTcpNewBaseThread::TTcpNewBaseThread(std::shared_ptr<TTcpConnState> state) : state_(std::move(state))
+{
+    client = state_->Client();
+    sequence = state_->sequence;
+    instanceNumber = state_->instanceNumber;
+    const QString version = ClientVersionText();
+    versionText = VersionTextOf(version);
+    buildNumber = BuildNumberOf(version);
+}
+
+bool TTcpNewBaseThread::ConnectOnce()
+{
+    if (!client) {
+        WriteLog(QStringLiteral("Recv Thread connect tcpserver failed: no message server configured"));
+        return false;
+    }
+    WriteLog(QStringLiteral("Recv Thread Disconnect..."));
+    client->Disconnect();
+    try {
+        WriteLog(QStringLiteral("Recv Thread connect tcpserver..."));
+        client->Connect();
+        if (!client->Connected()) {
+            WriteLog(QStringLiteral("Connect tcp server failed..."));
+            return false;
+        }
+        session_ = client->SessionSerial();
+        client->SetReadTimeout(state_->Options().readTimeoutMs);
+        WriteLog(QStringLiteral("Recv Thread connect tcpserver success..."));
+        return true;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Recv Thread connect tcpserver exception:"));
+        WriteLog(What(e));
+        if (ownConnection == 0)
+            client = state_->RenewClient(client);
+        return false;
+    }
+}
+
+bool TTcpNewBaseThread::Connect()
+{
+    bool ok = false;
+    for (int i = 0; i < kConnectTries && !ok; ++i)
+        ok = ConnectOnce();
+    return ok;
+}
+
+QByteArray TTcpNewBaseThread::ReadAnswer()
+{
+    QByteArray answer;
+    client->SetReadTimeout(state_->Options().loginReadTimeoutMs);
+    const bool ok = ReadPacket(answer, true);
+    client->SetReadTimeout(state_->Options().readTimeoutMs);
+    return ok ? answer : QByteArray();
+}
+
+bool TTcpNewBaseThread::HandShake()
+{
+    if (!client)
+        return false;
+    const QString digits = RandomDigits(6);
+    TTcpHandShakeAction action;
+    action.SetParams(digits.toLatin1(), Crc32OfText(digits));
+    WritePacket(action.FrameToBytes());
+    return HandShakeAccepted(ReadAnswer());
+}
+
+bool TTcpNewBaseThread::FirstLogin()
+{
+    if (!client)
+        return false;
+    const QString userId = g_UserInfo.UserId();
+    if (userId.isEmpty()) {
+        WriteLog(QStringLiteral("...g_UserInfo is NULL..."));
+        return false;
+    }
+    std::optional<TcpAuthCode> code;
+    try {
+        code = state_->FetchAuthCode();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("GetserverAuthcode error:"));
+        WriteLog(What(e));
+        return false;
+    }
+    if (!code) {
+        WriteLog(QStringLiteral("GetserverAuthcode failed"));
+        return false;
+    }
+    TTcpLoginAction action;
+    action.userId = userId.toUtf8();
+    action.buildNumber = buildNumber;
+    action.langCode = std::uint8_t(g_TcpLangCode.load());
+    action.versionText = versionText;
+    action.authCode = code->authcode.toUtf8();
+    action.timeStamp = code->timestamp;
+    action.instanceNumber = instanceNumber;
+    WritePacket(action.FrameToBytes());
+    QByteArray sessionId;
+    if (JudgeLoginAnswer(ReadAnswer(), &sessionId) != LoginAnswer::Accepted)
+        return false;
+    WriteLog(QStringLiteral("First Login SessionID:"));
+    WriteLog(QStringLiteral("***"));
+    state_->SetSessionId(sessionId);
+    return true;
+}
+
+bool TTcpNewBaseThread::SecondLogin()
+{
+    const QByteArray current = state_->SessionId();
+    if (current.isEmpty() || !client)
+        return false;
+    TTcpSecondLoginAction action;
+    action.SetParams(current, ownConnection);
+    WritePacket(action.FrameToBytes());
+    QByteArray sessionId;
+    switch (JudgeLoginAnswer(ReadAnswer(), &sessionId)) {
+    case LoginAnswer::Accepted:
+        WriteLog(QStringLiteral("Sencond Login SessionID:"));
+        WriteLog(QStringLiteral("***"));
+        state_->SetSessionId(sessionId);
+        return true;
+    case LoginAnswer::Refused:
+        state_->SetSessionId({});
+        WriteLog(QStringLiteral("second login failed"));
+        return false;
+    case LoginAnswer::Short:
+        break;
+    }
+    return false;
+}
+
+bool TTcpNewBaseThread::Login()
+{
+    for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
+        if (!Connect())
+            return false;
+        if (!HandShake()) {
+            WriteLog(QStringLiteral("hand shake failed"));
+            continue;
+        }
+        if (SecondLogin() || FirstLogin())
+            return true;
+        WriteLog(QStringLiteral("first login failed"));
+    }
+    return false;
+}
+
+bool TTcpNewBaseThread::LoginSecondOnly()
+{
+    for (int attempt = 0; attempt < kLoginAttempts; ++attempt) {
+        if (!Connect())
+            return false;
+        if (HandShake())
+            return SecondLogin();
+        WriteLog(QStringLiteral("hand shake failed"));
+    }
+    return false;
+}
+
+bool TTcpNewBaseThread::WritePacket(QByteArrayView bytes)
+{
+    if (!client || !client->Connected())
+        return false;
+    try {
+        WriteLog(QStringLiteral("begin Write bytes..."));
+        client->Write(bytes);
+        LogPacket(bytes, false, IsLoginFrame(bytes));
+        WriteLog(QStringLiteral("Write bytes  finished..."));
+        return true;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Write bytes exception:"));
+        WriteLog(What(e));
+        return false;
+    }
+}
+
+bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret)
+{
+    WriteLog(QStringLiteral("start to Read..."));
+    out.clear();
+    try {
+        if (!client)
+            throw TTcpClientError("Not connected.");
+        out.resize(4);
+        client->Read(out.data(), 4, session_);
+        const std::int32_t total = qFromLittleEndian<std::int32_t>(out.constData());
+        switch (JudgeFrameLength(total)) {
+        case FrameLength::Broken:
+            throw TTcpClientError("Frame length " + std::to_string(total) + " above the largest frame");
+        case FrameLength::HeaderOnly:
+            break;
+        case FrameLength::More:
+            out.resize(total);
+            client->Read(out.data() + 4, total - 4, session_);
+            break;
+        }
+        LogPacket(out, true, secret);
+        WriteLog(QStringLiteral("Read success..."));
+        return true;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("Read exception:"));
+        WriteLog(What(e));
+        return false;
+    }
+}
+
+void TTcpNewBaseThread::LogPacket(QByteArrayView bytes, bool received, bool secret)
+{
+    if (g_PrintLog.load() == 0)
+        return;  // the hex text of every frame is not made for a log that is off
+    WriteLog(received ? QStringLiteral("Recv") : QStringLiteral("Send:"));
+    WriteLog(PacketLogText(bytes, secret));
+}
+
+void TTcpNewBaseThread::SetSequence(std::int32_t value)
+{
+    sequence = value;
+    state_->sequence = value;
+}
+
+bool TTcpNewBaseThread::KickHeartbeat()
+{
+    return state_->KickHeartbeat();
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "core/winmsg/workerthread.h"
+#include "message/conn/tcpconnstate.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <cstdint>
+#include <memory>
+
+// Base of the message connection's threads: the steps they string together (connect with
+// retries, hand shake, first and second login, one frame written or read with its log lines)
+// and what those steps need. Every step reports failure as false and logs why.
+class TTcpNewBaseThread : public WorkerThread {
+public:
+    // Copies the shared client, the sequence value and the instance number from `state` and
+    // splits the client version text at its last ".".
+    explicit TTcpNewBaseThread(std::shared_ptr<TTcpConnState> state);
+
+    bool ConnectOnce();
+    // Up to 10 ConnectOnce, no pause between them.
+    bool Connect();
+    bool HandShake();
+    bool FirstLogin();
+    bool SecondLogin();
+    // Up to 3 attempts of connect, hand shake, second login or else first login.
+    bool Login();
+    // Up to 3 attempts of connect, hand shake, second login (the history connection).
+    bool LoginSecondOnly();
+
+    bool WritePacket(QByteArrayView bytes);
+    // One frame; `secret` keeps a login answer's session id out of the log.
+    bool ReadPacket(QByteArray& out, bool secret = false);
+    static void LogPacket(QByteArrayView bytes, bool received, bool secret = false);
+
+    void SetSequence(std::int32_t value);
+    bool KickHeartbeat();
+
+    static QByteArray VersionTextOf(const QString& clientVersion);
+    static std::int16_t BuildNumberOf(const QString& clientVersion);
+
+    std::int32_t sequence = 0;
+    std::int32_t ownConnection = 0;  // 1 on a connection of the thread's own
+    std::uint32_t instanceNumber = 0;
+    std::shared_ptr<TTcpMsgClient> client;
+    QByteArray versionText;
+    std::int16_t buildNumber = 0;
+
+protected:
+    void Execute() override {}
+    // Reads one login answer with the login time-out; empty when the read failed.
+    QByteArray ReadAnswer();
+
+    std::shared_ptr<TTcpConnState> state_;
+    // The connection the last successful connect opened; reads are bound to it so that a
+    // connection another thread opened meanwhile is never read here.
+    std::uint64_t session_ = 0;
+};

@@ -1,0 +1,117 @@
+#pragma once
+#include "message/conn/tcpmsgclient.h"
+#include "records/accountrecords.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class TTcpNewRecvThread;
+class TTcpNewSendBeatThread;
+struct tagNewTcpSendMsgParam;
+
+// The one-time code of the first login and its time stamp, as the service hands them out.
+struct TcpAuthCode {
+    QString authcode;
+    std::int64_t timestamp = 0;
+};
+// Fetches an auth code from the service (code 100). Installed by the layer that owns the
+// service facades; nothing (or an exception) when the service gave none.
+using TcpAuthCodeSource = std::function<std::optional<TcpAuthCode>()>;
+
+// Where the receive thread hands what has to outlive a frame: pushes (already acknowledged)
+// and the user's own messages once the server accepted them. Installed by the layer that
+// stores messages; without one nothing is stored.
+class ITcpRecvStore {
+public:
+    virtual ~ITcpRecvStore() = default;
+    virtual void StorePush(TTcpNewRecvThread& thread, std::int32_t command, const QByteArray& frame) = 0;
+    virtual void StoreSentPersonMessage(TTcpNewRecvThread& thread, std::int32_t command,
+                                        tagNewTcpSendMsgParam& record) = 0;
+    virtual void StoreSentGroupMessage(TTcpNewRecvThread& thread, std::int32_t command,
+                                       tagNewTcpSendMsgParam& record) = 0;
+};
+
+struct TcpConnOptions {
+    int heartbeatMs = 100000;     // Timer1
+    int watchdogMs = 10000;       // Timer2
+    int statusCheckMs = 20000;    // Timer1TcpMsgCheckStatus
+    int loginReadTimeoutMs = 30000;
+    int readTimeoutMs = 120000;
+    int connectTimeoutMs = 10000;
+    int retryPauseMs = 5000;      // after a failed login of the receive thread
+    QString caFile;               // trusted CAs for msgs://; empty: the system trust store
+    // The service configuration with the message host and port; null when none is known.
+    std::function<std::shared_ptr<const tagConfigParam>()> config;
+};
+
+// What the message connection's threads share with its control: the shared client, the
+// sequence value, the client instance number, the session id, the thread generation and the
+// heartbeat thread. Held by std::shared_ptr by the control and by every thread, so no thread
+// ever outlives what it uses.
+class TTcpConnState : public std::enable_shared_from_this<TTcpConnState> {
+public:
+    explicit TTcpConnState(TcpConnOptions options);
+    ~TTcpConnState();
+
+    const TcpConnOptions& Options() const { return options_; }
+
+    void SetAuthCodeSource(TcpAuthCodeSource source);
+    // Throws whatever the source throws; nothing when no source is installed.
+    std::optional<TcpAuthCode> FetchAuthCode() const;
+    void SetRecvStore(std::shared_ptr<ITcpRecvStore> store);
+    std::shared_ptr<ITcpRecvStore> RecvStore() const;
+
+    // A new client for the configured message host; null when no configuration is known.
+    std::shared_ptr<TTcpMsgClient> CreateTcpMsgClient() const;
+    std::shared_ptr<TTcpMsgClient> Client() const;
+    void SetClient(std::shared_ptr<TTcpMsgClient> client);
+    // When `old` is still the shared client, puts a new one in its place; returns the shared
+    // client afterwards. `old` stays valid for whoever still holds it.
+    std::shared_ptr<TTcpMsgClient> RenewClient(const std::shared_ptr<TTcpMsgClient>& old);
+
+    std::atomic<std::int32_t> sequence{0};
+    std::atomic<std::uint32_t> instanceNumber{0};
+
+    // g_TcpSessionId: the session id of the last accepted login, or empty.
+    QByteArray SessionId() const;
+    void SetSessionId(const QByteArray& id);
+
+    // g_TcpWriteLock: serialises every frame written on the shared connection.
+    std::mutex tcpWriteLock;
+
+    // g_TcpThreadGeneration: a receive thread runs while its copy equals it.
+    int Generation() const { return generation_; }
+    // Raises the generation and wakes every pause that waits on the old one.
+    int NextGeneration();
+    // Sleeps up to `ms`; false at once when the generation is no longer `generation`.
+    bool PauseWhile(int generation, int ms);
+
+    // Has the heartbeat thread write one beat with the current sequence value; false when
+    // there is no client.
+    bool KickHeartbeat();
+    // Ends the heartbeat thread for good (program end); waits for it up to `ms`.
+    void Shutdown(int ms);
+
+private:
+    const TcpConnOptions options_;
+    mutable std::mutex m_;
+    TcpAuthCodeSource authCodes_;
+    std::shared_ptr<ITcpRecvStore> store_;
+    std::shared_ptr<TTcpMsgClient> client_;
+    QByteArray sessionId_;
+    std::shared_ptr<TTcpNewSendBeatThread> heartbeat_;
+    std::mutex kickM_;
+    bool shutDown_ = false;
+
+    std::atomic<int> generation_{1};
+    std::mutex pauseM_;
+    std::condition_variable pauseCv_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+// A failed connect, read or write of the message connection; what() is the text logged
+// after the step's "... exception:" line.
+class TTcpClientError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One client end of the message connection: a POSIX socket with poll time-outs, and TLS
+// (1.2 or later, certificate and host name verified) when made for "msgs://".
+//
+// Any thread may call any member. A connection lives in a session object that each read
+// and write holds while it runs, so Disconnect (a shutdown() of the socket) wakes a blocked
+// reader without freeing what it uses; the socket is closed when its last user lets go.
+// Every SSL_read and SSL_write runs under the session's own mutex.
+class TTcpMsgClient {
+public:
+    // `caFile`: the PEM file of trusted CAs; empty for the system trust store.
+    TTcpMsgClient(QString host, quint16 port, bool tls, QString caFile = {});
+    ~TTcpMsgClient();
+    TTcpMsgClient(const TTcpMsgClient&) = delete;
+    TTcpMsgClient& operator=(const TTcpMsgClient&) = delete;
+
+    QString Host() const { return host_; }
+    quint16 Port() const { return port_; }
+    bool UsesTls() const { return tls_; }
+
+    void SetConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+    // The longest silence a read waits for, per read call.
+    void SetReadTimeout(int ms) { readTimeoutMs_ = ms; }
+    int ReadTimeout() const { return readTimeoutMs_; }
+
+    // Drops the current connection and opens a new one. Throws TTcpClientError.
+    void Connect();
+    // Ends the current connection, if any; a read or write blocked on it fails at once.
+    void Disconnect();
+    // True between a successful Connect and a Disconnect or a broken stream.
+    bool Connected() const;
+    // The serial of the current connection (0: none). Reads can be bound to one, so that a
+    // reader never takes bytes from a connection that another thread opened meanwhile.
+    std::uint64_t SessionSerial() const;
+
+    // Write all bytes, or throw.
+    void Write(QByteArrayView bytes);
+    // Read exactly `n` bytes, or throw (time-out, closed, replaced when `serial` is not 0 and
+    // differs from the current connection's).
+    void Read(char* out, qsizetype n, std::uint64_t serial = 0);
+
+private:
+    struct Session;
+    std::shared_ptr<Session> Current() const;
+    std::shared_ptr<Session> Open();
+
+    const QString host_;
+    const quint16 port_;
+    const bool tls_;
+    const QString caFile_;
+    std::atomic<int> connectTimeoutMs_{10000};
+    std::atomic<int> readTimeoutMs_{120000};
+    mutable std::mutex m_;
+    std::shared_ptr<Session> current_;
+    std::uint64_t lastSerial_ = 0;
+};

@@ -1,0 +1,184 @@
+#include "message/conn/tcprecvthread.h"
+
+#include "core/base/log.h"
+#include "core/json/jsonparse.h"
+#include "core/winmsg/winmsgids.h"
+#include "message/tcpframe.h"
+
+#include <json/value.h>
+
+namespace {
+
+constexpr int kAnswerMinSize = 21;
+constexpr int kChatIdWidth = 40;
+constexpr int kPushSequenceOffset = 49;
+constexpr int kPushMinSize = 53;
+
+bool CarriesLists(std::int32_t command)
+{
+    return command == 61001 || command == 61004 || command == 61005 || command == 61101;
+}
+
+QString Utf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// An array with elements, or nothing.
+std::optional<Json::Value> ParseArray(QByteArrayView utf8Json)
+{
+    Json::Value v;
+    if (!ParseJson(std::string_view(utf8Json.data(), size_t(utf8Json.size())), &v) || !v.isArray() || v.empty())
+        return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::optional<QStringList> TTcpNewRecvThread::ParseTextList(QByteArrayView utf8Json)
+{
+    auto v = ParseArray(utf8Json);
+    if (!v)
+        return std::nullopt;
+    QStringList out;
+    for (const Json::Value& e : *v)
+        out << (e.isString() ? Utf8(e.asString()) : QString());
+    return out;
+}
+
+std::optional<QList<tagSucessUserInfoParam>> TTcpNewRecvThread::ParseSuccessList(QByteArrayView utf8Json)
+{
+    auto v = ParseArray(utf8Json);
+    if (!v)
+        return std::nullopt;
+    QList<tagSucessUserInfoParam> out;
+    for (const Json::Value& e : *v) {
+        tagSucessUserInfoParam p;
+        p.aid = Utf8(JsonMemberString(e, "aid"));
+        p.userid = Utf8(JsonMemberString(e, "userid"));
+        p.cardid = Utf8(JsonMemberString(e, "cardid"));
+        p.s101 = Utf8(JsonMemberString(e, "s101"));
+        out << p;
+    }
+    return out;
+}
+
+bool TTcpNewRecvThread::LoginAndBeat()
+{
+    bool ok;
+    {
+        // The heartbeat and send threads must not write into the middle of a login exchange.
+        std::lock_guard write(state_->tcpWriteLock);
+        ok = Login();
+    }
+    if (ok)
+        KickHeartbeat();
+    return ok;
+}
+
+void TTcpNewRecvThread::Execute()
+{
+    const int pause = state_->Options().retryPauseMs;
+    while (Current()) {
+        if (!LoginAndBeat()) {
+            state_->PauseWhile(generation, pause);
+            continue;
+        }
+        bool failed = true;
+        for (;;) {
+            if (!Current())
+                return;
+            try {
+                failed = !Dispatch();
+            } catch (const std::exception&) {
+                // judged like the pass before it
+            }
+            if (!failed)
+                continue;
+            FailPendingTcpMsgs();
+            if (!Current())
+                return;
+            if (!LoginAndBeat())
+                state_->PauseWhile(generation, pause);
+        }
+    }
+}
+
+bool TTcpNewRecvThread::Dispatch()
+{
+    QByteArray frame;
+    if (!ReadPacket(frame))
+        return false;
+    const auto command = FrameCommand(frame);
+    if (!command)
+        return true;
+    if (*command == kCmdForcedOffline) {
+        SendMessage(window, winmsg::startwnd::WM_TCPMSG_KICKED, 0, 0);
+        return true;
+    }
+    if (*command >= kCmdPushFirst && *command <= kCmdPushLast) {
+        if (frame.size() < kPushMinSize)
+            return true;
+        SetSequence(*FrameReader(frame).Int32(kPushSequenceOffset));
+        KickHeartbeat();  // the heartbeat with the new sequence value acknowledges the push
+        if (auto store = state_->RecvStore())
+            store->StorePush(*this, *command, frame);
+        return true;
+    }
+    if (*command >= kCmdAnswerFirst && *command <= kCmdAnswerLast)
+        DispatchAnswer(*command, frame);
+    return true;
+}
+
+void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& frame)
+{
+    if (frame.size() < kAnswerMinSize)
+        return;
+    const FrameReader r(frame);
+    const std::int32_t result = *r.Int32(9);
+    TcpSendMsgRecord record = TakePendingTcpMsg(*r.Int64(13));
+    if (!record)
+        return;
+    record->status = result;
+    qint64 at = kAnswerMinSize;
+    if (result == 0) {
+        if (auto id = r.FixedText(at, kChatIdWidth)) {
+            record->chatId = QString::fromUtf8(*id);
+            at += kChatIdWidth;
+        }
+        if (auto date = r.Int64(at)) {
+            record->chatDate = *date;
+            at += 8;
+        }
+    }
+    auto store = state_->RecvStore();
+    if (CarriesLists(command)) {
+        // A text whose count runs past the frame's end is dropped with the texts after it.
+        QByteArrayView texts[3];
+        for (QByteArrayView& text : texts) {
+            const std::int32_t count = r.Int32(at).value_or(0);
+            if (r.Fits(at, 4))
+                at += 4;
+            if (count <= 0)
+                continue;
+            auto bytes = r.Bytes(at, count);
+            if (!bytes)
+                break;
+            text = *bytes;
+            at += count;
+        }
+        record->replyTexts1 = ParseTextList(texts[0]);
+        record->replyTexts2 = ParseTextList(texts[1]);
+        record->replyCards = ParseSuccessList(texts[2]);
+    }
+    // The record is out of the list: whatever the store does, its window must hear of it.
+    try {
+        if (result >= 0 && store && CarriesLists(command))
+            store->StoreSentPersonMessage(*this, command, *record);
+        else if (result >= 0 && store)
+            store->StoreSentGroupMessage(*this, command, *record);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("storing a sent message failed: %1").arg(QString::fromLocal8Bit(e.what())));
+    }
+    PostTcpMsgStatus(record);
+}

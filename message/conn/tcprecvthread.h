@@ -1,0 +1,41 @@
+#pragma once
+#include "message/conn/pendingtcpmsgs.h"
+#include "message/conn/tcpbasethread.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+// The reading side of the shared message connection: logs in, then reads frame after frame.
+// Answers to chat messages go back to their windows, pushes are acknowledged by a heartbeat
+// and handed to the store, a forced log-off is sent to the start window. A failed read fails
+// every waiting message and logs in again. The thread runs while its generation is current.
+class TTcpNewRecvThread : public TTcpNewBaseThread {
+public:
+    using TTcpNewBaseThread::TTcpNewBaseThread;
+
+    void SetWindow(WinId w) { window = w; }
+    // Reads one frame and acts on it; false only when no frame could be read.
+    bool Dispatch();
+
+    static std::optional<QStringList> ParseTextList(QByteArrayView utf8Json);
+    static std::optional<QList<tagSucessUserInfoParam>> ParseSuccessList(QByteArrayView utf8Json);
+
+    std::int32_t noticeBits = 0;  // for the storing step
+    QString noticeText;
+    WinId window = 0;             // the start window: 1027, 1028
+    int generation = 0;
+
+    // Runs `fn` on the main thread while this thread waits (the storing step's hand-over).
+    bool SynchronizeCall(std::function<void()> fn) { return Synchronize(std::move(fn)); }
+
+protected:
+    void Execute() override;
+
+private:
+    bool Current() const { return generation == state_->Generation(); }
+    // Login under the write lock, then one heartbeat when it worked.
+    bool LoginAndBeat();
+    void DispatchAnswer(std::int32_t command, const QByteArray& frame);
+};

@@ -1,0 +1,655 @@
+// The message connection's threads against the stand-in's message server, plain and TLS.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "core/data/userinfo.h"
+#include "core/seams/clock.h"
+#include "core/winmsg/winmsgids.h"
+#include "message/conn/tcprecvthread.h"
+#include "message/conn/tcpsendthreads.h"
+#include "message/conn/tdmothertcp.h"
+#include "message/chatjson.h"
+#include "service/account/accountmethods.h"
+#include "service/account/loginmethod.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "tests/common/testsupport.h"
+#include "tests/message/connfixture.h"
+
+namespace {
+
+using conntest::MsgStandin;
+using conntest::Pump;
+using conntest::RecordingWindow;
+using namespace winmsg;
+
+constexpr const char* kUser = "10001";
+
+// What the receive thread hands to storage, recorded.
+class RecordingStore : public ITcpRecvStore {
+public:
+    void StorePush(TTcpNewRecvThread&, std::int32_t command, const QByteArray& frame) override
+    {
+        std::lock_guard lk(m);
+        pushes.push_back({command, frame});
+    }
+    void StoreSentPersonMessage(TTcpNewRecvThread&, std::int32_t command, tagNewTcpSendMsgParam&) override
+    {
+        std::lock_guard lk(m);
+        sent.push_back(command);
+    }
+    void StoreSentGroupMessage(TTcpNewRecvThread&, std::int32_t command, tagNewTcpSendMsgParam&) override
+    {
+        std::lock_guard lk(m);
+        sent.push_back(command);
+    }
+    int Pushes()
+    {
+        std::lock_guard lk(m);
+        return int(pushes.size());
+    }
+
+    std::mutex m;
+    std::vector<std::pair<std::int32_t, QByteArray>> pushes;
+    std::vector<std::int32_t> sent;
+};
+
+class ConnTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("python3"))
+            GTEST_SKIP() << "python3 missing";
+        FailPendingTcpMsgs();
+        tagLoginParam user;
+        user.userid = kUser;
+        g_UserInfo.Set(user);
+    }
+    void TearDown() override
+    {
+        ctl.reset();  // stops the connection and ends its threads before the server goes
+        FailPendingTcpMsgs();
+        QCoreApplication::processEvents();
+        g_UserInfo.Clear();
+    }
+
+    // Starts the stand-in and the connection control (not the connection).
+    void Start(const QStringList& standinArgs = {}, QString host = "msg://127.0.0.1", QString caFile = {})
+    {
+        server = std::make_unique<MsgStandin>(standinArgs);
+        ASSERT_TRUE(server->Started());
+        auto config = std::make_shared<tagConfigParam>();
+        config->msghost = host;
+        config->msgport = server->standin.TcpPort();
+        options.config = [config] { return config; };
+        options.caFile = caFile;
+        ctl = std::make_unique<TdmOtherTcp>(options);
+        ctl->State()->SetRecvStore(store);
+        ctl->State()->SetAuthCodeSource([srv = server.get(), n = std::make_shared<std::atomic<int>>(0)] {
+            const QString code = QStringLiteral("CODE-%1").arg(++*n);
+            srv->Control({{"op", "authcode"}, {"code", code}});
+            return std::optional<TcpAuthCode>(TcpAuthCode{code, 1234});
+        });
+    }
+
+    bool LoggedIn(int logins = 1)
+    {
+        return Pump([&] {
+            return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}}) >= logins;
+        });
+    }
+    int Logins() { return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}}); }
+
+    TcpSendMsgRecord Send(RecordingWindow& w, std::int64_t key, const QStringList& to = {"u2"}, int kind = 0)
+    {
+        auto r = std::make_shared<tagNewTcpSendMsgParam>();
+        r->window = w.Id();
+        r->msgKey = key;
+        r->recversJson = QString::fromUtf8(BuildStringArrayJson(to));
+        r->contentJson = QString::fromUtf8(BuildChatContentJson("hello", {}, 0));
+        r->groupId = kind == 1 ? "g1" : "";
+        auto t = std::make_shared<TTcpNewSendMsgThread>(ctl->State());
+        t->sendKind = kind;
+        t->SetRecord(r);
+        t->SetReplyWindow(w.Id());
+        AddPendingTcpMsg(r);
+        t->StartThread();
+        return r;
+    }
+
+    TcpConnOptions options = [] {
+        TcpConnOptions o;
+        o.loginReadTimeoutMs = 5000;
+        o.readTimeoutMs = 30000;
+        o.connectTimeoutMs = 3000;
+        o.retryPauseMs = 100;
+        return o;
+    }();
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
+    std::unique_ptr<MsgStandin> server;
+    std::unique_ptr<TdmOtherTcp> ctl;
+    RecordingWindow startWindow;
+};
+
+// ---------------------------------------------------------------------------------------
+// Login road
+
+TEST_F(ConnTest, ConnLoginFirstWithServiceAuthCodeThenSecondAfterDrop)
+{
+    Start();
+    // The auth code comes from the service's HTTP half, as the program fetches it.
+    SetServerUrl(server->standin.BaseUrl());
+    ClearSessionCookie();
+    tagLoginParam lp;
+    lp.aid = "demo";
+    lp.password = "demo123";
+    lp.version = ClientVersionText();
+    TLoginMethod login;
+    login.Params = &lp;
+    ASSERT_TRUE(login.Execute() && login.GetReturnCode() == 0);
+    ctl->State()->SetAuthCodeSource([]() -> std::optional<TcpAuthCode> {
+        tagGetserverAuthcodeParam p;
+        p.servercode = 100;
+        TGetserverAuthcodeMethod m;
+        m.Params = &p;
+        if (!m.Execute() || m.GetReturnCode() != 0)
+            return std::nullopt;
+        auto item = m.GetItem(0);
+        return item ? std::optional<TcpAuthCode>(TcpAuthCode{item->authcode, item->timestamp}) : std::nullopt;
+    });
+
+    ctl->SetInstanceNumber(4294967295u);
+    ctl->StartTcpMsgService(startWindow.Id());
+    const QJsonObject first = server->WaitEvent("login1", {{"ok", true}});
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first["user"].toString(), kUser);
+    EXPECT_EQ(first["instance"].toString(), "4294967295");
+    EXPECT_EQ(first["version"].toString() + "." + QString::number(first["build"].toInt()), ClientVersionText());
+    EXPECT_EQ(ctl->State()->SessionId().size(), 36);
+    // One heartbeat right after the login.
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"user", kUser}}).isEmpty());
+
+    // The server drops the connection: the receive thread resumes the session by its id.
+    const QByteArray sid = ctl->State()->SessionId();
+    server->Control({{"op", "drop"}});
+    EXPECT_FALSE(server->WaitEvent("login2", {{"ok", true}, {"own", 0}}).isEmpty());
+    EXPECT_EQ(ctl->State()->SessionId(), sid);
+    EXPECT_EQ(server->CountEvents("login1", {{"ok", true}}), 1);
+
+    // A session the server forgot: the second login is refused and a first login follows.
+    server->Control({{"op", "expire_sessions"}});
+    server->Control({{"op", "drop"}});
+    EXPECT_TRUE(Pump([&] { return server->CountEvents("login1", {{"ok", true}}) == 2; }));
+    EXPECT_GE(server->CountEvents("login2", {{"ok", false}}), 1);
+}
+
+TEST_F(ConnTest, ConnBaseLoginGivesUpAfterThreeRefusedHandShakes)
+{
+    Start();
+    server->Control({{"op", "refuse_handshakes"}, {"count", 3}});
+    ctl->State()->SetClient(ctl->State()->CreateTcpMsgClient());
+    TTcpNewBaseThread t(ctl->State());
+    EXPECT_FALSE(t.Login());
+    EXPECT_EQ(server->CountEvents("handshake", {{"ok", false}}), 3);
+    EXPECT_EQ(server->CountEvents("login1"), 0);
+
+    // Nobody listens: ten connects, no hand shake, false.
+    auto dead = std::make_shared<tagConfigParam>();
+    dead->msghost = "msg://127.0.0.1";
+    dead->msgport = 1;  // nothing listens on port 1 of loopback
+    TcpConnOptions o = options;
+    o.config = [dead] { return dead; };
+    auto state = std::make_shared<TTcpConnState>(o);
+    state->SetClient(state->CreateTcpMsgClient());
+    TTcpNewBaseThread lone(state);
+    EXPECT_FALSE(lone.Login());
+    EXPECT_EQ(server->CountEvents("handshake"), 3);
+
+    // No client at all (no configuration): an explicit failure.
+    TTcpNewBaseThread none(std::make_shared<TTcpConnState>(TcpConnOptions{}));
+    EXPECT_FALSE(none.Login());
+    EXPECT_FALSE(none.WritePacket("x"));
+    QByteArray out;
+    EXPECT_FALSE(none.ReadPacket(out));
+}
+
+TEST_F(ConnTest, ConnBaseReadsFramesByTheirLengthField)
+{
+    Start();
+    ctl->State()->SetClient(ctl->State()->CreateTcpMsgClient());
+    TTcpNewBaseThread t(ctl->State());
+    ASSERT_TRUE(t.Login());
+    struct Case {
+        const char* hex;
+        bool ok;
+        int size;
+    } cases[] = {
+        {"04000000", true, 4},                  // the length bytes alone
+        {"0A0000002835750000FF", true, 10},     // a short frame, read whole
+        {"01001000", false, 4},                 // 1 048 577: refused after the length
+    };
+    for (const Case& c : cases) {
+        server->Control({{"op", "raw"}, {"user", kUser}, {"hex", c.hex}});
+        QByteArray frame;
+        EXPECT_EQ(t.ReadPacket(frame), c.ok) << c.hex;
+        EXPECT_EQ(frame.size(), c.size) << c.hex;
+    }
+}
+
+TEST(ConnBase, VersionSplitAtTheLastDot)
+{
+    EXPECT_EQ(TTcpNewBaseThread::VersionTextOf("4.5.0.8.11.100"), "4.5.0.8.11");
+    EXPECT_EQ(TTcpNewBaseThread::BuildNumberOf("4.5.0.8.11.100"), 100);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sending
+
+TEST_F(ConnTest, ConnSendThousandMessagesFromFourThreadsEachAnsweredOnceToItsWindow)
+{
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    constexpr int kThreads = 4, kEach = 250;
+    RecordingWindow windows[kThreads];
+    std::vector<std::thread> senders;
+    std::vector<TcpSendMsgRecord> made[kThreads];
+    const std::int64_t key = 1700000000000;  // every thread starts on the same millisecond
+    for (int i = 0; i < kThreads; ++i)
+        senders.emplace_back([&, i] {
+            for (int n = 0; n < kEach; ++n)
+                made[i].push_back(Send(windows[i], key + n / 8));
+        });
+    for (auto& s : senders)
+        s.join();
+    ASSERT_TRUE(Pump([&] {
+        for (auto& w : windows)
+            if (w.Count(chatwnd::WM_TCPMSG_STATUS) < kEach || w.Count(chatwnd::WM_TCPMSG_WRITTEN) < kEach)
+                return false;
+        return true;
+    }, 60000));
+    Pump([] { return false; }, 200);  // a duplicate would arrive now
+
+    for (int i = 0; i < kThreads; ++i) {
+        std::map<tagNewTcpSendMsgParam*, int> statuses;
+        for (const auto& m : windows[i].msgs) {
+            ASSERT_TRUE(m.record);
+            EXPECT_EQ(m.record->window, windows[i].Id());
+            if (m.msg == chatwnd::WM_TCPMSG_STATUS) {
+                ++statuses[m.record.get()];
+                EXPECT_EQ(m.status, 0);
+                EXPECT_FALSE(m.record->chatId.isEmpty());
+            } else {
+                EXPECT_EQ(m.lParam, 1) << "frame not written";
+            }
+        }
+        EXPECT_EQ(int(statuses.size()), kEach);
+        for (const auto& r : made[i]) {
+            EXPECT_EQ(statuses[r.get()], 1);
+        }
+    }
+    EXPECT_EQ(PendingTcpMsgCount(), 0);
+    EXPECT_EQ(server->CountEvents("chat"), kThreads * kEach);
+}
+
+TEST_F(ConnTest, ReceiveAnswersCarryResultsListsAndReachTheStore)
+{
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control({{"op", "fail_recipient"}, {"id", "nobody"}});
+    RecordingWindow w;
+    auto person = Send(w, 10, {"u2", "nobody"});
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(person->status, 0);
+    ASSERT_TRUE(person->replyTexts1);
+    EXPECT_EQ(*person->replyTexts1, QStringList{"nobody"});
+    EXPECT_FALSE(person->replyTexts2);  // an empty text leaves the list null
+    ASSERT_TRUE(person->replyCards);
+    ASSERT_EQ(person->replyCards->size(), 1);
+    EXPECT_EQ(person->replyCards->at(0).aid, "u2");
+    EXPECT_GT(person->chatDate, 0);
+
+    auto group = Send(w, 11, {"u3"}, 1);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 2; }));
+    EXPECT_EQ(group->status, 0);
+    EXPECT_FALSE(group->chatId.isEmpty());
+    EXPECT_FALSE(group->replyCards);
+
+    server->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});
+    auto refused = Send(w, 12);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 3; }));
+    EXPECT_EQ(refused->status, -701);
+    EXPECT_TRUE(refused->chatId.isEmpty());
+    std::lock_guard lk(store->m);
+    EXPECT_EQ(store->sent, (std::vector<std::int32_t>{61001, 61002}));  // the refused one is not stored
+}
+
+// ---------------------------------------------------------------------------------------
+// Faults of the stream: the waiting message fails with -10 and the thread logs in again.
+
+struct StreamFault {
+    const char* name;
+    int readTimeoutMs;
+    std::function<void(MsgStandin&)> act;
+};
+
+class ReceiveFault : public ConnTest, public ::testing::WithParamInterface<StreamFault> {};
+
+TEST_P(ReceiveFault, FailsWaitingMessageAndLogsInAgain)
+{
+    options.readTimeoutMs = GetParam().readTimeoutMs;
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control({{"op", "silent"}, {"count", 1}});
+    RecordingWindow w;
+    auto r = Send(w, 77);
+    ASSERT_FALSE(server->WaitEvent("chat").isEmpty());
+    const int before = Logins();
+    GetParam().act(*server);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }, 15000));
+    EXPECT_EQ(r->status, kTcpMsgConnectionLost);
+    EXPECT_TRUE(Pump([&] { return Logins() > before; }, 15000));
+
+    // The connection works again.
+    auto again = Send(w, 78);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 2; }, 15000));
+    EXPECT_EQ(again->status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stream, ReceiveFault,
+    ::testing::Values(
+        StreamFault{"DropMidFrame", 30000,
+                    [](MsgStandin& s) {
+                        // the first 20 bytes of a 60-byte push, then the end of the connection
+                        s.Control({{"op", "raw"}, {"user", kUser}, {"hex", "3C00000028295200006368617400000000000000"}});
+                        s.Control({{"op", "drop"}});
+                    }},
+        StreamFault{"Stall", 800, [](MsgStandin&) {}},
+        StreamFault{"Oversized", 30000, [](MsgStandin& s) { s.Control({{"op", "oversized"}, {"user", kUser}}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnTest, ReceiveIgnoresMalformedFramesWithoutLosingTheConnection)
+{
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_FALSE(server->WaitEvent("heartbeat").isEmpty());
+    const int beats = server->CountEvents("heartbeat");
+    server->Control({{"op", "silent"}, {"count", 1}});
+    RecordingWindow w;
+    auto r = Send(w, 4242);
+    ASSERT_FALSE(server->WaitEvent("chat").isEmpty());
+
+    QByteArray push52(52, '\0');
+    push52[0] = 52;
+    push52[4] = 0x28;
+    push52[5] = char(0x11);  // 21009
+    push52[6] = char(0x52);
+    // An 8-byte frame, a push one byte short, and an answer for the waiting key whose first
+    // list count runs far past the end of the frame.
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", "0800000028000000"}});
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(push52.toHex())}});
+    QByteArray answer = QByteArray::fromHex("4900000028"
+                                            "49EE0000"  // 61001
+                                            "00000000") +
+                        QByteArray::fromHex("9210000000000000");  // key 4242
+    answer += QByteArray("chat-x").leftJustified(40, '\0') + QByteArray(8, '\x01') + QByteArray::fromHex("FFFFFF7F");
+    ASSERT_EQ(answer.size(), 0x49);
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(answer.toHex())}});
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(r->status, 0);
+    EXPECT_EQ(r->chatId, "chat-x");
+    EXPECT_FALSE(r->replyTexts1);
+    EXPECT_FALSE(r->replyCards);
+
+    // A 53-byte push of a command nothing stores: sequence taken, acknowledged, handed on.
+    const int seq = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21006}})["sequence"].toInt();
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", seq}}).isEmpty());
+    ASSERT_TRUE(Pump([&] { return store->Pushes() == 1; }));
+    EXPECT_EQ(store->pushes[0].first, 21006);
+    EXPECT_EQ(store->pushes[0].second.size(), 53);
+    EXPECT_EQ(ctl->Sequence(), seq);
+    EXPECT_EQ(server->CountEvents("heartbeat"), beats + 1);  // none for the short push
+    EXPECT_EQ(Logins(), 1);
+}
+
+TEST_F(ConnTest, ReceiveForcedLogOffStopsTheConnectionAndFailsWaitingMessages)
+{
+    Start();
+    startWindow.onMessage = [&](const RecordingWindow::Msg& m) {
+        if (m.msg == startwnd::WM_TCPMSG_KICKED)
+            ctl->StopTcpMsgService();  // what the start window does, inside the sent message
+    };
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control({{"op", "silent"}, {"count", 1}});
+    RecordingWindow w;
+    auto r = Send(w, 5);
+    ASSERT_FALSE(server->WaitEvent("chat").isEmpty());
+    server->Control({{"op", "kick"}, {"user", kUser}});
+    ASSERT_TRUE(Pump([&] { return startWindow.Count(startwnd::WM_TCPMSG_KICKED) == 1; }));
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(r->status, kTcpMsgConnectionLost);
+    EXPECT_FALSE(ctl->Started());
+    EXPECT_TRUE(ctl->State()->SessionId().isEmpty());
+    Pump([] { return false; }, 500);
+    EXPECT_EQ(Logins(), 1);  // no login after the kick
+}
+
+// ---------------------------------------------------------------------------------------
+// Heartbeat
+
+TEST_F(ConnTest, HeartbeatKickDuringABeatIsNotLost)
+{
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_FALSE(server->WaitEvent("heartbeat").isEmpty());
+    auto state = ctl->State();
+    {
+        // The beat of the first kick waits for the write lock; the second kick comes meanwhile.
+        std::lock_guard hold(state->tcpWriteLock);
+        state->sequence = 6;
+        ASSERT_TRUE(state->KickHeartbeat());
+        QThread::msleep(50);
+        state->sequence = 7;
+        ASSERT_TRUE(state->KickHeartbeat());
+    }
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", 7}}).isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Connection control
+
+TEST(ConnControl, ClientFromTheConfiguredHost)
+{
+    struct Case {
+        const char* host;
+        bool tls;
+        const char* name;
+    } cases[] = {
+        {"msgs://Msg.Example.COM", true, "msg.example.com"},
+        {"msg://10.1.2.3", false, "10.1.2.3"},
+        {"Plain.Host", false, "plain.host"},
+        {" msgs://x", true, " msgs://x"},  // TLS by the trimmed text; the host keeps the blank
+    };
+    for (const Case& c : cases) {
+        auto config = std::make_shared<tagConfigParam>();
+        config->msghost = c.host;
+        config->msgport = 9000;
+        TcpConnOptions o;
+        o.config = [config] { return config; };
+        auto client = TTcpConnState(o).CreateTcpMsgClient();
+        ASSERT_TRUE(client) << c.host;
+        EXPECT_EQ(client->UsesTls(), c.tls) << c.host;
+        EXPECT_EQ(client->Host(), c.name) << c.host;
+        EXPECT_EQ(client->Port(), 9000);
+    }
+    EXPECT_FALSE(TTcpConnState(TcpConnOptions{}).CreateTcpMsgClient());
+}
+
+TEST(ConnControl, WithoutConfigurationNothingCrashes)
+{
+    RecordingWindow start;
+    TcpConnOptions o;
+    o.retryPauseMs = 20;
+    o.config = [] { return std::shared_ptr<const tagConfigParam>(); };
+    TdmOtherTcp ctl(o);
+    EXPECT_FALSE(ctl.KickHeartbeat());  // before any start
+    ctl.StartTcpMsgService(start.Id());
+    EXPECT_FALSE(ctl.KickHeartbeat());
+    Pump([] { return false; }, 100);
+    ctl.Timer2Timer();
+    ctl.StopTcpMsgService();
+}
+
+TEST_F(ConnTest, ConnControlStartStopStartAndTheWatchdog)
+{
+    Start();
+    auto state = ctl->State();
+    const int g0 = state->Generation();
+    ctl->StartTcpMsgService(startWindow.Id());
+    EXPECT_EQ(state->Generation(), g0 + 1);
+    ASSERT_TRUE(LoggedIn());
+    ctl->Timer2Timer();  // the receive thread lives: nothing to do
+    EXPECT_EQ(state->Generation(), g0 + 1);
+    ctl->StopTcpMsgService();
+    EXPECT_EQ(state->Generation(), g0 + 2);
+    EXPECT_FALSE(ctl->KickHeartbeat());
+    ctl->StartTcpMsgService(startWindow.Id());
+    EXPECT_EQ(state->Generation(), g0 + 3);
+    // The stop emptied the session id: the second start logs in with a new auth code.
+    EXPECT_TRUE(Pump([&] { return server->CountEvents("login1", {{"ok", true}}) == 2; }));
+
+    // A receive thread that ended for another reason is replaced once, not once per tick.
+    state->NextGeneration();
+    state->Client()->Disconnect();
+    ASSERT_TRUE(Pump([&] { return !ctl->RecvThreadAlive(); }));
+    const int g = state->Generation();
+    ctl->Timer2Timer();
+    EXPECT_EQ(state->Generation(), g + 1);
+    ctl->Timer2Timer();
+    EXPECT_EQ(state->Generation(), g + 1);
+    EXPECT_TRUE(LoggedIn(3));
+}
+
+TEST_F(ConnTest, ConnControlTimersRunWithTheirPeriods)
+{
+    options.heartbeatMs = 100;
+    options.watchdogMs = 100;
+    options.statusCheckMs = 100;
+    Start();
+    EXPECT_EQ(ctl->Timer1.interval(), 100);
+    EXPECT_EQ(TdmOtherTcp::DefaultOptions().heartbeatMs, 100000);
+    EXPECT_EQ(TdmOtherTcp::DefaultOptions().watchdogMs, 10000);
+    EXPECT_EQ(TdmOtherTcp::DefaultOptions().statusCheckMs, 20000);
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    EXPECT_TRUE(Pump([&] { return server->CountEvents("heartbeat") >= 4; }));
+
+    // A message whose answer never comes is given up by the status timer.
+    class Later : public IClock {
+    public:
+        QDateTime Now() const override { return QDateTime::currentDateTimeUtc().addMSecs(kTcpMsgExpiryMs); }
+    } later;
+    server->Control({{"op", "silent"}, {"count", 1}});
+    RecordingWindow w;
+    auto r = Send(w, 99);
+    ASSERT_FALSE(server->WaitEvent("chat").isEmpty());
+    SetClock(&later);
+    const bool expired = Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; });
+    SetClock(nullptr);
+    ASSERT_TRUE(expired);
+    EXPECT_EQ(r->status, kTcpMsgExpired);
+}
+
+// ---------------------------------------------------------------------------------------
+// TLS: a CA made here; a server certificate from another CA is refused.
+
+class ConnTls : public ConnTest {
+protected:
+    void SetUp() override
+    {
+        ConnTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (!testsupport::HaveTool("openssl"))
+            GTEST_SKIP() << "openssl missing";
+        const QString d = dir.path();
+        MakeCa("ca");
+        MakeCa("other");
+        ASSERT_EQ(Tool({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                        d + "/srv.key", "-out", d + "/srv.csr", "-subj", "/CN=localhost"}), 0);
+        testsupport::WriteFile(d + "/ext.cnf", "subjectAltName=DNS:localhost\n");
+        ASSERT_EQ(Tool({"x509", "-req", "-in", d + "/srv.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
+                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}), 0);
+    }
+
+    void MakeCa(const QString& name)
+    {
+        const QString d = dir.path();
+        ASSERT_EQ(Tool({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                        d + "/" + name + ".key", "-out", d + "/" + name + ".pem", "-days", "2", "-subj",
+                        "/CN=tesv test " + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                        "keyUsage=critical,keyCertSign"}), 0);
+    }
+
+    int Tool(const QStringList& args)
+    {
+        auto r = testsupport::Run("openssl", args);
+        if (r.exitCode != 0)
+            ADD_FAILURE() << r.err.toStdString();
+        return r.exitCode;
+    }
+
+    QStringList TlsArgs() const { return {"--tls-cert", dir.path() + "/srv.pem", "--tls-key", dir.path() + "/srv.key"}; }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ConnTls, TrustedCaLogsInAndCarriesMessages)
+{
+    Start(TlsArgs(), "msgs://localhost", dir.path() + "/ca.pem");
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    RecordingWindow w;
+    auto r = Send(w, 1);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(r->status, 0);
+    const int seq = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21006}})["sequence"].toInt();
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", seq}}).isEmpty());
+    server->Control({{"op", "drop"}});
+    EXPECT_FALSE(server->WaitEvent("login2", {{"ok", true}}).isEmpty());
+}
+
+TEST_F(ConnTls, UntrustedCaIsRefused)
+{
+    Start(TlsArgs(), "msgs://localhost", dir.path() + "/other.pem");
+    TTcpMsgClient client("localhost", quint16(server->standin.TcpPort()), true, dir.path() + "/other.pem");
+    try {
+        client.Connect();
+        FAIL() << "connected to a server of an untrusted CA";
+    } catch (const TTcpClientError& e) {
+        EXPECT_TRUE(QString::fromLocal8Bit(e.what()).contains("certificate")) << e.what();
+    }
+    EXPECT_FALSE(client.Connected());
+    // A name the certificate does not carry is refused even under the right CA.
+    TTcpMsgClient wrongName("127.0.0.1", quint16(server->standin.TcpPort()), true, dir.path() + "/ca.pem");
+    EXPECT_THROW(wrongName.Connect(), TTcpClientError);
+
+    ctl->StartTcpMsgService(startWindow.Id());
+    EXPECT_FALSE(server->WaitEvent("tls-failed").isEmpty());
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(server->CountEvents("handshake"), 0);  // no frame ever crossed
+}
+
+}  // namespace
