@@ -14,7 +14,10 @@ namespace testsupport {
 Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-cert"))
 {
     const QString portFile = dir_.filePath("ports");
-    proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Files, not the test's own output: a server that outlived a crashed test would
+    // otherwise keep CTest waiting on the pipe.
+    proc_.setStandardOutputFile(dir_.filePath("stdout.log"));
+    proc_.setStandardErrorFile(dir_.filePath("stderr.log"));
     proc_.start(Python3(), QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
                                extraArgs);
     const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine

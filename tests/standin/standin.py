@@ -12,6 +12,7 @@ import os
 import ssl
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -64,9 +65,19 @@ def main():
         print(", ".join(ports), flush=True)
     threading.Thread(target=http.serve_forever, daemon=True).start()
     try:
-        threading.Event().wait()
+        watch_parent(args.port_file is not None)
     except KeyboardInterrupt:
         pass
+
+
+def watch_parent(started_by_a_test):
+    """Serves until interrupted; when a test started us, also ends when that test is gone,
+    so a crashed test never leaves a server holding its output open."""
+    parent = os.getppid()
+    while True:
+        time.sleep(0.5)
+        if started_by_a_test and os.getppid() != parent:
+            os._exit(0)
 
 
 if __name__ == "__main__":
