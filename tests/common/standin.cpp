@@ -2,6 +2,7 @@
 
 #include "tests/common/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -18,7 +19,8 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
     // otherwise keep CTest waiting on the pipe.
     proc_.setStandardOutputFile(dir_.filePath("stdout.log"));
     proc_.setStandardErrorFile(dir_.filePath("stderr.log"));
-    proc_.start(Python3(), QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile} +
+    proc_.start(Python3(), QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile,
+                                  "--parent-pid", QString::number(QCoreApplication::applicationPid())} +
                                extraArgs);
     const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine
     while (!deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {

@@ -31,6 +31,7 @@ def main():
     ap.add_argument("--tcp-port", type=int, help="also serve the message protocol on this port (0: free)")
     ap.add_argument("--port-file", help="write the listening ports here when ready")
     ap.add_argument("--no-demo", action="store_true", help="start without the demo account")
+    ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args()
 
     methods.load_all()
@@ -65,18 +66,17 @@ def main():
         print(", ".join(ports), flush=True)
     threading.Thread(target=http.serve_forever, daemon=True).start()
     try:
-        watch_parent(args.port_file is not None)
+        watch_parent(args.parent_pid)
     except KeyboardInterrupt:
         pass
 
 
-def watch_parent(started_by_a_test):
-    """Serves until interrupted; when a test started us, also ends when that test is gone,
-    so a crashed test never leaves a server holding its output open."""
-    parent = os.getppid()
+def watch_parent(parent_pid):
+    """Serves until interrupted; with a parent pid, also ends when that process is gone,
+    so a crashed test never leaves a server behind."""
     while True:
         time.sleep(0.5)
-        if started_by_a_test and os.getppid() != parent:
+        if parent_pid and os.getppid() != parent_pid:
             os._exit(0)
 
 
