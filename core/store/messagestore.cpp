@@ -144,9 +144,13 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
     return inserted;
 }
 
-std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
+namespace {
+// One page of a conversation's messages, marked read, with their attachments.
+template <class Message, class ReadRow>
+std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
+                                              int count, int mode, int before, ReadRow readRow)
 {
-    QList<tagEnumChatParam> page;
+    QList<Message> page;
     {
         std::lock_guard lock(g_StoreLock);
         const QString conversationId = DbMsgListGetId(partnerId);
@@ -154,12 +158,25 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
             return std::nullopt;
         TLocalDb& db = LocalDb();
         TStoreTransaction transaction(db);
-        const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,"
-                                       "fsAttachcount",
-                                       "tbmessagedetail", mode, before,
-                                       mode != 1 && before >= 0 ? AnchorIndex(db, "tbmessagedetail", conversationId, before)
-                                                                : nullptr);
-        db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
+        const QByteArray sql =
+            PageSql(columns, table, mode, before,
+                    mode != 1 && before >= 0 ? AnchorIndex(db, table, conversationId, before) : nullptr);
+        db.Read(sql.constData(), PageParams(conversationId, count, mode, before),
+                [&](const TStoreRow& row) { page.append(readRow(row)); });
+        const QByteArray markRead = QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=?";
+        db.Write(markRead.constData(), {conversationId});
+        transaction.Commit();
+    }
+    FillAttachments(page);
+    return page;
+}
+}  // namespace
+
+std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
+{
+    return ReadMessagePage<tagEnumChatParam>(
+        "tbmessagedetail", "fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,fsAttachcount",
+        partnerId, count, mode, before, [](const TStoreRow& row) {
             tagEnumChatParam message;
             message.id = row.Int(0);
             message.chatid = row.Text(1);
@@ -169,32 +186,18 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
             message.remark = row.Text(5);
             message.generalid = row.Text(6);
             message.attachcount = row.Int(7);
-            page.append(message);
+            return message;
         });
-        db.Write("update tbmessagedetail set fsStatus=0 where fsStatus=1 and fsListID=?", {conversationId});
-        transaction.Commit();
-    }
-    FillAttachments(page);
-    return page;
 }
 
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
                                                            int before)
 {
-    QList<tagEnumGroupChatParam> page;
-    {
-        std::lock_guard lock(g_StoreLock);
-        const QString conversationId = DbMsgListGetId(partnerId);
-        if (conversationId.isEmpty())
-            return std::nullopt;
-        TLocalDb& db = LocalDb();
-        TStoreTransaction transaction(db);
-        const QByteArray sql = PageSql("fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
-                                       "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid",
-                                       "tbmessagegroupdetail", mode, before,
-                                       mode != 1 && before >= 0 ? AnchorIndex(db, "tbmessagegroupdetail", conversationId, before)
-                                                                : nullptr);
-        db.Read(sql.constData(), PageParams(conversationId, count, mode, before), [&](const TStoreRow& row) {
+    return ReadMessagePage<tagEnumGroupChatParam>(
+        "tbmessagegroupdetail",
+        "fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
+        "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid",
+        partnerId, count, mode, before, [](const TStoreRow& row) {
             tagEnumGroupChatParam message;
             message.id = row.Int(0);
             message.chatid = row.Text(1);
@@ -209,13 +212,8 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partne
             message.contactcard101 = row.Text(10);
             message.senderuserid = row.Text(11);
             message.senderid = row.Text(12);
-            page.append(message);
+            return message;
         });
-        db.Write("update tbmessagegroupdetail set fsStatus=0 where fsStatus=1 and fsListID=?", {conversationId});
-        transaction.Commit();
-    }
-    FillAttachments(page);
-    return page;
 }
 
 int DbMsgDelete(const QString& partnerId, const QString& chatId)
