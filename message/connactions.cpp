@@ -1,19 +1,14 @@
 #include "message/connactions.h"
 
+#include "core/data/languageid.h"
+
 void TTcpHandShakeAction::AppendBody(QByteArray& out) const {
     PutFixedText(out, digits, 6);
     PutInt32(out, static_cast<std::int32_t>(checkValue));
 }
 
 std::uint8_t TTcpLoginAction::LanguageCodeOf(int languageId) {
-    switch (languageId) {
-    case 1033: return 1;
-    case 1028: return 2;
-    case 1042: return 3;
-    case 1041: return 4;
-    case 1034: return 5;
-    default: return 0;
-    }
+    return static_cast<std::uint8_t>(LanguageToTcpCode(languageId));
 }
 
 void TTcpLoginAction::AppendBody(QByteArray& out) const {
