@@ -36,6 +36,8 @@ inline constexpr int MM_MCINOTIFY = 953;                  // playback ended (wPa
 inline constexpr int WM_TCPMSG_STATUS = WM_USER + 1;      // 1025: final status of a sent message
 inline constexpr int WM_SENDFILE_DONE = WM_USER + 11;     // 1035: attachment upload ended
 inline constexpr int WM_TCPMSG_WRITTEN = WM_USER + 13;    // 1037: frame (not) written
+inline constexpr int kPictureDownloadedMsg = WM_USER + 20;  // 1044: a history picture arrived
+inline constexpr int kVoiceDownloadedMsg = WM_USER + 21;    // 1045: a history voice arrived
 }  // namespace chatwnd
 
 namespace loginframe {

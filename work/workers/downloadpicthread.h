@@ -1,4 +1,5 @@
 #pragma once
+#include "core/winmsg/winmsgids.h"
 #include "core/winmsg/workerthread.h"
 #include "work/workers/loadgeneration.h"
 
@@ -15,10 +16,6 @@ struct tagDownloadedPicture {
     QString picturePath;   // the picture as it came: chatimg/<id>.bmp/.jpg/.gif/.png
     QString previewPath;   // its preview of at most 100 x 100: chatimg/<id>_1.gif
 };
-
-namespace winmsg::chatwnd {
-inline constexpr int kPictureDownloadedMsg = 1024 + 20;  // 1044
-}
 
 // The preview size of a w x h picture: the longer side cut to 100, the other in proportion.
 QSize PreviewSize(int w, int h);

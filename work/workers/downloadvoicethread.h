@@ -1,4 +1,5 @@
 #pragma once
+#include "core/winmsg/winmsgids.h"
 #include "core/winmsg/workerthread.h"
 #include "work/workers/loadgeneration.h"
 
@@ -16,10 +17,6 @@ struct tagDownloadedVoice {
     int seconds = 0;
     QString amrPath;  // chatvoice/<id>.amr; the playable chatvoice/<id>.wav beside it
 };
-
-namespace winmsg::chatwnd {
-inline constexpr int kVoiceDownloadedMsg = 1024 + 21;  // 1045
-}
 
 // Converts an AMR-NB file to a WAV file (the chat's player needs WAV); the frame count, 0 on
 // failure. The chat installs its converter at start-up; without one no WAV is made.
