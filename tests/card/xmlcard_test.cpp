@@ -8,6 +8,8 @@
 #include "tests/card/picturefixtures.h"
 #include "tests/common/testsupport.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -67,6 +69,28 @@ TEST_P(CardXmlFixtures, ReadWriteReadKeepsTheModelAndWritesValidXml)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CardXmlFixtures, ::testing::Values("one_side.xml", "two_sides.xml", "unknown_kind.xml"),
+                         [](const auto& info) {
+                             return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
+                         });
+
+// The written XML of every fixture, byte for byte, as the card XML writer has always made it.
+// Ids the constructor invents for items without "ID" are random, so they are masked.
+class CardXmlSavedBytes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CardXmlSavedBytes, WriterOutputIsUnchanged)
+{
+    TECard card;
+    ASSERT_EQ(card.LoadFromXml(Fixture(GetParam()), 0), kCardLoaded);
+    QString written = TXMLCard().SaveCard(card);
+    written.replace(QRegularExpression(QStringLiteral(
+                        "<ID>\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}</ID>")),
+                    QStringLiteral("<ID>{NEW}</ID>"));
+    const QString expected = SourcePath(QStringLiteral("tests/card/data/saved/") + GetParam());
+    EXPECT_EQ(written.toUtf8().toStdString(), ReadFile(expected).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CardXmlSavedBytes,
+                         ::testing::Values("one_side.xml", "two_sides.xml", "unknown_kind.xml", "odd_values.xml"),
                          [](const auto& info) {
                              return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
                          });
