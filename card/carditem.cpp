@@ -1,5 +1,6 @@
 #include "card/carditem.h"
 
+#include "card/cardprops.h"
 #include "card/cardside.h"
 
 #include <QPainter>
@@ -42,17 +43,29 @@ bool TCardItem::HasContent() const
     return true;
 }
 
-int TCardItem::SetPropText(const QString&)
+int TCardItem::ReadProps(const TCardProps&)
 {
     return 1;
 }
 
-void TCardItem::FitToSide(int) {}
+void TCardItem::WriteProps(TCardProps&) const {}
+
+int TCardItem::SetPropText(const QString& text)
+{
+    TCardProps props;
+    props.ReadText(text);
+    return ReadProps(props);
+}
 
 QString TCardItem::GetPropText() const
 {
-    return {};
+    TCardProps props;
+    WriteProps(props);
+    return props.ToText();
 }
+
+void TCardItem::FitToSide(int) {}
+
 
 void TCardItem::SetLeftMM(double x)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPainter;
+class TCardProps;
 class TCardSide;
 
 // The base of everything placed on a card side. An item is not a window: the side paints it
@@ -25,9 +26,14 @@ public:
     virtual void SetText(const QString& text);
     virtual void CloneTo(TCardSide& side) const;
     virtual bool HasContent() const;
-    virtual int SetPropText(const QString& text);
+    // The item's properties in and out; 1 once read.
+    virtual int ReadProps(const TCardProps& props);
     virtual void FitToSide(int handle);
-    virtual QString GetPropText() const;
+    virtual void WriteProps(TCardProps& props) const;
+
+    // The same as property text.
+    int SetPropText(const QString& text);
+    QString GetPropText() const;
 
     void SetLeftMM(double x) override;
     void SetTopMM(double y) override;

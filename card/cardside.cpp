@@ -3,7 +3,7 @@
 #include "card/carditem.h"
 #include "card/cardsideview.h"
 #include "card/cardvalues.h"
-#include "card/propertytext.h"
+#include "card/cardprops.h"
 #include "card/ecard.h"
 
 #include <QIODevice>
@@ -304,17 +304,31 @@ bool TCardSide::RectInside(const TRect& r, int left, int top, int width, int hei
     return left >= r.Left && top >= r.Top && left + width <= r.Right && top + height <= r.Bottom;
 }
 
+void TCardSide::WriteProps(TCardProps& props) const
+{
+    // The blank after the height is what stored cards hold.
+    props.AddNumber('h', HeightMM(), " ");
+    props.AddNumber('w', WidthMM());
+    props.AddColor('c', BackColor);
+}
+
+void TCardSide::ReadProps(const TCardProps& props)
+{
+    SetWidthMM(props.Number('w'));
+    SetHeightMM(props.Number('h'));
+    BackColor = props.Color('c', 0xFFFFFF);
+}
+
 QString TCardSide::GetPropText() const
 {
-    // The blank before the closing height tag is what stored cards hold.
-    return QStringLiteral("<h>") + FloatToCardText(HeightMM()) + QStringLiteral(" </h>")
-           + PropElement(u'w', FloatToCardText(WidthMM())) + PropElement(u'c', ColorToCardText(BackColor));
+    TCardProps props;
+    WriteProps(props);
+    return props.ToText();
 }
 
 void TCardSide::SetPropText(const QString& text)
 {
-    const TPropText props(text);
-    SetWidthMM(TextToFloat(props.Value(u'w')));
-    SetHeightMM(TextToFloat(props.Value(u'h')));
-    BackColor = props.Color(u'c', 0xFFFFFF);
+    TCardProps props;
+    props.ReadText(text);
+    ReadProps(props);
 }

@@ -15,6 +15,7 @@ class ICardSideView;
 class QIODevice;
 class QPainter;
 class TCardItem;
+class TCardProps;
 class TECard;
 
 // One face of a card: a rectangle in millimetres with a background colour and an ordered
@@ -62,7 +63,10 @@ public:
     // then background pictures; each pass from the last item to the first.
     TCardItem* ItemAt(int x, int y) const;
 
-    // Property text: <h>, <w>, <c> (RRGGBB); a missing colour reads as white.
+    // Properties h, w, c (RRGGBB); a missing colour reads as white.
+    void WriteProps(TCardProps& props) const;
+    void ReadProps(const TCardProps& props);
+    // The same as property text.
     QString GetPropText() const;
     void SetPropText(const QString& text);
 

@@ -2,7 +2,7 @@
 
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/propertytext.h"
+#include "card/cardprops.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -117,31 +117,32 @@ void TCardText::CloneTo(TCardSide& side) const
     copy->Hidden = Hidden;
 }
 
-QString TCardText::GetPropText() const
+void TCardText::WriteProps(TCardProps& props) const
 {
-    QString text = PropElement(u'x', FloatToCardText(LeftMM())) + PropElement(u'y', FloatToCardText(TopMM()))
-                   + PropElement(u'h', FloatToCardText(HeightMM())) + PropElement(u'w', FloatToCardText(WidthMM()))
-                   + PropElement(u'd', QString::number(Hidden));
+    props.AddNumber('x', LeftMM());
+    props.AddNumber('y', TopMM());
+    props.AddNumber('h', HeightMM());
+    props.AddNumber('w', WidthMM());
+    props.AddInt('d', Hidden);
     if (Hidden == 0) {
-        text += PropElement(u'f', FontName) + PropElement(u's', QString::number(FontSize))
-                + PropElement(u'c', ColorToCardText(FontColor)) + PropElement(u'm', QString::number(Mode))
-                + PropElement(u'b', QString::number(Bold));
+        props.AddText('f', FontName);
+        props.AddInt('s', FontSize);
+        props.AddColor('c', FontColor);
+        props.AddInt('m', Mode);
+        props.AddInt('b', Bold);
     }
-    return text;
 }
 
-int TCardText::SetPropText(const QString& text)
+int TCardText::ReadProps(const TCardProps& props)
 {
-    const TPropText props(text);
-    FontName = props.Value(u'f');
-    Hidden = TextToInt(props.Value(u'd').trimmed(), 10);
-    FontSize = TextToInt(props.Value(u's'), 10);
-    FontColor = props.Color(u'c', 0);
-    Mode = TextToInt(props.Value(u'm'), 10);
-    Align = TextToInt(props.Value(u'a').trimmed(), 10);
-    Bold = TextToInt(props.Value(u'b'), 10);
-    StoreGeometryMM(TextToFloat(props.Value(u'x')), TextToFloat(props.Value(u'y')),
-                    TextToFloat(props.Value(u'w')), TextToFloat(props.Value(u'h')));
+    FontName = props.Text('f');
+    Hidden = props.TrimmedInt('d');
+    FontSize = props.Int('s');
+    FontColor = props.Color('c', 0);
+    Mode = props.Int('m');
+    Align = props.TrimmedInt('a');
+    Bold = props.Int('b');
+    StoreGeometryMM(props.Number('x'), props.Number('y'), props.Number('w'), props.Number('h'));
     Changed();
     return 1;
 }

@@ -19,8 +19,8 @@ public:
     void SetText(const QString& text) override;
     void CloneTo(TCardSide& side) const override;
     bool HasContent() const override;
-    int SetPropText(const QString& text) override;
-    QString GetPropText() const override;
+    int ReadProps(const TCardProps& props) override;
+    void WriteProps(TCardProps& props) const override;
 
     // The text while the user edits it; LoadedText keeps the text as read.
     void ChangeText(const QString& text);

@@ -13,17 +13,9 @@
 
 namespace {
 
-bool IsCSpace(QChar c)
+bool IsCSpace(char16_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-qsizetype SkipSpaces(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && IsCSpace(text[i]))
-        ++i;
-    return i;
 }
 
 // The low 32 bits of an integral double, as the processor's 64-bit store gives them;
@@ -74,39 +66,104 @@ private:
 
 }  // namespace
 
-QString FloatToCardText(double value)
+namespace {
+
+// Hundredths of a value given as seven significant digits, rounded half up.
+std::int64_t HundredthsOf(std::int64_t mantissa, int exponent)
 {
-    // Values this large never occur on a card; they keep the plain fixed form.
-    if (!std::isfinite(value) || std::fabs(value) >= 1e15)
-        return QString::number(value, 'f', 2);
-    // Seven significant decimal digits first, then half-up rounding of those digits to two
-    // decimals, so 2.675 (stored as 2.67499...) gives 2.68 like the decimal it stands for.
-    const QString sci = QString::number(std::fabs(value), 'e', 6);  // d.dddddde+XX
-    const std::int64_t mantissa = QString(sci.left(1) + sci.mid(2, 6)).toLongLong();
-    const int exponent = sci.mid(sci.indexOf('e') + 1).toInt();
-    std::int64_t hundredths = mantissa;
     const int shift = exponent - 4;
     if (shift >= 0) {
         for (int i = 0; i < shift; ++i)
-            hundredths *= 10;
-    } else if (-shift > 18) {
-        hundredths = 0;
-    } else {
-        std::int64_t divisor = 1;
-        for (int i = 0; i < -shift; ++i)
-            divisor *= 10;
-        hundredths = mantissa / divisor + (2 * (mantissa % divisor) >= divisor ? 1 : 0);
+            mantissa *= 10;
+        return mantissa;
     }
-    const QString digits = QString::number(hundredths / 100) + '.'
-                           + QString::number(hundredths % 100).rightJustified(2, '0');
-    return value < 0 && hundredths != 0 ? '-' + digits : digits;
+    if (-shift > 18)
+        return 0;
+    std::int64_t divisor = 1;
+    for (int i = 0; i < -shift; ++i)
+        divisor *= 10;
+    return mantissa / divisor + (2 * (mantissa % divisor) >= divisor ? 1 : 0);
 }
 
-double TextToFloat(const QString& text)
+// The seven significant digits of a non-negative value (its exact binary value rounded half
+// up, as the scientific form with six decimals gives them) and the decimal exponent.
+std::pair<std::int64_t, int> SevenDigits(double magnitude)
 {
-    const std::string bytes = text.mid(SkipSpaces(text)).toStdString();
-    const char* first = bytes.data();
-    const char* last = first + bytes.size();
+    // Eight correctly rounded digits settle the seventh unless the eighth is a 5: the exact
+    // value may then lie on either side of the half, or on it.
+    char eight[32];
+    const auto done = std::to_chars(eight, eight + sizeof eight, magnitude, std::chars_format::scientific, 7);
+    if (done.ec == std::errc() && eight[8] != '5') {
+        std::int64_t mantissa = eight[0] - '0';
+        for (int i = 2; i < 8; ++i)
+            mantissa = mantissa * 10 + (eight[i] - '0');
+        int exponent = 0;
+        std::from_chars(eight[10] == '+' ? eight + 11 : eight + 10, done.ptr, exponent);
+        if (eight[8] > '5' && ++mantissa == 10000000) {
+            mantissa = 1000000;
+            ++exponent;
+        }
+        return {mantissa, exponent};
+    }
+    const QString sci = QString::number(magnitude, 'e', 6);  // d.dddddde+XX
+    return {QString(sci.left(1) + sci.mid(2, 6)).toLongLong(), sci.mid(sci.indexOf('e') + 1).toInt()};
+}
+
+// The code units of both text forms, so one parser serves both.
+char16_t Unit(const QString& text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t Unit(std::string_view text, qsizetype i)
+{
+    return uchar(text[size_t(i)]);
+}
+
+template <class Text>
+qsizetype SkipSpaces(const Text& text)
+{
+    qsizetype i = 0;
+    while (i < qsizetype(text.size()) && IsCSpace(Unit(text, i)))
+        ++i;
+    return i;
+}
+
+}  // namespace
+
+void AppendFloatCardText(std::string& out, double value)
+{
+    // Values this large never occur on a card; they keep the plain fixed form.
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
+        out += QString::number(value, 'f', 2).toStdString();
+        return;
+    }
+    // Seven significant decimal digits first, then half-up rounding of those digits to two
+    // decimals, so 2.675 (stored as 2.67499...) gives 2.68 like the decimal it stands for.
+    const auto [mantissa, exponent] = SevenDigits(std::fabs(value));
+    const std::int64_t hundredths = HundredthsOf(mantissa, exponent);
+    char text[32];
+    char* end = text;
+    if (value < 0 && hundredths != 0)
+        *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, hundredths / 100).ptr;
+    *end++ = '.';
+    *end++ = char('0' + hundredths % 100 / 10);
+    *end++ = char('0' + hundredths % 10);
+    out.append(text, end);
+}
+
+QString FloatToCardText(double value)
+{
+    std::string text;
+    AppendFloatCardText(text, value);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+double TextToFloat(std::string_view utf8)
+{
+    const char* first = utf8.data() + SkipSpaces(utf8);
+    const char* last = utf8.data() + utf8.size();
     bool negative = false;
     if (first != last && (*first == '+' || *first == '-')) {
         negative = *first == '-';
@@ -122,10 +179,19 @@ double TextToFloat(const QString& text)
     return negative ? -value : value;
 }
 
-int TextToInt(const QString& text, int base)
+double TextToFloat(const QString& text)
 {
-    const auto digitOf = [base](QChar c) {
-        const char16_t u = c.unicode();
+    const std::string utf8 = text.toStdString();
+    return TextToFloat(std::string_view(utf8));
+}
+
+namespace {
+
+template <class Text>
+int ParseInt(const Text& text, int base)
+{
+    const auto unit = [&text](qsizetype i) { return Unit(text, i); };
+    const auto digitOf = [base](char16_t u) {
         int d = -1;
         if (u >= '0' && u <= '9')
             d = u - '0';
@@ -135,19 +201,20 @@ int TextToInt(const QString& text, int base)
             d = u - 'A' + 10;
         return d < base ? d : -1;
     };
+    const qsizetype size = qsizetype(text.size());
     qsizetype i = SkipSpaces(text);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
+    if (i < size && (unit(i) == '+' || unit(i) == '-')) {
+        negative = unit(i) == '-';
         ++i;
     }
-    if (base == 16 && i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')
-        && digitOf(text[i + 2]) >= 0)
+    if (base == 16 && i + 2 < size && unit(i) == '0' && (unit(i + 1) == 'x' || unit(i + 1) == 'X')
+        && digitOf(unit(i + 2)) >= 0)
         i += 2;
     constexpr std::int64_t kLimit = std::int64_t(std::numeric_limits<int>::max()) + 1;
     std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const int digit = digitOf(text[i]);
+    for (; i < size; ++i) {
+        const int digit = digitOf(unit(i));
         if (digit < 0)
             break;
         value = std::min(value * base + digit, kLimit);
@@ -157,20 +224,56 @@ int TextToInt(const QString& text, int base)
     return static_cast<int>(std::min<std::int64_t>(value, std::numeric_limits<int>::max()));
 }
 
+}  // namespace
+
+int TextToInt(const QString& text, int base)
+{
+    return ParseInt(text, base);
+}
+
+int TextToInt(std::string_view utf8, int base)
+{
+    return ParseInt(utf8, base);
+}
+
 QString SwapColorHex(const QString& hex)
 {
     const QString six = (QStringLiteral("000000") + hex).right(6);
     return six.mid(4, 2) + six.mid(2, 2) + six.mid(0, 2);
 }
 
+void AppendColorCardText(std::string& out, int bgr)
+{
+    // The last six hexadecimal digits BBGGRR, written as RRGGBB.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const unsigned v = static_cast<unsigned>(bgr);
+    const char text[6] = {kHex[(v >> 4) & 0xF],  kHex[v & 0xF],         kHex[(v >> 12) & 0xF],
+                          kHex[(v >> 8) & 0xF],  kHex[(v >> 20) & 0xF], kHex[(v >> 16) & 0xF]};
+    out.append(text, sizeof text);
+}
+
 QString ColorToCardText(int bgr)
 {
-    return SwapColorHex(QString::number(static_cast<unsigned>(bgr), 16).toUpper().rightJustified(2, '0'));
+    std::string text;
+    AppendColorCardText(text, bgr);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 int CardTextToColor(const QString& text)
 {
     return TextToInt(QStringLiteral("0x") + SwapColorHex(text), 16);
+}
+
+int CardTextToColor(std::string_view utf8)
+{
+    // SwapColorHex counts UTF-16 units; only ASCII takes the short way.
+    if (!std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; }))
+        return CardTextToColor(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    char six[6] = {'0', '0', '0', '0', '0', '0'};
+    const size_t kept = std::min<size_t>(6, utf8.size());
+    std::copy(utf8.end() - kept, utf8.end(), six + 6 - kept);
+    const char swapped[8] = {'0', 'x', six[4], six[5], six[2], six[3], six[0], six[1]};
+    return TextToInt(std::string_view(swapped, sizeof swapped), 16);
 }
 
 QColor ColorFromBgr(int bgr)
@@ -201,7 +304,7 @@ int TruncToInt(double value)
     return Low32(std::trunc(value));
 }
 
-QString GetXmlTagValue(const QString& text, const QString& tag)
+void ForEachXmlTag(const QString& text, const std::function<bool(QStringView name, QStringView value)>& visit)
 {
     const QStringView all(text);
     // Where every end tag "</name>" starts, keyed by the name's hash, in text order; built in
@@ -219,12 +322,12 @@ QString GetXmlTagValue(const QString& text, const QString& tag)
         endTags[hashes.Of(i + 2, gt)].append(i);
     }
 
-    qsizetype offset = 0;  // start of the part still to search
+    qsizetype offset = 0;  // start of the part still to walk
     for (;;) {
         const QStringView rest = all.mid(offset);
         const qsizetype c = rest.indexOf(u'<');
         if (rest.isEmpty() || c < 0)
-            return {};
+            return;
         // The name ends at a blank, CR, LF or ">" found before the last two characters.
         const qsizetype searchEnd = rest.size() - 2;
         qsizetype e = c + 1;
@@ -244,14 +347,24 @@ QString GetXmlTagValue(const QString& text, const QString& tag)
         if (d == 0)
             d = (rest.indexOf(u'>') + 1) - name.size() - 2;
         if (d <= 0)
-            return {};
-        if (name != tag) {
-            offset += std::min(rest.size(), d + name.size() + 2);
-            continue;
-        }
+            return;
         const qsizetype start = rest.indexOf(u'>') + 1;
-        return rest.mid(start, std::max<qsizetype>(0, d - 1 - start)).toString();
+        if (!visit(name, rest.mid(start, std::max<qsizetype>(0, d - 1 - start))))
+            return;
+        offset += std::min(rest.size(), d + name.size() + 2);
     }
+}
+
+QString GetXmlTagValue(const QString& text, const QString& tag)
+{
+    QString value;
+    ForEachXmlTag(text, [&](QStringView name, QStringView found) {
+        if (name != tag)
+            return true;
+        value = found.toString();
+        return false;
+    });
+    return value;
 }
 
 int CountTextLines(const QString& text)

@@ -2,7 +2,7 @@
 
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/propertytext.h"
+#include "card/cardprops.h"
 #include "core/picture/imagetype.h"
 #include "core/picture/stretchdraw.h"
 
@@ -233,19 +233,20 @@ void TCarImage::CloneTo(TCardSide& side) const
     copy->Hidden = Hidden;
 }
 
-QString TCarImage::GetPropText() const
+void TCarImage::WriteProps(TCardProps& props) const
 {
-    return PropElement(u'x', FloatToCardText(LeftMM())) + PropElement(u'y', FloatToCardText(TopMM()))
-           + PropElement(u'h', FloatToCardText(HeightMM())) + PropElement(u'w', FloatToCardText(WidthMM()))
-           + PropElement(u'd', QString::number(Hidden));
+    props.AddNumber('x', LeftMM());
+    props.AddNumber('y', TopMM());
+    props.AddNumber('h', HeightMM());
+    props.AddNumber('w', WidthMM());
+    props.AddInt('d', Hidden);
 }
 
-int TCarImage::SetPropText(const QString& text)
+int TCarImage::ReadProps(const TCardProps& props)
 {
-    const TPropText props(text);
-    Hidden = TextToInt(props.Value(u'd').trimmed(), 10);
-    StoreGeometryMM(TextToFloat(props.Value(u'x').trimmed()), TextToFloat(props.Value(u'y').trimmed()),
-                    TextToFloat(props.Value(u'w').trimmed()), TextToFloat(props.Value(u'h').trimmed()));
+    Hidden = props.TrimmedInt('d');
+    StoreGeometryMM(props.TrimmedNumber('x'), props.TrimmedNumber('y'), props.TrimmedNumber('w'),
+                    props.TrimmedNumber('h'));
     Changed();
     return 1;
 }

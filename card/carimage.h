@@ -23,9 +23,9 @@ public:
     void SetText(const QString& text) override;
     void CloneTo(TCardSide& side) const override;
     bool HasContent() const override;
-    int SetPropText(const QString& text) override;
+    int ReadProps(const TCardProps& props) override;
     void FitToSide(int handle) override;
-    QString GetPropText() const override;
+    void WriteProps(TCardProps& props) const override;
 
     qint64 GetPictureSize() const { return PictureData.size(); }
     // Keeps the stream's bytes and decodes BMP, JPEG, GIF, PNG or ICO; false for anything else

@@ -2,7 +2,7 @@
 
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/propertytext.h"
+#include "card/cardprops.h"
 
 #include <QPainter>
 
@@ -90,22 +90,24 @@ void TCarLine::CloneTo(TCardSide& side) const
     copy->ParentId = ParentId;
 }
 
-QString TCarLine::GetPropText() const
+void TCarLine::WriteProps(TCardProps& props) const
 {
-    return PropElement(u'x', FloatToCardText(GetX())) + PropElement(u'y', FloatToCardText(GetY()))
-           + PropElement(u'w', FloatToCardText(GetThickness())) + PropElement(u'l', FloatToCardText(GetLength()))
-           + PropElement(u'm', QString::number(Mode)) + PropElement(u'c', ColorToCardText(Color));
+    props.AddNumber('x', GetX());
+    props.AddNumber('y', GetY());
+    props.AddNumber('w', GetThickness());
+    props.AddNumber('l', GetLength());
+    props.AddInt('m', Mode);
+    props.AddColor('c', Color);
 }
 
-int TCarLine::SetPropText(const QString& text)
+int TCarLine::ReadProps(const TCardProps& props)
 {
-    const TPropText props(text);
-    Color = props.Color(u'c', 0);
-    Mode = TextToInt(props.Value(u'm'), 10);
-    SetLength(TextToFloat(props.Value(u'l')));
-    SetThickness(TextToFloat(props.Value(u'w')));
-    SetX(TextToFloat(props.Value(u'x')));
-    SetY(TextToFloat(props.Value(u'y')));
+    Color = props.Color('c', 0);
+    Mode = props.Int('m');
+    SetLength(props.Number('l'));
+    SetThickness(props.Number('w'));
+    SetX(props.Number('x'));
+    SetY(props.Number('y'));
     Changed();
     return 1;
 }

@@ -11,8 +11,8 @@ public:
     void SetMode(int m) override;
     void DrawContent(QPainter& canvas) override;
     void CloneTo(TCardSide& side) const override;
-    int SetPropText(const QString& text) override;
-    QString GetPropText() const override;
+    int ReadProps(const TCardProps& props) override;
+    void WriteProps(TCardProps& props) const override;
 
     double GetX() const { return LeftMM(); }
     double GetY() const { return TopMM(); }

@@ -1,25 +1,7 @@
 #include "card/propertytext.h"
 
-#include "card/cardvalues.h"
 
 #include <algorithm>
-
-QString XmlEscape(const QString& value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&apos;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -62,12 +44,6 @@ QString XmlUnescape(const QString& value)
     return out;
 }
 
-QString PropElement(char16_t tag, const QString& value)
-{
-    const QChar t(tag);
-    return QStringLiteral("<") + t + u'>' + XmlEscape(value) + QStringLiteral("</") + t + u'>';
-}
-
 TPropText::TPropText(const QString& text) : text_(text)
 {
     const QStringView all(text_);
@@ -93,21 +69,4 @@ TPropText::TPropText(const QString& text) : text_(text)
         values_.emplace_back(name, all.mid(close + 1, end - close - 1));
         pos = end + 3 + name.size();
     }
-}
-
-QString TPropText::Value(char16_t tag) const
-{
-    if (!flat_)
-        return XmlUnescape(GetXmlTagValue(text_, QString(QChar(tag))));
-    for (const auto& [name, value] : values_) {
-        if (name.size() == 1 && name[0] == QChar(tag))
-            return XmlUnescape(value.toString());
-    }
-    return {};
-}
-
-int TPropText::Color(char16_t tag, int missing) const
-{
-    const QString value = Value(tag).trimmed();
-    return value.isEmpty() ? missing : CardTextToColor(value);
 }

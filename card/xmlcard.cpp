@@ -41,11 +41,18 @@ QByteArray PrintNode(const pugi::xml_node& node)
     return writer.bytes;
 }
 
-// A "0" or blank property text writes no <P>.
-QString UsablePropText(const QString& text)
+// Whether UTF-8 text holds only characters XML 1.0 can carry: no control characters but tab,
+// CR and LF, and neither U+FFFE nor U+FFFF.
+bool XmlSafe(std::string_view utf8)
 {
-    const QString trimmed = text.trimmed();
-    return trimmed == u"0" ? QString() : trimmed;
+    for (size_t n = 0; n < utf8.size(); ++n) {
+        const auto c = uchar(utf8[n]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return false;
+        if (c == 0xEF && n + 2 < utf8.size() && uchar(utf8[n + 1]) == 0xBF && (uchar(utf8[n + 2]) & 0xFE) == 0xBE)
+            return false;
+    }
+    return true;
 }
 
 void AppendText(pugi::xml_node parent, const char* name, const QString& text)
@@ -109,8 +116,10 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
 
 void TXMLCard::ReadSide(const pugi::xml_node& s, TCardSide& side)
 {
-    if (const pugi::xml_node p = s.child("P"))
-        side.SetPropText(NodeToFragment(p));
+    if (const pugi::xml_node p = s.child("P")) {
+        props_.ReadNode(p);
+        side.ReadProps(props_);
+    }
     for (const pugi::xml_node child : s.children()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -118,13 +127,13 @@ void TXMLCard::ReadSide(const pugi::xml_node& s, TCardSide& side)
         if (name == "I")
             ReadItem(child, side);
         else if (name == "NO")
-            side.SideNo = TextToInt(ElementText(child), 10);
+            side.SideNo = TextToInt(child.child_value(), 10);
     }
 }
 
 void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
 {
-    const int kind = TextToInt(ElementText(i.child("TP")), 10);
+    const int kind = TextToInt(i.child("TP").child_value(), 10);
     std::unique_ptr<TCardItem> made = MakeItem(kind);
     if (!made) {
         // Kept as it came, in its place among the items, so saving loses nothing.
@@ -148,8 +157,10 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
         else if (name == "P")
             props = child;
     }
-    if (props)
-        item->SetPropText(NodeToFragment(props));
+    if (props) {
+        props_.ReadNode(props);
+        item->ReadProps(props_);
+    }
 }
 
 QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
@@ -248,9 +259,9 @@ void TXMLCard::WriteSide(const TCardSide& side, pugi::xml_node& c)
         WriteItem(*items[n], s);
     }
     writeUnknownAt(items.size(), true);
-    const QString props = UsablePropText(side.GetPropText());
-    if (!props.isEmpty())
-        FragmentToNode(props, s);
+    props_.Clear();
+    side.WriteProps(props_);
+    WriteProps(s);
 }
 
 void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
@@ -262,7 +273,25 @@ void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
         AppendText(i, "ID", item.ItemId);
     if (!item.ParentId.isEmpty() && item.ParentId != u"0")
         AppendText(i, "PID", item.ParentId);
-    const QString props = UsablePropText(item.GetPropText());
-    if (!props.isEmpty())
-        FragmentToNode(props, i);
+    props_.Clear();
+    item.WriteProps(props_);
+    WriteProps(i);
+}
+
+void TXMLCard::WriteProps(pugi::xml_node& parent)
+{
+    if (props_.Empty())
+        return;
+    pugi::xml_node p = parent.append_child("P");
+    for (size_t n = 0; n < props_.Count(); ++n) {
+        pugi::xml_node e = p.append_child(props_.Name(n).data());
+        const std::string_view value = props_.Value(n);
+        if (XmlSafe(value)) {
+            if (!value.empty())
+                e.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+        } else if (const QByteArray safe = XmlSafeUtf8(QString::fromUtf8(value.data(), qsizetype(value.size())));
+                   !safe.isEmpty()) {
+            e.append_child(pugi::node_pcdata).set_value(safe.constData(), size_t(safe.size()));
+        }
+    }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "card/cardprops.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,8 @@ class xml_node;
 
 // Card XML: <C> holding one <S> per side (<NO>, the items <I>, the side's <P>); an item is
 // <TP> kind, <T> text, <ID>, <PID> and its <P>, whose children are the property elements.
-// Element text only, no attributes; UTF-8.
+// Element text only, no attributes; UTF-8. Properties go straight between the model and the
+// "P" elements, never through property text.
 class TXMLCard {
 public:
     // A document beyond this many UTF-16 units is refused unread.
@@ -35,6 +38,10 @@ private:
     void ReadItem(const pugi::xml_node& i, TCardSide& side);
     void WriteSide(const TCardSide& side, pugi::xml_node& c);
     void WriteItem(const TCardItem& item, pugi::xml_node& s);
+    void WriteProps(pugi::xml_node& parent);
+
+    // Reused for every side and item.
+    TCardProps props_;
 };
 
 // The text of an element (its first text child), as QString.
