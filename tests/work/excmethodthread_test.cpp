@@ -1,0 +1,256 @@
+#include "tests/common/testsupport.h"
+#include "tests/work/methodthreadcase.h"
+#include "work/threads/excmethodthread.h"
+#include "work/threads/mycardsjson.h"
+
+namespace {
+
+using ExcCase = MethodThreadCase<tagExcParam>;
+
+QStringList Ids(const auto& list)
+{
+    QStringList ids;
+    for (const auto& item : list.value())
+        ids << item->cardid;
+    return ids;
+}
+
+auto MakeExcThread()
+{
+    return [](int op, std::shared_ptr<tagExcParam> rec, WinId w) {
+        return std::make_shared<TExcMethodThread>(op, rec, w);
+    };
+}
+
+auto Card(const char* id, int source = 0, const char* alias = nullptr)
+{
+    auto c = std::make_unique<tagEnumcard_sParam>();
+    c->cardid = QString::fromUtf8(id);
+    c->alias = alias ? QString::fromUtf8(alias) : c->cardid.toLower();
+    c->source = source;
+    return c;
+}
+
+template <class... C>
+std::vector<std::unique_ptr<tagEnumcard_sParam>> Cards(C... cards)
+{
+    std::vector<std::unique_ptr<tagEnumcard_sParam>> list;
+    (list.push_back(std::move(cards)), ...);
+    return list;
+}
+
+class ExcMethodThreadTest : public MethodThreadTest {};
+
+TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
+{
+    auto card = [](const char* id) { return [id](tagExcParam& p) { p.cardid = id; }; };
+    const std::vector<ExcCase> cases = {
+        {"op 0 own cards and the default card", 0, nullptr, {},
+         {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(p.owncardtotal, 1);
+             EXPECT_EQ(Ids(p.owncards), QStringList{"C10001"});
+             ASSERT_TRUE(p.defaultcard);
+             EXPECT_EQ(p.defaultcard->cardid, "C10001");
+         },
+         0},
+        {"op 0 with a failed card list does not ask for the default card", 0, nullptr,
+         {{"enumcard_s", R"({"returnCode":-5})"}}, {{"enumcard_s"}},
+         [](const tagExcParam& p) {
+             EXPECT_FALSE(p.owncards);
+             EXPECT_FALSE(p.defaultcard);
+             EXPECT_EQ(p.owncardtotal, 0);
+         },
+         -5},
+        {"op 0 without a default card", 0, nullptr, {{"getdefaultcard", R"({"returnCode":-701})"}},
+         {{"enumcard_s"}, {"getdefaultcard"}},
+         [](const tagExcParam& p) {
+             EXPECT_TRUE(p.owncards);
+             EXPECT_FALSE(p.defaultcard);
+         },
+         -701},
+        {"op 6 cards waiting for an answer, from every source", 6, nullptr, {},
+         {{"enumcard_n_o", R"({"pageno":0,"countperpage":0,"source":-1})"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(Ids(p.requests), QStringList{"C10004"});
+             EXPECT_EQ(p.result, 1) << "the total";
+         },
+         0},
+        {"op 1 sends a card; each recipient's code comes back", 1,
+         [](tagExcParam& p) {
+             p.cardid = "C10001";
+             p.recipients = {"peer", "ghost"};
+         },
+         {}, {{"sendcard", R"({"cardid":"C10001","paids":["peer","ghost"]})"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(p.result, 0);
+             EXPECT_EQ(p.recipients, (QStringList{"peer=0", "ghost=-1301"}));
+         },
+         -1301},
+        {"op 1 to a recipient who holds the card already succeeds", 1,
+         [](tagExcParam& p) {
+             p.cardid = "C10001";
+             p.recipients = {"peer"};
+         },
+         {}, {{"sendcard"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(p.result, 1);
+             EXPECT_EQ(p.recipients, QStringList{"peer=-1001"});
+         },
+         -1001},
+        {"op 4 sends a card as a template with its note", 4,
+         [](tagExcParam& p) {
+             p.cardid = "C10001";
+             p.text = "请查收";
+             p.recipients = {"peer"};
+         },
+         {}, {{"sendcardfortemp", R"({"cardid":"C10001","name":"请查收","paids":["peer"]})"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(p.result, 1);
+             EXPECT_EQ(p.recipients, QStringList{"peer=0"});
+         },
+         0},
+        {"op 5 accepts a card into a folder", 5,
+         [](tagExcParam& p) {
+             p.cardid = "C10004";
+             p.text = "F1";
+             p.action = 0;
+         },
+         {}, {{"receivecard", R"({"actions":[{"action":0,"cardid":"C10004","foldid":"F1"}]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
+        {"op 5 refusing a card no longer waiting", 5,
+         [](tagExcParam& p) {
+             p.cardid = "C10004";
+             p.action = 1;
+         },
+         {}, {{"receivecard", R"({"actions":[{"action":1,"cardid":"C10004","foldid":""}]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1302},
+        {"op 3 makes a card the default", 3, card("C10001"), {}, {{"setdefaultcard", R"({"cardid":"C10001"})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
+        {"op 3 of a card not owned", 3, card("C10002"), {}, {{"setdefaultcard"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1401},
+        {"op 8 keeps only the total", 8, nullptr,
+         {{"enumcard_s",
+           R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0}],"tcount":9}})"}},
+         {{"enumcard_s", R"({"pageno":1,"countperpage":1})"}},
+         [](const tagExcParam& p) {
+             EXPECT_EQ(p.owncardtotal, 9);
+             EXPECT_FALSE(p.owncards);
+         },
+         0},
+        {"op 7 own cards as JSON", 7, nullptr, {},
+         {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.text, R"([{"id":"C10001","name":"我的名片","alias":"我的名片"}])"); },
+         0},
+        {"op 2 deletes an own card", 2, card("C10001"), {}, {{"deletecards_s", R"({"cardids":["C10001"]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
+        {"op 2 of a card already gone", 2, card("C10001"), {}, {{"deletecards_s"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1401},
+        {"op 9 is outside the table and still reports", 9, [](tagExcParam& p) { p.result = 4; }, {}, {},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 4); }, kUntouched},
+        {"op -1 too", -1, nullptr, {}, {}, nullptr, kUntouched},
+    };
+    RunCases(cases, MakeExcThread());
+}
+
+TEST_F(ExcMethodThreadTest, OwnCardsJsonFromTheService)
+{
+    const QByteArray three = R"({"returnCode":0,"returnValue":{"cards":[)"
+                             R"({"cardid":"A","alias":"甲","source":0},)"
+                             R"({"cardid":"B","alias":"乙","source":100},)"
+                             R"({"cardid":"C","alias":"丙","source":3}],"tcount":3}})";
+    const QByteArray defaultC = R"({"returnCode":0,"returnValue":{"cardid":"C"}})";
+    auto json = [](const char* want) {
+        return [want](const tagExcParam& p) { EXPECT_EQ(p.text, QString::fromUtf8(want)); };
+    };
+    const std::vector<ExcCase> cases = {
+        {"default card first, other sources left out", 7, nullptr,
+         {{"enumcard_s", three}, {"getdefaultcard", defaultC}}, {{"enumcard_s"}, {"getdefaultcard"}},
+         json(R"([{"id":"C","name":"丙","alias":"丙"},{"id":"A","name":"甲","alias":"甲"}])"), 0},
+        {"no default card keeps the order", 7, nullptr,
+         {{"enumcard_s", three}, {"getdefaultcard", R"({"returnCode":-701})"}}, {{"enumcard_s"}, {"getdefaultcard"}},
+         json(R"([{"id":"A","name":"甲","alias":"甲"},{"id":"C","name":"丙","alias":"丙"}])"), -701},
+        {"a failed list gives the empty text and asks no more", 7, [](tagExcParam& p) { p.text = "old"; },
+         {{"enumcard_s", R"({"returnCode":-5})"}}, {{"enumcard_s"}}, json(""), -5},
+        {"an empty list gives the empty text, not an empty array", 7, nullptr,
+         {{"enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})"}}, {{"enumcard_s"}}, json(""),
+         0},
+        {"no card of an own source", 7, nullptr,
+         {{"enumcard_s",
+           R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"B","alias":"乙","source":-1}],"tcount":1}})"}},
+         {{"enumcard_s"}, {"getdefaultcard"}}, json(""), 0},
+    };
+    RunCases(cases, MakeExcThread());
+}
+
+TEST(MyCardsJson, ListsOwnSourcesWithTheDefaultFirst)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::unique_ptr<tagEnumcard_sParam>> cards;
+        const char* defaultId;
+        const char* want;
+    };
+    Row rows[] = {
+        {"sources 0 to 99 stay", Cards(Card("A", 0), Card("B", -1), Card("C", 99), Card("D", 100), Card("E", 250)),
+         "", R"([{"id":"A","name":"a","alias":"a"},{"id":"C","name":"c","alias":"c"}])"},
+        {"only the first card of the default id moves", Cards(Card("X"), Card("D", 0, "1"), Card("D", 0, "2")), "D",
+         R"([{"id":"D","name":"1","alias":"1"},{"id":"X","name":"x","alias":"x"},{"id":"D","name":"2","alias":"2"}])"},
+        {"the rest keep their order", Cards(Card("A"), Card("B"), Card("C"), Card("D")), "C",
+         R"([{"id":"C","name":"c","alias":"c"},{"id":"A","name":"a","alias":"a"},)"
+         R"({"id":"B","name":"b","alias":"b"},{"id":"D","name":"d","alias":"d"}])"},
+        {"a default card of another source is not listed", Cards(Card("A"), Card("D", 100)), "D",
+         R"([{"id":"A","name":"a","alias":"a"}])"},
+        {"an unknown default id moves nothing", Cards(Card("A"), Card("B")), "Q",
+         R"([{"id":"A","name":"a","alias":"a"},{"id":"B","name":"b","alias":"b"}])"},
+        {"nothing left", Cards(Card("B", -5), Card("D", 100)), "B", ""},
+        {"nothing at all", Cards(), "", ""},
+    };
+    for (Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(MyCardsJson(std::move(r.cards), QString::fromUtf8(r.defaultId)), QString::fromUtf8(r.want));
+    }
+}
+
+// The pages parse this text; Python's json module reads it back with its members in order and
+// every character as it was, including ones no ANSI code page holds.
+TEST(MyCardsJson, OutsideParserReadsEveryCharacterBack)
+{
+    if (!testsupport::HaveTool(testsupport::Python3()))
+        GTEST_SKIP() << "python3 missing";
+    const QStringList aliases = {
+        QString::fromUtf8("引号\"与\\反斜杠"),
+        QString::fromUtf8("换行\n制表\t响铃\x07删除\x7f"),
+        QString::fromUtf8("😀 𠀀 é ß </script>"),
+        QString(),
+    };
+    std::vector<std::unique_ptr<tagEnumcard_sParam>> cards;
+    for (int i = 0; i < aliases.size(); ++i) {
+        auto c = Card("id");
+        c->cardid = QStringLiteral("C%1\"").arg(i);
+        c->alias = aliases[i];
+        cards.push_back(std::move(c));
+    }
+    const QString text = MyCardsJson(std::move(cards), QString());
+    const auto r = testsupport::Run(
+        testsupport::Python3(),
+        {"-c", "import json,sys\n"
+               "v=json.loads(sys.stdin.buffer.read().decode('utf-8'),object_pairs_hook=lambda p:[list(x) for x in p])\n"
+               "sys.stdout.write(json.dumps(v,ensure_ascii=True))"},
+        text.toUtf8());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray objects = QJsonDocument::fromJson(r.out).array();
+    ASSERT_EQ(objects.size(), aliases.size()) << r.out.toStdString();
+    for (int i = 0; i < aliases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QJsonArray members = objects[i].toArray();
+        ASSERT_EQ(members.size(), 3);
+        const QStringList keys = {members[0][0].toString(), members[1][0].toString(), members[2][0].toString()};
+        EXPECT_EQ(keys, (QStringList{"id", "name", "alias"}));
+        EXPECT_EQ(members[0][1].toString(), QStringLiteral("C%1\"").arg(i));
+        EXPECT_EQ(members[1][1].toString(), aliases[i]);
+        EXPECT_EQ(members[2][1].toString(), aliases[i]);
+    }
+}
+
+}  // namespace

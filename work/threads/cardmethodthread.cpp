@@ -1,0 +1,112 @@
+#include "work/threads/cardmethodthread.h"
+
+#include "work/facades/accountcard.h"
+#include "work/facades/company.h"
+
+namespace {
+
+// Range of browcards_o meaning "the whole collection".
+constexpr int kBrowseWholeCollection = 3;
+// Download arguments of a card shown in full: card class 0, no additional info, flag 1.
+constexpr int kDownCardClass = 0;
+constexpr int kDownCardFlag = 1;
+
+std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
+{
+    return CtrlDownCardNew(cardid, kDownCardClass, QString(), kDownCardFlag);
+}
+
+}  // namespace
+
+TCardMethodThread::TCardMethodThread(int op, std::shared_ptr<getCardParam> record, WinId replyWindow)
+    : card_(std::move(record)), op_(op)
+{
+    SetReplyWindow(replyWindow);
+}
+
+TCardMethodThread::TCardMethodThread(int op, std::shared_ptr<getCardListParam> record, WinId replyWindow)
+    : list_(std::move(record)), op_(op)
+{
+    SetReplyWindow(replyWindow);
+}
+
+void TCardMethodThread::Execute()
+{
+    Run();
+    NotifyDone();
+}
+
+void TCardMethodThread::Run()
+{
+    if (op_ == 0 || op_ == 2) {
+        if (!card_)
+            return;
+        if (op_ == 2)
+            card_->remarks = CtrlViewCardRemarknew(&card_->remarktotal, 0, 0, card_->cardid, QString());
+        card_->card = DownCard(card_->cardid);
+        return;
+    }
+    if (!list_)
+        return;
+    getCardListParam& p = *list_;
+    switch (op_) {
+    case 3:
+        BrowseCards(p);
+        break;
+    case 4:
+        p.folds = CtrlEnumfold();
+        break;
+    case 5:
+        p.count = CtrlDeletefold(p.id) ? 1 : 0;
+        break;
+    case 6:
+        p.text = CtrlCreatefold(p.text2);
+        break;
+    case 7:
+        p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0;
+        break;
+    case 8:
+        p.count = CtrlAssignCardfolds(p.id, p.ids) ? 1 : 0;
+        break;
+    case 9:
+        p.owncards = CtrlEnumcard_s(&p.count, 0, 0);
+        break;
+    case 10:
+        p.count = CtrlDeleteCards_o(p.ids) ? 1 : 0;
+        break;
+    case 11:
+        p.count = CtrlReplyCard(p.id, p.text2) ? 1 : 0;
+        break;
+    case 12:
+        ForwardCards(p);
+        break;
+    default:
+        break;
+    }
+}
+
+void TCardMethodThread::BrowseCards(getCardListParam& p)
+{
+    // The default card is a courtesy beside the page: failing to get it leaves the text empty
+    // and the page is fetched all the same.
+    if (p.withdefault == 1) {
+        std::unique_ptr<tagEnumcard_sParam> def;
+        for (int i = 0; i < kDefaultCardTries && !def; ++i)
+            def = CtrlGetDefaultCard();
+        if (def) {
+            std::unique_ptr<tagDownCardNewParam> card;
+            for (int i = 0; i < kDefaultCardTries && !card; ++i)
+                card = DownCard(def->cardid);
+            if (card)
+                p.text = card->carddata;
+        }
+    }
+    p.cards = CtrlBrowseCards_o(&p.count, p.pageno, p.pagesize, kBrowseWholeCollection, p.id, p.text2, p.listmode);
+}
+
+void TCardMethodThread::ForwardCards(getCardListParam& p)
+{
+    // One request per card; only the last one reads the recipients' codes back into the list.
+    for (int i = 0; i < p.cardlines.size(); ++i)
+        p.count = CtrlForwardCards(p.cardlines[i], p.ids, i == p.cardlines.size() - 1) ? 1 : 0;
+}
