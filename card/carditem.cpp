@@ -8,11 +8,42 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A new GUID in its registry form, upper case. Formatted by hand: every item read from a
+// card makes one, and QString::toUpper() would cost more than the rest of the item.
+QString NewItemId()
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const QUuid uuid = QUuid::createUuid();
+    QString id(38, Qt::Uninitialized);
+    QChar* out = id.data();
+    const auto hex = [&out](quint64 value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            *out++ = QLatin1Char(kHex[(value >> shift) & 0xF]);
+    };
+    *out++ = u'{';
+    hex(uuid.data1, 8);
+    *out++ = u'-';
+    hex(uuid.data2, 4);
+    *out++ = u'-';
+    hex(uuid.data3, 4);
+    *out++ = u'-';
+    hex(quint64(uuid.data4[0]) << 8 | uuid.data4[1], 4);
+    *out++ = u'-';
+    for (int n = 2; n < 8; ++n)
+        hex(uuid.data4[n], 2);
+    *out = u'}';
+    return id;
+}
+
+}  // namespace
+
 TCardItem::TCardItem()
 {
     SetPixelHeight(45);
     SetPixelWidth(100);
-    ItemId = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    ItemId = NewItemId();
 }
 
 TCardItem::~TCardItem()

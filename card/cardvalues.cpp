@@ -140,8 +140,13 @@ void AppendFloatCardText(std::string& out, double value)
     }
     // Seven significant decimal digits first, then half-up rounding of those digits to two
     // decimals, so 2.675 (stored as 2.67499...) gives 2.68 like the decimal it stands for.
-    const auto [mantissa, exponent] = SevenDigits(std::fabs(value));
-    const std::int64_t hundredths = HundredthsOf(mantissa, exponent);
+    // Most values are read from two-decimal texts: when the value is the double nearest to
+    // k / 100 with k below 10^7, both roundings give k itself.
+    std::int64_t hundredths = std::llround(std::fabs(value) * 100.0);
+    if (hundredths >= 10000000 || static_cast<double>(hundredths) / 100.0 != std::fabs(value)) {
+        const auto [mantissa, exponent] = SevenDigits(std::fabs(value));
+        hundredths = HundredthsOf(mantissa, exponent);
+    }
     char text[32];
     char* end = text;
     if (value < 0 && hundredths != 0)

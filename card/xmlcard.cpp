@@ -12,7 +12,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
 
 namespace {
 
@@ -55,12 +55,41 @@ bool XmlSafe(std::string_view utf8)
     return true;
 }
 
-void AppendText(pugi::xml_node parent, const char* name, const QString& text)
+// Appends text as UTF-8 when every character is one XML carries and none is a surrogate;
+// false otherwise, leaving the rest to XmlSafeUtf8. Saves a conversion buffer per value.
+bool AppendPlainUtf8(std::string& out, QStringView text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c >= 0xFFFE) {
+            return false;
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+void AppendValue(pugi::xml_node parent, const char* name, std::string_view value)
 {
     pugi::xml_node e = parent.append_child(name);
-    const QByteArray bytes = XmlSafeUtf8(text);
-    if (!bytes.isEmpty())
-        e.append_child(pugi::node_pcdata).set_value(bytes.constData());
+    if (!value.empty())
+        e.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
+}
+
+void AppendNumber(pugi::xml_node parent, const char* name, int value)
+{
+    char text[16];
+    AppendValue(parent, name, std::string_view(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
 }
 
 }  // namespace
@@ -245,7 +274,7 @@ QString TXMLCard::SaveCard(const TECard& card)
 void TXMLCard::WriteSide(const TCardSide& side, pugi::xml_node& c)
 {
     pugi::xml_node s = c.append_child("S");
-    AppendText(s, "NO", QString::number(side.SideNo));
+    AppendNumber(s, "NO", side.SideNo);
     const auto& items = side.Items();
     const auto writeUnknownAt = [&](size_t position, bool last) {
         for (const TCardSide::TUnknownItem& unknown : side.UnknownItems) {
@@ -267,7 +296,7 @@ void TXMLCard::WriteSide(const TCardSide& side, pugi::xml_node& c)
 void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
 {
     pugi::xml_node i = s.append_child("I");
-    AppendText(i, "TP", QString::number(item.Kind));
+    AppendNumber(i, "TP", item.Kind);
     AppendText(i, "T", item.GetText());
     if (!item.ItemId.isEmpty() && item.ItemId != u"0")
         AppendText(i, "ID", item.ItemId);
@@ -276,6 +305,15 @@ void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
     props_.Clear();
     item.WriteProps(props_);
     WriteProps(i);
+}
+
+void TXMLCard::AppendText(pugi::xml_node& parent, const char* name, const QString& text)
+{
+    text_.clear();
+    if (AppendPlainUtf8(text_, text))
+        AppendValue(parent, name, text_);
+    else if (const QByteArray safe = XmlSafeUtf8(text); true)
+        AppendValue(parent, name, std::string_view(safe.constData(), size_t(safe.size())));
 }
 
 void TXMLCard::WriteProps(pugi::xml_node& parent)

@@ -39,9 +39,11 @@ private:
     void WriteSide(const TCardSide& side, pugi::xml_node& c);
     void WriteItem(const TCardItem& item, pugi::xml_node& s);
     void WriteProps(pugi::xml_node& parent);
+    void AppendText(pugi::xml_node& parent, const char* name, const QString& text);
 
     // Reused for every side and item.
     TCardProps props_;
+    std::string text_;
 };
 
 // The text of an element (its first text child), as QString.

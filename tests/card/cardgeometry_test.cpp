@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,9 @@ TEST(CardItemBase, NewItem)
     const QRegularExpression guid("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     EXPECT_TRUE(guid.match(item.ItemId).hasMatch()) << item.ItemId.toStdString();
     EXPECT_NE(TCardItem().ItemId, item.ItemId);
+    const QUuid parsed(item.ItemId);
+    EXPECT_EQ(parsed.toString(QUuid::WithBraces).toUpper(), item.ItemId) << "QUuid's own text, upper case";
+    EXPECT_EQ(parsed.version(), QUuid::Random);
     EXPECT_TRUE(item.HasContent());
     EXPECT_EQ(item.GetText(), "");
     EXPECT_EQ(item.GetPropText(), "");
