@@ -35,10 +35,10 @@ constexpr int kGroupFileOrigin = 2;
 
 }  // namespace
 
-TGroupMethodThread::TGroupMethodThread(WinId window, int op, GroupMethodRecord record)
+TGroupMethodThread::TGroupMethodThread(int op, GroupMethodRecord record, WinId replyWindow)
     : op_(op), record_(std::move(record))
 {
-    SetReplyWindow(window);
+    SetReplyWindow(replyWindow);
 }
 
 void TGroupMethodThread::Execute()

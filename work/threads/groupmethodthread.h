@@ -40,7 +40,8 @@ public:
     // Authorising a resource is tried this often until the service agrees.
     static constexpr int kAuthTries = 4;
 
-    TGroupMethodThread(WinId window, int op, GroupMethodRecord record);
+    // The reply window is 0 (nobody) until a wait box attaches the thread.
+    TGroupMethodThread(int op, GroupMethodRecord record, WinId replyWindow = 0);
 
     int Op() const { return op_; }
 

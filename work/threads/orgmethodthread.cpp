@@ -27,10 +27,10 @@ QList<tagEnumGroupParam> GroupsOf(const FacadeList<tagEnumGroupParam>& groups)
 
 }  // namespace
 
-TOrgMethodThread::TOrgMethodThread(WinId window, int op, std::shared_ptr<tagOrgParam> record)
+TOrgMethodThread::TOrgMethodThread(int op, std::shared_ptr<tagOrgParam> record, WinId replyWindow)
     : op_(op), record_(std::move(record))
 {
-    SetReplyWindow(window);
+    SetReplyWindow(replyWindow);
 }
 
 TOrgMethodThread::TOrgMethodThread(std::unique_ptr<tagSetCardPublicParam> record)

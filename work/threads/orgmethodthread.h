@@ -34,7 +34,8 @@ public:
     // Changing a card's visibility is sent this often while no reply comes.
     static constexpr int kSetPublicTries = 4;
 
-    TOrgMethodThread(WinId window, int op, std::shared_ptr<tagOrgParam> record);
+    // The reply window is 0 (nobody) until a wait box attaches the thread.
+    TOrgMethodThread(int op, std::shared_ptr<tagOrgParam> record, WinId replyWindow = 0);
     // Operation 14; the record is the thread's from now on.
     explicit TOrgMethodThread(std::unique_ptr<tagSetCardPublicParam> record);
 
