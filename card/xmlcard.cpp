@@ -55,16 +55,22 @@ bool XmlSafe(std::string_view utf8)
     return true;
 }
 
-// Appends text as UTF-8 when every character is one XML carries and none is a surrogate;
-// false otherwise, leaving the rest to XmlSafeUtf8. Saves a conversion buffer per value.
-bool AppendPlainUtf8(std::string& out, QStringView text)
+// Appends text as UTF-8 with "&", "<" and ">" escaped when every character is one XML
+// carries and none is a surrogate; false otherwise (out then holds a part of it).
+bool AppendPlainText(std::string& out, QStringView text)
 {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return false;
-            out += char(c);
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                    return false;
+                out += char(c);
+            }
         } else if (c < 0x800) {
             out += char(0xC0 | (c >> 6));
             out += char(0x80 | (c & 0x3F));
@@ -79,17 +85,17 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
     return true;
 }
 
-void AppendValue(pugi::xml_node parent, const char* name, std::string_view value)
+// UTF-8 text XML carries, with "&", "<" and ">" escaped.
+void AppendEscaped(std::string& out, std::string_view utf8)
 {
-    pugi::xml_node e = parent.append_child(name);
-    if (!value.empty())
-        e.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
-}
-
-void AppendNumber(pugi::xml_node parent, const char* name, int value)
-{
-    char text[16];
-    AppendValue(parent, name, std::string_view(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+    for (const char c : utf8) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
 }
 
 }  // namespace
@@ -252,84 +258,124 @@ bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
 
 QString TXMLCard::SaveCard(const TECard& card)
 {
-    pugi::xml_document doc;
-    pugi::xml_node decl = doc.append_child(pugi::node_declaration);
-    decl.append_attribute("version") = "1.0";
-    decl.append_attribute("encoding") = "utf-8";
-    pugi::xml_node c = doc.append_child("C");
+    // The document is written as text in the form pugixml prints one raw (declaration, no
+    // whitespace, "<name/>" for an element without text, "&", "<" and ">" escaped in text):
+    // building a tree only to print it would cost more than everything else here.
+    out_.clear();
+    out_ += R"(<?xml version="1.0" encoding="utf-8"?><C>)";
     bool wrote = false;
     for (const TCardSide* side : card.Sides()) {
         if (side->Items().empty() && side->UnknownItems.empty())
             break;
-        WriteSide(*side, c);
+        WriteSide(*side);
         wrote = true;
     }
     if (!wrote)
         return {};
-    StringWriter writer;
-    doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return QString::fromUtf8(writer.bytes);
+    out_ += "</C>";
+    return QString::fromUtf8(out_.data(), qsizetype(out_.size()));
 }
 
-void TXMLCard::WriteSide(const TCardSide& side, pugi::xml_node& c)
+void TXMLCard::WriteSide(const TCardSide& side)
 {
-    pugi::xml_node s = c.append_child("S");
-    AppendNumber(s, "NO", side.SideNo);
+    out_ += "<S>";
+    WriteNumber("NO", side.SideNo);
     const auto& items = side.Items();
     const auto writeUnknownAt = [&](size_t position, bool last) {
         for (const TCardSide::TUnknownItem& unknown : side.UnknownItems) {
             const size_t at = static_cast<size_t>(std::max(0, unknown.Position));
             if (at == position || (last && at > position))
-                s.append_buffer(unknown.Xml.constData(), size_t(unknown.Xml.size()), kParseOptions, pugi::encoding_utf8);
+                WriteUnknown(unknown.Xml);
         }
     };
     for (size_t n = 0; n < items.size(); ++n) {
         writeUnknownAt(n, false);
-        WriteItem(*items[n], s);
+        WriteItem(*items[n]);
     }
     writeUnknownAt(items.size(), true);
     props_.Clear();
     side.WriteProps(props_);
-    WriteProps(s);
+    WriteProps();
+    out_ += "</S>";
 }
 
-void TXMLCard::WriteItem(const TCardItem& item, pugi::xml_node& s)
+void TXMLCard::WriteItem(const TCardItem& item)
 {
-    pugi::xml_node i = s.append_child("I");
-    AppendNumber(i, "TP", item.Kind);
-    AppendText(i, "T", item.GetText());
+    out_ += "<I>";
+    WriteNumber("TP", item.Kind);
+    WriteText("T", item.GetText());
     if (!item.ItemId.isEmpty() && item.ItemId != u"0")
-        AppendText(i, "ID", item.ItemId);
+        WriteText("ID", item.ItemId);
     if (!item.ParentId.isEmpty() && item.ParentId != u"0")
-        AppendText(i, "PID", item.ParentId);
+        WriteText("PID", item.ParentId);
     props_.Clear();
     item.WriteProps(props_);
-    WriteProps(i);
+    WriteProps();
+    out_ += "</I>";
 }
 
-void TXMLCard::AppendText(pugi::xml_node& parent, const char* name, const QString& text)
+void TXMLCard::WriteUnknown(const QByteArray& xml)
 {
-    text_.clear();
-    if (AppendPlainUtf8(text_, text))
-        AppendValue(parent, name, text_);
-    else if (const QByteArray safe = XmlSafeUtf8(text); true)
-        AppendValue(parent, name, std::string_view(safe.constData(), size_t(safe.size())));
+    // Printed by pugixml itself, as the reader's parse left it.
+    pugi::xml_document doc;
+    doc.append_buffer(xml.constData(), size_t(xml.size()), kParseOptions, pugi::encoding_utf8);
+    StringWriter writer;
+    for (const pugi::xml_node node : doc.children())
+        node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    out_.append(writer.bytes.constData(), size_t(writer.bytes.size()));
 }
 
-void TXMLCard::WriteProps(pugi::xml_node& parent)
+void TXMLCard::WriteNumber(std::string_view name, int value)
+{
+    char text[16];
+    WriteElement(name, std::string_view(text, size_t(std::to_chars(text, text + sizeof text, value).ptr - text)));
+}
+
+void TXMLCard::WriteElement(std::string_view name, std::string_view utf8)
+{
+    out_.append("<").append(name);
+    if (utf8.empty()) {
+        out_ += "/>";
+        return;
+    }
+    out_ += '>';
+    if (XmlSafe(utf8)) {
+        AppendEscaped(out_, utf8);
+    } else {
+        const QByteArray safe = XmlSafeUtf8(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        if (safe.isEmpty()) {
+            out_ += "/>";
+            return;
+        }
+        AppendEscaped(out_, std::string_view(safe.constData(), size_t(safe.size())));
+    }
+    out_.append("</").append(name).append(">");
+}
+
+void TXMLCard::WriteText(std::string_view name, const QString& text)
+{
+    const size_t start = out_.size();
+    out_.append("<").append(name).append(">");
+    const size_t open = out_.size();
+    if (!AppendPlainText(out_, text)) {
+        out_.resize(open);
+        const QByteArray safe = XmlSafeUtf8(text);
+        AppendEscaped(out_, std::string_view(safe.constData(), size_t(safe.size())));
+    }
+    if (out_.size() == open) {
+        out_.resize(start);
+        out_.append("<").append(name).append("/>");
+        return;
+    }
+    out_.append("</").append(name).append(">");
+}
+
+void TXMLCard::WriteProps()
 {
     if (props_.Empty())
         return;
-    pugi::xml_node p = parent.append_child("P");
-    for (size_t n = 0; n < props_.Count(); ++n) {
-        pugi::xml_node e = p.append_child(props_.Name(n).data());
-        const std::string_view value = props_.Value(n);
-        if (XmlSafe(value)) {
-            if (!value.empty())
-                e.append_child(pugi::node_pcdata).set_value(value.data(), value.size());
-        } else if (const QByteArray safe = XmlSafeUtf8(QString::fromUtf8(value.data(), qsizetype(value.size())));
-                   !safe.isEmpty()) {
-            e.append_child(pugi::node_pcdata).set_value(safe.constData(), size_t(safe.size()));
-        }
-    }
+    out_ += "<P>";
+    for (size_t n = 0; n < props_.Count(); ++n)
+        WriteElement(props_.Name(n), props_.Value(n));
+    out_ += "</P>";
 }

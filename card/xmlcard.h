@@ -14,7 +14,7 @@ class xml_node;
 // Card XML: <C> holding one <S> per side (<NO>, the items <I>, the side's <P>); an item is
 // <TP> kind, <T> text, <ID>, <PID> and its <P>, whose children are the property elements.
 // Element text only, no attributes; UTF-8. Properties go straight between the model and the
-// "P" elements, never through property text.
+// "P" elements, never through property text. Read with pugixml; written directly as text.
 class TXMLCard {
 public:
     // A document beyond this many UTF-16 units is refused unread.
@@ -36,14 +36,19 @@ public:
 private:
     void ReadSide(const pugi::xml_node& s, TCardSide& side);
     void ReadItem(const pugi::xml_node& i, TCardSide& side);
-    void WriteSide(const TCardSide& side, pugi::xml_node& c);
-    void WriteItem(const TCardItem& item, pugi::xml_node& s);
-    void WriteProps(pugi::xml_node& parent);
-    void AppendText(pugi::xml_node& parent, const char* name, const QString& text);
+    void WriteSide(const TCardSide& side);
+    void WriteItem(const TCardItem& item);
+    void WriteUnknown(const QByteArray& xml);
+    void WriteProps();
+    void WriteNumber(std::string_view name, int value);
+    // An element of UTF-8 text, "<name/>" when empty; characters XML cannot carry are dropped.
+    void WriteElement(std::string_view name, std::string_view utf8);
+    void WriteText(std::string_view name, const QString& text);
 
     // Reused for every side and item.
     TCardProps props_;
-    std::string text_;
+    // The document being written.
+    std::string out_;
 };
 
 // The text of an element (its first text child), as QString.
