@@ -56,10 +56,23 @@ void TCardProps::Clear()
 {
     bytes_.clear();
     entries_.clear();
+    nodes_.clear();
+}
+
+std::string_view TCardProps::Name(size_t n) const
+{
+    return nodes_.empty() ? View(entries_[n].name, entries_[n].nameSize) : nodes_[n].first;
+}
+
+std::string_view TCardProps::Value(size_t n) const
+{
+    return nodes_.empty() ? View(entries_[n].value, entries_[n].valueSize) : nodes_[n].second;
 }
 
 void TCardProps::OpenEntry(std::string_view name)
 {
+    if (!nodes_.empty())
+        Clear();
     if (entries_.empty()) {
         bytes_.reserve(256);
         entries_.reserve(16);
@@ -89,8 +102,26 @@ void TCardProps::Add(std::string_view name, std::string_view value)
 void TCardProps::AddText(char tag, const QString& value)
 {
     OpenEntry({&tag, 1});
-    const QByteArray utf8 = value.toUtf8();
-    bytes_.append(utf8.constData(), size_t(utf8.size()));
+    const size_t start = bytes_.size();
+    // Characters below the surrogates are encoded here; anything else the way toUtf8() does.
+    for (const QChar ch : value) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            bytes_ += char(c);
+        } else if (c < 0x800) {
+            bytes_ += char(0xC0 | (c >> 6));
+            bytes_ += char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c > 0xDFFF) {
+            bytes_ += char(0xE0 | (c >> 12));
+            bytes_ += char(0x80 | ((c >> 6) & 0x3F));
+            bytes_ += char(0x80 | (c & 0x3F));
+        } else {
+            bytes_.resize(start);
+            const QByteArray utf8 = value.toUtf8();
+            bytes_.append(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+    }
     CloseValue();
 }
 
@@ -119,6 +150,10 @@ void TCardProps::AddColor(char tag, int bgr)
 
 std::string_view TCardProps::Find(char tag) const
 {
+    for (const auto& [name, value] : nodes_) {
+        if (name[0] == tag && name[1] == '\0')
+            return value;
+    }
     for (const Entry& entry : entries_) {
         if (entry.nameSize == 1 && bytes_[entry.name] == tag)
             return View(entry.value, entry.valueSize);
@@ -199,6 +234,6 @@ void TCardProps::ReadNode(const pugi::xml_node& p)
     Clear();
     for (const pugi::xml_node child : p.children()) {
         if (child.type() == pugi::node_element)
-            Add(child.name(), child.child_value());
+            nodes_.emplace_back(child.name(), child.child_value());
     }
 }

@@ -17,11 +17,10 @@ class xml_node;
 class TCardProps {
 public:
     void Clear();
-    bool Empty() const { return entries_.empty(); }
-    size_t Count() const { return entries_.size(); }
-    // The name is followed by a NUL, for interfaces that want one.
-    std::string_view Name(size_t n) const { return View(entries_[n].name, entries_[n].nameSize); }
-    std::string_view Value(size_t n) const { return View(entries_[n].value, entries_[n].valueSize); }
+    bool Empty() const { return Count() == 0; }
+    size_t Count() const { return nodes_.empty() ? entries_.size() : nodes_.size(); }
+    std::string_view Name(size_t n) const;
+    std::string_view Value(size_t n) const;
 
     void Add(std::string_view name, std::string_view value);
     void AddText(char tag, const QString& value);
@@ -47,7 +46,8 @@ public:
     void ReadText(const QString& text);
     // "<tag>value</tag>" per entry, values escaped.
     QString ToText() const;
-    // Replaces the list by the element children of a "P" element, in document order.
+    // Replaces the list by the element children of a "P" element, in document order. The
+    // list then points into the document, which must outlive its use.
     void ReadNode(const pugi::xml_node& p);
 
 private:
@@ -64,4 +64,6 @@ private:
 
     std::string bytes_;
     std::vector<Entry> entries_;
+    // After ReadNode: the (name, text) of each element, NUL-terminated in the document.
+    std::vector<std::pair<const char*, const char*>> nodes_;
 };

@@ -127,10 +127,11 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
         WriteLog(QStringLiteral("card XML of %1 characters refused").arg(cardXml.size()));
         return kCardMalformed;
     }
+    // Parsed in place: the bytes are this call's own and outlive the document.
+    QByteArray bytes = cardXml.toUtf8();
     pugi::xml_document doc;
-    const QByteArray bytes = cardXml.toUtf8();
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions,
-                                                          pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
     if (parsed.status == pugi::status_no_document_element)
         return kCardNotRead;
     if (!parsed) {
