@@ -8,12 +8,9 @@
 
 #include <cstdlib>
 
-namespace {
-
-// A new GUID in its registry form, upper case. Formatted by hand: every item read from a
-// card makes one, and QString::toUpper() would cost more than the rest of the item.
-QString NewItemId()
+QString TCardItem::NewItemId()
 {
+    // Formatted by hand: QString::toUpper() would cost more than the rest of a new item.
     static constexpr char kHex[] = "0123456789ABCDEF";
     const QUuid uuid = QUuid::createUuid();
     QString id(38, Qt::Uninitialized);
@@ -37,13 +34,15 @@ QString NewItemId()
     return id;
 }
 
-}  // namespace
+TCardItem::TCardItem() : TCardItem(TWithoutId{})
+{
+    ItemId = NewItemId();
+}
 
-TCardItem::TCardItem()
+TCardItem::TCardItem(TWithoutId)
 {
     SetPixelHeight(45);
     SetPixelWidth(100);
-    ItemId = NewItemId();
 }
 
 TCardItem::~TCardItem()

@@ -15,7 +15,11 @@ class TCardSide;
 // the side: the millimetre setters clamp into it unless the item is read-only.
 class TCardItem : public TCardControl {
 public:
+    // Makes no ItemId: for readers that give every item one themselves.
+    struct TWithoutId {};
+
     TCardItem();
+    explicit TCardItem(TWithoutId);
     // Leaves no pointer behind: the side's list, the card's selection and the partner's link.
     ~TCardItem() override;
 
@@ -55,6 +59,8 @@ public:
     void InvalidateSide();
 
     TCardSide* Side() const { return side_; }
+    // A new GUID in its registry form: braces, upper-case hexadecimal digits.
+    static QString NewItemId();
     const TRect& HandleFrame() const { return handleFrame_; }
 
     TCardItemKind Kind = kKindName;

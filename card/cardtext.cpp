@@ -12,6 +12,8 @@
 
 TCardText::TCardText() = default;
 
+TCardText::TCardText(TWithoutId) : TCardItem(TWithoutId{}) {}
+
 void TCardText::SetMode(int m)
 {
     Mode = m;

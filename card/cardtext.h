@@ -11,6 +11,7 @@ class QFont;
 class TCardText : public TCardItem {
 public:
     TCardText();
+    explicit TCardText(TWithoutId);
 
     void SetMode(int m) override;
     void DrawContent(QPainter& canvas) override;

@@ -31,7 +31,12 @@ bool IsBase64Char(QChar c)
 
 }  // namespace
 
-TCarImage::TCarImage()
+TCarImage::TCarImage() : TCarImage(TWithoutId{})
+{
+    ItemId = NewItemId();
+}
+
+TCarImage::TCarImage(TWithoutId) : TCardItem(TWithoutId{})
 {
     Kind = kKindLogo;
     SetPixelHeight(100);

@@ -15,6 +15,7 @@ public:
     static constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024;
 
     TCarImage();
+    explicit TCarImage(TWithoutId);
 
     void DrawContent(QPainter& canvas) override;
     // The picture bytes in base64, CR LF after every 76 characters.

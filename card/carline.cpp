@@ -6,7 +6,12 @@
 
 #include <QPainter>
 
-TCarLine::TCarLine()
+TCarLine::TCarLine() : TCarLine(TWithoutId{})
+{
+    ItemId = NewItemId();
+}
+
+TCarLine::TCarLine(TWithoutId) : TCardItem(TWithoutId{})
 {
     TCarLine::SetMode(0);
     Kind = kKindRule;

@@ -6,6 +6,7 @@
 class TCarLine : public TCardItem {
 public:
     TCarLine();
+    explicit TCarLine(TWithoutId);
 
     // Turning the bar exchanges its width and height.
     void SetMode(int m) override;

@@ -18,14 +18,16 @@ namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
 
+// The reader gives the item its id: the document's, or a new one when it has none.
 std::unique_ptr<TCardItem> MakeItem(int kind)
 {
+    constexpr TCardItem::TWithoutId noId;
     switch (ItemClassOfKind(kind)) {
-    case 0: return std::make_unique<TCardText>();
-    case 1: return std::make_unique<TCarLine>();
+    case 0: return std::make_unique<TCardText>(noId);
+    case 1: return std::make_unique<TCarLine>(noId);
     case 2:
-    case 3: return std::make_unique<TCarImage>();
-    default: return kind == kKindTextLast ? std::make_unique<TCardText>() : nullptr;
+    case 3: return std::make_unique<TCarImage>(noId);
+    default: return kind == kKindTextLast ? std::make_unique<TCardText>(noId) : nullptr;
     }
 }
 
@@ -180,19 +182,24 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
     TCardItem* item = side.AddItem(std::move(made));
     item->Kind = kind;
     pugi::xml_node props;
+    bool hasId = false;
     for (const pugi::xml_node child : i.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string_view name = child.name();
-        if (name == "T")
+        if (name == "T") {
             item->SetText(ElementText(child));
-        else if (name == "ID")
+        } else if (name == "ID") {
             item->ItemId = ElementText(child);
-        else if (name == "PID")
+            hasId = true;
+        } else if (name == "PID") {
             item->ParentId = ElementText(child);
-        else if (name == "P")
+        } else if (name == "P") {
             props = child;
+        }
     }
+    if (!hasId)
+        item->ItemId = TCardItem::NewItemId();
     if (props) {
         props_.ReadNode(props);
         item->ReadProps(props_);
