@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iomanip>
+#include <random>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,9 +29,57 @@ TEST(CardValueForms, FloatToCardTextHasTwoDecimals)
         {0.125, "0.13"},   {-0.001, "0.00"},      {1234.5, "1234.50"}, {22.0869565, "22.09"},
         // Seven significant digits first, then two decimals.
         {123456.789, "123456.80"}, {2.675, "2.68"}, {1.005, "1.01"}, {0.004999, "0.00"}, {0.005, "0.01"}, {-2.675, "-2.68"}, {1e-9, "0.00"},
+        // Exact ties at the eighth digit round the seventh up.
+        {12345.625, "12345.63"}, {123456.25, "123456.30"}, {-12345.625, "-12345.63"},
+        {1e14, "100000000000000.00"}, {99999.995, "99999.99"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToCardText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+// Seven significant digits as Qt's own scientific form gives them, then half up to hundredths.
+QString ReferenceCardText(double value)
+{
+    const QString sci = QString::number(std::fabs(value), 'e', 6);
+    std::int64_t hundredths = QString(sci.left(1) + sci.mid(2, 6)).toLongLong();
+    const int shift = sci.mid(sci.indexOf('e') + 1).toInt() - 4;
+    if (shift >= 0) {
+        for (int i = 0; i < shift; ++i)
+            hundredths *= 10;
+    } else if (-shift > 18) {
+        hundredths = 0;
+    } else {
+        std::int64_t divisor = 1;
+        for (int i = 0; i < -shift; ++i)
+            divisor *= 10;
+        hundredths = hundredths / divisor + (2 * (hundredths % divisor) >= divisor ? 1 : 0);
+    }
+    const QString digits = QString::number(hundredths / 100) + '.' + QString::number(hundredths % 100).rightJustified(2, '0');
+    return value < 0 && hundredths != 0 ? '-' + digits : digits;
+}
+
+TEST(CardValueForms, FloatToCardTextAgreesWithQtsScientificDigits)
+{
+    std::mt19937_64 random(20261213);
+    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto whole = [&](std::int64_t from, std::int64_t to) {
+        return double(std::uniform_int_distribution<std::int64_t>(from, to)(random));
+    };
+    std::vector<double> values;
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(whole(-10000000, 10000000) / 100.0);      // two-decimal texts, the usual case
+        values.push_back(whole(-100000000, 100000000) / 1000.0);   // one digit more
+        values.push_back(whole(-1LL << 40, 1LL << 40) / 1024.0);   // exact binary values, ties included
+        values.push_back(uniform(-300.0, 300.0));
+        values.push_back(std::ldexp(uniform(-1.0, 1.0), int(whole(-60, 49))));
+    }
+    int mismatches = 0;
+    for (const double v : values) {
+        if (FloatToCardText(v) != ReferenceCardText(v) && ++mismatches <= 5)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << FloatToCardText(v).toStdString() << " vs "
+                          << ReferenceCardText(v).toStdString();
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(CardValueForms, TextToFloatReadsTheLeadingNumber)
@@ -37,8 +91,12 @@ TEST(CardValueForms, TextToFloatReadsTheLeadingNumber)
         {"90.00", 90.0}, {"  -1.5mm", -1.5}, {"+2.25", 2.25}, {"55.00 ", 55.0}, {"1e2", 100.0}, {"", 0.0},
         {"abc", 0.0},    {"1,5", 1.0},       {"--1", 0.0},    {".5", 0.5},      {"\t\n7", 7.0},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(TextToFloat(QString::fromLatin1(c.text)), c.value) << c.text;
+        EXPECT_DOUBLE_EQ(TextToFloat(std::string_view(c.text)), c.value) << c.text;
+    }
+    EXPECT_EQ(TextToFloat(QStringLiteral("\u00a05")), 0.0) << "only C blanks are skipped";
+    EXPECT_EQ(TextToFloat("\xc2\xa0" "5"), 0.0);
 }
 
 TEST(CardValueForms, TextToIntFollowsTheCConversion)
@@ -53,8 +111,10 @@ TEST(CardValueForms, TextToIntFollowsTheCConversion)
         {"0x", 16, 0},              {"0xg", 16, 0},           {"99999999999", 10, 2147483647},
         {"-99999999999", 10, -2147483647 - 1},                {"12.9", 10, 12},           {" 101x", 10, 101},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TextToInt(QString::fromLatin1(c.text), c.base), c.value) << c.text;
+        EXPECT_EQ(TextToInt(std::string_view(c.text), c.base), c.value) << c.text;
+    }
 }
 
 TEST(CardValueForms, ColoursSwapBetweenBgrAndRgb)
@@ -66,6 +126,11 @@ TEST(CardValueForms, ColoursSwapBetweenBgrAndRgb)
     EXPECT_EQ(ColorToCardText(0xFFFFFF), "FFFFFF");
     EXPECT_EQ(ColorToCardText(0), "000000");
     EXPECT_EQ(ColorToCardText(0xFF8040), "4080FF");
+    EXPECT_EQ(ColorToCardText(-1), "FFFFFF") << "the last six digits";
+    EXPECT_EQ(ColorToCardText(0x12), "120000");
+    for (const char* text : {"4080FF", "12", "", "1A2B3C4D", "0x00FF00", "zz", "abc", "\xe4\xb8\xad" "FF"}) {
+        EXPECT_EQ(CardTextToColor(text), CardTextToColor(QString::fromUtf8(text))) << text;
+    }
     EXPECT_EQ(CardTextToColor("4080FF"), 0xFF8040);
     EXPECT_EQ(ColorFromBgr(0xFF8040), QColor(0x40, 0x80, 0xFF));
 }
