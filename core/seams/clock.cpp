@@ -6,6 +6,7 @@ namespace {
 class SystemClock final : public IClock {
 public:
     QDateTime Now() const override { return QDateTime::currentDateTime(); }
+    std::int64_t NowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 const SystemClock g_system;

@@ -8,7 +8,10 @@ class IClock {
 public:
     virtual ~IClock() = default;
     virtual QDateTime Now() const = 0;
-    std::int64_t NowMs() const { return Now().toMSecsSinceEpoch(); }
+    // Milliseconds since 1970 (UTC). The system clock answers without a local-time
+    // conversion: worker threads stamp messages with it, and the C library's time zone
+    // state behind local time is shared by the whole process.
+    virtual std::int64_t NowMs() const { return Now().toMSecsSinceEpoch(); }
 };
 
 const IClock& Clock();

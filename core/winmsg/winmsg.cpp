@@ -16,6 +16,18 @@ struct Registry {
     std::atomic<WinId> next{1};
 };
 
+// Qt's event queue orders a posted event before its delivery by locks of its own, which
+// ThreadSanitizer cannot see (Qt is not instrumented), so it would take every message a
+// worker posts for a race. This counter states that order where it can be seen: a post
+// bumps it (release) before handing the event over, and the main thread reads it (acquire)
+// before it touches a window message.
+std::atomic<unsigned> g_postOrder{0};
+
+void SeePosts()
+{
+    g_postOrder.load(std::memory_order_acquire);
+}
+
 // Never destroyed: windows and workers may still post during static destruction.
 Registry& Reg()
 {
@@ -29,6 +41,11 @@ WinMsgEvent::WinMsgEvent(int msg_, qintptr wParam_, qintptr lParam_, WinPayload 
 {
 }
 
+WinMsgEvent::~WinMsgEvent()
+{
+    SeePosts();  // Qt frees a message it could not deliver without asking From first
+}
+
 QEvent::Type WinMsgEvent::EventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -37,6 +54,7 @@ QEvent::Type WinMsgEvent::EventType()
 
 WinMsgEvent* WinMsgEvent::From(QEvent* e)
 {
+    SeePosts();
     return e && e->type() == EventType() ? static_cast<WinMsgEvent*>(e) : nullptr;
 }
 
@@ -61,6 +79,7 @@ bool PostWinMessage(WinId to, int msg, qintptr wParam, qintptr lParam, WinPayloa
         std::lock_guard lk(Reg().m);
         auto it = Reg().receivers.find(to);
         if (it != Reg().receivers.end()) {
+            g_postOrder.fetch_add(1, std::memory_order_release);
             QCoreApplication::postEvent(it->second, event.release());
             return true;
         }

@@ -14,9 +14,11 @@ using WinId = quint64;
 class WinMsgEvent final : public QEvent {
 public:
     WinMsgEvent(int msg, qintptr wParam, qintptr lParam, WinPayload payload);
+    ~WinMsgEvent() override;
 
     static QEvent::Type EventType();
-    // The event as a window message, or null when it is another kind of event.
+    // The event as a window message, or null when it is another kind of event. Handlers call
+    // it before anything else touches the event.
     static WinMsgEvent* From(QEvent* e);
 
     int msg;

@@ -17,13 +17,13 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
     const QString portFile = dir_.filePath("ports");
     // Files, not the test's own output: a server that outlived a crashed test would
     // otherwise keep CTest waiting on the pipe.
-    proc_.setStandardOutputFile(dir_.filePath("stdout.log"));
-    proc_.setStandardErrorFile(dir_.filePath("stderr.log"));
-    proc_.start(Python3(), QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile,
-                                  "--parent-pid", QString::number(QCoreApplication::applicationPid())} +
-                               extraArgs);
+    proc_.Start(Python3(),
+                QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile,
+                            "--parent-pid", QString::number(QCoreApplication::applicationPid())} +
+                    extraArgs,
+                {}, dir_.filePath("stdout.log"), dir_.filePath("stderr.log"));
     const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine
-    while (!deadline.hasExpired() && proc_.state() != QProcess::NotRunning) {
+    while (!deadline.hasExpired() && proc_.Running()) {
         QFile f(portFile);
         if (f.open(QIODevice::ReadOnly)) {
             for (const QByteArray& line : f.readAll().split('\n')) {
@@ -43,8 +43,7 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
 
 Standin::~Standin()
 {
-    proc_.kill();
-    proc_.waitForFinished(5000);
+    proc_.Kill();
 }
 
 QString Standin::BaseUrl() const

@@ -2,9 +2,10 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include "tests/common/childprocess.h"
 
 namespace testsupport {
 
@@ -38,7 +39,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QProcess proc_;
+    ChildProcess proc_;
     int httpPort_ = 0;
     int tcpPort_ = 0;
     int tcpControlPort_ = 0;

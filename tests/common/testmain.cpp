@@ -8,6 +8,17 @@ using TestApplication = QApplication;
 using TestApplication = QGuiApplication;
 #endif
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer reads these at start-up. Only races inside Qt's own, uninstrumented code
+// belong here: Qt synchronises through futexes that the sanitizer cannot see. QSslSocket
+// loads certificates on a Qt pool thread; destroying its wait condition after that thread's
+// last wait is ordered by Qt's thread pool.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

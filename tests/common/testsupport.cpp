@@ -1,8 +1,9 @@
 #include "tests/common/testsupport.h"
 
+#include "tests/common/childprocess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace testsupport {
@@ -15,21 +16,20 @@ QString SourcePath(const QString& relative)
 CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input, int timeoutMs)
 {
     CommandResult r;
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(timeoutMs))
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in"), out = dir.filePath("out"), err = dir.filePath("err");
+    if (!dir.isValid() || !WriteFile(in, input))
         return r;
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
+    ChildProcess p;
+    if (!p.Start(program, args, in, out, err))
+        return r;
+    if (!p.WaitFor(timeoutMs)) {
+        p.Kill();
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = p.ExitCode();
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
     return r;
 }
 

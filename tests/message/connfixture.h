@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/winmsg/winmsg.h"
+#include "core/winmsg/winmsgids.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "tests/common/standin.h"
 
@@ -42,7 +43,7 @@ public:
         qintptr wParam = 0;
         qintptr lParam = 0;
         TcpSendMsgRecord record;
-        std::int32_t status = 0;  // the record's status when the message arrived
+        std::int32_t status = 0;  // the record's status when its 1025 arrived
     };
 
     RecordingWindow() : reg_(this) {}
@@ -64,7 +65,10 @@ public:
         Msg x{m->msg, m->wParam, m->lParam, {}, 0};
         if (auto* r = m->payload.Get<TcpSendMsgRecord>()) {
             x.record = *r;
-            x.status = (*r)->status;
+            // Only 1025 hands the record back; with 1037 the receive thread may still be
+            // writing the answer into it, so a window must not read it then.
+            if (m->msg == winmsg::chatwnd::WM_TCPMSG_STATUS)
+                x.status = (*r)->status;
         }
         msgs.push_back(x);
         if (onMessage)

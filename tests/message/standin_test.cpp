@@ -5,18 +5,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include "message/chatjson.h"
 #include "message/connactions.h"
 #include "message/recvparse.h"
 #include "message/sendchatactions.h"
+#include "tests/common/childprocess.h"
 #include "tests/common/testsupport.h"
 
 namespace {
@@ -30,32 +33,26 @@ protected:
 
     void StartServer(const QStringList& extraArgs) {
         if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
-        server_.setProgram("python3");
-        server_.setArguments(QStringList{testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
-                                         "--control-port", "0", "--auth-code", "AUTH-1",
-                                         "--exit-on-stdin-eof"} + extraArgs);
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start();
-        ASSERT_TRUE(server_.waitForStarted(kWaitMs));
-        ASSERT_TRUE(server_.waitForReadyRead(kWaitMs));
-        const QByteArray ready = server_.readLine().trimmed();  // msgserver ready port=N control=M
-        for (const QByteArray& part : ready.split(' ')) {
+        const QString out = serverDir_.filePath("msgserver.out");
+        ASSERT_TRUE(server_.Start(testsupport::Python3(),
+                                  QStringList{testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
+                                              "--control-port", "0", "--auth-code", "AUTH-1", "--parent-pid",
+                                              QString::number(QCoreApplication::applicationPid())} +
+                                      extraArgs,
+                                  {}, out, serverDir_.filePath("msgserver.err")));
+        QByteArray ready;  // msgserver ready port=N control=M
+        const QDeadlineTimer deadline(kWaitMs);
+        while (!ready.endsWith('\n') && server_.Running() && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            ready = testsupport::ReadFile(out);
+        }
+        for (const QByteArray& part : ready.trimmed().split(' ')) {
             if (part.startsWith("port=")) port_ = part.mid(5).toUShort();
             if (part.startsWith("control=")) controlPort_ = part.mid(8).toUShort();
         }
         ASSERT_NE(port_, 0) << ready.toStdString();
         control_.connectToHost("127.0.0.1", controlPort_);
         ASSERT_TRUE(control_.waitForConnected(kWaitMs));
-    }
-
-    void TearDown() override {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.closeWriteChannel();
-            if (!server_.waitForFinished(3000)) {
-                server_.kill();
-                server_.waitForFinished(3000);
-            }
-        }
     }
 
     QJsonObject Control(const QJsonObject& cmd) {
@@ -110,7 +107,8 @@ protected:
         return JudgeLoginAnswer(ReadFrame(s), &sid) == LoginAnswer::Accepted ? sid : QByteArray();
     }
 
-    QProcess server_;
+    QTemporaryDir serverDir_;
+    testsupport::ChildProcess server_;
     QTcpSocket control_;
     quint16 port_ = 0, controlPort_ = 0;
 };

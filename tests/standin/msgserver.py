@@ -602,6 +602,7 @@ def main(argv=None):
     ap.add_argument("--control-port", type=int, default=0)
     ap.add_argument("--exit-on-stdin-eof", action="store_true",
                     help="end when standard input closes (a test that started it has gone)")
+    ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args(argv)
     server = MsgServer(args.host, args.port, tuple(args.tls) if args.tls else None).start()
     server.auth_codes.update(args.auth_code)
@@ -612,6 +613,12 @@ def main(argv=None):
             sys.stdin.read()
             os._exit(0)
         threading.Thread(target=watch, daemon=True).start()
+    if args.parent_pid:
+        def watch_parent():
+            while os.getppid() == args.parent_pid:
+                time.sleep(0.5)
+            os._exit(0)
+        threading.Thread(target=watch_parent, daemon=True).start()
     try:
         control.run()
     except KeyboardInterrupt:
