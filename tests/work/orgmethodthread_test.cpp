@@ -254,6 +254,8 @@ TEST_F(OrgMethodThreadTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTim
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 20000)) << "the thread ends and frees itself";
         ExpectRequests(std::vector<ExpectedRequest>(size_t(row.calls), {"setcardpublic", R"({"cardid":"C10001","flag":1})"}));
         EXPECT_EQ(LastMethodResult, row.lastResult);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(box.seen.empty()) << "no window was attached, so none hears of it";
     }
 }
 
