@@ -177,6 +177,29 @@ double TextToFloat(std::string_view utf8)
     // from_chars would accept a second sign; the C conversion does not.
     if (first == last || *first == '+' || *first == '-')
         return 0.0;
+    // The usual "90.00": up to 15 digits without exponent make an exact integer over an exact
+    // power of ten, whose correctly rounded quotient is what from_chars gives.
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::int64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    const char* at = first;
+    for (; at != last && count <= 15; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            digits = digits * 10 + (*at - '0');
+            ++count;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (*at == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (count > 0 && count <= 15 && (at == last || (*at != 'e' && *at != 'E' && (*at < '0' || *at > '9')))) {
+        const double value = static_cast<double>(digits) / kPowers[std::max(0, decimals)];
+        return negative ? -value : value;
+    }
     double value = 0.0;
     const auto result = std::from_chars(first, last, value, std::chars_format::general);
     if (result.ec != std::errc())

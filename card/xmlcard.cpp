@@ -90,14 +90,13 @@ bool AppendPlainText(std::string& out, QStringView text)
 // UTF-8 text XML carries, with "&", "<" and ">" escaped.
 void AppendEscaped(std::string& out, std::string_view utf8)
 {
-    for (const char c : utf8) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
+    for (size_t special = utf8.find_first_of("&<>"); special != std::string_view::npos;
+         special = utf8.find_first_of("&<>")) {
+        out.append(utf8.substr(0, special));
+        out.append(utf8[special] == '&' ? "&amp;" : utf8[special] == '<' ? "&lt;" : "&gt;");
+        utf8.remove_prefix(special + 1);
     }
+    out.append(utf8);
 }
 
 }  // namespace
@@ -270,6 +269,7 @@ QString TXMLCard::SaveCard(const TECard& card)
     // whitespace, "<name/>" for an element without text, "&", "<" and ">" escaped in text):
     // building a tree only to print it would cost more than everything else here.
     out_.clear();
+    out_.reserve(4096);
     out_ += R"(<?xml version="1.0" encoding="utf-8"?><C>)";
     bool wrote = false;
     for (const TCardSide* side : card.Sides()) {

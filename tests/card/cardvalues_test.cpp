@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -97,6 +99,36 @@ TEST(CardValueForms, TextToFloatReadsTheLeadingNumber)
     }
     EXPECT_EQ(TextToFloat(QStringLiteral("\u00a05")), 0.0) << "only C blanks are skipped";
     EXPECT_EQ(TextToFloat("\xc2\xa0" "5"), 0.0);
+}
+
+TEST(CardValueForms, TextToFloatGivesTheCorrectlyRoundedDouble)
+{
+    // Short decimals take a quicker way than long ones and exponents; all must give the double
+    // nearest to the decimal, as from_chars does.
+    std::mt19937_64 random(7);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    int mismatches = 0;
+    for (int i = 0; i < 50000; ++i) {
+        std::string text;
+        const int digits = pick(1, 19);
+        const int point = pick(0, digits);
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                text += '.';
+            text += char('0' + pick(0, 9));
+        }
+        if (pick(0, 9) == 0)
+            text += "e" + std::to_string(pick(-5, 5));
+        if (pick(0, 9) == 0)
+            text += " mm";
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const double read = TextToFloat(std::string_view(text));
+        if (std::memcmp(&read, &expected, sizeof read) != 0 && ++mismatches <= 5)
+            ADD_FAILURE() << text << ": " << std::setprecision(17) << read << " vs " << expected;
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_TRUE(std::signbit(TextToFloat("-0.00")));
 }
 
 TEST(CardValueForms, TextToIntFollowsTheCConversion)
