@@ -43,20 +43,6 @@ QByteArray PrintNode(const pugi::xml_node& node)
     return writer.bytes;
 }
 
-// Whether UTF-8 text holds only characters XML 1.0 can carry: no control characters but tab,
-// CR and LF, and neither U+FFFE nor U+FFFF.
-bool XmlSafe(std::string_view utf8)
-{
-    for (size_t n = 0; n < utf8.size(); ++n) {
-        const auto c = uchar(utf8[n]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
-        if (c == 0xEF && n + 2 < utf8.size() && uchar(utf8[n + 1]) == 0xBF && (uchar(utf8[n + 2]) & 0xFE) == 0xBE)
-            return false;
-    }
-    return true;
-}
-
 // Appends text as UTF-8 with "&", "<" and ">" escaped when every character is one XML
 // carries and none is a surrogate; false otherwise (out then holds a part of it).
 bool AppendPlainText(std::string& out, QStringView text)
@@ -87,16 +73,26 @@ bool AppendPlainText(std::string& out, QStringView text)
     return true;
 }
 
-// UTF-8 text XML carries, with "&", "<" and ">" escaped.
-void AppendEscaped(std::string& out, std::string_view utf8)
+// Appends UTF-8 text with "&", "<" and ">" escaped when it holds only characters XML 1.0
+// carries (no control characters but tab, CR and LF, neither U+FFFE nor U+FFFF); false
+// otherwise (out then holds a part of it).
+bool AppendXmlText(std::string& out, std::string_view utf8)
 {
-    for (size_t special = utf8.find_first_of("&<>"); special != std::string_view::npos;
-         special = utf8.find_first_of("&<>")) {
-        out.append(utf8.substr(0, special));
-        out.append(utf8[special] == '&' ? "&amp;" : utf8[special] == '<' ? "&lt;" : "&gt;");
-        utf8.remove_prefix(special + 1);
+    const char* run = utf8.data();
+    const char* const end = run + utf8.size();
+    for (const char* at = run; at != end; ++at) {
+        const auto c = uchar(*at);
+        const char* escape = c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : nullptr;
+        if (escape) {
+            out.append(run, at).append(escape);
+            run = at + 1;
+        } else if (c < 0x20 ? c != '\t' && c != '\n' && c != '\r'
+                            : c == 0xEF && end - at > 2 && uchar(at[1]) == 0xBF && (uchar(at[2]) & 0xFE) == 0xBE) {
+            return false;
+        }
     }
-    out.append(utf8);
+    out.append(run, end);
+    return true;
 }
 
 }  // namespace
@@ -341,23 +337,15 @@ void TXMLCard::WriteNumber(std::string_view name, int value)
 
 void TXMLCard::WriteElement(std::string_view name, std::string_view utf8)
 {
-    out_.append("<").append(name);
-    if (utf8.empty()) {
-        out_ += "/>";
-        return;
-    }
-    out_ += '>';
-    if (XmlSafe(utf8)) {
-        AppendEscaped(out_, utf8);
-    } else {
+    const size_t start = out_.size();
+    out_.append("<").append(name).append(">");
+    const size_t open = out_.size();
+    if (!AppendXmlText(out_, utf8)) {
+        out_.resize(open);
         const QByteArray safe = XmlSafeUtf8(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-        if (safe.isEmpty()) {
-            out_ += "/>";
-            return;
-        }
-        AppendEscaped(out_, std::string_view(safe.constData(), size_t(safe.size())));
+        AppendXmlText(out_, std::string_view(safe.constData(), size_t(safe.size())));
     }
-    out_.append("</").append(name).append(">");
+    CloseElement(name, start, open);
 }
 
 void TXMLCard::WriteText(std::string_view name, const QString& text)
@@ -368,8 +356,13 @@ void TXMLCard::WriteText(std::string_view name, const QString& text)
     if (!AppendPlainText(out_, text)) {
         out_.resize(open);
         const QByteArray safe = XmlSafeUtf8(text);
-        AppendEscaped(out_, std::string_view(safe.constData(), size_t(safe.size())));
+        AppendXmlText(out_, std::string_view(safe.constData(), size_t(safe.size())));
     }
+    CloseElement(name, start, open);
+}
+
+void TXMLCard::CloseElement(std::string_view name, size_t start, size_t open)
+{
     if (out_.size() == open) {
         out_.resize(start);
         out_.append("<").append(name).append("/>");

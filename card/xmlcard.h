@@ -44,6 +44,8 @@ private:
     // An element of UTF-8 text, "<name/>" when empty; characters XML cannot carry are dropped.
     void WriteElement(std::string_view name, std::string_view utf8);
     void WriteText(std::string_view name, const QString& text);
+    // Ends the element opened at `start` whose text began at `open`; "<name/>" without text.
+    void CloseElement(std::string_view name, size_t start, size_t open);
 
     // Reused for every side and item.
     TCardProps props_;

@@ -1,5 +1,9 @@
-// Loading and saving card XML: 1,000 documents of 20 items each through the card model.
-// Floor: pugixml parsing and printing the same documents alone. Goal: within 3x the floor.
+// Loading and saving card XML: 1,000 documents of 20 items each through the card model
+// (LoadFromXml into a fresh TECard, then SaveToXml, both from and to QString).
+// Floor: pugixml parsing and printing the same documents alone, from the same QString, with
+// the reader's parse options. Goal: within 3x the floor. The floor parses a copy of the bytes,
+// as load_buffer does; the reader parses its own bytes in place, so a second floor that does
+// the same is reported beside it.
 #include "card/ecard.h"
 
 #include <QGuiApplication>
@@ -42,13 +46,18 @@ struct NullWriter : pugi::xml_writer {
     void write(const void*, size_t size) override { bytes += size; }
 };
 
-double FloorMs(const std::vector<QString>& docs)
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata;
+
+double FloorMs(const std::vector<QString>& docs, bool inPlace)
 {
     const auto start = std::chrono::steady_clock::now();
     for (const QString& text : docs) {
-        const QByteArray bytes = text.toUtf8();
+        QByteArray bytes = text.toUtf8();
         pugi::xml_document doc;
-        doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+        if (inPlace)
+            doc.load_buffer_inplace(bytes.data(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
+        else
+            doc.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions, pugi::encoding_utf8);
         NullWriter writer;
         doc.save(writer, "", pugi::format_raw);
         benchmark::DoNotOptimize(writer.bytes);
@@ -67,6 +76,7 @@ void BM_LoadSaveCardXml(benchmark::State& state)
     double loadMs = 0;
     double saveMs = 0;
     double floorMs = 0;
+    double inPlaceFloorMs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         for (const QString& text : docs) {
@@ -83,7 +93,8 @@ void BM_LoadSaveCardXml(benchmark::State& state)
             benchmark::DoNotOptimize(saved.size());
         }
         cardMs += ms(Clock::now() - start);
-        floorMs += FloorMs(docs);
+        floorMs += FloorMs(docs, false);
+        inPlaceFloorMs += FloorMs(docs, true);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ms_per_1000_cards"] = cardMs / n;
@@ -91,6 +102,8 @@ void BM_LoadSaveCardXml(benchmark::State& state)
     state.counters["save_ms"] = saveMs / n;
     state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio_to_floor"] = cardMs / floorMs;
+    state.counters["inplace_floor_ms"] = inPlaceFloorMs / n;
+    state.counters["ratio_to_inplace_floor"] = cardMs / inPlaceFloorMs;
     state.counters["goal_ratio"] = 3;
 }
 
