@@ -1,0 +1,716 @@
+#include "core/base/checkstr.h"
+#include "core/winmsg/winmsgids.h"
+#include "tests/common/testsupport.h"
+#include "tests/work/standinfixture.h"
+#include "tests/work/winmsgtestutil.h"
+#include "work/facades/templatedoc.h"
+#include "work/threads/comdocthread.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <mutex>
+
+namespace {
+
+using Op = TComdocThread::Operation;
+using testsupport::HaveTool;
+
+QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (char& c : bytes)
+        c = static_cast<char>(gen.bounded(256));
+    return bytes;
+}
+
+QJsonObject Json(const char* text)
+{
+    return QJsonDocument::fromJson(text).object();
+}
+
+// A file on disk, opened as the window would hand it to the thread.
+ThreadPStream OpenFile(const QString& path, QIODevice::OpenMode mode)
+{
+    auto file = std::make_shared<QFile>(path);
+    EXPECT_TRUE(file->open(mode)) << path.toStdString();
+    return file;
+}
+
+// The digest an outside tool computes of a file.
+QByteArray Md5sum(const QString& path)
+{
+    return testsupport::Run("md5sum", {path}).out.left(32);
+}
+
+// The wait box's progress sink as a test sees it: every move, from whichever thread.
+struct ProgressLog {
+    std::mutex m;
+    std::vector<std::pair<qint64, qint64>> moves;
+    ThreadPProgress Sink()
+    {
+        return [this](qint64 done, qint64 total) {
+            std::lock_guard lk(m);
+            moves.emplace_back(done, total);
+        };
+    }
+    std::pair<qint64, qint64> Last()
+    {
+        std::lock_guard lk(m);
+        return moves.empty() ? std::pair<qint64, qint64>{-1, -1} : moves.back();
+    }
+};
+
+// One request as the stand-in saw it: a method's JSON body, or a transfer's query.
+struct Seen {
+    QString path;
+    QJsonObject content;
+};
+
+class ComdocThreadTest : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // Runs `op` on its own thread as a window does: the window holds the thread until the
+    // report and the thread's end, then drops it. Checks the report: 1034 to the window, wParam
+    // the record's address, lParam the op, the payload a share of the very record.
+    void Run(int op, const std::shared_ptr<tagThreadPParam>& record)
+    {
+        TestReceiver window;
+        std::shared_ptr<tagThreadPParam> reported;
+        window.onMessage = [&](WinMsgEvent& m) { reported = m.payload.Take<std::shared_ptr<tagThreadPParam>>(); };
+        auto thread = std::make_shared<TComdocThread>(window.Id(), op, record);
+        thread->Resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.seen.empty(); }, 20000)) << "no report from op " << op;
+        ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(20)));
+        std::weak_ptr<TComdocThread> watch = thread;
+        thread.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 5000)) << "the window's drop frees the thread";
+        ASSERT_EQ(window.seen.size(), 1u);
+        EXPECT_EQ(window.seen[0].msg, winmsg::WM_THREADDONE);
+        EXPECT_EQ(window.seen[0].wParam, reinterpret_cast<qintptr>(record.get()));
+        EXPECT_EQ(window.seen[0].lParam, op);
+        EXPECT_EQ(reported, record);
+    }
+
+    // Every request since the last clear, oldest first.
+    std::vector<Seen> SeenRequests() const
+    {
+        std::vector<Seen> out;
+        for (const QJsonValue& r : standin.Admin("requests").array()) {
+            const QString path = r["path"].toString();
+            out.push_back({path, path.endsWith(".qo") ? r["query"].toObject()
+                                                      : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object()});
+        }
+        return out;
+    }
+
+    void ExpectSeen(const std::vector<Seen>& want) const
+    {
+        const std::vector<Seen> got = SeenRequests();
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].path, want[i].path) << "request " << i;
+            EXPECT_EQ(got[i].content, want[i].content)
+                << got[i].path.toStdString() << ": " << QJsonDocument(got[i].content).toJson().toStdString();
+        }
+    }
+
+    // The digest of the resource after the last upload, as the stand-in's hashlib saw it.
+    QByteArray StoredMd5(const QString& path) const
+    {
+        const QJsonArray seen = Requests(path);
+        return seen.isEmpty() ? QByteArray() : seen.last()["md5"].toString().toUtf8();
+    }
+
+    // A new document of demo's that can still be changed.
+    QString NewDocument(const QString& title)
+    {
+        tagAddcompanydocParam p;
+        p.companyid = "CO1";
+        p.title = title;
+        p.doctype = 1;
+        return CtrlAddcompanydoc(p);
+    }
+
+    // The announcement of `path` as the window prepares it: name and check strings.
+    static tagUploaddocfileParam Announcement(const QString& path, const QString& filename, const QString& docid)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        tagUploaddocfileParam p;
+        p.filename = filename;
+        p.checkstr = StreamMd5Hex(f);
+        p.checkdata1 = StreamCheckHead(f);
+        p.checkdata2 = StreamCheckTail(f);
+        p.docid = docid;
+        return p;
+    }
+
+    QString WriteBytes(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(testsupport::WriteFile(path, bytes));
+        return path;
+    }
+
+    QTemporaryDir dir;
+};
+
+template <class T>
+const ThreadPList<T>& ListIn(const tagThreadPParam& r)
+{
+    static const ThreadPList<T> none;
+    const auto* list = std::get_if<ThreadPList<T>>(&r.second);
+    EXPECT_TRUE(list) << "second holds no list of the kind";
+    return list ? *list : none;
+}
+
+template <class T>
+const T* ItemIn(const tagThreadPParam& r)
+{
+    const auto* item = std::get_if<std::unique_ptr<T>>(&r.second);
+    return item ? item->get() : nullptr;
+}
+
+// Every operation number against the service: what the window puts in, what the service is
+// asked, what the window finds in the record afterwards. Rows run in order on one service, so
+// a later row may use what an earlier one made.
+TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
+{
+    if (!HaveTool("md5sum"))
+        GTEST_SKIP() << "md5sum is needed";
+    const QByteArray attachment = RandomBytes(300 * 1024 + 7, 5);
+    const QString original = WriteBytes("original.bin", attachment);
+    const QString copy = dir.filePath("copy.bin");
+    ProgressLog downloadProgress;
+    ProgressLog uploadProgress;
+    QString addedDoc;      // made by op 1, changed by ops 11 and 13
+    QString spareDoc;      // made for ops 3 and 10
+    QString uploadedRes;   // stored by op 12, removed by op 13
+
+    struct Case {
+        const char* name;
+        int op;
+        std::function<void(tagThreadPParam&)> fill;
+        std::function<std::vector<Seen>()> want;
+        std::function<void(const tagThreadPParam&)> check;
+        int lastResult;
+    };
+    const std::vector<Case> cases = {
+        {"document types of a company", Op::OpEnumdoctype, [](tagThreadPParam& r) { r.text = "CO1"; },
+         [] { return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}}; },
+         [](const tagThreadPParam& r) {
+             const auto& types = ListIn<tagSetdoctypeParam>(r);
+             ASSERT_EQ(types.size(), 2u);
+             EXPECT_EQ(types[0]->name, "请假单");
+             EXPECT_EQ(types[1]->doctype, 2);
+         },
+         0},
+        {"add a document", Op::OpAddcompanydoc,
+         [](tagThreadPParam& r) {
+             tagAddcompanydocParam p;
+             p.companyid = "CO1";
+             p.title = "出差申请";
+             p.doctype = 1;
+             p.remark = "去杭州";
+             p.data = R"({"days":3})";
+             r.request = p;
+         },
+         [] {
+             return std::vector<Seen>{{"addcompanydoc", Json(R"({"companyid":"CO1","data":"{\"days\":3}","doctype":1,
+                                                               "remark":"去杭州","title":"出差申请"})")}};
+         },
+         [&](const tagThreadPParam& r) {
+             EXPECT_TRUE(r.text.startsWith("DOC"));
+             addedDoc = r.text;
+         },
+         0},
+        {"list of the user's documents with its total", Op::OpEnumcompanydoc,
+         [](tagThreadPParam& r) {
+             tagEnumcompanydocParam p;
+             p.companyid = "CO1";
+             p.flag = 1;
+             p.pageno = 1;
+             p.countperpage = 1;
+             r.request = p;
+         },
+         [] {
+             return std::vector<Seen>{{"enumcompanydoc", Json(R"({"companyid":"CO1","countperpage":1,"doctype":0,
+                                                                 "flag":1,"pageno":1,"statuses":0})")}};
+         },
+         [&](const tagThreadPParam& r) {
+             EXPECT_EQ(r.result, 2) << "DOC1 and the one just added";
+             const auto& docs = ListIn<tagEnumcompanydocResults>(r);
+             ASSERT_EQ(docs.size(), 1u) << "one page of one";
+             EXPECT_EQ(docs[0]->docid, addedDoc) << "newest first";
+         },
+         0},
+        {"submit for approval", Op::OpSubmitcompanydoc,
+         [&](tagThreadPParam& r) {
+             spareDoc = NewDocument("备用");
+             r.request = tagSubmitcompanydocParam{"CO1", spareDoc, "CP3"};
+         },
+         [&] {
+             return std::vector<Seen>{{"submitcompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc},
+                                                                       {"checkcardid", "CP3"}}}};
+         },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"approve", Op::OpCheckcompanydoc,
+         [](tagThreadPParam& r) { r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""}; },
+         [] {
+             return std::vector<Seen>{{"checkcompanydoc", Json(R"({"companyid":"CO1","docid":"DOC1","flag":1,
+                                                                  "nextcheckcardid":"","remark":"同意"})")}};
+         },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"approval flow", Op::OpEnumcompanydocflow,
+         [](tagThreadPParam& r) { r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20}; },
+         [] {
+             return std::vector<Seen>{{"enumcompanydocflow",
+                                       Json(R"({"companyid":"CO1","countperpage":20,"docid":"DOC1","pageno":1})")}};
+         },
+         [](const tagThreadPParam& r) {
+             const auto& steps = ListIn<tagEnumcompanydocflowResults>(r);
+             ASSERT_EQ(steps.size(), 1u);
+             EXPECT_EQ(steps[0]->checkcardid, "CP3");
+             EXPECT_EQ(steps[0]->status, 2) << "approved by the row before";
+             EXPECT_EQ(steps[0]->remark, "同意");
+         },
+         0},
+        {"announce an attachment", Op::OpUploaddocfile,
+         [](tagThreadPParam& r) {
+             tagUploaddocfileParam p;
+             p.filename = "报价.xls";
+             p.checkstr = "C0FFEE";
+             p.checkdata1 = "01";
+             p.checkdata2 = "02";
+             p.docid = "DOC1";
+             r.request = p;
+         },
+         [] {
+             return std::vector<Seen>{{"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
+                                                                "docid":"DOC1","filename":"报价.xls"})")}};
+         },
+         [](const tagThreadPParam& r) {
+             const auto* reply = ItemIn<tagUploaddocfileParam>(r);
+             ASSERT_TRUE(reply);
+             EXPECT_TRUE(reply->resid.startsWith("R"));
+             EXPECT_EQ(reply->startpos, 0);
+             EXPECT_FALSE(reply->linkcode.isEmpty());
+             EXPECT_EQ(r.uploadCode, 0);
+         },
+         kUntouched},
+        {"send a file's bytes", Op::OpUploadDocFilePiece,
+         [&](tagThreadPParam& r) {
+             r.text = "RES7";
+             r.request = OpenFile(original, QIODevice::ReadOnly);
+         },
+         [] { return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}}; },
+         [&](const tagThreadPParam& r) {
+             EXPECT_EQ(r.result, 200);
+             EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
+         },
+         kUntouched},
+        {"fetch a file with progress", Op::OpDownloadDocFile,
+         [&](tagThreadPParam& r) {
+             r.text = "RES7";
+             r.request = OpenFile(copy, QIODevice::WriteOnly);
+             r.progress = downloadProgress.Sink();
+         },
+         [] {
+             return std::vector<Seen>{{"downloaddocfile.qo", Json(R"({"from":"1","resid":"RES7","startpos":"0"})")}};
+         },
+         [&](const tagThreadPParam& r) {
+             EXPECT_EQ(r.result, 200);
+             std::get<ThreadPStream>(r.request)->close();
+             EXPECT_EQ(Md5sum(copy), Md5sum(original));
+             EXPECT_EQ(downloadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
+         },
+         kUntouched},
+        {"remove an attachment", Op::OpDeldocattach,
+         [](tagThreadPParam& r) { r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"}; },
+         [] { return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}}; },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"delete documents", Op::OpDelcompanydoc, [&](tagThreadPParam& r) { r.request = QStringList{spareDoc}; },
+         [&] { return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}}; },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"update a document", Op::OpUpdatecompanydoc,
+         [&](tagThreadPParam& r) {
+             tagAddcompanydocParam p;
+             p.companyid = "CO1";
+             p.docid = addedDoc;
+             p.title = "出差申请（改）";
+             p.doctype = 1;
+             p.data = R"({"days":4})";
+             r.request = p;
+         },
+         [&] {
+             return std::vector<Seen>{{"updatecompanydoc",
+                                       QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}, {"title", "出差申请（改）"},
+                                                   {"doctype", 1}, {"remark", ""}, {"data", R"({"days":4})"}}}};
+         },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"upload an attachment with progress", Op::OpUploadAttachment,
+         [&](tagThreadPParam& r) {
+             r.request = Announcement(original, "行程.bin", addedDoc);
+             r.second = OpenFile(original, QIODevice::ReadOnly);
+             r.progress = uploadProgress.Sink();
+         },
+         [&] {
+             const tagUploaddocfileParam a = Announcement(original, "行程.bin", addedDoc);
+             return std::vector<Seen>{
+                 {"uploaddocfile", QJsonObject{{"filename", a.filename}, {"checkstr", a.checkstr},
+                                               {"checkdata1", a.checkdata1}, {"checkdata2", a.checkdata2},
+                                               {"docid", addedDoc}}},
+                 {"uploaddocfile.qo", QJsonObject{{"resid", uploadedRes}, {"startpos", "0"}}}};
+         },
+         [&](const tagThreadPParam& r) {
+             ASSERT_TRUE(r.text.startsWith("R"));
+             uploadedRes = r.text;
+             EXPECT_EQ(Requests("uploaddocfile.qo").last()["length"].toInteger(), attachment.size());
+             EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
+             EXPECT_EQ(uploadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
+         },
+         kUntouched},
+        {"update, then remove attachments", Op::OpUpdateAndDetach,
+         [&](tagThreadPParam& r) {
+             tagAddcompanydocParam p;
+             p.companyid = "CO1";
+             p.docid = addedDoc;
+             p.title = "出差";
+             p.doctype = 1;
+             r.request = p;
+             r.second = tagDeldocattachParam{QStringList{uploadedRes}, addedDoc};
+         },
+         [&] {
+             return std::vector<Seen>{
+                 {"updatecompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}, {"title", "出差"},
+                                                  {"doctype", 1}, {"remark", ""}, {"data", ""}}},
+                 {"deldocattach", QJsonObject{{"attaches", QJsonArray{uploadedRes}}, {"docid", addedDoc}}}};
+         },
+         [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
+        {"document detail", Op::OpViewdocdetail,
+         [&](tagThreadPParam& r) {
+             tagAddcompanydocParam p;
+             p.companyid = "CO1";
+             p.docid = addedDoc;
+             r.request = p;
+         },
+         [&] {
+             return std::vector<Seen>{{"viewdocdetail", QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}}}};
+         },
+         [&](const tagThreadPParam& r) {
+             const auto* doc = ItemIn<tagEnumcompanydocResults>(r);
+             ASSERT_TRUE(doc);
+             EXPECT_EQ(doc->title, "出差");
+             EXPECT_TRUE(doc->attachfiles.isEmpty()) << "the row before removed the attachment";
+         },
+         0},
+        {"document detail in the user's company", Op::OpMyCompanyDocDetail,
+         [](tagThreadPParam& r) {
+             tagAddcompanydocParam p;
+             p.docid = "DOC1";
+             r.request = p;
+         },
+         [] {
+             return std::vector<Seen>{{"enummycompany", {}},
+                                      {"viewdocdetail", Json(R"({"companyid":"CO1","docid":"DOC1"})")}};
+         },
+         [](const tagThreadPParam& r) {
+             EXPECT_EQ(std::get<tagAddcompanydocParam>(r.request).companyid, "CO1");
+             const auto* doc = ItemIn<tagEnumcompanydocResults>(r);
+             ASSERT_TRUE(doc);
+             EXPECT_EQ(doc->docid, "DOC1");
+             EXPECT_EQ(doc->status, 2);
+             EXPECT_EQ(doc->companyid, "CO1");
+             EXPECT_EQ(doc->companyname, "演示公司");
+         },
+         0},
+        {"currencies", Op::OpEnummoneytype, [](tagThreadPParam&) {},
+         [] { return std::vector<Seen>{{"enummoneytype", {}}}; },
+         [](const tagThreadPParam& r) {
+             const auto& money = ListIn<tagEnummoneytypeParam>(r);
+             ASSERT_EQ(money.size(), 3u);
+             EXPECT_EQ(money[0]->code, "CNY");
+             EXPECT_EQ(money[0]->name, "人民币");
+         },
+         0},
+        {"document type's form", Op::OpGetdoctypeinfo,
+         [](tagThreadPParam& r) { r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}}; },
+         [] { return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}}; },
+         [](const tagThreadPParam& r) {
+             const QJsonArray form = QJsonDocument::fromJson(r.text.toUtf8()).array();
+             ASSERT_EQ(form.size(), 2);
+             EXPECT_EQ(form[0]["name"].toString(), "amount");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<tagThreadPParam>();
+        c.fill(*record);
+        ClearRequests();
+        LastMethodResult = kUntouched;
+        Run(c.op, record);
+        c.check(*record);
+        ExpectSeen(c.want());
+        EXPECT_EQ(LastMethodResult, c.lastResult);
+    }
+}
+
+// The report comes also when there is nothing to do: the wait box must not wait out its
+// time-out. Nothing is asked of the service and the record is left as it was.
+TEST_F(ComdocThreadTest, ReportsWithoutARequestWhenThereIsNothingToDo)
+{
+    const struct {
+        const char* name;
+        int op;
+        std::function<void(tagThreadPParam&)> fill;
+    } cases[] = {
+        {"number above the table", 18, [](tagThreadPParam&) {}},
+        {"number far above", 1000, [](tagThreadPParam&) {}},
+        {"number never set", -1, [](tagThreadPParam&) {}},
+        {"add without its request", Op::OpAddcompanydoc, [](tagThreadPParam&) {}},
+        {"list with another op's request", Op::OpEnumcompanydoc,
+         [](tagThreadPParam& r) { r.request = tagSubmitcompanydocParam{}; }},
+        {"send without a file", Op::OpUploadDocFilePiece, [](tagThreadPParam& r) { r.text = "RES"; }},
+        {"fetch into a null file", Op::OpDownloadDocFile,
+         [](tagThreadPParam& r) {
+             r.text = "RES";
+             r.request = ThreadPStream{};
+         }},
+        {"attachment without its file", Op::OpUploadAttachment,
+         [](tagThreadPParam& r) { r.request = tagUploaddocfileParam{}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_shared<tagThreadPParam>();
+        c.fill(*record);
+        ClearRequests();
+        Run(c.op, record);
+        ExpectSeen({});
+        EXPECT_EQ(record->result, 0);
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(record->second));
+        EXPECT_EQ(LastMethodResult, kUntouched);
+    }
+
+    // A thread started without a record reports too, with address 0.
+    TestReceiver window;
+    auto thread = std::make_shared<TComdocThread>(window.Id(), Op::OpEnummoneytype, nullptr);
+    thread->Resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.seen.empty(); }, 10000));
+    EXPECT_EQ(window.seen[0].wParam, 0);
+    EXPECT_EQ(window.seen[0].lParam, Op::OpEnummoneytype);
+    EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(10)));
+}
+
+// Failed calls leave nothing in the record and their code in LastMethodResult.
+TEST_F(ComdocThreadTest, FailedCallsLeaveNothingAndTheirCode)
+{
+    const struct {
+        const char* name;
+        int op;
+        const char* path;
+        const char* reply;
+        std::function<void(tagThreadPParam&)> fill;
+        int lastResult;
+    } cases[] = {
+        {"types refused", Op::OpEnumdoctype, "enumdoctype", R"({"returnCode":-2601})",
+         [](tagThreadPParam& r) { r.text = "CO1"; }, -2601},
+        {"no currencies", Op::OpEnummoneytype, "enummoneytype", R"({"returnCode":0,"returnValue":{"moneytypes":[]}})",
+         [](tagThreadPParam&) {}, 0},
+        {"detail of a missing document", Op::OpViewdocdetail, "viewdocdetail", R"({"returnCode":-2602})",
+         [](tagThreadPParam& r) { r.request = tagAddcompanydocParam{"CO1", {}, 0, {}, {}, {}, "NONE"}; }, -2602},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin.Script(c.path, c.reply);
+        auto record = std::make_shared<tagThreadPParam>();
+        c.fill(*record);
+        Run(c.op, record);
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(record->second));
+        EXPECT_EQ(LastMethodResult, c.lastResult);
+    }
+
+    // A file the service does not have: its status is kept as it came.
+    auto record = std::make_shared<tagThreadPParam>();
+    record->text = "NOSUCH";
+    record->request = OpenFile(dir.filePath("nothing.bin"), QIODevice::WriteOnly);
+    LastMethodResult = kUntouched;
+    Run(Op::OpDownloadDocFile, record);
+    EXPECT_EQ(record->result, 404);
+    EXPECT_EQ(LastMethodResult, kUntouched);
+}
+
+// Uploading an attachment: only an announcement answered with 0 leads to a transfer, a file the
+// service already holds yields its id without one, and any other outcome leaves no id.
+TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
+{
+    const QByteArray bytes = RandomBytes(4096, 9);
+    const QString path = WriteBytes("a.bin", bytes);
+    auto upload = [&](std::vector<QString> wantPaths) {
+        auto record = std::make_shared<tagThreadPParam>();
+        record->request = Announcement(path, "a.bin", "DOC1");
+        record->second = OpenFile(path, QIODevice::ReadOnly);
+        ClearRequests();
+        Run(Op::OpUploadAttachment, record);
+        std::vector<QString> paths;
+        for (const Seen& s : SeenRequests())
+            paths.push_back(s.path);
+        EXPECT_EQ(paths, wantPaths);
+        return record->text;
+    };
+
+    const QString first = upload({"uploaddocfile", "uploaddocfile.qo"});
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(upload({"uploaddocfile"}), first) << "the service holds the file already (203): nothing is sent";
+
+    const struct {
+        const char* name;
+        QJsonObject script;
+        std::vector<QString> paths;
+    } failures[] = {
+        {"refused", QJsonObject{{"reply", Json(R"({"returnCode":-5,"returnValue":{"resid":"RX","startpos":0}})")}},
+         {"uploaddocfile"}},
+        {"accepted without a record", QJsonObject{{"reply", Json(R"({"returnCode":0})")}}, {"uploaddocfile"}},
+        {"transfer refused", QJsonObject{{"reply", Json(R"({"returnCode":0,"returnValue":{"resid":"RNEW","startpos":5}})")}},
+         {"uploaddocfile", "uploaddocfile.qo"}},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        QJsonObject script = f.script;
+        script["path"] = "uploaddocfile";
+        standin.Admin("script", QJsonDocument(script));
+        EXPECT_EQ(upload(f.paths), "");
+    }
+
+    UseUnreachableService();
+    EXPECT_EQ(upload({}), "") << "no answer to the announcement";
+}
+
+// Operation 13 words the update's outcome, whatever the removal after it did.
+TEST_F(ComdocThreadTest, UpdateAndDetachKeepsTheUpdatesOutcome)
+{
+    const struct {
+        const char* name;
+        const char* updateReply;
+        bool detach;
+        std::vector<QString> paths;
+        int result;
+        int lastResult;
+    } cases[] = {
+        {"update refused, removal done", R"({"returnCode":-7})", true, {"updatecompanydoc", "deldocattach"}, 0, -7},
+        {"update done, removal refused", "", true, {"updatecompanydoc", "deldocattach"}, 1, 0},
+        {"nothing to remove", "", false, {"updatecompanydoc"}, 1, 0},
+    };
+    const QString doc = NewDocument("待改");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.updateReply)
+            standin.Script("updatecompanydoc", c.updateReply);
+        else if (c.detach)
+            standin.Script("deldocattach", R"({"returnCode":-2602})");
+        auto record = std::make_shared<tagThreadPParam>();
+        record->request = tagAddcompanydocParam{"CO1", "新标题", 1, {}, {}, {}, doc};
+        if (c.detach)
+            record->second = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
+        ClearRequests();
+        LastMethodResult = kUntouched;
+        Run(Op::OpUpdateAndDetach, record);
+        std::vector<QString> paths;
+        for (const Seen& s : SeenRequests())
+            paths.push_back(s.path);
+        EXPECT_EQ(paths, c.paths);
+        EXPECT_EQ(record->result, c.result);
+        EXPECT_EQ(LastMethodResult, c.lastResult);
+    }
+}
+
+// Operation 15 asks for the user's companies at most three times and takes the last one.
+TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
+{
+    const struct {
+        const char* name;
+        int failures;
+        const char* companies;   // scripted list; empty: the service's own
+        int listCalls;
+        const char* askedCompany;  // nullptr: no detail asked
+        const char* companyName;
+    } cases[] = {
+        {"first answer", 0, "", 1, "CO1", "演示公司"},
+        {"two failures, then a list", 2, "", 3, "CO1", "演示公司"},
+        {"no list after three tries", 3, "", 3, nullptr, nullptr},
+        {"empty list", 0, R"({"returnCode":0,"returnValue":{"companys":[]}})", 1, nullptr, nullptr},
+        {"several companies: the last one", 0,
+         R"({"returnCode":0,"returnValue":{"companys":[{"companyid":"CO9","name":"别家"},
+                                                       {"companyid":"CO1","name":"列表里的名字"}]}})",
+         1, "CO1", "列表里的名字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failures)
+            standin.Script("enummycompany", R"({"returnCode":-1})", c.failures);
+        if (*c.companies)
+            standin.Script("enummycompany", c.companies);
+        auto record = std::make_shared<tagThreadPParam>();
+        record->request = tagAddcompanydocParam{{}, {}, 0, {}, {}, {}, "DOC1"};
+        ClearRequests();
+        Run(Op::OpMyCompanyDocDetail, record);
+        EXPECT_EQ(Requests("enummycompany").size(), c.listCalls);
+        const auto* doc = ItemIn<tagEnumcompanydocResults>(*record);
+        if (!c.askedCompany) {
+            EXPECT_TRUE(Requests("viewdocdetail").isEmpty());
+            EXPECT_FALSE(doc);
+            continue;
+        }
+        const QJsonObject asked{{"companyid", c.askedCompany}, {"docid", "DOC1"}};
+        EXPECT_EQ(Bodies("viewdocdetail"), QList<QJsonObject>{asked});
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->companyid, c.askedCompany);
+        EXPECT_EQ(doc->companyname, c.companyName);
+    }
+}
+
+// A window that gives up before the thread ends (its wait box timed out, then the window
+// closed) drops the thread, the record and its own handle of the file at once. The thread
+// still finishes with a live file, and everything is freed once, when it ends.
+TEST_F(ComdocThreadTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
+{
+    if (!HaveTool("md5sum"))
+        GTEST_SKIP() << "md5sum is needed";
+    const QString path = WriteBytes("late.bin", RandomBytes(200 * 1024, 3));
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploaddocfile"}, {"delay", 0.3}}));
+
+    auto window = std::make_unique<TestReceiver>();
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = Announcement(path, "late.bin", "DOC1");
+    auto file = OpenFile(path, QIODevice::ReadOnly);
+    record->second = file;
+    auto thread = std::make_shared<TComdocThread>(window->Id(), Op::OpUploadAttachment, record);
+    std::weak_ptr<TComdocThread> watchThread = thread;
+    std::weak_ptr<tagThreadPParam> watchRecord = record;
+    std::weak_ptr<QIODevice> watchFile = file;
+    thread->Resume();
+    thread.reset();
+    record.reset();
+    file.reset();
+    window.reset();
+    EXPECT_FALSE(watchThread.expired()) << "a running thread keeps itself and its record alive";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watchThread.expired(); }, 20000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(watchRecord.expired()) << "the late report to a closed window frees its share";
+    EXPECT_TRUE(watchFile.expired());
+    EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(path)) << "the whole file went out";
+}
+
+}  // namespace

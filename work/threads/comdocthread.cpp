@@ -1,0 +1,236 @@
+#include "work/threads/comdocthread.h"
+
+#include "core/base/globals.h"
+#include "core/base/log.h"
+#include "work/facades/company.h"
+#include "work/facades/templatedoc.h"
+#include "work/facades/transfer.h"
+
+#include <QObject>
+
+#include <exception>
+#include <utility>
+
+namespace {
+
+// The transport moves bar-like objects (their setMaximum and setValue slots); this one hands
+// the moves on to the record's progress function. It is made on the transferring thread, so
+// the transport's signals reach it directly and the function runs there.
+class ProgressRelay final : public QObject {
+    Q_OBJECT
+public:
+    explicit ProgressRelay(ThreadPProgress sink) : sink_(std::move(sink)) {}
+    // What to hand the transfer: this, or null when nobody watches.
+    QObject* Bar() { return sink_ ? this : nullptr; }
+
+public slots:
+    // The transport sends the low 32 bits of its counts; read unsigned they stay right up to
+    // 4 GiB.
+    void setMaximum(int maximum)
+    {
+        total_ = static_cast<quint32>(maximum);
+        sink_(0, total_);
+    }
+    void setValue(int value) { sink_(static_cast<quint32>(value), total_); }
+
+private:
+    ThreadPProgress sink_;
+    qint64 total_ = 0;
+};
+
+// The operation's input of kind T, or null (logged): the window filled the record for
+// another operation.
+template <class T>
+T* Input(tagThreadPParam::Request& request, int op)
+{
+    T* input = std::get_if<T>(&request);
+    if (!input)
+        WriteLog(QStringLiteral("document operation %1: the record holds no input of its kind").arg(op));
+    return input;
+}
+
+QIODevice* Stream(const ThreadPStream* stream, int op)
+{
+    if (!stream || !*stream) {
+        WriteLog(QStringLiteral("document operation %1: the record holds no file").arg(op));
+        return nullptr;
+    }
+    return stream->get();
+}
+
+// What a facade found, as the record keeps it: nothing when it gave nothing.
+template <class T>
+tagThreadPParam::Second Found(FacadeList<T> list)
+{
+    if (!list)
+        return std::monostate{};
+    return std::move(*list);
+}
+
+template <class T>
+tagThreadPParam::Second Found(std::unique_ptr<T> item)
+{
+    if (!item)
+        return std::monostate{};
+    return item;
+}
+
+int Flag(bool ok)
+{
+    return ok ? 1 : 0;
+}
+
+const QString kWholeFile = QStringLiteral("0");
+
+}  // namespace
+
+TComdocThread::TComdocThread(WinId replyWindow, int op, std::shared_ptr<tagThreadPParam> record)
+{
+    SetReplyWindow(replyWindow);
+    SetOp(op);
+    SetRecord(std::move(record));
+}
+
+void TComdocThread::Execute()
+{
+    const int op = Op();
+    if (const auto record = Record<tagThreadPParam>()) {
+        try {
+            Perform(*record, op);
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("document operation %1 failed: %2").arg(op).arg(QString::fromLocal8Bit(e.what())));
+        }
+    } else {
+        WriteLog(QStringLiteral("document operation %1 has no record").arg(op));
+    }
+    PostResult();
+}
+
+void TComdocThread::Perform(tagThreadPParam& r, int op)
+{
+    switch (op) {
+    case OpEnumdoctype:
+        r.second = Found(CtrlEnumdoctype(r.text));
+        break;
+    case OpAddcompanydoc:
+        if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
+            r.text = CtrlAddcompanydoc(*q);
+        break;
+    case OpEnumcompanydoc:
+        if (auto* q = Input<tagEnumcompanydocParam>(r.request, op))
+            r.second = Found(CtrlEnumcompanydoc(&r.result, *q));
+        break;
+    case OpSubmitcompanydoc:
+        if (auto* q = Input<tagSubmitcompanydocParam>(r.request, op))
+            r.result = Flag(CtrlSubmitcompanydoc(*q));
+        break;
+    case OpCheckcompanydoc:
+        if (auto* q = Input<tagCheckcompanydocParam>(r.request, op))
+            r.result = Flag(CtrlCheckcompanydoc(*q));
+        break;
+    case OpEnumcompanydocflow:
+        if (auto* q = Input<tagEnumcompanydocflowParam>(r.request, op))
+            r.second = Found(CtrlEnumcompanydocflow(*q));
+        break;
+    case OpUploaddocfile:
+        if (auto* q = Input<tagUploaddocfileParam>(r.request, op)) {
+            int code = 0;
+            r.second = Found(CtrlUploaddocfile(&code, *q));
+            r.uploadCode = code;
+        }
+        break;
+    case OpUploadDocFilePiece:
+        if (QIODevice* file = Stream(Input<ThreadPStream>(r.request, op), op))
+            r.result = CtrlUploadDocFilePiece(r.text, kWholeFile, file, nullptr);
+        break;
+    case OpDownloadDocFile:
+        if (QIODevice* file = Stream(Input<ThreadPStream>(r.request, op), op)) {
+            ProgressRelay relay(r.progress);
+            r.result = CtrlDownloadDocFile(r.text, kWholeFile, file, relay.Bar());
+        }
+        break;
+    case OpDeldocattach:
+        if (auto* q = Input<tagDeldocattachParam>(r.request, op))
+            r.result = Flag(CtrlDeldocattach(*q));
+        break;
+    case OpDelcompanydoc:
+        // Without a list the request carries no ids, and the service says what that means.
+        r.result = Flag(CtrlDelcompanydoc(std::get_if<QStringList>(&r.request)));
+        break;
+    case OpUpdatecompanydoc:
+        if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
+            r.result = Flag(CtrlUpdatecompanydoc(*q));
+        break;
+    case OpUploadAttachment:
+        UploadAttachment(r);
+        break;
+    case OpUpdateAndDetach:
+        if (auto* q = Input<tagAddcompanydocParam>(r.request, op)) {
+            r.result = Flag(CtrlUpdatecompanydoc(*q));
+            if (const auto* detach = std::get_if<tagDeldocattachParam>(&r.second)) {
+                // The removal's outcome is not the operation's: the window words the update's.
+                const int updateCode = LastMethodResult;
+                CtrlDeldocattach(*detach);
+                LastMethodResult = updateCode;
+            }
+        }
+        break;
+    case OpViewdocdetail:
+        if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
+            r.second = Found(CtrlViewdocdetail(*q));
+        break;
+    case OpMyCompanyDocDetail:
+        if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
+            MyCompanyDocDetail(r, *q);
+        break;
+    case OpEnummoneytype:
+        r.second = Found(CtrlEnummoneytype());
+        break;
+    case OpGetdoctypeinfo:
+        if (auto* q = Input<tagGetdoctypeinfoParam>(r.request, op))
+            r.text = CtrlGetdoctypeinfo(*q);
+        break;
+    default:
+        WriteLog(QStringLiteral("document operation %1 is unknown; reported without a request").arg(op));
+        break;
+    }
+}
+
+void TComdocThread::UploadAttachment(tagThreadPParam& r)
+{
+    const auto* request = Input<tagUploaddocfileParam>(r.request, OpUploadAttachment);
+    QIODevice* file = Stream(std::get_if<ThreadPStream>(&r.second), OpUploadAttachment);
+    // Checked before the announcement, which would make the service expect bytes.
+    if (!request || !file)
+        return;
+    int code = 0;
+    int status = 0;
+    const auto reply = CtrlUploaddocfile(&code, *request);
+    if (reply && code == 0) {
+        ProgressRelay relay(r.progress);
+        status = CtrlUploadDocFilePiece(reply->resid, QString::number(reply->startpos), file, relay.Bar());
+    }
+    if (code == kUploadAlreadyHeld)
+        status = 200;
+    if (reply && status == 200)
+        r.text = reply->resid;
+}
+
+void TComdocThread::MyCompanyDocDetail(tagThreadPParam& r, tagAddcompanydocParam& request)
+{
+    FacadeList<tagEnumMyCompanyParam> companies;
+    for (int i = 0; i < kCompanyTries && !companies; ++i)
+        companies = CtrlEnumMyCompany();
+    if (!companies || companies->empty())
+        return;
+    const tagEnumMyCompanyParam& company = *companies->back();
+    request.companyid = company.companyid;
+    auto detail = CtrlViewdocdetail(request);
+    if (detail) {
+        detail->companyid = company.companyid;
+        detail->companyname = company.name;
+    }
+    r.second = Found(std::move(detail));
+}
+
+#include "comdocthread.moc"
