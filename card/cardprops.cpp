@@ -163,7 +163,16 @@ std::string_view TCardProps::Find(char tag) const
 
 QString TCardProps::Text(char tag) const
 {
-    return ToQString(Find(tag));
+    constexpr size_t kKeptTexts = 8;
+    const std::string_view value = Find(tag);
+    for (const auto& [bytes, text] : texts_) {
+        if (bytes == value)
+            return text;
+    }
+    QString text = ToQString(value);
+    if (texts_.size() < kKeptTexts)
+        texts_.emplace_back(value, text);
+    return text;
 }
 
 double TCardProps::Number(char tag) const

@@ -66,4 +66,7 @@ private:
     std::vector<Entry> entries_;
     // After ReadNode: the (name, text) of each element, NUL-terminated in the document.
     std::vector<std::pair<const char*, const char*>> nodes_;
+    // Texts made by Text(), kept across Clear(): font names repeat from item to item, and
+    // equal texts then share one string.
+    mutable std::vector<std::pair<std::string, QString>> texts_;
 };

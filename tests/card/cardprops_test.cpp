@@ -96,6 +96,18 @@ TEST(CardProps, ReadNodeTakesTheFirstElementOfEachName)
     EXPECT_EQ(props.Find('w'), "");
     EXPECT_EQ(props.Find('s'), "<8>");
     EXPECT_EQ(props.Find('o'), "");
+
+    // Texts are shared between lists read one after the other, never mixed up.
+    pugi::xml_document other;
+    ASSERT_TRUE(other.load_string("<P><x>2</x><f>宋体</f></P>"));
+    EXPECT_EQ(props.Text('x'), "1&");
+    props.ReadNode(other.document_element());
+    EXPECT_EQ(props.Text('x'), "2");
+    EXPECT_EQ(props.Text('f'), QStringLiteral("宋体"));
+    props.ReadNode(doc.document_element());
+    EXPECT_EQ(props.Text('x'), "1&");
+    EXPECT_EQ(props.Text('f'), "");
+
     props.AddInt('d', 1);
     EXPECT_EQ(props.ToText(), "<d>1</d>") << "writing after reading starts afresh";
 }
