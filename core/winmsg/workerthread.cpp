@@ -2,8 +2,68 @@
 
 #include "core/base/log.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
 #include <thread>
+
+namespace {
+
+// Threads that have run a worker and wait a while for the next one. A new thread costs a new
+// stack: its mapping, the page faults of its first use and, at its end, an unmapping that
+// interrupts every CPU the process runs on. Some workers (one per outgoing chat message) do
+// so little that this was most of their cost. Every worker still gets a thread to itself at
+// once: a job is handed only to a thread that is idle, otherwise a new thread starts.
+class ThreadPool {
+public:
+    static ThreadPool& Instance()
+    {
+        // Never destroyed: idle threads may still wait on it while the process exits.
+        static ThreadPool* pool = new ThreadPool;
+        return *pool;
+    }
+
+    // Throws std::system_error when no thread could be started.
+    void Run(std::function<void()> job)
+    {
+        {
+            std::lock_guard lk(m_);
+            if (idle_ > jobs_.size()) {
+                jobs_.push_back(std::move(job));
+                cv_.notify_one();
+                return;
+            }
+        }
+        std::thread([this, job = std::move(job)]() mutable { Serve(std::move(job)); }).detach();
+    }
+
+private:
+    static constexpr std::chrono::seconds kIdleLimit{10};
+
+    void Serve(std::function<void()> job)
+    {
+        for (;;) {
+            job();
+            job = nullptr;  // lets go of the worker before waiting for the next one
+            std::unique_lock lk(m_);
+            ++idle_;
+            const bool got = cv_.wait_for(lk, kIdleLimit, [this] { return !jobs_.empty(); });
+            --idle_;
+            if (!got)
+                return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::function<void()>> jobs_;
+    std::size_t idle_ = 0;
+};
+
+}  // namespace
 
 bool WorkerThread::Claim()
 {
@@ -24,7 +84,7 @@ void WorkerThread::StartThread()
     if (!Claim())
         return;
     try {
-        std::thread([self] { self->Run(); }).detach();
+        ThreadPool::Instance().Run([self] { self->Run(); });
     } catch (const std::system_error& e) {
         WriteLog(QStringLiteral("worker thread could not start: %1").arg(QString::fromLocal8Bit(e.what())));
         std::lock_guard lk(m_);

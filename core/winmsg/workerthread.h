@@ -20,8 +20,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs Execute on a new thread. The object must be owned by a std::shared_ptr. Once only;
-    // later calls do nothing.
+    // Runs Execute on a thread of its own: a new one, or one that an earlier worker has left
+    // idle. The object must be owned by a std::shared_ptr. Once only; later calls do nothing.
     void StartThread();
     // Runs Execute on the calling thread before returning (synchronous operations in tests).
     // Once only, shared with StartThread.
