@@ -24,7 +24,7 @@ int FlagOf(bool ok)
 
 // The owner kind of a group's own resources; only those are deleted here.
 constexpr int kGroupResourceOwner = 0;
-// getdatuminfo's origin is the owner kind shifted past the service's own two origins.
+// getdatuminfo numbers its origins from 2: owner kind 0 asks as origin 2.
 constexpr int kResourceOriginBase = 2;
 // downcard's class of a card shown as a group member's card.
 constexpr int kGroupMemberCardClass = 9;
