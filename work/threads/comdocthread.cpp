@@ -49,7 +49,8 @@ T* Input(tagThreadPParam::Request& request, int op)
     return input;
 }
 
-QIODevice* Stream(const ThreadPStream* stream, int op)
+// The file the record holds for the operation, or null (logged).
+QIODevice* FileIn(const ThreadPStream* stream, int op)
 {
     if (!stream || !*stream) {
         WriteLog(QStringLiteral("document operation %1: the record holds no file").arg(op));
@@ -140,11 +141,11 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
         }
         break;
     case OpUploadDocFilePiece:
-        if (QIODevice* file = Stream(Input<ThreadPStream>(r.request, op), op))
+        if (QIODevice* file = FileIn(std::get_if<ThreadPStream>(&r.request), op))
             r.result = CtrlUploadDocFilePiece(r.text, kWholeFile, file, nullptr);
         break;
     case OpDownloadDocFile:
-        if (QIODevice* file = Stream(Input<ThreadPStream>(r.request, op), op)) {
+        if (QIODevice* file = FileIn(std::get_if<ThreadPStream>(&r.request), op)) {
             ProgressRelay relay(r.progress);
             r.result = CtrlDownloadDocFile(r.text, kWholeFile, file, relay.Bar());
         }
@@ -199,7 +200,7 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
 void TComdocThread::UploadAttachment(tagThreadPParam& r)
 {
     const auto* request = Input<tagUploaddocfileParam>(r.request, OpUploadAttachment);
-    QIODevice* file = Stream(std::get_if<ThreadPStream>(&r.second), OpUploadAttachment);
+    QIODevice* file = FileIn(std::get_if<ThreadPStream>(&r.second), OpUploadAttachment);
     // Checked before the announcement, which would make the service expect bytes.
     if (!request || !file)
         return;
