@@ -81,7 +81,6 @@ void TCardProps::OpenEntry(std::string_view name)
     entry.name = std::uint32_t(bytes_.size());
     entry.nameSize = std::uint32_t(name.size());
     bytes_.append(name);
-    bytes_ += '\0';
     entry.value = std::uint32_t(bytes_.size());
     entries_.push_back(entry);
 }
