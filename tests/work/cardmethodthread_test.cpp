@@ -330,7 +330,7 @@ TEST_F(CardMethodThreadTest, NumbersOutsideTheTableAndWrongRecordsStillReport)
     };
     RunCases(cards, MakeCardThread<getCardParam>());
     RunThread([](WinId w) { return std::make_shared<TCardMethodThread>(0, std::shared_ptr<getCardParam>(), w); });
-    ExpectRequests({});
+    ExpectRequestMembers({});
 }
 
 TEST_F(CardMethodThreadTest, MadeCardUploads)

@@ -100,8 +100,9 @@ protected:
             ExpectRequests(c.requests);
             if (c.out)
                 c.out(c.record);
-            if (c.lastResult)
+            if (c.lastResult) {
                 EXPECT_EQ(LastMethodResult, *c.lastResult);
+            }
         }
     }
 };

@@ -19,6 +19,13 @@ struct ExpectedRequest {
     QByteArray json;
 };
 
+// One request the stand-in must have seen: its method and the members its body must hold
+// (other members are not looked at).
+struct SeenRequest {
+    QString path;
+    QByteArray members = "{}";
+};
+
 // Scripted answers given to the stand-in before an operation runs: path and reply.
 using ScriptedReplies = std::vector<std::pair<QString, QByteArray>>;
 
@@ -60,14 +67,7 @@ protected:
     // The requests seen since the last clear must be `expected`, in order, body for body.
     void ExpectRequests(const std::vector<ExpectedRequest>& expected) const
     {
-        const QJsonArray seen = standin.Admin("requests").array();
-        QStringList paths;
-        for (const QJsonValue& r : seen)
-            paths << r["path"].toString();
-        QStringList want;
-        for (const ExpectedRequest& r : expected)
-            want << r.path;
-        ASSERT_EQ(paths, want);
+        const QJsonArray seen = SeenSinceClear(expected.size(), [&](size_t i) { return expected[i].path; });
         for (qsizetype i = 0; i < seen.size(); ++i) {
             if (expected[size_t(i)].json.isEmpty())
                 continue;
@@ -76,9 +76,42 @@ protected:
                                         ? r["query"].toObject()
                                         : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object();
             EXPECT_EQ(got, QJsonDocument::fromJson(expected[size_t(i)].json).object())
-                << want[i].toStdString() << ": " << QJsonDocument(got).toJson(QJsonDocument::Compact).toStdString();
+                << expected[size_t(i)].path.toStdString() << ": "
+                << QJsonDocument(got).toJson(QJsonDocument::Compact).toStdString();
+        }
+    }
+
+    // The requests seen since the last clear must be `expected`, in order; of each body only
+    // the members named are looked at.
+    void ExpectRequestMembers(const std::vector<SeenRequest>& expected) const
+    {
+        const QJsonArray seen = SeenSinceClear(expected.size(), [&](size_t i) { return expected[i].path; });
+        for (size_t i = 0; i < expected.size() && i < size_t(seen.size()); ++i) {
+            const QJsonObject body = QJsonDocument::fromJson(seen[int(i)]["body"].toString().toUtf8()).object();
+            const QJsonObject members = QJsonDocument::fromJson(expected[i].members).object();
+            for (auto it = members.begin(); it != members.end(); ++it)
+                EXPECT_EQ(body.value(it.key()), it.value())
+                    << expected[i].path.toStdString() << " member " << it.key().toStdString() << " in "
+                    << seen[int(i)]["body"].toString().toStdString();
         }
     }
 
     TestReceiver box;
+
+private:
+    // The requests seen since the last clear; a test failure unless their paths are the `count`
+    // paths given by `path`(i), in order.
+    template <class Path>
+    QJsonArray SeenSinceClear(size_t count, Path path) const
+    {
+        const QJsonArray seen = standin.Admin("requests").array();
+        QStringList paths;
+        for (const QJsonValue& r : seen)
+            paths << r["path"].toString();
+        QStringList want;
+        for (size_t i = 0; i < count; ++i)
+            want << path(i);
+        EXPECT_EQ(paths, want);
+        return paths == want ? seen : QJsonArray();
+    }
 };
