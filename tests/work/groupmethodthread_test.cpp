@@ -72,18 +72,6 @@ const T& ResultOf(const GroupMethodRecord& r)
     return std::get<T>(Rec<tagGroupParam>(r).result);
 }
 
-// The ids of a list's items, read by `id`; "none" for a list the service did not give.
-template <class T, class Id>
-QStringList IdsOf(const FacadeList<T>& list, Id id)
-{
-    if (!list)
-        return {QStringLiteral("none")};
-    QStringList out;
-    for (const auto& item : *list)
-        out << id(*item);
-    return out;
-}
-
 const auto kGroupId = [](const auto& g) { return g.groupid; };
 const auto kDatumId = [](const tagGroupEnumResourceParam& d) { return d.datumid; };
 

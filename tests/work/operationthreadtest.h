@@ -2,6 +2,7 @@
 #include "core/winmsg/winmsgids.h"
 #include "tests/work/standinfixture.h"
 #include "tests/work/winmsgtestutil.h"
+#include "work/facades/facadelist.h"
 #include "work/threadbase.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,18 @@ struct SeenRequest {
     QString path;
     QByteArray members = "{}";
 };
+
+// The ids of a list's items, read by `id`; "none" for a list the service did not give.
+template <class T, class Id>
+QStringList IdsOf(const FacadeList<T>& list, Id id)
+{
+    if (!list)
+        return {QStringLiteral("none")};
+    QStringList out;
+    for (const auto& item : *list)
+        out << id(*item);
+    return out;
+}
 
 // Scripted answers given to the stand-in before an operation runs: path and reply.
 using ScriptedReplies = std::vector<std::pair<QString, QByteArray>>;

@@ -24,18 +24,6 @@ const T& ResultOf(const tagOrgParam& p)
     return std::get<T>(p.result);
 }
 
-// The ids of a list's items, read by `id`; "none" for a list the service did not give.
-template <class T, class Id>
-QStringList IdsOf(const FacadeList<T>& list, Id id)
-{
-    if (!list)
-        return {QStringLiteral("none")};
-    QStringList out;
-    for (const auto& item : *list)
-        out << id(*item);
-    return out;
-}
-
 class OrgMethodThreadTest : public OperationThreadTest {
 protected:
     void RunCases(const std::vector<OrgCase>& cases)
