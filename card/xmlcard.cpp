@@ -203,7 +203,7 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
 
 QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
 {
-    // Built in UTF-8 and converted once: this runs for every side and item read.
+    // Built in UTF-8 and converted once.
     std::vector<std::pair<std::string_view, std::string_view>> nodes;
     for (const pugi::xml_node child : p.children()) {
         if (child.type() == pugi::node_element)
@@ -231,7 +231,7 @@ QString TXMLCard::NodeToFragment(const pugi::xml_node& p)
 
 bool TXMLCard::FragmentToNode(const QString& fragment, pugi::xml_node& parent)
 {
-    // The property texts of sides and items are flat runs of elements: built directly.
+    // Property texts are mostly flat runs of elements: built directly.
     if (const TPropText props(fragment); props.Flat()) {
         pugi::xml_node p = parent.append_child("P");
         for (const auto& [name, value] : props.Entries()) {

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 class TECard;
 class TCardSide;
 class TCardItem;
