@@ -171,7 +171,8 @@ TEST_F(ConnTest, ConnLoginFirstWithServiceAuthCodeThenSecondAfterDrop)
     EXPECT_EQ(first["user"].toString(), kUser);
     EXPECT_EQ(first["instance"].toString(), "4294967295");
     EXPECT_EQ(first["version"].toString() + "." + QString::number(first["build"].toInt()), ClientVersionText());
-    EXPECT_EQ(ctl->State()->SessionId().size(), 36);
+    // The server notes the login before it answers; the client keeps the id once it has read it.
+    EXPECT_TRUE(Pump([&] { return ctl->State()->SessionId().size() == 36; }));
     // One heartbeat right after the login.
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"user", kUser}}).isEmpty());
 
