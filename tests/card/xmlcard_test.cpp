@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -94,6 +96,47 @@ INSTANTIATE_TEST_SUITE_P(Files, CardXmlSavedBytes,
                          [](const auto& info) {
                              return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
                          });
+
+// The writer emits the text itself for speed; pugixml is the yardstick. Whatever it writes,
+// pugixml must read and print back to the same bytes (same escaping, same empty-element forms).
+QByteArray PrintedByPugixml(const QByteArray& xml)
+{
+    pugi::xml_document doc;
+    const auto parsed = doc.load_buffer(xml.constData(), size_t(xml.size()),
+                                        (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol,
+                                        pugi::encoding_utf8);
+    EXPECT_TRUE(parsed) << parsed.description();
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return QByteArray::fromStdString(out.str());
+}
+
+TEST(CardXml, WriterPrintsWhatPugixmlPrints)
+{
+    std::vector<QString> written;
+    for (const char* name : {"one_side.xml", "two_sides.xml", "unknown_kind.xml", "odd_values.xml"}) {
+        TECard card;
+        ASSERT_EQ(card.LoadFromXml(Fixture(name), 0), kCardLoaded) << name;
+        written.push_back(TXMLCard().SaveCard(card));
+    }
+    TECard odd;
+    TCardSide* side = odd.AddSide(std::make_unique<TCardSide>());
+    for (const QString& text : {QStringLiteral("&<>\"' &amp; ]]> \u4e2d"), QStringLiteral("  \r\n\t "),
+                                QStringLiteral("\U0001F600 \u3000 \u00a0"), QString()}) {
+        TCardText* item = side->AddItem(std::make_unique<TCardText>());
+        item->SetText(text);
+        item->SetFontName(text);
+        item->ItemId = text;
+    }
+    written.push_back(odd.SaveToXml(0));
+
+    for (const QString& xml : written) {
+        const QByteArray bytes = xml.toUtf8();
+        const qsizetype body = bytes.indexOf("?>") + 2;
+        ASSERT_GT(body, 1);
+        EXPECT_EQ(PrintedByPugixml(bytes).toStdString(), bytes.mid(body).toStdString());
+    }
+}
 
 TEST(CardXml, FixtureValuesComeThrough)
 {
