@@ -14,6 +14,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <csignal>
+#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +62,42 @@ int MsLeft(Clock::time_point deadline)
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? int(left) : 0;
 }
+
+// OpenSSL writes to its socket with write(), which raises SIGPIPE on a connection that the
+// peer closed or that Disconnect shut down (an alert sent while failing counts too); by
+// default that signal ends the program. It is held back for the length of one OpenSSL call on
+// this thread, and a SIGPIPE that the call caused is taken before it is let through again.
+class SigPipeHeld {
+public:
+    SigPipeHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
+        held_ = sigismember(&before_, SIGPIPE) == 0;  // else the caller holds it already
+    }
+    ~SigPipeHeld()
+    {
+        if (!held_)
+            return;
+        const int err = errno;  // OpenSSL's error is judged after this
+        sigset_t pending;
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+        errno = err;
+    }
+    SigPipeHeld(const SigPipeHeld&) = delete;
+    SigPipeHeld& operator=(const SigPipeHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool held_ = false;
+};
 
 struct SslCtxDeleter {
     void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
@@ -211,11 +250,15 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
         SSL_set1_host(s->ssl, host.constData());
     }
     for (;;) {
-        ERR_clear_error();
-        const int r = SSL_connect(s->ssl);
+        int r, e;
+        {
+            const SigPipeHeld held;
+            ERR_clear_error();
+            r = SSL_connect(s->ssl);
+            e = SSL_get_error(s->ssl, r);
+        }
         if (r == 1)
             break;
-        const int e = SSL_get_error(s->ssl, r);
         short events = 0;
         if (e == SSL_ERROR_WANT_READ)
             events = POLLIN;
@@ -243,6 +286,7 @@ void TTcpMsgClient::Write(QByteArrayView bytes)
         short events = POLLOUT;
         if (s->ssl) {
             std::unique_lock lk(s->sslMutex);
+            const SigPipeHeld held;
             ERR_clear_error();
             const int r = SSL_write(s->ssl, p, int(std::min<qsizetype>(left, 1 << 30)));
             if (r > 0) {
@@ -291,6 +335,7 @@ void TTcpMsgClient::Read(char* out, qsizetype n, std::uint64_t serial)
         short events = POLLIN;
         if (s->ssl) {
             std::unique_lock lk(s->sslMutex);
+            const SigPipeHeld held;
             ERR_clear_error();
             const int r = SSL_read(s->ssl, out + got, int(std::min<qsizetype>(n - got, 1 << 30)));
             if (r > 0) {

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
 #include <map>
 #include <set>
 #include <thread>
@@ -630,6 +631,36 @@ TEST_F(ConnTls, TrustedCaLogsInAndCarriesMessages)
     EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", seq}}).isEmpty());
     server->Control({{"op", "drop"}});
     EXPECT_FALSE(server->WaitEvent("login2", {{"ok", true}}).isEmpty());
+}
+
+TEST_F(ConnTls, WritingToAConnectionThePeerClosedFailsWithoutEndingTheProgram)
+{
+    Start(TlsArgs(), "msgs://localhost", dir.path() + "/ca.pem");
+    TTcpMsgClient client("localhost", quint16(server->standin.TcpPort()), true, dir.path() + "/ca.pem");
+    client.Connect();
+    server->Control({{"op", "drop"}});
+    ASSERT_FALSE(server->WaitEvent("closed").isEmpty());
+    // The signal's default action, as in a program that installs no handler (Qt's sockets,
+    // which this test's controls use, set it to be ignored): it would end this process.
+    struct sigaction byDefault {}, before{};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &byDefault, &before);
+    const std::unique_ptr<struct sigaction, void (*)(struct sigaction*)> restore(
+        &before, [](struct sigaction* old) { sigaction(SIGPIPE, old, nullptr); });
+    // The first writes may still be taken by the socket; once the peer's reset is in, a write
+    // fails, and on a TLS connection the library's write must not raise a broken-pipe signal.
+    const QByteArray bytes(1024, 'x');
+    bool failed = false;
+    for (int i = 0; i < 200 && !failed; ++i) {
+        try {
+            client.Write(bytes);
+            QThread::msleep(5);
+        } catch (const TTcpClientError&) {
+            failed = true;
+        }
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(client.Connected());
 }
 
 TEST_F(ConnTls, UntrustedCaIsRefused)
