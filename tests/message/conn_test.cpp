@@ -16,6 +16,7 @@
 #include "message/conn/tcpsendthreads.h"
 #include "message/conn/tdmothertcp.h"
 #include "message/chatjson.h"
+#include "message/connactions.h"
 #include "service/account/accountmethods.h"
 #include "service/account/loginmethod.h"
 #include "core/net/serviceaddress.h"
@@ -638,6 +639,11 @@ TEST_F(ConnTls, WritingToAConnectionThePeerClosedFailsWithoutEndingTheProgram)
     Start(TlsArgs(), "msgs://localhost", dir.path() + "/ca.pem");
     TTcpMsgClient client("localhost", quint16(server->standin.TcpPort()), true, dir.path() + "/ca.pem");
     client.Connect();
+    // A hand shake first: the server knows the connection (and so drops it) once it got a frame.
+    TTcpHandShakeAction hs;
+    hs.SetParams("123456", 0x0972D361);  // zlib.crc32(b"123456")
+    client.Write(hs.FrameToBytes());
+    ASSERT_FALSE(server->WaitEvent("handshake", {{"ok", true}}).isEmpty());
     server->Control({{"op", "drop"}});
     ASSERT_FALSE(server->WaitEvent("closed").isEmpty());
     // The signal's default action, as in a program that installs no handler (Qt's sockets,
