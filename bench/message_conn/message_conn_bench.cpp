@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -149,17 +150,22 @@ double FloorRate(TTcpMsgClient& c, int code)
         f.contentJson = BuildChatContentJson("hello", {}, 0);
         frames.push_back(BuildSendChatFrame(0, f));
     }
-    constexpr int kRounds = 20;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int round = 0; round < kRounds; ++round) {
-        for (const QByteArray& f : frames)
-            c.Write(f);
-        for (int i = 0; i < kBatch; ++i)
-            readFrame();
+    // The best of a few passes: on a shared machine one slow pass would flatter the ratio.
+    constexpr int kPasses = 3, kRounds = 10;
+    double best = 0;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int round = 0; round < kRounds; ++round) {
+            for (const QByteArray& f : frames)
+                c.Write(f);
+            for (int i = 0; i < kBatch; ++i)
+                readFrame();
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        best = std::max(best, kRounds * kBatch / s);
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     c.Disconnect();
-    return kRounds * kBatch / s;
+    return best;
 }
 
 void Run(benchmark::State& st, bool tls)

@@ -14,9 +14,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <pthread.h>
-#include <csignal>
-#include <ctime>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,41 +60,51 @@ int MsLeft(Clock::time_point deadline)
     return left > 0 ? int(left) : 0;
 }
 
-// OpenSSL writes to its socket with write(), which raises SIGPIPE on a connection that the
-// peer closed or that Disconnect shut down (an alert sent while failing counts too); by
-// default that signal ends the program. It is held back for the length of one OpenSSL call on
-// this thread, and a SIGPIPE that the call caused is taken before it is let through again.
-class SigPipeHeld {
-public:
-    SigPipeHeld()
-    {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe_, &before_);
-        held_ = sigismember(&before_, SIGPIPE) == 0;  // else the caller holds it already
-    }
-    ~SigPipeHeld()
-    {
-        if (!held_)
-            return;
-        const int err = errno;  // OpenSSL's error is judged after this
-        sigset_t pending;
-        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec now{};
-            while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-        errno = err;
-    }
-    SigPipeHeld(const SigPipeHeld&) = delete;
-    SigPipeHeld& operator=(const SigPipeHeld&) = delete;
+// The socket under a TLS connection. OpenSSL's own socket layer writes with write(), which
+// raises SIGPIPE on a connection that the peer closed or that Disconnect shut down (an alert
+// sent while failing counts too), and by default that signal ends the program. This one
+// writes as the plain connection does, with MSG_NOSIGNAL: the write just fails.
+int SocketBioWrite(BIO* b, const char* in, int n)
+{
+    BIO_clear_retry_flags(b);
+    ssize_t r;
+    do
+        r = ::send(BIO_get_fd(b, nullptr), in, size_t(n), MSG_NOSIGNAL);
+    while (r < 0 && errno == EINTR);
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        BIO_set_retry_write(b);
+    return int(r);
+}
 
-private:
-    sigset_t pipe_;
-    sigset_t before_;
-    bool held_ = false;
-};
+int SocketBioRead(BIO* b, char* out, int n)
+{
+    BIO_clear_retry_flags(b);
+    ssize_t r;
+    do
+        r = ::recv(BIO_get_fd(b, nullptr), out, size_t(n), 0);
+    while (r < 0 && errno == EINTR);
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        BIO_set_retry_read(b);
+    return int(r);
+}
+
+// Everything else (the descriptor, flushing, closing) as OpenSSL's socket layer does it.
+const BIO_METHOD* SocketBio()
+{
+    static const BIO_METHOD* method = [] {
+        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                                     "tesv message socket");
+        const BIO_METHOD* base = BIO_s_socket();
+        BIO_meth_set_write(m, SocketBioWrite);
+        BIO_meth_set_read(m, SocketBioRead);
+        BIO_meth_set_puts(m, BIO_meth_get_puts(base));
+        BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
+        BIO_meth_set_create(m, BIO_meth_get_create(base));
+        BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
+        return m;
+    }();
+    return method;
+}
 
 struct SslCtxDeleter {
     void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
@@ -240,7 +247,11 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
     if (!s->ssl)
         throw TTcpClientError(SslErrorText("TLS session"));
     SSL_set_mode(s->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
-    SSL_set_fd(s->ssl, s->fd);
+    BIO* bio = BIO_new(SocketBio());
+    if (!bio)
+        throw TTcpClientError(SslErrorText("TLS socket"));
+    BIO_set_fd(bio, s->fd, BIO_NOCLOSE);  // the session closes the socket itself
+    SSL_set_bio(s->ssl, bio, bio);
     in6_addr probe;
     const bool isIp = ::inet_pton(AF_INET, host.constData(), &probe) == 1 || ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
     if (isIp) {
@@ -250,15 +261,11 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
         SSL_set1_host(s->ssl, host.constData());
     }
     for (;;) {
-        int r, e;
-        {
-            const SigPipeHeld held;
-            ERR_clear_error();
-            r = SSL_connect(s->ssl);
-            e = SSL_get_error(s->ssl, r);
-        }
+        ERR_clear_error();
+        const int r = SSL_connect(s->ssl);
         if (r == 1)
             break;
+        const int e = SSL_get_error(s->ssl, r);
         short events = 0;
         if (e == SSL_ERROR_WANT_READ)
             events = POLLIN;
@@ -286,7 +293,6 @@ void TTcpMsgClient::Write(QByteArrayView bytes)
         short events = POLLOUT;
         if (s->ssl) {
             std::unique_lock lk(s->sslMutex);
-            const SigPipeHeld held;
             ERR_clear_error();
             const int r = SSL_write(s->ssl, p, int(std::min<qsizetype>(left, 1 << 30)));
             if (r > 0) {
@@ -335,7 +341,6 @@ void TTcpMsgClient::Read(char* out, qsizetype n, std::uint64_t serial)
         short events = POLLIN;
         if (s->ssl) {
             std::unique_lock lk(s->sslMutex);
-            const SigPipeHeld held;
             ERR_clear_error();
             const int r = SSL_read(s->ssl, out + got, int(std::min<qsizetype>(n - got, 1 << 30)));
             if (r > 0) {
