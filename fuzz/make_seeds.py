@@ -32,3 +32,10 @@ texts = [m.content_json("hi", [{"checkstr": "A", "filename": "f.jpg", "param": 0
 for i, t in enumerate(texts):
     with open(os.path.join(folder, "seed%d" % i), "wb") as f:
         f.write(t)
+folder = os.path.join(out, "fuzz_cardxml")
+os.makedirs(folder, exist_ok=True)
+cards = os.path.join(os.path.dirname(__file__), "..", "tests", "card", "data")
+for name in sorted(os.listdir(cards)):
+    if name.endswith(".xml"):
+        with open(os.path.join(cards, name), "rb") as src, open(os.path.join(folder, name), "wb") as f:
+            f.write(src.read())
