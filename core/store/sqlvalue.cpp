@@ -45,7 +45,8 @@ sqlite3_stmt* TStatementCache::Prepare(sqlite3* db, const QByteArray& sql, const
             rc = SQLITE_MISUSE;
             return nullptr;
         }
-        statements_.insert(sql, statement);
+        // The caller's text may be raw data it frees or reuses: the key owns a copy.
+        statements_.insert(QByteArray(sql.constData(), sql.size()), statement);
     }
     sqlite3_clear_bindings(statement);
     rc = BindSqlParams(statement, params);
