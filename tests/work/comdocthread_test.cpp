@@ -52,7 +52,7 @@ QByteArray Md5sum(const QString& path)
 struct ProgressLog {
     std::mutex m;
     std::vector<std::pair<qint64, qint64>> moves;
-    ThreadPProgress Sink()
+    TransferProgress Sink()
     {
         return [this](qint64 done, qint64 total) {
             std::lock_guard lk(m);

@@ -9,15 +9,18 @@
 
 namespace {
 
-// A progress bar as the transfer drives it: only the two slots it connects to.
-class RecordingBar : public QObject {
-    Q_OBJECT
-public:
-    QList<int> maxima;
-    QList<int> values;
-public slots:
-    void setMaximum(int v) { maxima.append(v); }
-    void setValue(int v) { values.append(v); }
+// A progress display as the transfer moves it. Read once the thread has ended.
+struct RecordingProgress {
+    QList<qint64> maxima;
+    QList<qint64> values;
+    TransferProgress Sink()
+    {
+        return [this](qint64 done, qint64 total) {
+            if (maxima.isEmpty() || maxima.last() != total)
+                maxima.append(total);
+            values.append(done);
+        };
+    }
 };
 
 struct GroupCase {
@@ -362,23 +365,24 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
         bytes.append(char('a' + i % 26));
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 
-    RecordingBar groupBar;
+    RecordingProgress groupBar;
     auto groupFile = Submit("D1", "");
     groupFile->fileName = "议程.docx";
     groupFile->checkStr = "CHK16";
     groupFile->stream = Stream(bytes);
     groupFile->stream->seek(100);  // the thread rewinds: a group file goes whole
-    groupFile->progressBar = &groupBar;
+    groupFile->progress = groupBar.Sink();
 
-    RecordingBar chatBar;
-    auto upload = [&](const char* check, QObject* bar = nullptr) {
+    RecordingProgress chatBar;
+    auto upload = [&](const char* check, RecordingProgress* bar = nullptr) {
         auto p = Submit({}, {});
         p->fileName = "报价.pdf";
         p->checkStr = check;
         p->checkData1 = "HEAD";
         p->checkData2 = "TAIL";
         p->stream = Stream(bytes);
-        p->progressBar = bar;
+        if (bar)
+            p->progress = bar->Sink();
         return p;
     };
     const QByteArray announced = R"({"checkdata1":"HEAD","checkdata2":"TAIL","checkstr":"C20","filename":"报价.pdf"})";
@@ -428,10 +432,10 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
     };
     RunCases(cases);
 
-    for (const RecordingBar* bar : {&groupBar, &chatBar}) {
-        EXPECT_TRUE(bar->maxima.contains(int(bytes.size())));
+    for (const RecordingProgress* bar : {&groupBar, &chatBar}) {
+        EXPECT_TRUE(bar->maxima.contains(bytes.size()));
         ASSERT_FALSE(bar->values.isEmpty()) << "the progress sink moved";
-        EXPECT_EQ(bar->values.last(), int(bytes.size()));
+        EXPECT_EQ(bar->values.last(), bytes.size());
     }
 }
 
@@ -495,5 +499,3 @@ TEST_F(GroupMethodThreadTest, UnattachedThreadRunsAndReportsNowhere)
 }
 
 }  // namespace
-
-#include "groupmethodthread_test.moc"

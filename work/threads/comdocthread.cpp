@@ -5,38 +5,12 @@
 #include "work/facades/company.h"
 #include "work/facades/templatedoc.h"
 #include "work/facades/transfer.h"
-
-#include <QObject>
+#include "work/threads/progressrelay.h"
 
 #include <exception>
 #include <utility>
 
 namespace {
-
-// The transport moves bar-like objects (their setMaximum and setValue slots); this one hands
-// the moves on to the record's progress function. It is made on the transferring thread, so
-// the transport's signals reach it directly and the function runs there.
-class ProgressRelay final : public QObject {
-    Q_OBJECT
-public:
-    explicit ProgressRelay(ThreadPProgress sink) : sink_(std::move(sink)) {}
-    // What to hand the transfer: this, or null when nobody watches.
-    QObject* Bar() { return sink_ ? this : nullptr; }
-
-public slots:
-    // The transport sends the low 32 bits of its counts; read unsigned they stay right up to
-    // 4 GiB.
-    void setMaximum(int maximum)
-    {
-        total_ = static_cast<quint32>(maximum);
-        sink_(0, total_);
-    }
-    void setValue(int value) { sink_(static_cast<quint32>(value), total_); }
-
-private:
-    ThreadPProgress sink_;
-    qint64 total_ = 0;
-};
 
 // The operation's input of kind T, or null (logged): the window filled the record for
 // another operation.
@@ -234,4 +208,3 @@ void TComdocThread::MyCompanyDocDetail(tagThreadPParam& r, tagAddcompanydocParam
     r.second = Found(std::move(detail));
 }
 
-#include "comdocthread.moc"

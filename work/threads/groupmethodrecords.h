@@ -4,10 +4,9 @@
 #include "records/fixedgrouprecords.h"
 #include "records/grouprecords.h"
 #include "work/facades/facadelist.h"
+#include "work/threads/progressrelay.h"
 
 #include <QIODevice>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -125,7 +124,7 @@ struct tagSubmitResource {
     QString resultId;                               // out for ops 15, 20, 21; in for op 17
     std::optional<QStringList> attaches;            // in, ops 15 and 21: attachment resource ids
     std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, op 16
-    QPointer<QObject> progressBar;                  // moved by the transfer; may be null
+    TransferProgress progress;                      // moved by the transfers; may be empty
 };
 
 using GroupMethodRecord =

@@ -208,8 +208,9 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
         p.uploadReply = CtrlGroupUploadGroupfile(p.ownerId, p.fileName, p.checkStr);
         if (p.uploadReply) {
             // The service takes a group file whole, from its first byte.
+            ProgressRelay relay(p.progress);
             p.resultCode = CtrlUploadResPiece(p.uploadReply->resid, QStringLiteral("0"), p.stream.get(),
-                                              kGroupFileOrigin, p.progressBar.data());
+                                              kGroupFileOrigin, relay.Bar());
         }
         break;
     case kAuthResource: {
@@ -227,8 +228,9 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
         if (reply)
             p.resultId = reply->resid;
         if (code == 0) {
+            ProgressRelay relay(p.progress);
             status = reply ? CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), p.stream.get(),
-                                                 p.progressBar.data())
+                                                 relay.Bar())
                            : 0;
         }
         p.resultCode = (code == kUploadAlreadyHeld || (code == 0 && status == 200)) ? 0 : -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "records/companydocrecords.h"
+#include "work/threads/progressrelay.h"
 
 #include <QIODevice>
 #include <QString>
@@ -14,10 +15,6 @@
 // share; the record keeps another, so a thread that outlives its wait box never touches a
 // closed or freed file.
 using ThreadPStream = std::shared_ptr<QIODevice>;
-
-// Moves a progress display (the wait box's ProgressSink): done of total bytes. Called on the
-// transferring thread.
-using ThreadPProgress = std::function<void(qint64 done, qint64 total)>;
 
 template <class T>
 using ThreadPList = std::vector<std::unique_ptr<T>>;
@@ -46,5 +43,5 @@ struct tagThreadPParam {
     int result = 0;        // success 1/0, a total, or an HTTP status (out)
     QString text;          // company id or resource id (in), or a text result (out)
     int uploadCode = 0;    // the announcement's reply code (out)
-    ThreadPProgress progress;  // moved by the transfers that show progress; may be empty
+    TransferProgress progress;  // moved by the transfers that show progress; may be empty
 };
