@@ -16,15 +16,13 @@ auto Chat(const char* id, int kind, int start, int pagesize = 0)
 }
 
 // The chat ids of the list the operation filled; the other list must stay null.
+const auto kChatId = [](const auto& c) { return c.chatid; };
+
 auto Person(QStringList want)
 {
     return [want](const tagMsgMedParam& p) {
         EXPECT_FALSE(p.groupchats);
-        ASSERT_TRUE(p.chats);
-        QStringList ids;
-        for (const auto& c : *p.chats)
-            ids << c->chatid;
-        EXPECT_EQ(ids, want);
+        EXPECT_EQ(IdsOf(p.chats, kChatId), want);
     };
 }
 
@@ -32,11 +30,7 @@ auto Group(QStringList want)
 {
     return [want](const tagMsgMedParam& p) {
         EXPECT_FALSE(p.chats);
-        ASSERT_TRUE(p.groupchats);
-        QStringList ids;
-        for (const auto& c : *p.groupchats)
-            ids << c->chatid;
-        EXPECT_EQ(ids, want);
+        EXPECT_EQ(IdsOf(p.groupchats, kChatId), want);
     };
 }
 
