@@ -1,0 +1,60 @@
+#include "tests/common/modaldriver.h"
+
+#include <QApplication>
+
+namespace testsupport {
+
+ModalDriver::ModalDriver()
+{
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+}
+
+ModalDriver::~ModalDriver() = default;
+
+void ModalDriver::Answer(std::function<void(QWidget&)> act)
+{
+    Answer(std::move(act), [](QWidget&) { return true; });
+}
+
+void ModalDriver::Answer(std::function<void(QWidget&)> act, std::function<bool(QWidget&)> fits)
+{
+    answers_.push_back({std::move(act), std::move(fits)});
+    timer_.start();
+}
+
+void ModalDriver::Poll()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    // A dialog just answered can stay the modal widget until its loop has returned; one
+    // object shown again is a new question once it was seen gone.
+    if (w != last_)
+        last_ = nullptr;
+    if (!w || w == last_)
+        return;
+    if (answers_.empty() || !answers_.front().fits(*w)) {
+        if (w != unexpectedLast_) {
+            unexpected_.append(QString::fromLatin1(w->metaObject()->className()));
+            unexpectedLast_ = w;
+        }
+        return;
+    }
+    Entry next = std::move(answers_.front());
+    answers_.pop_front();
+    last_ = w;
+    ++answered_;
+    if (answers_.empty())
+        timer_.stop();
+    // Acted on outside the timer's slot: Qt does not fire a timer again while its slot runs,
+    // so a dialog the answer opens would never be answered.
+    QPointer<QWidget> target(w);
+    QMetaObject::invokeMethod(
+        &timer_,
+        [target, act = std::move(next.act)] {
+            if (target)
+                act(*target);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace testsupport
