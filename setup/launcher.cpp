@@ -2,19 +2,71 @@
 
 #include "core/base/inifile.h"
 #include "core/base/log.h"
+#include "setup/setuptexts.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 bool IsExecutable(const QByteArray& bytes)
 {
     return bytes.startsWith("\x7F" "ELF") || bytes.startsWith("#!");
+}
+
+QString RunQuery(const QString& program, const QStringList& args)
+{
+    QProcess query;
+    query.start(program, args);
+    if (!query.waitForFinished(10000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+}
+
+// The program xdg-open would start for this file's type, or an empty text when there is
+// none (the case the desktop would answer with "no application is associated").
+QString DefaultHandler(const QString& path)
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return {};
+    // The type as xdg-open itself will judge it, from the file's content.
+    const QString type = RunQuery(xdgMime, {QStringLiteral("query"), QStringLiteral("filetype"), path});
+    if (type.isEmpty())
+        return {};
+    return RunQuery(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
+}
+
+QString ShellQuoted(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@%,=-]+$"));
+    if (plain.match(text).hasMatch())
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString InstallCommandText(const QString& installerPath)
+{
+    const QString command = InstallCommand(installerPath);
+    return command.isEmpty() ? QString() : QStringLiteral("\n\n") + SetupTexts::RunThisCommand(command);
+}
+
+QString WhyNotWritable(const QString& path)
+{
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite))
+        return probe.errorString();
+    return SetupTexts::DiskFullReason();
 }
 }  // namespace
 
@@ -22,15 +74,16 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
 {
     QTemporaryDir dir(QDir(tempRoot).filePath(QStringLiteral("tesvari_setup-XXXXXX")));
     if (!dir.isValid()) {
-        *error = dir.errorString();
+        *error = SetupTexts::CannotWriteInstaller(QDir(tempRoot).filePath(payload.fileName), dir.errorString());
         return {};
     }
     // The installer is opened after we have gone, so the folder must outlive us.
     dir.setAutoRemove(false);
     const QString path = dir.filePath(payload.fileName);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(payload.bytes) != payload.bytes.size() || !out.commit()) {
-        *error = out.errorString();
+    if (!out.open(QIODevice::WriteOnly) || out.write(payload.bytes) != payload.bytes.size() || !out.flush()
+        || !out.commit()) {
+        *error = SetupTexts::CannotWriteInstaller(path, out.errorString());
         return {};
     }
     if (IsExecutable(payload.bytes))
@@ -42,12 +95,47 @@ bool OpenInstaller(const QString& path)
 {
     if (QFileInfo(path).isExecutable())
         return QProcess::startDetached(path, {});
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty() || DefaultHandler(path).isEmpty())
+        return false;
+    return QProcess::startDetached(xdgOpen, {path});
 }
 
-bool SeedServiceAddress(const QString& configFile, const QString& url)
+bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason)
 {
-    return TIniFile(configFile).WriteString(QStringLiteral("SERVER"), QStringLiteral("URL"), url);
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(QFileInfo(configFile).absolutePath()).toStdString(), ec);
+    if (ec) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(ec.message().c_str());
+        return false;
+    }
+    if (TIniFile(configFile).WriteString(QStringLiteral("SERVER"), QStringLiteral("URL"), url))
+        return true;
+    if (reason)
+        *reason = WhyNotWritable(configFile);
+    return false;
+}
+
+QString InstallCommand(const QString& installerPath)
+{
+    if (installerPath.endsWith(QStringLiteral(".deb"), Qt::CaseInsensitive))
+        return QStringLiteral("sudo apt install ") + ShellQuoted(installerPath);
+    if (QFileInfo(installerPath).isExecutable())
+        return ShellQuoted(installerPath);
+    return {};
+}
+
+QString FailureText(const SetupResult& result)
+{
+    QStringList parts;
+    if (!result.installerPath.isEmpty() && !result.opened)
+        parts << SetupTexts::NoProgramOpensThePackage(result.installerPath) + InstallCommandText(result.installerPath);
+    if (!result.error.isEmpty())
+        parts << result.error;
+    if (parts.isEmpty())
+        return {};
+    return SetupTexts::FailureCaption() + QStringLiteral("\n\n") + parts.join(QStringLiteral("\n\n"));
 }
 
 SetupResult RunSetup(const SetupJob& job)
@@ -55,15 +143,16 @@ SetupResult RunSetup(const SetupJob& job)
     SetupResult r;
     r.installerPath = WriteInstaller(job.payload, job.tempRoot, &r.error);
     if (r.installerPath.isEmpty()) {
-        WriteLog(QStringLiteral("setup: cannot write the installer: ") + r.error);
+        WriteLog(QStringLiteral("setup: ") + r.error);
         return r;
     }
     r.opened = job.open(r.installerPath);
     if (!r.opened)
-        WriteLog(QStringLiteral("setup: cannot open ") + r.installerPath);
-    r.configWritten = SeedServiceAddress(job.configFile, job.serviceUrl);
+        WriteLog(QStringLiteral("setup: no program opens ") + r.installerPath);
+    QString reason;
+    r.configWritten = SeedServiceAddress(job.configFile, job.serviceUrl, &reason);
     if (!r.configWritten) {
-        r.error = QStringLiteral("cannot write %1").arg(job.configFile);
+        r.error = SetupTexts::CannotWriteConfig(job.configFile, reason);
         WriteLog(QStringLiteral("setup: ") + r.error);
     }
     return r;

@@ -24,19 +24,31 @@ struct SetupResult {
     QString installerPath;   // empty when the installer could not be written
     bool opened = false;
     bool configWritten = false;
-    QString error;           // why the installer or config.ini could not be written
+    QString error;           // which file could not be written and the system's reason, for the user
 };
 
 // Writes the installer into a fresh folder only this user can enter (mode 0700) below
 // `tempRoot`; returns its path, or an empty text and `error`.
 QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QString* error);
 
-// The default opener: executables are started detached, other files are opened the way
-// the desktop opens them (a .deb in the software installer). Never waits.
+// The default opener: executables are started detached, other files are handed to the
+// desktop's handler for their type (a .deb to the software installer). False when no
+// program on this system is registered for the file, so the user can be told. Never waits.
 bool OpenInstaller(const QString& path);
 
 // Writes only [SERVER] URL, creating the folders, keeping every other byte of the file.
-bool SeedServiceAddress(const QString& configFile, const QString& url);
+// On failure `reason` says why, in the system's words.
+bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason = nullptr);
+
+// The shell command that installs the written package by hand (empty when there is none
+// for its kind); the path is quoted for the shell when it holds anything but plain path
+// characters.
+QString InstallCommand(const QString& installerPath);
+
+// The body of the failure box: the box's caption again as its first line (a window without
+// a title bar never shows the caption), then what went wrong and what the user can do.
+// Empty when nothing failed.
+QString FailureText(const SetupResult& result);
 
 // The launcher's steps in order: write, open, seed. An installer that cannot be written
 // ends the run; one that cannot be opened does not stop the address being seeded.

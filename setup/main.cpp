@@ -1,9 +1,9 @@
 #include "core/base/paths.h"
+#include "setup/failurebox.h"
 #include "setup/setupform.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 
 int main(int argc, char** argv)
 {
@@ -12,9 +12,7 @@ int main(int argc, char** argv)
 
     SetupJob job{EmbeddedPayload(), QDir::tempPath(), DataFolder() + QStringLiteral("config.ini"),
                  EmbeddedServiceUrl(), OpenInstaller};
-    TForm1 form(std::move(job), [](QWidget* owner, const QString& detail) {
-        QMessageBox::critical(owner, TForm1::FailureCaption(), detail);
-    });
+    TForm1 form(std::move(job), ShowFailureBox);
     form.show();
     return app.exec();
 }

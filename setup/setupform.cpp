@@ -1,9 +1,14 @@
 #include "setup/setupform.h"
 
+#include "core/base/log.h"
+#include "setup/setuptexts.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 TForm1::TForm1(SetupJob job, FailureBox failureBox, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), job_(std::move(job)), failureBox_(std::move(failureBox))
@@ -27,14 +32,19 @@ TForm1::TForm1(SetupJob job, FailureBox failureBox, QWidget* parent)
 
 QString TForm1::FailureCaption()
 {
-    return QStringLiteral("应用程序初始化失败");
+    return SetupTexts::FailureCaption();
 }
 
 void TForm1::Timer1Timer()
 {
     Timer1.stop();
     result_ = RunSetup(job_);
-    if (result_.installerPath.isEmpty() || !result_.opened || !result_.configWritten)
-        failureBox_(this, result_.error);
+    const QString failure = FailureText(result_);
+    if (!failure.isEmpty()) {
+        WriteLog(QStringLiteral("setup: told the user: ") + failure);
+        // Started from a terminal, the user finds the path and the command there too.
+        std::fprintf(stderr, "%s\n", failure.toLocal8Bit().constData());
+        failureBox_(this, failure);
+    }
     close();
 }

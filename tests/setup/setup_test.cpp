@@ -1,14 +1,21 @@
+#include "setup/failurebox.h"
 #include "setup/launcher.h"
 #include "setup/setupform.h"
 #include "tests/common/testsupport.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -122,9 +129,74 @@ TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
     TForm1 form(Job("bytes", false), [&](QWidget*, const QString& detail) { boxes << detail; });
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
-    EXPECT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(TForm1::FailureCaption(), "应用程序初始化失败");
+    EXPECT_TRUE(boxes[0].startsWith("应用程序初始化失败\n")) << "the caption repeated as the body's first line";
+    EXPECT_TRUE(boxes[0].contains(form.Result().installerPath));
     EXPECT_TRUE(form.Result().configWritten) << "the address is still seeded";
+    EXPECT_TRUE(QFileInfo::exists(form.Result().installerPath)) << "the package is kept for the user";
+}
+
+TEST_F(SetupFixture, AFailedOpenTellsWhereThePackageIsAndHowToInstallIt)
+{
+    const SetupResult r = RunSetup(Job("bytes", false));
+    ASSERT_FALSE(r.opened);
+    EXPECT_TRUE(r.error.isEmpty()) << "nothing failed to be written";
+    const QString body = FailureText(r);
+    EXPECT_TRUE(body.startsWith(TForm1::FailureCaption() + "\n"));
+    EXPECT_TRUE(body.contains(r.installerPath));
+    EXPECT_TRUE(body.contains("sudo apt install " + r.installerPath)) << body.toStdString();
+    EXPECT_TRUE(body.contains("No program on this system opens the installer package"));
+}
+
+TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
+{
+    const struct {
+        const char* path;
+        const char* command;
+    } cases[] = {
+        {"/tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb", "sudo apt install /tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb"},
+        {"/home/li wei/tmp/x.deb", "sudo apt install '/home/li wei/tmp/x.deb'"},
+        {"/tmp/it's/x.DEB", "sudo apt install '/tmp/it'\\''s/x.DEB'"},
+        {"/tmp/$HOME/x.deb", "sudo apt install '/tmp/$HOME/x.deb'"},
+        {"/tmp/临时/x.deb", "sudo apt install '/tmp/临时/x.deb'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstallCommand(QString::fromUtf8(c.path)), QString::fromUtf8(c.command)) << c.path;
+
+    QTemporaryDir dir;
+    QString error;
+    const QString script = WriteInstaller({"#!/bin/sh\n", "install me.sh"}, dir.path(), &error);
+    EXPECT_EQ(InstallCommand(script), "'" + script + "'") << "an executable installer is its own command";
+    const QString text = WriteInstaller({"plain text", "notes.txt"}, dir.path(), &error);
+    EXPECT_EQ(InstallCommand(text), "") << "no command to offer for other kinds";
+    SetupResult r;
+    r.installerPath = text;
+    EXPECT_TRUE(FailureText(r).contains(text));
+    EXPECT_FALSE(FailureText(r).contains("run this command"));
+
+    // What the shell makes of the quoted form is the path again.
+    const QString odd = QStringLiteral("/tmp/it's a \"test\" $x/p.deb");
+    const auto echoed = testsupport::Run("sh", {"-c", "printf %s " + InstallCommand(odd).mid(QStringLiteral("sudo apt install ").size())});
+    EXPECT_EQ(QString::fromUtf8(echoed.out), odd);
+}
+
+TEST_F(SetupFixture, AWriteFailureNamesTheFileAndTheReason)
+{
+    SetupJob job = Job();
+    ASSERT_TRUE(QDir().mkpath(configFile())) << "a folder where config.ini should be";
+    const SetupResult r = RunSetup(job);
+    EXPECT_FALSE(r.configWritten);
+    EXPECT_TRUE(r.error.contains(configFile())) << r.error.toStdString();
+    EXPECT_TRUE(FailureText(r).contains("Cannot write the settings file " + configFile() + ": "));
+    EXPECT_GT(r.error.section(configFile() + ": ", 1).size(), 0) << "the system's reason follows";
+
+    job.tempRoot = tmp.filePath("nowhere/at/all");
+    ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("nowhere"), "a file, not a folder"));
+    const SetupResult w = RunSetup(job);
+    EXPECT_TRUE(w.installerPath.isEmpty());
+    EXPECT_TRUE(w.error.contains(QDir(job.tempRoot).filePath(job.payload.fileName))) << w.error.toStdString();
+    EXPECT_TRUE(FailureText(w).startsWith(TForm1::FailureCaption()));
 }
 
 TEST_F(SetupFixture, TheWindowClosesQuietlyOnSuccess)
@@ -136,6 +208,144 @@ TEST_F(SetupFixture, TheWindowClosesQuietlyOnSuccess)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(opened.size(), 1);
+}
+
+// An XDG environment of the test's own: no program registered for any type, unless the test
+// registers one.
+struct DesktopWithoutHandlers : SetupFixture {
+    QByteArray saved[3];
+    static constexpr const char* names[3] = {"XDG_DATA_DIRS", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            saved[i] = qgetenv(names[i]);
+            const QString dir = tmp.filePath(QStringLiteral("xdg/%1").arg(i));
+            QDir().mkpath(dir + "/applications");
+            qputenv(names[i], QFile::encodeName(dir));
+        }
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < 3; ++i) {
+            if (saved[i].isNull())
+                qunsetenv(names[i]);
+            else
+                qputenv(names[i], saved[i]);
+        }
+    }
+    // A real (tiny) package, so its type is judged from its content as xdg-open does.
+    QString Package()
+    {
+        const QString root = tmp.filePath("pkg");
+        QDir().mkpath(root + "/DEBIAN");
+        testsupport::WriteFile(root + "/DEBIAN/control",
+            "Package: t\nVersion: 1\nArchitecture: all\nMaintainer: t <t@example.org>\nDescription: t\n");
+        const auto built = testsupport::Run("dpkg-deb", {"--build", root, tmp.filePath("t.deb")});
+        EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
+        QString error;
+        return WriteInstaller({ReadFile(tmp.filePath("t.deb")), "tesvoffice_1.0.0_amd64.deb"}, tmp.path(), &error);
+    }
+};
+
+TEST_F(DesktopWithoutHandlers, OpeningAPackageNoProgramTakesFails)
+{
+    EXPECT_FALSE(OpenInstaller(Package()));
+}
+
+TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
+{
+    if (!testsupport::HaveTool("xdg-open") || !testsupport::HaveTool("xdg-mime"))
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString marker = tmp.filePath("opened-with");
+    const QString script = tmp.filePath("installer-app.sh");
+    ASSERT_TRUE(testsupport::WriteFile(script, "#!/bin/sh\nprintf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
+    ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
+        "[Desktop Entry]\nType=Application\nName=Installer\nExec=" + QFile::encodeName(script)
+        + " %f\nMimeType=application/vnd.debian.binary-package;\n"));
+    ASSERT_TRUE(testsupport::WriteFile(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+        "[Default Applications]\napplication/vnd.debian.binary-package=test-installer.desktop\n"));
+
+    // xdg-open looks for desktop programs only when there is a display to show them on.
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":tesv-test");
+    const QString package = Package();
+    EXPECT_TRUE(OpenInstaller(package));
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(marker) == QFile::encodeName(package); }, 20000));
+}
+
+TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)
+{
+    QString body;
+    TForm1 form(Job("bytes", false), [&](QWidget* owner, const QString& text) {
+        body = text;
+        std::unique_ptr<QMessageBox> box(MakeFailureBox(owner, text));
+        box->setAttribute(Qt::WA_DeleteOnClose, false);
+        box->show();
+        EXPECT_EQ(box->windowTitle(), "应用程序初始化失败");
+        EXPECT_EQ(box->text(), text);
+        const auto labels = box->findChildren<QLabel*>();
+        const bool selectable = std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
+            return l->text() == text && (l->textInteractionFlags() & Qt::TextSelectableByMouse);
+        });
+        EXPECT_TRUE(selectable) << "the user copies the path and the command from the box";
+        EXPECT_LE((box->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 2);
+
+        const QImage shot = box->grab().toImage();
+        QDir().mkpath(TESV_BINARY_DIR "/test-artifacts");
+        shot.save(TESV_BINARY_DIR "/test-artifacts/setup-failure-box.png");
+        for (const QLabel* l : labels) {
+            if (l->text() == text) {
+                EXPECT_LE(l->sizeHint().width(), l->width()) << "the longest line is not cut";
+            }
+        }
+        box->done(QMessageBox::Ok);
+    });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
+    EXPECT_TRUE(body.contains(form.Result().installerPath));
+}
+
+// The real launcher on a real X display with nothing registered for .deb files: it shows
+// the box, and says the same on its standard error.
+TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
+{
+    for (const char* tool : {"xvfb-run", "ffmpeg"})
+        ASSERT_TRUE(testsupport::HaveTool(tool)) << tool << " missing";
+    const QString home = tmp.filePath("home");
+    const QString said = tmp.filePath("stderr.txt");
+    QDir().mkpath(tmp.filePath("tmp"));
+    const QString shot = TESV_BINARY_DIR "/test-artifacts/setup-failure-box-x11.png";
+    QDir().mkpath(TESV_BINARY_DIR "/test-artifacts");
+    QFile::remove(shot);
+    const QString script = QStringLiteral(
+        "\"$1\" 2>\"$3\" & pid=$!\n"
+        "for i in $(seq 300); do grep -qs 'It was saved at' \"$3\" && break; sleep 0.1; done\n"
+        "sleep 1\n"
+        "ffmpeg -loglevel error -f x11grab -video_size 800x600 -i \"$DISPLAY\" -frames:v 1 -y \"$2\"\n"
+        "kill $pid\n");
+    const auto r = testsupport::Run("xvfb-run", {"-a", "-s", "-screen 0 800x600x24", "env",
+        "HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"), "XDG_DATA_HOME=" + home + "/.local/share",
+        "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", TESV_BINARY_DIR "/setup/TesVari_setup", shot, said},
+        {}, 120000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    const QString text = QString::fromUtf8(ReadFile(said));
+    const QString folder = QDir(tmp.filePath("tmp")).entryList({"tesvari_setup-*"}, QDir::Dirs).value(0);
+    ASSERT_FALSE(folder.isEmpty()) << "the package was written";
+    EXPECT_TRUE(text.contains(tmp.filePath("tmp/" + folder) + "/")) << text.toStdString();
+
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull()) << "no screenshot";
+    int reddish = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            reddish += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(reddish, 50) << "the box's error icon is on the screen";
 }
 
 TEST(SetupPayloadEmbed, CarriesTheConfiguredBytesUnchanged)

@@ -1,0 +1,41 @@
+#include "setup/setuptexts.h"
+
+namespace SetupTexts {
+
+QString FailureCaption()
+{
+    return QStringLiteral("应用程序初始化失败");
+}
+
+QString NoProgramOpensThePackage(const QString& path)
+{
+    return QStringLiteral("本系统没有可以打开安装包的程序。安装包已保存在：\n"
+                          "No program on this system opens the installer package. It was saved at:\n"
+                          "%1")
+        .arg(path);
+}
+
+QString RunThisCommand(const QString& command)
+{
+    return QStringLiteral("请在终端中运行以下命令进行安装：\n"
+                          "To install it, run this command in a terminal:\n"
+                          "%1")
+        .arg(command);
+}
+
+QString CannotWriteInstaller(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法写入安装包 %1：%2\nCannot write the installer package %1: %2").arg(path, reason);
+}
+
+QString CannotWriteConfig(const QString& path, const QString& reason)
+{
+    return QStringLiteral("无法写入设置文件 %1：%2\nCannot write the settings file %1: %2").arg(path, reason);
+}
+
+QString DiskFullReason()
+{
+    return QStringLiteral("磁盘已满或文件过大 (disk full or file too large)");
+}
+
+}  // namespace SetupTexts
