@@ -1,0 +1,74 @@
+#pragma once
+#include "records/mainwindowrecords.h"
+#include "work/workers/threadgetupdate.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// What the main window asks of the area frames it hosts. Each area's frame implements its
+// interface beside TfmBaseP; the main window finds it with dynamic_cast on the frame the
+// area's factory made, so no lower layer includes an area's headers.
+
+class IMessagesArea {
+public:
+    virtual ~IMessagesArea() = default;
+    // Takes the request over.
+    virtual void OpenChat(std::unique_ptr<tagOneSendMsgParam> request) = 0;
+    virtual void OpenUnreadConversation() = 0;
+    virtual void ReloadConversations() = 0;
+    virtual void RemoveSystemMessage(const QString& id, int kind) = 0;
+    virtual void SendDroppedFile(const QString& path) = 0;
+    virtual void ShowSendToCards(const QStringList& lines) = 0;
+    virtual void ShowSendToGroups(const QStringList& lines) = 0;
+    virtual void ShowSendToGroupsKeepFirst(const QStringList& lines) = 0;
+};
+
+class ICardsArea {
+public:
+    virtual ~ICardsArea() = default;
+    // The collection sorted by time, page 1.
+    virtual void Image12Click() = 0;
+    // Stops the collection page's first-load timer.
+    virtual void StopFirstLoad() = 0;
+    // The collection keeps the entries as its rows.
+    virtual void InsertCards(ChangedCards changedCards) = 0;
+    // idKind 0: card ids, 1: exchange ids.
+    virtual void RemoveCards(const DeletedCards& deletedCards, int idKind) = 0;
+    virtual void LocateCard(int kind, const QString& cardId) = 0;
+    virtual void RefreshThumbnail(const QString& cardId) = 0;
+    virtual void ShowExchangeDot() = 0;
+    virtual void HideExchangeDot() = 0;
+    virtual void ShowMyDefaultCard(const QString& cardId) = 0;
+};
+
+class ICompanyArea {
+public:
+    virtual ~ICompanyArea() = default;
+    virtual void ApplyNoticeShareFlags() = 0;
+};
+
+class IExchangeArea {
+public:
+    virtual ~IExchangeArea() = default;
+    virtual void ShowPage(int page) = 0;
+    virtual void ShowMyCards() = 0;
+    virtual void ShowRequestDot() = 0;
+    virtual void RefreshMyCards() = 0;
+    // Called with (kind, text) when the user's own card text is known; kind 0 is the default card.
+    virtual void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) = 0;
+};
+
+class IMakeCardArea {
+public:
+    virtual ~IMakeCardArea() = default;
+    virtual void OpenCardFile(const QString& path) = 0;
+};
+
+class IMarketArea {
+public:
+    virtual ~IMarketArea() = default;
+    virtual void ShowCardProducts(const QString& cardId) = 0;
+};

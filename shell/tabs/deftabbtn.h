@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QColor>
+#include <QList>
+
+class QLabel;
+
+// A strip of text tabs built at run time. The current tab's caption takes the active text
+// colour and a bar underlines it; each tab may name a page that comes to the front when the
+// tab is chosen. Every change of the current tab raises OnRequestText(index, label, "") and
+// then OnRequest(index, page).
+class TfmDefTabBtn final : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmDefTabBtn(QWidget* owner = nullptr);
+    ~TfmDefTabBtn() override;
+
+    QLabel* AddTab(const QString& caption, QWidget* page);
+    // Makes the first tab current and reports it.
+    void SelectTab();
+    // As a click on the tab at `index`; nothing for an index outside the strip.
+    void SelectTabByIndex(int index);
+    // 0 as well when no tab has `label`.
+    int IndexOfTab(const QLabel* label) const;
+
+    int TabCount() const { return int(tabs_.size()); }
+    QWidget* TabPanel(int index) const;
+    QLabel* TabLabel(int index) const;
+    QLabel* CurrentTab() const { return current_; }
+    QWidget* TabHolder() const { return panel11_; }
+    QWidget* Underline() const { return panel19_; }
+
+    static constexpr QColor kActiveTextColor{16, 137, 227};
+    static constexpr QColor kTextColor{62, 58, 57};
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void TabClick(QLabel* label);
+    void MarkTab(QLabel* label, bool current);
+    void ArrangeTabs();
+    void BringPageToFront(QLabel* label);
+    void Report(QLabel* label);
+
+    QWidget* panel11_;
+    QWidget* panel19_;
+    QList<QWidget*> tabs_;
+    QWidget* firstPanel_ = nullptr;
+    QLabel* firstLabel_ = nullptr;
+    QLabel* current_ = nullptr;
+};
