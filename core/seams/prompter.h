@@ -17,7 +17,7 @@ public:
     // Returns 1 for the first button (or Enter), 2 for the second (or Escape).
     virtual int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) = 0;
 
-    // Empty results mean the user cancelled.
+    // Empty results mean the user cancelled. Filters are pairs "description|*.a;*.b|...".
     virtual QString OpenFileName(QWidget* owner, const QString& caption, const QString& filter) = 0;
     virtual QStringList OpenFileNames(QWidget* owner, const QString& caption, const QString& filter) = 0;
     virtual QString SaveFileName(QWidget* owner, const QString& caption, const QString& proposedName,

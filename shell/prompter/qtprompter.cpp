@@ -1,5 +1,7 @@
 #include "shell/prompter/qtprompter.h"
 
+#include "shell/prompter/filefilter.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,12 +38,12 @@ int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& te
 
 QString TQtPrompter::OpenFileName(QWidget* owner, const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(owner, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(owner, caption, QString(), QtFileFilter(filter));
 }
 
 QStringList TQtPrompter::OpenFileNames(QWidget* owner, const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(owner, caption, QString(), filter);
+    return QFileDialog::getOpenFileNames(owner, caption, QString(), QtFileFilter(filter));
 }
 
 QString TQtPrompter::SaveFileName(QWidget* owner, const QString& caption, const QString& proposedName,
@@ -49,7 +51,7 @@ QString TQtPrompter::SaveFileName(QWidget* owner, const QString& caption, const 
 {
     QString base = proposedName;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileDialog::getSaveFileName(owner, caption, QFileInfo(base).fileName(), filter);
+    return QFileDialog::getSaveFileName(owner, caption, QFileInfo(base).fileName(), QtFileFilter(filter));
 }
 
 QString TQtPrompter::ExistingDirectory(QWidget* owner, const QString& caption)
