@@ -17,7 +17,7 @@ struct OpRecord {
 // An operation thread whose operation waits at a gate the test opens.
 class GateThread final : public TThreadBase {
 public:
-    explicit GateThread(std::shared_ptr<OpRecord> rec, bool open = true) : rec_(std::move(rec)), gate(open ? 1 : 0) {}
+    explicit GateThread(std::shared_ptr<OpRecord> rec, bool open = true) : gate(open ? 1 : 0), rec_(std::move(rec)) {}
     std::atomic<int> runs{0};
     std::atomic<int> delivered{-1};  // what NotifyDone returned: 1 queued, 0 dropped
     std::binary_semaphore gate;

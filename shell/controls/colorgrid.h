@@ -1,0 +1,67 @@
+#pragma once
+#include <QColor>
+#include <QWidget>
+
+#include <array>
+
+// A grid of 6 x 4 colour squares. Square 0 holds a custom colour, marked with a "C" and chosen
+// in the colour dialog when clicked; the chosen colour is Color. The right button can be
+// dragged over the squares. Keys: Space/Right, Left, Up, Down (wrapping through the grid),
+// Home, End; B and F raise OnClick.
+class TqoColorGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNumXSquares = 6;
+    static constexpr int kNumYSquares = 4;
+    static constexpr int kSquares = kNumXSquares * kNumYSquares;
+
+    explicit TqoColorGrid(QWidget* parent = nullptr);
+
+    // The colour of the selected square.
+    QColor GetColor() const { return palette_[selection_]; }
+    // Selects the first of squares 1-23 with exactly that colour, else puts it into square 0
+    // and selects that. Raises nothing.
+    void SetColor(const QColor& colour);
+
+    int Selection() const { return selection_; }
+    // A new selection other than square 0 raises OnChange. Values outside 0-23 are ignored.
+    void SetSelection(int square);
+
+    QColor PaletteEntry(int square) const { return palette_.at(square); }
+    QSize CellSize() const { return {cellXSize_, cellYSize_}; }
+    // The square under a point; points outside are taken at the nearest edge.
+    int SquareFromPos(QPoint pos) const;
+
+    bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
+    void SetTabStop(bool on);
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool on);
+
+    // The colour of the "C" on a custom colour: per channel 0 where it is 128 or more, else 255.
+    static QColor ContrastColor(const QColor& colour);
+
+signals:
+    void OnChange();
+    void OnClick();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void FitToSquares();
+    void ChooseCustomColor();
+    QRect SquareRect(int square) const;
+
+    std::array<QColor, kSquares> palette_;
+    int selection_ = 0;
+    int cellXSize_ = 0;
+    int cellYSize_ = 0;
+    Qt::MouseButton button_ = Qt::NoButton;
+    bool buttonDown_ = false;
+    bool ctl3D_ = true;
+};

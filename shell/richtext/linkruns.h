@@ -1,0 +1,34 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+// Links inside rich texts: runs of characters that carry one anchor. A click anywhere on a run
+// reports the run's whole text.
+
+inline const QColor kRichLinkColour(13, 111, 184);
+
+// A range of character positions, [start, end).
+struct TTextRun {
+    int start = 0;
+    int end = 0;
+    bool operator==(const TTextRun&) const = default;
+};
+
+// The format of a link run written by a program (its anchor `href` tells one run from the
+// next); based on `base`.
+QTextCharFormat RichLinkFormat(const QTextCharFormat& base, const QString& href);
+// A new anchor for a link run of `document`, unique within it.
+QString NewLinkRunHref(QTextDocument* document);
+
+// The link run covering the character at `position`: the characters around it that carry the
+// same anchor, within its paragraph. Empty (start == end) when that character is no link, or
+// when `href` is given and the character's anchor is another.
+TTextRun LinkRunAt(const QTextDocument* document, int position, const QString& href = {});
+
+// Web addresses in a line of text: "http://", "https://" or "www." followed by the characters
+// of an address, without trailing punctuation (",", ".", a closing bracket that opens nowhere).
+QList<TTextRun> FindWebAddresses(const QString& text);
