@@ -68,6 +68,13 @@ std::pair<std::string, std::string> RoundDigits(std::string digits, int exponent
     return {integer, fraction};
 }
 
+// What a number looks like while its first characters are typed.
+bool IsIncomplete(const QString& text)
+{
+    return text.isEmpty() || text == QLatin1StringView("-") || text == QLatin1StringView(".")
+           || text == QLatin1StringView("-.");
+}
+
 }  // namespace
 
 QString FormatNumberMask(double value, const QString& mask)
@@ -138,7 +145,7 @@ void TqoNumberEdit::SetMask(const QString& mask)
 
 void TqoNumberEdit::TextChanged(const QString& text)
 {
-    if (!text.isEmpty() && text != QLatin1StringView("-")) {
+    if (!IsIncomplete(text)) {
         const std::optional<double> value = ParseDecimal(text);
         if (!value) {
             WriteLog(QStringLiteral("TqoNumberEdit: \"%1\" is no number; the value stays %2").arg(text.left(64)).arg(value_));
@@ -174,6 +181,8 @@ void TqoNumberEdit::keyPressEvent(QKeyEvent* e)
 void TqoNumberEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    if (!autoSelect_)
+        deselect();
     SelectLastSigns();
 }
 
@@ -189,7 +198,7 @@ void TqoNumberEdit::focusOutEvent(QFocusEvent* e)
     // A context menu or another program taking the focus is no leaving of the edit.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (text().isEmpty() || text() == QLatin1StringView("-"))
+    if (IsIncomplete(text()))
         setText(QStringLiteral("0"));
     SetValue(ParseDecimal(text()).value_or(value_));
 }

@@ -15,8 +15,9 @@ std::optional<double> ParseDecimal(const QString& text);
 
 // A right-aligned edit of a decimal number shown with Mask. Only digits, one ".", backspace
 // and a leading "-" (when the mask has one) can be typed; other characters beep. Entering or
-// clicking selects the last AutoSelectSigns characters; leaving shows the value formatted
-// again. A text that is no number (pasted) goes back to the value it had.
+// clicking selects the last AutoSelectSigns characters (with AutoSelect off, nothing is
+// selected on entering); leaving shows the value formatted again, "" "-" "." and "-." as 0.
+// A text that is no number (pasted) goes back to the value it had.
 class TqoNumberEdit : public QLineEdit {
     Q_OBJECT
 public:

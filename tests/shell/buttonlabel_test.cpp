@@ -89,11 +89,11 @@ TEST(ButtonLabel, ClickIsRaisedOnlyWhenReleasedInside)
                        {Act::Press, {0, 0}, kHover, {2, 2}, 1},
                        {Act::Release, {67, 25}, kHover, {0, 0}, 2},  // last pixel inside
                        {Act::Press, {30, 12}, kHover, {2, 2}, 2},
-                       {Act::Move, {68, 12}, kFace, {0, 0}, 2},  // off the right edge
+                       {Act::Move, {68, 12}, kHover, {2, 2}, 2},  // off the right edge, still held
                        {Act::Release, {68, 12}, kFace, {0, 0}, 2},
                        {Act::Move, {30, 12}, kHover, {0, 0}, 2},
                        {Act::Press, {30, 12}, kHover, {2, 2}, 2},
-                       {Act::Move, {30, 26}, kFace, {0, 0}, 2},  // just below
+                       {Act::Move, {30, 26}, kHover, {2, 2}, 2},  // just below
                        {Act::Release, {30, 26}, kFace, {0, 0}, 2},
                        {Act::Move, {150, 60}, kFace, {0, 0}, 2},
                    });
@@ -183,6 +183,7 @@ TEST(ButtonLabel, MinWidthWithoutAutoSizeChangesNothing)
 TEST(ButtonLabel, ALongCaptionOnAFixedButtonIsElidedWithTheWholeTextInItsTooltip)
 {
     TButtonLabel b;
+    b.show();
     const QString wide = QStringLiteral("Save the business card to the folder");
     b.SetCaption(wide);
     EXPECT_NE(b.Label()->text(), wide);

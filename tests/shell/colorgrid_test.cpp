@@ -175,9 +175,13 @@ TEST(ColorGrid, CustomSquareIsMarkedInTheContrastColour)
         TqoColorGrid grid;
         QFont font = grid.font();
         font.setStyleStrategy(QFont::NoAntialias);
-        font.setPixelSize(20);
+        font.setPixelSize(12);
         grid.setFont(font);
-        grid.SetColor(c.custom);
+        grid.show();
+        testsupport::ScriptedPrompter prompter;  // black and white are also squares 23 and 1
+        prompter.colourAnswers.push_back(c.custom);
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, SquareCentre(0));
+        ASSERT_EQ(grid.PaletteEntry(0), c.custom);
         grid.SetSelection(9);
         const QImage shot = grid.grab().toImage();
         int marked = 0;

@@ -111,8 +111,9 @@ TEST_P(ControlShots, RenderInEveryLanguage)
     EXPECT_GT(testsupport::ColourShare(shot, picture->geometry().adjusted(2, 2, -2, -2), QColor(117, 174, 237)), 0.05);
     // Link runs in their colour.
     EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(13, 111, 184), 40, view->geometry()).isEmpty());
-    // The grid's custom square with its colour.
-    EXPECT_GT(testsupport::ColourShare(shot, QRect(grid->pos(), QSize(16, 24)), QColor(200, 50, 50)), 0.3);
+    // The grid's selected custom square: its colour inside the frame and the two outlines.
+    EXPECT_EQ(shot.pixelColor(grid->pos() + QPoint(5, 5)), QColor(200, 50, 50));
+    EXPECT_EQ(shot.pixelColor(grid->pos() + QPoint(4, 5)), QColor(Qt::black));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ControlShots,

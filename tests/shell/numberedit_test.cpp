@@ -85,7 +85,7 @@ TEST(NumberEdit, LeavingFormatsTheValue)
     };
     const Case cases[] = {
         {"12.5", "12.50", 12.5}, {"", "0.00", 0}, {"-", "0.00", 0}, {"007", "7.00", 7}, {"2.675", "2.68", 2.68},
-        {".5", "0.50", 0.5},
+        {".5", "0.50", 0.5}, {"-.25", "-0.25", -0.25}, {".", "0.00", 0}, {"-.", "0.00", 0},
     };
     for (const Case& c : cases) {
         TqoNumberEdit edit;
@@ -170,7 +170,7 @@ TEST(NumberEdit, EnteringAndClickingSelectTheLastSigns)
     edit->SetAutoSelect(true);
     edit->SetAutoSelectSigns(0);
     Focus(edit, QEvent::FocusIn);
-    EXPECT_TRUE(edit->selectedText().isEmpty());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("12.50")) << "entered by Tab: all of it";
 }
 
 TEST(NumberEdit, ContextMenuFocusIsNoLeaving)

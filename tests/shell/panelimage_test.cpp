@@ -56,6 +56,7 @@ TEST(PanelImage, ShowsTheEnabledOrTheDisabledPicture)
 TEST(PanelImage, FrameWidthIgnoresNegativeValues)
 {
     TPanelImage panel;
+    panel.show();
     EXPECT_EQ(panel.size(), QSize(60, 60));
     EXPECT_EQ(panel.Inner()->geometry(), QRect(2, 2, 56, 56));
     panel.SetBorderEnterWidth(5);

@@ -77,9 +77,9 @@ TEST(RichEditURL, RightClicksAndPlainTextReportNothing)
     v.Click(2);
     v.Click(32);  // "more"
     EXPECT_EQ(urls.count(), 0);
-    EXPECT_FALSE(v.edit.FormatAt(2).isAnchor());
-    EXPECT_TRUE(v.edit.FormatAt(15).isAnchor());
-    EXPECT_TRUE(v.edit.FormatAt(15).fontUnderline());
+    EXPECT_FALSE(v.FormatAt(2).isAnchor());
+    EXPECT_TRUE(v.FormatAt(15).isAnchor());
+    EXPECT_TRUE(v.FormatAt(15).fontUnderline());
 }
 
 TEST(RichEditURL, ClickOnALinkRunReportsExactlyItsText)
@@ -109,7 +109,7 @@ TEST(RichEditURL, ClickOnALinkRunReportsExactlyItsText)
     EXPECT_EQ(urls.at(2).at(0).toString(), link);
     EXPECT_EQ(urls.at(3).at(0).toString(), second);
     EXPECT_EQ(urls.at(4).at(0).toString(), QStringLiteral("open"));
-    EXPECT_EQ(v.edit.FormatAt(start).foreground().color(), QColor(13, 111, 184));
+    EXPECT_EQ(v.FormatAt(start).foreground().color(), QColor(13, 111, 184));
 }
 
 TEST(RichEditURL, LongLinkRunsAreNotCut)
@@ -131,36 +131,36 @@ TEST(RichEditURL, AnEditThatBreaksAnAddressTakesTheLinkBack)
     View v;
     v.edit.setReadOnly(false);
     v.edit.setPlainText(QStringLiteral("go http://example.com/page now"));
-    ASSERT_TRUE(v.edit.FormatAt(10).isAnchor());
-    EXPECT_EQ(v.edit.FormatAt(10).anchorHref(), QStringLiteral("http://example.com/page"));
+    ASSERT_TRUE(v.FormatAt(10).isAnchor());
+    EXPECT_EQ(v.FormatAt(10).anchorHref(), QStringLiteral("http://example.com/page"));
 
     // A blank inside the address: only "http://example" is left of it.
     QTextCursor c(v.edit.document());
     c.setPosition(17);
     c.insertText(QStringLiteral(" "));
-    EXPECT_EQ(v.edit.FormatAt(10).anchorHref(), QStringLiteral("http://example"));
-    EXPECT_FALSE(v.edit.FormatAt(19).isAnchor());
-    EXPECT_FALSE(v.edit.FormatAt(19).fontUnderline());
-    EXPECT_FALSE(v.edit.FormatAt(19).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_EQ(v.FormatAt(10).anchorHref(), QStringLiteral("http://example"));
+    EXPECT_FALSE(v.FormatAt(19).isAnchor());
+    EXPECT_FALSE(v.FormatAt(19).fontUnderline());
+    EXPECT_FALSE(v.FormatAt(19).hasProperty(QTextFormat::ForegroundBrush));
 
     // Typed straight after an address, a blank and a word are no part of it.
     v.edit.setPlainText(QStringLiteral("go http://example.com"));
     c = QTextCursor(v.edit.document());
     c.movePosition(QTextCursor::End);
     c.insertText(QStringLiteral(" x"));
-    EXPECT_TRUE(v.edit.FormatAt(20).isAnchor());
-    EXPECT_FALSE(v.edit.FormatAt(21).isAnchor());
-    EXPECT_FALSE(v.edit.FormatAt(22).isAnchor());
+    EXPECT_TRUE(v.FormatAt(20).isAnchor());
+    EXPECT_FALSE(v.FormatAt(21).isAnchor());
+    EXPECT_FALSE(v.FormatAt(22).isAnchor());
 
     // The colour a text had comes back when it stops being an address.
     v.edit.clear();
     AppendRichTextStyled(&v.edit, QStringLiteral("www.a.cn"), QStringLiteral("Tahoma"), 10, Qt::darkGreen, false);
-    ASSERT_TRUE(v.edit.FormatAt(0).isAnchor());
+    ASSERT_TRUE(v.FormatAt(0).isAnchor());
     QTextCursor d(v.edit.document());
     d.setPosition(3);
     d.deletePreviousChar();
-    EXPECT_FALSE(v.edit.FormatAt(0).isAnchor());
-    EXPECT_EQ(v.edit.FormatAt(0).foreground().color(), QColor(Qt::darkGreen));
+    EXPECT_FALSE(v.FormatAt(0).isAnchor());
+    EXPECT_EQ(v.FormatAt(0).foreground().color(), QColor(Qt::darkGreen));
 }
 
 struct AddressCase {

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"HtTp://example.com", "http://example.com"},
         LinkCase{"https://例子.中国/路径", "https://xn--fsqu00a.xn--fiqs8s/%E8%B7%AF%E5%BE%84"},
         LinkCase{"www.example.com/news", "http://www.example.com/news"},
-        LinkCase{"WWW.example.com", "http://WWW.example.com"},
+        LinkCase{"WWW.example.com", "http://www.example.com"},
         LinkCase{"mailto:bob@example.com", "mailto:bob@example.com"},
         LinkCase{"mailto:bob@example.com?subject=hi&attach=/etc/passwd", "mailto:bob@example.com"},
         LinkCase{"MAILTO:bob.smith+cards@mail.example.com#x", "mailto:bob.smith%2Bcards@mail.example.com"},

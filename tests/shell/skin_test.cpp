@@ -18,8 +18,9 @@ TEST(BaseFormSkin, EveryPictureIsAPngOfItsKind)
         ASSERT_TRUE(f.endsWith(QLatin1String(".png"))) << f.toStdString();
         QImage img(QStringLiteral(":/skin/") + f, "png");
         ASSERT_FALSE(img.isNull()) << f.toStdString();
-        if (f.startsWith(QLatin1String("IDB_BITMAP_")))
+        if (f.startsWith(QLatin1String("IDB_BITMAP_"))) {
             EXPECT_EQ(img.size(), QSize(52, 52)) << f.toStdString();
+        }
     }
     for (const char* name : {"IDP_PNG_ICON_LOGO", "IDB_PNG_FRMCLOSE", "IDB_PNG_FRMMIN", "IDB_PNG_FRESHON",
                              "IDB_PNG_FRESHDEF", "IDB_PNG_FRESHDOWN", "IDB_PNG_MENUPOPON", "IDB_PNG_MENUPOPDEF",
