@@ -25,6 +25,10 @@ struct ButtonHost {
         button->SetCaption(QStringLiteral("确定"));
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Start with the mouse on the window away from the button, so that the first move onto
+        // the button enters it whatever an earlier test left behind.
+        QTest::mouseMove(window.windowHandle(), QPoint(150, 60));
+        DrainEvents();
     }
     QPoint At(int x, int y) const { return button->mapTo(&window, QPoint(x, y)); }
 };
