@@ -122,8 +122,8 @@ TEST(NumberEdit, PastedGarbageGoesBackToThePreviousValue)
     EXPECT_EQ(edit.text(), QStringLiteral("12.50"));
     edit.setText(QStringLiteral("nan"));
     EXPECT_EQ(edit.text(), QStringLiteral("12.50"));
-    for (const QVariantList& args : changes)
-        EXPECT_TRUE(args.isEmpty());
+    // Only the text put back is announced, once per bad text; the bad ones are not.
+    EXPECT_EQ(changes.count(), 3);
     EXPECT_DOUBLE_EQ(edit.Value(), 12.5);
 }
 

@@ -221,6 +221,7 @@ TEST(RichText, AppendedRunsKeepTheirOwnFormat)
 {
     QTextEdit edit;
     SetRichText(&edit, QStringLiteral("Title"));
+    edit.moveCursor(QTextCursor::Start);  // runs go to the end wherever the caret is
     const int styled = AppendRichTextStyled(&edit, QStringLiteral(" bold"), QStringLiteral("Tahoma"), 9, QColor(255, 0, 0), true);
     EXPECT_EQ(styled, 10);
     EXPECT_EQ(edit.textCursor().position(), 10);
@@ -230,6 +231,7 @@ TEST(RichText, AppendedRunsKeepTheirOwnFormat)
     EXPECT_EQ(edit.textCursor().position(), 19);
     const int plain = AppendRichTextStyled(&edit, QStringLiteral("tail"), QStringLiteral("Tahoma"), 10, Qt::black, false);
     EXPECT_EQ(plain, 23);
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("Title bold\nnotelinktail"));
 
     auto at = [&](int position) {
         QTextCursor c(edit.document());
