@@ -32,7 +32,6 @@ public:
 
     QFrame* Face() const { return face_; }
     QLabel* Label() const { return label_; }
-    bool Pressed() const { return pressed_; }
 
 signals:
     void OnClick();

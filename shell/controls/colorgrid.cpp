@@ -123,7 +123,10 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
             p.setBrush(colour);
             Outline(p, r.adjusted(1, 1, -1, -1));
         } else {
-            p.fillRect(r, colour);
+            // Without the 3-D look every square has a black outline.
+            p.setPen(ctl3D_ ? colour : QColor(Qt::black));
+            p.setBrush(colour);
+            Outline(p, r);
         }
     }
     p.setPen(ContrastColor(palette_[0]));

@@ -15,7 +15,6 @@ inline const QColor kRichLinkColour(13, 111, 184);
 struct TTextRun {
     int start = 0;
     int end = 0;
-    bool operator==(const TTextRun&) const = default;
 };
 
 // The format of a link run written by a program (its anchor `href` tells one run from the
