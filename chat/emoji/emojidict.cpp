@@ -1,0 +1,138 @@
+#include "chat/emoji/emojidict.h"
+
+#include "chat/emoji/emojidictreader.h"
+#include "chat/emoji/emojiresources.h"
+#include "chat/emoji/emojitext.h"
+#include "core/base/log.h"
+#include "core/text/restext.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+QList<QStringList> g_EmojiTables;
+QStringList g_EmojiLookup;
+
+bool KeyLess(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+QString SingleKey(char32_t cp)
+{
+    return QString::asprintf("%04x", unsigned(cp));
+}
+
+// The emoji at code point i: its key and how many code points it spans (0: plain text).
+struct KeyMatch {
+    QString key;
+    int span = 0;
+};
+
+KeyMatch MatchAt(const QList<char32_t>& cps, qsizetype i)
+{
+    if (i + 1 < cps.size()) {
+        QString pair = SingleKey(cps[i]) + u'_' + SingleKey(cps[i + 1]);
+        if (IsEmojiKey(pair))
+            return {std::move(pair), 2};
+    }
+    QString single = SingleKey(cps[i]);
+    if (IsEmojiKey(single))
+        return {std::move(single), 1};
+    return {};
+}
+
+// Walks the text, calling emoji(key) for each emoji and plain(characters) for every other
+// code point. False for a text without code points.
+template <class Emoji, class Plain>
+bool WalkEmojiText(QStringView text, Emoji&& emoji, Plain&& plain)
+{
+    const QList<char32_t> cps = TextToCodePoints(text);
+    if (cps.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < cps.size();) {
+        const KeyMatch m = MatchAt(cps, i);
+        if (m.span > 0) {
+            emoji(m.key);
+            i += m.span;
+        } else {
+            plain(CodePointToText(cps[i]));
+            ++i;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadEmojiTables()
+{
+    InitEmojiResources();
+    QFile file(QStringLiteral(":/data/emoji.xml"));
+    QString error;
+    std::optional<QList<QStringList>> tables;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else
+        tables = ReadEmojiDict(file, &error);
+    if (!tables) {
+        WriteLog(QStringLiteral("emoji dictionary not read: %1").arg(error));
+        SetEmojiTables({});
+        return false;
+    }
+    SetEmojiTables(std::move(*tables));
+    return true;
+}
+
+void SetEmojiTables(QList<QStringList> tables)
+{
+    g_EmojiTables = std::move(tables);
+    QStringList lookup;
+    for (const QStringList& table : std::as_const(g_EmojiTables))
+        lookup += table;
+    std::stable_sort(lookup.begin(), lookup.end(), KeyLess);
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    lookup.erase(std::unique(lookup.begin(), lookup.end(), same), lookup.end());
+    g_EmojiLookup = std::move(lookup);
+}
+
+const QList<QStringList>& EmojiTables()
+{
+    return g_EmojiTables;
+}
+
+const QStringList& EmojiLookup()
+{
+    return g_EmojiLookup;
+}
+
+bool IsEmojiKey(QStringView key)
+{
+    const auto it = std::lower_bound(g_EmojiLookup.cbegin(), g_EmojiLookup.cend(), key,
+                                     [](const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return it != g_EmojiLookup.cend() && it->compare(key, Qt::CaseInsensitive) == 0;
+}
+
+QList<tagEmojiParseParam> SplitEmojiText(QStringView text)
+{
+    QList<tagEmojiParseParam> runs;
+    WalkEmojiText(
+        text, [&](const QString& key) { runs.append({1, key}); },
+        [&](const QString& chars) {
+            if (runs.isEmpty() || runs.last().Kind == 1)
+                runs.append({0, chars});
+            else
+                runs.last().Text += chars;
+        });
+    return runs;
+}
+
+QString BuildEmojiPreview(QStringView text)
+{
+    QString out;
+    const QString emoji = u'[' + LoadResText(394) + u']';
+    WalkEmojiText(text, [&](const QString&) { out += emoji; }, [&](const QString& chars) { out += chars; });
+    return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The emoji dictionary of the chat, read once at start-up (on the main thread, before any
+// window exists) and only read afterwards, so lookups need no lock.
+
+// Reads the built-in dictionary (":/data/emoji.xml") into EmojiTables and EmojiLookup. False,
+// with a log line and both lists empty, when the resource is missing or does not parse.
+bool LoadEmojiTables();
+// Makes `tables` the dictionary (the built-in one goes through this too).
+void SetEmojiTables(QList<QStringList> tables);
+
+// One key list per category, in dictionary order.
+const QList<QStringList>& EmojiTables();
+// Every key of every category once, sorted without regard to case.
+const QStringList& EmojiLookup();
+// Whether `key` is a key of the dictionary, compared without regard to case.
+bool IsEmojiKey(QStringView key);
+
+// A run of a chat text: an emoji (kind 1, text its key) or plain text (kind 0, the characters).
+struct tagEmojiParseParam {
+    int Kind = 0;
+    QString Text;
+    bool operator==(const tagEmojiParseParam&) const = default;
+};
+
+// The text as alternating plain runs and single emoji; empty for an empty text or one with no
+// code points (one holding U+0000). A pair of code points that is a key wins over its first
+// code point alone.
+QList<tagEmojiParseParam> SplitEmojiText(QStringView text);
+
+// The text with every emoji replaced by "[" + string 394 + "]"; empty when the text is empty or
+// has no code points.
+QString BuildEmojiPreview(QStringView text);

@@ -1,0 +1,196 @@
+#include "chat/emojipanel/emojipanel.h"
+
+#include "chat/emoji/emojidict.h"
+#include "chat/emoji/emojiresources.h"
+#include "chat/emojipanel/emojisheet.h"
+#include "core/base/log.h"
+#include "shell/base/skinimage.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kTabWidth = 60;
+constexpr int kStripHeight = 34;
+constexpr int kPadding = 5;
+constexpr int kTabCount = 5;
+// One notch of a mouse wheel.
+constexpr int kWheelNotch = 120;
+
+const QColor kSelectedTab(0xE4, 0xE7, 0xEB);
+
+// Tab pictures, category (index into the dictionary's tables) and sheet, from the left.
+struct TabDef {
+    const char* picture;
+    int category;
+    const char* sprite;
+};
+constexpr TabDef kTabDefs[kTabCount] = {
+    {"EMOJI_INDEX_PEOPLE", 0, "IDP_PNG_EMOTIONPNG1"}, {"EMOJI_INDEX_OBJECTS", 1, "IDP_PNG_EMOTIONPNG2"},
+    {"EMOJI_INDEX_NATURE", 2, "IDP_PNG_EMOTIONPNG3"}, {"EMOJI_INDEX_PLACES", 3, "IDP_PNG_EMOTIONPNG4"},
+    {"EMOJI_INDEX_SYMBOLS", 4, "IDP_PNG_EMOTIONPNG5"},
+};
+
+QFrame* WhitePanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setAutoFillBackground(true);
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(pal);
+    return panel;
+}
+
+}  // namespace
+
+TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
+{
+    InitEmojiResources();
+    resize(382, 96);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    QFrame* panel1 = WhitePanel(this);
+    panel1->setFixedHeight(kStripHeight);
+    layout->addWidget(panel1);
+    image1_ = new QLabel(panel1);
+    image1_->setGeometry(306, 0, kTabWidth, kStripHeight);
+    image1_->setAutoFillBackground(true);
+    QPalette selectedPal = image1_->palette();
+    selectedPal.setColor(QPalette::Window, kSelectedTab);
+    image1_->setPalette(selectedPal);
+    for (int i = 0; i < kTabCount; ++i) {
+        auto* tab = new QLabel(panel1);
+        tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
+        tab->setAlignment(Qt::AlignCenter);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->installEventFilter(this);
+        tabImages_.append(tab);
+    }
+
+    QFrame* panel2 = WhitePanel(this);
+    layout->addWidget(panel2, 1);
+    auto* panel2Layout = new QVBoxLayout(panel2);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    scrollBox1_ = new QScrollArea(panel2);
+    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    // The panel is only 96 pixels high: the scroll box takes what is left, however little.
+    scrollBox1_->setMinimumSize(1, 1);
+    scrollBox1_->setFocusPolicy(Qt::StrongFocus);
+    scrollBox1_->setPalette(panel2->palette());
+    scrollBox1_->viewport()->installEventFilter(this);
+    panel2Layout->addWidget(scrollBox1_);
+
+    auto* padded = WhitePanel(scrollBox1_);
+    auto* paddedLayout = new QVBoxLayout(padded);
+    paddedLayout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    paddedLayout->setSizeConstraint(QLayout::SetFixedSize);
+    image2_ = new TEmojiSheet(padded);
+    paddedLayout->addWidget(image2_);
+    scrollBox1_->setWidget(padded);
+    // A wheel notch scrolls one row of pictures.
+    scrollBox1_->verticalScrollBar()->setSingleStep(TEmojiSheet::kCell);
+    connect(image2_, &TEmojiSheet::Picked, this, &TfmEmojiPanel::ImageedgeClick);
+
+    BuildTabs();
+    if (tabs_.isEmpty()) {
+        for (QLabel* tab : std::as_const(tabImages_))
+            tab->hide();
+        image1_->hide();
+        image2_->hide();
+        return;
+    }
+    ImagepeopleClick(0);
+}
+
+TfmEmojiPanel::~TfmEmojiPanel() = default;
+
+void TfmEmojiPanel::BuildTabs()
+{
+    const QList<QStringList>& tables = EmojiTables();
+    if (tables.size() < kTabCount) {
+        WriteLog(QStringLiteral("emoji panel: the dictionary holds %1 categories, not %2").arg(tables.size()).arg(kTabCount));
+        return;
+    }
+    for (const TabDef& def : kTabDefs) {
+        const QString picture = QString::fromLatin1(def.picture);
+        const QStringList& keys = tables.at(def.category);
+        tabs_.append({picture, picture + QStringLiteral("_PRESS"), keys, QString::fromLatin1(def.sprite), int(keys.size())});
+    }
+}
+
+void TfmEmojiPanel::ImagepeopleClick(int tab)
+{
+    if (tab < 0 || tab >= tabs_.size())
+        return;
+    for (int i = 0; i < tabs_.size(); ++i)
+        LoadPngResource(tabImages_[i], i == tab ? tabs_[i].PressedPicture : tabs_[i].NormalPicture);
+    image1_->move(tabImages_[tab]->pos());
+    image1_->lower();
+
+    const tagEmojiTabParam& param = tabs_[tab];
+    QPixmap sheet;
+    if (!sheet.load(QStringLiteral(":/skin/%1.png").arg(param.SpriteName), "png"))
+        WriteLog(QStringLiteral("skin picture missing: %1").arg(param.SpriteName));
+    // The sheet changes size; the scroll bars keep their value as far as the new sheet allows.
+    QScrollBar* bar = scrollBox1_->verticalScrollBar();
+    const int position = bar->value();
+    image2_->SetSheet(sheet, param.Count);
+    image2_->parentWidget()->adjustSize();
+    bar->setValue(position);
+    selected_ = tab;
+    scrollBox1_->setFocus();
+}
+
+void TfmEmojiPanel::ImageedgeClick(int index)
+{
+    if (selected_ < 0)
+        return;
+    const QStringList& keys = tabs_[selected_].Keys;
+    if (index < 0 || index >= keys.size())
+        return;
+    RaiseRequest(0, this, WinPayload::Of(keys[index]));
+}
+
+void TfmEmojiPanel::ScrollBox1MouseWheel(int deltaY)
+{
+    scrollBox1_->setFocus();
+    // One line per notch; a high-resolution wheel's small steps add up to notches.
+    wheelRest_ += deltaY;
+    QScrollBar* bar = scrollBox1_->verticalScrollBar();
+    while (wheelRest_ >= kWheelNotch) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        wheelRest_ -= kWheelNotch;
+    }
+    while (wheelRest_ <= -kWheelNotch) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        wheelRest_ += kWheelNotch;
+    }
+}
+
+bool TfmEmojiPanel::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const int tab = int(tabImages_.indexOf(qobject_cast<QLabel*>(obj)));
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (tab >= 0 && me->button() == Qt::LeftButton && tabImages_[tab]->rect().contains(me->position().toPoint())) {
+            ImagepeopleClick(tab);
+            return true;
+        }
+    } else if (e->type() == QEvent::Wheel && obj == scrollBox1_->viewport()) {
+        ScrollBox1MouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
+        return true;
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

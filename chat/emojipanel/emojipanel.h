@@ -1,0 +1,56 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QScrollArea;
+class TEmojiSheet;
+
+// What a tab of the emoji panel shows: its pictures, the category's keys and the sheet.
+struct tagEmojiTabParam {
+    QString NormalPicture;
+    QString PressedPicture;
+    QStringList Keys;
+    QString SpriteName;
+    int Count = 0;
+};
+
+// The emoji picker of the chat boxes: five tabs (people, objects, nature, places, symbols),
+// each with one sheet of the category's pictures. A click on a picture raises OnRequest with
+// code 0 and the emoji's key (a QString) as the payload. Without all five categories in the
+// dictionary the panel shows no tabs and no sheet and raises nothing.
+class TfmEmojiPanel : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmEmojiPanel(QWidget* owner = nullptr);
+    ~TfmEmojiPanel() override;
+
+    // The tab click: the tab's pressed picture, the others' normal ones, its sheet; the scroll
+    // position stays.
+    void ImagepeopleClick(int tab);
+
+    int SelectedTab() const { return selected_; }
+    const QList<tagEmojiTabParam>& Tabs() const { return tabs_; }
+    QLabel* TabImage(int tab) const { return tabImages_.value(tab); }
+    QLabel* Image1() const { return image1_; }
+    QScrollArea* ScrollBox1() const { return scrollBox1_; }
+    TEmojiSheet* Image2() const { return image2_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildTabs();
+    void ImageedgeClick(int index);
+    void ScrollBox1MouseWheel(int deltaY);
+
+    QList<QLabel*> tabImages_;
+    QList<tagEmojiTabParam> tabs_;
+    QLabel* image1_ = nullptr;
+    QScrollArea* scrollBox1_ = nullptr;
+    TEmojiSheet* image2_ = nullptr;
+    int selected_ = -1;
+    int wheelRest_ = 0;
+};

@@ -1,0 +1,251 @@
+#include "chat/emoji/emojidict.h"
+#include "chat/emojipanel/emojipanel.h"
+#include "chat/emojipanel/emojisheet.h"
+#include "core/text/restext.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+constexpr int kCell = TEmojiSheet::kCell;
+
+QPoint CellCentre(int column, int row)
+{
+    return {column * kCell + kCell / 2, row * kCell + kCell / 2};
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton)
+{
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void Hover(TEmojiSheet* sheet, int column, int row)
+{
+    SendMouse(sheet, QEvent::MouseMove, CellCentre(column, row));
+}
+
+void Click(TEmojiSheet* sheet, int column, int row)
+{
+    Hover(sheet, column, row);
+    SendMouse(sheet, QEvent::MouseButtonPress, CellCentre(column, row), Qt::LeftButton);
+    SendMouse(sheet, QEvent::MouseButtonRelease, CellCentre(column, row), Qt::LeftButton);
+}
+
+void Wheel(QWidget* target, int deltaY)
+{
+    QWheelEvent e(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, deltaY), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+class EmojiPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tables.loaded);
+        panel.OnRequest = [this](TFrameRequest& r) {
+            codes.append(r.code);
+            keys.append(r.payload.Take<QString>());
+        };
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    }
+    void TearDown() override
+    {
+        LoadEmojiTables();
+    }
+
+    // The dictionary is loaded before the panel is made.
+    struct Tables {
+        bool loaded = LoadEmojiTables();
+    } tables;
+    TfmEmojiPanel panel;
+    QList<int> codes;
+    QStringList keys;
+};
+
+TEST_F(EmojiPanelTest, BuildsFiveTabsAndStartsOnPeople)
+{
+    EXPECT_EQ(panel.size(), QSize(382, 96));
+    ASSERT_EQ(panel.Tabs().size(), 5);
+    const int counts[] = {185, 233, 116, 100, 208};
+    const QSize sheets[] = {{480, 416}, {480, 512}, {480, 256}, {480, 224}, {480, 448}};
+    const char* tabNames[] = {"PEOPLE", "OBJECTS", "NATURE", "PLACES", "SYMBOLS"};
+    for (int i = 0; i < 5; ++i) {
+        const tagEmojiTabParam& t = panel.Tabs()[i];
+        EXPECT_EQ(t.Count, counts[i]);
+        EXPECT_EQ(t.Keys, EmojiTables()[i]);
+        EXPECT_EQ(t.SpriteName, QStringLiteral("IDP_PNG_EMOTIONPNG%1").arg(i + 1));
+        EXPECT_EQ(t.NormalPicture, QStringLiteral("EMOJI_INDEX_%1").arg(tabNames[i]));
+        EXPECT_EQ(t.PressedPicture, t.NormalPicture + "_PRESS");
+        EXPECT_EQ(panel.TabImage(i)->geometry(), QRect(i * 60, 0, 60, 34));
+        panel.ImagepeopleClick(i);
+        EXPECT_EQ(panel.Image2()->size(), sheets[i]) << i;
+        EXPECT_EQ(panel.Image1()->x(), i * 60);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(panel.TabImage(j)->property("skinName").toString(),
+                      j == i ? panel.Tabs()[j].PressedPicture : panel.Tabs()[j].NormalPicture);
+    }
+    panel.ImagepeopleClick(0);
+    EXPECT_EQ(panel.SelectedTab(), 0);
+}
+
+TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
+{
+    TEmojiSheet* sheet = panel.Image2();
+    // Emoticons: 185 pictures, so row 12 holds columns 0 to 4.
+    Hover(sheet, 5, 12);
+    EXPECT_EQ(sheet->HoverCell(), QPoint(5, 12));
+    EXPECT_FALSE(sheet->HoverFrameVisible());
+    Click(sheet, 5, 12);
+    Click(sheet, 14, 12);
+    EXPECT_TRUE(keys.isEmpty());
+
+    Hover(sheet, 4, 12);
+    EXPECT_TRUE(sheet->HoverFrameVisible());
+    Click(sheet, 4, 12);
+    Click(sheet, 0, 0);
+    EXPECT_EQ(keys, QStringList({"2764", "1f600"}));
+    EXPECT_EQ(codes, QList<int>({0, 0}));
+
+    panel.ImagepeopleClick(4);
+    keys.clear();
+    Click(sheet, 0, 0);
+    Click(sheet, 12, 0);
+    Click(sheet, 13, 13);  // 208 pictures: index 208 is past the last
+    Click(sheet, 12, 13);
+    EXPECT_EQ(keys, QStringList({"0030_20e3", "0023_20e3", "3299"}));
+}
+
+TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
+{
+    panel.OnRequest = nullptr;
+    Click(panel.Image2(), 0, 0);
+    SUCCEED();
+}
+
+TEST_F(EmojiPanelTest, TabSwitchKeepsTheScrollPosition)
+{
+    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(100);
+    QTest::mouseClick(panel.TabImage(2), Qt::LeftButton);
+    EXPECT_EQ(panel.SelectedTab(), 2);
+    EXPECT_EQ(panel.Image2()->height(), 256);
+    EXPECT_EQ(bar->value(), 100);
+    QTest::mouseClick(panel.TabImage(1), Qt::LeftButton);
+    EXPECT_EQ(panel.SelectedTab(), 1);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_TRUE(panel.ScrollBox1()->hasFocus() || !QApplication::focusWindow());
+}
+
+TEST_F(EmojiPanelTest, WheelScrollsOneStepPerNotch)
+{
+    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
+    QWidget* viewport = panel.ScrollBox1()->viewport();
+    const int step = bar->singleStep();
+    EXPECT_EQ(step, kCell);
+    bar->setValue(0);
+    Wheel(viewport, -120);
+    EXPECT_EQ(bar->value(), step);
+    Wheel(viewport, -240);
+    EXPECT_EQ(bar->value(), 3 * step);
+    Wheel(viewport, 120);
+    EXPECT_EQ(bar->value(), 2 * step);
+    // A fine-grained wheel moves once its steps make a notch.
+    Wheel(viewport, -60);
+    EXPECT_EQ(bar->value(), 2 * step);
+    Wheel(viewport, -60);
+    EXPECT_EQ(bar->value(), 3 * step);
+    Wheel(viewport, 120);
+    Wheel(viewport, 120);
+    Wheel(viewport, 120);
+    Wheel(viewport, 120);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
+{
+    for (const QList<QStringList>& tables : {QList<QStringList>{}, QList<QStringList>{{"1f600"}, {"2764"}, {"2728"}, {"00a9"}}}) {
+        SetEmojiTables(tables);
+        TfmEmojiPanel panel;
+        int raised = 0;
+        panel.OnRequest = [&](TFrameRequest&) { ++raised; };
+        panel.show();
+        EXPECT_TRUE(panel.Tabs().isEmpty());
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(panel.TabImage(i)->isVisible());
+        EXPECT_FALSE(panel.Image2()->isVisible());
+        panel.ImagepeopleClick(0);
+        Click(panel.Image2(), 0, 0);
+        EXPECT_EQ(raised, 0);
+    }
+    LoadEmojiTables();
+}
+
+// The panel on each tab, as the user sees it with the mouse over one picture, in each language
+// (the panel itself has no text; the tables are switched to show it stays the same).
+TEST_F(EmojiPanelTest, Screenshots)
+{
+    const QString dir = QStringLiteral(TESV_BINARY_DIR "/test-artifacts/chat");
+    QDir().mkpath(dir);
+    const struct {
+        const char* name;
+        const char* file;
+    } languages[] = {{"zh_CN", nullptr}, {"zh_TW", "zh_TW.txt"}, {"en", "en.txt"}};
+    for (const auto& lang : languages) {
+        if (lang.file) {
+            const auto table = StringTable::Load(testsupport::SourcePath(QStringLiteral("resources/strings/") + lang.file));
+            ASSERT_TRUE(table.has_value());
+            SetResModule(std::make_shared<const StringTable>(*table));
+        } else {
+            SetResModule(nullptr);
+        }
+        TfmEmojiPanel shown;
+        shown.resize(520, 200);  // as large as a chat box's holder makes it
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        for (int tab = 0; tab < 5; ++tab) {
+            shown.ImagepeopleClick(tab);
+            shown.ScrollBox1()->verticalScrollBar()->setValue(0);
+            Hover(shown.Image2(), 1, 1);
+            const QImage img = shown.grab().toImage();
+            ASSERT_TRUE(img.save(QStringLiteral("%1/emojipanel_%2_tab%3.png").arg(dir, lang.name).arg(tab + 1)));
+
+            // The hovered cell's frame: its top edge in the frame colour.
+            const QPoint sheetOrigin = shown.Image2()->mapTo(&shown, QPoint(0, 0));
+            const QColor edge = img.pixelColor(sheetOrigin + QPoint(kCell + kCell / 2, kCell));
+            EXPECT_GT(edge.blue(), 200) << tab;
+            EXPECT_LT(edge.red(), 100) << tab;
+            // The first picture is drawn in colour.
+            int coloured = 0;
+            for (int y = 0; y < kCell; ++y)
+                for (int x = 0; x < kCell; ++x) {
+                    const QColor c = img.pixelColor(sheetOrigin + QPoint(x, y));
+                    coloured += (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) > 60;
+                }
+            EXPECT_GT(coloured, 50) << tab;
+            // The frame around the panel is black, the strip white.
+            EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::black));
+            EXPECT_EQ(img.pixelColor(378, 3), QColor(Qt::white));
+        }
+    }
+    SetResModule(nullptr);
+    // At its own size, hovering the last picture of the people tab.
+    panel.ScrollBox1()->verticalScrollBar()->setValue(panel.ScrollBox1()->verticalScrollBar()->maximum());
+    Hover(panel.Image2(), 4, 12);
+    ASSERT_TRUE(panel.grab().save(dir + "/emojipanel_design_size.png"));
+}
+
+}  // namespace
