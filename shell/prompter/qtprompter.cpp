@@ -1,39 +1,21 @@
 #include "shell/prompter/qtprompter.h"
 
+#include "shell/boxes/definfobox.h"
 #include "shell/prompter/filefilter.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 
 int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons)
 {
-    QMessageBox box(owner);
-    box.setWindowTitle(title);
-    box.setText(text);
-    QPushButton* first = nullptr;
-    QPushButton* second = nullptr;
-    switch (buttons) {
-    case 0:
-        first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        break;
-    case 2:
-        first = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-        second = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
-        break;
-    default:
-        first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        second = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-        break;
-    }
-    box.setDefaultButton(first);
-    if (second)
-        box.setEscapeButton(second);
-    box.exec();
-    // A one-button box takes Escape as its button; with two, Escape is the second.
-    return box.clickedButton() == first ? 1 : 2;
+    // On the heap: an owner closed while the box is up takes the box with it.
+    QPointer<TfrmDefInfoBox> box = new TfrmDefInfoBox(owner);
+    box->Setup(title, text, buttons);
+    const int result = box->exec();
+    delete box.data();
+    return result;
 }
 
 QString TQtPrompter::OpenFileName(QWidget* owner, const QString& caption, const QString& filter)

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/seams/prompter.h"
 
-// The program's prompter: a message box with the program's button texts, and the Qt file and
+// The program's prompter: the program's own message box (TfrmDefInfoBox), and the Qt file and
 // colour dialogs. Installed at start-up with SetPrompter.
 class TQtPrompter final : public IPrompter {
 public:

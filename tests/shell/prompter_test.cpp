@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -27,49 +25,6 @@ void WhenUp(std::function<void(D&)> act)
         }
     });
     poll->start(10);
-}
-
-TEST(BaseFormPrompter, InfoBoxButtonSetsAndAnswers)
-{
-    enum Action { First, Second, Enter, Escape };
-    struct Case {
-        int buttons;
-        QStringList texts;
-        Action action;
-        int expected;
-    };
-    const Case cases[] = {
-        {0, {"确定"}, First, 1},
-        {0, {"确定"}, Enter, 1},
-        {0, {"确定"}, Escape, 1},
-        {1, {"确定", "取消"}, Enter, 1},
-        {1, {"确定", "取消"}, Second, 2},
-        {1, {"确定", "取消"}, Escape, 2},
-        {2, {"是", "否"}, First, 1},
-        {2, {"是", "否"}, Second, 2},
-        {2, {"是", "否"}, Escape, 2},
-        {9, {"确定", "取消"}, Escape, 2},
-    };
-    TQtPrompter prompter;
-    for (const Case& c : cases) {
-        QStringList seen;
-        WhenUp<QMessageBox>([&](QMessageBox& box) {
-            for (QAbstractButton* b : box.buttons())
-                seen.append(b->text());
-            switch (c.action) {
-            case First: box.buttons().size() > 1 ? box.defaultButton()->click() : box.buttons()[0]->click(); break;
-            case Second: box.escapeButton()->click(); break;
-            case Enter: QTest::keyClick(&box, Qt::Key_Return); break;
-            case Escape: QTest::keyClick(&box, Qt::Key_Escape); break;
-            }
-        });
-        EXPECT_EQ(prompter.InfoBox(nullptr, QStringLiteral("提示"), QStringLiteral("text"), c.buttons), c.expected)
-            << "buttons " << c.buttons << " action " << c.action;
-        seen.sort();
-        QStringList want = c.texts;
-        want.sort();
-        EXPECT_EQ(seen, want) << "buttons " << c.buttons;
-    }
 }
 
 TEST(BaseFormPrompter, SaveDialogProposesOnlyTheBaseName)

@@ -1,0 +1,45 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+class QLabel;
+class TButtonLabel;
+
+// The program's message box: sizes itself to its text and offers OK, OK and Cancel, or Yes
+// and No. Results are 1 for the first button or Enter and 2 for the second or Escape, also
+// when only one button shows; closing it by the title strip gives neither.
+class TfrmDefInfoBox final : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmDefInfoBox(QWidget* owner = nullptr);
+    ~TfrmDefInfoBox() override;
+
+    // buttons: 0 OK, 2 Yes and No, any other value OK and Cancel. Sizes and places the box.
+    void Setup(const QString& caption, const QString& message, int buttons);
+
+    QString Caption() const { return caption_; }
+    QString Message() const { return message_; }
+    int Buttons() const { return buttons_; }
+    // The content below the title strip, and its parts.
+    QWidget* ContentPanel() const { return panel2_; }
+    QWidget* ButtonPanel() const { return panel1_; }
+    QWidget* TextPanel() const { return panel4_; }
+    QLabel* TextLabel() const { return label1_; }
+    TButtonLabel* FirstButton() const { return button1_; }
+    TButtonLabel* SecondButton() const { return button2_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void LayoutText(const QString& message, int buttons);
+
+    QString caption_;
+    QString message_;
+    int buttons_ = 0;
+    QWidget* panel2_;
+    QWidget* panel1_;
+    QWidget* panel4_;
+    QLabel* label1_;
+    TButtonLabel* button1_;
+    TButtonLabel* button2_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+class QLabel;
+class QLineEdit;
+class TButtonLabel;
+
+// Asks for one line of text. Result 1 when confirmed; anything else (the title strip's close,
+// Escape) means the caller ignores the input.
+class TfrmInputBox final : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmInputBox(QWidget* owner = nullptr);
+    ~TfrmInputBox() override;
+
+    void SetTexts(const QString& prompt, const QString& initial);
+    // 1 masks the input with "*"; any other value shows it.
+    void SetPasswordMode(int mode);
+    // The input without leading and trailing blanks.
+    QString GetText() const;
+
+    QLabel* PromptLabel() const { return label1_; }
+    QLineEdit* Edit() const { return edit1_; }
+    TButtonLabel* OkButton() const { return button1_; }
+
+private:
+    QLabel* label1_;
+    QLineEdit* edit1_;
+    TButtonLabel* button1_;
+};
