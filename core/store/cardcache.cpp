@@ -8,17 +8,17 @@
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/seams/clock.h"
-#include "core/store/conversationstore.h"
 #include "core/store/storelock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kIdsPerDelete = 500;
+constexpr int kIdsPerStatement = 500;
 
 const QString kCreateCard = QStringLiteral(
     "tblcard (fsCardID TEXT(40) NOT NULL,fsUserID TEXT(40),fsExtID TEXT(40),fnCardType INTEGER,fnType INTEGER,"
@@ -33,15 +33,6 @@ const QString kCreateUpdate = QStringLiteral(
 const QString kCreateMsgError =
     QStringLiteral("tbGetmsgerror (fsUserID TEXT(40) NOT NULL,fnType INTEGER,PRIMARY KEY (fsUserID ASC))");
 
-// The condition that a word bound to parameter `n` occurs in one of the six columns.
-QString WordCondition(int n)
-{
-    const QString p = QStringLiteral("?%1").arg(n);
-    return QStringLiteral("(fsName like %1 or fsCompany like %1 or fsNamePy like %1 or fsNameAllPy like %1"
-                          " or fsCompanyPy like %1 or fsCompanyAllPy like %1) ")
-        .arg(p);
-}
-
 QString TextOf(const std::optional<QByteArray>& cell)
 {
     return cell ? QString::fromUtf8(*cell) : QString();
@@ -50,6 +41,31 @@ QString TextOf(const std::optional<QByteArray>& cell)
 std::int64_t NumberOf(const std::optional<QByteArray>& cell)
 {
     return cell ? cell->toLongLong() : 0;
+}
+
+// What a search gives of each card, after its row id.
+const QString kCardColumns =
+    QStringLiteral("fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,fsName,fsCompany,fnReceiveTime");
+
+// The cards of a table whose columns are the row id and kCardColumns, by row id.
+QList<std::pair<std::int64_t, tagBrowcard_oParam>> CardsOf(const TSqlTable& table)
+{
+    QList<std::pair<std::int64_t, tagBrowcard_oParam>> cards;
+    cards.reserve(table.rows);
+    for (int i = 0; i < table.rows; ++i) {
+        tagBrowcard_oParam card;
+        card.cardid = TextOf(table.Cell(i, 1));
+        card.userid = TextOf(table.Cell(i, 2));
+        card.exid = TextOf(table.Cell(i, 3));
+        card.cardtype = static_cast<int>(NumberOf(table.Cell(i, 4)));
+        card.type = static_cast<int>(NumberOf(table.Cell(i, 5)));
+        card.source = static_cast<int>(NumberOf(table.Cell(i, 6)));
+        card.name101 = TextOf(table.Cell(i, 7));
+        card.company102 = TextOf(table.Cell(i, 8));
+        card.receivetime = NumberOf(table.Cell(i, 9));
+        cards.append({NumberOf(table.Cell(i, 0)), std::move(card)});
+    }
+    return cards;
 }
 
 }  // namespace
@@ -110,6 +126,7 @@ void TSqliteMethod::ClearCards()
         return;
     std::lock_guard lock(g_StoreLock);
     connection_->Delete(QStringLiteral("delete from tblcard"));
+    SearchIndexStale();
 }
 
 void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
@@ -119,8 +136,8 @@ void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
     const QString column = mode == 0 ? QStringLiteral("fsCardID") : QStringLiteral("fsExtID");
     std::lock_guard lock(g_StoreLock);
     // Long lists go in slices, each far below SQLite's limit of bound values.
-    for (qsizetype start = 0; start < ids.size(); start += kIdsPerDelete) {
-        const qsizetype count = std::min<qsizetype>(kIdsPerDelete, ids.size() - start);
+    for (qsizetype start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kIdsPerStatement, ids.size() - start);
         TSqlParams params;
         params.reserve(static_cast<size_t>(count));
         for (qsizetype i = start; i < start + count; ++i)
@@ -129,6 +146,7 @@ void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
         marks += QStringLiteral(",?").repeated(count - 1);
         connection_->Delete(QStringLiteral("DELETE FROM tblcard WHERE  %1 IN ( %2 )").arg(column, marks), params);
     }
+    SearchIndexStale();
 }
 
 void TSqliteMethod::DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, int mode)
@@ -169,6 +187,7 @@ int TSqliteMethod::InsertCards(QList<tagBrowcard_oParam>& list)
                                    card.replytime, card.signcount, card.vpi});
     }
     connection_->Exec(QStringLiteral("end transaction;"));
+    SearchIndexStale();
     return 1;
 }
 
@@ -197,71 +216,100 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     if (!connection_)
         return std::nullopt;
 
-    // Every word is a bound pattern; a query of blanks alone lists every card, as the
-    // empty query does.
-    TSqlParams params;
-    QStringList conditions;
-    for (const QString& word : SplitText(query, QStringLiteral(" "))) {
-        if (word.isEmpty())
-            continue;
-        params.emplace_back(ContainsPattern(word));
-        conditions.append(WordCondition(static_cast<int>(params.size())));
-    }
-    QString sql = QStringLiteral("select fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,"
-                                 "fsName,fsCompany,fnReceiveTime");
-    TSqlTable table;
-    if (conditions.isEmpty()) {
-        // Without words every card matches (the columns are never NULL): the count needs no
-        // row's texts and the page walks the receive-time index.
-        if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard"), table) != 0)
+    QStringList words = SplitText(query, QStringLiteral(" "));
+    words.removeAll(QString());
+    const bool paged = page > 0 && pageSize > 0;
+    if (words.isEmpty()) {
+        // A query of blanks alone lists every card, as the empty query does. Every card
+        // matches (the columns are never NULL): the count needs no row's texts and the page
+        // walks the receive-time index.
+        TSqlTable count;
+        if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard"), count) != 0)
             return std::nullopt;
-        total = table.rows > 0 ? static_cast<int>(NumberOf(table.Cell(0, 0))) : 0;
-        sql += QStringLiteral(" from tblcard order by fnReceiveTime desc ");
-    } else {
-        // One pass over the texts gives both the page and the count of all matches; the
-        // matches are sorted rather than the whole collection walked in time order.
-        sql += QStringLiteral(",count(*) over () as recordNum from tblcard where ")
-               + conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by +fnReceiveTime desc ");
-    }
-    if (page > 0 && pageSize > 0) {
-        sql += QStringLiteral(" limit ? offset ?");
-        params.emplace_back(std::int64_t{pageSize});
-        params.emplace_back(std::int64_t{page - 1} * pageSize);
-    }
-    if (connection_->GetTable(sql, table, params) != 0)
-        return std::nullopt;
-    if (!conditions.isEmpty()) {
-        if (table.rows > 0) {
-            total = static_cast<int>(NumberOf(table.Cell(0, 9)));
-        } else if (page > 1 && pageSize > 0) {
-            // A page past the end: count the matches on their own.
-            params.resize(params.size() - 2);
-            TSqlTable count;
-            if (connection_->GetTable(QStringLiteral("select count(*) as recordNum from tblcard where ")
-                                          + conditions.join(QStringLiteral(" and ")),
-                                      count, params)
-                != 0)
-                return std::nullopt;
-            total = count.rows > 0 ? static_cast<int>(NumberOf(count.Cell(0, 0))) : 0;
-        } else {
-            total = 0;
+        total = count.rows > 0 ? static_cast<int>(NumberOf(count.Cell(0, 0))) : 0;
+        QString sql = QStringLiteral("select rowid,") + kCardColumns
+                      + QStringLiteral(" from tblcard order by fnReceiveTime desc");
+        TSqlParams params;
+        if (paged) {
+            sql += QStringLiteral(" limit ? offset ?");
+            params = {std::int64_t{pageSize}, std::int64_t{page - 1} * pageSize};
         }
+        TSqlTable table;
+        if (connection_->GetTable(sql, table, params) != 0)
+            return std::nullopt;
+        QList<tagBrowcard_oParam> cards;
+        cards.reserve(table.rows);
+        for (auto& [rowid, card] : CardsOf(table))
+            cards.append(std::move(card));
+        return cards;
     }
 
-    QList<tagBrowcard_oParam> cards;
-    cards.reserve(table.rows);
+    std::vector<std::int64_t> matches;
+    {
+        std::lock_guard lock(searchMutex_);
+        if (searchStale_ && !RebuildSearchIndex())
+            return std::nullopt;
+        matches = search_.Find(words);
+    }
+    total = static_cast<int>(matches.size());
+    if (paged) {
+        const size_t first = std::min(matches.size(), size_t(page - 1) * size_t(pageSize));
+        const size_t last = std::min(matches.size(), first + size_t(pageSize));
+        matches = std::vector<std::int64_t>(matches.begin() + std::ptrdiff_t(first),
+                                            matches.begin() + std::ptrdiff_t(last));
+    }
+    return CardsOfRows(matches);
+}
+
+void TSqliteMethod::SearchIndexStale()
+{
+    std::lock_guard lock(searchMutex_);
+    searchStale_ = true;
+}
+
+bool TSqliteMethod::RebuildSearchIndex()
+{
+    TSqlTable table;
+    if (connection_->GetTable(QStringLiteral("select rowid,fnReceiveTime,fsName,fsCompany,fsNamePy,fsNameAllPy,"
+                                             "fsCompanyPy,fsCompanyAllPy from tblcard"),
+                              table)
+        != 0)
+        return false;
+    std::vector<TCardSearchIndex::Card> cards(size_t(table.rows));
     for (int i = 0; i < table.rows; ++i) {
-        tagBrowcard_oParam card;
-        card.cardid = TextOf(table.Cell(i, 0));
-        card.userid = TextOf(table.Cell(i, 1));
-        card.exid = TextOf(table.Cell(i, 2));
-        card.cardtype = static_cast<int>(NumberOf(table.Cell(i, 3)));
-        card.type = static_cast<int>(NumberOf(table.Cell(i, 4)));
-        card.source = static_cast<int>(NumberOf(table.Cell(i, 5)));
-        card.name101 = TextOf(table.Cell(i, 6));
-        card.company102 = TextOf(table.Cell(i, 7));
-        card.receivetime = NumberOf(table.Cell(i, 8));
-        cards.append(std::move(card));
+        TCardSearchIndex::Card& card = cards[size_t(i)];
+        card.rowid = NumberOf(table.Cell(i, 0));
+        card.receiveTime = NumberOf(table.Cell(i, 1));
+        for (int t = 0; t < TCardSearchIndex::kTexts; ++t)
+            card.texts[size_t(t)] = TextOf(table.Cell(i, 2 + t));
+    }
+    search_.Build(std::move(cards));
+    searchStale_ = false;
+    return true;
+}
+
+std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::CardsOfRows(const std::vector<std::int64_t>& rowids)
+{
+    QHash<std::int64_t, tagBrowcard_oParam> found;
+    found.reserve(qsizetype(rowids.size()));
+    for (size_t start = 0; start < rowids.size(); start += kIdsPerStatement) {
+        const size_t count = std::min(size_t(kIdsPerStatement), rowids.size() - start);
+        const TSqlParams params(rowids.begin() + std::ptrdiff_t(start), rowids.begin() + std::ptrdiff_t(start + count));
+        const QString sql = QStringLiteral("select rowid,") + kCardColumns
+                            + QStringLiteral(" from tblcard where rowid in (?")
+                            + QStringLiteral(",?").repeated(qsizetype(count) - 1) + QStringLiteral(")");
+        TSqlTable table;
+        if (connection_->GetTable(sql, table, params) != 0)
+            return std::nullopt;
+        for (auto& [rowid, card] : CardsOf(table))
+            found.insert(rowid, std::move(card));
+    }
+    // Cards deleted since the index was read are left out.
+    QList<tagBrowcard_oParam> cards;
+    cards.reserve(found.size());
+    for (std::int64_t rowid : rowids) {
+        if (auto it = found.find(rowid); it != found.end())
+            cards.append(std::move(*it));
     }
     return cards;
 }

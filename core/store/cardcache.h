@@ -1,4 +1,5 @@
 #pragma once
+#include "core/store/cardsearchindex.h"
 #include "core/store/sqlitehelper.h"
 #include "records/cardrecords.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The local copy of one user's card collection: an in-memory SQLite database loaded from
@@ -43,7 +45,8 @@ public:
     // The service time the last synchronisation started; 0 when unknown.
     std::int64_t GetLastUpdate();
     // Cards in which every blank-separated word of `query` occurs in the name, the company
-    // or their pinyin keys, newest receive time first. `page` and `pageSize` count from 1;
+    // or their pinyin keys (ASCII letters without regard to case; "%" and "_" are plain
+    // characters), newest receive time first. `page` and `pageSize` count from 1;
     // either 0 gives every match. `total` is the full count. std::nullopt when not ready or
     // the query fails.
     std::optional<QList<tagBrowcard_oParam>> SearchCards(int& total, int page, int pageSize, const QString& query);
@@ -53,10 +56,18 @@ public:
 
 private:
     bool SetUp();
+    // After a change of the cards, the next word search reads them all into a new index.
+    void SearchIndexStale();
+    bool RebuildSearchIndex();
+    // The cards of these row ids, in this order (those gone meanwhile left out).
+    std::optional<QList<tagBrowcard_oParam>> CardsOfRows(const std::vector<std::int64_t>& rowids);
 
     QString userId_;
     QString dataFolder_;
     std::unique_ptr<TSQLiteHelper> connection_;
     bool ready_ = false;
     bool newFile_ = false;
+    std::mutex searchMutex_;
+    TCardSearchIndex search_;
+    bool searchStale_ = true;
 };

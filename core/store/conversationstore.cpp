@@ -7,9 +7,16 @@
 
 QString ContainsPattern(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    return QLatin1Char('%') + doubled + QLatin1Char('%');
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('%');
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    escaped += QLatin1Char('%');
+    return escaped;
 }
 
 QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
@@ -17,7 +24,7 @@ QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
     QList<tagEnumChatPersonParam> items;
     std::lock_guard lock(g_StoreLock);
     LocalDb().Read("select fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,fsRemark,"
-                   "fsStatus,fsComid from tbmessagelist where fsSenduserid like ? and fsUserid=?"
+                   "fsStatus,fsComid from tbmessagelist where fsSenduserid like ? escape '\\' and fsUserid=?"
                    " order by fsLasttime asc",
                    {ContainsPattern(pattern), g_UserInfo.UserId()}, [&](const TStoreRow& row) {
                        tagEnumChatPersonParam item;

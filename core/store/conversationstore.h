@@ -31,6 +31,6 @@ int DbMsgListDelete(const QString& partnerId, int kind);
 int DbMsgDeleteOfList(const QString& conversationId);
 int DbGroupMsgDeleteOfList(const QString& conversationId);
 
-// A LIKE pattern that finds `text` anywhere: wrapped in "%", a "%" inside doubled (so it
-// still matches any run; "_" matches any one character, as typed).
+// A LIKE pattern that finds `text` anywhere, for `like ? escape '\'`: wrapped in "%", with
+// "%", "_" and "\" inside escaped, so that each stands for itself.
 QString ContainsPattern(const QString& text);

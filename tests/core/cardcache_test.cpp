@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,6 +216,9 @@ TEST_F(CardCacheTest, SearchMatchesEveryWordInAnyOfTheSixColumns)
         {"\"hi\"", {"quote"}},
         {"100%", {"quote"}},
         {"under_score", {"quote"}},
+        {"r_s", {"quote"}},
+        {"10_%", {}},          // as wildcards these would find "100%"
+        {"under%score", {}},   // and "under_score"
         {"' OR 1=1 --", {}},
         {"nothing", {}},
     };
@@ -296,3 +301,121 @@ TEST_F(CardCacheTest, MessageErrorsKeepOneRowPerId)
 }
 
 }  // namespace
+
+namespace {
+
+// A LIKE pattern for the sqlite3 shell, as a quoted SQL literal: the word anywhere, with
+// "%", "_" and "\" standing for themselves.
+QString LikeLiteral(const QString& word)
+{
+    QString escaped = word;
+    escaped.replace(QStringLiteral("\\"), QStringLiteral("\\\\"))
+        .replace(QStringLiteral("%"), QStringLiteral("\\%"))
+        .replace(QStringLiteral("_"), QStringLiteral("\\_"))
+        .replace(QStringLiteral("'"), QStringLiteral("''"));
+    return QStringLiteral("'%") + escaped + QStringLiteral("%'");
+}
+
+// What SQLite's own LIKE finds for the query in the cache file: the ids, newest first.
+QString LikeQuery(const QString& query)
+{
+    QStringList conditions;
+    for (const QString& word : query.split(u' ', Qt::SkipEmptyParts)) {
+        const QString p = LikeLiteral(word);
+        QStringList columns;
+        for (const char* column : {"fsName", "fsCompany", "fsNamePy", "fsNameAllPy", "fsCompanyPy", "fsCompanyAllPy"})
+            columns.append(QString::fromLatin1(column) + QStringLiteral(" like ") + p + QStringLiteral(" escape '\\'"));
+        conditions.append(QStringLiteral("(") + columns.join(QStringLiteral(" or ")) + QStringLiteral(")"));
+    }
+    return QStringLiteral("select 'q', coalesce(group_concat(fsCardID, ','), '') from (select fsCardID from tblcard")
+           + (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")))
+           + QStringLiteral(" order by fnReceiveTime desc);");
+}
+
+}  // namespace
+
+// The word search answers as SQLite's LIKE over the six columns does (ASCII letters without
+// regard to case, everything else as it is; "%", "_" and "\" as plain characters), checked
+// by the sqlite3 shell on the saved cache: a table of queries, then substrings of the cards.
+TEST_F(CardCacheTest, SearchFindsWhatLikeFindsOverTheSixColumns)
+{
+    QList<tagBrowcard_oParam> cards{
+        Card("zw", QStringLiteral("张伟"), QStringLiteral("北京科技有限公司"), 20),
+        Card("wf", QStringLiteral("王芳"), QStringLiteral("上海贸易 500 shares"), 19),
+        Card("latin", "Zhang Wei", "ACME_Corp 50% off", 18),
+        Card("slash", QStringLiteral("李娜"), "abc\\def", 17),
+        Card("accent", QStringLiteral("Émile"), QStringLiteral("école"), 16),
+        Card("digits", QStringLiteral("赵敏"), QStringLiteral("深圳 2024 科技"), 15),
+        Card("emoji", QStringLiteral("陈静"), QStringLiteral("😀 emoji co"), 14),
+        Card("upper", "ZHANGSAN", "Zhangjiakou", 13),
+        Card("abc", "abc", "a.c", 12),
+        Card("empty", "", "", 11),
+    };
+    std::mt19937 random(11);
+    const QStringList pool = QStringLiteral("张 王 李 赵 伟 芳 科 技 公 司 北 京 a A b B z Z 0 1 _ % \\ é 😀 · .")
+                                 .split(u' ') << QStringLiteral(" ");
+    for (int i = 0; i < 300; ++i) {
+        QString name, company;
+        for (int k = int(random() % 6); k > 0; --k)
+            name += pool.at(qsizetype(random() % pool.size()));
+        for (int k = int(random() % 10); k > 0; --k)
+            company += pool.at(qsizetype(random() % pool.size()));
+        cards.append(Card(QStringLiteral("r%1").arg(i), name, company, 1000 + i));
+    }
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        cache.InsertCards(cards);
+    }
+    QStringList queries{"zhang", "ZHANG", QStringLiteral("张"), QStringLiteral("张伟"), QStringLiteral("科技"), "kj",
+                        "keji", "bjkjyxgs", "50%", "500", "%", "_", "a_c", "acme_", "\\", "c\\d",
+                        QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("émile"), QStringLiteral("ÉCOLE"),
+                        "2024", "20", QStringLiteral("😀"), "zhang wei", "wei zhang", "z", "zw", QStringLiteral("科技 深圳"),
+                        "nothing", "li", "LI", "a.c", "'", "  zhang  "};
+    // Pieces of the random cards' own texts, whole characters each.
+    for (int i = 0; i < 200; ++i) {
+        const tagBrowcard_oParam& card = cards[10 + qsizetype(random() % 300)];
+        const QList<uint> text = (random() % 2 ? card.name101 : card.company102).toUcs4();
+        if (text.isEmpty())
+            continue;
+        const qsizetype from = qsizetype(random() % text.size());
+        const QList<uint> piece = text.mid(from, qsizetype(1 + random() % 4));
+        queries.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(piece.constData()), piece.size()));
+    }
+    QString script;
+    for (const QString& q : queries)
+        script += LikeQuery(q);
+    const QStringList expected = Shell(FileOf("u1"), script).split(u'\n');
+    ASSERT_EQ(expected.size(), queries.size());
+
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(queries[i].toStdString());
+        int total = -1;
+        const auto found = cache.SearchCards(total, 0, 0, queries[i]);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(QStringLiteral("q|") + Ids(found).join(u','), expected[i]);
+        EXPECT_EQ(total, found->size());
+    }
+}
+
+// A search after inserting, replacing or deleting cards sees the change.
+TEST_F(CardCacheTest, SearchFollowsEveryChangeOfTheCards)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    int total = 0;
+    const auto find = [&](const char* query) { return Ids(cache.SearchCards(total, 1, 20, QString::fromUtf8(query))); };
+    QList<tagBrowcard_oParam> first{Card("a", "alpha", "acme", 1), Card("b", "beta", "acme", 2)};
+    cache.InsertCards(first);
+    EXPECT_EQ(find("acme"), (QStringList{"b", "a"}));
+    QList<tagBrowcard_oParam> replaced{Card("a", "alpha", "other", 3), Card("c", "gamma", "acme", 0)};
+    cache.InsertCards(replaced);
+    EXPECT_EQ(find("acme"), (QStringList{"b", "c"}));
+    EXPECT_EQ(find("other"), (QStringList{"a"}));
+    cache.DeleteCardsByIds({"b"}, 0);
+    EXPECT_EQ(find("acme"), (QStringList{"c"}));
+    cache.DeleteCardsByIds({"ex-c"}, 1);
+    EXPECT_TRUE(find("acme").isEmpty());
+    cache.ClearCards();
+    EXPECT_TRUE(find("alpha").isEmpty());
+    EXPECT_EQ(total, 0);
+}

@@ -51,6 +51,37 @@ TEST_F(LocalStoreConversationTest, FindListsOnlyTheLocalUsersConversationsOldest
     EXPECT_EQ(DbMsgListFind("p").size(), 2) << "a pattern matches partner ids that contain it";
 }
 
+// "%", "_" and "\" in a pattern are plain characters, not LIKE's wildcards.
+TEST_F(LocalStoreConversationTest, FindTakesWildcardCharactersAsTheyAre)
+{
+    for (const char* partner : {"user_1", "userX1", "50%off", "500ff", "a\\b", "ab"})
+        DbMsgListSave(Conversation(QString::fromUtf8(partner)), 1);
+    const struct {
+        const char* pattern;
+        QStringList found;
+    } cases[] = {
+        {"r_1", {"user_1"}},
+        {"_", {"user_1"}},
+        {"50%", {"50%off"}},
+        {"%", {"50%off"}},
+        {"0%o", {"50%off"}},
+        {"a\\b", {"a\\b"}},
+        {"\\", {"a\\b"}},
+        {"USER", {"user_1", "userX1"}},
+        {"", {"user_1", "userX1", "50%off", "500ff", "a\\b", "ab"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        QStringList found;
+        for (const auto& item : DbMsgListFind(QString::fromUtf8(c.pattern)))
+            found.append(item.senduserid);
+        found.sort();
+        QStringList expected = c.found;
+        expected.sort();
+        EXPECT_EQ(found, expected);
+    }
+}
+
 TEST_F(LocalStoreConversationTest, SavingTwiceKeepsOneRowAndItsId)
 {
     EXPECT_EQ(DbMsgListSave(Conversation("p1"), 1), 1);
