@@ -62,6 +62,30 @@ constexpr const char* kSchema[] = {
     "create index tbsystemmsg_fsuserid on tbsystemmsg (fsUserid)",
 };
 
+// Conversations whose messages' sequence numbers and times do not rise together (or lack
+// one). Any other conversation is paged below an anchor along its sequence numbers alone,
+// which then give the order of the times too: a walk of one page's length. Triggers keep
+// the list for every writer of the file; a conversation once listed stays listed. The
+// check on insert looks only at the neighbours by number, which suffices while the two
+// orders agree.
+constexpr const char* kMixedOrderTable = "create table tbmixedorder (fsListID TEXT NOT NULL PRIMARY KEY)";
+constexpr const char* kOrderSchema[] = {
+    "create index %1_fsListIDsn on %1 (fsListID, fsChatsn, fsChatdate)",
+    "insert or ignore into tbmixedorder select distinct fsListID from (select fsListID, fsChatsn, fsChatdate,"
+    " lag(fsChatdate) over (partition by fsListID order by fsChatsn, fsChatdate) as previous from %1)"
+    " where fsChatsn is null or fsChatdate is null or fsChatdate < previous",
+    "create trigger %1_order after insert on %1"
+    " when not exists (select 1 from tbmixedorder where fsListID=new.fsListID) and ("
+    "new.fsChatsn is null or new.fsChatdate is null"
+    " or coalesce((select fsChatdate from %1 where fsListID=new.fsListID and fsChatsn<new.fsChatsn"
+    " order by fsChatsn desc, fsChatdate desc limit 1) > new.fsChatdate, 0)"
+    " or coalesce((select fsChatdate from %1 where fsListID=new.fsListID and fsChatsn>new.fsChatsn"
+    " order by fsChatsn asc, fsChatdate asc limit 1) < new.fsChatdate, 0))"
+    " begin insert or ignore into tbmixedorder values (new.fsListID); end",
+    "create trigger %1_reorder after update of fsListID, fsChatsn, fsChatdate on %1"
+    " begin insert or ignore into tbmixedorder values (new.fsListID); end",
+};
+
 constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
                                    "tbmsgattach", "tbsystemmsg"};
 
@@ -70,6 +94,39 @@ std::atomic<TLocalDb*> g_localDb{nullptr};
 int Run(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+bool HasTable(sqlite3* db, const char* name)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select 1 from sqlite_master where type='table' and name=?", -1, &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+        found = sqlite3_step(statement) == SQLITE_ROW;
+    }
+    sqlite3_finalize(statement);
+    return found;
+}
+
+// The list of conversations in mixed order, its indexes and triggers, made once for a
+// store of any age and filled from the messages it holds.
+bool AddOrderMarks(sqlite3* db)
+{
+    if (HasTable(db, "tbmixedorder"))
+        return true;
+    bool ok = Run(db, "begin immediate") == SQLITE_OK && Run(db, kMixedOrderTable) == SQLITE_OK;
+    for (const char* table : {"tbmessagedetail", "tbmessagegroupdetail"}) {
+        for (const char* statement : kOrderSchema)
+            ok = ok && Run(db, QByteArray(statement).replace("%1", table).constData()) == SQLITE_OK;
+    }
+    if (!ok || Run(db, "commit") != SQLITE_OK) {
+        WriteLog(QStringLiteral("local database: can't add the message order list: %1")
+                     .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        Run(db, "rollback");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -150,6 +207,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
             return OpenResult::Failed;
         }
     }
+    // Without the list (a full disk at the first start of this version) pages take the
+    // general way.
+    orderMarks_ = AddOrderMarks(db);
     db_ = db;
     return empty ? OpenResult::Created : OpenResult::Opened;
 }

@@ -58,12 +58,16 @@ public:
     std::int64_t ReadNumber(const char* sql, const TSqlParams& params);
 
     sqlite3* Handle() const { return db_; }
+    // True when the store lists the conversations whose messages' sequence numbers and
+    // times do not rise together (tbmixedorder).
+    bool HasOrderMarks() const { return orderMarks_; }
 
 private:
     sqlite3_stmt* Prepare(const char* sql, const TSqlParams& params);
     [[noreturn]] void Fail(int rc) const;
 
     sqlite3* db_ = nullptr;
+    bool orderMarks_ = false;
     TStatementCache statements_;
 };
 

@@ -23,11 +23,9 @@ void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& att
     }
 }
 
-// The page select for a table: the columns, then the filters the mode and anchor ask for.
-// Only fixed pieces make up the text; the values are bound.
-// Which index serves a page below an anchor: walking the conversation from its newest
-// message down is quick for an anchor near the top, the range of sequence numbers below the
-// anchor for one near the bottom. The walk reads index entries only, the range reads and
+// Which index serves a page below an anchor in a conversation whose numbers and times
+// disagree: walking the conversation from its newest message down is quick for an anchor
+// near the top, the range of sequence numbers below the anchor for one near the bottom. The walk reads index entries only, the range reads and
 // sorts whole rows (about four times the cost each), hence the weight. The numbers of the
 // conversation's newest and oldest messages (two index lookups) tell where the anchor lies;
 // the result is the same either way.
@@ -42,6 +40,16 @@ const char* AnchorIndex(TLocalDb& db, const char* table, const QString& conversa
     return high - before <= 4 * (before - low) ? "_fsListID" : "_fsChatsn";
 }
 
+// True when the conversation's sequence numbers rise with its times, so that below an
+// anchor the newest by time are the highest numbers.
+bool OrderAgrees(TLocalDb& db, const QString& conversationId)
+{
+    return db.HasOrderMarks()
+           && db.ReadNumber("select count(*) from tbmixedorder where fsListID=?", {conversationId}) == 0;
+}
+
+// The page select for a table: the columns, then the filters the mode and anchor ask for.
+// Only fixed pieces make up the text; the values are bound.
 QByteArray PageSql(const char* columns, const char* table, int mode, int before, const char* index)
 {
     QByteArray sql = QByteArray("select ") + columns + " from " + table;
@@ -52,10 +60,24 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
         sql += " and fsStatus=1";
     if (before >= 0)
         sql += " and fsChatsn<?";
-    sql += " order by fsChatdate desc";
+    // Equal times newest number first. Along the numbers (equal numbers by time) that is
+    // the same order where numbers and times agree.
+    sql += qstrcmp(index, "_fsListIDsn") == 0 ? " order by fsChatsn desc, fsChatdate desc"
+                                              : " order by fsChatdate desc, fsChatsn desc";
     if (mode == 0)
         sql += " limit ?";
     return sql;
+}
+
+// Which index serves the page: none for the newest rows or the unread ones; below an
+// anchor the numbers where they agree with the times, else the better of the two walks.
+const char* PageIndex(TLocalDb& db, const char* table, const QString& conversationId, int mode, int before)
+{
+    if (mode == 1 || before < 0)
+        return nullptr;
+    if (mode == 0 && OrderAgrees(db, conversationId))
+        return "_fsListIDsn";
+    return AnchorIndex(db, table, conversationId, before);
 }
 
 TSqlParams PageParams(const QString& conversationId, int count, int mode, int before)
@@ -159,8 +181,7 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
         TLocalDb& db = LocalDb();
         TStoreTransaction transaction(db);
         const QByteArray sql =
-            PageSql(columns, table, mode, before,
-                    mode != 1 && before >= 0 ? AnchorIndex(db, table, conversationId, before) : nullptr);
+            PageSql(columns, table, mode, before, PageIndex(db, table, conversationId, mode, before));
         db.Read(sql.constData(), PageParams(conversationId, count, mode, before),
                 [&](const TStoreRow& row) { page.append(readRow(row)); });
         const QByteArray markRead = QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=?";

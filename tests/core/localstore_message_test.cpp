@@ -157,6 +157,84 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesFollowTimeWhenNumbersDisagree)
     EXPECT_EQ(Sequence(*DbMsgPage("p1", 4, 0, 8)), (QList<int>{7, 1, 2, 4}));
 }
 
+// Pages below every anchor, checked against the plain statement run by the sqlite3 shell:
+// conversations whose numbers and times agree (with equal times and equal numbers), one
+// that disagrees from the start and one that turns to disagree with a late message.
+TEST_F(LocalStoreMessageTest, AnchoredPagesMatchThePlainStatementWhateverTheOrder)
+{
+    struct Row {
+        int sn;
+        std::int64_t date;
+    };
+    const struct {
+        const char* partner;
+        std::vector<Row> rows;
+        bool mixed;
+    } conversations[] = {
+        {"agree", {{1, 100}, {2, 200}, {3, 200}, {4, 300}, {6, 600}, {6, 650}, {9, 900}, {10, 1000}, {12, 1200}}, false},
+        {"disagree", {{1, 600}, {2, 500}, {3, 100}, {4, 400}, {5, 300}, {7, 700}, {8, 800}}, true},
+        // in order at first; the last one, an old message with a high number, turns it
+        {"turns", {{2, 200}, {3, 300}, {5, 500}, {8, 800}, {9, 50}}, true},
+        // a message filling a gap in the numbers at the right time keeps the order
+        {"gap", {{2, 200}, {6, 600}, {4, 400}, {5, 500}, {1, 100}, {9, 900}}, false},
+    };
+    int chat = 0;
+    for (const auto& c : conversations) {
+        OpenConversation(c.partner);
+        for (const Row& r : c.rows)
+            ASSERT_EQ(DbMsgAdd(c.partner, Message(QStringLiteral("c%1").arg(++chat), r.sn, r.date), 0), 1);
+    }
+    for (const auto& c : conversations) {
+        SCOPED_TRACE(c.partner);
+        EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmixedorder m join tbmessagelist l on l.fsID=m.fsListID"
+                                       " where l.fsSenduserid='%1'")
+                            .arg(c.partner)),
+                  c.mixed ? "1" : "0");
+        for (int before = 0; before <= 14; ++before) {
+            for (int count : {1, 2, 3, 10}) {
+                SCOPED_TRACE(testing::Message() << "before " << before << " count " << count);
+                const QString expected = Shell(
+                    QStringLiteral("select coalesce(group_concat(fsChatsn || '@' || fsChatdate), '') from (select d.fsChatsn,"
+                                   " d.fsChatdate from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
+                                   " where l.fsSenduserid='%1' and d.fsChatsn<%2 order by d.fsChatdate desc,"
+                                   " d.fsChatsn desc limit %3)")
+                        .arg(c.partner)
+                        .arg(before)
+                        .arg(count));
+                const auto page = DbMsgPage(c.partner, count, 0, before);
+                ASSERT_TRUE(page.has_value());
+                QStringList got;
+                for (const auto& m : *page)
+                    got.append(QStringLiteral("%1@%2").arg(m.id).arg(m.chatdate));
+                EXPECT_EQ(got.join(u','), expected);
+            }
+        }
+    }
+}
+
+// A store made before the list of mixed-order conversations gets it filled at opening.
+TEST_F(LocalStoreMessageTest, OpeningAnOlderStoreListsItsMixedOrderConversations)
+{
+    OpenConversation("mixed");
+    ASSERT_EQ(DbMsgAdd("mixed", Message("x1", 1, 500), 0), 1);
+    ASSERT_EQ(DbMsgAdd("mixed", Message("x2", 2, 400), 0), 1);
+    Fill(5, 0);
+    store_.reset();
+    Shell("drop trigger tbmessagedetail_order; drop trigger tbmessagedetail_reorder;"
+          " drop trigger tbmessagegroupdetail_order; drop trigger tbmessagegroupdetail_reorder;"
+          " drop index tbmessagedetail_fsListIDsn; drop index tbmessagegroupdetail_fsListIDsn;"
+          " drop table tbmixedorder;");
+    store_ = std::make_unique<TdmOtherStore>(folder_);
+    ASSERT_TRUE(store_->OpenLocalDb());
+    EXPECT_EQ(Shell("select l.fsSenduserid from tbmixedorder m join tbmessagelist l on l.fsID=m.fsListID"), "mixed");
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 1, 0, 3)), QList<int>{1});
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 4)), (QList<int>{3, 2}));
+    // The triggers are back: a late old message turns p1.
+    ASSERT_EQ(DbMsgAdd("p1", Message("late", 6, 10), 0), 1);
+    EXPECT_EQ(Shell("select count(*) from tbmixedorder"), "2");
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 2, 0, 7)), (QList<int>{5, 4}));
+}
+
 TEST_F(LocalStoreMessageTest, APageMarksEveryUnreadMessageRead)
 {
     Fill(25, 5);
