@@ -53,10 +53,15 @@ bool TTcpNewBaseThread::ConnectOnce()
         WriteLog(QStringLiteral("Recv Thread connect tcpserver failed: no message server configured"));
         return false;
     }
-    WriteLog(QStringLiteral("Recv Thread Disconnect..."));
+    // While the certificate stays refused, the caller logs one line per try.
+    const bool quiet = !certificateRefusal_.isEmpty();
+    certificateRefusal_.clear();
+    if (!quiet)
+        WriteLog(QStringLiteral("Recv Thread Disconnect..."));
     client->Disconnect();
     try {
-        WriteLog(QStringLiteral("Recv Thread connect tcpserver..."));
+        if (!quiet)
+            WriteLog(QStringLiteral("Recv Thread connect tcpserver..."));
         client->Connect();
         if (!client->Connected()) {
             WriteLog(QStringLiteral("Connect tcp server failed..."));
@@ -66,6 +71,9 @@ bool TTcpNewBaseThread::ConnectOnce()
         client->SetReadTimeout(state_->Options().readTimeoutMs);
         WriteLog(QStringLiteral("Recv Thread connect tcpserver success..."));
         return true;
+    } catch (const TTcpCertificateError& e) {
+        certificateRefusal_ = What(e);
+        return false;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Recv Thread connect tcpserver exception:"));
         WriteLog(What(e));
@@ -77,10 +85,13 @@ bool TTcpNewBaseThread::ConnectOnce()
 
 bool TTcpNewBaseThread::Connect()
 {
-    bool ok = false;
-    for (int i = 0; i < kConnectTries && !ok; ++i)
-        ok = ConnectOnce();
-    return ok;
+    for (int i = 0; i < kConnectTries; ++i) {
+        if (ConnectOnce())
+            return true;
+        if (!certificateRefusal_.isEmpty())
+            return false;
+    }
+    return false;
 }
 
 QByteArray TTcpNewBaseThread::ReadAnswer()

@@ -18,7 +18,7 @@ public:
     explicit TTcpNewBaseThread(std::shared_ptr<TTcpConnState> state);
 
     bool ConnectOnce();
-    // Up to 10 ConnectOnce, no pause between them.
+    // Up to 10 ConnectOnce, no pause between them; one only when the certificate is refused.
     bool Connect();
     bool HandShake();
     bool FirstLogin();
@@ -46,6 +46,10 @@ public:
     QByteArray versionText;
     std::int16_t buildNumber = 0;
 
+    // Why the last connect failed when the server's certificate was refused; empty after
+    // any other outcome.
+    QString CertificateRefusal() const { return certificateRefusal_; }
+
 protected:
     void Execute() override {}
     // Reads one login answer with the login time-out; empty when the read failed.
@@ -55,4 +59,5 @@ protected:
     // The connection the last successful connect opened; reads are bound to it so that a
     // connection another thread opened meanwhile is never read here.
     std::uint64_t session_ = 0;
+    QString certificateRefusal_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 #include "message/conn/tcpmsgclient.h"
+#include "message/pushframe.h"
 #include "records/accountrecords.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -26,13 +28,16 @@ struct TcpAuthCode {
 // service facades; nothing (or an exception) when the service gave none.
 using TcpAuthCodeSource = std::function<std::optional<TcpAuthCode>()>;
 
-// Where the receive thread hands what has to outlive a frame: pushes (already acknowledged)
-// and the user's own messages once the server accepted them. Installed by the layer that
-// stores messages; without one nothing is stored.
+// Where the receive thread hands what has to outlive a frame: pushes, which it acknowledges
+// only once they are stored, and the user's own messages once the server accepted them.
+// Installed by the layer that stores messages; without one nothing is stored.
 class ITcpRecvStore {
 public:
     virtual ~ITcpRecvStore() = default;
-    virtual void StorePush(TTcpNewRecvThread& thread, std::int32_t command, const QByteArray& frame) = 0;
+    // Pushes that arrived together, in order. Returns how many of them, from the first, may
+    // be acknowledged: stored, or never storable. The others wait for the server to deliver
+    // them again.
+    virtual int StorePushes(TTcpNewRecvThread& thread, const QList<TPushFrame>& pushes) = 0;
     virtual void StoreSentPersonMessage(TTcpNewRecvThread& thread, std::int32_t command,
                                         tagNewTcpSendMsgParam& record) = 0;
     virtual void StoreSentGroupMessage(TTcpNewRecvThread& thread, std::int32_t command,
@@ -47,6 +52,8 @@ struct TcpConnOptions {
     int readTimeoutMs = 120000;
     int connectTimeoutMs = 10000;
     int retryPauseMs = 5000;      // after a failed login of the receive thread
+    // After a refused certificate the pause doubles from retryPauseMs up to this.
+    int mostCertificatePauseMs = 300000;
     QString caFile;               // trusted CAs for msgs://; empty: the system trust store
     // The service configuration with the message host and port; null when none is known.
     std::function<std::shared_ptr<const tagConfigParam>()> config;

@@ -272,7 +272,7 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
         else if (e == SSL_ERROR_WANT_WRITE)
             events = POLLOUT;
         else if (SSL_get_verify_result(s->ssl) != X509_V_OK)
-            throw TTcpClientError(std::string("certificate refused: ") +
+            throw TTcpCertificateError(std::string("certificate refused: ") +
                                   X509_verify_cert_error_string(SSL_get_verify_result(s->ssl)));
         else
             throw TTcpClientError(SslErrorText("TLS hand shake failed"));
@@ -374,4 +374,19 @@ void TTcpMsgClient::Read(char* out, qsizetype n, std::uint64_t serial)
         if (!WaitFd(s->fd, events, readTimeoutMs_))
             throw TTcpClientError("Read timed out.");
     }
+}
+
+bool TTcpMsgClient::InputWaiting(std::uint64_t serial) const
+{
+    auto s = Current();
+    if (!s || s->down || (serial != 0 && s->serial != serial))
+        return false;
+    if (s->ssl) {
+        // Only what OpenSSL has decrypted already: bytes on the socket may be a record that
+        // carries no data (a session ticket), and reading it would wait for the next frame.
+        std::unique_lock lk(s->sslMutex);
+        return SSL_pending(s->ssl) > 0;
+    }
+    pollfd p{s->fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }

@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The server's certificate or its name was refused: no network trouble, and trying again at
+// once will not change it.
+class TTcpCertificateError : public TTcpClientError {
+public:
+    using TTcpClientError::TTcpClientError;
+};
+
 // One client end of the message connection: a POSIX socket with poll time-outs, and TLS
 // (1.2 or later, certificate and host name verified) when made for "msgs://".
 //
@@ -54,6 +61,9 @@ public:
     // Read exactly `n` bytes, or throw (time-out, closed, replaced when `serial` is not 0 and
     // differs from the current connection's).
     void Read(char* out, qsizetype n, std::uint64_t serial = 0);
+    // True when bytes of the connection `serial` (0: the current one) can be read without
+    // waiting; false when there are none yet or the connection is gone.
+    bool InputWaiting(std::uint64_t serial = 0) const;
 
 private:
     struct Session;

@@ -7,12 +7,21 @@
 
 #include <json/value.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kAnswerMinSize = 21;
 constexpr int kChatIdWidth = 40;
 constexpr int kPushSequenceOffset = 49;
 constexpr int kPushMinSize = 53;
+// Pushes already waiting when one is read go to the store together, up to this many.
+constexpr qsizetype kMostPushesTogether = 200;
+
+bool IsPush(std::int32_t command)
+{
+    return command >= kCmdPushFirst && command <= kCmdPushLast;
+}
 
 bool CarriesLists(std::int32_t command)
 {
@@ -71,27 +80,50 @@ bool TTcpNewRecvThread::LoginAndBeat()
         std::lock_guard write(state_->tcpWriteLock);
         ok = Login();
     }
-    if (ok)
+    if (ok) {
+        holdAcknowledgements_ = false;
+        certificatePauseMs_ = 0;
         KickHeartbeat();
+    }
     return ok;
+}
+
+void TTcpNewRecvThread::PauseAfterFailedLogin()
+{
+    const TcpConnOptions& options = state_->Options();
+    if (CertificateRefusal().isEmpty()) {
+        certificatePauseMs_ = 0;
+        state_->PauseWhile(generation, options.retryPauseMs);
+        return;
+    }
+    certificatePauseMs_ = certificatePauseMs_ == 0
+                              ? options.retryPauseMs
+                              : int(std::min<qint64>(qint64(certificatePauseMs_) * 2, options.mostCertificatePauseMs));
+    WriteLog(QStringLiteral("Recv Thread: the message server's %1; next try in %2 ms")
+                 .arg(CertificateRefusal())
+                 .arg(certificatePauseMs_));
+    state_->PauseWhile(generation, certificatePauseMs_);
 }
 
 void TTcpNewRecvThread::Execute()
 {
-    const int pause = state_->Options().retryPauseMs;
     while (Current()) {
         if (!LoginAndBeat()) {
-            state_->PauseWhile(generation, pause);
+            PauseAfterFailedLogin();
             continue;
         }
-        bool failed = true;
         for (;;) {
             if (!Current())
                 return;
+            bool failed;
             try {
                 failed = !Dispatch();
-            } catch (const std::exception&) {
-                // judged like the pass before it
+            } catch (const std::exception& e) {
+                // Reads catch their own errors, so this came from acting on a frame: the
+                // connection is sound and the waiting messages still wait for their answers.
+                WriteLog(QStringLiteral("Recv Thread: a frame could not be handled: %1")
+                             .arg(QString::fromLocal8Bit(e.what())));
+                failed = false;
             }
             if (!failed)
                 continue;
@@ -99,7 +131,7 @@ void TTcpNewRecvThread::Execute()
             if (!Current())
                 return;
             if (!LoginAndBeat())
-                state_->PauseWhile(generation, pause);
+                PauseAfterFailedLogin();
         }
     }
 }
@@ -107,8 +139,11 @@ void TTcpNewRecvThread::Execute()
 bool TTcpNewRecvThread::Dispatch()
 {
     QByteArray frame;
-    if (!ReadPacket(frame))
-        return false;
+    return ReadPacket(frame) && DispatchFrame(frame);
+}
+
+bool TTcpNewRecvThread::DispatchFrame(const QByteArray& frame)
+{
     const auto command = FrameCommand(frame);
     if (!command)
         return true;
@@ -116,18 +151,54 @@ bool TTcpNewRecvThread::Dispatch()
         SendMessage(window, winmsg::startwnd::WM_TCPMSG_KICKED, 0, 0);
         return true;
     }
-    if (*command >= kCmdPushFirst && *command <= kCmdPushLast) {
-        if (frame.size() < kPushMinSize)
-            return true;
-        SetSequence(*FrameReader(frame).Int32(kPushSequenceOffset));
-        KickHeartbeat();  // the heartbeat with the new sequence value acknowledges the push
-        if (auto store = state_->RecvStore())
-            store->StorePush(*this, *command, frame);
-        return true;
-    }
+    if (IsPush(*command))
+        return DispatchPushes(*command, frame);
     if (*command >= kCmdAnswerFirst && *command <= kCmdAnswerLast)
         DispatchAnswer(*command, frame);
     return true;
+}
+
+bool TTcpNewRecvThread::DispatchPushes(std::int32_t command, QByteArray first)
+{
+    QList<TPushFrame> pushes;
+    QByteArray frame = std::move(first);
+    for (;;) {
+        // A push too short to carry its sequence value cannot be acknowledged: dropped.
+        if (frame.size() >= kPushMinSize)
+            pushes.append({command, std::move(frame)});
+        if (pushes.size() >= kMostPushesTogether || !client || !client->InputWaiting(session_))
+            break;
+        if (!ReadPacket(frame)) {
+            StoreAndAcknowledge(pushes);
+            return false;
+        }
+        const auto next = FrameCommand(frame);
+        if (!next || !IsPush(*next)) {
+            StoreAndAcknowledge(pushes);
+            return DispatchFrame(frame);
+        }
+        command = *next;
+    }
+    StoreAndAcknowledge(pushes);
+    return true;
+}
+
+void TTcpNewRecvThread::StoreAndAcknowledge(const QList<TPushFrame>& pushes)
+{
+    if (pushes.isEmpty())
+        return;
+    auto store = state_->RecvStore();
+    const int done = store ? store->StorePushes(*this, pushes) : int(pushes.size());
+    // The heartbeat's sequence value acknowledges every push up to it, so none may pass a
+    // push that is not stored.
+    if (done > 0 && !holdAcknowledgements_) {
+        SetSequence(*FrameReader(pushes[done - 1].frame).Int32(kPushSequenceOffset));
+        KickHeartbeat();
+    }
+    if (done < pushes.size() && !holdAcknowledgements_) {
+        holdAcknowledgements_ = true;
+        WriteLog(QStringLiteral("Recv Thread: pushes are no longer acknowledged until the next login"));
+    }
 }
 
 void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& frame)

@@ -8,9 +8,12 @@
 #include <optional>
 
 // The reading side of the shared message connection: logs in, then reads frame after frame.
-// Answers to chat messages go back to their windows, pushes are acknowledged by a heartbeat
-// and handed to the store, a forced log-off is sent to the start window. A failed read fails
-// every waiting message and logs in again. The thread runs while its generation is current.
+// Answers to chat messages go back to their windows, a forced log-off is sent to the start
+// window. Pushes are handed to the store, those that arrived together at once, and are
+// acknowledged by a heartbeat once stored; after a push that could not be stored nothing
+// more is acknowledged until the next login, when the server delivers it again. A failed
+// read fails every waiting message and logs in again. The thread runs while its generation
+// is current.
 class TTcpNewRecvThread : public TTcpNewBaseThread {
 public:
     using TTcpNewBaseThread::TTcpNewBaseThread;
@@ -37,5 +40,16 @@ private:
     bool Current() const { return generation == state_->Generation(); }
     // Login under the write lock, then one heartbeat when it worked.
     bool LoginAndBeat();
+    // The pause after a failed login: the retry pause, or while the server's certificate is
+    // refused a pause that doubles up to the longest one, with one log line each.
+    void PauseAfterFailedLogin();
+    bool DispatchFrame(const QByteArray& frame);
+    // Takes the pushes that are already waiting behind `first`, stores them and acknowledges
+    // those stored; false when a read failed.
+    bool DispatchPushes(std::int32_t command, QByteArray first);
+    void StoreAndAcknowledge(const QList<TPushFrame>& pushes);
     void DispatchAnswer(std::int32_t command, const QByteArray& frame);
+
+    bool holdAcknowledgements_ = false;
+    int certificatePauseMs_ = 0;  // 0: the certificate was not refused at the last login
 };

@@ -5,6 +5,8 @@
 #include "core/base/paths.h"
 #include "core/base/textutil.h"
 #include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
+#include "core/store/storeerror.h"
 #include "core/store/messagestore.h"
 #include "core/store/storelock.h"
 #include "core/store/systemmsgstore.h"
@@ -16,6 +18,8 @@
 
 #include <QDir>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,18 +88,72 @@ QString TTcpPushStore::LogoFolder()
     return DataFolder() + QStringLiteral("cache/card/logo/");
 }
 
+void TTcpPushStore::Announce(WinId startWindow, const QString& peerId, int value)
+{
+    if (value <= 0)
+        return;
+    // Posted straight from this thread: a posted message keeps the arrival order, and the
+    // thread never waits for the main thread while it holds a lock.
+    PostWinMessage(startWindow, winmsg::startwnd::WM_TCPMSG_ARRIVED, value, 0,
+                   WinPayload::Of(tagMsgArrivedParam{peerId, value}));
+}
+
 int TTcpPushStore::StorePush(WinId startWindow, std::int32_t command, QByteArrayView frame)
 {
     std::lock_guard lock(g_TcpStoreLock);
     QString peerId;
     const int value = ParseAndStore(command, frame, peerId);
-    if (value <= 0)
-        return 0;
-    // Posted straight from this thread: a posted message keeps the arrival order, and the
-    // thread never waits for the main thread while it holds a lock.
-    PostWinMessage(startWindow, winmsg::startwnd::WM_TCPMSG_ARRIVED, value, 0,
-                   WinPayload::Of(tagMsgArrivedParam{peerId, value}));
-    return value;
+    Announce(startWindow, peerId, value);
+    return std::max(value, 0);
+}
+
+bool TTcpPushStore::StoreTogether(WinId startWindow, const QList<TPushFrame>& pushes)
+{
+    QList<tagMsgArrivedParam> stored;
+    try {
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction transaction(LocalDb());
+        for (const TPushFrame& push : pushes) {
+            QString peerId;
+            if (const int value = ParseAndStore(push.command, push.frame, peerId); value > 0)
+                stored.append({peerId, value});
+        }
+        transaction.Commit();
+    } catch (const TStoreError&) {
+        return false;
+    }
+    // Announced only once committed: a window that reads the store on 1028 finds the row.
+    for (const tagMsgArrivedParam& arrived : stored)
+        Announce(startWindow, arrived.peerId, arrived.noticeBits);
+    return true;
+}
+
+int TTcpPushStore::StorePushes(WinId startWindow, const QList<TPushFrame>& pushes)
+{
+    std::lock_guard lock(g_TcpStoreLock);
+    const bool personChats = std::all_of(pushes.cbegin(), pushes.cend(), [](const TPushFrame& push) {
+        return PersonKindOf(push.command) != 0 || push.command == kCmdPushPerson;
+    });
+    // Failing together, they are tried again one by one, so that the error is logged with
+    // the push it belongs to and those before it are kept.
+    if (pushes.size() > 1 && personChats && StoreTogether(startWindow, pushes))
+        return int(pushes.size());
+    qsizetype done = pushes.size();
+    for (qsizetype i = 0; i < pushes.size(); ++i) {
+        const TPushFrame& push = pushes[i];
+        try {
+            QString peerId;
+            const int value = ParseAndStore(push.command, push.frame, peerId);
+            Announce(startWindow, peerId, value);
+        } catch (const TStoreError& e) {
+            WriteLog(QStringLiteral("push %1 (%2) not stored, left unacknowledged for the server to deliver again: %3")
+                         .arg(ChatIdOf(push.frame))
+                         .arg(push.command)
+                         .arg(QString::fromUtf8(e.what())));
+            done = std::min(done, i);
+        }
+    }
+    return int(done);
 }
 
 int TTcpPushStore::ParseAndStore(std::int32_t command, QByteArrayView frame, QString& peerId)

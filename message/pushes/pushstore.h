@@ -1,9 +1,11 @@
 #pragma once
 #include "core/winmsg/winmsg.h"
+#include "message/pushframe.h"
 #include "message/recvparse.h"
 #include "records/chatrecords.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -48,6 +50,14 @@ public:
     // `startWindow`. Returns the notice value (0: nothing announced). Store errors throw
     // TStoreError; the locks are released on the way out.
     int StorePush(WinId startWindow, std::int32_t command, QByteArrayView frame);
+    // Stores pushes that arrived together, in order, and announces each one stored. Returns
+    // how many of them, from the first, are done with: stored, stored before, or not
+    // storable at all (malformed, unknown). A store error is logged with its push, and the
+    // pushes after it are still stored; from that push on they count as not done, since
+    // the server is to deliver it again (the duplicate check keeps the others single).
+    // Person chat messages go in one transaction; the other kinds may ask the service and
+    // are stored one by one.
+    int StorePushes(WinId startWindow, const QList<TPushFrame>& pushes);
     int ParseAndStore(std::int32_t command, QByteArrayView frame, QString& peerId);
 
     // 2 for group commands (21002, 61002), 4 for fixed-group ones (21003, 61003), else 0.
@@ -73,6 +83,9 @@ public:
     static QString LogoFolder();
 
 private:
+    void Announce(WinId startWindow, const QString& peerId, int value);
+    // Stores every push in one transaction; false, with nothing stored, on a store error.
+    bool StoreTogether(WinId startWindow, const QList<TPushFrame>& pushes);
     // Adds the group row under its conversation: true when stored, false when already there.
     bool AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row);
 

@@ -57,9 +57,9 @@ void SetSentFilePath(const QList<tagChatAttachment>& attachments)
 
 }  // namespace
 
-void TTcpRecvStore::StorePush(TTcpNewRecvThread& thread, std::int32_t command, const QByteArray& frame)
+int TTcpRecvStore::StorePushes(TTcpNewRecvThread& thread, const QList<TPushFrame>& pushes)
 {
-    pushes_.StorePush(thread.window, command, frame);
+    return pushes_.StorePushes(thread.window, pushes);
 }
 
 void TTcpRecvStore::StoreSentPersonMessage(TTcpNewRecvThread&, std::int32_t command, tagNewTcpSendMsgParam& record)

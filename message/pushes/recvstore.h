@@ -11,7 +11,7 @@ public:
 
     TTcpPushStore& Pushes() { return pushes_; }
 
-    void StorePush(TTcpNewRecvThread& thread, std::int32_t command, const QByteArray& frame) override;
+    int StorePushes(TTcpNewRecvThread& thread, const QList<TPushFrame>& pushes) override;
     // Answers 61001, 61004, 61005, 61101: one row per recipient the server confirmed; a
     // recipient refused or missing from the confirmation sets the status to -12.
     void StoreSentPersonMessage(TTcpNewRecvThread& thread, std::int32_t command,

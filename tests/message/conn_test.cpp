@@ -1,6 +1,8 @@
 // The message connection's threads against the stand-in's message server, plain and TLS.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -9,10 +11,14 @@
 #include <set>
 #include <thread>
 
+#include "core/base/log.h"
+#include "core/base/paths.h"
 #include "core/data/userinfo.h"
 #include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
+#include "core/data/tdmother_store.h"
 #include "message/conn/tcprecvthread.h"
+#include "message/pushes/recvstore.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/conn/tdmothertcp.h"
 #include "message/chatjson.h"
@@ -36,10 +42,16 @@ constexpr const char* kUser = "10001";
 // What the receive thread hands to storage, recorded.
 class RecordingStore : public ITcpRecvStore {
 public:
-    void StorePush(TTcpNewRecvThread&, std::int32_t command, const QByteArray& frame) override
+    int StorePushes(TTcpNewRecvThread&, const QList<TPushFrame>& burst) override
     {
         std::lock_guard lk(m);
-        pushes.push_back({command, frame});
+        if (throwOnPush) {
+            throwOnPush = false;
+            throw std::runtime_error("store blew up");
+        }
+        for (const TPushFrame& p : burst)
+            pushes.push_back({p.command, p.frame});
+        return int(burst.size());
     }
     void StoreSentPersonMessage(TTcpNewRecvThread&, std::int32_t command, tagNewTcpSendMsgParam&) override
     {
@@ -60,6 +72,7 @@ public:
     std::mutex m;
     std::vector<std::pair<std::int32_t, QByteArray>> pushes;
     std::vector<std::int32_t> sent;
+    bool throwOnPush = false;
 };
 
 class ConnTest : public ::testing::Test {
@@ -448,6 +461,92 @@ TEST_F(ConnTest, ReceiveForcedLogOffStopsTheConnectionAndFailsWaitingMessages)
     EXPECT_EQ(Logins(), 1);  // no login after the kick
 }
 
+// A push whose handling fails, as the first frame after a login, is no fault of the
+// connection: the message waiting for its answer still gets it, and nobody logs in again.
+TEST_F(ConnTest, ReceiveFailureToHandleThePushAfterLoginKeepsWaitingMessages)
+{
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control({{"op", "silent"}, {"count", 1}});
+    RecordingWindow w;
+    auto r = Send(w, 31);
+    ASSERT_FALSE(server->WaitEvent("chat").isEmpty());
+    {
+        std::lock_guard lk(store->m);
+        store->throwOnPush = true;
+    }
+    const int first = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
+    const int second = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}})["sequence"].toInt();
+    ASSERT_TRUE(Pump([&] { return store->Pushes() >= 1; }));
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", second}}).isEmpty());
+    EXPECT_EQ(w.Count(chatwnd::WM_TCPMSG_STATUS), 0) << "the waiting message was failed";
+    EXPECT_EQ(PendingTcpMsgCount(), 1);
+    EXPECT_EQ(Logins(), 1);
+    EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", first}}), 0) << "a push not handled was acknowledged";
+
+    auto next = Send(w, 32);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(next->status, 0);
+    EXPECT_EQ(r->status, 0) << "still waiting, not failed";
+}
+
+// Pushes go through the real store into a store file that refuses one of them: the refused
+// one and every later one stay unacknowledged while the connection keeps serving; after the
+// next login the server delivers them again and each is stored once.
+TEST_F(ConnTest, PushesAreAcknowledgedOnlyOnceStored)
+{
+    QTemporaryDir data;
+    auto db = std::make_unique<TdmOtherStore>(data.path() + QStringLiteral("/"));
+    ASSERT_TRUE(db->OpenLocalDb());
+    const QString file = data.path() + QStringLiteral("/tsvwinpc.db");
+    const auto shell = [&](const QString& sql) {
+        const auto out = testsupport::Run(QStringLiteral("sqlite3"), {file, sql});
+        EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+        return QString::fromUtf8(out.out).trimmed();
+    };
+    // The store refuses the second message as a full disk would.
+    shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark='two'"
+          " begin select raise(abort, 'database or disk is full'); end");
+    Start();
+    ctl->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    server->Control({{"op", "redeliver"}, {"on", true}});
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+
+    const auto push = [&](const char* text) {
+        const QJsonObject msg{{"sender", "alice"}, {"content", QString::fromUtf8(BuildChatContentJson(text, {}, 0))}};
+        return server->Control({{"op", "push"}, {"user", kUser}, {"command", 21001}, {"msg", msg}})["sequence"].toInt();
+    };
+    const int one = push("one");
+    ASSERT_FALSE(server->WaitEvent("heartbeat", {{"sequence", one}}).isEmpty());
+    const int two = push("two");
+    const int three = push("three");
+    ASSERT_TRUE(Pump([&] { return shell("select count(*) from tbmessagedetail") == "2"; }));
+    EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
+              "one,three");
+
+    // The connection still carries answers, and nothing after "one" was acknowledged.
+    RecordingWindow w;
+    auto answered = Send(w, 41);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(answered->status, 0);
+    EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", two}}), 0);
+    EXPECT_EQ(server->CountEvents("heartbeat", {{"sequence", three}}), 0);
+
+    // The disk has room again; the next login brings both back.
+    shell("drop trigger refuse");
+    server->Control({{"op", "drop"}});
+    ASSERT_FALSE(server->WaitEvent("redelivered", {{"sequence", three}}).isEmpty());
+    EXPECT_FALSE(server->WaitEvent("heartbeat", {{"sequence", three}}).isEmpty());
+    // "hello" is the user's own message, stored once the server confirmed it.
+    EXPECT_EQ(shell("select group_concat(fsRemark) from (select fsRemark from tbmessagedetail order by fsChatsn)"),
+              "one,three,hello,two");
+    EXPECT_EQ(shell("select count(*), count(distinct fsChatid) from tbmessagedetail"), "4|4");
+    ctl.reset();
+    db.reset();
+}
+
 // ---------------------------------------------------------------------------------------
 // Heartbeat
 
@@ -688,6 +787,41 @@ TEST_F(ConnTls, UntrustedCaIsRefused)
     EXPECT_FALSE(server->WaitEvent("tls-failed").isEmpty());
     Pump([] { return false; }, 300);
     EXPECT_EQ(server->CountEvents("handshake"), 0);  // no frame ever crossed
+}
+
+// A refused certificate is not a network hiccup: the pauses between tries double up to
+// the longest one, and each pause writes one log line and nothing else.
+TEST_F(ConnTls, RefusedCertificateBacksOffWithOneLogLinePerPause)
+{
+    testsupport::TempHome home;
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
+    options.retryPauseMs = 40;
+    options.mostCertificatePauseMs = 200;
+    Start(TlsArgs(), "msgs://localhost", dir.path() + "/other.pem");
+    ctl->StartTcpMsgService(startWindow.Id());
+    const QString logFile = LogFolder() + QStringLiteral("tesvariPersonClient.txt");
+    const QRegularExpression pauseLine(QStringLiteral("certificate refused: .*; next try in (\\d+) ms$"));
+    QStringList lines;
+    QList<int> pauses;
+    ASSERT_TRUE(Pump([&] {
+        lines = QString::fromUtf8(testsupport::ReadFile(logFile)).split(u'\n', Qt::SkipEmptyParts);
+        pauses.clear();
+        for (const QString& line : lines) {
+            if (const auto m = pauseLine.match(line); m.hasMatch())
+                pauses.append(m.captured(1).toInt());
+        }
+        return pauses.size() >= 6;
+    }));
+    ctl.reset();
+    EXPECT_EQ(pauses.mid(0, 6), (QList<int>{40, 80, 160, 200, 200, 200}));
+    // After the first pause: nothing but the pause lines.
+    const qsizetype first = lines.indexOf(lines.filter(pauseLine).first());
+    for (qsizetype i = first; i < lines.size(); ++i)
+        EXPECT_TRUE(pauseLine.match(lines[i]).hasMatch()) << lines[i].toStdString();
+    // One try per pause: the server saw no more refused hand shakes than that.
+    EXPECT_LE(server->CountEvents("tls-failed"), int(lines.filter(pauseLine).size()) + 1);
 }
 
 }  // namespace

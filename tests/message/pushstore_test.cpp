@@ -307,3 +307,52 @@ TEST_F(PushStore, BurstStoredInOrderWhilePaging)
 }
 
 }  // namespace
+
+// Pushes that arrive together: stored in order, announced once each after they are in the
+// store; the count of those the connection may acknowledge stops at the first refused one.
+TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
+{
+    const auto person = [](const char* chatId, const char* sender, const char* text) {
+        return TPushFrame{21001, PersonPush(21001, chatId, sender, kDate, Content(QString::fromUtf8(text)))};
+    };
+    const TPushFrame malformed{21001, PersonPush(21001, "bad", "alice", kDate, Content("x")).left(60)};
+    const TPushFrame group{21003, GroupPush(21003, "g-1", "grp", "bob", kDate, Content(QStringLiteral("in group")))};
+    Shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark like 'refused%'"
+          " begin select raise(abort, 'database or disk is full'); end");
+    const struct {
+        const char* name;
+        QList<TPushFrame> pushes;
+        int done;
+        const char* stored;  // remarks of new person rows, in serial order
+        size_t announced;
+    } cases[] = {
+        {"person messages together", {person("a1", "alice", "a1"), person("b1", "bob", "b1"), person("a2", "alice", "a2")},
+         3, "a1,b1,a2", 3},
+        {"a malformed one counts as done", {person("a3", "alice", "a3"), malformed, person("a4", "alice", "a4")},
+         3, "a3,a4", 2},
+        {"already stored ones count as done", {person("a1", "alice", "a1"), person("a5", "alice", "a5")}, 2, "a5", 1},
+        {"refused in the middle: the later one is kept, not acknowledged",
+         {person("a6", "alice", "a6"), person("r1", "alice", "refused 1"), person("a7", "alice", "a7")}, 1, "a6,a7", 2},
+        {"refused first", {person("r2", "bob", "refused 2")}, 0, "", 0},
+        {"a group push among them goes one by one",
+         {person("a8", "alice", "a8"), group, person("r3", "bob", "refused 3")}, 2, "a8", 2},
+    };
+    sources_.insert(QStringLiteral("grp"), {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = Shell("select coalesce(max(fsChatsn),0) from tbmessagedetail");
+        start_.msgs.clear();
+        EXPECT_EQ(store_->StorePushes(start_.Id(), c.pushes), c.done);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Shell("select coalesce(group_concat(fsRemark),'') from (select fsRemark from tbmessagedetail"
+                        " where fsChatsn>" + before + " order by fsChatsn)"),
+                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(start_.msgs.size(), c.announced) << "each stored message announced once";
+    }
+    // Delivered again once the store takes them: each stored once, nothing else twice.
+    Shell("drop trigger refuse");
+    const QList<TPushFrame> again{person("r1", "alice", "refused 1"), person("a7", "alice", "a7"),
+                                  person("r2", "bob", "refused 2"), person("r3", "bob", "refused 3")};
+    EXPECT_EQ(store_->StorePushes(start_.Id(), again), 4);
+    EXPECT_EQ(Shell("select count(*), count(distinct fsChatid) from tbmessagedetail"), "12|12");
+}

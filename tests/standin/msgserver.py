@@ -183,6 +183,8 @@ class MsgServer:
         self.chat_results = []       # results for the next chat answers; 0 when empty
         self.silent_answers = 0      # the next n chat messages get no answer
         self.refuse_handshakes = 0   # the next n hand shakes are refused
+        self.redeliver = False       # keep pushes until acknowledged, send them again at login
+        self.unacked = {}            # user id -> [(sequence, frame bytes)] while redeliver is on
         self.delay = 0.0             # seconds before each answer
         self.sequence = 0
         self.chat_counter = 0
@@ -289,6 +291,9 @@ class MsgServer:
         elif command == HEARTBEAT:
             seq = struct.unpack_from("<i", body)[0] if len(body) >= 4 else 0
             conn.acked = seq
+            with self.lock:
+                if conn.user in self.unacked:
+                    self.unacked[conn.user] = [(q, d) for q, d in self.unacked[conn.user] if q > seq]
             self._event(type="heartbeat", user=conn.user, sequence=seq)
         elif command in SEND_COMMANDS:
             self._chat(conn, command, body)
@@ -338,6 +343,7 @@ class MsgServer:
             return self._refuse(conn, FIRST_LOGIN)
         conn.user, conn.own = user, 0
         self._login_answer(conn, FIRST_LOGIN, sid)
+        self._redeliver(conn)
 
     def _second_login(self, conn, body):
         sid = cut_text(body[0:36]) if len(body) >= 40 else ""
@@ -350,6 +356,7 @@ class MsgServer:
             return self._refuse(conn, SECOND_LOGIN)
         conn.user, conn.own = user, own
         self._login_answer(conn, SECOND_LOGIN, sid)
+        self._redeliver(conn)
 
     def _chat(self, conn, command, body):
         if len(body) < 20:
@@ -440,6 +447,16 @@ class MsgServer:
                        for push, chat_id, msg in page)
         self._answer(conn, out + frame(HISTORY_END))
 
+    def _redeliver(self, conn):
+        """After a login on a shared connection: every push the user has not acknowledged."""
+        if conn.own:
+            return
+        with self.lock:
+            pending = list(self.unacked.get(conn.user, []))
+        for seq, data in pending:
+            if conn.send(data):
+                self._event(type="redelivered", user=conn.user, sequence=seq)
+
     # -- controls for tests --------------------------------------------------------------
     def connections(self, user=None, own=0):
         with self.lock:
@@ -455,6 +472,9 @@ class MsgServer:
                 self.chat_counter += 1
                 chat_id = "chat-%d" % self.chat_counter
         data = frame(command, fixed(chat_id, 40) + struct.pack("<i", seq) + push_body(command, msg or {}))
+        with self.lock:
+            if self.redeliver:
+                self.unacked.setdefault(user, []).append((seq, data))
         sent = [c for c in self.connections(user) if c.send(data)]
         self._event(type="push", user=user, command=command, sequence=seq, delivered=len(sent))
         return seq if sent else None
@@ -529,7 +549,7 @@ class Control:
         """Commands ({"op": ...}):
         authcode {code}; push {user, command, msg}; kick {user}; raw {user, hex};
         oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
-        refuse_handshakes {count}; fail_recipient {id}; expire_sessions;
+        refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
         history {kind, conv, msg, owner?}; wait {type, timeout?, match?} -> {event};
         events -> {events}."""
         s, op = self.server, cmd.get("op")
@@ -564,6 +584,9 @@ class Control:
         elif op == "refuse_handshakes":
             with s.lock:
                 s.refuse_handshakes += int(cmd["count"])
+        elif op == "redeliver":
+            with s.lock:
+                s.redeliver = bool(cmd.get("on", True))
         elif op == "fail_recipient":
             s.failed_recipients.add(cmd["id"])
         elif op == "expire_sessions":
