@@ -1,7 +1,8 @@
 // Storing pushed chat messages: 10,000 person pushes over 10 senders parsed, stored (with the
 // duplicate check, the conversation row and its last line) and announced, against the floor
-// of bare DbMsgAdd calls of the same messages into existing conversations. Goal: at least
-// 0.5 of the floor.
+// of bare DbMsgAdd calls of the same messages into existing conversations. Pushes are stored
+// one at a time and in bursts of 200, as the receive thread hands over what has arrived
+// together. Goal: bursts at least 0.8 of the floor.
 #include "bench/store/benchratio.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -108,8 +109,30 @@ void StoredPushes(benchmark::State& state)
         benchmark::Counter(double(kPushes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+void StoredPushBursts(benchmark::State& state)
+{
+    constexpr int kBurst = 200;
+    QList<QList<TPushFrame>> bursts;
+    for (int i = 0; i < kPushes; ++i) {
+        if (i % kBurst == 0)
+            bursts.append({});
+        bursts.last().append({kCmdPushPerson, PushFrame(i)});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Store store;
+        TTcpPushStore pushes{TPushServiceLookups{}};
+        state.ResumeTiming();
+        for (const QList<TPushFrame>& burst : bursts)
+            pushes.StorePushes(0, burst);
+    }
+    state.counters["pushes_per_second"] =
+        benchmark::Counter(double(kPushes) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BareAdds)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoredPushes)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StoredPushBursts)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -121,8 +144,12 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double floor = reporter.Seconds("BareAdds/iterations:2/real_time");
     const double pushes = reporter.Seconds("StoredPushes/iterations:2/real_time");
+    const double bursts = reporter.Seconds("StoredPushBursts/iterations:2/real_time");
     if (floor > 0 && pushes > 0)
-        std::printf("stored pushes / bare adds: %.2f (goal: at least 0.5)\n", floor / pushes);
+        std::printf("stored pushes one at a time / bare adds: %.2f\n", floor / pushes);
+    if (floor > 0 && bursts > 0)
+        std::printf("stored push bursts / bare adds: %.2f (goal: at least 0.8) %s\n", floor / bursts,
+                    floor / bursts >= 0.8 ? "met" : "NOT MET");
     benchmark::Shutdown();
     return 0;
 }

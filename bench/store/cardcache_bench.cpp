@@ -1,8 +1,9 @@
-// The card cache's search: page 1 and the last page of 20 cards out of 20,000, with the
-// empty query and a name query. Limit: the same two statements (count, page) that the
-// cache runs, run directly through the SQLite C API on a copy of the same database (with
-// the same in-memory sorting). Goal: within 1.3x of that, and
-// under 5 ms per page.
+// The card cache's search over 20,000 and 200,000 cards: page 1 and the last page of 20
+// cards for the empty query, pinyin, a surname, a company word, digits and two words.
+// Reference: the LIKE statement over the six columns that answered word searches before
+// (count and page in one pass), run directly through the SQLite C API on a copy of the same
+// database. Goals for word searches: under 2 ms a page at 20,000 cards, under 10 ms at
+// 200,000.
 #include "bench/store/benchratio.h"
 #include "core/store/cardcache.h"
 
@@ -11,13 +12,14 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 
 namespace {
 
-constexpr int kCards = 20000;
 constexpr int kPageSize = 20;
 
 struct Fixture {
@@ -25,7 +27,7 @@ struct Fixture {
     std::unique_ptr<TSqliteMethod> cache;
     sqlite3* raw = nullptr;
 
-    Fixture()
+    explicit Fixture(int count)
     {
         const QString folder = dir.path() + QStringLiteral("/");
         static const char16_t* surnames[] = {u"张", u"王", u"李", u"赵", u"刘", u"陈", u"杨", u"黄", u"周", u"吴",
@@ -34,7 +36,7 @@ struct Fixture {
         static const char16_t* cities[] = {u"北京", u"上海", u"广州", u"深圳", u"杭州", u"成都"};
         std::mt19937 random(7);
         QList<tagBrowcard_oParam> cards;
-        for (int i = 0; i < kCards; ++i) {
+        for (int i = 0; i < count; ++i) {
             tagBrowcard_oParam card;
             card.cardid = QStringLiteral("card-%1").arg(i, 8, 10, QLatin1Char('0'));
             card.userid = QStringLiteral("user-%1").arg(i);
@@ -62,82 +64,65 @@ struct Fixture {
     ~Fixture() { sqlite3_close(raw); }
 };
 
-Fixture& Data()
+Fixture& Data(int count)
 {
-    static Fixture fixture;
-    return fixture;
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[count];
+    if (!f)
+        f = std::make_unique<Fixture>(count);
+    return *f;
 }
 
-const char* kFilter = "(fsName like ?1 or fsCompany like ?1 or fsNamePy like ?1 or fsNameAllPy like ?1"
-                      " or fsCompanyPy like ?1 or fsCompanyAllPy like ?1) ";
+const char* kFilter = "(fsName like ?1 escape '\\' or fsCompany like ?1 escape '\\' or fsNamePy like ?1 escape '\\'"
+                      " or fsNameAllPy like ?1 escape '\\' or fsCompanyPy like ?1 escape '\\'"
+                      " or fsCompanyAllPy like ?1 escape '\\') ";
 
-// The statements of a search as the cache runs them, prepared once, with every cell of
-// the page copied out: with words one pass that also counts; without, a count and a page.
+// The one-word LIKE search as one statement, prepared once, every cell of the page copied.
 class RawSearch {
 public:
-    RawSearch(sqlite3* db, bool words) : words_(words)
+    explicit RawSearch(sqlite3* db)
     {
-        const std::string columns = "select fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,"
-                                    "fsName,fsCompany,fnReceiveTime";
-        const std::string page =
-            words ? columns + ",count(*) over () as recordNum from tblcard where " + kFilter
-                        + " order by +fnReceiveTime desc  limit ?2 offset ?3"
-                  : columns + " from tblcard order by fnReceiveTime desc  limit ?1 offset ?2";
-        sqlite3_prepare_v2(db, "select count(*) as recordNum from tblcard", -1, &count_, nullptr);
+        const std::string page = std::string("select fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,"
+                                             "fsName,fsCompany,fnReceiveTime,count(*) over () as recordNum"
+                                             " from tblcard where ")
+                                 + kFilter + " order by +fnReceiveTime desc  limit ?2 offset ?3";
         sqlite3_prepare_v2(db, page.c_str(), -1, &page_, nullptr);
     }
-    ~RawSearch()
+    ~RawSearch() { sqlite3_finalize(page_); }
+    void Run(const std::string& pattern, int page, std::vector<std::string>& cells)
     {
-        sqlite3_finalize(count_);
-        sqlite3_finalize(page_);
-    }
-    int Run(const std::string& pattern, int page, std::vector<std::string>& cells)
-    {
-        int total = 0;
-        int next = 1;
-        if (words_) {
-            sqlite3_bind_text(page_, next++, pattern.c_str(), -1, SQLITE_STATIC);
-        } else {
-            total = sqlite3_step(count_) == SQLITE_ROW ? sqlite3_column_int(count_, 0) : 0;
-            sqlite3_reset(count_);
-        }
-        sqlite3_bind_int(page_, next++, kPageSize);
-        sqlite3_bind_int(page_, next, (page - 1) * kPageSize);
+        sqlite3_bind_text(page_, 1, pattern.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(page_, 2, kPageSize);
+        sqlite3_bind_int(page_, 3, (page - 1) * kPageSize);
         cells.clear();
-        const int columns = words_ ? 10 : 9;
         while (sqlite3_step(page_) == SQLITE_ROW) {
-            for (int j = 0; j < columns; ++j) {
+            for (int j = 0; j < 10; ++j) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(page_, j));
                 cells.emplace_back(text ? text : "");
             }
         }
         sqlite3_reset(page_);
-        if (words_ && !cells.empty())
-            total = std::stoi(cells[9]);
-        return total;
     }
 
 private:
-    sqlite3_stmt* count_ = nullptr;
     sqlite3_stmt* page_ = nullptr;
-    bool words_;
 };
 
 // A page of 0 or less stands for the query's last page.
-int PageOf(const char* query, int page)
+int PageOf(Fixture& data, const char* query, int page)
 {
     if (page > 0)
         return page;
     int total = 0;
-    Data().cache->SearchCards(total, 1, kPageSize, QString::fromUtf8(query));
-    return (total + kPageSize - 1) / kPageSize;
+    data.cache->SearchCards(total, 1, kPageSize, QString::fromUtf8(query));
+    return std::max(1, (total + kPageSize - 1) / kPageSize);
 }
 
-void Ours(benchmark::State& state, const char* query, int page)
+void Ours(benchmark::State& state, int count, const char* query, int page)
 {
-    Fixture& data = Data();
+    Fixture& data = Data(count);
     const QString text = QString::fromUtf8(query);
-    page = PageOf(query, page);
+    page = PageOf(data, query, page);
     for (auto _ : state) {
         int total = 0;
         auto cards = data.cache->SearchCards(total, page, kPageSize, text);
@@ -147,16 +132,15 @@ void Ours(benchmark::State& state, const char* query, int page)
     }
 }
 
-void Raw(benchmark::State& state, const char* query, int page)
+void Like(benchmark::State& state, int count, const char* query, int page)
 {
-    Fixture& data = Data();
-    RawSearch search(data.raw, *query != 0);
-    page = PageOf(query, page);
+    Fixture& data = Data(count);
+    RawSearch search(data.raw);
+    page = PageOf(data, query, page);
     const std::string pattern = std::string("%") + query + "%";
     std::vector<std::string> cells;
     for (auto _ : state) {
-        const int total = search.Run(pattern, page, cells);
-        benchmark::DoNotOptimize(total);
+        search.Run(pattern, page, cells);
         benchmark::DoNotOptimize(cells.data());
     }
 }
@@ -167,33 +151,50 @@ struct Case {
     int page;
 };
 const Case kCases[] = {
-    {"empty/page1", "", 1},
-    {"empty/last", "", 0},
-    {"name/page1", "zhang", 1},
-    {"name/last", "zhang", 0},
+    {"empty/page1", "", 1},    {"empty/last", "", 0},        {"pinyin/page1", "zhang", 1},
+    {"pinyin/last", "zhang", 0}, {"surname/page1", "张", 1},  {"company/page1", "科技", 1},
+    {"digits/page1", "123", 1}, {"two words/page1", "zhang 科技", 1},
 };
+const int kCounts[] = {20000, 200000};
+
+std::string Name(const char* kind, int count, const Case& c)
+{
+    return std::string(kind) + "/" + std::to_string(count) + "/" + c.name;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (const Case& c : kCases) {
-        benchmark::RegisterBenchmark((std::string("SearchCards/") + c.name).c_str(), Ours, c.query, c.page)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("DirectSql/") + c.name).c_str(), Raw, c.query, c.page)
-            ->Unit(benchmark::kMillisecond);
+    for (int count : kCounts) {
+        for (const Case& c : kCases) {
+            benchmark::RegisterBenchmark(Name("SearchCards", count, c).c_str(), Ours, count, c.query, c.page)
+                ->Unit(benchmark::kMillisecond);
+            // The empty query was and is one statement over the receive-time index.
+            if (*c.query && !std::strchr(c.query, ' '))
+                benchmark::RegisterBenchmark(Name("Like", count, c).c_str(), Like, count, c.query, c.page)
+                    ->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
-    Data();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const Case& c : kCases) {
-        const double ours = reporter.Seconds(std::string("SearchCards/") + c.name);
-        const double raw = reporter.Seconds(std::string("DirectSql/") + c.name);
-        if (ours <= 0 || raw <= 0)
-            continue;
-        std::printf("SearchCards %-11s %.3f ms, ratio ours/direct SQL %.2f (goal <= 1.30, < 5 ms) %s\n", c.name,
-                    ours * 1e3, ours / raw, ours / raw <= 1.3 && ours < 0.005 ? "met" : "NOT MET");
+    for (int count : kCounts) {
+        const double goal = count <= 20000 ? 0.002 : 0.010;
+        for (const Case& c : kCases) {
+            const double ours = reporter.Seconds(Name("SearchCards", count, c));
+            const double like = reporter.Seconds(Name("Like", count, c));
+            if (ours <= 0)
+                continue;
+            if (*c.query)
+                std::printf("SearchCards %6d %-16s %.3f ms (goal < %.0f ms) %s", count, c.name, ours * 1e3,
+                            goal * 1e3, ours < goal ? "met" : "NOT MET");
+            else
+                std::printf("SearchCards %6d %-16s %.3f ms", count, c.name, ours * 1e3);
+            if (like > 0)
+                std::printf(", LIKE over the six columns %.3f ms", like * 1e3);
+            std::printf("\n");
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,7 @@
 // rows at the newest and at anchors deep in the history. Limit for the adds: raw prepared
 // inserts of the same rows into the same tables in one transaction. Goals: at least 5,000
 // adds per second with the store's durability settings (WAL, synchronous=NORMAL, a
-// transaction per add); a page under 2 ms at 100,000 rows.
+// transaction per add); a page under 1 ms at 100,000 rows.
 #include "bench/store/benchratio.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -124,6 +124,22 @@ void Page(benchmark::State& state, int before)
     }
 }
 
+// The same pages of a conversation listed as one whose numbers and times disagree: the
+// general way, as every anchored page went before that list existed.
+void MixedPage(benchmark::State& state, int before)
+{
+    if (!g_filled) {
+        state.SkipWithError("the adds did not run");
+        return;
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open((g_filled->dir.path() + QStringLiteral("/tsvwinpc.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "insert or ignore into tbmixedorder select fsListID from tbmessagedetail limit 1", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+    Page(state, before);
+}
+
 struct PageCase {
     const char* name;
     int before;
@@ -142,6 +158,9 @@ int main(int argc, char** argv)
     for (const PageCase& c : kPages)
         benchmark::RegisterBenchmark((std::string("DbMsgPage/") + c.name).c_str(), Page, c.before)
             ->Unit(benchmark::kMicrosecond);
+    for (const PageCase& c : kPages)
+        benchmark::RegisterBenchmark((std::string("DbMsgPageMixedOrder/") + c.name).c_str(), MixedPage, c.before)
+            ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -156,8 +175,10 @@ int main(int argc, char** argv)
     }
     for (const PageCase& c : kPages) {
         const double page = reporter.Seconds(std::string("DbMsgPage/") + c.name);
+        const double mixed = reporter.Seconds(std::string("DbMsgPageMixedOrder/") + c.name);
         if (page > 0)
-            std::printf("DbMsgPage %-7s %.3f ms (goal < 2 ms) %s\n", c.name, page * 1e3, page < 0.002 ? "met" : "NOT MET");
+            std::printf("DbMsgPage %-7s %.3f ms (goal < 1 ms) %s; the general way (mixed order) %.3f ms\n", c.name,
+                        page * 1e3, page < 0.001 ? "met" : "NOT MET", mixed * 1e3);
     }
     g_filled.reset();
     benchmark::Shutdown();
