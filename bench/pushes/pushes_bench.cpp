@@ -115,8 +115,8 @@ void StoredPushBursts(benchmark::State& state)
     QList<QList<TPushFrame>> bursts;
     for (int i = 0; i < kPushes; ++i) {
         if (i % kBurst == 0)
-            bursts.append({});
-        bursts.last().append({kCmdPushPerson, PushFrame(i)});
+            bursts.append(QList<TPushFrame>());
+        bursts.last().append(TPushFrame{kCmdPushPerson, PushFrame(i)});
     }
     for (auto _ : state) {
         state.PauseTiming();
