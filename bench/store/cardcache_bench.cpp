@@ -64,10 +64,12 @@ struct Fixture {
     ~Fixture() { sqlite3_close(raw); }
 };
 
+// Freed at the end of main, while the statics the cache uses still exist.
+std::map<int, std::unique_ptr<Fixture>> g_fixtures;
+
 Fixture& Data(int count)
 {
-    static std::map<int, std::unique_ptr<Fixture>> fixtures;
-    auto& f = fixtures[count];
+    auto& f = g_fixtures[count];
     if (!f)
         f = std::make_unique<Fixture>(count);
     return *f;
@@ -196,6 +198,7 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
     }
+    g_fixtures.clear();
     benchmark::Shutdown();
     return 0;
 }
