@@ -247,6 +247,8 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
     if (!s->ssl)
         throw TTcpClientError(SslErrorText("TLS session"));
     SSL_set_mode(s->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // Answers come in bursts of small records: one read from the socket takes several.
+    SSL_set_read_ahead(s->ssl, 1);
     BIO* bio = BIO_new(SocketBio());
     if (!bio)
         throw TTcpClientError(SslErrorText("TLS socket"));
