@@ -2,6 +2,7 @@
 
 #include "core/base/inifile.h"
 #include "core/base/log.h"
+#include "core/base/savefile.h"
 #include "setup/setuptexts.h"
 
 #include <QDir>
@@ -81,8 +82,7 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
     dir.setAutoRemove(false);
     const QString path = dir.filePath(payload.fileName);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(payload.bytes) != payload.bytes.size() || !out.flush()
-        || !out.commit()) {
+    if (!OpenSaveFile(out) || out.write(payload.bytes) != payload.bytes.size() || !CommitSaveFile(out)) {
         *error = SetupTexts::CannotWriteInstaller(path, out.errorString());
         return {};
     }

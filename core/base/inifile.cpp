@@ -1,9 +1,10 @@
 #include "core/base/inifile.h"
 
+#include "core/base/savefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -127,11 +128,13 @@ QByteArray TIniFile::Replace(const QByteArray& text, const QString& section, con
         out.replace(l.start, l.end - l.start, entry);
     } else if (hit.sectionLine >= 0) {
         const Line& l = lines[hit.lastInSection];
-        if (l.next == l.end)  // last line of the file, without a line ending
-            out.insert(l.end, eol + entry);
+        if (l.next == text.size() && !text.endsWith('\n'))  // last line, without a whole line ending
+            out.replace(l.end, l.next - l.end, eol + entry);
         else
             out.insert(l.next, entry + eol);
     } else {
+        if (out.endsWith('\r'))
+            out.chop(1);  // a lone CR would glue the section header onto the last line
         if (!out.isEmpty() && !out.endsWith('\n'))
             out += eol;
         out += '[' + section.toUtf8() + ']' + eol + entry + eol;
@@ -169,12 +172,12 @@ bool TIniFile::WriteString(const QString& section, const QString& key, const QSt
             text = f.readAll();
         }
     }
+    // Rewriting a file for a value it already holds would only put it at risk (full disk).
+    QString current;
+    if (Find(text, section, key, &current) && current == value)
+        return true;
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(Replace(text, section, key, value));
-    return out.commit();
+    return SaveFileBytes(path_, Replace(text, section, key, value));
 }
 
 bool TIniFile::WriteInteger(const QString& section, const QString& key, int value)

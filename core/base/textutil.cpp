@@ -1,12 +1,13 @@
 #include "core/base/textutil.h"
 
+#include "core/base/savefile.h"
+
 #include "core/base/log.h"
 #include "core/seams/opener.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
@@ -167,14 +168,7 @@ void OpenWebMailFor(const QString& email)
 
 bool WriteBufferToFile(const QString& path, QByteArrayView bytes)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), bytes.size()) != bytes.size()
-        || !file.commit()) {
-        WriteLog(QStringLiteral("WriteBufferToFile failed: %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    return SaveFileBytes(path, bytes);
 }
 
 std::int64_t FileLengthOf(const QString& path)

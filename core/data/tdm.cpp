@@ -3,6 +3,7 @@
 #include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "core/base/savefile.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
@@ -100,12 +101,9 @@ bool Tdm::WriteEmbeddedFile(const QString& name, const std::function<bool(const 
 
 void Tdm::WriteEmbeddedFiles()
 {
-    WriteEmbeddedFile(QStringLiteral("config.ini"), [](const QString& path) {
-        QFile file(path);
-        // NewOnly: a file another process created meanwhile is left alone.
-        return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-               file.write(DefaultConfig()) == DefaultConfig().size();
-    });
+    // Written whole or not at all: a cut file would be taken as a good one at every later start.
+    WriteEmbeddedFile(QStringLiteral("config.ini"),
+                      [](const QString& path) { return SaveFileBytes(path, DefaultConfig()); });
     WriteEmbeddedFile(QStringLiteral("font.db"), options_.createFontDb);
     WriteEmbeddedFile(QStringLiteral("tsvwinpc.db"), options_.createMessageDb);
 }

@@ -1,6 +1,6 @@
 #include "core/net/httpdownload.h"
 
-#include "core/base/log.h"
+#include "core/base/savefile.h"
 #include "core/net/httptransport.h"
 
 #include <QSaveFile>
@@ -9,18 +9,12 @@ int HttpDownloadToFile(const QString& path, const QString& targetFile, const QSt
                        QObject* progressBar)
 {
     QSaveFile file(targetFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        WriteLog(QStringLiteral("cannot write %1: %2").arg(targetFile, file.errorString()));
+    if (!OpenSaveFile(file))
         return 0;
-    }
     const int status = HttpTransport().HttpGetToStreamWithProgress(path, &file, baseOverride, progressBar);
     if (status != 200) {
         file.cancelWriting();
         return status;
     }
-    if (!file.commit()) {
-        WriteLog(QStringLiteral("cannot write %1: %2").arg(targetFile, file.errorString()));
-        return 0;
-    }
-    return status;
+    return CommitSaveFile(file) ? status : 0;
 }

@@ -3,6 +3,7 @@
 #include "core/base/idfilename.h"
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "core/base/savefile.h"
 #include "core/base/textutil.h"
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
@@ -17,7 +18,6 @@
 #include "message/tcpframe.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -324,12 +324,7 @@ int TTcpPushStore::SaveCardLogo(const QString& id)
         return 0;
     // The id came from the network: it names a file only after the id check. The old logo is
     // replaced only once the new one is wholly written.
-    QSaveFile file(folder + IdFileName(id));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Base64Decode(photo.toLatin1())) < 0 || !file.commit()) {
-        WriteLog(QStringLiteral("card logo not written: ") + file.errorString());
-        return 0;
-    }
-    return 1;
+    return SaveFileBytes(folder + IdFileName(id), Base64Decode(photo.toLatin1())) ? 1 : 0;
 }
 
 void TTcpPushStore::SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId,

@@ -3,6 +3,7 @@
 #include "core/base/idfilename.h"
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "core/base/savefile.h"
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
 #include "service/account/accountmethods.h"
@@ -125,17 +126,15 @@ bool DownloadFontFile(const QString& name, const QString& folder, int style, con
 
     const QString target = FontFileName(folder, name, style);
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        WriteLog(QStringLiteral("cannot write %1: %2").arg(target, file.errorString()));
+    if (!OpenSaveFile(file))
         return false;
-    }
     HttpTransport().HttpPostTextToStream(QStringLiteral("download"), QString::fromStdString(body), base, &file);
     if (file.size() == 0) {
         WriteLog(QStringLiteral("font %1 style %2 not downloaded").arg(name).arg(style));
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return CommitSaveFile(file);
 }
 
 void RegisterDownloadedFonts()

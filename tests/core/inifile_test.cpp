@@ -1,8 +1,11 @@
 #include "core/base/inifile.h"
 #include "tests/common/testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +64,41 @@ TEST(IniFile, EmptyAndLfFilesGetTheirOwnLineEndings)
 {
     EXPECT_EQ(TIniFile::Replace({}, "SERVER", "URL", "u"), QByteArray("[SERVER]\r\nURL=u\r\n"));
     EXPECT_EQ(TIniFile::Replace("[A]\nx=1\n", "A", "y", "2"), QByteArray("[A]\nx=1\ny=2\n"));
+}
+
+TEST(IniFile, AKeyAfterALastLineEndingInALoneCrGetsALineOfItsOwn)
+{
+    const WriteCase cases[] = {
+        {"SERVER", "LANGUAGEID", "2052", "[SERVER]\r\nURL=https://a.example/qo/\r\nLANGUAGEID=2052"},
+        {"SETTINGS", "LANGUAGEID", "2052", "[SERVER]\r\nURL=https://a.example/qo/\r\n[SETTINGS]\r\nLANGUAGEID=2052\r\n"},
+    };
+    const QByteArray text = "[SERVER]\r\nURL=https://a.example/qo/\r";
+    for (const WriteCase& c : cases) {
+        const QByteArray out = TIniFile::Replace(text, c.section, c.key, c.value);
+        EXPECT_EQ(out, c.expected) << c.section;
+        QString v;
+        EXPECT_TRUE(TIniFile::Find(out, c.section, c.key, &v) && v == c.value) << c.section;
+        EXPECT_TRUE(TIniFile::Find(out, "SERVER", "URL", &v) && v == "https://a.example/qo/") << c.section;
+    }
+}
+
+TEST(IniFile, WritingTheValueAKeyHoldsLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/config.ini";
+    ASSERT_TRUE(testsupport::WriteFile(path, kFixture));
+    const auto inode = [&] {  // a rewrite makes a new file
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto before = inode();
+    ASSERT_TRUE(TIniFile(path).WriteString("settings", "languageid", "1033"));
+    ASSERT_TRUE(TIniFile(path).WriteInteger("OTHER", "PRINTLOG", 5));
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(testsupport::ReadFile(path), kFixture);
+    ASSERT_TRUE(TIniFile(path).WriteInteger("OTHER", "PRINTLOG", 6));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(TIniFile(path).ReadInteger("OTHER", "PRINTLOG", 0), 6);
 }
 
 TEST(IniFile, FileRoundTripCreatesFoldersAndReadsIntegers)
