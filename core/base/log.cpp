@@ -15,7 +15,7 @@ std::mutex g_logMutex;
 const QRegularExpression& SecretJsonPattern()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"re(("(?:password|oldpass|newpass|authcode|sessionid|jsessionid|fsPassword)"\s*:\s*)"(?:[^"\\]|\\.)*")re"),
+        QStringLiteral(R"re(("(?:password|oldpass|newpass|authcode|sessionid|jsessionid|fsPassword)"\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]]+))re"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -50,6 +50,6 @@ void WriteLog(const QString& text)
         entry += '\n';
     std::lock_guard lock(g_logMutex);
     QFile f(folder + QStringLiteral("tesvariPersonClient.txt"));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
         f.write(entry);
 }

@@ -1,13 +1,16 @@
 #include "core/base/paths.h"
 
+#include "core/base/privatefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
 namespace {
-QString EnsureFolder(const QString& path)
+QString EnsurePrivate(const QString& root, const QString& path)
 {
-    QDir().mkpath(path);
+    EnsurePrivateFolder(root);
+    EnsurePrivateFolder(path);
     return path;
 }
 
@@ -19,12 +22,12 @@ QString DataRoot()
 
 QString DataFolder()
 {
-    return EnsureFolder(DataRoot() + "tesvariper/");
+    return EnsurePrivate(DataRoot(), DataRoot() + "tesvariper/");
 }
 
 QString BrowserCacheFolder()
 {
-    return EnsureFolder(DataRoot() + "dcefcache/");
+    return EnsurePrivate(DataRoot(), DataRoot() + "dcefcache/");
 }
 
 QString ProgramDataFolder()

@@ -1,6 +1,7 @@
 #include "core/store/localdb.h"
 
 #include "core/base/log.h"
+#include "core/base/privatefile.h"
 #include "core/store/storeerror.h"
 
 #include <sqlite3.h>
@@ -159,6 +160,7 @@ TLocalDb::~TLocalDb()
 TLocalDb::OpenResult TLocalDb::Open(const QString& path)
 {
     Close();
+    EnsurePrivateFile(path);  // SQLite would create it, and its journals, by the umask
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {

@@ -60,11 +60,16 @@ TEST_F(LogTest, SecretsNeverReachTheFile)
     g_PrintLog = 1;
     WriteLog(R"(param:{"account":"bob","password":"hunter2","oldpass":"a\"b","newpass":"n","authcode":"123456"})");
     WriteLog("Cookie: JSESSIONID=abcdef0123456789");
+    // The service takes auth codes as numbers too; every JSON scalar form is masked.
+    WriteLog(R"({"authcode":654321,"x":1} {"AuthCode" : -987e3} {"password":true} [{"newpass":4242}])");
     const QByteArray log = testsupport::ReadFile(LogFile());
-    for (const char* secret : {"hunter2", "a\\\"b", "\"n\"", "123456", "abcdef0123456789"})
+    for (const char* secret : {"hunter2", "a\\\"b", "\"n\"", "123456", "abcdef0123456789", "654321", "987e3", "true",
+                               "4242"})
         EXPECT_FALSE(log.contains(secret)) << secret;
     EXPECT_TRUE(log.contains(R"("account":"bob")"));
     EXPECT_TRUE(log.contains(R"("password":"***")"));
+    EXPECT_TRUE(log.contains(R"("authcode":"***","x":1})")) << log.toStdString();
+    EXPECT_TRUE(log.contains(R"([{"newpass":"***"}])")) << log.toStdString();
 }
 
 }  // namespace

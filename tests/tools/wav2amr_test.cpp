@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -72,11 +74,16 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
         ASSERT_TRUE(testsupport::WriteFile(wav, WavFile(Pcm16(tone))));
     }
 
+    const mode_t oldMask = ::umask(022);  // the usual one, under which recordings were readable by all
     const auto r = testsupport::Run(kWav2Amr, {wav, amr});
+    ::umask(oldMask);
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
     const QByteArray out = testsupport::ReadFile(amr);
     ASSERT_EQ(out.size(), 6 + 32 * frames);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(amr).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "a recording is for its owner only, whatever the umask";
     EXPECT_EQ(out.left(6), QByteArray("#!AMR\n"));
     for (int i = 0; i < frames; ++i)
         ASSERT_EQ(static_cast<unsigned char>(out[6 + 32 * i]), 0x3C) << "frame " << i;

@@ -62,8 +62,7 @@ std::string EncodeToAmrFile(WavReader& wav, const std::string& outPath)
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return "cannot create " + outPath + ": " + std::strerror(errno);
-    // mkstemp makes the file private; a voice message is an ordinary document of the user's.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file private (0600), as a recording of the user's voice must stay.
     std::string why;
     {
         const std::unique_ptr<std::FILE, FileClose> out(::fdopen(fd, "wb"));
