@@ -1,8 +1,15 @@
 #include "core/store/sqlitehelper.h"
 
 #include "core/base/log.h"
+#include "core/base/privatefile.h"
+
+#include <QFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -46,6 +53,8 @@ int TSQLiteHelper::Open(const QString& path)
     std::lock_guard lock(mutex_);
     if (!notOpen_)
         Close();
+    if (path != QLatin1String(":memory:"))
+        EnsurePrivateFile(path);  // SQLite would create it, and its journals, by the umask
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -222,12 +231,29 @@ int TSQLiteHelper::GetTable(const QString& sql, TSqlTable& table, const TSqlPara
 
 int TSQLiteHelper::LoadFromFile(const QString& path)
 {
+    // Opened read-write but never created: a journal left behind by a killed writer is rolled
+    // back by SQLite on the first read, which a read-only connection refuses to do.
     return Backup(path, false);
 }
 
 int TSQLiteHelper::SaveToFile(const QString& path)
 {
-    return Backup(path, true);
+    // The copy replaces the file only once it is complete, so a kill or a full disk during a
+    // save leaves the last saved file as it was.
+    const QString temp = path + QStringLiteral(".saving");
+    const auto removeTemp = [&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+    removeTemp();
+    int rc = Backup(temp, true);
+    if (rc == SQLITE_OK && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        WriteLog(QStringLiteral("cannot replace %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        rc = SQLITE_IOERR;
+    }
+    if (rc != SQLITE_OK)
+        removeTemp();
+    return rc;
 }
 
 int TSQLiteHelper::Backup(const QString& path, bool toFile)
@@ -235,8 +261,9 @@ int TSQLiteHelper::Backup(const QString& path, bool toFile)
     std::lock_guard lock(mutex_);
     if (notOpen_)
         return SQLITE_MISUSE;
-    // Loading never creates or changes the file it reads.
-    const int flags = toFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    if (toFile)
+        EnsurePrivateFile(path);
+    const int flags = toFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READWRITE;
     sqlite3* file = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &file, flags, nullptr);
     if (rc == SQLITE_OK) {
@@ -247,12 +274,14 @@ int TSQLiteHelper::Backup(const QString& path, bool toFile)
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
         if (backup) {
             sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
+            rc = sqlite3_backup_finish(backup);
+        } else {
+            rc = sqlite3_errcode(target);
         }
-        rc = sqlite3_errcode(target);
     }
     if (rc != SQLITE_OK)
-        WriteLog(QString::number(rc));
+        WriteLog(QStringLiteral("%1 %2: %3").arg(toFile ? QStringLiteral("cannot save to") : QStringLiteral("cannot load"), path,
+                                               QString::fromUtf8(sqlite3_errstr(rc))));
     sqlite3_close(file);
     return rc;
 }
