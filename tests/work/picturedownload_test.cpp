@@ -195,4 +195,21 @@ TEST_F(PictureDownloadTest, NonPictureStoresNothing)
     EXPECT_TRUE(QDir(ChatImg("")).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(PictureDownloadTest, APictureOverTheSizeCapIsNotKept)
+{
+    QDir().mkpath(ChatImg(""));
+    const QByteArray old = Picture(8, 8, "PNG");
+    ASSERT_TRUE(testsupport::WriteFile(ChatImg("B1.png"), old));
+    const QByteArray atCap = old + QByteArray(32 * 1024 * 1024 - old.size(), '\0');
+    http.Push({200, atCap + 'x'});
+    http.Push({200, atCap});
+    Download({"B1"});
+    EXPECT_TRUE(box.seen.empty());
+    EXPECT_EQ(testsupport::ReadFile(ChatImg("B1.png")), old);
+    EXPECT_EQ(QDir(ChatImg("")).entryList(QDir::Files), QStringList{"B1.png"}) << "no partial file left";
+    Download({"B1"});
+    ASSERT_EQ(results.size(), 1u) << "a picture of exactly the cap is kept";
+    EXPECT_EQ(QFile(ChatImg("B1.png")).size(), atCap.size());
+}
+
 }  // namespace

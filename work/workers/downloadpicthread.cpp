@@ -7,15 +7,19 @@
 #include "core/picture/picture.h"
 #include "core/store/messagestore.h"
 #include "work/facades/transfer.h"
+#include "work/workers/cappedsink.h"
 #include "work/workers/gifwriter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -35,10 +39,38 @@ QString ExtensionOf(int type)
     }
 }
 
-bool SaveBytes(const QString& path, const QByteArray& bytes)
+// Chat pictures are photos and screen shots of a few MB; a reply larger than this is no picture
+// a chat shows, and it could otherwise fill the disk or, decoded, the memory.
+constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
+
+// Downloads the resource into a private temporary file beside `base`; null when the transfer
+// failed, exceeded the cap or could not be written.
+std::unique_ptr<QTemporaryFile> DownloadToTemporaryFile(const QString& resid, const QString& base)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    auto file = std::make_unique<QTemporaryFile>(base + QStringLiteral(".XXXXXX"));
+    if (!file->open()) {
+        WriteLog(QStringLiteral("picture %1: cannot write %2: %3").arg(resid, file->fileName(), file->errorString()));
+        return nullptr;
+    }
+    TCappedSink sink(file.get(), kMaxPictureBytes);
+    sink.open(QIODevice::WriteOnly);
+    const int status = CtrlDownloadResToStream(resid, QStringLiteral("0"), &sink);
+    if (sink.Exceeded())
+        WriteLog(QStringLiteral("picture %1 is larger than %2 bytes; not kept").arg(resid).arg(kMaxPictureBytes));
+    if (status != 200 || !file->flush() || file->error() != QFileDevice::NoError || !file->seek(0))
+        return nullptr;
+    return file;
+}
+
+// Gives the downloaded file its name, replacing an older copy in one step.
+bool KeepAs(QTemporaryFile& file, const QString& path)
+{
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        WriteLog(QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
 }
 
 }  // namespace
@@ -61,21 +93,18 @@ void TDownloadPicThread::Execute()
 {
     if (!ticket_.Current())
         return;
-    QByteArray bytes;
-    QBuffer data(&bytes);
-    data.open(QIODevice::ReadWrite);
-    if (CtrlDownloadResToStream(resid_, QStringLiteral("0"), &data) != 200)
-        return;
-
     const QString folder = g_DataFolder + QStringLiteral("chatimg/");
     QDir().mkpath(folder);
     const QString base = folder + IdFileName(resid_);
-    const QString ext = ExtensionOf(DetectImageType(bytes));
-    data.seek(0);
-    const QImage picture = ext.isEmpty() ? QImage() : LoadGraphicFromStream(data);
+    const std::unique_ptr<QTemporaryFile> data = DownloadToTemporaryFile(resid_, base);
+    if (!data)
+        return;
+    const QString ext = ExtensionOf(DetectImageType(*data));
+    data->seek(0);
+    const QImage picture = ext.isEmpty() ? QImage() : LoadGraphicFromStream(*data);
 
     tagDownloadedPicture result{resid_, start_, length_, {}, {}};
-    if (!picture.isNull() && SaveBytes(base + ext, bytes)) {
+    if (!picture.isNull() && KeepAs(*data, base + ext)) {
         result.picturePath = base + ext;
         QImage preview(PreviewSize(picture.width(), picture.height()), QImage::Format_RGB32);
         preview.fill(Qt::white);
