@@ -39,3 +39,55 @@ for name in sorted(os.listdir(cards)):
     if name.endswith(".xml"):
         with open(os.path.join(cards, name), "rb") as src, open(os.path.join(folder, name), "wb") as f:
             f.write(src.read())
+
+
+def seed_folder(target):
+    folder = os.path.join(out, target)
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def write_seeds(target, seeds):
+    folder = seed_folder(target)
+    for i, s in enumerate(seeds):
+        with open(os.path.join(folder, "seed%d" % i), "wb") as f:
+            f.write(s)
+
+
+# Replies: the first byte picks the method class; the reply shapes are those the service sends.
+replies = [b'{"returnCode":0,"returnValue":[{"cardid":"c1","name":"N","s101":"x","total":3}],"tcount":1}',
+           b'{"returnCode":{"code":-1,"tip":"\\u9519"},"currenttime":1700000000000}',
+           b'{"returns":[{"c1":{"returnCode":0,"returnValue":[{"id":"1","list":[{"a":1}]}]}},{"c2":{"returnCode":-2}}]}',
+           b'{"returnCode":-903}', b'{"returnCode":0,"returnValue":{"userid":"u","authcode":123456,"rows":[1,2]}}']
+write_seeds("fuzz_replies", [bytes([k]) + r for k in range(0, 120, 7) for r in replies])
+write_seeds("fuzz_ini", [b"[SERVER]\r\nURL=https://a.example/qo/\r\n[SETTINGS]\r\nLANGUAGEID=2052\r\nPRINTLOG=1\r\n",
+                         b"; c\n[settings]\n  printlog = 0 \nx\n[SERVER]\nURL=u\r", b"[NEW]\rK=1\r[SERVER]"])
+strings = os.path.join(os.path.dirname(__file__), "..", "resources", "strings")
+tables = []
+for name in ("en.txt", "zh_CN.txt", "card_en.txt"):
+    with open(os.path.join(strings, name), "rb") as src:
+        tables.append(src.read()[:4000])
+write_seeds("fuzz_stringtable", tables + [b"1\ta\\nb\\tc\\\\\r\n#x\n\n2\t\n"])
+
+
+def wav(rate=8000, channels=1, bits=16, samples=400, extensible=False, extra=b""):
+    import struct
+    data = bytes((i * 37) & 0xFF for i in range(samples * channels * bits // 8))
+    if extensible:
+        fmt = struct.pack("<HHIIHHHHIH14s", 0xFFFE, channels, rate, rate * channels * bits // 8,
+                          channels * bits // 8, bits, 22, bits, 4, 1, b"\x00\x00\x00\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71")
+    else:
+        fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * bits // 8, channels * bits // 8, bits)
+    chunks = b"fmt " + struct.pack("<I", len(fmt)) + fmt + extra + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", 4 + len(chunks)) + b"WAVE" + chunks
+
+
+write_seeds("fuzz_wav", [wav(), wav(extensible=True), wav(extra=b"LIST\x04\x00\x00\x00INFO"), wav(rate=16000),
+                         wav(samples=3)[:60]])
+qoc = []
+for name in sorted(os.listdir(cards)):
+    if name.endswith(".xml"):
+        with open(os.path.join(cards, name), "rb") as src:
+            body = src.read()[:2000]
+            qoc.append(b"QOC1.0" + bytes(range(16)) + bytes(26) + body + bytes(-len(body) % 8))
+write_seeds("fuzz_qoc", qoc)
