@@ -50,14 +50,23 @@ TSQLiteHelper::~TSQLiteHelper()
 
 int TSQLiteHelper::Open(const QString& path)
 {
+    return OpenWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+int TSQLiteHelper::OpenReadOnly(const QString& path)
+{
+    return OpenWith(path, SQLITE_OPEN_READONLY);
+}
+
+int TSQLiteHelper::OpenWith(const QString& path, int flags)
+{
     std::lock_guard lock(mutex_);
     if (!notOpen_)
         Close();
     if (path != QLatin1String(":memory:"))
         EnsurePrivateFile(path);  // SQLite would create it, and its journals, by the umask
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         WriteLog(QStringLiteral("can't open database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
         sqlite3_close(db);

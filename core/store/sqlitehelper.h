@@ -37,6 +37,8 @@ public:
 
     // A path or ":memory:"; a missing file is created. 0 ok, -1 failure.
     int Open(const QString& path);
+    // An existing file only, never written through this connection. 0 ok, -1 failure.
+    int OpenReadOnly(const QString& path);
     // 0 ok or nothing to do, -1 when SQLite refuses.
     int Close();
     bool IsOpen() const { return !notOpen_; }
@@ -66,6 +68,7 @@ public:
     QString LastError() const;
 
 private:
+    int OpenWith(const QString& path, int flags);
     int ExecLocked(const QString& sql, const TSqlParams* params);
     int Backup(const QString& path, bool toFile);
 
