@@ -4,10 +4,20 @@ Everything lives in one State object guarded by one lock; handlers receive it an
 change it under `with state.lock:`.
 """
 import itertools
+import re
 import secrets
 import threading
 import time
 from dataclasses import dataclass, field
+
+
+def mobile_key(text):
+    """(calling code, national digits) of a mobile account: "00code-number" or
+    "00code-area-number", or a bare number, which belongs to code 86."""
+    m = re.fullmatch(r"00(\d{1,4})-(\d+(?:-\d+)?)", text)
+    if m:
+        return m.group(1), m.group(2).replace("-", "")
+    return ("86", text) if text.isdigit() else None
 
 
 @dataclass
@@ -63,8 +73,11 @@ class State:
         key = (aid or "").lower()
         if key in self.accounts:
             return self.accounts[key]
+        mobile = mobile_key(aid or "")
         for acc in self.accounts.values():
             if aid and aid in (acc.mobile, acc.email, acc.userid):
+                return acc
+            if mobile and acc.mobile and mobile_key(acc.mobile) == mobile:
                 return acc
         return None
 

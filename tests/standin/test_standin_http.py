@@ -51,6 +51,12 @@ class StandinHttpTest(unittest.TestCase):
         self.assertIsNone(resp.getheader("Set-Cookie"))
         self.assertEqual(json.loads(data)["returnCode"], -905)
 
+    def test_mobile_account_is_known_in_its_international_form(self):
+        for aid, code in (("13800000000", 0), ("0086-13800000000", 0), ("0086-138-00000000", 0),
+                          ("0044-13800000000", -904), ("0086-1380000000", -904), ("0086-", -904)):
+            _, data = self.post("/qo/login", json.dumps({"aid": aid, "password": "demo123", "type": 0}))
+            self.assertEqual(json.loads(data)["returnCode"], code, aid)
+
     def test_scripted_replies_are_used_the_given_number_of_times(self):
         self.post("/__admin/script", json.dumps({"path": "login", "raw": "{\"returnCode\":", "times": 1}))
         _, data = self.post("/qo/login", json.dumps({"aid": "demo", "password": "demo123"}))
