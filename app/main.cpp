@@ -1,4 +1,5 @@
 #include "core/base/paths.h"
+#include "core/skin/skinresources.h"
 
 #include <QApplication>
 #include <curl/curl.h>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
+    QApplication::setWindowIcon(ApplicationIcon());
     DataFolder();
     const int rc = 0;
     curl_global_cleanup();

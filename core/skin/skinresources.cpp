@@ -1,6 +1,7 @@
 #include "core/skin/skinresources.h"
 
-#include <QtGlobal>
+#include <QIcon>
+#include <QLocale>
 
 #include <mutex>
 
@@ -13,4 +14,29 @@ void InitSkinResources()
 {
     static std::once_flag once;
     std::call_once(once, InitSkin);
+}
+
+void SelectSkinLanguage(int languageId)
+{
+    switch (languageId) {
+    case 2052:
+    case 4100:
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+        break;
+    case 1028:
+    case 3076:
+    case 5124:
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan));
+        break;
+    default: QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); break;
+    }
+}
+
+QIcon ApplicationIcon()
+{
+    InitSkinResources();
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1.png").arg(side), QSize(side, side));
+    return icon;
 }

@@ -1,6 +1,18 @@
 #pragma once
 
-// Registers the skin pictures (":/skin/<name>.png", by the program's resource names). The
-// resource object sits in a static library, so it is linked and registered only through this
-// call; every loader of skin pictures makes it first. Idempotent and thread-safe.
+class QIcon;
+
+// Registers the skin pictures (":/skin/<name>.png", by the program's resource names), the
+// notice sound (":/skin/IDR_WAVE_MSGNOTICE.wav") and the application icon. The resource
+// object sits in a static library, so it is linked and registered only through this call;
+// every loader of skin pictures makes it first. Idempotent and thread-safe.
 void InitSkinResources();
+
+// Pictures that carry words exist once per language (Simplified Chinese, Traditional Chinese,
+// English); a load picks the one of the default locale, as Qt's resource system does. This
+// makes the language with the Windows language id `languageId` (2052, 1028, 1033, ...) the
+// default locale; a language without pictures of its own gets the English ones.
+void SelectSkinLanguage(int languageId);
+
+// The application icon at every hicolor size from 16 to 256 pixels, for windows and the tray.
+QIcon ApplicationIcon();
