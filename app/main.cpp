@@ -2,6 +2,7 @@
 #include "core/skin/skinresources.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <curl/curl.h>
 
 int main(int argc, char** argv)

@@ -17,6 +17,6 @@ QT_QPA_PLATFORM=offscreen "$build/tools/skin/makeskin" "$PWD" "$breeze"
 # same tools make the same bytes.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-sox -n -r 22050 -b 16 -c 1 "$tmp/a.wav" synth 0.13 sine 880 fade q 0.004 0.13 0.09
-sox -n -r 22050 -b 16 -c 1 "$tmp/b.wav" synth 0.27 sine 1318.5 fade q 0.004 0.27 0.24
+sox -D -n -r 22050 -b 16 -c 1 "$tmp/a.wav" synth 0.13 sine 880 fade q 0.004 0.13 0.09
+sox -D -n -r 22050 -b 16 -c 1 "$tmp/b.wav" synth 0.27 sine 1318.5 fade q 0.004 0.27 0.24
 sox -D "$tmp/a.wav" "$tmp/b.wav" core/skin/wav/IDR_WAVE_MSGNOTICE.wav vol 0.6
