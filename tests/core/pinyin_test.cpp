@@ -1,5 +1,10 @@
 #include "core/base/pinyin.h"
 
+#include "tests/common/testsupport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,11 +21,13 @@ TEST(TextToPinyin, GroupsStartWhereGb2312StartsThem)
         {"案", "an"},     {"肮", "ang"},   {"盎", "ang"},   {"凹", "ao"},   {"澳", "ao"},
         {"芭", "ba"},     {"揣", "chuai"}, {"处", "chu"},   {"菲", "fei"},  {"放", "fang"},
         {"荒", "huang"},  {"幻", "huan"},  {"捞", "lao"},   {"浪", "lang"}, {"拿", "na"},
-        {"穆", "mu"},     {"扑", "pu"},    {"剖", "pou"},   {"墒", "shang"}, {"缮", "shan"},
+        {"穆", "mu"},     {"扑", "pu"},    {"剖", "po"},   {"墒", "shang"}, {"缮", "shan"},
         {"吞", "tun"},    {"退", "tui"},   {"匝", "za"},    {"孕", "yun"},  {"租", "zu"},
         {"揍", "zou"},    {"钻", "zuan"},  {"组", "zu"},    {"嘴", "zui"},  {"纂", "zuan"},
         {"尊", "zun"},    {"罪", "zui"},   {"昨", "zuo"},   {"遵", "zun"},  {"座", "zuo"},
         {"驴", "lv"},     {"略", "lve"},   {"女", "nv"},    {"虐", "nve"},
+        // Groups whose first character is read so only in the dictionaries, not in kMandarin.
+        {"佛", "fo"},     {"否", "fou"},   {"勒", "le"},    {"谁", "shui"}, {"椎", "zhui"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.ch), kPinyinFull), QLatin1String(c.syllable)) << c.ch;
@@ -49,6 +56,59 @@ TEST(TextToPinyin, NamesAndMixedTexts)
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
     }
+}
+
+// Every level-1 character of GB2312, in the standard's order, with all of its Unihan readings
+// (kMandarin and the dictionary fields), tone marks dropped and ü written v. Python's own
+// GB2312 codec decodes the codes.
+const char* kLevel1Readings = R"PY(
+import bz2, json, sys, unicodedata
+
+def syllable(reading):
+    out = []
+    for ch in unicodedata.normalize("NFD", reading.lower()):
+        if ch == "\u0308":
+            out[-1] = "v"
+        elif not unicodedata.combining(ch):
+            out.append(ch)
+    return "".join(out)
+
+readings = {}
+with bz2.open(sys.argv[1], "rt", encoding="utf-8") as f:
+    for line in f:
+        parts = line.rstrip("\n").split("\t")
+        if len(parts) == 3 and parts[1] in ("kMandarin", "kXHC1983", "kTGHZ2013"):
+            names = readings.setdefault(chr(int(parts[0][2:], 16)), set())
+            names.update(syllable(e.split(":")[-1]) for e in parts[2].split())
+
+rows = []
+for first in range(0xB0, 0xD8):
+    for second in range(0xA1, 0xFA if first == 0xD7 else 0xFF):
+        ch = bytes([first, second]).decode("gb2312")
+        rows.append([ch, sorted(readings.get(ch, ()))])
+json.dump(rows, sys.stdout, ensure_ascii=False)
+)PY";
+
+TEST(TextToPinyin, EveryLevel1CharacterFallsInAGroupItCanBeReadAs)
+{
+    const QString unihan = QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2");
+    ASSERT_TRUE(QFile::exists(unihan)) << "Debian's unicode-data package provides the Unihan readings";
+    const auto py = testsupport::Run(testsupport::Python3(), {"-c", kLevel1Readings, unihan});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(py.out).array();
+    ASSERT_EQ(rows.size(), 3755);
+
+    QStringList misfiled;
+    for (const QJsonValue& row : rows) {
+        const QString ch = row[0].toString();
+        const QString group = TextToPinyin(ch, kPinyinFull);
+        QStringList readings;
+        for (const QJsonValue& r : row[1].toArray())
+            readings << r.toString();
+        if (!readings.contains(group))
+            misfiled << ch + ":" + group + "/" + readings.join(',');
+    }
+    EXPECT_TRUE(misfiled.isEmpty()) << misfiled.join(' ').toStdString();
 }
 
 }  // namespace

@@ -4,8 +4,10 @@ characters of GB2312 (which that standard orders by pinyin), the syllable and th
 the first such character, as (first byte * 256 + second byte) - 65536, in the standard's
 pinyin order (so the codes ascend; ü, written v, is filed right after u).
 
-Readings come from the Unihan database (kMandarin) of Debian's unicode-data package; the
-characters of each GB2312 code come from glibc's iconv. Run from the source root:
+Readings come from the Unihan database of Debian's unicode-data package: kMandarin alone
+misses readings by which GB2312 files a few characters (佛 under "fo", 勒 under "le"), so
+the dictionary readings of kXHC1983 and kTGHZ2013 are taken as well. The characters of
+each GB2312 code come from glibc's iconv. Run from the source root:
     tools/pinyin/make_pinyin_table.py [Unihan_Readings.txt.bz2] > core/base/pinyintable.inc
 """
 import bz2
@@ -33,14 +35,29 @@ def characters(codes):
     return text
 
 
+READING_FIELDS = ("kMandarin", "kXHC1983", "kTGHZ2013")
+
+
 def mandarin_readings(path):
-    readings = {}
+    """Each character's syllables, kMandarin's first; the dictionary fields give
+    "page.position:reading" entries."""
+    fields = {}
     with bz2.open(path, "rt", encoding="utf-8") as f:
         for line in f:
-            if line.startswith("#") or "\tkMandarin\t" not in line:
+            if line.startswith("#"):
                 continue
-            code, _, value = line.rstrip("\n").split("\t")
-            readings[chr(int(code[2:], 16))] = [syllable(r) for r in value.split()]
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) == 3 and parts[1] in READING_FIELDS:
+                fields.setdefault(chr(int(parts[0][2:], 16)), {})[parts[1]] = parts[2].split()
+    readings = {}
+    for ch, by_field in fields.items():
+        names = []
+        for field in READING_FIELDS:
+            for entry in by_field.get(field, []):
+                name = syllable(entry.rpartition(":")[2])
+                if name not in names:
+                    names.append(name)
+        readings[ch] = names
     return readings
 
 
@@ -65,28 +82,35 @@ def first_of_each_syllable(chars, readings):
     first listed reading is not always that one, and a few readings name no group at all
     (a character filed under another syllable). So we choose a reading per character (or
     none) such that the chosen readings never go back in pinyin order and as many
-    characters as possible take part, first readings preferred; each syllable's group then
-    starts at its first character in that choice."""
+    characters as possible take part; among those choices, the one with the fewest groups
+    (a character at the end of a group that can also be read as the next syllable, like 剖
+    at the end of "po", stays in its group), then the most first readings. Each syllable's
+    group starts at its first character in that choice."""
     syllables = sorted({r for ch in chars for r in readings.get(ch, [])}, key=collation_key)
     rank = {name: i for i, name in enumerate(syllables)}
-    # best[k]: the best chain so far that ends with syllable k, as (score, node);
+    # Scores: characters taken first, then fewer groups, then more first readings.
+    taken, group, first_reading = 10**7, 10**4, 1
+    # best[k]: the best chain so far that ends with syllable k, as (score, node), or None;
     # a node is (character index, syllable, previous node).
-    best = [(0, None)] * len(syllables)
+    best = [None] * len(syllables)
     for index, ch in enumerate(chars):
         updates = []
-        prefix = (0, None)
-        prefix_upto = -1
+        below = (0, None)  # the best chain ending before the syllable in hand (or none)
+        below_upto = 0
         for order, reading in sorted((rank[r], r) for r in set(readings.get(ch, []))):
-            while prefix_upto < order:
-                prefix_upto += 1
-                if best[prefix_upto][0] > prefix[0]:
-                    prefix = best[prefix_upto]
-            weight = 1000 if reading == readings[ch][0] else 999
-            updates.append((order, prefix[0] + weight, (index, reading, prefix[1])))
+            while below_upto < order:
+                if best[below_upto] is not None and best[below_upto][0] > below[0]:
+                    below = best[below_upto]
+                below_upto += 1
+            gain = taken + (first_reading if reading == readings[ch][0] else 0)
+            score, previous = below[0] + gain - group, below[1]
+            if best[order] is not None and best[order][0] + gain > score:
+                score, previous = best[order][0] + gain, best[order][1]
+            updates.append((order, score, (index, reading, previous)))
         for order, score, node in updates:
-            if score > best[order][0]:
+            if best[order] is None or score > best[order][0]:
                 best[order] = (score, node)
-    node = max(best, key=lambda b: b[0])[1]
+    node = max((b for b in best if b is not None), key=lambda b: b[0])[1]
     chain = []
     while node is not None:
         chain.append(node[:2])
@@ -108,9 +132,9 @@ def main():
     codes_of = [(first * 256 + second) - 65536 for first, second in codes]
     table = [(name, codes_of[index]) for name, index in table]
 
-    print("// Generated by tools/pinyin/make_pinyin_table.py from the Unihan kMandarin readings")
-    print("// and the GB2312 order; do not edit. Syllable and code of the first level-1")
-    print("// character with that reading, as (first byte * 256 + second byte) - 65536.")
+    print("// Generated by tools/pinyin/make_pinyin_table.py from the Unihan readings (kMandarin,")
+    print("// kXHC1983, kTGHZ2013) and the GB2312 order; do not edit. Syllable and code of the")
+    print("// first level-1 character with that reading, as (first byte * 256 + second byte) - 65536.")
     for name, code in table:
         print(f'{{"{name}", {code}}},')
     print(f"{len(table)} syllables", file=sys.stderr)
