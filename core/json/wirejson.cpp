@@ -7,15 +7,67 @@
 
 namespace {
 
+// The length of the well-formed UTF-8 sequence at `p` (lead byte 0x80 or above), or 0 with
+// `bad` set to the length of its maximal ill-formed prefix: the bytes that one U+FFFD stands
+// for, as Unicode recommends and Python's "replace" decoder does.
+int Utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& bad) {
+    const unsigned char c = p[0];
+    int length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;       // overlong
+        else if (c == 0xED) high = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;       // overlong
+        else if (c == 0xF4) high = 0x8F; // above U+10FFFF
+    } else {
+        bad = 1;
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        const bool fits = p + i < end && p[i] >= (i == 1 ? low : 0x80) && p[i] <= (i == 1 ? high : 0xBF);
+        if (!fits) {
+            bad = i;
+            return 0;
+        }
+    }
+    return length;
+}
+
+// Bytes that are not UTF-8 (a reply echoed back, a text cut mid-character) become U+FFFD,
+// so the request stays valid JSON.
 void AppendString(std::string& out, const char* begin, const char* end) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     out += '"';
-    const char* run = begin;
-    for (const char* p = begin; p != end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(run, p);
-        run = p + 1;
+    const auto* const last = reinterpret_cast<const unsigned char*>(end);
+    const auto* p = reinterpret_cast<const unsigned char*>(begin);
+    const auto* run = p;
+    const auto flush = [&] { out.append(reinterpret_cast<const char*>(run), reinterpret_cast<const char*>(p)); };
+    while (p != last) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            int bad = 0;
+            if (const int length = Utf8SequenceLength(p, last, bad)) {
+                p += length;
+                continue;
+            }
+            flush();
+            out += kReplacement;
+            p += bad;
+            run = p;
+            continue;
+        }
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        flush();
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -29,8 +81,9 @@ void AppendString(std::string& out, const char* begin, const char* end) {
             out += kHex[c >> 4];
             out += kHex[c & 0x0F];
         }
+        run = ++p;
     }
-    out.append(run, end);
+    flush();
     out += '"';
 }
 

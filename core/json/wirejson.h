@@ -7,8 +7,9 @@
 // exactly, so the form is fixed:
 //   - compact: no white space anywhere;
 //   - object members in ascending byte order of their UTF-8 keys;
-//   - strings as raw UTF-8 (bytes 0x80 and above unchanged), with the escapes \" \\ \b \f
-//     \n \r \t and \u00XX (upper-case hex) for every other byte below 0x20;
+//   - strings as raw UTF-8 (well-formed sequences unchanged, each ill-formed one as U+FFFD),
+//     with the escapes \" \\ \b \f \n \r \t and \u00XX (upper-case hex) for every
+//     other byte below 0x20;
 //   - integers in full decimal, 64-bit values included; doubles in their shortest
 //     round-trip form with a ".0" when they hold a whole number, non-finite doubles as null;
 //   - one line feed after the value, counted in any length prefix the caller writes.

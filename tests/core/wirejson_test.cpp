@@ -99,6 +99,56 @@ TEST(WireJsonWriter, FastWriterIsNotTheWireForm) {
     EXPECT_EQ(WriteWireJson(v), "{\"content\":\"\xE4\xB8\xAD\"}\n");
 }
 
+// Strings that are not UTF-8, as a bad reply could hand them back: Python's strict JSON
+// reader must take the request, and each ill-formed sequence must read as Python's
+// "replace" decoder reads it (one U+FFFD per maximal ill-formed prefix).
+const char* const kPythonUtf8 = R"PY(
+import json, sys
+for line in sys.stdin.read().split("\n"):
+    if not line: continue
+    raw, written = (bytes.fromhex(h) for h in line.split(" "))
+    value = json.loads(written.decode("utf-8"))
+    print("ok" if value == {"k": raw.decode("utf-8", "replace")} else "differs: %r" % value)
+)PY";
+
+TEST(WireJsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"lone continuation byte", "a\x80z"},
+        {"invalid lead bytes", "\xC0\xC1\xF5\xFF"},
+        {"overlong slash", "\xC0\xAF"},
+        {"overlong three-byte", "\xE0\x80\xAF"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80"},
+        {"cut three-byte sequence", "\xE4\xB8"},
+        {"cut four-byte sequence then ASCII", "\xF0\x9F\x98q"},
+        {"cut sequence at the very end", "ok\xE4"},
+        {"Latin-1 text", "caf\xE9 na\xEFve"},
+        {"GBK text", "\xD6\xD0\xCE\xC4"},
+        {"valid text around bad bytes", "\xE4\xB8\xAD\xFF\xF0\x9F\x98\x80\x80\"\n"},
+        {"the largest code point and U+FFFF", "\xF4\x8F\xBF\xBF\xEF\xBF\xBF"},
+    };
+    QByteArray input;
+    for (const auto& c : cases) {
+        Json::Value v(Json::objectValue);
+        v["k"] = c.bytes;
+        const std::string written = WriteWireJson(v);
+        input += QByteArray::fromStdString(c.bytes).toHex() + " " + QByteArray::fromStdString(written).toHex() + "\n";
+    }
+    const auto r = testsupport::Run(testsupport::Python3(), {"-c", kPythonUtf8}, input);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i].trimmed(), "ok") << cases[i].name;
+
+    Json::Value key(Json::objectValue);
+    key["\xFFk"] = 1;
+    EXPECT_EQ(WriteWireJson(key), "{\"\xEF\xBF\xBDk\":1}\n") << "keys too";
+}
+
 TEST(JsonParseSafety, BadTextsNeverThrow) {
     Json::Value v;
     EXPECT_FALSE(ParseJson("{", &v));
