@@ -127,13 +127,21 @@ const char* const kHeaderNames[] = {
 };
 }  // namespace
 
+// Spreadsheet programs start a new row at a <br> in a cell, and fold a plain line feed or tab
+// into a space like any HTML white space; a character reference keeps the line break or tab
+// inside the cell.
 QString ExcelCellText(const QString& value)
 {
-    const QString joiner = QStringLiteral("<br>");
-    QStringList parts = value.split(joiner);
-    for (QString& part : parts)
+    const QString lineBreak = QStringLiteral("&#10;");
+    QStringList parts = value.split(QStringLiteral("<br>"));
+    for (QString& part : parts) {
         part = part.toHtmlEscaped();
-    return parts.join(joiner);
+        part.replace(QStringLiteral("\r\n"), lineBreak);
+        part.replace(u'\r', lineBreak);
+        part.replace(u'\n', lineBreak);
+        part.replace(u'\t', QStringLiteral("&#9;"));
+    }
+    return parts.join(lineBreak);
 }
 
 int ExportCardsToExcel(const QString& outputPath, const QString& stylePath, const QList<QStringList>& rows)

@@ -43,8 +43,9 @@ private:
 
 }  // namespace generate_excel
 
-// The cell text of a card value: HTML-escaped, except that the "<br>" with which multiple
-// values are joined stays a line break.
+// The cell text of a card value: HTML-escaped; the "<br>" with which multiple values are
+// joined, and any line break (LF, CR LF or CR) of a value, becomes a line break within the
+// cell, a tab stays a tab.
 QString ExcelCellText(const QString& value);
 
 // Writes the card table: a title row, the 21 column names and one row per entry of `rows`

@@ -7,7 +7,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failures show the texts rather than their bytes.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -25,8 +34,8 @@ QStringList Card(std::initializer_list<std::pair<int, QString>> values)
     return row;
 }
 
-// The table as an outside HTML reader sees it: rows of cells (a <br> read as a line feed),
-// and for each data cell whether it is marked as text.
+// The table as an outside HTML reader sees it: rows of cells with their character references
+// read, and for each data cell whether it is marked as text.
 const char* kReader = R"PY(
 import json, sys
 from html.parser import HTMLParser
@@ -44,8 +53,6 @@ class Table(HTMLParser):
         elif tag == "td":
             self.cell = ""
             self.text_marks.append("x:str" in a and 'mso-number-format:"\\@"' in (a.get("style") or ""))
-        elif tag == "br" and self.cell is not None:
-            self.cell += "\n"
     def handle_endtag(self, tag):
         if tag == "td":
             text = self.cell[2:] if self.cell.startswith("\r\n") else self.cell
@@ -93,58 +100,78 @@ TEST_F(SpreadsheetExportTest, TheShippedStyleHeadDeclaresUtf8AndTheCellClasses)
         << "the build tree holds the shipped file";
 }
 
-TEST_F(SpreadsheetExportTest, AnOutsideReaderGetsTheValuesBackExactly)
+// Cards with markup characters, joined values, line breaks and tabs inside values, and digit
+// strings that a spreadsheet would otherwise take as numbers. LibreOffice folds a tab into a
+// space in a cell of one line whatever the markup, so the tab stands in a cell of two.
+const QList<QStringList> kCards{
+    Card({{0, "A&B <Co>"}, {1, "\"Quotes\" & 'apostrophes' </td><td>"}, {6, "a@b.com<br>c@d.com"},
+          {20, "x < y && y > z"}}),
+    Card({{0, "王五"}, {5, "0571"}, {8, "8613912345678"}, {9, "0571-88880000"}, {11, "000001"},
+          {12, "12345678901234567890"}}),
+    Card({{0, "Plain"}, {1, "公司"}, {4, "Line 1\nLine 2\r\nLine 3"}, {19, "a\tb\nc"}, {20, "1e5"}}),
+};
+
+// What a reader must get back: the values with every line break a line feed.
+QStringList Expected(const QStringList& card)
 {
-    const QList<QStringList> cards{
-        Card({{0, "A&B <Co>"}, {1, "\"Quotes\" & 'apostrophes' </td><td>"}, {6, "a@b.com<br>c@d.com"},
-              {20, "x < y && y > z"}}),
-        Card({{0, "王五"}, {5, "0571"}, {8, "8613912345678"}, {9, "0571-88880000"}, {11, "000001"},
-              {12, "12345678901234567890"}}),
-        Card({{0, "Plain"}, {1, "公司"}, {20, "1e5"}}),
-    };
-    const QString out = Path("cards.xls");
-    ASSERT_EQ(ExportCardsToExcel(out, Style(), cards), 1);
+    QStringList expected = card;
+    for (QString& text : expected)
+        text.replace("<br>", "\n").replace("\r\n", "\n");
+    return expected;
+}
 
-    QList<QStringList> rows;
-    if (testsupport::HaveTool("soffice")) {
-        // LibreOffice reads the file as a spreadsheet program does; its CSV has one line per row.
-        const auto r = testsupport::Run("soffice", {"--headless", "--convert-to",
-                                                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true",
-                                                    "--outdir", dir.path(), out}, {}, 120000);
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const auto py = testsupport::Run("python3", {"-c",
-            "import csv,json,sys; json.dump(list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''))),"
-            "sys.stdout,ensure_ascii=False)", Path("cards.csv")});
-        ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
-        rows = ToRows(QJsonDocument::fromJson(py.out).array());
-        for (QStringList& row : rows)
-            while (row.size() > 21)
-                row.removeLast();
-    } else {
-        ASSERT_TRUE(testsupport::HaveTool("python3"));
-        const auto py = testsupport::Run("python3", {"-c", kReader, out});
-        ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
-        const QJsonObject parsed = QJsonDocument::fromJson(py.out).object();
-        EXPECT_EQ(parsed["charset"].toString(), "utf-8");
-        rows = ToRows(parsed["rows"].toArray());
-        const QJsonArray marks = parsed["text"].toArray();
-        ASSERT_EQ(marks.size(), 2 + 21 + 3 * 21);
-        for (int i = 23; i < marks.size(); ++i)
-            EXPECT_TRUE(marks[i].toBool()) << "data cell " << i << " is marked as text";
-    }
-
-    ASSERT_EQ(rows.size(), 5);
+void ExpectTheCards(const QList<QStringList>& rows)
+{
+    ASSERT_EQ(rows.size(), 2 + kCards.size());
     EXPECT_EQ(rows[0].value(0), "名片导出表");
     EXPECT_EQ(rows[1], kHeader);
-    for (int i = 0; i < 3; ++i) {
-        QStringList expected = cards[i];
-        for (QString& text : expected)
-            text.replace("<br>", "\n");
+    for (int i = 0; i < kCards.size(); ++i) {
         QStringList got = rows[2 + i];
         while (got.size() < 21)
             got << QString();
-        EXPECT_EQ(got, expected) << "card " << i;
+        EXPECT_EQ(got, Expected(kCards[i])) << "card " << i;
     }
+}
+
+TEST_F(SpreadsheetExportTest, LibreOfficeGetsTheValuesBackExactly)
+{
+    const QString out = Path("cards.xls");
+    ASSERT_EQ(ExportCardsToExcel(out, Style(), kCards), 1);
+
+    // LibreOffice reads the file as a spreadsheet program does; its CSV has one record per
+    // row. Its own profile keeps it apart from any other instance.
+    ASSERT_TRUE(testsupport::HaveTool("soffice")) << "LibreOffice (libreoffice-calc-nogui) is the outside reader";
+    const auto r = testsupport::Run("soffice",
+                                    {"-env:UserInstallation=" + QUrl::fromLocalFile(Path("profile")).toString(),
+                                     "--headless", "--convert-to",
+                                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true", "--outdir",
+                                     dir.path(), out},
+                                    {}, 280000);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto py = testsupport::Run(testsupport::Python3(), {"-c",
+        "import csv,json,sys; json.dump(list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''))),"
+        "sys.stdout,ensure_ascii=False)", Path("cards.csv")});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    QList<QStringList> rows = ToRows(QJsonDocument::fromJson(py.out).array());
+    for (QStringList& row : rows)
+        while (row.size() > 21)
+            row.removeLast();
+    ExpectTheCards(rows);
+}
+
+TEST_F(SpreadsheetExportTest, AnHtmlReaderGetsTheValuesAndTheTextMarks)
+{
+    const QString out = Path("cards.xls");
+    ASSERT_EQ(ExportCardsToExcel(out, Style(), kCards), 1);
+    const auto py = testsupport::Run(testsupport::Python3(), {"-c", kReader, out});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    const QJsonObject parsed = QJsonDocument::fromJson(py.out).object();
+    EXPECT_EQ(parsed["charset"].toString(), "utf-8");
+    const QJsonArray marks = parsed["text"].toArray();
+    ASSERT_EQ(marks.size(), 2 + 21 + kCards.size() * 21);
+    for (int i = 23; i < marks.size(); ++i)
+        EXPECT_TRUE(marks[i].toBool()) << "data cell " << i << " is marked as text";
+    ExpectTheCards(ToRows(parsed["rows"].toArray()));
 }
 
 TEST_F(SpreadsheetExportTest, TheMarkupHasTheTableTheColumnsAndCrLfLines)
@@ -183,9 +210,11 @@ TEST_F(SpreadsheetExportTest, RowsOfAnyLengthAndCellEscaping)
         const char* value;
         const char* cell;
     } cases[] = {
-        {"a<br>b", "a<br>b"},
+        {"a<br>b", "a&#10;b"},
         {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
-        {"<br><br>", "<br><br>"},
+        {"<br><br>", "&#10;&#10;"},
+        {"a\nb\r\nc\rd", "a&#10;b&#10;c&#10;d"},
+        {"\ta\t", "&#9;a&#9;"},
         {"<BR>", "&lt;BR&gt;"},
         {"\"q\"", "&quot;q&quot;"},
         {"", ""},
