@@ -125,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, Wav2AmrToneTest,
 struct RefusedInput {
     const char* name;
     QByteArray bytes;
+    const char* reason;  // what the message says is wrong
 };
 
 void PrintTo(const RefusedInput& r, std::ostream* os)
@@ -152,22 +153,24 @@ TEST_P(Wav2AmrRefusalTest, RefusesWithReasonAndWritesNothing)
     ASSERT_TRUE(testsupport::WriteFile(wav, GetParam().bytes));
     const auto r = testsupport::Run(kWav2Amr, {wav, amr});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith("wav2amr: " + wav.toUtf8())) << r.err.constData();
+    EXPECT_TRUE(r.err.startsWith("wav2amr: " + wav.toUtf8() + " " + GetParam().reason)) << r.err.constData();
     EXPECT_FALSE(QFile::exists(amr));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"in.wav"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Wav2AmrRefusalTest,
-    ::testing::Values(RefusedInput{"Stereo", WavFile(Pcm16(Tone(1600)), {1, 2, 8000, 16})},
-                      RefusedInput{"Rate44100", WavFile(Pcm16(Tone(4410, 44100)), {1, 1, 44100, 16})},
-                      RefusedInput{"EightBit", WavFile(QByteArray(800, '\x80'), {1, 1, 8000, 8})},
-                      RefusedInput{"FloatSamples", WavFile(QByteArray(1600, 0), {3, 1, 8000, 32})},
-                      RefusedInput{"Truncated", Truncated()},
-                      RefusedInput{"DataEndsInsideSample", OddData()},
-                      RefusedInput{"HeaderOnly", QByteArray("RIFF\x24\0\0\0WAVE", 12)},
-                      RefusedInput{"NotWav", QByteArray("ID3\x03 this is no wave file at all")},
-                      RefusedInput{"Empty", QByteArray()}),
+    ::testing::Values(
+        RefusedInput{"Stereo", WavFile(Pcm16(Tone(1600)), {1, 2, 8000, 16}), "has 2 channels; only mono"},
+        RefusedInput{"Rate44100", WavFile(Pcm16(Tone(4410, 44100)), {1, 1, 44100, 16}), "is sampled at 44100 Hz"},
+        RefusedInput{"EightBit", WavFile(QByteArray(800, '\x80'), {1, 1, 8000, 8}), "has 8-bit samples"},
+        RefusedInput{"BlockAlignFour", WavFile(Pcm16(Tone(800)), {1, 1, 8000, 16, 4}), "has a block align of 4 bytes"},
+        RefusedInput{"FloatSamples", WavFile(QByteArray(1600, 0), {3, 1, 8000, 32}), "is not PCM (format tag 3)"},
+        RefusedInput{"Truncated", Truncated(), "is truncated"},
+        RefusedInput{"DataEndsInsideSample", OddData(), "is truncated: its data ends inside a sample"},
+        RefusedInput{"HeaderOnly", QByteArray("RIFF\x24\0\0\0WAVE", 12), "is truncated"},
+        RefusedInput{"NotWav", QByteArray("ID3\x03 this is no wave file at all"), "is not a WAV file"},
+        RefusedInput{"Empty", QByteArray(), "is not a WAV file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Wav2AmrTest, MissingInputAndWrongArgumentsFail)

@@ -13,6 +13,7 @@ struct WavShape {
     quint16 channels = 1;
     quint32 rate = 8000;
     quint16 bits = 16;
+    quint16 blockAlign = 0;  // 0: channels x bits / 8, as it should be
 };
 
 inline void PutLe16(QByteArray& b, quint16 v)
@@ -49,7 +50,7 @@ inline QByteArray WavFile(const QByteArray& data, const WavShape& shape = {})
     PutLe16(b, shape.formatTag);
     PutLe16(b, shape.channels);
     PutLe32(b, shape.rate);
-    const quint16 block = shape.channels * shape.bits / 8;
+    const quint16 block = shape.blockAlign ? shape.blockAlign : shape.channels * shape.bits / 8;
     PutLe32(b, shape.rate * block);
     PutLe16(b, block);
     PutLe16(b, shape.bits);

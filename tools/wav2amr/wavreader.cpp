@@ -99,8 +99,10 @@ std::string WavReader::CheckFormat() const
         return "has " + std::to_string(channels_) + " channels; only mono is accepted";
     if (sampleRate_ != 8000)
         return "is sampled at " + std::to_string(sampleRate_) + " Hz; only 8000 Hz is accepted";
-    if (bitsPerSample_ != 16 || blockAlign_ != 2)
+    if (bitsPerSample_ != 16)
         return "has " + std::to_string(bitsPerSample_) + "-bit samples; only 16-bit is accepted";
+    if (blockAlign_ != 2)
+        return "has a block align of " + std::to_string(blockAlign_) + " bytes; 16-bit mono needs 2";
     return {};
 }
 
