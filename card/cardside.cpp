@@ -67,8 +67,17 @@ TCardSide::TCardSide()
 
 TCardSide::~TCardSide()
 {
-    while (!items_.empty())
-        delete items_.back();
+    // All items leave the list and the selection in one pass: taken one by one, each would
+    // search both lists, and a side of a few hundred thousand items would take seconds.
+    if (card_)
+        std::erase_if(card_->SelectedItems, [this](const TCardItem* item) { return item->side_ == this; });
+    CurrentItem = nullptr;
+    std::vector<TCardItem*> items;
+    items.swap(items_);
+    for (TCardItem* item : items)
+        item->side_ = nullptr;
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        delete *it;
     if (card_) {
         std::erase(card_->sides_, this);
         if (card_->activeSide_ == this)

@@ -192,6 +192,45 @@ TEST_F(SideOps, DeleteLeavesNoPointerBehind)
     EXPECT_EQ(card.ActiveSide(), nullptr);
 }
 
+// Records the order in which items die.
+class Mortal : public TCardItem {
+public:
+    Mortal(std::vector<int>& deaths, int number) : deaths_(deaths), number_(number) {}
+    ~Mortal() override { deaths_.push_back(number_); }
+
+private:
+    std::vector<int>& deaths_;
+    int number_;
+};
+
+TEST_F(SideOps, DestroyingASideUnhooksAllItsItemsAndLeavesTheOtherSidesAlone)
+{
+    std::vector<int> deaths;
+    TCardSide* back = card.AddSide(std::make_unique<TCardSide>());
+    auto* front1 = side->AddItem(std::make_unique<TCardItem>());
+    auto* label = back->AddItem(std::make_unique<Mortal>(deaths, 1));
+    auto* front2 = side->AddItem(std::make_unique<TCardItem>());
+    auto* back2 = back->AddItem(std::make_unique<Mortal>(deaths, 2));
+    auto* value = side->AddItem(std::make_unique<TCardItem>());
+    back->AddItem(std::make_unique<Mortal>(deaths, 3));
+    label->ValueItem = value;
+    value->LabelItem = label;
+    side->SelectItem(front1);
+    back->SelectItem(back2);
+    side->SelectItem(front2);
+    back->SelectItem(label);
+    back->SelectItem(back2);
+    side->SelectItem(value);
+
+    delete back;
+    EXPECT_EQ(deaths, (std::vector<int>{3, 2, 1})) << "last item first, as one by one";
+    EXPECT_EQ(card.SelectedItems, (std::vector<TCardItem*>{front1, front2, value}));
+    EXPECT_EQ(value->LabelItem, nullptr) << "the partner on the other side forgets its label";
+    EXPECT_EQ(side->Items(), (std::vector<TCardItem*>{front1, front2, value}));
+    EXPECT_EQ(side->CurrentItem, value);
+    EXPECT_EQ(card.GetSideCount(), 1);
+}
+
 TEST_F(SideOps, CountContentCountsKindsWithContent)
 {
     side->AddItem(std::make_unique<Swatch>(101, Qt::red, true));
