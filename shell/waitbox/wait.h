@@ -14,13 +14,16 @@ public:
 
     void ShowText(const QString& text);
     void ShowProgress(const QString& text);
-    void SetProgressMax(int max);
-    void SetProgressPosition(int pos);
     // Restores the owner's Enabled state and frees the box (later, so the caller's stack is safe).
     void CloseWait();
 
     QLabel* TextLabel() const { return label1_; }
     QProgressBar* ProgressBar() const { return progressBar1_; }
+
+public slots:
+    // Slots, so that SetHttpWaitForm can connect the transfers' progress to the box.
+    void SetProgressMax(int max);
+    void SetProgressPosition(int pos);
 
 private:
     void ShowOverOwner();

@@ -1,4 +1,5 @@
 #include "core/base/globals.h"
+#include "core/net/httpwork.h"
 #include "shell/waitbox/runoperation.h"
 #include "shell/waitbox/wait.h"
 #include "tests/shell/shelltestutil.h"
@@ -215,6 +216,31 @@ TEST(WaitBoxPlease, CloseWaitRestoresTheOwnersFormerState)
             EXPECT_TRUE(box.isNull()) << "CloseWait frees the box";
         }
     }
+}
+
+TEST(WaitBoxPlease, SetHttpWaitFormConnectsTheTransfersProgressToTheBox)
+{
+    QWidget owner;
+    QPointer<TfrmWait> box = new TfrmWait(&owner);
+    box->ShowProgress(QStringLiteral("正在更新字体，请稍候..."));
+    SetHttpWaitForm(box);
+    HttpModuleWorkBegin(1000);
+    HttpModuleWork(400);
+    EXPECT_EQ(box->ProgressBar()->maximum(), 1000);
+    EXPECT_EQ(box->ProgressBar()->value(), 400) << "a transfer on the main thread moves the bar at once";
+
+    std::thread([] { HttpModuleWork(1000); }).join();
+    EXPECT_EQ(box->ProgressBar()->value(), 400) << "a worker's progress waits for the box's thread";
+    DrainEvents();
+    EXPECT_EQ(box->ProgressBar()->value(), 1000);
+
+    box->CloseWait();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(box.isNull());
+    HttpModuleWorkBegin(5);  // a box that is gone hears nothing and nothing breaks
+    HttpModuleWork(5);
+    DrainEvents();
+    SetHttpWaitForm(nullptr);
 }
 
 TEST(WaitBoxPlease, DiesWithItsOwner)
