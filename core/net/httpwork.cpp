@@ -1,5 +1,8 @@
 #include "core/net/httpwork.h"
 
+#include "core/base/log.h"
+
+#include <QThread>
 #include <QVariant>
 
 #include <mutex>
@@ -72,9 +75,16 @@ private:
 
 void TIDHttpWork::Bind(QObject* progressBar)
 {
-    hasBar_ = progressBar != nullptr;
+    hasBar_ = false;
     if (!progressBar)
         return;
+    // A worker reads nothing of a widget: its transfers hand over a relay made on their own
+    // thread, which passes the moves on by queued signal.
+    if (progressBar->thread() != QThread::currentThread()) {
+        WriteLog(QStringLiteral("transfer progress: a bar of another thread is not moved"));
+        return;
+    }
+    hasBar_ = true;
     connect(this, SIGNAL(MaximumChanged(int)), progressBar, SLOT(setMaximum(int)));
     connect(this, SIGNAL(PositionChanged(int)), progressBar, SLOT(setValue(int)));
     if (QObject* label = progressBar->property(kLabelProperty).value<QObject*>()) {

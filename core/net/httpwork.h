@@ -9,9 +9,9 @@
 // The progress of one transfer, carried to a progress bar, its percentage label and a
 // caller's callback. Lives for one transfer, on the transferring thread.
 //
-// Widgets are reached only through this object's signals, connected with Qt::AutoConnection:
-// queued when the transfer runs on a worker thread, direct when it runs on the widget's own
-// thread (so a bar still moves during a download the main thread runs itself).
+// The bar belongs to the transferring thread: a widget when the main thread runs the transfer
+// itself, otherwise a relay that the worker made (work/threads/progressrelay.h), which hands
+// the moves to the widgets by queued signal. No worker holds or reads a widget.
 class TIDHttpWork : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +21,7 @@ public:
 
     // Connects the bar's setMaximum(int) and setValue(int) slots, and the setText(QString)
     // slot of the label named by the bar's kLabelProperty, when there is one. Null: no bar.
+    // A bar of another thread is not touched at all: no progress, and a log line.
     void Bind(QObject* progressBar);
     // Attaches the caller's transfer record (not owned) and callback.
     void SetTransfer(taglistattachdownparam* record, TransferCallback callback);

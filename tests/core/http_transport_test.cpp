@@ -347,26 +347,44 @@ TEST_F(HttpTransportTest, ProgressReachesBarLabelRecordAndWaitBox)
     EXPECT_FALSE(bar.offThread || label.offThread || wait.offThread);
 }
 
-TEST_F(HttpTransportTest, WorkerThreadProgressArrivesQueuedOnTheWidgetsThread)
+TEST_F(HttpTransportTest, AWorkerMovesOnlyABarOfItsOwnThread)
 {
-    ProgressRecorder bar, label;
-    bar.setProperty(TIDHttpWork::kLabelProperty, QVariant::fromValue<QObject*>(&label));
+    // A bar that lives on the worker (as the relays of the operation threads do) moves there.
     int status = 0;
+    QList<int> maxima, values;
+    QStringList texts;
+    bool offThread = true;
     std::thread worker([&] {
+        ProgressRecorder bar, label;
+        bar.setProperty(TIDHttpWork::kLabelProperty, QVariant::fromValue<QObject*>(&label));
         QBuffer sink;
         sink.open(QIODevice::ReadWrite);
         status = http_.HttpGetToStreamWithProgress("p?size=100000", &sink, {}, &bar);
+        maxima = bar.maxima;
+        values = bar.values;
+        texts = label.texts;
+        offThread = bar.offThread || label.offThread;
     });
     worker.join();
     EXPECT_EQ(status, 200);
-    EXPECT_TRUE(bar.values.isEmpty()) << "nothing is delivered on the worker's thread";
+    EXPECT_EQ(maxima, QList<int>{100000});
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.last(), 100000);
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), "100.00%");
+    EXPECT_FALSE(offThread);
+
+    // A widget of the main thread handed to a worker is neither read nor moved.
+    ProgressRecorder widget, label;
+    widget.setProperty(TIDHttpWork::kLabelProperty, QVariant::fromValue<QObject*>(&label));
+    std::thread([&] {
+        QBuffer sink;
+        sink.open(QIODevice::ReadWrite);
+        status = http_.HttpGetToStreamWithProgress("p?size=100000", &sink, {}, &widget);
+    }).join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(bar.maxima, QList<int>{100000});
-    ASSERT_FALSE(bar.values.isEmpty());
-    EXPECT_EQ(bar.values.last(), 100000);
-    ASSERT_FALSE(label.texts.isEmpty());
-    EXPECT_EQ(label.texts.last(), "100.00%");
-    EXPECT_FALSE(bar.offThread || label.offThread);
+    EXPECT_EQ(status, 200) << "the transfer itself still runs";
+    EXPECT_TRUE(widget.maxima.isEmpty() && widget.values.isEmpty() && label.texts.isEmpty());
 }
 
 TEST_F(HttpTransportTest, ConcurrentCallsEachGetTheirOwnReply)

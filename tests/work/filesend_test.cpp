@@ -38,7 +38,7 @@ protected:
     }
 
     // Sends `path` from a group chat box; the record as the box gets it back.
-    std::shared_ptr<tagSendFileParam> Send(const QString& path)
+    std::shared_ptr<tagSendFileParam> Send(const QString& path, TransferProgress progress = {})
     {
         auto record = std::make_shared<tagSendFileParam>();
         record->path = path;
@@ -50,6 +50,7 @@ protected:
         thread->SetReplyWindow(box.Id());
         thread->SetOp(1);
         thread->SetRecord(record);
+        thread->SetProgress(std::move(progress));
         thread->Resume();
         thread.reset();
         QCoreApplication::sendPostedEvents();
@@ -76,8 +77,12 @@ TEST_F(FileSendTest, UploadsFileAndDescribesAttachment)
     ASSERT_TRUE(testsupport::WriteFile(path, bytes));
     standin.Script("uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R77","startpos":0,"linkcode":""}})");
 
-    const auto record = Send(path);
+    std::vector<std::pair<qint64, qint64>> moves;
+    const auto record = Send(path, [&](qint64 done, qint64 total) { moves.emplace_back(done, total); });
     EXPECT_EQ(record->result, 1);
+    ASSERT_FALSE(moves.empty()) << "the upload moves the chat box's progress entry";
+    EXPECT_EQ(moves.front(), std::make_pair(qint64{0}, qint64{bytes.size()}));
+    EXPECT_EQ(moves.back(), std::make_pair(qint64{bytes.size()}, qint64{bytes.size()}));
     ASSERT_TRUE(record->attachment);
     EXPECT_EQ(record->attachment->filename, "voice message.amr");
     EXPECT_EQ(record->attachment->resid, "R77");

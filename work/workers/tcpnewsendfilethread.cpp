@@ -49,8 +49,10 @@ bool TTcpNewSendFileThread::Upload(tagSendFileParam& record)
     if (!reply)
         return false;
     int status = 200;
-    if (code == 0)
-        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, progressBar_);
+    if (code == 0) {
+        ProgressRelay relay(progress_);
+        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, relay.Bar());
+    }
     if (!(code == kUploadAlreadyHeld || (code == 0 && status == 200)))
         return false;
 

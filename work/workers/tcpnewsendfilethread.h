@@ -1,13 +1,12 @@
 #pragma once
 #include "message/chatjson.h"
 #include "work/threadbase.h"
+#include "work/threads/progressrelay.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-class QObject;
 
 // What the chat box hands the file send thread and gets back with WM_SENDFILE_DONE (1035).
 struct tagSendFileParam {
@@ -28,8 +27,9 @@ std::int64_t VoiceSeconds(const QString& fileName, std::int64_t size);
 class TTcpNewSendFileThread final : public TThreadBaseP {
 public:
     TTcpNewSendFileThread();
-    // The chat box's progress bar (may be null); the box keeps it until the report arrives.
-    void SetProgressBar(QObject* bar) { progressBar_ = bar; }
+    // Moves the progress entry of the chat box (may be empty); called on this thread, so it
+    // must hand the moves to the box by queued signal, as the box's progress sink does.
+    void SetProgress(TransferProgress progress) { progress_ = std::move(progress); }
 
 protected:
     void Execute() override;
@@ -37,5 +37,5 @@ protected:
 private:
     bool Upload(tagSendFileParam& record);
 
-    QObject* progressBar_ = nullptr;
+    TransferProgress progress_;
 };
