@@ -3,7 +3,7 @@
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/testsupport.h"
 #include "tests/work/winmsgtestutil.h"
-#include "work/operationrunner.h"
+#include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
 #include "work/workers/threadgetuserimg.h"
@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -34,15 +39,18 @@ QByteArray Png()
 }
 
 // Answers getphoto with `photo` and getlogo with `logo` (empty: a reply without a picture).
+// The threads run on the download pool, so requests arrive on pool threads.
 class UserImgThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         g_DataFolder = dir.path() + '/';
-        SetOperationRunner(&runner);
         http.SetHandler([this](const Transport::Call& call) {
             const bool logo = call.path.contains("getlogo");
-            asked.push_back(QString(logo ? "getlogo " : "getphoto ") + QString::fromUtf8(call.body).trimmed());
+            {
+                std::lock_guard lock(m);
+                asked.push_back(QString(logo ? "getlogo " : "getphoto ") + QString::fromUtf8(call.body).trimmed());
+            }
             if (onRequest)
                 onRequest();
             const QByteArray picture = logo ? logoBytes : photoBytes;
@@ -52,26 +60,36 @@ protected:
                 200, QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact)};
         });
     }
-    void TearDown() override
-    {
-        SetOperationRunner(nullptr);
-        g_DataFolder.clear();
-    }
+    void TearDown() override { g_DataFolder.clear(); }
 
-    void Fetch(int type, int kind, int generation)
+    // Starts one row per tag and waits until every thread has ended; the main-thread steps run
+    // meanwhile.
+    void Fetch(int type, int kind, int generation, int rows = 1)
     {
-        auto thread = std::make_shared<TThreadGetUserImg>();
-        thread->SetRequest("U1", "C2", page.Id(), 3, type, kind, "G3");
-        thread->SetGeneration(generation);
-        thread->Resume();
+        std::vector<std::shared_ptr<TThreadGetUserImg>> threads;
+        for (int tag = 3; tag < 3 + rows; ++tag) {
+            threads.push_back(std::make_shared<TThreadGetUserImg>());
+            threads.back()->SetRequest("U1", "C2", page.Id(), tag, type, kind, "G3");
+            threads.back()->SetGeneration(generation);
+            threads.back()->Resume();
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto allDone = [&] {
+            return std::all_of(threads.begin(), threads.end(), [](const auto& t) { return t->Finished(); });
+        };
+        while (!allDone() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(allDone());
         QCoreApplication::sendPostedEvents();
     }
 
     QTemporaryDir dir;
-    SyncOperationRunner runner;
     Transport http;
     TestReceiver page;
     QByteArray photoBytes, logoBytes;
+    std::mutex m;
     QStringList asked;
     std::function<void()> onRequest;
 };
@@ -141,6 +159,48 @@ TEST_F(UserImgThreadTest, PageReloadDuringFetchLeavesNoFileAndNoThumbnail)
     Fetch(0, 1, g_GroupImgGeneration.Current());
     EXPECT_TRUE(page.seen.empty());
     EXPECT_TRUE(QDir(LogoCacheFolder()).isEmpty());
+}
+
+TEST_F(UserImgThreadTest, ARowOfAnOlderLoadAsksNothing)
+{
+    photoBytes = logoBytes = Png();
+    for (int kind : {0, 1}) {
+        LoadGeneration& generation = kind == 0 ? g_CardListImgGeneration : g_GroupImgGeneration;
+        const int started = generation.Current();
+        generation.Bump();  // the page reloaded before a pool thread took the row up
+        Fetch(0, kind, started);
+    }
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    EXPECT_TRUE(page.seen.empty());
+    EXPECT_TRUE(QDir(LogoCacheFolder()).isEmpty());
+}
+
+TEST_F(UserImgThreadTest, AReloadAfterThePhotoAsksNoLogo)
+{
+    logoBytes = Png();
+    onRequest = [] { g_CardListImgGeneration.Bump(); };
+    Fetch(0, 0, g_CardListImgGeneration.Current());
+    EXPECT_EQ(asked, QStringList{R"(getphoto {"userid":"U1"})"});
+    EXPECT_TRUE(page.seen.empty());
+}
+
+TEST_F(UserImgThreadTest, APageOfRowsRunsAtMostPoolSizeAtOnce)
+{
+    photoBytes = Png();
+    std::atomic<int> running{0}, most{0};
+    onRequest = [&] {
+        const int now = ++running;
+        int seen = most.load();
+        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        --running;
+    };
+    Fetch(0, 0, g_CardListImgGeneration.Current(), 40);
+    EXPECT_EQ(asked.size(), 40);
+    EXPECT_EQ(page.seen.size(), 40u);
+    EXPECT_LE(most.load(), kDownloadPoolSize);
+    EXPECT_GE(most.load(), 1);
 }
 
 TEST_F(UserImgThreadTest, ThirdKindIsNotGuardedByAnyPage)

@@ -2,7 +2,7 @@
 
 #include "core/base/textutil.h"
 #include "work/facades/accountcard.h"
-#include "work/operationrunner.h"
+#include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
 #include "work/workers/thumbnailhandover.h"
@@ -23,7 +23,7 @@ void TThreadGetUserImg::SetRequest(const QString& firstId, const QString& second
 
 void TThreadGetUserImg::Resume()
 {
-    OperationRunner().Start(*this);
+    StartDownload(shared_from_this());
 }
 
 const LoadGeneration* TThreadGetUserImg::Page() const
@@ -46,6 +46,9 @@ bool TThreadGetUserImg::Current() const
 
 void TThreadGetUserImg::Execute()
 {
+    // A page that reloaded while this row waited for a pool thread asks nothing for it.
+    if (!Current())
+        return;
     QDir().mkpath(LogoCacheFolder());
     QString text;
     QString cacheId;
@@ -55,6 +58,8 @@ void TThreadGetUserImg::Execute()
         cacheId = id;
     }
     if (text.isEmpty()) {
+        if (!Current())
+            return;
         text = CtrlGetlogo(secondId_);
         if (text.isEmpty())
             return;
