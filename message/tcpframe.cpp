@@ -1,6 +1,9 @@
 #include "message/tcpframe.h"
 
+#include "core/base/hexdigit.h"
+
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -8,10 +11,7 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
+    return std::max(HexDigitValue(static_cast<unsigned char>(c)), 0);
 }
 
 template <typename T>

@@ -1,18 +1,8 @@
 #include "chat/emoji/emojitext.h"
 
-namespace {
+#include "core/base/hexdigit.h"
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
+namespace {
 
 // The leading hexadecimal digits as a number; past 0x10FFFF the value stays out of range
 // rather than wrapping back into it.
@@ -20,7 +10,7 @@ qint64 LeadingHex(QStringView part)
 {
     qint64 value = 0;
     for (QChar c : part) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(c.unicode());
         if (d < 0)
             break;
         value = value > 0x10FFFF ? value : value * 16 + d;

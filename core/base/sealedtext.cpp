@@ -1,6 +1,7 @@
 #include "core/base/sealedtext.h"
 
 #include "core/base/des.h"
+#include "core/base/hexdigit.h"
 #include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/md5.h"
@@ -34,14 +35,7 @@ void SetContainerKey(QByteArrayView digest, DesContext& des)
 
 int HexValue(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    return HexDigitValue(c.unicode());
 }
 
 }  // namespace
