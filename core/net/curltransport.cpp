@@ -13,7 +13,7 @@
 #include <functional>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Replies buffered in memory (text replies, files posted for) are bounded by this.
 constexpr qint64 kMaxBufferedReply = 256 * 1024 * 1024;
@@ -67,10 +67,10 @@ struct Exchange {
     qint64 uploadStart = 0;
     qint64 sent = 0;
     qint64 received = 0;
-    Clock::time_point lastActivity;
+    SteadyClock::time_point lastActivity;
     CURL* handle = nullptr;
 
-    void Touch() { lastActivity = Clock::now(); }
+    void Touch() { lastActivity = SteadyClock::now(); }
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
@@ -172,7 +172,7 @@ int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
         x.Touch();   // still connecting: the connect time-out is in charge
         return 0;
     }
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - x.lastActivity);
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - x.lastActivity);
     if (idle.count() < x.inactivityMs)
         return 0;
     x.error = QStringLiteral("no data moved for %1 ms").arg(x.inactivityMs);

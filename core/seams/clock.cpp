@@ -9,8 +9,8 @@ public:
     std::int64_t NowMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
-const SystemClock g_system;
-std::atomic<const IClock*> g_clock{&g_system};
+const SystemClock g_systemClock;
+std::atomic<const IClock*> g_clock{&g_systemClock};
 }  // namespace
 
 const IClock& Clock()
@@ -20,5 +20,5 @@ const IClock& Clock()
 
 void SetClock(const IClock* c)
 {
-    g_clock.store(c ? c : &g_system);
+    g_clock.store(c ? c : &g_systemClock);
 }

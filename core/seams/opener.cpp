@@ -9,8 +9,8 @@ public:
     bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-SystemOpener g_system;
-std::atomic<IDesktopOpener*> g_opener{&g_system};
+SystemOpener g_systemOpener;
+std::atomic<IDesktopOpener*> g_opener{&g_systemOpener};
 }  // namespace
 
 IDesktopOpener& DesktopOpener()
@@ -20,5 +20,5 @@ IDesktopOpener& DesktopOpener()
 
 void SetDesktopOpener(IDesktopOpener* o)
 {
-    g_opener.store(o ? o : &g_system);
+    g_opener.store(o ? o : &g_systemOpener);
 }

@@ -7,7 +7,7 @@ namespace {
 // The non-null entries of an array member, each read by `read`; none when the member is
 // missing, null or not an array.
 template <class R, class F>
-QList<R> ReadEntries(const Json::Value& item, const char* key, F read)
+QList<R> ReadNonNullEntries(const Json::Value& item, const char* key, F read)
 {
     QList<R> out;
     if (const Json::Value* list = GetArrayMember(item, key))
@@ -26,10 +26,10 @@ std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::V
     r->companyid = GetText(v, "companyid");
     r->name = GetText(v, "name");
     r->cardid = GetText(v, "cardid");
-    r->fixgroups = ReadEntries<tagComFixgroupParam>(v, "fixgroups", [&](const Json::Value& e) {
+    r->fixgroups = ReadNonNullEntries<tagComFixgroupParam>(v, "fixgroups", [&](const Json::Value& e) {
         return tagComFixgroupParam{GetText(e, "groupid"), GetInt(e, "grouptype"), GetInt(e, "role"), r->companyid};
     });
-    r->departs = ReadEntries<tagComDepartsParam>(v, "departs", [](const Json::Value& e) {
+    r->departs = ReadNonNullEntries<tagComDepartsParam>(v, "departs", [](const Json::Value& e) {
         return tagComDepartsParam{GetText(e, "departid"), GetText(e, "departname")};
     });
     return r;

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString Fixture(const char* name)
+QString ImageCardFixture(const char* name)
 {
     return QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/") + name)));
 }
@@ -20,7 +20,7 @@ QString Side(const QString& size, const QString& items = {}, const QString& pict
 
 TEST(ImageCard, OrdinaryCardsAndBadTextComeBackUnchanged)
 {
-    for (const QString& xml : {Fixture("one_side.xml"), QString("<C><S><g>x</g></S></C>"), QString("not xml <"),
+    for (const QString& xml : {ImageCardFixture("one_side.xml"), QString("<C><S><g>x</g></S></C>"), QString("not xml <"),
                                QString("<C><X><G/></X></C>")}) {
         EXPECT_FALSE(IsImageCardXml(xml));
         EXPECT_EQ(ConvertImageCardXml(xml), xml);
@@ -62,7 +62,7 @@ TEST(ImageCard, FieldsBecomeHiddenItemsOverTheBackground)
 
 TEST(ImageCard, FixtureConvertsAndLoadsAsACard)
 {
-    const QString out = ConvertImageCardXml(Fixture("picture_card.xml"));
+    const QString out = ConvertImageCardXml(ImageCardFixture("picture_card.xml"));
     TECard card;
     ASSERT_EQ(card.LoadFromXml(out, 0), kCardLoaded);
     ASSERT_EQ(card.GetSideCount(), 2) << "lower-case s counts as a side";

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray OpenSslMd5(const QByteArray& data)
+QByteArray OutsideMd5(const QByteArray& data)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -23,8 +23,8 @@ QByteArray OpenSslMd5(const QByteArray& data)
 // The container built from the layout alone, with OpenSSL's MD5 and DES.
 QByteArray ExpectedContainer(const QByteArray& text, QByteArray constant)
 {
-    const QByteArray digest = OpenSslMd5(text);
-    const QByteArray key = OpenSslMd5(digest + constant).left(8);
+    const QByteArray digest = OutsideMd5(text);
+    const QByteArray key = OutsideMd5(digest + constant).left(8);
     DES_cblock k;
     std::memcpy(k, key.constData(), 8);
     DES_key_schedule schedule;
