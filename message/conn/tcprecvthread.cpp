@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kAnswerMinSize = 21;
-constexpr int kChatIdWidth = 40;
+constexpr int kRecvChatIdWidth = 40;
 constexpr int kPushSequenceOffset = 49;
 constexpr int kPushMinSize = 53;
 // Pushes already waiting when one is read go to the store together, up to this many.
@@ -213,9 +213,9 @@ void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& f
     record->status = result;
     qint64 at = kAnswerMinSize;
     if (result == 0) {
-        if (auto id = r.FixedText(at, kChatIdWidth)) {
+        if (auto id = r.FixedText(at, kRecvChatIdWidth)) {
             record->chatId = QString::fromUtf8(*id);
-            at += kChatIdWidth;
+            at += kRecvChatIdWidth;
         }
         if (auto date = r.Int64(at)) {
             record->chatDate = *date;

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kChatIdOffset = 9;
-constexpr int kChatIdWidth = 40;
+constexpr int kQueryChatIdOffset = 9;
+constexpr int kQueryChatIdWidth = 40;
 // Frames the server may send besides the rows (pushes of other kinds in a person answer).
 constexpr int kHistoryFrameSlack = 200;
 
@@ -82,7 +82,7 @@ THistoryAnswer::Step THistoryAnswer::Take(QByteArrayView frame)
         return Step::More;
     if (*command == kCmdHistoryEnd)
         return Step::Done;
-    const auto id = FrameReader(frame).FixedText(kChatIdOffset, kChatIdWidth);
+    const auto id = FrameReader(frame).FixedText(kQueryChatIdOffset, kQueryChatIdWidth);
     const QString chatId = id ? QString::fromLatin1(*id) : QString();
     if (chatKind_ == 2) {
         // In a group answer every frame but the end marker is a row.

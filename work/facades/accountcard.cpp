@@ -1,4 +1,5 @@
 #include "work/facades/accountcard.h"
+#include "work/facades/facademethod.h"
 
 #include "service/account/accountmethods.h"
 #include "core/store/cardcache.h"
@@ -11,18 +12,6 @@
 #include <atomic>
 
 namespace {
-
-// A method object running on a request record the facade fills.
-template <class M>
-struct With : M {
-    typename M::Param request{};
-    explicit With(QString path = {})
-    {
-        this->Params = &request;
-        if (!path.isEmpty())
-            this->MethodPath = std::move(path);
-    }
-};
 
 // The batch code of `name`, stored as the last result.
 int CodeOf(const TBaseMethod& m, const QString& name)

@@ -1,16 +1,11 @@
 #include "work/facades/company.h"
+#include "work/facades/facademethod.h"
 
 #include "service/company/companymethods.h"
 #include "service/fixedgroup/fixedgroupmethods.h"
 #include "work/facade.h"
 
 namespace {
-
-template <class M>
-struct With : M {
-    typename M::Param request{};
-    With() { this->Params = &request; }
-};
 
 // The items whenever the reply holds any, whatever the code.
 template <class M>

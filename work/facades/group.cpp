@@ -1,4 +1,5 @@
 #include "work/facades/group.h"
+#include "work/facades/facademethod.h"
 
 #include "service/group/groupmethods.h"
 #include "work/facade.h"
@@ -6,12 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-template <class M>
-struct With : M {
-    typename M::Param request{};
-    With() { this->Params = &request; }
-};
 
 int TypeRank(int type)
 {

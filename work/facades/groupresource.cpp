@@ -1,18 +1,9 @@
 #include "work/facades/groupresource.h"
+#include "work/facades/facademethod.h"
 
 #include "service/company/companymethods.h"
 #include "service/fixedgroup/fixedgroupmethods.h"
 #include "work/facade.h"
-
-namespace {
-
-template <class M>
-struct With : M {
-    typename M::Param request{};
-    With() { this->Params = &request; }
-};
-
-}  // namespace
 
 FacadeList<tagEnumGroupParam> CtrlEnumcompanyGroup(const QString& companyid)
 {

@@ -1,4 +1,5 @@
 #include "work/threads/comdocthread.h"
+#include "work/threads/resultflag.h"
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
@@ -50,11 +51,6 @@ tagThreadPParam::Second Found(std::unique_ptr<T> item)
     return item;
 }
 
-int Flag(bool ok)
-{
-    return ok ? 1 : 0;
-}
-
 const QString kWholeFile = QStringLiteral("0");
 
 }  // namespace
@@ -97,11 +93,11 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
         break;
     case OpSubmitcompanydoc:
         if (auto* q = Input<tagSubmitcompanydocParam>(r.request, op))
-            r.result = Flag(CtrlSubmitcompanydoc(*q));
+            r.result = ResultFlag(CtrlSubmitcompanydoc(*q));
         break;
     case OpCheckcompanydoc:
         if (auto* q = Input<tagCheckcompanydocParam>(r.request, op))
-            r.result = Flag(CtrlCheckcompanydoc(*q));
+            r.result = ResultFlag(CtrlCheckcompanydoc(*q));
         break;
     case OpEnumcompanydocflow:
         if (auto* q = Input<tagEnumcompanydocflowParam>(r.request, op))
@@ -126,22 +122,22 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
         break;
     case OpDeldocattach:
         if (auto* q = Input<tagDeldocattachParam>(r.request, op))
-            r.result = Flag(CtrlDeldocattach(*q));
+            r.result = ResultFlag(CtrlDeldocattach(*q));
         break;
     case OpDelcompanydoc:
         // Without a list the request carries no ids, and the service says what that means.
-        r.result = Flag(CtrlDelcompanydoc(std::get_if<QStringList>(&r.request)));
+        r.result = ResultFlag(CtrlDelcompanydoc(std::get_if<QStringList>(&r.request)));
         break;
     case OpUpdatecompanydoc:
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
-            r.result = Flag(CtrlUpdatecompanydoc(*q));
+            r.result = ResultFlag(CtrlUpdatecompanydoc(*q));
         break;
     case OpUploadAttachment:
         UploadAttachment(r);
         break;
     case OpUpdateAndDetach:
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op)) {
-            r.result = Flag(CtrlUpdatecompanydoc(*q));
+            r.result = ResultFlag(CtrlUpdatecompanydoc(*q));
             if (const auto* detach = std::get_if<tagDeldocattachParam>(&r.second)) {
                 // The removal's outcome is not the operation's: the window words the update's.
                 const int updateCode = LastMethodResult;

@@ -1,4 +1,5 @@
 #include "work/threads/excmethodthread.h"
+#include "work/threads/resultflag.h"
 
 #include "work/facades/accountcard.h"
 #include "work/threads/mycardsjson.h"
@@ -7,11 +8,6 @@ namespace {
 
 // Source filter of enumcard_n_o meaning "from everywhere".
 constexpr int kAnySource = -1;
-
-int Flag(bool ok)
-{
-    return ok ? 1 : 0;
-}
 
 }  // namespace
 
@@ -37,19 +33,19 @@ void TExcMethodThread::Run(tagExcParam& p)
             p.defaultcard = CtrlGetDefaultCard();
         break;
     case 1:
-        p.result = Flag(CtrlSendCard(p.cardid, p.recipients));
+        p.result = ResultFlag(CtrlSendCard(p.cardid, p.recipients));
         break;
     case 2:
-        p.result = Flag(CtrlDeleteCards_s(p.cardid));
+        p.result = ResultFlag(CtrlDeleteCards_s(p.cardid));
         break;
     case 3:
-        p.result = Flag(CtrlSetDefaultCard(p.cardid));
+        p.result = ResultFlag(CtrlSetDefaultCard(p.cardid));
         break;
     case 4:
-        p.result = Flag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients));
+        p.result = ResultFlag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients));
         break;
     case 5:
-        p.result = Flag(CtrlReceiveCard(p.cardid, p.text, p.action));
+        p.result = ResultFlag(CtrlReceiveCard(p.cardid, p.text, p.action));
         break;
     case 6:
         p.requests = CtrlEnumcard_n_o(&p.result, 0, 0, kAnySource);

@@ -1,4 +1,5 @@
 #include "work/threads/groupmethodthread.h"
+#include "work/threads/resultflag.h"
 
 #include "core/base/log.h"
 #include "work/facades/accountcard.h"
@@ -15,11 +16,6 @@ R* As(const GroupMethodRecord& record)
 {
     const auto* shared = std::get_if<std::shared_ptr<R>>(&record);
     return shared ? shared->get() : nullptr;
-}
-
-int FlagOf(bool ok)
-{
-    return ok ? 1 : 0;
 }
 
 // The owner kind of a group's own resources; only those are deleted here.
@@ -98,7 +94,7 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
         break;
     }
     case kRemoveMember:
-        p.resultCode = FlagOf(CtrlOutGroup(p.firstId, p.secondId));
+        p.resultCode = ResultFlag(CtrlOutGroup(p.firstId, p.secondId));
         break;
     case kEnumContacts:
         p.result = CtrlEnumGroupContact(p.firstId, p.secondId);
@@ -115,12 +111,12 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
         } else {
             auto info = CtrlGetGroupInfo(p.firstId, 0);
             if (info)
-                p.resultCode = FlagOf(CtrlRequestex(info->mycardid, p.secondId, kExchangeFromGroup));
+                p.resultCode = ResultFlag(CtrlRequestex(info->mycardid, p.secondId, kExchangeFromGroup));
             p.result = std::move(info);
         }
         break;
     case kInvite:
-        p.resultCode = FlagOf(CtrlInviteJoinGroup(p.idList, p.firstId, QString()));
+        p.resultCode = ResultFlag(CtrlInviteJoinGroup(p.idList, p.firstId, QString()));
         break;
     case kSearch:
         p.result = CtrlSearchGroup(p.secondId);
@@ -129,17 +125,17 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
         p.resultCode = CtrlJointoGroup(p.firstId, QString(), p.secondId);
         break;
     case kExit:
-        p.resultCode = FlagOf(CtrlExitGroup(p.firstId));
+        p.resultCode = ResultFlag(CtrlExitGroup(p.firstId));
         break;
     case kDeleteResources:
         if (p.flag == kGroupResourceOwner)
-            p.resultCode = FlagOf(CtrlDelgroupresource(p.idList));
+            p.resultCode = ResultFlag(CtrlDelgroupresource(p.idList));
         break;
     case kResourceInfo:
         p.result = CtrlGroupGetResourceInfo(p.firstId, p.flag + kResourceOriginBase);
         break;
     case kSetGroupCard:
-        p.resultCode = FlagOf(CtrlSetGroupCard(p.firstId, p.secondId));
+        p.resultCode = ResultFlag(CtrlSetGroupCard(p.firstId, p.secondId));
         break;
     case kEnumFixedGroupMembers:
         p.result = CtrlEnumfixgroupmember(p.firstId, p.secondId, QString(), 0, 0);
@@ -148,7 +144,7 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
         p.result = CtrlEnumAdminGroup(p.firstId, 0, 0);
         break;
     case kDismiss:
-        p.resultCode = FlagOf(CtrlDismissGroup(p.firstId));
+        p.resultCode = ResultFlag(CtrlDismissGroup(p.firstId));
         break;
     default:
         WriteLog(QStringLiteral("group operation %1 takes another record, nothing run").arg(op_));
@@ -190,7 +186,7 @@ void TGroupMethodThread::EnumResources(tagEnumResource& p)
 
 void TGroupMethodThread::Modify(tagModifyGroup& p)
 {
-    p.result = FlagOf(CtrlModifyGroup(p.groupid, p.groupname, p.groupremark, p.grouplogo, p.grouptype, p.memtype,
+    p.result = ResultFlag(CtrlModifyGroup(p.groupid, p.groupname, p.groupremark, p.grouplogo, p.grouptype, p.memtype,
                                       p.addmode, p.cansearch, p.memvisual, p.inviteauth, p.autoex,
                                       p.changedkeys ? &*p.changedkeys : nullptr));
 }
@@ -217,7 +213,7 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
         bool granted = false;
         for (int i = 0; i < kAuthTries && !granted; ++i)
             granted = CtrlAuthGroupDatum(p.ownerId, p.resultId, {});
-        p.resultCode = FlagOf(granted);
+        p.resultCode = ResultFlag(granted);
         break;
     }
     case kUploadFile: {

@@ -1,4 +1,5 @@
 #include "work/threads/orgmethodthread.h"
+#include "work/threads/resultflag.h"
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
@@ -8,11 +9,6 @@
 #include "work/facades/groupresource.h"
 
 namespace {
-
-int FlagOf(bool ok)
-{
-    return ok ? 1 : 0;
-}
 
 // The facade lists hand out owned records; a company record keeps its groups by value.
 QList<tagEnumGroupParam> GroupsOf(const FacadeList<tagEnumGroupParam>& groups)
@@ -90,7 +86,7 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         break;
     }
     case kExchangeCard:
-        p.resultCode = FlagOf(CtrlExcard(p.textB, p.textA));
+        p.resultCode = ResultFlag(CtrlExcard(p.textB, p.textA));
         break;
     case kEnumClientCards: {
         const auto* r = std::get_if<tagEnumclientcardParam>(&p.request);
@@ -117,7 +113,7 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         const auto* r = std::get_if<tagUnitecompanycardParam>(&p.request);
         if (!r)
             return unsuitable();
-        p.resultCode = FlagOf(CtrlUnitecompanycard(r->companyid, r->tocardid, r->fromcardids));
+        p.resultCode = ResultFlag(CtrlUnitecompanycard(r->companyid, r->tocardid, r->fromcardids));
         break;
     }
     case kEnumCompanyGroups:
@@ -134,11 +130,11 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         const auto* r = std::get_if<tagAddGroupMemberParam>(&p.request);
         if (!r)
             return unsuitable();
-        p.resultCode = FlagOf(CtrlAddGroupMember(r->companyid, r->groupid, r->ids));
+        p.resultCode = ResultFlag(CtrlAddGroupMember(r->companyid, r->groupid, r->ids));
         break;
     }
     case kRequestExchange:
-        p.resultCode = FlagOf(CtrlRequestex(p.textB, p.textA, p.value));
+        p.resultCode = ResultFlag(CtrlRequestex(p.textB, p.textA, p.value));
         break;
     case kDefaultCard:
         p.result = CtrlGetDefaultCard();
