@@ -18,8 +18,8 @@ namespace {
 using conntest::MsgStandin;
 using conntest::Pump;
 
-constexpr const char* kUser = "10001";
-constexpr std::int64_t kDate = 1'700'000'000'000LL;
+constexpr const char* kHistoryUser = "10001";
+constexpr std::int64_t kHistoryDate = 1'700'000'000'000LL;
 
 // A logged-in shared connection to the stand-in (so a session id exists), a temporary store
 // behind it, and the windows that hear from it.
@@ -34,7 +34,7 @@ protected:
         db_ = std::make_unique<TdmOtherStore>(folder);
         ASSERT_TRUE(db_->OpenLocalDb());
         tagLoginParam user;
-        user.userid = kUser;
+        user.userid = kHistoryUser;
         g_UserInfo.Set(user);
 
         server_ = std::make_unique<MsgStandin>();
@@ -67,7 +67,7 @@ protected:
 
     void Raw(const QByteArray& frame)
     {
-        ASSERT_TRUE(server_->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(frame.toHex())}})["ok"]
+        ASSERT_TRUE(server_->Control({{"op", "raw"}, {"user", kHistoryUser}, {"hex", QString::fromLatin1(frame.toHex())}})["ok"]
                         .toBool());
     }
     QString Shell(const QString& sql) const
@@ -83,7 +83,7 @@ protected:
         q->chatId = chatId;
         q->page = page;
         q->pageSize = 20;
-        q->toTime = kDate * 2;
+        q->toTime = kHistoryDate * 2;
         auto t = std::make_shared<TTcpNewWaitThread>(ctl_->State(), q, answerLimitMs);
         t->SetReplyWindow(box_.Id());
         const size_t before = box_.msgs.size();
@@ -109,8 +109,8 @@ using HistoryQueryLive = LiveFixture;
 TEST_F(HistoryQueryLive, PagesOfTwentyAndPastTheEnd)
 {
     for (int i = 0; i < 45; ++i)
-        server_->Control({{"op", "history"}, {"kind", 0}, {"conv", "peer"}, {"owner", kUser},
-                          {"msg", QJsonObject{{"sender", "peer"}, {"date", QJsonValue(qint64(kDate + i))},
+        server_->Control({{"op", "history"}, {"kind", 0}, {"conv", "peer"}, {"owner", kHistoryUser},
+                          {"msg", QJsonObject{{"sender", "peer"}, {"date", QJsonValue(qint64(kHistoryDate + i))},
                                               {"text", QStringLiteral("m%1").arg(i)}}}});
     std::vector<int> sizes;
     QStringList newestOfPage;
@@ -132,7 +132,7 @@ TEST_F(HistoryQueryLive, GroupRowsCarryTheirSender)
 {
     server_->Control({{"op", "history"}, {"kind", 2}, {"conv", "g1"},
                       {"msg", QJsonObject{{"sender", "s1"}, {"cardid", "c1"}, {"name", "Sue"},
-                                          {"date", QJsonValue(qint64(kDate))}, {"text", "hello"}}}});
+                                          {"date", QJsonValue(qint64(kHistoryDate))}, {"text", "hello"}}}});
     auto q = Query(2, QStringLiteral("g1"), 1);
     ASSERT_TRUE(q->groupRows);
     ASSERT_EQ(q->groupRows->size(), 1);
@@ -168,15 +168,15 @@ using PushStoreLive = LiveFixture;
 // A push the server delivers again after the connection broke before its acknowledgement.
 TEST_F(PushStoreLive, RedeliveredPushStoredOnce)
 {
-    const QByteArray push = pushtest::PersonPush(21001, "chat-77", "alice", kDate, pushtest::Content("hi"),
+    const QByteArray push = pushtest::PersonPush(21001, "chat-77", "alice", kHistoryDate, pushtest::Content("hi"),
                                                  pushtest::CardJson("card-a", "Alice"));
     Raw(push);
     ASSERT_TRUE(Pump([&] { return start_.msgs.size() == 1; }));
-    server_->Control({{"op", "drop"}, {"user", kUser}});
+    server_->Control({{"op", "drop"}, {"user", kHistoryUser}});
     ASSERT_TRUE(Pump([&] { return server_->CountEvents("login2", {{"ok", true}}) > 0; }));
     Raw(push);
     // Something after it proves the repeat was handled before it.
-    Raw(pushtest::PersonPush(21001, "chat-78", "alice", kDate + 1, pushtest::Content("next")));
+    Raw(pushtest::PersonPush(21001, "chat-78", "alice", kHistoryDate + 1, pushtest::Content("next")));
     ASSERT_TRUE(Pump([&] { return start_.msgs.size() == 2; }));
 
     EXPECT_EQ(Shell("select group_concat(fsChatid) from tbmessagedetail"), QStringLiteral("chat-77,chat-78"));
@@ -187,11 +187,11 @@ TEST_F(PushStoreLive, RedeliveredPushStoredOnce)
 TEST_F(PushStoreLive, StandinPushesOfEveryKindStored)
 {
     const auto push = [&](int command, const QJsonObject& msg) {
-        server_->Control({{"op", "push"}, {"user", kUser}, {"command", command}, {"msg", msg}});
+        server_->Control({{"op", "push"}, {"user", kHistoryUser}, {"command", command}, {"msg", msg}});
     };
-    push(21001, {{"sender", "p1"}, {"cardid", "cp1"}, {"name", "Pat"}, {"text", "to me"}, {"date", QJsonValue(qint64(kDate))}});
-    push(21007, {{"sender", "p2"}, {"company", "co"}, {"text", "company"}, {"date", QJsonValue(qint64(kDate))}});
-    push(21004, {{"id1", "n1"}, {"id2", "n2"}, {"msgtype", 3}, {"date", QJsonValue(qint64(kDate))}});
+    push(21001, {{"sender", "p1"}, {"cardid", "cp1"}, {"name", "Pat"}, {"text", "to me"}, {"date", QJsonValue(qint64(kHistoryDate))}});
+    push(21007, {{"sender", "p2"}, {"company", "co"}, {"text", "company"}, {"date", QJsonValue(qint64(kHistoryDate))}});
+    push(21004, {{"id1", "n1"}, {"id2", "n2"}, {"msgtype", 3}, {"date", QJsonValue(qint64(kHistoryDate))}});
     push(21004, {{"id1", "n1"}, {"msgtype", 32}});
     ASSERT_TRUE(Pump([&] { return start_.msgs.size() == 4; }));
 

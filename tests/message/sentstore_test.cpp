@@ -8,7 +8,7 @@ using namespace pushtest;
 
 namespace {
 
-constexpr std::int64_t kDate = 1'700'000'555'000LL;
+constexpr std::int64_t kSentDate = 1'700'000'555'000LL;
 
 class PushStoreSent : public PushStoreFixture {
 protected:
@@ -32,7 +32,7 @@ protected:
         }
         r.contentJson = QString::fromUtf8(BuildChatContentJson(QStringLiteral("sent text"), files, 0));
         r.chatId = QStringLiteral("srv-1");
-        r.chatDate = kDate;
+        r.chatDate = kSentDate;
         r.multiSend = 1;
         return r;
     }
