@@ -339,7 +339,8 @@ TEST_P(SidePainting, PaintsTheFixedPixels)
     EXPECT_EQ(At(*side, ll, 1), QColor(0x80, 0x80, 0x80));  // the dotted guide over the background
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, SidePainting, ::testing::Values(96, 300));
+INSTANTIATE_TEST_SUITE_P(Dpi, SidePainting, ::testing::Values(96, 300),
+                         [](const auto& info) { return "At" + std::to_string(info.param); });
 
 TEST(SidePaintingMarks, BorderGuidesAndReadOnly)
 {

@@ -1,3 +1,5 @@
+#include "tests/common/casename.h"
+
 #include <gtest/gtest.h>
 
 #ifdef TESV_TEST_WIDGETS
@@ -24,6 +26,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::RegisterCaseNameCheck();
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,11 @@ namespace {
 constexpr const char* kChina = "CST-8";
 constexpr const char* kEastern = "EST5EDT,M3.2.0,M11.1.0";
 
+std::string ZoneName(const char* tz)
+{
+    return tz == kChina ? "China" : "Eastern";
+}
+
 class ScopedTz {
 public:
     explicit ScopedTz(const char* tz)
@@ -87,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The epoch in local time gives the zone's offset (the edge case of the format).
         ZoneCase{kChina, QDate(1970, 1, 1), QTime(0, 0), -8 * 3600 * 1000LL},
         ZoneCase{kEastern, QDate(1970, 1, 1), QTime(0, 0), 5 * 3600 * 1000LL},
-        ZoneCase{kChina, QDate(1969, 12, 31), QTime(23, 59, 59), -8 * 3600 * 1000LL - 1000}));
+        ZoneCase{kChina, QDate(1969, 12, 31), QTime(23, 59, 59), -8 * 3600 * 1000LL - 1000}),
+    [](const auto& info) {
+        const ZoneCase& c = info.param;
+        return ZoneName(c.tz) + "_" + c.date.toString(u"yyyyMMdd").toStdString() + "T" +
+               c.time.toString(u"HHmmss").toStdString();
+    });
 
 TEST(TimeUtil, MillisecondsAreKeptOneWayAndDroppedTheOther)
 {
@@ -151,7 +161,8 @@ TEST_P(TimeUtilTexts, ChooseTheFormByDayAndYearOfTheLocalClock)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoZones, TimeUtilTexts, ::testing::Values(kChina, kEastern));
+INSTANTIATE_TEST_SUITE_P(TwoZones, TimeUtilTexts, ::testing::Values(kChina, kEastern),
+                         [](const auto& info) { return ZoneName(info.param); });
 
 TEST(TimeUtil, SizeTextSwitchesUnitsAtOneThousandAndRoundsToTwoDecimals)
 {

@@ -1,5 +1,7 @@
 // Frames, connection actions and send-chat actions against byte vectors computed outside
 // our code (Python struct and zlib.crc32, frozen here as hex).
+#include "tests/common/casename.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -85,6 +87,11 @@ struct ActionCase {
     const char* hex;
 };
 
+std::string ActionCaseName(const ::testing::TestParamInfo<ActionCase>& info)
+{
+    return testsupport::CaseName(info.param.name);
+}
+
 class ConnActionBytes : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(ConnActionBytes, MatchesTheOutsideVector) {
@@ -162,7 +169,7 @@ const ActionCase kConnCases[] = {
      "0000B080F645010000000CA7FB450100002800000014000000"},
 };
 
-INSTANTIATE_TEST_SUITE_P(ConnAction, ConnActionBytes, ::testing::ValuesIn(kConnCases));
+INSTANTIATE_TEST_SUITE_P(ConnAction, ConnActionBytes, ::testing::ValuesIn(kConnCases), ActionCaseName);
 
 TEST(ConnActionFields, LoginFieldOffsets) {
     TTcpLoginAction a;
@@ -290,7 +297,7 @@ const ActionCase kSendCases[] = {
      "434343434343434343434343434343434343434343434343434343434343"},
 };
 
-INSTANTIATE_TEST_SUITE_P(SendChat, SendChatBytes, ::testing::ValuesIn(kSendCases));
+INSTANTIATE_TEST_SUITE_P(SendChat, SendChatBytes, ::testing::ValuesIn(kSendCases), ActionCaseName);
 
 TEST(SendChatLayout, PersonSizesAndOffsets) {
     TTcpSendPerChatAction a;
@@ -311,8 +318,11 @@ TEST(SendChatLayout, OverwrittenCommandChangesOnlyItsBytes) {
     a.command = kCmdSendCompanyChat11;
     const QByteArray after = a.FrameToBytes();
     ASSERT_EQ(before.size(), after.size());
-    for (int i = 0; i < before.size(); ++i)
-        if (i < 5 || i > 8) EXPECT_EQ(before[i], after[i]) << i;
+    for (int i = 0; i < before.size(); ++i) {
+        if (i < 5 || i > 8) {
+            EXPECT_EQ(before[i], after[i]) << i;
+        }
+    }
     EXPECT_EQ(after.mid(5, 4), Hex("1D790000"));
 }
 

@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(Pages, HistoryQueryFrame,
                          ::testing::Values(QueryCase{0, 1, 10, 32001, 0, 10}, QueryCase{0, 3, 10, 32001, 20, 10},
                                            QueryCase{0, 0, 10, 32001, 0, 10}, QueryCase{1, 2, 20, 32001, 20, 20},
                                            QueryCase{2, 2, 20, 32002, 20, 20}, QueryCase{4, 1, 20, 32003, 0, 20},
-                                           QueryCase{0, 1, 100000, 32001, 0, kHistoryMaxPageSize}));
+                                           QueryCase{0, 1, 100000, 32001, 0, kHistoryMaxPageSize}),
+                         [](const auto& info) {
+                             const QueryCase& c = info.param;
+                             return "Kind" + std::to_string(c.kind) + "Page" + std::to_string(c.page) + "Size" +
+                                    std::to_string(c.pageSize);
+                         });
 
 tagHistoryQueryParam Request(int kind, int pageSize = 20)
 {

@@ -16,7 +16,7 @@ namespace sw = winmsg::startwnd;
 
 namespace {
 
-constexpr std::int64_t kDate = 1'700'000'123'456LL;
+constexpr std::int64_t kPushDate = 1'700'000'123'456LL;
 
 struct PersonCase {
     std::int32_t command;
@@ -34,18 +34,18 @@ TEST_P(PushStorePerson, NewSenderMakesConversationAndUnreadRow)
     file.resid = QStringLiteral("res-1");
     file.checkstr = QStringLiteral("ABC");
     file.size = 77;
-    const QByteArray frame = PersonPush(c.command, "chat-1", "alice", kDate, Content(QStringLiteral("héllo"), {file}),
+    const QByteArray frame = PersonPush(c.command, "chat-1", "alice", kPushDate, Content(QStringLiteral("héllo"), {file}),
                                         CardJson("card-a", "Alice"), c.companyId);
 
     EXPECT_EQ(Store(frame), sw::kNoticeChatMessage);
 
     EXPECT_EQ(Shell("select fsSendertype, fsSenderid, fsName, fsCount, fsLastchat, fsLasttime, fsStatus,"
                     " coalesce(fsComid,'') from tbmessagelist where fsSenduserid='alice' and fsUserid='u1'"),
-              QStringLiteral("%1|card-a|Alice|1|héllo|%2|0|%3").arg(c.kind).arg(kDate).arg(c.companyId));
+              QStringLiteral("%1|card-a|Alice|1|héllo|%2|0|%3").arg(c.kind).arg(kPushDate).arg(c.companyId));
     EXPECT_EQ(Shell("select d.fsChatsn = l.fsLastChatsn, d.fsChatid, d.fsRemark, d.fsChatdate, d.fsChattype,"
                     " d.fsChatobj, d.fsStatus, d.fsAttachcount from tbmessagedetail d join tbmessagelist l"
                     " on d.fsListID = l.fsID"),
-              QStringLiteral("1|chat-1|héllo|%1|3|1|1|1").arg(kDate));
+              QStringLiteral("1|chat-1|héllo|%1|3|1|1|1").arg(kPushDate));
     EXPECT_EQ(Shell("select fsChatid, fsResid, fsFilename, fsSize, fsCheckstr from tbmsgattach"),
               QStringLiteral("chat-1|res-1|a.jpg|77|ABC"));
 
@@ -59,15 +59,15 @@ TEST_P(PushStorePerson, NewSenderMakesConversationAndUnreadRow)
 INSTANTIATE_TEST_SUITE_P(Kinds, PushStorePerson,
                          ::testing::Values(PersonCase{21001, 0, ""}, PersonCase{21101, 12, ""},
                                            PersonCase{21007, 10, "co-7"}, PersonCase{21008, 11, "co-8"}),
-                         [](const auto& info) { return std::to_string(info.param.command); });
+                         [](const auto& info) { return "Command" + std::to_string(info.param.command); });
 
 using PushStore = PushStoreFixture;
 
 TEST_F(PushStore, SecondMessageSetsCountToOneAndAdvancesTheSerial)
 {
-    Store(PersonPush(21001, "c1", "bob", kDate, Content("one"), CardJson("card-b", "Bob")));
+    Store(PersonPush(21001, "c1", "bob", kPushDate, Content("one"), CardJson("card-b", "Bob")));
     ASSERT_EQ(Shell("update tbmessagelist set fsCount = 5"), QString());
-    Store(PersonPush(21001, "c2", "bob", kDate + 1, Content("two"), CardJson("card-b", "Bob")));
+    Store(PersonPush(21001, "c2", "bob", kPushDate + 1, Content("two"), CardJson("card-b", "Bob")));
 
     EXPECT_EQ(Shell("select fsCount, fsLastchat from tbmessagelist"), QStringLiteral("1|two"));
     EXPECT_EQ(Shell("select group_concat(fsChatid || ':' || fsChatsn, ',') from"
@@ -78,17 +78,17 @@ TEST_F(PushStore, SecondMessageSetsCountToOneAndAdvancesTheSerial)
 
 TEST_F(PushStore, PushDeliveredTwiceIsStoredAndAnnouncedOnce)
 {
-    const QByteArray person = PersonPush(21001, "c1", "bob", kDate, Content("one"), CardJson("card-b", "Bob"));
+    const QByteArray person = PersonPush(21001, "c1", "bob", kPushDate, Content("one"), CardJson("card-b", "Bob"));
     sources_.insert("g1", tagGetChatSoureinfoParam{});
-    const QByteArray group = GroupPush(21002, "g-c1", "g1", "bob", kDate, Content("hi all"));
-    const QByteArray sysGroup = SystemToGroupPush("s-c1", "g1", "adm", "welcome", kDate);
+    const QByteArray group = GroupPush(21002, "g-c1", "g1", "bob", kPushDate, Content("hi all"));
+    const QByteArray sysGroup = SystemToGroupPush("s-c1", "g1", "adm", "welcome", kPushDate);
 
     for (const QByteArray& frame : {person, group, sysGroup}) {
         EXPECT_EQ(Store(frame), sw::kNoticeChatMessage);
         EXPECT_EQ(Store(frame), 0) << "the second delivery";
     }
     // A later message still gets the next serial: the skipped copy did not use one up.
-    Store(PersonPush(21001, "c2", "bob", kDate + 5, Content("two")));
+    Store(PersonPush(21001, "c2", "bob", kPushDate + 5, Content("two")));
 
     EXPECT_EQ(Shell("select count(*), max(fsChatsn) from tbmessagedetail"), QStringLiteral("2|2"));
     EXPECT_EQ(Shell("select count(*), max(fsChatsn) from tbmessagegroupdetail"), QStringLiteral("2|2"));
@@ -107,22 +107,22 @@ TEST_F(PushStore, GroupPushMakesConversationFromTheService)
     info.grouptype = 100;
     sources_.insert("g100", info);
 
-    EXPECT_EQ(Store(GroupPush(21002, "m1", "g1", "carol", kDate, Content("hi"), CardJson("card-c", "Carol"))),
+    EXPECT_EQ(Store(GroupPush(21002, "m1", "g1", "carol", kPushDate, Content("hi"), CardJson("card-c", "Carol"))),
               sw::kNoticeChatMessage);
-    Store(GroupPush(21002, "m2", "g100", "carol", kDate, Content("hi")));
+    Store(GroupPush(21002, "m2", "g100", "carol", kPushDate, Content("hi")));
 
     EXPECT_EQ(Shell("select fsSenduserid, fsSendertype, fsSenderid, fsName, fsRemark, fsCount, fsLastchat"
                     " from tbmessagelist order by fsSenduserid"),
               QStringLiteral("g1|2|gcard|Team|about|1|hi\ng100|3|gcard|Team|about|1|hi"));
     EXPECT_EQ(Shell("select fsChatid, fsRemark, fsChatdate, fsSendertype, fsChatobj, fsSenderid, fsSenderuserid,"
                     " fsS101, fsStatus from tbmessagegroupdetail where fsChatid='m1'"),
-              QStringLiteral("m1|hi|%1|0|0|card-c|carol|Carol|1").arg(kDate));
+              QStringLiteral("m1|hi|%1|0|0|card-c|carol|Carol|1").arg(kPushDate));
     EXPECT_EQ(start_.msgs.back().arrived->peerId, QStringLiteral("g100"));
     ASSERT_EQ(lookedUp_.size(), 2u);
     EXPECT_EQ(lookedUp_[0].second, 2);
 
     // An existing conversation is not asked for again nor changed.
-    Store(GroupPush(21002, "m3", "g1", "carol", kDate, Content("again")));
+    Store(GroupPush(21002, "m3", "g1", "carol", kPushDate, Content("again")));
     EXPECT_EQ(lookedUp_.size(), 2u);
 }
 
@@ -137,8 +137,8 @@ TEST_F(PushStore, FixedGroupNameByGroupType)
     scoped.grouptype = 3;
     sources_.insert("f2", scoped);
 
-    Store(GroupPush(21003, "m1", "f1", "dan", kDate, Content("a")));
-    Store(GroupPush(21003, "m2", "f2", "dan", kDate, Content("b")));
+    Store(GroupPush(21003, "m1", "f1", "dan", kPushDate, Content("a")));
+    Store(GroupPush(21003, "m2", "f2", "dan", kPushDate, Content("b")));
 
     EXPECT_EQ(Shell("select fsSendertype, fsName, coalesce(fsSenderid,'') from tbmessagelist order by fsSenduserid"),
               QStringLiteral("4|Own name|\n4|%1|").arg(DeptScopeText(3)));
@@ -148,7 +148,7 @@ TEST_F(PushStore, FixedGroupNameByGroupType)
 
 TEST_F(PushStore, GroupWithoutConversationStoresNothingButIsAnnounced)
 {
-    EXPECT_EQ(Store(GroupPush(21002, "m1", "unknown", "x", kDate, Content("hi"))), sw::kNoticeChatMessage);
+    EXPECT_EQ(Store(GroupPush(21002, "m1", "unknown", "x", kPushDate, Content("hi"))), sw::kNoticeChatMessage);
     EXPECT_EQ(Shell("select (select count(*) from tbmessagelist) + (select count(*) from tbmessagegroupdetail)"),
               QStringLiteral("0"));
     EXPECT_EQ(start_.msgs.size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(PushStore, GroupWithoutConversationStoresNothingButIsAnnounced)
 TEST_F(PushStore, SystemToGroupStoresPlainText)
 {
     sources_.insert("g1", tagGetChatSoureinfoParam{});
-    EXPECT_EQ(Store(SystemToGroupPush("s1", "g1", "admin", "{not json}", kDate)), sw::kNoticeChatMessage);
+    EXPECT_EQ(Store(SystemToGroupPush("s1", "g1", "admin", "{not json}", kPushDate)), sw::kNoticeChatMessage);
     EXPECT_EQ(Shell("select fsRemark, fsChatobj, fsSenderid, fsSenderuserid, coalesce(fsS101,''), fsAttachcount"
                     " from tbmessagegroupdetail"),
               QStringLiteral("{not json}|0|admin|systemid||0"));
@@ -175,13 +175,13 @@ class PushStoreSystem : public PushStoreFixture, public ::testing::WithParamInte
 TEST_P(PushStoreSystem, NoticeBitsAndSystemRow)
 {
     const SystemCase c = GetParam();
-    EXPECT_EQ(Store(SystemToUserPush(c.msgType, "who", "second", kDate)), c.bits);
+    EXPECT_EQ(Store(SystemToUserPush(c.msgType, "who", "second", kPushDate)), c.bits);
 
     const QString row = Shell("select fsType, fsUserid, fsStatus, fsTime, fsId2 from tbsystemmsg");
     if (c.storedStatus < 0)
         EXPECT_EQ(row, QString());
     else
-        EXPECT_EQ(row, QStringLiteral("%1|who|%2|%3|second").arg(c.msgType).arg(c.storedStatus).arg(kDate));
+        EXPECT_EQ(row, QStringLiteral("%1|who|%2|%3|second").arg(c.msgType).arg(c.storedStatus).arg(kPushDate));
     if (c.bits == 0) {
         EXPECT_TRUE(start_.msgs.empty());
     } else {
@@ -197,12 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemCase{9, 10, 1}, SystemCase{5, 2, 1}, SystemCase{6, 2, 1}, SystemCase{70, 2, 2},
                       SystemCase{72, 2, 2}, SystemCase{32, 16, -1}, SystemCase{52, 16, -1}, SystemCase{7, 0, -1},
                       SystemCase{38, 0, -1}),
-    [](const auto& info) { return std::to_string(info.param.msgType); });
+    [](const auto& info) { return "MsgType" + std::to_string(info.param.msgType); });
 
 TEST_F(PushStore, CompanyCountGoesToTheMainWindow)
 {
-    EXPECT_EQ(Store(SystemToUserPush(4, "who", "", kDate, 3)), 0);
-    EXPECT_EQ(Store(SystemToUserPush(53, "who", "", kDate, 5)), 0);
+    EXPECT_EQ(Store(SystemToUserPush(4, "who", "", kPushDate, 3)), 0);
+    EXPECT_EQ(Store(SystemToUserPush(53, "who", "", kPushDate, 5)), 0);
     EXPECT_TRUE(start_.msgs.empty());
     ASSERT_EQ(main_.msgs.size(), 2u);
     EXPECT_EQ(main_.msgs[0].msg, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT);
@@ -239,7 +239,7 @@ TEST_F(PushStore, CardLogoWrittenUnderTheCheckedId)
 
 TEST_F(PushStore, MalformedOrUnknownPushStoresAndAnnouncesNothing)
 {
-    QByteArray cut = PersonPush(21001, "c1", "bob", kDate, Content("hello"));
+    QByteArray cut = PersonPush(21001, "c1", "bob", kPushDate, Content("hello"));
     cut.chop(3);
     const QByteArray cases[] = {
         cut,
@@ -266,7 +266,7 @@ TEST_F(PushStore, BurstStoredInOrderWhilePaging)
     frames.reserve(kPushes);
     for (int i = 0; i < kPushes; ++i)
         frames.push_back(PersonPush(21001, "m" + QByteArray::number(i), "s" + QByteArray::number(i % kSenders),
-                                    kDate + i, Content(QString::number(i))));
+                                    kPushDate + i, Content(QString::number(i))));
 
     std::atomic<bool> done{false};
     std::atomic<int> pages{0};

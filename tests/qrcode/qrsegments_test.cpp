@@ -1,5 +1,6 @@
 // How a text is cut into segments: classification and the two cost-driven merge steps.
 #include "groups/qr/qrencoder.h"
+#include "tests/common/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         // ... on both sides in turn.
         SegmentCase{"abA123456Bcd", "B3 N6 B3", 106},
         // Joining alphanumeric characters as numbers beside bytes: merged into the bytes.
-        SegmentCase{"ab1A", "B4", 44}, SegmentCase{"a\x93\x5F" "b", "B4", 44}));
+        SegmentCase{"ab1A", "B4", 44}, SegmentCase{"a\x93\x5F" "b", "B4", 44}),
+    [](const auto& info) { return testsupport::CaseName(std::string(info.param.segments) + " " + info.param.text); });
 
 // Runs long enough to leave versions 1-9 are cut again with the wider count fields.
 TEST(QrCodeSegmentGroups, WiderCountFieldsChangeTheCut)

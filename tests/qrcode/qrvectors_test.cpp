@@ -1,6 +1,7 @@
 // Codewords, format and version information against the values published with the standard.
 #include "groups/qr/qrencoder.h"
 #include "tests/qrcode/qrtestutil.h"
+#include "tests/common/casename.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {168, 72, 22, 82, 217, 54, 156, 0, 46, 15, 180, 122, 16}},
         CodewordCase{"HELLO WORLD", 1, 74,
                      {32, 91, 11, 120, 209, 114, 220, 77, 67, 64, 236, 17, 236, 17, 236, 17},
-                     {196, 35, 39, 119, 235, 215, 231, 226, 93, 23}}));
+                     {196, 35, 39, 119, 235, 215, 231, 226, 93, 23}}),
+    [](const auto& info) {
+        return testsupport::CaseName(info.param.text) + "_Level" + std::to_string(info.param.level);
+    });
 
 // The bit strings of the standard's segment examples, written as the data codewords.
 TEST(QrCodeSegmentBits, StandardExamples)
