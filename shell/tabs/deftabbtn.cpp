@@ -13,7 +13,7 @@ constexpr int kCaptionSpace = 20;
 constexpr int kUnderlineHeight = 2;
 const char* const kPageProperty = "tabPage";
 
-void SetTextColour(QLabel* label, const QColor& c)
+void SetTabLabelColour(QLabel* label, const QColor& c)
 {
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, c);
@@ -47,7 +47,7 @@ QLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
     f.setPointSize(10);
     label->setFont(f);
     label->setAlignment(Qt::AlignCenter);
-    SetTextColour(label, Qt::black);
+    SetTabLabelColour(label, Qt::black);
     const int width = std::max(kMinTabWidth, label->fontMetrics().horizontalAdvance(caption) + kCaptionSpace);
     panel->resize(width, panel11_->height());
     label->setGeometry(panel->rect());
@@ -107,10 +107,10 @@ int TfmDefTabBtn::IndexOfTab(const QLabel* label) const
 void TfmDefTabBtn::MarkTab(QLabel* label, bool current)
 {
     if (!current) {
-        SetTextColour(label, kTextColor);
+        SetTabLabelColour(label, kTextColor);
         return;
     }
-    SetTextColour(label, kActiveTextColor);
+    SetTabLabelColour(label, kActiveTextColor);
     const QWidget* tab = label->parentWidget();
     const int d = tab == firstPanel_ ? 0 : 1;
     panel19_->setGeometry(tab->x() - d, tab->y() + tab->height() - kUnderlineHeight, tab->width() + d,

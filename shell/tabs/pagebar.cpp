@@ -18,7 +18,7 @@ QFont YaHeiPixels(int pixels)
     return f;
 }
 
-void SetTextColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
+void SetRoleColour(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {
     QPalette p = w->palette();
     p.setColor(role, c);
@@ -46,18 +46,18 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     editpageno_->setFixedSize(39, 20);
     editpageno_->setAlignment(Qt::AlignCenter);
     editpageno_->setFont(YaHeiPixels(12));
-    SetTextColour(editpageno_, QPalette::Text, kFieldText);
+    SetRoleColour(editpageno_, QPalette::Text, kFieldText);
     editpageno_->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editpageno_));
     editpageno_->installEventFilter(this);
     labelpercentline_ = new QLabel(QStringLiteral("/"), panel16);
     labelpercentline_->setFont(YaHeiPixels(12));
-    SetTextColour(labelpercentline_, QPalette::WindowText, kFieldText);
+    SetRoleColour(labelpercentline_, QPalette::WindowText, kFieldText);
     labPageno_ = new QLabel(QStringLiteral("1"), panel16);
     labPageno_->setFixedSize(33, 20);
     labPageno_->setAlignment(Qt::AlignCenter);
     labPageno_->setFont(YaHeiPixels(12));
-    SetTextColour(labPageno_, QPalette::WindowText, kFieldText);
+    SetRoleColour(labPageno_, QPalette::WindowText, kFieldText);
     field->addWidget(editpageno_);
     field->addWidget(labelpercentline_);
     field->addWidget(labPageno_);
@@ -78,7 +78,7 @@ QLabel* Tfmpagebar::MakeArrow(const QString& text)
     QFont f = YaHeiPixels(13);
     f.setBold(true);
     arrow->setFont(f);
-    SetTextColour(arrow, QPalette::WindowText, QColor(0, 128, 255));
+    SetRoleColour(arrow, QPalette::WindowText, QColor(0, 128, 255));
     arrow->setCursor(Qt::PointingHandCursor);
     arrow->installEventFilter(this);
     return arrow;

@@ -23,7 +23,7 @@ auto MakeCardThread()
     return [](int op, std::shared_ptr<R> rec, WinId w) { return std::make_shared<TCardMethodThread>(op, rec, w); };
 }
 
-QStringList Ids(const auto& list)
+QStringList CardIds(const auto& list)
 {
     QStringList ids;
     for (const auto& item : list.value())
@@ -95,7 +95,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
         {"without the default card exactly one request", 3, page(0), {},
          {{"browcards_o", R"({"pageno":1,"countperpage":20,"range":3,"foldid":"F1","sorttype":0})"}},
          [](const getCardListParam& p) {
-             EXPECT_EQ(Ids(p.cards), QStringList{"C10002"});
+             EXPECT_EQ(CardIds(p.cards), QStringList{"C10002"});
              EXPECT_EQ(p.count, 1);
              EXPECT_TRUE(p.text.isEmpty());
          },
@@ -112,7 +112,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
          {{"getdefaultcard"}, {"downcard", R"({"cardid":"C10001","cardclass":0,"flag":1})"}, {"browcards_o"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.text, R"(<card id="C10001"/>)");
-             EXPECT_EQ(Ids(p.cards), QStringList{"C10002"});
+             EXPECT_EQ(CardIds(p.cards), QStringList{"C10002"});
          },
          0},
         {"a failing collection leaves the record's list null", 3, page(0), {{"browcards_o", R"({"returnCode":-9})"}},
@@ -183,7 +183,7 @@ TEST_F(CardMethodThreadTest, CollectionPageFromTheCardCacheAsksNothing)
          },
          {}, {},
          [](const getCardListParam& p) {
-             EXPECT_EQ(Ids(p.cards), QStringList{"K1"});
+             EXPECT_EQ(CardIds(p.cards), QStringList{"K1"});
              EXPECT_EQ(p.count, 1);
          },
          kUntouched},
@@ -243,7 +243,7 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
         {"op 9 lists every own card with the total", 9, nullptr, {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}},
          [](const getCardListParam& p) {
-             EXPECT_EQ(Ids(p.owncards), QStringList{"C10001"});
+             EXPECT_EQ(CardIds(p.owncards), QStringList{"C10001"});
              EXPECT_EQ(p.count, 1);
          },
          0},

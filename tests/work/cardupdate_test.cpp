@@ -10,7 +10,7 @@
 
 namespace {
 
-tagBrowcard_oParam Card(const QString& cardid, const QString& exid = {})
+tagBrowcard_oParam UpdateCard(const QString& cardid, const QString& exid = {})
 {
     tagBrowcard_oParam c;
     c.cardid = cardid;
@@ -35,7 +35,7 @@ protected:
         SetOperationRunner(&runner);
         cache = std::make_shared<TSqliteMethod>("u1", dir.path() + '/');
         ASSERT_TRUE(cache->Ready());
-        QList<tagBrowcard_oParam> cards{Card("A"), Card("B"), Card("X", "E1")};
+        QList<tagBrowcard_oParam> cards{UpdateCard("A"), UpdateCard("B"), UpdateCard("X", "E1")};
         ASSERT_EQ(cache->InsertCards(cards), 1);
         cache->SetLastUpdate(1000);
         main.onMessage = [this](WinMsgEvent& m) {

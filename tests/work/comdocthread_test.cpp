@@ -20,7 +20,7 @@ namespace {
 using Op = TComdocThread::Operation;
 using testsupport::HaveTool;
 
-QByteArray RandomBytes(qsizetype size, quint32 seed)
+QByteArray DocumentBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
@@ -189,7 +189,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
 {
     if (!HaveTool("md5sum"))
         GTEST_SKIP() << "md5sum is needed";
-    const QByteArray attachment = RandomBytes(300 * 1024 + 7, 5);
+    const QByteArray attachment = DocumentBytes(300 * 1024 + 7, 5);
     const QString original = WriteBytes("original.bin", attachment);
     const QString copy = dir.filePath("copy.bin");
     ProgressLog downloadProgress;
@@ -555,7 +555,7 @@ TEST_F(ComdocThreadTest, FailedCallsLeaveNothingAndTheirCode)
 // service already holds yields its id without one, and any other outcome leaves no id.
 TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
 {
-    const QByteArray bytes = RandomBytes(4096, 9);
+    const QByteArray bytes = DocumentBytes(4096, 9);
     const QString path = WriteBytes("a.bin", bytes);
     auto upload = [&](std::vector<QString> wantPaths) {
         auto record = std::make_shared<tagThreadPParam>();
@@ -687,7 +687,7 @@ TEST_F(ComdocThreadTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
 {
     if (!HaveTool("md5sum"))
         GTEST_SKIP() << "md5sum is needed";
-    const QString path = WriteBytes("late.bin", RandomBytes(200 * 1024, 3));
+    const QString path = WriteBytes("late.bin", DocumentBytes(200 * 1024, 3));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploaddocfile"}, {"delay", 0.3}}));
 
     auto window = std::make_unique<TestReceiver>();

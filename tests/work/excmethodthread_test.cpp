@@ -7,7 +7,7 @@ namespace {
 
 using ExcCase = MethodThreadCase<tagExcParam>;
 
-QStringList Ids(const auto& list)
+QStringList ExchangeIds(const auto& list)
 {
     QStringList ids;
     for (const auto& item : list.value())
@@ -22,7 +22,7 @@ auto MakeExcThread()
     };
 }
 
-auto Card(const char* id, int source = 0, const char* alias = nullptr)
+auto ExchangedCard(const char* id, int source = 0, const char* alias = nullptr)
 {
     auto c = std::make_unique<tagEnumcard_sParam>();
     c->cardid = QString::fromUtf8(id);
@@ -49,7 +49,7 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.owncardtotal, 1);
-             EXPECT_EQ(Ids(p.owncards), QStringList{"C10001"});
+             EXPECT_EQ(ExchangeIds(p.owncards), QStringList{"C10001"});
              ASSERT_TRUE(p.defaultcard);
              EXPECT_EQ(p.defaultcard->cardid, "C10001");
          },
@@ -72,7 +72,7 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
         {"op 6 cards waiting for an answer, from every source", 6, nullptr, {},
          {{"enumcard_n_o", R"({"pageno":0,"countperpage":0,"source":-1})"}},
          [](const tagExcParam& p) {
-             EXPECT_EQ(Ids(p.requests), QStringList{"C10004"});
+             EXPECT_EQ(ExchangeIds(p.requests), QStringList{"C10004"});
              EXPECT_EQ(p.result, 1) << "the total";
          },
          0},
@@ -192,18 +192,18 @@ TEST(MyCardsJson, ListsOwnSourcesWithTheDefaultFirst)
         const char* want;
     };
     Row rows[] = {
-        {"sources 0 to 99 stay", Cards(Card("A", 0), Card("B", -1), Card("C", 99), Card("D", 100), Card("E", 250)),
+        {"sources 0 to 99 stay", Cards(ExchangedCard("A", 0), ExchangedCard("B", -1), ExchangedCard("C", 99), ExchangedCard("D", 100), ExchangedCard("E", 250)),
          "", R"([{"id":"A","name":"a","alias":"a"},{"id":"C","name":"c","alias":"c"}])"},
-        {"only the first card of the default id moves", Cards(Card("X"), Card("D", 0, "1"), Card("D", 0, "2")), "D",
+        {"only the first card of the default id moves", Cards(ExchangedCard("X"), ExchangedCard("D", 0, "1"), ExchangedCard("D", 0, "2")), "D",
          R"([{"id":"D","name":"1","alias":"1"},{"id":"X","name":"x","alias":"x"},{"id":"D","name":"2","alias":"2"}])"},
-        {"the rest keep their order", Cards(Card("A"), Card("B"), Card("C"), Card("D")), "C",
+        {"the rest keep their order", Cards(ExchangedCard("A"), ExchangedCard("B"), ExchangedCard("C"), ExchangedCard("D")), "C",
          R"([{"id":"C","name":"c","alias":"c"},{"id":"A","name":"a","alias":"a"},)"
          R"({"id":"B","name":"b","alias":"b"},{"id":"D","name":"d","alias":"d"}])"},
-        {"a default card of another source is not listed", Cards(Card("A"), Card("D", 100)), "D",
+        {"a default card of another source is not listed", Cards(ExchangedCard("A"), ExchangedCard("D", 100)), "D",
          R"([{"id":"A","name":"a","alias":"a"}])"},
-        {"an unknown default id moves nothing", Cards(Card("A"), Card("B")), "Q",
+        {"an unknown default id moves nothing", Cards(ExchangedCard("A"), ExchangedCard("B")), "Q",
          R"([{"id":"A","name":"a","alias":"a"},{"id":"B","name":"b","alias":"b"}])"},
-        {"nothing left", Cards(Card("B", -5), Card("D", 100)), "B", ""},
+        {"nothing left", Cards(ExchangedCard("B", -5), ExchangedCard("D", 100)), "B", ""},
         {"nothing at all", Cards(), "", ""},
     };
     for (Row& r : rows) {
@@ -226,7 +226,7 @@ TEST(MyCardsJson, OutsideParserReadsEveryCharacterBack)
     };
     std::vector<std::unique_ptr<tagEnumcard_sParam>> cards;
     for (int i = 0; i < aliases.size(); ++i) {
-        auto c = Card("id");
+        auto c = ExchangedCard("id");
         c->cardid = QStringLiteral("C%1\"").arg(i);
         c->alias = aliases[i];
         cards.push_back(std::move(c));

@@ -5,7 +5,7 @@ namespace {
 
 class GroupFacade : public StandinFixture {};
 
-QStringList Ids(const FacadeList<tagEnumGroupMemberParam>& members)
+QStringList MemberIds(const FacadeList<tagEnumGroupMemberParam>& members)
 {
     QStringList out;
     for (const auto& m : *members)
@@ -22,7 +22,7 @@ TEST_F(GroupFacade, MembersComeByLevelThenTypeThenServiceOrder)
     int total = 0;
     auto members = CtrlEnumGroupMember(&total, "G1", 1, 50);
     ASSERT_TRUE(members);
-    EXPECT_EQ(Ids(members), (QStringList{"C", "B", "A", "D", "E"}));
+    EXPECT_EQ(MemberIds(members), (QStringList{"C", "B", "A", "D", "E"}));
     EXPECT_EQ(total, 5);
     EXPECT_EQ((*members)[0]->groupid, "G1");
     EXPECT_EQ(Bodies("enumgroupmember").last(),

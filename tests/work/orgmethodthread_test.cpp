@@ -19,7 +19,7 @@ struct OrgCase {
 };
 
 template <class T>
-const T& ResultOf(const tagOrgParam& p)
+const T& OrgResultOf(const tagOrgParam& p)
 {
     return std::get<T>(p.result);
 }

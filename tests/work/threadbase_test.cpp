@@ -13,7 +13,7 @@
 
 namespace {
 
-void Drain()
+void DrainThreads()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -121,7 +121,7 @@ TEST_F(ThreadBaseTest, SynchronousRunnerRunsOnTheCallingThreadAndStillPosts)
     t->Resume();
     EXPECT_EQ(rec->output, 6);
     EXPECT_TRUE(box.seen.empty()) << "the report is posted, even from the main thread";
-    Drain();
+    DrainThreads();
     EXPECT_EQ(box.seen.size(), 1u);
 }
 

@@ -19,7 +19,7 @@ using testsupport::HaveTool;
 using testsupport::ReadFile;
 
 
-QByteArray RandomBytes(qsizetype size, quint32 seed)
+QByteArray TransferBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     QRandomGenerator gen(seed);
@@ -117,7 +117,7 @@ TEST_F(TransferAddress, MissingResourceIsNotSuccessAndWritesNothing)
 // or the bytes it already holds are written again at the wrong place.
 TEST_F(TransferAddress, UploadResumesAtTheServersStartPosition)
 {
-    const QByteArray file = RandomBytes(300000, 7);
+    const QByteArray file = TransferBytes(300000, 7);
     QBuffer first;
     first.setData(file.left(120000));
     first.open(QIODevice::ReadOnly);
@@ -159,7 +159,7 @@ TEST_F(TransferAddress, FiveMebibyteFileRoundTripMatchesOutsideTools)
         GTEST_SKIP() << "md5sum, xxd and cmp are needed";
     QTemporaryDir dir;
     const QString original = dir.filePath("original.bin");
-    const QByteArray bytes = RandomBytes(5 * 1024 * 1024 + 3, 11);
+    const QByteArray bytes = TransferBytes(5 * 1024 * 1024 + 3, 11);
     ASSERT_TRUE(testsupport::WriteFile(original, bytes));
 
     QFile source(original);
@@ -191,7 +191,7 @@ TEST_F(TransferAddress, InterruptedDownloadKeepsTheOldFile)
     QTemporaryDir dir;
     const QString target = dir.filePath("kept.doc");
     ASSERT_TRUE(testsupport::WriteFile(target, "the old file"));
-    Seed("HALF", RandomBytes(400000, 3));
+    Seed("HALF", TransferBytes(400000, 3));
     standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "transfer.breakoff"}, {"value", "HALF"}}));
 
     EXPECT_NE(CtrlDownloadDocFileToFile("HALF", "0", target), 200);

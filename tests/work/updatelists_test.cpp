@@ -172,7 +172,7 @@ tagCardItemParam Item(int type, const QString& value)
     return i;
 }
 
-std::unique_ptr<tagGetCardInfosParam> Card(int cardtype, QList<tagCardItemParam> items)
+std::unique_ptr<tagGetCardInfosParam> InfoCard(int cardtype, QList<tagCardItemParam> items)
 {
     auto c = std::make_unique<tagGetCardInfosParam>();
     c->cardtype = cardtype;
@@ -183,11 +183,11 @@ std::unique_ptr<tagGetCardInfosParam> Card(int cardtype, QList<tagCardItemParam>
 TEST(UpdateListFacadeColumns, CardsBecomeRowsOfTheirMappedItems)
 {
     std::vector<std::unique_ptr<tagGetCardInfosParam>> cards;
-    cards.push_back(Card(16, {Item(101, "picture only")}));
-    cards.push_back(Card(0, {}));
-    cards.push_back(Card(0, {Item(101, "张三"), Item(179, "13800000000"), Item(145, "unmapped"),
+    cards.push_back(InfoCard(16, {Item(101, "picture only")}));
+    cards.push_back(InfoCard(0, {}));
+    cards.push_back(InfoCard(0, {Item(101, "张三"), Item(179, "13800000000"), Item(145, "unmapped"),
                              Item(179, "13900000000"), Item(106, ""), Item(106, "备注")}));
-    cards.push_back(Card(1, {Item(145, "nothing mapped")}));
+    cards.push_back(InfoCard(1, {Item(145, "nothing mapped")}));
     const ColumnRows rows = CardsToColumnLists(cards);
     ASSERT_EQ(rows.size(), 2u);
     ColumnRow expected(kExportColumns);

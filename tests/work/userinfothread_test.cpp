@@ -5,7 +5,7 @@ namespace {
 
 using UserCase = MethodThreadCase<tagGetUserInfoPar>;
 
-auto Texts(const char* a, const char* b = "")
+auto InfoTexts(const char* a, const char* b = "")
 {
     return [a, b](tagGetUserInfoPar& p) {
         p.texta = QString::fromUtf8(a);
@@ -31,19 +31,19 @@ TEST_F(GetUserInfoThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.userinfo->mails, QStringList{"demo@example.com"});
          },
          0},
-        {"op 1 with a wrong password", 1, Texts("13800000000", "wrong"), {},
+        {"op 1 with a wrong password", 1, InfoTexts("13800000000", "wrong"), {},
          {{"unbindmobile", R"({"mobile":"13800000000","password":"wrong"})"}}, Result(0), -1103},
-        {"op 1 unbinds the mobile", 1, Texts("13800000000", "demo123"), {},
+        {"op 1 unbinds the mobile", 1, InfoTexts("13800000000", "demo123"), {},
          {{"unbindmobile", R"({"mobile":"13800000000","password":"demo123"})"}}, Result(1), 0},
-        {"op 2 sets the photo", 2, Texts("iVBORw0KGgo="), {}, {{"setphoto", R"({"photo":"iVBORw0KGgo="})"}},
+        {"op 2 sets the photo", 2, InfoTexts("iVBORw0KGgo="), {}, {{"setphoto", R"({"photo":"iVBORw0KGgo="})"}},
          Result(1), 0},
-        {"op 3 unbinds the mail", 3, Texts("demo@example.com", "demo123"), {},
+        {"op 3 unbinds the mail", 3, InfoTexts("demo@example.com", "demo123"), {},
          {{"unbindmail", R"({"mail":"demo@example.com","password":"demo123"})"}}, Result(1), 0},
-        {"op 3 of a mail no longer bound", 3, Texts("demo@example.com", "demo123"), {}, {{"unbindmail"}}, Result(0),
+        {"op 3 of a mail no longer bound", 3, InfoTexts("demo@example.com", "demo123"), {}, {{"unbindmail"}}, Result(0),
          -1104},
-        {"op 4 binds a mail", 4, Texts("新@example.com"), {}, {{"bindmail", R"({"mail":"新@example.com"})"}},
+        {"op 4 binds a mail", 4, InfoTexts("新@example.com"), {}, {{"bindmail", R"({"mail":"新@example.com"})"}},
          Result(1), 0},
-        {"op 5 renames the account", 5, Texts("演示二号", "demo123"), {},
+        {"op 5 renames the account", 5, InfoTexts("演示二号", "demo123"), {},
          {{"modifyuser", R"({"username":"演示二号","password":"demo123"})"}}, Result(1), 0},
         {"op 0 after the changes", 0, nullptr, {}, {{"getuserinfo"}},
          [](const tagGetUserInfoPar& p) {

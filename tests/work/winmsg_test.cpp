@@ -16,7 +16,7 @@ namespace {
 
 using winmsg::WM_THREADDONE;
 
-void Drain()
+void DrainPosted()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -42,7 +42,7 @@ TEST(WinMsgRegistry, PostedMessageArrivesWithParametersAndPayload)
     w.onMessage = [&](WinMsgEvent& m) { taken = m.payload.Take<std::unique_ptr<CountedRecord>>(); };
     ASSERT_TRUE(PostWinMessage(w.Id(), 1028, 5, -6, WinPayload::Of(std::make_unique<CountedRecord>(42))));
     EXPECT_TRUE(w.seen.empty()) << "a posted message is queued, not delivered on the spot";
-    Drain();
+    DrainPosted();
     ASSERT_EQ(w.seen.size(), 1u);
     EXPECT_EQ(w.seen[0].msg, 1028);
     EXPECT_EQ(w.seen[0].wParam, 5);
@@ -57,7 +57,7 @@ TEST(WinMsgRegistry, PayloadNobodyTakesIsFreedAfterDelivery)
     {
         TestReceiver w;
         PostWinMessage(w.Id(), 1025, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>()));
-        Drain();
+        DrainPosted();
         EXPECT_EQ(w.seen.size(), 1u);
     }
     EXPECT_EQ(CountedRecord::alive, before);
@@ -79,7 +79,7 @@ TEST(WinMsgRegistry, IdsAreNeverReusedAndGoneIdsFreeThePayload)
         EXPECT_FALSE(PostWinMessage(target, 1025, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>())));
         EXPECT_EQ(CountedRecord::alive, before) << "target " << target;
     }
-    Drain();
+    DrainPosted();
     EXPECT_TRUE(fresh.seen.empty()) << "a stale id never reaches a newer window";
 }
 
@@ -96,7 +96,7 @@ TEST(WinMsgRegistry, WindowDestroyedBeforeDeliveryFreesPayloadFromWorker)
     EXPECT_EQ(CountedRecord::alive, before + 100);
     w.reset();  // the queued messages die with the window
     EXPECT_EQ(CountedRecord::alive, before);
-    Drain();
+    DrainPosted();
     EXPECT_FALSE(PostWinMessage(id, 1035, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>())));
     EXPECT_EQ(CountedRecord::alive, before);
 }
@@ -141,7 +141,7 @@ TEST(WinMsgDispatch, SameNumberMeansWhatTheReceiverMakesOfIt)
     PostWinMessage(chat.Id(), 1025, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>(-13)));
     // A record sent to a receiver that does not take records is still freed.
     PostWinMessage(start.Id(), 1025, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>(-10)));
-    Drain();
+    DrainPosted();
     EXPECT_EQ(start.activations, 2);
     EXPECT_EQ(chat.statuses, std::vector<int>{-13});
     EXPECT_EQ(CountedRecord::alive, before);
@@ -218,7 +218,7 @@ TEST(WinMsgSend, MainThreadWaitingForTheSenderServesItsCalls)
     ASSERT_TRUE(t->WaitFor(std::chrono::seconds(10)));
     EXPECT_EQ(t->sent, 20);
     EXPECT_EQ(w.seen.size(), 20u);
-    Drain();  // the queued copies of the calls find them already run
+    DrainPosted();  // the queued copies of the calls find them already run
     EXPECT_EQ(w.seen.size(), 20u);
 }
 
@@ -275,7 +275,7 @@ TEST(WinMsgStress, ManyThreadsManyWindowsNothingLeaks)
     }
     for (auto& p : posters)
         p.join();
-    Drain();
+    DrainPosted();
     windows.clear();
 
     EXPECT_EQ(CountedRecord::made - madeBefore, kThreads * kPerThread);
