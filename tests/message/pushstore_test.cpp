@@ -313,10 +313,10 @@ TEST_F(PushStore, BurstStoredInOrderWhilePaging)
 TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
 {
     const auto person = [](const char* chatId, const char* sender, const char* text) {
-        return TPushFrame{21001, PersonPush(21001, chatId, sender, kDate, Content(QString::fromUtf8(text)))};
+        return TPushFrame{21001, PersonPush(21001, chatId, sender, kPushDate, Content(QString::fromUtf8(text)))};
     };
-    const TPushFrame malformed{21001, PersonPush(21001, "bad", "alice", kDate, Content("x")).left(60)};
-    const TPushFrame group{21003, GroupPush(21003, "g-1", "grp", "bob", kDate, Content(QStringLiteral("in group")))};
+    const TPushFrame malformed{21001, PersonPush(21001, "bad", "alice", kPushDate, Content("x")).left(60)};
+    const TPushFrame group{21003, GroupPush(21003, "g-1", "grp", "bob", kPushDate, Content(QStringLiteral("in group")))};
     Shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark like 'refused%'"
           " begin select raise(abort, 'database or disk is full'); end");
     const struct {
