@@ -59,7 +59,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
         {"op 0 companies, each with its discussion groups", 0, nullptr, {},
          {{"enummycompany", "{}"}, {"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
-             const auto& companies = ResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
+             const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
              ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), QStringList{"CO1"});
              ASSERT_EQ((*companies)[0]->companygroups.size(), 1);
              EXPECT_EQ((*companies)[0]->companygroups[0].groupid, "CG1");
@@ -70,25 +70,25 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                             R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
          {{"enummycompany"}, {"enumcompanygroup", R"({"companyid":"CO9"})"}, {"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
-             const auto& companies = ResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
+             const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
              ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
              EXPECT_TRUE((*companies)[0]->companygroups.isEmpty());
              EXPECT_EQ((*companies)[1]->companygroups.size(), 1);
          },
          0},
         {"op 0 failed asks for no groups", 0, nullptr, {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},
-         [](const tagOrgParam& p) { EXPECT_FALSE(ResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); }, -903},
+         [](const tagOrgParam& p) { EXPECT_FALSE(OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); }, -903},
         {"op 1 a whole department", 1, texts("", "DP1"), {},
          {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(p.value, 3);
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
+             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
                        (QStringList{"DP2", "10001", "P3"}));
          },
          0},
         {"op 2 a card of the class asked", 2, texts("CO1", "C10002", 10), {},
          {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
-         [](const tagOrgParam& p) { EXPECT_TRUE(ResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); }, 0},
+         [](const tagOrgParam& p) { EXPECT_TRUE(OrgResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); }, 0},
         {"op 3 a pool card and its remarks", 3,
          request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}), {},
          {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
@@ -105,7 +105,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          [](const tagOrgParam& p) {
              EXPECT_TRUE(p.textA.isEmpty());
              EXPECT_EQ(p.value, 0);
-             EXPECT_FALSE(ResultOf<FacadeList<tagViewCardRemarknewParam>>(p));
+             EXPECT_FALSE(OrgResultOf<FacadeList<tagViewCardRemarknewParam>>(p));
          },
          -7},
         {"op 12 asks an exchange from the given source (before op 4 exchanges the same cards)", 12, texts("C10002", "C10001", 3), {},
@@ -120,13 +120,13 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          {{"enumclientcard", R"({"companyid":"CO1","countperpage":1,"flag":1,"like":"","pageno":1,"pclientid":"K1"})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(p.value, 2) << "the total of every page";
-             EXPECT_EQ(ResultOf<FacadeList<tagEnumclientcardParam>>(p)->size(), 1u);
+             EXPECT_EQ(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p)->size(), 1u);
          },
          0},
         {"op 6 client folders below the top", 6, request(tagEnumclientcardParam{.companyid = "CO1"}), {},
          {{"enumclient", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumclientcardParam>>(p), [](const auto& c) { return c.clientid; }),
+             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p), [](const auto& c) { return c.clientid; }),
                        QStringList{"K1"});
          },
          0},
@@ -137,7 +137,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          {{"addcardtocompany", R"({"cardids":["C900","C777"],"clientid":"K1","companyid":"CO1","departid":"DP1"})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(p.resultCode, 0);
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagSamecardsParam>>(p), [](const auto& c) { return c.scardid; }),
+             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagSamecardsParam>>(p), [](const auto& c) { return c.scardid; }),
                        QStringList{"PC1"});
          },
          0},
@@ -151,7 +151,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
         {"op 9 a company's discussion groups", 9, texts("", "CO1"), {},
          {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
-             EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupParam>>(p), [](const auto& g) { return g.groupid; }),
+             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumGroupParam>>(p), [](const auto& g) { return g.groupid; }),
                        QStringList{"CG1"});
          },
          0},
@@ -160,7 +160,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          {},
          {{"createcompanygroup", R"({"companyid":"CO1","grouplogo":"L","groupname":"新组","groupremark":"r"})"}},
          [](const tagOrgParam& p) {
-             const auto& g = ResultOf<std::unique_ptr<tagCreateCompanygroupParam>>(p);
+             const auto& g = OrgResultOf<std::unique_ptr<tagCreateCompanygroupParam>>(p);
              ASSERT_TRUE(g);
              EXPECT_FALSE(g->groupid.isEmpty());
          },
@@ -172,7 +172,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); }, -2318},
         {"op 13 the default card", 13, nullptr, {}, {{"getdefaultcard", "{}"}},
          [](const tagOrgParam& p) {
-             const auto& card = ResultOf<std::unique_ptr<tagEnumcard_sParam>>(p);
+             const auto& card = OrgResultOf<std::unique_ptr<tagEnumcard_sParam>>(p);
              ASSERT_TRUE(card);
              EXPECT_EQ(card->cardid, "C10001");
          },
