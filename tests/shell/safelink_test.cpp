@@ -1,7 +1,10 @@
 #include "shell/links/safelink.h"
+#include "tests/common/casename.h"
 #include "tests/common/recordingopener.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -69,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"http:/example.com", nullptr},
         LinkCase{"http://", nullptr},
         LinkCase{"https://exa mple.com", nullptr},
-        LinkCase{":http://example.com", nullptr}));
+        LinkCase{":http://example.com", nullptr}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) {
+        return testsupport::CaseName(std::to_string(info.index) + " " + info.param.text);
+    });
 
 TEST(SafeLinkOpener, ReportsWhatTheOpenerAnswers)
 {
