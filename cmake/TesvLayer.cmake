@@ -31,6 +31,9 @@ function(tesv_test layer)
   add_executable(${bin} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/testmain.cpp)
   target_link_libraries(${bin} PRIVATE tesv_testsupport ${A_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${bin} PRIVATE $<$<BOOL:${A_WIDGETS}>:TESV_TEST_WIDGETS>)
+  # Test tables name only the fields a case sets (designated initialisers); the rest keep
+  # their defaults on purpose, which this warning would flag on every row.
+  target_compile_options(${bin} PRIVATE -Wno-missing-field-initializers)
   set_target_properties(${bin} PROPERTIES AUTOMOC ON AUTORCC ON)
   tesv_qt_pch(${bin})
   gtest_discover_tests(${bin}

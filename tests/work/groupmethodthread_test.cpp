@@ -387,7 +387,7 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
     };
     const QByteArray announced = R"({"checkdata1":"HEAD","checkdata2":"TAIL","checkstr":"C20","filename":"报价.pdf"})";
     const auto uploaded = [&](const char* resid, int code, const QString& storedMd5) {
-        return [=](const GroupMethodRecord& r) {
+        return [=, this](const GroupMethodRecord& r) {
             EXPECT_EQ(Rec<tagSubmitResource>(r).resultId, resid);
             EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, code);
             if (!storedMd5.isEmpty()) {
