@@ -6,6 +6,13 @@
 
 namespace {
 const char kRunCounter[] = "tesvLinkRuns";
+
+int NextRun(QTextDocument* document)
+{
+    const int next = document->property(kRunCounter).toInt() + 1;
+    document->setProperty(kRunCounter, next);
+    return next;
+}
 }
 
 QTextCharFormat RichLinkFormat(const QTextCharFormat& base, const QString& href)
@@ -20,9 +27,17 @@ QTextCharFormat RichLinkFormat(const QTextCharFormat& base, const QString& href)
 
 QString NewLinkRunHref(QTextDocument* document)
 {
-    const int next = document->property(kRunCounter).toInt() + 1;
-    document->setProperty(kRunCounter, next);
-    return QStringLiteral("#run%1").arg(next);
+    return QStringLiteral("#run%1").arg(NextRun(document));
+}
+
+QString NewActionHref(QTextDocument* document)
+{
+    return QStringLiteral("#action%1").arg(NextRun(document));
+}
+
+bool IsActionHref(const QString& href)
+{
+    return href.startsWith(QLatin1StringView("#action"));
 }
 
 TTextRun LinkRunAt(const QTextDocument* document, int position, const QString& wantedHref)

@@ -22,6 +22,11 @@ struct TTextRun {
 QTextCharFormat RichLinkFormat(const QTextCharFormat& base, const QString& href);
 // A new anchor for a link run of `document`, unique within it.
 QString NewLinkRunHref(QTextDocument* document);
+// A new anchor for a link run that stands for an action of the program (opening a received
+// file, downloading one) rather than for its text; unique within `document`.
+QString NewActionHref(QTextDocument* document);
+// Whether `href` is an anchor made by NewActionHref.
+bool IsActionHref(const QString& href);
 
 // The link run covering the character at `position`: the characters around it that carry the
 // same anchor, within its paragraph. Empty (start == end) when that character is no link, or

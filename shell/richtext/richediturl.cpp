@@ -160,5 +160,8 @@ void TRichEditURL::mousePressEvent(QMouseEvent* e)
     setTextCursor(selection);
     setFocus(Qt::MouseFocusReason);
     e->accept();
-    emit OnURLClick(selection.selectedText());
+    if (IsActionHref(href))
+        emit OnActionClick(href);
+    else
+        emit OnURLClick(selection.selectedText());
 }

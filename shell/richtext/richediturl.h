@@ -3,8 +3,9 @@
 
 // A rich text view that shows the web addresses in its text as links and reports a left
 // click on any link (a detected address or a link run a program wrote): the link's
-// characters are selected and OnURLClick gives their text. Links are never opened here; the
-// receiver decides (OpenSafeLink).
+// characters are selected and OnURLClick gives their text; a run that stands for an action
+// (IsActionHref) raises OnActionClick with its anchor instead. Links are never opened here;
+// the receiver decides (OpenSafeLink).
 class TRichEditURL : public QTextBrowser {
     Q_OBJECT
 public:
@@ -12,6 +13,7 @@ public:
 
 signals:
     void OnURLClick(const QString& url);
+    void OnActionClick(const QString& actionId);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

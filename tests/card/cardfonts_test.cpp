@@ -20,4 +20,13 @@ TEST(CardFonts, StoredCardFontsResolveToNotoSansCjk)
     }
 }
 
+TEST(CardFonts, TahomaResolvesToALatinSansFont)
+{
+    InstallCardFontSubstitutes();
+    InstallCardFontSubstitutes();
+    EXPECT_EQ(QFont::substitutes("Tahoma").join(",").toLower(), "noto sans,dejavu sans");
+    const QString family = QFontInfo(QFont("Tahoma")).family();
+    EXPECT_TRUE(family == "Noto Sans" || family == "DejaVu Sans") << family.toStdString();
+}
+
 }  // namespace
