@@ -8,13 +8,39 @@
 #include "core/base/log.h"
 #include "core/base/paths.h"
 
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
 using namespace chatrich;
+
+namespace {
+
+// The program's pictures stay where they were found for the life of the program.
+const QString& ProgramFolder()
+{
+    static const QString folder = ProgramDataFolder();
+    return folder;
+}
+
+// The key names a file: only the shape of a dictionary key ("1f600", "0023_20e3") may reach
+// the path.
+bool HasKeyShape(const QString& key)
+{
+    const qsizetype bar = key.indexOf(u'_');
+    const auto hexPart = [](QStringView part) {
+        return !part.isEmpty() && part.size() <= 6
+               && std::all_of(part.begin(), part.end(), [](QChar c) {
+                      return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+                  });
+    };
+    if (bar < 0)
+        return hexPart(key);
+    return hexPart(QStringView(key).left(bar)) && hexPart(QStringView(key).mid(bar + 1));
+}
+
+}  // namespace
 
 
 TRichBatch::TRichBatch(QTextEdit* edit, bool toEnd) : edit_(edit), block_(edit->document()), toEnd_(toEnd)
@@ -83,15 +109,13 @@ bool InsertOleImage(QTextEdit* edit, const QString& path, RedtPicRecord userValu
 
 bool InsertEmoji(QTextEdit* edit, const QString& key, bool withText)
 {
-    // The key names a file: only the shape of a dictionary key may reach the path.
-    static const QRegularExpression shape(QStringLiteral("^[0-9a-f]{1,6}(_[0-9a-f]{1,6})?$"));
-    if (!shape.match(key).hasMatch()) {
+    if (!HasKeyShape(key)) {
         WriteLog(QStringLiteral("emoji not shown: bad key \"%1\"").arg(key.left(40)));
         return false;
     }
     TRichViewState& state = TRichViewState::Of(edit);
     std::optional<QTextImageFormat> format =
-        state.PictureFormat(ProgramDataFolder() + QStringLiteral("emotions/emoji_") + key + QStringLiteral(".gif"));
+        state.PictureFormat(ProgramFolder() + QStringLiteral("emotions/emoji_") + key + QStringLiteral(".gif"));
     if (!format)
         return false;
     if (withText)
@@ -151,7 +175,7 @@ void AppendVoiceClip(QTextEdit* edit, const QString& path, int seconds, bool toE
     auto record = std::make_shared<tagRedtPicParam>();
     record->Path = path;
     record->Kind = 1;
-    InsertOleImage(edit, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"), std::move(record));
+    InsertOleImage(edit, ProgramFolder() + QStringLiteral("icon_chat_voice_down.gif"), std::move(record));
     AppendChatText(edit, VoiceClipLabel(seconds), 8, toEnd);
     AppendChatText(edit, QStringLiteral("\r\n"), 3, toEnd);
     AppendChatText(edit, QString(), 3, toEnd);

@@ -78,15 +78,28 @@ int ChatIndentPoints(int style)
 
 QTextBlockFormat ChatBlockFormat(int style, const QPaintDevice& device)
 {
-    const qreal pixelsPerPoint = device.logicalDpiX() / 72.0;
-    QTextBlockFormat f;
-    f.setLeftMargin(ChatIndentPoints(style) * pixelsPerPoint);
-    if (Known(style)) {
-        // 100 twips are 5 points. The other styles clear the space, so that paragraphs after
-        // a system notice do not inherit it.
-        const qreal space = Row(style).spaced ? 5 * device.logicalDpiY() / 72.0 : 0;
-        f.setTopMargin(space);
-        f.setBottomMargin(space);
+    // Made once per resolution: every run of a chat view asks for one.
+    struct Made {
+        int dpiX = 0;
+        int dpiY = 0;
+        std::array<QTextBlockFormat, kChatStyleCount + 1> formats;
+    };
+    static Made made;
+    if (made.dpiX != device.logicalDpiX() || made.dpiY != device.logicalDpiY()) {
+        made.dpiX = device.logicalDpiX();
+        made.dpiY = device.logicalDpiY();
+        for (int i = 0; i <= kChatStyleCount; ++i) {
+            QTextBlockFormat f;
+            f.setLeftMargin(ChatIndentPoints(i) * made.dpiX / 72.0);
+            if (Known(i)) {
+                // 100 twips are 5 points. The other styles clear the space, so that
+                // paragraphs after a system notice do not inherit it.
+                const qreal space = Row(i).spaced ? 5 * made.dpiY / 72.0 : 0;
+                f.setTopMargin(space);
+                f.setBottomMargin(space);
+            }
+            made.formats[i] = f;
+        }
     }
-    return f;
+    return made.formats[Known(style) ? style : kChatStyleCount];
 }

@@ -87,13 +87,13 @@ TTextRun InsertRun(QTextEdit* edit, const QString& text, const QTextCharFormat& 
 
 void InsertRichObject(QTextEdit* edit, const QTextImageFormat& format)
 {
-    const QTextCursor caret = edit->textCursor();
-    const QTextCharFormat before = TextFormatOf(caret.charFormat());
+    const QTextCharFormat before = edit->isReadOnly() ? QTextCharFormat() : TextFormatOf(edit->textCursor().charFormat());
     QTextCursor at = InsertionPoint(edit, false);
     at.insertImage(format);
     PlaceCaret(edit, at.position());
     // What is typed after a picture is text again.
-    edit->setCurrentCharFormat(before);
+    if (!edit->isReadOnly())
+        edit->setCurrentCharFormat(before);
 }
 
 QTextCharFormat CharFormatAt(const QTextDocument* doc, int position)

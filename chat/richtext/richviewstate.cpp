@@ -3,7 +3,6 @@
 #include "core/base/log.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImageReader>
@@ -14,16 +13,27 @@
 #include <QUrl>
 
 struct TRichViewState::Picture {
+    QUrl url;
     QPixmap still;
+    bool inDocument = false;  // the still picture is among the document's resources
     std::unique_ptr<QMovie> movie;
     QSize size;
-    // The file as it was read; a changed file is read again.
-    QDateTime modified;
+    // The size of the file as it was read; a file of another size is read again.
     qint64 bytes = 0;
 };
 
+namespace {
+// Every view's state, found at each write; views live on the main thread only.
+QHash<const QTextEdit*, TRichViewState*>& Views()
+{
+    static QHash<const QTextEdit*, TRichViewState*> views;
+    return views;
+}
+}  // namespace
+
 TRichViewState::TRichViewState(QTextEdit* edit) : QObject(edit), edit_(edit)
 {
+    Views().insert(edit, this);
     // Writes through these functions are never undone; a view keeps no undo history.
     if (edit->isReadOnly())
         edit->document()->setUndoRedoEnabled(false);
@@ -43,7 +53,13 @@ TRichViewState& TRichViewState::Of(QTextEdit* edit)
 
 TRichViewState* TRichViewState::Find(const QTextEdit* edit)
 {
-    return edit->findChild<TRichViewState*>(QString(), Qt::FindDirectChildrenOnly);
+    const auto it = Views().constFind(edit);
+    return it == Views().constEnd() ? nullptr : *it;
+}
+
+TRichViewState::~TRichViewState()
+{
+    Views().remove(edit_);
 }
 
 void TRichViewState::Reset()
@@ -52,7 +68,7 @@ void TRichViewState::Reset()
     records_.clear();
 }
 
-bool TRichViewState::Load(const QString& path, const QString& url, Picture& picture)
+bool TRichViewState::Load(const QString& path, Picture& picture)
 {
     QImageReader reader(path);
     const bool animated = reader.supportsAnimation() && reader.imageCount() > 1;
@@ -70,8 +86,9 @@ bool TRichViewState::Load(const QString& path, const QString& url, Picture& pict
     QMovie* movie = picture.movie.get();
     movie->setCacheMode(QMovie::CacheAll);
     // Frames have the picture's size, so a new frame needs a repaint but no new layout.
+    const QUrl url = picture.url;
     connect(movie, &QMovie::frameChanged, this, [this, movie, url] {
-        edit_->document()->addResource(QTextDocument::ImageResource, QUrl(url), movie->currentPixmap());
+        edit_->document()->addResource(QTextDocument::ImageResource, url, movie->currentPixmap());
         edit_->viewport()->update();
     });
     movie->jumpToFrame(0);
@@ -85,24 +102,25 @@ std::optional<QTextImageFormat> TRichViewState::PictureFormat(const QString& pat
     const QFileInfo info(path);
     if (!info.isFile())
         return std::nullopt;
-    const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
-    std::shared_ptr<Picture>& picture = pictures_[url];
-    if (picture && (picture->modified != info.lastModified() || picture->bytes != info.size()))
+    std::shared_ptr<Picture>& picture = pictures_[path];
+    if (picture && picture->bytes != info.size())
         picture.reset();
     if (!picture) {
         auto loaded = std::make_shared<Picture>();
-        loaded->modified = info.lastModified();
+        loaded->url = QUrl::fromLocalFile(info.absoluteFilePath());
         loaded->bytes = info.size();
-        if (!Load(path, url, *loaded)) {
-            pictures_.remove(url);
+        if (!Load(path, *loaded)) {
+            pictures_.remove(path);
             return std::nullopt;
         }
         picture = std::move(loaded);
     }
-    edit_->document()->addResource(QTextDocument::ImageResource, QUrl(url),
-                                   picture->movie ? picture->movie->currentPixmap() : picture->still);
+    if (!picture->movie && !picture->inDocument) {
+        edit_->document()->addResource(QTextDocument::ImageResource, picture->url, picture->still);
+        picture->inDocument = true;
+    }
     QTextImageFormat format;
-    format.setName(url);
+    format.setName(picture->url.toString());
     format.setWidth(picture->size.width());
     format.setHeight(picture->size.height());
     format.setVerticalAlignment(QTextCharFormat::AlignBottom);
@@ -156,7 +174,7 @@ void TRichViewState::ScrollToBottomLater()
 
 QMovie* TRichViewState::Movie(const QString& path) const
 {
-    const auto it = pictures_.constFind(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
+    const auto it = pictures_.constFind(path);
     return it == pictures_.constEnd() ? nullptr : (*it)->movie.get();
 }
 

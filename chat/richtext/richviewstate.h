@@ -29,6 +29,7 @@ public:
     static TRichViewState& Of(QTextEdit* edit);
     // The state of `edit`, or null when nothing has been written through these functions yet.
     static TRichViewState* Find(const QTextEdit* edit);
+    ~TRichViewState() override;
 
     // The object format that shows the picture file at `path`, its picture put into the
     // document. None when the file is missing, or (logged) when it is no readable picture.
@@ -56,11 +57,11 @@ private:
     explicit TRichViewState(QTextEdit* edit);
 
     struct Picture;
-    bool Load(const QString& path, const QString& url, Picture& picture);
+    bool Load(const QString& path, Picture& picture);
     void Reset();
 
     QTextEdit* edit_;
-    QHash<QString, std::shared_ptr<Picture>> pictures_;  // by file URL
+    QHash<QString, std::shared_ptr<Picture>> pictures_;  // by path
     std::unordered_map<qint64, RedtPicRecord> records_;
     qint64 lastId_ = 0;
     bool scrollPending_ = false;
