@@ -57,6 +57,13 @@ QString LoadResText(int id)
     return table ? table->Text(id) : OwnStringTable().Text(id);
 }
 
+int ResLanguageId()
+{
+    bool ok = false;
+    const int id = LoadResText(97).toInt(&ok, 16);
+    return ok && id > 0 ? id : 2052;
+}
+
 QString LoadCardResText(int id)
 {
     const StringTablePtr table = CardResModule();

@@ -1,0 +1,165 @@
+#include "shell/account/accounttab.h"
+
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kStripHeight = 36;
+constexpr int kDefaultLeftPadding = 25;
+constexpr int kRightPadding = 12;
+constexpr int kSeparatorMargin = 11;
+constexpr int kUnderlineTop = 30;
+constexpr int kUnderlineHeight = 3;
+const char* const kTagProperty = "Tag";
+
+}  // namespace
+
+TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
+{
+    resize(300, kStripHeight);
+    setMinimumHeight(kStripHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* panel5 = new QFrame(this);
+    column->addWidget(panel5);
+    column->addStretch();
+    auto* panel5Column = new QVBoxLayout(panel5);
+    panel5Column->setContentsMargins(0, 0, 0, 0);
+
+    paneltoptitletab_ = new QFrame(panel5);
+    paneltoptitletab_->setFixedHeight(kStripHeight);
+    SetBackgroundColour(paneltoptitletab_, kTabColour);
+    panel5Column->addWidget(paneltoptitletab_);
+    row_ = new QHBoxLayout(paneltoptitletab_);
+    row_->setContentsMargins(kDefaultLeftPadding, 0, kRightPadding, 0);
+    row_->setSpacing(0);
+
+    labellink1_ = MakeLink(137, 0);
+    row_->addWidget(MakeSeparator());
+    labellink2_ = MakeLink(138, 2);
+    row_->addWidget(MakeSeparator());
+    labellink3_ = MakeLink(136, 1);
+    row_->addStretch();
+    labels_ = {labellink1_, labellink2_, labellink3_};
+    HighlightLabel(labellink1_);
+
+    panelunderline_ = new QFrame(paneltoptitletab_);
+    SetBackgroundColour(panelunderline_, kHighlightColour);
+    panelunderline_->setGeometry(kDefaultLeftPadding, kUnderlineTop, 32, kUnderlineHeight);
+    panelunderline_->raise();
+    FitUnderlineWidth();
+}
+
+TfmAccountTab::~TfmAccountTab() = default;
+
+QLabel* TfmAccountTab::MakeLink(int textId, int tag)
+{
+    auto* label = new QLabel(LoadResText(textId), paneltoptitletab_);
+    label->setFont(boxlook::YaHei(16));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setProperty(kTagProperty, tag);
+    label->installEventFilter(this);
+    DimLabel(label);
+    row_->addWidget(label, 0, Qt::AlignVCenter);
+    return label;
+}
+
+QLabel* TfmAccountTab::MakeSeparator()
+{
+    auto* label = new QLabel(QStringLiteral("|"), paneltoptitletab_);
+    label->setFont(boxlook::YaHei(16));
+    label->setContentsMargins(kSeparatorMargin, 0, kSeparatorMargin, 0);
+    SetTextColour(label, kSeparatorColour);
+    return label;
+}
+
+void TfmAccountTab::Relayout()
+{
+    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()), kStripHeight);
+    row_->activate();
+    row_->setGeometry(paneltoptitletab_->rect());
+}
+
+void TfmAccountTab::FitUnderlineWidth()
+{
+    Relayout();
+    panelunderline_->resize(labellink1_->width(), kUnderlineHeight);
+}
+
+bool TfmAccountTab::eventFilter(QObject* obj, QEvent* e)
+{
+    auto* label = qobject_cast<QLabel*>(obj);
+    if (label && labels_.contains(label) && e->type() == QEvent::MouseButtonRelease) {
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton && label->rect().contains(me->position().toPoint()))
+            Labellink1Click(label);
+    }
+    return QFrame::eventFilter(obj, e);
+}
+
+void TfmAccountTab::Labellink1Click(QLabel* sender)
+{
+    const int kind = sender->property(kTagProperty).toInt();
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    Relayout();
+    panelunderline_->setGeometry(sender->x(), panelunderline_->y(), sender->width(), kUnderlineHeight);
+    for (QLabel* label : labels_) {
+        if (label->property(kTagProperty).toInt() == kind)
+            HighlightLabel(label);
+        else
+            DimLabel(label);
+    }
+    if (OnKindChange)
+        OnKindChange(this, kind);
+}
+
+void TfmAccountTab::SelectKind(int kind)
+{
+    switch (kind) {
+    case 0: Labellink1Click(labellink1_); break;
+    case 1: Labellink1Click(labellink3_); break;
+    case 2: Labellink1Click(labellink2_); break;
+    default: break;
+    }
+}
+
+void TfmAccountTab::SetTabColor(const QColor& colour)
+{
+    SetBackgroundColour(paneltoptitletab_, colour);
+}
+
+void TfmAccountTab::SetLeftPadding(int pixels)
+{
+    row_->setContentsMargins(pixels, 0, kRightPadding, 0);
+    panelunderline_->move(pixels, panelunderline_->y());
+    FitUnderlineWidth();
+}
+
+void TfmAccountTab::SetFontSize(int points)
+{
+    for (QLabel* label : labels_) {
+        QFont f = label->font();
+        f.setPointSize(points);
+        label->setFont(f);
+    }
+    FitUnderlineWidth();
+}
+
+void TfmAccountTab::HighlightLabel(QLabel* label)
+{
+    SetTextColour(label, kHighlightColour);
+}
+
+void TfmAccountTab::DimLabel(QLabel* label)
+{
+    SetTextColour(label, kDimColour);
+}

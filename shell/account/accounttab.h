@@ -1,0 +1,63 @@
+#pragma once
+#include <QColor>
+#include <QFrame>
+#include <QList>
+
+#include <functional>
+
+class QLabel;
+class QHBoxLayout;
+
+// The account-kind strip: "手机", "邮箱" and "用户名" side by side with a moving underline.
+// Kinds: 0 mobile number, 1 user name, 2 e-mail address. No kind is selected (Kind() -1)
+// until the first click or SelectKind, although the mobile label is drawn selected.
+class TfmAccountTab : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr QColor kHighlightColour{13, 111, 184};
+    static constexpr QColor kDimColour{62, 58, 57};
+    static constexpr QColor kSeparatorColour{159, 160, 160};
+    static constexpr QColor kTabColour{246, 246, 246};
+
+    explicit TfmAccountTab(QWidget* owner = nullptr);
+    ~TfmAccountTab() override;
+
+    int Kind() const { return kind_; }
+    // Raised when the selected kind changes (not when the selected label is clicked again).
+    std::function<void(QObject* sender, int kind)> OnKindChange;
+
+    // Acts as a click on the label of `kind`; any other value does nothing.
+    void SelectKind(int kind);
+    void SetTabColor(const QColor& colour);
+    void SetLeftPadding(int pixels);
+    void SetFontSize(int points);
+
+    QLabel* Labellink1() const { return labellink1_; }
+    QLabel* Labellink2() const { return labellink2_; }
+    QLabel* Labellink3() const { return labellink3_; }
+    QFrame* Panelunderline() const { return panelunderline_; }
+    QFrame* Paneltoptitletab() const { return paneltoptitletab_; }
+
+    void Labellink1Click(QLabel* sender);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QLabel* MakeLink(int textId, int tag);
+    QLabel* MakeSeparator();
+    // Lays the labels out now, so their geometry is known before the strip is shown.
+    void Relayout();
+    void FitUnderlineWidth();
+    static void HighlightLabel(QLabel* label);
+    static void DimLabel(QLabel* label);
+
+    int kind_ = -1;
+    QFrame* paneltoptitletab_;
+    QHBoxLayout* row_;
+    QLabel* labellink1_;
+    QLabel* labellink2_;
+    QLabel* labellink3_;
+    QList<QLabel*> labels_;
+    QFrame* panelunderline_;
+};

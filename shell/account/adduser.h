@@ -1,0 +1,63 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class TButtonLabel;
+class TfmAccountTab;
+
+// Entry of one account of any kind: the kind strip, a dialling-code picker for mobile
+// numbers, one edit and an OK button. Checks the account and hands the accepted form
+// (mobile numbers as "00code-number") to its host.
+class TfmAddUser : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr QColor kEditFrameColour{13, 111, 184};
+    static constexpr QColor kEditTextColour{50, 50, 50};
+
+    explicit TfmAddUser(QWidget* owner = nullptr);
+    ~TfmAddUser() override;
+
+    // 1 accepted (Account() holds it and the edit is emptied), 0 nothing entered, -1
+    // refused (a message was shown). A kind not yet chosen (-1) is checked as a mobile number.
+    int CheckAccount();
+    QString Account() const { return account_; }
+    // Raised by OK (or Enter in the edit) after an accepted check. The kind is -1 while no
+    // kind was chosen on the strip.
+    std::function<void(int kind, const QString& account)> OnAccountEntered;
+
+    QString IntlCode() const { return intlCode_; }
+    QString HeadCode() const { return headCode_; }
+
+    TfmAccountTab* FmAccountTab1() const { return fmAccountTab1_; }
+    QLineEdit* Edtloginname() const { return edtloginname_; }
+    TButtonLabel* Label2() const { return label2_; }
+    QLabel* Label3() const { return label3_; }
+    QLabel* Image2() const { return image2_; }
+    QWidget* Panel8() const { return panel8_; }
+
+    void Image2Click();
+    void Label2Click();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void LoadTexts();
+    void OnAccountKindChanged(int kind);
+    void ShowMobileHint();
+    void SetEditHint(const QString& hint);
+
+    int kind_ = 0;
+    QString account_;
+    QString intlCode_ = QStringLiteral("86");
+    QString headCode_;
+    TfmAccountTab* fmAccountTab1_;
+    TButtonLabel* label2_;
+    QWidget* panel8_;
+    QLabel* label3_;
+    QLabel* image2_;
+    QLineEdit* edtloginname_;
+};

@@ -1,0 +1,246 @@
+#include "card/cardfonts.h"
+#include "core/skin/skinresources.h"
+#include "core/text/restext.h"
+#include "shell/account/accounttab.h"
+#include "shell/account/adduser.h"
+#include "shell/account/intlcountry.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "tests/common/casename.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/scriptedprompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedPrompter;
+
+struct TabFixture : ::testing::Test {
+    TfmAccountTab tab;
+    QStringList events;
+
+    void SetUp() override
+    {
+        InstallCardFontSubstitutes();
+        tab.OnKindChange = [this](QObject* sender, int kind) {
+            EXPECT_EQ(sender, &tab);
+            events << QString::number(kind);
+        };
+        tab.show();
+    }
+    QStringList Take() { return std::exchange(events, {}); }
+};
+
+TEST_F(TabFixture, NoKindUntilTheFirstSelectionThoughMobileIsDrawnSelected)
+{
+    EXPECT_EQ(tab.Kind(), -1);
+    EXPECT_EQ(TextColour(tab.Labellink1()), TfmAccountTab::kHighlightColour);
+    EXPECT_EQ(TextColour(tab.Labellink2()), TfmAccountTab::kDimColour);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), QRect(25, 30, tab.Labellink1()->width(), 3));
+
+    QTest::mouseClick(tab.Labellink1(), Qt::LeftButton);
+    EXPECT_EQ(Take(), QStringList{"0"}) << "the first click on the drawn-selected label is a change";
+    QTest::mouseClick(tab.Labellink1(), Qt::LeftButton);
+    EXPECT_TRUE(Take().isEmpty()) << "clicking the selected label is silent";
+}
+
+TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
+{
+    const struct {
+        QLabel* label;
+        int kind;
+        int textId;
+    } cases[] = {{tab.Labellink2(), 2, 138}, {tab.Labellink3(), 1, 136}, {tab.Labellink1(), 0, 137}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(c.label->text(), LoadResText(c.textId));
+        QTest::mouseClick(c.label, Qt::LeftButton);
+        EXPECT_EQ(Take(), QStringList{QString::number(c.kind)});
+        EXPECT_EQ(tab.Kind(), c.kind);
+        EXPECT_EQ(tab.Panelunderline()->geometry(), QRect(c.label->x(), 30, c.label->width(), 3));
+        for (QLabel* other : {tab.Labellink1(), tab.Labellink2(), tab.Labellink3()})
+            EXPECT_EQ(TextColour(other), other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
+    }
+    QTest::mouseClick(tab.Labellink3(), Qt::RightButton);
+    EXPECT_TRUE(Take().isEmpty()) << "only the left button selects";
+}
+
+TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
+{
+    tab.SelectKind(1);
+    EXPECT_EQ(Take(), QStringList{"1"});
+    EXPECT_EQ(tab.Panelunderline()->x(), tab.Labellink3()->x()) << "kind 1 is 用户名, the third label";
+    EXPECT_EQ(TextColour(tab.Labellink3()), TfmAccountTab::kHighlightColour);
+    tab.SelectKind(2);
+    EXPECT_EQ(tab.Panelunderline()->x(), tab.Labellink2()->x());
+    for (int outside : {-1, 3, 99})
+        tab.SelectKind(outside);
+    tab.SelectKind(2);
+    EXPECT_EQ(Take(), QStringList{"2"});
+    EXPECT_EQ(tab.Kind(), 2);
+}
+
+TEST_F(TabFixture, PaddingAndFontSizeRefitTheUnderline)
+{
+    tab.SetLeftPadding(10);
+    EXPECT_EQ(tab.Labellink1()->x(), 10);
+    EXPECT_EQ(tab.Panelunderline()->x(), 10);
+    const int before = tab.Labellink1()->width();
+    tab.SetFontSize(20);
+    EXPECT_GT(tab.Labellink1()->width(), before);
+    EXPECT_EQ(tab.Panelunderline()->width(), tab.Labellink1()->width());
+    tab.SetTabColor(Qt::white);
+    EXPECT_EQ(BackgroundColour(tab.Paneltoptitletab()), QColor(Qt::white));
+}
+
+struct AddUserFixture : ::testing::Test {
+    ScriptedPrompter prompter;
+    TfmAddUser frame;
+    std::vector<std::pair<int, QString>> entered;
+
+    void SetUp() override
+    {
+        InstallCardFontSubstitutes();
+        frame.OnAccountEntered = [this](int kind, const QString& account) { entered.emplace_back(kind, account); };
+        frame.show();
+    }
+};
+
+struct CheckCase {
+    const char* name;
+    int kind;  // -1: no kind chosen on the strip
+    const char* text;
+    int result;
+    const char* account = "";    // Account() afterwards
+    const char* editAfter = "";  // the edit's text afterwards
+    int boxTitle = 0;            // string ids of the box, 0 for an empty caption
+    int boxText = 0;             // 0: no box
+};
+
+class CheckAccountTable : public AddUserFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CheckAccountTable, ChecksAndNormalisesByKind)
+{
+    const CheckCase& c = GetParam();
+    if (c.kind >= 0)
+        frame.FmAccountTab1()->SelectKind(c.kind);
+    frame.Edtloginname()->setText(QString::fromUtf8(c.text));
+    frame.Edtloginname()->setFocus();
+    EXPECT_EQ(frame.CheckAccount(), c.result);
+    EXPECT_EQ(frame.Account(), QString::fromUtf8(c.account));
+    EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.editAfter));
+    if (c.boxText == 0) {
+        EXPECT_TRUE(prompter.asked.empty());
+    } else {
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, c.boxTitle ? LoadResText(c.boxTitle) : QString());
+        EXPECT_EQ(prompter.asked[0].text, LoadResText(c.boxText));
+        EXPECT_EQ(prompter.asked[0].buttons, 0);
+    }
+    EXPECT_EQ(frame.window()->focusWidget(), frame.Edtloginname()) << "a refusal leaves the focus in the edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckAccountTable,
+    ::testing::Values(
+        CheckCase{.name = "empty", .kind = 0, .text = "", .result = 0},
+        CheckCase{.name = "blanks only", .kind = 2, .text = "   ", .result = 0},
+        CheckCase{.name = "mobile", .kind = 0, .text = " 13800000000 ", .result = 1, .account = "0086-13800000000"},
+        CheckCase{.name = "no kind yet is mobile", .kind = -1, .text = "13800000000", .result = 1,
+                  .account = "0086-13800000000"},
+        CheckCase{.name = "mobile too short", .kind = 0, .text = "1380000", .result = -1, .editAfter = "1380000",
+                  .boxText = 717},
+        CheckCase{.name = "mobile with letters", .kind = -1, .text = "138a0000000", .result = -1,
+                  .editAfter = "138a0000000", .boxText = 717},
+        CheckCase{.name = "user name under mobile", .kind = 0, .text = "demo_user", .result = -1,
+                  .editAfter = "demo_user", .boxText = 717},
+        CheckCase{.name = "e-mail", .kind = 2, .text = " demo@example.com", .result = 1, .account = "demo@example.com"},
+        CheckCase{.name = "e-mail starting with @", .kind = 2, .text = "@example.com", .result = -1,
+                  .editAfter = "@example.com", .boxText = 715},
+        CheckCase{.name = "e-mail without @", .kind = 2, .text = "demo.example.com", .result = -1,
+                  .editAfter = "demo.example.com", .boxText = 715},
+        CheckCase{.name = "user name", .kind = 1, .text = "Demo.user-1", .result = 1, .account = "Demo.user-1"},
+        CheckCase{.name = "user name starting with a digit", .kind = 1, .text = "1demouser", .result = -1,
+                  .editAfter = "1demouser", .boxTitle = 586, .boxText = 359},
+        CheckCase{.name = "user name too short", .kind = 1, .text = "demo", .result = -1, .editAfter = "demo",
+                  .boxTitle = 586, .boxText = 359}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+TEST_F(AddUserFixture, OkRaisesTheAcceptedAccountWithTheStripKind)
+{
+    frame.Edtloginname()->setText(QStringLiteral("13912345678"));
+    QTest::mouseClick(frame.Label2(), Qt::LeftButton);
+    frame.Edtloginname()->setText(QStringLiteral("   "));
+    QTest::mouseClick(frame.Label2(), Qt::LeftButton);
+    frame.FmAccountTab1()->SelectKind(1);
+    frame.Edtloginname()->setText(QStringLiteral("abc"));
+    QTest::keyClick(frame.Edtloginname(), Qt::Key_Return);
+    frame.Edtloginname()->setText(QStringLiteral("abcdefg"));
+    QTest::keyClick(frame.Edtloginname(), Qt::Key_Return);
+    const std::vector<std::pair<int, QString>> expected{{-1, QStringLiteral("0086-13912345678")},
+                                                        {1, QStringLiteral("abcdefg")}};
+    EXPECT_EQ(entered, expected) << "kind -1 before any choice; nothing for blanks or a refusal";
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(frame.Account(), QStringLiteral("abcdefg")) << "a refused entry keeps the last accepted account";
+}
+
+TEST_F(AddUserFixture, KindChoosesHintAndPicker)
+{
+    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
+    EXPECT_EQ(frame.Edtloginname()->maxLength(), 200);
+    frame.FmAccountTab1()->SelectKind(1);
+    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(713));
+    EXPECT_FALSE(frame.Panel8()->isVisible());
+    frame.FmAccountTab1()->SelectKind(2);
+    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(714));
+    frame.FmAccountTab1()->SelectKind(0);
+    EXPECT_TRUE(frame.Panel8()->isVisible());
+    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
+}
+
+// Picks the row of `intlCode` in the dialog's list by a double-click, which ends the dialog.
+void DoubleClickCountry(TfrmIntlCountry& dialog, const QString& intlCode)
+{
+    TfmIntlCountry* list = dialog.FmIntlCountry1();
+    if (list->Timer1()->isActive())
+        QTest::qWait(30);
+    QTableWidget* view = list->ListView1();
+    for (int row = 0; row < view->rowCount(); ++row) {
+        if (view->item(row, 1)->text() != intlCode)
+            continue;
+        view->scrollToItem(view->item(row, 0));
+        const QPoint at = view->visualItemRect(view->item(row, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        return;
+    }
+    ADD_FAILURE() << "no country with the code " << intlCode.toStdString();
+    dialog.done(2);
+}
+
+TEST_F(AddUserFixture, PickerTakesTheChosenCountry)
+{
+    InitSkinResources();
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { DoubleClickCountry(d, QStringLiteral("54")); });
+    driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
+    QTest::mouseClick(frame.Image2(), Qt::LeftButton);
+    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54"));
+    EXPECT_EQ(frame.IntlCode(), QStringLiteral("54"));
+    EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
+    QTest::mouseClick(frame.Image2(), Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54")) << "a cancelled dialog changes nothing";
+
+    frame.Edtloginname()->setText(QStringLiteral("91123456789"));
+    EXPECT_EQ(frame.CheckAccount(), 1);
+    EXPECT_EQ(frame.Account(), QStringLiteral("0054-11-23456789"));
+}
+
+}  // namespace
