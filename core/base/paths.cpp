@@ -25,6 +25,11 @@ QString DataFolder()
     return EnsurePrivate(DataRoot(), DataRoot() + "tesvariper/");
 }
 
+QString DataFolderPath()
+{
+    return DataRoot() + "tesvariper/";
+}
+
 QString BrowserCacheFolder()
 {
     return EnsurePrivate(DataRoot(), DataRoot() + "dcefcache/");

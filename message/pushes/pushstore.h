@@ -3,6 +3,7 @@
 #include "message/pushframe.h"
 #include "message/recvparse.h"
 #include "records/chatrecords.h"
+#include "records/noticerecords.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -13,12 +14,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-
-// What WM_TCPMSG_ARRIVED (1028) carries to the start window, as its payload.
-struct tagMsgArrivedParam {
-    QString peerId;              // sender, group or notice id
-    std::int32_t noticeBits = 0; // never 0
-};
 
 // What storing a push asks of the service. Installed by the layer that owns the service
 // facades; a lookup that is not installed counts as a failed request.

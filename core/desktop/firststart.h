@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// Where the desktop looks for what a user installs for himself (freedesktop.org base
+// directories), and the program to start.
+struct DesktopPlaces {
+    QString configHome;  // $XDG_CONFIG_HOME: autostart/, mimeapps.list
+    QString dataHome;    // $XDG_DATA_HOME: applications/, mime/
+    QString program;     // the executable's full path
+};
+
+// The places of this session and this executable.
+DesktopPlaces CurrentDesktopPlaces();
+
+// `path` as one argument of a desktop entry's Exec key, quoted (the quoting rules of the
+// Desktop Entry Specification, then the escapes of a string value).
+QString DesktopExecArgument(const QString& path);
+
+// Starts the program with " 1" (start window hidden) when the user logs in: writes
+// autostart/tesvoffice.desktop unless it already holds that Exec line. True when the entry
+// is in place.
+bool SetAutoRun(const DesktopPlaces& places);
+
+// Card files (*.qoc, any case) get their own type, opened by this program by default: a
+// shared-mime-info package, a desktop entry with the file argument and the default in
+// mimeapps.list (its other lines kept); the desktop's caches are refreshed when their tools
+// exist. True when the files are written.
+bool AssociateCardFile(const DesktopPlaces& places);
+
+// The card file type (as the package declares it).
+inline constexpr char kCardFileMimeType[] = "application/x-tesvari-card";
+
+// First start: SETTINGS/AUTORUN and SETTINGS/FILEASSOCIATE of `configIni` that are absent
+// become "1" and their action runs; any other value leaves the desktop alone.
+void RunFirstStart(const QString& configIni, const DesktopPlaces& places);

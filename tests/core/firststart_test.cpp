@@ -1,0 +1,164 @@
+#include "core/desktop/firststart.h"
+
+#include "core/base/inifile.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcessEnvironment>
+
+namespace {
+
+using testsupport::ReadFile;
+
+struct Places {
+    QTemporaryDir dir;
+    DesktopPlaces places;
+    explicit Places(const QString& program = QStringLiteral("/opt/tes voffice/it's \"q\"/tesvoffice"))
+    {
+        places = {dir.path() + "/config", dir.path() + "/data", program};
+    }
+    QString Autostart() const { return places.configHome + "/autostart/tesvoffice.desktop"; }
+    QString CardEntry() const { return places.dataHome + "/applications/tesvoffice-cardfile.desktop"; }
+    QString Package() const { return places.dataHome + "/mime/packages/tesvoffice.xml"; }
+    QString MimeApps() const { return places.configHome + "/mimeapps.list"; }
+};
+
+TEST(FirstStart, ExecArgumentsAreQuotedAndEscaped)
+{
+    const struct {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/bin/tesvoffice", R"("/usr/bin/tesvoffice")"},
+        {"/a b/t", R"("/a b/t")"},
+        {R"(/a"b/t)", R"("/a\\"b/t")"},
+        {"/a$b`c/t", R"("/a\\$b\\`c/t")"},
+        {R"(/a\b/t)", R"("/a\\\\b/t")"},
+        {"/100%/t", R"("/100%%/t")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopExecArgument(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+}
+
+TEST(FirstStart, OnlyAbsentSwitchesActAndOnlyOnce)
+{
+    struct Case {
+        const char* settings;
+        bool autostart;
+        bool association;
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"[SETTINGS]\r\nAUTORUN=0\r\n", false, true},
+        {"[SETTINGS]\r\nFILEASSOCIATE=1\r\n", true, false},
+        {"[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        Places p;
+        const QString ini = p.dir.path() + "/config.ini";
+        testsupport::WriteFile(ini, c.settings);
+        RunFirstStart(ini, p.places);
+        EXPECT_EQ(QFileInfo::exists(p.Autostart()), c.autostart);
+        EXPECT_EQ(QFileInfo::exists(p.Package()), c.association);
+        EXPECT_EQ(QFileInfo::exists(p.CardEntry()), c.association);
+        const TIniFile settings(ini);
+        EXPECT_NE(settings.ReadInteger("SETTINGS", "AUTORUN", -1), -1);
+        EXPECT_NE(settings.ReadInteger("SETTINGS", "FILEASSOCIATE", -1), -1);
+
+        // The second start leaves every file alone, even one the user removed.
+        QFile::remove(p.Autostart());
+        QFile::remove(p.Package());
+        RunFirstStart(ini, p.places);
+        EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
+        EXPECT_FALSE(QFileInfo::exists(p.Package()));
+    }
+}
+
+TEST(FirstStart, AutostartEntryIsRewrittenOnlyWhenDifferent)
+{
+    Places p;
+    ASSERT_TRUE(SetAutoRun(p.places));
+    const QByteArray first = ReadFile(p.Autostart());
+    EXPECT_TRUE(first.contains("\nExec=\"/opt/tes voffice/it's \\\\\"q\\\\\"/tesvoffice\" 1\n")) << first.constData();
+    const QDateTime written = QFileInfo(p.Autostart()).lastModified();
+    QFile f(p.Autostart());
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(written.addSecs(-100), QFileDevice::FileModificationTime);
+    f.close();
+    ASSERT_TRUE(SetAutoRun(p.places));
+    EXPECT_EQ(QFileInfo(p.Autostart()).lastModified(), written.addSecs(-100)) << "same text: not written";
+    p.places.program = QStringLiteral("/usr/bin/tesvoffice");
+    ASSERT_TRUE(SetAutoRun(p.places));
+    EXPECT_TRUE(ReadFile(p.Autostart()).contains("Exec=\"/usr/bin/tesvoffice\" 1\n"));
+}
+
+TEST(FirstStart, DesktopEntriesPassTheValidator)
+{
+    if (!testsupport::HaveTool("desktop-file-validate"))
+        GTEST_SKIP() << "desktop-file-validate missing";
+    Places p;
+    ASSERT_TRUE(SetAutoRun(p.places));
+    ASSERT_TRUE(AssociateCardFile(p.places));
+    for (const QString& entry : {p.Autostart(), p.CardEntry()}) {
+        const auto r = testsupport::Run("desktop-file-validate", {entry});
+        EXPECT_EQ(r.exitCode, 0) << entry.toStdString() << r.out.constData() << r.err.constData();
+        EXPECT_FALSE(r.out.contains("error")) << r.out.constData();
+    }
+    EXPECT_TRUE(ReadFile(p.CardEntry()).contains("\" %f\n"));
+}
+
+TEST(FirstStart, MimeAppsKeepsOtherLines)
+{
+    Places p;
+    QDir().mkpath(p.places.configHome);
+    testsupport::WriteFile(p.MimeApps(), "[Default Applications]\ntext/plain=editor.desktop\n\n"
+                                         "[Added Associations]\nimage/png=viewer.desktop;\n");
+    ASSERT_TRUE(AssociateCardFile(p.places));
+    const QByteArray list = ReadFile(p.MimeApps());
+    EXPECT_TRUE(list.contains("text/plain=editor.desktop\n"));
+    EXPECT_TRUE(list.contains("[Added Associations]\nimage/png=viewer.desktop;\n"));
+    EXPECT_TRUE(list.contains("application/x-tesvari-card=tesvoffice-cardfile.desktop\n")) << list.constData();
+}
+
+// Run as a child with its own XDG_DATA_HOME: what a fresh mime database makes of card files.
+TEST(FirstStart, ChildMimeProbe)
+{
+    if (qEnvironmentVariableIsEmpty("TESV_MIME_PROBE"))
+        GTEST_SKIP() << "runs only as the child of MimeDatabaseKnowsCardFilesInAnyCase";
+    QMimeDatabase db;
+    for (const char* name : {"x.qoc", "x.QOC", "x.Qoc"})
+        printf("%s %s\n", name, qPrintable(db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension).name()));
+}
+
+TEST(FirstStart, MimeDatabaseKnowsCardFilesInAnyCase)
+{
+    if (!testsupport::HaveTool("update-mime-database"))
+        GTEST_SKIP() << "update-mime-database missing";
+    Places p;
+    ASSERT_TRUE(AssociateCardFile(p.places));
+    const auto check = testsupport::Run("update-mime-database", {p.places.dataHome + "/mime"});
+    ASSERT_EQ(check.exitCode, 0) << check.err.constData();
+    EXPECT_TRUE(QFileInfo::exists(p.places.dataHome + "/mime/application/x-tesvari-card.xml"));
+
+    const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", p.places.dataHome.toUtf8());
+    qputenv("TESV_MIME_PROBE", "1");
+    const auto probe = testsupport::Run(QCoreApplication::applicationFilePath(),
+                                        {"--gtest_filter=FirstStart.ChildMimeProbe"});
+    qunsetenv("TESV_MIME_PROBE");
+    if (hadData)
+        qputenv("XDG_DATA_HOME", oldData);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    for (const char* name : {"x.qoc", "x.QOC", "x.Qoc"})
+        EXPECT_TRUE(probe.out.contains(QByteArray(name) + " application/x-tesvari-card\n")) << probe.out.constData();
+}
+
+}  // namespace

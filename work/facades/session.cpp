@@ -1,0 +1,10 @@
+#include "work/facades/session.h"
+
+#include "core/net/sessioncookie.h"
+#include "service/base/sessionlogin.h"
+
+void EndSession()
+{
+    ClearSessionLogin();
+    ClearSessionCookie();
+}
