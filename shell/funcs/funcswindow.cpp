@@ -1,0 +1,911 @@
+#include "shell/funcs/funcswindow.h"
+
+#include "core/base/inifile.h"
+#include "core/base/intlrules.h"
+#include "core/desktop/firststart.h"
+#include "core/skin/skinresources.h"
+#include "core/store/accountstore.h"
+#include "core/store/cardcache.h"
+#include "core/data/userinfo.h"
+#include "core/data/tdm.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "records/noticerecords.h"
+#include "shell/areas/windowhooks.h"
+#include "shell/areas/windowids.h"
+#include "shell/base/baseform.h"
+#include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
+#include "shell/funcs/menulook.h"
+#include "work/facades/accountcard.h"
+#include "work/facades/session.h"
+#include "work/workers/threadgetphoto.h"
+#include "work/workers/threadgetupdate.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace winmsg::startwnd;
+
+namespace {
+constexpr int kTitleHeight = 50;
+constexpr int kLinkHeight = 36;
+constexpr int kBorder = 1;
+constexpr int kTitleButtonWidth = 40;
+constexpr int kTitleButtonHeight = 32;
+constexpr int kAreaButtonSide = 150;
+constexpr int kBlinkMs = 500;
+const QColor kBorderColour(13, 111, 184);
+const QColor kLinkColour(62, 58, 57);
+const QColor kLinkChosenColour(13, 111, 184);
+const tagImgBtnBgColor kButtonColours{{67, 145, 203}, {13, 111, 184}, {9, 89, 146}};
+const tagImgBtnBgColor kCloseColours{{222, 3, 2}, {13, 111, 184}, {177, 1, 0}};
+
+struct AreaButton {
+    int area;
+    int text;
+    const char* picture;
+    bool visible;
+};
+// The company, card-making, groups and meetings buttons exist but stay hidden.
+constexpr AreaButton kAreaButtons[] = {
+    {1, 307, "IDB_PNG_MESSAGE", true},  {2, 305, "IDB_PNG_TESVARI", true},  {3, 310, "IDB_PNG_COMPANY", false},
+    {4, 306, "IDB_PNG_MAKECARD", false}, {8, 861, "IDB_PNG_CHANGE", true},  {6, 309, "IDB_PNG_GROUP", false},
+    {7, 311, "IDB_PNG_MEETINGS", false},
+};
+
+void SetPanelColour(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+void SetTextColour(QLabel* label, const QColor& c)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+}
+
+QFont UiFont(int pixels)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+// A white copy of a skin glyph, for the blue title strip.
+QPixmap WhiteGlyph(const QString& name)
+{
+    InitSkinResources();
+    QPixmap p(QStringLiteral(":/skin/%1.png").arg(name));
+    QPainter painter(&p);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(p.rect(), Qt::white);
+    return p;
+}
+
+// The icon shown in the blink phase: nothing, at the icon's place.
+QIcon BlankIcon()
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    return QIcon(p);
+}
+}  // namespace
+
+TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
+    : TWinMsgWidget<QWidget>(parent), parts_(std::move(parts))
+{
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(kWidth, kHeight);
+    setWindowIcon(ApplicationIcon());
+    SetPanelColour(this, kBorderColour);
+    SetStartWindowId(Id());
+
+    tray_ = parts_.tray ? std::move(parts_.tray) : CreateSystemTrayIcon();
+    tray_->OnClick = [this] { RestoreWindow(); };
+
+    BuildTitleStrip();
+    BuildLinkStrip();
+    BuildContent();
+    BuildMenus();
+    LoadTexts();
+    tray_->SetMenu(popupMenu1_);
+    TrayIcon(true);
+
+    timer1_.setInterval(kBlinkMs);
+    connect(&timer1_, &QTimer::timeout, this, &TfrmFuncsWindow::Timer1Timer);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const QString configIni = g_DataFolder + "config.ini";
+    if (parts_.firstStart)
+        parts_.firstStart(configIni);
+    else
+        RunFirstStart(configIni, CurrentDesktopPlaces());
+}
+
+TfrmFuncsWindow::~TfrmFuncsWindow()
+{
+    timer1_.stop();
+    tray_->SetVisible(false);
+    if (cardCache_)
+        SetBrowseCardCache(nullptr);
+    if (StartWindowId() == Id())
+        SetStartWindowId(0);
+}
+
+void TfrmFuncsWindow::BuildTitleStrip()
+{
+    panelWndTitle_ = new QFrame(this);
+    panelWndTitle_->setGeometry(kBorder, 0, kWidth - 2 * kBorder, kTitleHeight);
+    SetPanelColour(panelWndTitle_, kBorderColour);
+    imageTitleBg_ = new QLabel(panelWndTitle_);
+    imageTitleBg_->setGeometry(0, 0, panelWndTitle_->width(), kTitleHeight);
+    panelWndTitle_->installEventFilter(this);
+    imageTitleBg_->installEventFilter(this);
+
+    const auto makeButton = [this](const QPixmap& glyph, const tagImgBtnBgColor& colours, int slot) {
+        auto* panel = new QFrame(panelWndTitle_);
+        panel->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth, kTitleButtonHeight);
+        panel->setProperty("enterColour", colours.enter);
+        panel->setProperty("leaveColour", colours.leave);
+        panel->setProperty("downColour", colours.down);
+        auto* image = new QLabel(panel);
+        image->setGeometry(panel->rect());
+        image->setAlignment(Qt::AlignCenter);
+        image->setPixmap(glyph);
+        panel->installEventFilter(this);
+        panel->setCursor(Qt::PointingHandCursor);
+        return panel;
+    };
+    settingsPanel_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3);
+    minPanel_ = makeButton(QPixmap(QStringLiteral(":/skin/IDB_PNG_FRMMIN.png")), kButtonColours, 2);
+    closePanel_ = makeButton(QPixmap(QStringLiteral(":/skin/IDB_PNG_FRMCLOSE.png")), kCloseColours, 1);
+    clicks_[settingsPanel_] = [this] {
+        popupMenu2_->popup(settingsPanel_->mapToGlobal(QPoint(0, settingsPanel_->height())));
+    };
+    clicks_[minPanel_] = [this] { ImagebtnminClick(); };
+    clicks_[closePanel_] = [this] { ImagebtncloseClick(); };
+}
+
+void TfrmFuncsWindow::BuildLinkStrip()
+{
+    panelTopnew_ = new QFrame(this);
+    panelTopnew_->setGeometry(kBorder, kTitleHeight, kWidth - 2 * kBorder, kLinkHeight);
+    SetPanelColour(panelTopnew_, Qt::white);
+    auto* stack = new QStackedLayout(panelTopnew_);
+
+    panelunloginnew_ = new QWidget;
+    auto* out = new QHBoxLayout(panelunloginnew_);
+    out->setContentsMargins(12, 0, 16, 0);
+    out->setSpacing(14);
+    image4_ = new QLabel;
+    image4_->setFixedSize(24, 24);
+    image4_->setCursor(Qt::PointingHandCursor);
+    BindImageButton(image4_, {QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
+                              QStringLiteral("IDP_PNG_BACKDOWN"), QString(), 0});
+    image4_->hide();
+    clicks_[image4_] = [this] { Image4Click(); };
+    labellinklogin_ = new QLabel;
+    labellinkreg_ = new QLabel;
+    for (QLabel* link : {labellinklogin_, labellinkreg_}) {
+        link->setFont(UiFont(14));
+        link->setCursor(Qt::PointingHandCursor);
+        SetTextColour(link, kLinkColour);
+        link->installEventFilter(this);
+    }
+    clicks_[labellinklogin_] = [this] { LabellinkloginClick(); };
+    clicks_[labellinkreg_] = [this] { LabellinkregClick(); };
+    image4_->installEventFilter(this);
+    out->addWidget(image4_);
+    out->addStretch(1);
+    out->addWidget(labellinklogin_);
+    out->addWidget(labellinkreg_);
+
+    panellogined_ = new QWidget;
+    auto* in = new QHBoxLayout(panellogined_);
+    in->setContentsMargins(16, 0, 16, 0);
+    label1_ = new QLabel;
+    labUsername_ = new QLabel;
+    for (QLabel* l : {label1_, labUsername_}) {
+        l->setFont(UiFont(14));
+        SetTextColour(l, kLinkColour);
+    }
+    labUsername_->setTextInteractionFlags(Qt::NoTextInteraction);
+    in->addStretch(1);
+    in->addWidget(label1_);
+    in->addWidget(labUsername_);
+
+    stack->addWidget(panelunloginnew_);
+    stack->addWidget(panellogined_);
+    stack->setCurrentWidget(panelunloginnew_);
+}
+
+void TfrmFuncsWindow::BuildContent()
+{
+    panelContent_ = new QWidget(this);
+    const int top = kTitleHeight + kLinkHeight;
+    panelContent_->setGeometry(kBorder, top, kWidth - 2 * kBorder, kHeight - top - kBorder);
+    SetPanelColour(panelContent_, Qt::white);
+
+    paneldefault_ = new QWidget(panelContent_);
+    paneldefault_->setGeometry(panelContent_->rect());
+    int shown = 0;
+    for (const AreaButton& b : kAreaButtons)
+        shown += b.visible ? 1 : 0;
+    const int gap = 24;
+    int x = (paneldefault_->width() - shown * kAreaButtonSide - (shown - 1) * gap) / 2;
+    const int y = (paneldefault_->height() - kAreaButtonSide) / 2;
+    for (const AreaButton& b : kAreaButtons) {
+        auto* image = new QLabel(paneldefault_);
+        image->setGeometry(x, y, kAreaButtonSide, kAreaButtonSide);
+        image->setCursor(Qt::PointingHandCursor);
+        const QString name = QString::fromLatin1(b.picture);
+        BindImageButton(image, {name + "ENTER", name, name + "DOWN", QString(), b.area});
+        auto* label = new QLabel(paneldefault_);
+        label->setGeometry(x, y + kAreaButtonSide - 40, kAreaButtonSide, 30);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(UiFont(16));
+        label->setCursor(Qt::PointingHandCursor);
+        SetTextColour(label, Qt::white);
+        BindImageButtonLabel(label, image);
+        image->installEventFilter(this);
+        label->installEventFilter(this);
+        clicks_[image] = [this, area = b.area] { AreaClick(area); };
+        clicks_[label] = clicks_[image];
+        image->setVisible(b.visible);
+        label->setVisible(b.visible);
+        areaImages_[b.area] = image;
+        areaLabels_[b.area] = label;
+        if (b.visible)
+            x += kAreaButtonSide + gap;
+    }
+    const auto makeMark = [this](QLabel* beside) {
+        auto* mark = new QLabel(paneldefault_);
+        LoadPngResource(mark, QStringLiteral("IDP_PNG_REDPOINT"));
+        mark->adjustSize();
+        if (beside)
+            mark->move(beside->geometry().right() - mark->width() - 8, beside->y() + 8);
+        mark->hide();
+        mark->raise();
+        return mark;
+    };
+    image1_ = makeMark(areaImages_.value(1));
+    image2_ = makeMark(areaImages_.value(2));
+    image3_ = makeMark(nullptr);  // the company button is hidden: its mark is never seen
+
+    panelreg_ = new QWidget(panelContent_);
+    panelFindpwd_ = new QWidget(panelContent_);
+    for (QWidget* p : {panelreg_, panelFindpwd_}) {
+        p->setGeometry(panelContent_->rect());
+        (new QVBoxLayout(p))->setContentsMargins(0, 0, 0, 0);
+        p->hide();
+    }
+    panelShadow_ = new QLabel(this);
+    panelShadow_->setGeometry(panelContent_->geometry());
+    panelShadow_->hide();
+}
+
+void TfrmFuncsWindow::BuildMenus()
+{
+    popupMenu1_ = new QMenu(this);
+    popupMenu2_ = new QMenu(this);
+    ApplyMenuLook(popupMenu1_);
+    ApplyMenuLook(popupMenu2_);
+    mnuchangeaccount_ = popupMenu1_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
+    mnuchangeaccount_->setVisible(false);
+    popmnuLanguage_ = new QMenu(popupMenu1_);
+    popmnuLanguageItem_ = popupMenu1_->addMenu(popmnuLanguage_);
+    popupMenu1_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+
+    popupMenu2_->addAction(LoadResText(104), this, &TfrmFuncsWindow::mnaboutClick);
+    muLanguage_ = new QMenu(popupMenu2_);
+    muLanguageItem_ = popupMenu2_->addMenu(muLanguage_);
+    popupMenu2_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+}
+
+void TfrmFuncsWindow::BuildLanguageMenus()
+{
+    popmnuLanguageItem_->setVisible(false);
+    muLanguageItem_->setVisible(false);
+    if (!parts_.languageList)
+        return;
+    for (QMenu* menu : {popmnuLanguage_, muLanguage_}) {
+        menu->clear();
+        for (const QString& line : *parts_.languageList) {
+            const qsizetype eq = line.indexOf('=');
+            bool ok = false;
+            const int id = line.left(eq).toInt(&ok, 16);
+            if (eq <= 0 || !ok)
+                continue;
+            menu->addAction(line.mid(eq + 1), this, [this, id] { OnLanguageClick(id); });
+        }
+        ApplyMenuLook(menu);
+    }
+    popmnuLanguageItem_->setVisible(!popmnuLanguage_->isEmpty());
+    muLanguageItem_->setVisible(!muLanguage_->isEmpty());
+}
+
+void TfrmFuncsWindow::LoadTexts()
+{
+    BuildLanguageMenus();
+    LoadPngResource(imageTitleBg_, QStringLiteral("IDB_PNG_FUNCWDNTITLE"));
+    productTitle_ = LoadResText(105);
+    setWindowTitle(productTitle_);
+    for (const AreaButton& b : kAreaButtons)
+        areaLabels_[b.area]->setText(LoadResText(b.text));
+    labellinklogin_->setText(LoadResText(300));
+    labellinkreg_->setText(LoadResText(302));
+    label1_->setText(LoadResText(303) + ':');
+    mnuchangeaccount_->setText(LoadResText(304));
+    popmnuLanguageItem_->setText(LoadResText(99));
+    muLanguageItem_->setText(LoadResText(99));
+    newMessageText_ = LoadResText(491);
+    exchangeText_ = LoadResText(492);
+}
+
+QLabel* TfrmFuncsWindow::NoticeMark(int kind) const
+{
+    switch (kind) {
+    case 1: return image1_;
+    case 2: return image2_;
+    case 3: return image3_;
+    default: return nullptr;
+    }
+}
+
+bool TfrmFuncsWindow::HasTray() const
+{
+    return tray_->IsAvailable();
+}
+
+QString TfrmFuncsWindow::TrayTip() const
+{
+    const QString account = g_UserInfo.Get().aid;
+    return loggedIn_ && !account.isEmpty() ? productTitle_ + " - " + accountText_ : productTitle_;
+}
+
+void TfrmFuncsWindow::TrayIcon(bool show)
+{
+    tray_->SetIcon(blinkPhase_ ? BlankIcon() : ApplicationIcon());
+    tray_->SetToolTip(TrayTip());
+    tray_->SetVisible(show);
+}
+
+void TfrmFuncsWindow::Timer1Timer()
+{
+    blinkPhase_ = !blinkPhase_;
+    TrayIcon(true);
+}
+
+void TfrmFuncsWindow::BlinkTray(int kind)
+{
+    blinkPhase_ = false;
+    QLabel* mark = kind == 1 ? image1_ : image2_;
+    mark->show();
+    if (!isVisible())
+        PopNotice(kind);
+    timer1_.start();
+}
+
+void TfrmFuncsWindow::StopBlink()
+{
+    timer1_.stop();
+    blinkPhase_ = false;
+    TrayIcon(true);
+}
+
+void TfrmFuncsWindow::PopNotice(int kind)
+{
+    if (!popup_) {
+        popup_ = CreateNotifyPopup();
+        if (!popup_)
+            return;
+        popup_->OnClick = [this](int k) {
+            if (k == 1)
+                OpenArea(1);
+            else
+                OpenExchangeRequests();
+        };
+    }
+    popup_->SetMessage(kind == 1 ? newMessageText_ : exchangeText_, kind);
+    popup_->ShowPopup();
+}
+
+void TfrmFuncsWindow::HideOrMinimise()
+{
+    if (HasTray())
+        hide();
+    else
+        showMinimized();
+}
+
+void TfrmFuncsWindow::RestoreWindow()
+{
+    StopBlink();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    QWidget* main = parts_.mainWindow ? parts_.mainWindow->Window() : nullptr;
+    if (mainInUse_ && main) {
+        main->show();
+        if (main->isMinimized())
+            main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+        main->raise();
+        main->activateWindow();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmFuncsWindow::HideMarks()
+{
+    image1_->hide();
+    image2_->hide();
+    image3_->hide();
+    companyBits_ = 0;
+}
+
+void TfrmFuncsWindow::AreaClick(int area)
+{
+    if (loggedIn_) {
+        OpenArea(area);
+        return;
+    }
+    pendingArea_ = area;
+    const bool in = DoLogin(QString(), QString());
+    pendingArea_ = 0;
+    if (in)
+        OpenArea(area);
+}
+
+void TfrmFuncsWindow::EnterMainWindow()
+{
+    StopBlink();
+    mainInUse_ = true;
+    hide();
+    if (parts_.mainWindow)
+        parts_.mainWindow->SetUserName(labUsername_->text());
+}
+
+void TfrmFuncsWindow::OpenArea(int area)
+{
+    EnterMainWindow();
+    if (IMainWindowLink* main = parts_.mainWindow) {
+        int flags = 0;
+        if (!image2_->isHidden())
+            flags |= 0x01;
+        if (!image1_->isHidden())
+            flags |= 0x02;
+        flags |= companyBits_;
+        main->ShowArea(area, flags);
+        main->OpenFirstUnread();
+        if (QWidget* w = main->Window()) {
+            w->show();
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+            w->raise();
+            w->activateWindow();
+        }
+    }
+    HideMarks();
+}
+
+void TfrmFuncsWindow::OpenExchangeRequests()
+{
+    EnterMainWindow();
+    if (IMainWindowLink* main = parts_.mainWindow) {
+        if (QWidget* w = main->Window())
+            w->show();
+        main->ShowExchangeRequests();
+        if (QWidget* w = main->Window())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
+    HideMarks();
+}
+
+bool TfrmFuncsWindow::DoLogin(const QString& account, const QString& password)
+{
+    return RunLogin(account, password, 0, true);
+}
+
+bool TfrmFuncsWindow::DoLoginWith(const QString& account, const QString& password, int flag)
+{
+    return RunLogin(account, password, flag, false);
+}
+
+bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, int flag, bool fromStart)
+{
+    if (!parts_.runLogin)
+        return false;
+    const LoginRun run = parts_.runLogin(this, account, password, flag);
+    if (run.modalResult == 1 && run.code >= 0) {
+        AfterLogin();
+        closePanel_->hide();
+        if (run.code == 100)
+            ShowUpdate(100);
+        return true;
+    }
+    switch (run.code) {
+    case -4:
+        ShowUpdate(-4);
+        break;
+    case -1:
+        ShowRecovery(fromStart);
+        break;
+    case -2:
+        panelShadow_->hide();
+        panelContent_->show();
+        LabellinkregClick();
+        break;
+    default:
+        if (fromStart)
+            Image4Click();
+        break;
+    }
+    return false;
+}
+
+void TfrmFuncsWindow::ShowUpdate(int code)
+{
+    if (parts_.showUpdate)
+        parts_.showUpdate(this, code);
+    else
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+}
+
+void TfrmFuncsWindow::ShowOnly(QWidget* panel)
+{
+    for (QWidget* p : {paneldefault_, panelreg_, panelFindpwd_})
+        p->setVisible(p == panel);
+}
+
+void TfrmFuncsWindow::ShowRegistration()
+{
+    if (!registration_ && parts_.makeRegistration) {
+        registration_ = parts_.makeRegistration(panelreg_);
+        if (registration_)
+            panelreg_->layout()->addWidget(registration_->Widget());
+    }
+    ShowOnly(panelreg_);
+    if (registration_) {
+        registration_->ResetView();
+        registration_->SetOnDone([this] { AfterRegistration(); });
+    }
+}
+
+void TfrmFuncsWindow::ShowRecovery(bool withBack)
+{
+    if (!recovery_ && parts_.makeRecovery) {
+        recovery_ = parts_.makeRecovery(panelFindpwd_);
+        if (recovery_)
+            panelFindpwd_->layout()->addWidget(recovery_->Widget());
+    }
+    if (recovery_) {
+        recovery_->ResetView();
+        if (withBack)
+            recovery_->SetOnDone([this] { AfterPasswordReset(); });
+    }
+    panelShadow_->hide();
+    panelContent_->show();
+    ShowOnly(panelFindpwd_);
+    if (withBack)
+        image4_->show();
+}
+
+void TfrmFuncsWindow::TakeShadowSnapshot()
+{
+    QPixmap shot = grab(QRect(kBorder, kTitleHeight + kLinkHeight + 2, 582, 393));
+    {
+        QPainter p(&shot);
+        QPixmap shade(QStringLiteral(":/skin/IDP_PNG_SHADOW.png"));
+        if (!shade.isNull())
+            p.drawPixmap(shot.rect(), shade);
+        else
+            p.fillRect(shot.rect(), QColor(0, 0, 0, 96));
+    }
+    panelShadow_->setPixmap(shot);
+}
+
+void TfrmFuncsWindow::LabellinkloginClick()
+{
+    TakeShadowSnapshot();
+    panelShadow_->show();
+    panelShadow_->raise();
+    panelContent_->hide();
+    DoLogin(QString(), QString());
+    panelShadow_->hide();
+    panelContent_->show();
+}
+
+void TfrmFuncsWindow::LabellinkregClick()
+{
+    image4_->show();
+    SetTextColour(labellinkreg_, kLinkChosenColour);
+    SetTextColour(labellinklogin_, kLinkColour);
+    ShowRegistration();
+}
+
+void TfrmFuncsWindow::Image4Click()
+{
+    SetTextColour(labellinkreg_, kLinkColour);
+    SetTextColour(labellinklogin_, kLinkColour);
+    ShowOnly(paneldefault_);
+    image4_->hide();
+}
+
+void TfrmFuncsWindow::AfterRegistration()
+{
+    Image4Click();
+    if (registration_)
+        DoLoginWith(registration_->Account(), registration_->Password(), 1);
+}
+
+void TfrmFuncsWindow::AfterPasswordReset()
+{
+    Image4Click();
+    if (recovery_)
+        DoLoginWith(recovery_->Account(), recovery_->Password(), 1);
+}
+
+void TfrmFuncsWindow::AfterLogin()
+{
+    Image4Click();
+    loggedIn_ = true;
+    const tagLoginParam user = g_UserInfo.Get();
+    accountText_ = FormatAccountText(user.aid);
+    labUsername_->setText(accountText_);
+    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panellogined_);
+    mnuchangeaccount_->setVisible(true);
+
+    cardCache_ = std::make_shared<TSqliteMethod>();
+    SetBrowseCardCache(cardCache_.get());
+    if (cardCache_->Ready())
+        std::make_shared<TThreadUpdateCard>(cardCache_->NewFile() ? 1 : 0, MainWindowId(), cardCache_)->Resume();
+    if (parts_.startConnection)
+        parts_.startConnection(Id());
+    TrayIcon(true);
+    if (!user.userid.isEmpty()) {
+        auto photo = std::make_shared<TThreadGetPhoto>();
+        photo->SetTarget(Id(), 0);
+        photo->SetRequest(user.aid, 0, 0);
+        photo->Resume();
+    }
+}
+
+void TfrmFuncsWindow::Logout()
+{
+    if (parts_.stopConnection)
+        parts_.stopConnection();
+    // Searches must stop using the cache before it is written back and released.
+    SetBrowseCardCache(nullptr);
+    cardCache_.reset();
+    const QString userId = g_UserInfo.UserId();
+    if (!userId.isEmpty()) {
+        try {
+            DbUserSetStatus(userId, 0);
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("Logout: %1").arg(QString::fromLocal8Bit(e.what())));
+        }
+    }
+    g_UserInfo.Clear();
+    loggedIn_ = false;
+    mainInUse_ = false;
+    EndSession();
+    if (parts_.mainWindow)
+        parts_.mainWindow->FreeAreas();
+    TrayIcon(true);
+    StopBlink();
+    HideMarks();
+}
+
+void TfrmFuncsWindow::SetLoggedOutStrip()
+{
+    mnuchangeaccount_->setVisible(false);
+    labUsername_->clear();
+    accountText_.clear();
+    static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panelunloginnew_);
+    closePanel_->show();
+}
+
+void TfrmFuncsWindow::ResetToLoggedOut()
+{
+    if (IMainWindowLink* main = parts_.mainWindow) {
+        main->ClearCurrentArea();
+        if (QWidget* w = main->Window())
+            w->hide();
+    }
+    show();
+    Logout();
+    SetLoggedOutStrip();
+}
+
+void TfrmFuncsWindow::mnuchangeaccountClick()
+{
+    ResetToLoggedOut();
+    DoLogin(QString(), QString());
+}
+
+void TfrmFuncsWindow::OnKicked()
+{
+    ResetToLoggedOut();
+    RestoreWindow();
+    ShowInfoBox(this, QString(), LoadResText(942), 0);
+    DoLogin(QString(), QString());
+}
+
+void TfrmFuncsWindow::OnSecondInstance()
+{
+    // Staying on top for a moment lifts the window above the others.
+    show();
+    raise();
+    activateWindow();
+    RestoreWindow();
+    if (!loggedIn_ || !parts_.mainWindow)
+        return;
+    const QString path = TIniFile(g_DataFolder + "config.ini").ReadString("SETTINGS", "OPENFILEPATH");
+    if (path.size() > 1)
+        parts_.mainWindow->OpenCardFile(path);
+}
+
+void TfrmFuncsWindow::OnNotifyFlags(WinMsgEvent& msg)
+{
+    const tagMsgArrivedParam* arrived = msg.payload.Get<tagMsgArrivedParam>();
+    if (!arrived)
+        return;
+    const tagMsgArrivedParam record = *arrived;
+    QWidget* main = parts_.mainWindow ? parts_.mainWindow->Window() : nullptr;
+    NoticeState state;
+    state.mainInUse = mainInUse_;
+    state.mainShowing = main && main->isVisible() && !main->isMinimized();
+    state.pendingArea = pendingArea_;
+    const NoticeActions act = RouteNotice(record.noticeBits, record.peerId, state);
+    if (act.startCardUpdate && cardCache_)
+        std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
+    for (const int kind : act.popNotices)
+        PopNotice(kind);
+    if (parts_.mainWindow) {
+        for (const NoticeAreaEvent& e : act.areaEvents)
+            parts_.mainWindow->OnAreaEvent(e.kind, e.sound, e.text);
+    }
+    if (act.flashMain && main)
+        QApplication::alert(main);
+    for (const int kind : act.blinkKinds)
+        BlinkTray(kind);
+    // The company mark sits on a hidden panel: only its bits count.
+    companyBits_ |= act.companyBits;
+    if (act.playNotice && parts_.mainWindow)
+        parts_.mainWindow->PlayNotice();
+}
+
+void TfrmFuncsWindow::Dispatch(WinMsgEvent& msg)
+{
+    switch (msg.msg) {
+    case WM_INSTANCE_ACTIVATE: OnSecondInstance(); break;
+    case WM_INSTANCE_QUIT: QCoreApplication::exit(0); break;
+    case WM_TCPMSG_KICKED: OnKicked(); break;
+    case WM_TCPMSG_ARRIVED: OnNotifyFlags(msg); break;
+    case WM_FUNCS_MSGBOXTHREAD:
+        if (parts_.mainWindow)
+            parts_.mainWindow->StartMsgBoxThread();
+        break;
+    default: TWinMsgWidget<QWidget>::Dispatch(msg);
+    }
+}
+
+void TfrmFuncsWindow::OnLanguageClick(int languageId)
+{
+    TIniFile(g_DataFolder + "config.ini").WriteInteger("SETTINGS", "LANGUAGEID", languageId);
+    RestartProgram();
+}
+
+void TfrmFuncsWindow::RestartProgram()
+{
+    if (parts_.releaseInstance)
+        parts_.releaseInstance();
+    if (parts_.startProgram)
+        parts_.startProgram();
+    QCoreApplication::exit(0);
+}
+
+void TfrmFuncsWindow::popmnuexitClick()
+{
+    tray_->SetVisible(false);
+    Logout();
+    QCoreApplication::exit(0);
+}
+
+void TfrmFuncsWindow::ImagebtnminClick()
+{
+    HideOrMinimise();
+}
+
+void TfrmFuncsWindow::ImagebtncloseClick()
+{
+    if (loggedIn_) {
+        HideOrMinimise();
+        return;
+    }
+    if (ShowInfoBox(this, QString(), LoadResText(493), 1) == 1) {
+        tray_->SetVisible(false);
+        QCoreApplication::exit(0);
+    }
+}
+
+void TfrmFuncsWindow::mnaboutClick()
+{
+    if (aboutOpen_ || !parts_.showAbout)
+        return;
+    aboutOpen_ = true;
+    parts_.showAbout(this);
+    aboutOpen_ = false;
+}
+
+void TfrmFuncsWindow::closeEvent(QCloseEvent* e)
+{
+    // The desktop's close acts as the close button; a close from the program (the end of a
+    // session closing every window) goes through.
+    if (!e->spontaneous()) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+    ImagebtncloseClick();
+}
+
+bool TfrmFuncsWindow::eventFilter(QObject* obj, QEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(obj);
+    const bool titleButton = obj == settingsPanel_ || obj == minPanel_ || obj == closePanel_;
+    if (titleButton) {
+        const char* colour = e->type() == QEvent::Enter ? "enterColour"
+                           : e->type() == QEvent::MouseButtonPress ? "downColour"
+                           : e->type() == QEvent::Leave ? "leaveColour" : nullptr;
+        if (colour)
+            SetPanelColour(w, w->property(colour).value<QColor>());
+    }
+    if ((obj == panelWndTitle_ || obj == imageTitleBg_) && e->type() >= QEvent::MouseButtonPress &&
+        e->type() <= QEvent::MouseMove) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+            if (windowHandle() && windowHandle()->startSystemMove())
+                return true;
+            dragging_ = true;
+            dragOffset_ = me->globalPosition().toPoint() - frameGeometry().topLeft();
+        } else if (e->type() == QEvent::MouseMove && dragging_) {
+            move(me->globalPosition().toPoint() - dragOffset_);
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            dragging_ = false;
+        }
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && clicks_.contains(obj)) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint()) && w->isEnabled()) {
+            if (titleButton)
+                SetPanelColour(w, w->property("leaveColour").value<QColor>());
+            const std::function<void()> click = clicks_.value(obj);
+            click();
+            return true;
+        }
+    }
+    return TWinMsgWidget<QWidget>::eventFilter(obj, e);
+}

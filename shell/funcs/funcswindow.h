@@ -1,0 +1,175 @@
+#pragma once
+#include "shell/base/winmsgwidget.h"
+#include "shell/funcs/noticerouter.h"
+#include "shell/funcs/startparts.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class INotifyPopup;
+class QFrame;
+class QLabel;
+class QMenu;
+class TSqliteMethod;
+
+// The start window: the first window the user sees and the program's presence on the desktop
+// (tray icon and its menu). It runs the login, hosts registration and password recovery,
+// opens the main window on an area, and sets up and takes down what a login brings (card
+// cache, card update, message connection, own photo). Hidden rather than closed: only exit,
+// a quit request and the end of the program end it.
+class TfrmFuncsWindow : public TWinMsgWidget<QWidget> {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 584;
+    static constexpr int kHeight = 482;
+
+    explicit TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent = nullptr);
+    ~TfrmFuncsWindow() override;
+
+    bool DoLogin(const QString& account, const QString& password);
+    bool DoLoginWith(const QString& account, const QString& password, int flag);
+    void AfterLogin();
+    void Logout();
+    void OpenArea(int area);
+    void OpenExchangeRequests();
+    void RestoreWindow();
+    // Applies the tray icon's state: shown or not, icon (none in the blink phase), tip.
+    void TrayIcon(bool show);
+    void BlinkTray(int kind);
+    void StopBlink();
+    // A tick of the blink timer: the icon alternates with nothing.
+    void Timer1Timer();
+    void OnLanguageClick(int languageId);
+    void RestartProgram();
+    void popmnuexitClick();
+    void mnuchangeaccountClick();
+    // An area button or its caption was clicked.
+    void AreaClick(int area);
+    void LabellinkloginClick();
+    void LabellinkregClick();
+    void Image4Click();
+    void ImagebtnminClick();
+    void ImagebtncloseClick();
+    void mnaboutClick();
+
+    // False when the desktop has no tray: windows then minimise instead of hiding.
+    bool HasTray() const;
+    bool LoggedIn() const { return loggedIn_; }
+    bool MainWindowInUse() const { return mainInUse_; }
+    int PendingArea() const { return pendingArea_; }
+    bool BlinkPhase() const { return blinkPhase_; }
+    QString TrayTip() const;
+    // Company notice bits gathered while the main window was not in use.
+    int CompanyNoticeBits() const { return companyBits_; }
+    const std::shared_ptr<TSqliteMethod>& CardCache() const { return cardCache_; }
+
+    QFrame* TitleStrip() const { return panelWndTitle_; }
+    QLabel* AreaImage(int area) const { return areaImages_.value(area); }
+    QLabel* AreaLabel(int area) const { return areaLabels_.value(area); }
+    QLabel* NoticeMark(int kind) const;
+    QLabel* LoginLink() const { return labellinklogin_; }
+    QLabel* RegisterLink() const { return labellinkreg_; }
+    QLabel* BackButton() const { return image4_; }
+    QLabel* UserNameLabel() const { return labUsername_; }
+    QWidget* LoggedOutStrip() const { return panelunloginnew_; }
+    QWidget* LoggedInStrip() const { return panellogined_; }
+    QWidget* DefaultPanel() const { return paneldefault_; }
+    QWidget* RegistrationPanel() const { return panelreg_; }
+    QWidget* RecoveryPanel() const { return panelFindpwd_; }
+    QLabel* ShadowPanel() const { return panelShadow_; }
+    QFrame* CloseButton() const { return closePanel_; }
+    QFrame* SettingsButton() const { return settingsPanel_; }
+    QMenu* TrayMenu() const { return popupMenu1_; }
+    QMenu* SettingsMenu() const { return popupMenu2_; }
+    QAction* ChangeAccountItem() const { return mnuchangeaccount_; }
+    QTimer& BlinkTimer() { return timer1_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildTitleStrip();
+    void BuildLinkStrip();
+    void BuildContent();
+    void BuildMenus();
+    void BuildLanguageMenus();
+    void LoadTexts();
+    void ShowOnly(QWidget* panel);
+    void SetLoggedOutStrip();
+    void TakeShadowSnapshot();
+    void ShowRegistration();
+    void ShowRecovery(bool withBack);
+    void AfterRegistration();
+    void AfterPasswordReset();
+    void ShowUpdate(int code);
+    bool RunLogin(const QString& account, const QString& password, int flag, bool fromStart);
+    void EnterMainWindow();
+    void HideMarks();
+    void HideOrMinimise();
+    void PopNotice(int kind);
+
+    void OnSecondInstance();
+    void OnKicked();
+    void OnNotifyFlags(WinMsgEvent& msg);
+    void ResetToLoggedOut();
+
+    TStartWindowParts parts_;
+    std::unique_ptr<ITrayIcon> tray_;
+    std::unique_ptr<INotifyPopup> popup_;
+    std::unique_ptr<IAccountPanel> registration_;
+    std::unique_ptr<IAccountPanel> recovery_;
+    std::shared_ptr<TSqliteMethod> cardCache_;
+    QHash<QObject*, std::function<void()>> clicks_;
+
+    QString productTitle_;
+    QString newMessageText_;
+    QString exchangeText_;
+    QString accountText_;
+    bool loggedIn_ = false;
+    bool mainInUse_ = false;
+    int pendingArea_ = 0;
+    bool blinkPhase_ = false;
+    int companyBits_ = 0;
+    bool aboutOpen_ = false;
+
+    QTimer timer1_;
+    QFrame* panelWndTitle_ = nullptr;
+    QLabel* imageTitleBg_ = nullptr;
+    QFrame* settingsPanel_ = nullptr;
+    QFrame* minPanel_ = nullptr;
+    QFrame* closePanel_ = nullptr;
+    QFrame* panelTopnew_ = nullptr;
+    QWidget* panelunloginnew_ = nullptr;
+    QWidget* panellogined_ = nullptr;
+    QLabel* image4_ = nullptr;
+    QLabel* labellinklogin_ = nullptr;
+    QLabel* labellinkreg_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* labUsername_ = nullptr;
+    QWidget* panelContent_ = nullptr;
+    QWidget* paneldefault_ = nullptr;
+    QWidget* panelreg_ = nullptr;
+    QWidget* panelFindpwd_ = nullptr;
+    QLabel* panelShadow_ = nullptr;
+    QHash<int, QLabel*> areaImages_;
+    QHash<int, QLabel*> areaLabels_;
+    QLabel* image1_ = nullptr;
+    QLabel* image2_ = nullptr;
+    QLabel* image3_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+    QMenu* popupMenu2_ = nullptr;
+    QMenu* popmnuLanguage_ = nullptr;
+    QMenu* muLanguage_ = nullptr;
+    QAction* mnuchangeaccount_ = nullptr;
+    QAction* popmnuLanguageItem_ = nullptr;
+    QAction* muLanguageItem_ = nullptr;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

@@ -1,0 +1,568 @@
+#include "shell/funcs/funcswindow.h"
+#include "shell/funcs/noticerouter.h"
+
+#include "core/base/inifile.h"
+#include "core/data/tdm.h"
+#include "core/store/cardcache.h"
+#include "core/data/userinfo.h"
+#include "core/net/serviceaddress.h"
+#include "core/skin/skinresources.h"
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "records/noticerecords.h"
+#include "shell/areas/windowids.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/testsupport.h"
+#include "tests/shell/shelltestutil.h"
+#include "work/operationrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmapCache>
+#include <QTimer>
+
+#include <thread>
+
+namespace {
+
+using namespace winmsg::startwnd;
+
+// ---- The notice routing table ----
+
+TEST(NoticeRouter, BitsAndMainWindowStateGiveTheActions)
+{
+    enum Main { NotInUse, Shown, Minimised };
+    struct Case {
+        const char* name;
+        int bits;
+        Main main;
+        int pendingArea;
+        NoticeActions want;
+    };
+    const QString p = QStringLiteral("peer");
+    const Case cases[] = {
+        {"chat, main unused: blink", 0x04, NotInUse, 0, {.blinkKinds = {1}, .playNotice = true}},
+        {"system, main unused: blink", 0x02, NotInUse, 0, {.blinkKinds = {1}, .playNotice = true}},
+        {"chat during the login for messages: nothing", 0x04, NotInUse, 1, {}},
+        {"chat during the login for cards: blink", 0x04, NotInUse, 2, {.blinkKinds = {1}, .playNotice = true}},
+        {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{1, true, {}}}, .flashMain = true}},
+        {"chat, main minimised: pop-up and our sound", 0x04, Minimised, 0,
+         {.popNotices = {1}, .areaEvents = {{1, false, {}}}, .flashMain = true, .playNotice = true}},
+        {"exchange, main unused", 0x01, NotInUse, 0, {.blinkKinds = {2}, .playNotice = true}},
+        {"exchange during the login for messages still blinks", 0x01, NotInUse, 1,
+         {.blinkKinds = {2}, .playNotice = true}},
+        {"exchange, main shown", 0x01, Shown, 0, {.areaEvents = {{2, true, {}}}, .flashMain = true}},
+        {"cards changed", 0x08, Shown, 0, {.startCardUpdate = true}},
+        {"card update", 0x10, NotInUse, 0, {.startCardUpdate = true}},
+        {"0x0A, main unused", 0x0A, NotInUse, 0, {.startCardUpdate = true, .blinkKinds = {1}, .playNotice = true}},
+        {"0x0A, main minimised", 0x0A, Minimised, 0,
+         {.startCardUpdate = true, .popNotices = {1}, .areaEvents = {{1, false, {}}}, .flashMain = true,
+          .playNotice = true}},
+        {"logo, main unused: nothing", 0x20, NotInUse, 0, {}},
+        {"logo, main shown", 0x20, Shown, 0, {.areaEvents = {{3, true, p}}}},
+        {"chat and logo, main minimised: one sound", 0x24, Minimised, 0,
+         {.popNotices = {1}, .areaEvents = {{1, false, {}}, {3, false, p}}, .flashMain = true, .playNotice = true}},
+        {"both kinds, main minimised", 0x05, Minimised, 0,
+         {.popNotices = {1, 2}, .areaEvents = {{1, false, {}}, {2, false, {}}}, .flashMain = true, .playNotice = true}},
+        {"both kinds, main shown", 0x05, Shown, 0,
+         {.areaEvents = {{1, true, {}}, {2, true, {}}}, .flashMain = true}},
+        {"company notice, main unused: kept", 0x40, NotInUse, 0, {.companyBits = 0x40}},
+        {"company notice and share, main unused", 0xC0, NotInUse, 0, {.companyBits = 0xC0}},
+        {"company share, main shown", 0x80, Shown, 0, {.areaEvents = {{4, false, p}}}},
+        {"company both, main minimised", 0xC0, Minimised, 0, {.areaEvents = {{4, false, p}, {4, false, p}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoticeState state{c.main != NotInUse, c.main == Shown, c.pendingArea};
+        const NoticeActions got = RouteNotice(c.bits, p, state);
+        EXPECT_EQ(got.startCardUpdate, c.want.startCardUpdate);
+        EXPECT_EQ(got.popNotices, c.want.popNotices);
+        EXPECT_EQ(got.areaEvents, c.want.areaEvents);
+        EXPECT_EQ(got.flashMain, c.want.flashMain);
+        EXPECT_EQ(got.blinkKinds, c.want.blinkKinds);
+        EXPECT_EQ(got.companyBits, c.want.companyBits);
+        EXPECT_EQ(got.playNotice, c.want.playNotice);
+    }
+}
+
+// ---- The start window with fakes ----
+
+class FakeTray final : public ITrayIcon {
+public:
+    bool available = false;
+    bool visible = false;
+    QIcon icon;
+    QString tip;
+    QMenu* menu = nullptr;
+    bool IsAvailable() const override { return available; }
+    void SetVisible(bool v) override { visible = v; }
+    void SetIcon(const QIcon& i) override { icon = i; }
+    void SetToolTip(const QString& t) override { tip = t; }
+    void SetMenu(QMenu* m) override { menu = m; }
+    // True when the icon shows nothing.
+    bool Blank() const
+    {
+        const QImage img = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    return false;
+        return true;
+    }
+};
+
+class FakeMain final : public IMainWindowLink {
+public:
+    QWidget window;
+    QStringList calls;
+    QWidget* Window() override { return &window; }
+    void SetUserName(const QString& text) override { calls << "SetUserName " + text; }
+    void ShowArea(int area, int flags) override { calls << QStringLiteral("ShowArea %1 %2").arg(area).arg(flags); }
+    void OpenFirstUnread() override { calls << "OpenFirstUnread"; }
+    void ShowExchangeRequests() override { calls << "ShowExchangeRequests"; }
+    void OnAreaEvent(int kind, bool sound, const QString& text) override
+    {
+        calls << QStringLiteral("OnAreaEvent %1 %2 %3").arg(kind).arg(sound).arg(text);
+    }
+    void FreeAreas() override { calls << "FreeAreas"; }
+    void ClearCurrentArea() override { calls << "ClearCurrentArea"; }
+    void StartMsgBoxThread() override { calls << "StartMsgBoxThread"; }
+    void OpenCardFile(const QString& path) override { calls << "OpenCardFile " + path; }
+    void PlayNotice() override { calls << "PlayNotice"; }
+};
+
+class FakePanel final : public IAccountPanel {
+public:
+    explicit FakePanel(QWidget* parent, QStringList* log) : widget_(new QWidget(parent)), log_(log) {}
+    QWidget* Widget() override { return widget_; }
+    void ResetView() override { *log_ << "ResetView"; }
+    void SetOnDone(std::function<void()> done) override { onDone = std::move(done); }
+    QString Account() const override { return QStringLiteral("newuser"); }
+    QString Password() const override { return QStringLiteral("secret1"); }
+    std::function<void()> onDone;
+
+private:
+    QWidget* widget_;
+    QStringList* log_;
+};
+
+struct LoginCall {
+    QString account;
+    QString password;
+    int flag;
+    int pendingArea;
+};
+
+// The start window over fakes, in a temporary data folder, with its own settings.
+class StartWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_DataFolder = home_.Path() + "/data/";
+        QDir().mkpath(g_DataFolder);
+        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        SetServerUrl(QStringLiteral("http://127.0.0.1:1/qo/"));  // nothing answers: workers end at once
+        SetOperationRunner(&sync_);
+        SetMainWindowId(0);
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        g_UserInfo.Clear();
+        SetOperationRunner(nullptr);
+    }
+
+    TfrmFuncsWindow& Make(std::optional<QStringList> languages = {})
+    {
+        auto tray = std::make_unique<FakeTray>();
+        tray_ = tray.get();
+        TStartWindowParts parts;
+        parts.tray = std::move(tray);
+        parts.mainWindow = &main_;
+        parts.languageList = std::move(languages);
+        parts.runLogin = [this](QWidget*, const QString& a, const QString& p, int flag) {
+            logins_.push_back({a, p, flag, window_->PendingArea()});
+            if (duringLogin_)
+                duringLogin_();
+            LoginRun run = results_.empty() ? LoginRun{2, -905} : results_.front();
+            if (!results_.empty())
+                results_.pop_front();
+            if (run.modalResult == 1 && run.code >= 0) {
+                tagLoginParam user;
+                user.aid = QStringLiteral("demo");
+                user.userid = QStringLiteral("10001");
+                g_UserInfo.Set(user);
+            }
+            return run;
+        };
+        parts.makeRegistration = [this](QWidget* parent) {
+            auto panel = std::make_unique<FakePanel>(parent, &panelLog_);
+            registration_ = panel.get();
+            return panel;
+        };
+        parts.makeRecovery = [this](QWidget* parent) {
+            auto panel = std::make_unique<FakePanel>(parent, &panelLog_);
+            recovery_ = panel.get();
+            return panel;
+        };
+        parts.startConnection = [this](WinId w) { connection_ << QStringLiteral("start %1").arg(w != 0); };
+        parts.stopConnection = [this] { connection_ << "stop"; };
+        parts.showUpdate = [this](QWidget*, int code) { updates_ << code; };
+        parts.releaseInstance = [this] { connection_ << "release"; };
+        parts.startProgram = [this] { connection_ << "restart"; };
+        window_ = std::make_unique<TfrmFuncsWindow>(std::move(parts));
+        return *window_;
+    }
+
+    void Deliver(int msg, WinPayload payload = {})
+    {
+        DeliverWinMessage(window_->Id(), msg, 0, 0, std::move(payload));
+    }
+
+    testsupport::TempHome home_;
+    testsupport::ScriptedPrompter prompter_;
+    SyncOperationRunner sync_;
+    FakeMain main_;
+    FakeTray* tray_ = nullptr;
+    FakePanel* registration_ = nullptr;
+    FakePanel* recovery_ = nullptr;
+    QStringList panelLog_;
+    QStringList connection_;
+    QList<int> updates_;
+    std::deque<LoginRun> results_;
+    std::vector<LoginCall> logins_;
+    std::function<void()> duringLogin_;
+    std::unique_ptr<TfrmFuncsWindow> window_;
+};
+
+TEST_F(StartWindowTest, LoginResultsDecideWhatFollows)
+{
+    struct Case {
+        const char* name;
+        LoginRun run;
+        bool loggedIn;
+        QList<int> updates;
+        const char* panel;  // "default", "reg" or "find"
+        bool back;
+    };
+    const Case cases[] = {
+        {"logged in", {1, 0}, true, {}, "default", false},
+        {"logged in, newer version", {1, 100}, true, {100}, "default", false},
+        {"version refused", {2, -4}, false, {-4}, "default", false},
+        {"recovery chosen", {2, -1}, false, {}, "find", true},
+        {"registration chosen", {2, -2}, false, {}, "reg", true},
+        {"closed", {0, 0}, false, {}, "default", false},
+        {"wrong password", {2, -905}, false, {}, "default", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        updates_.clear();
+        g_UserInfo.Clear();
+        TfrmFuncsWindow& w = Make();
+        w.show();
+        results_ = {c.run};
+        EXPECT_EQ(w.DoLogin(QString(), QString()), c.loggedIn);
+        EXPECT_EQ(w.LoggedIn(), c.loggedIn);
+        EXPECT_EQ(w.CloseButton()->isHidden(), c.loggedIn);
+        EXPECT_EQ(w.ChangeAccountItem()->isVisible(), c.loggedIn);
+        EXPECT_EQ(updates_, c.updates);
+        const QString panel = QString::fromLatin1(c.panel);
+        EXPECT_EQ(w.DefaultPanel()->isVisible(), panel == "default");
+        EXPECT_EQ(w.RegistrationPanel()->isVisible(), panel == "reg");
+        EXPECT_EQ(w.RecoveryPanel()->isVisible(), panel == "find");
+        EXPECT_EQ(w.BackButton()->isVisible(), c.back);
+        if (c.loggedIn) {
+            EXPECT_EQ(connection_.takeLast(), "start 1");
+            EXPECT_TRUE(w.LoggedInStrip()->isVisible());
+            EXPECT_EQ(w.UserNameLabel()->text(), "demo");
+            ASSERT_TRUE(w.CardCache());
+            EXPECT_TRUE(w.CardCache()->Ready());
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(StartWindowTest, RegistrationThenLoginWithTheNewAccount)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    w.LabellinkregClick();
+    ASSERT_TRUE(registration_);
+    EXPECT_TRUE(w.RegistrationPanel()->isVisible());
+    EXPECT_EQ(panelLog_, QStringList{"ResetView"});
+    // A failure of the login that follows leaves the panels as they are.
+    results_ = {{2, -905}};
+    registration_->onDone();
+    ASSERT_EQ(logins_.size(), 1u);
+    EXPECT_EQ(logins_[0].account, "newuser");
+    EXPECT_EQ(logins_[0].password, "secret1");
+    EXPECT_EQ(logins_[0].flag, 1);
+    EXPECT_TRUE(w.DefaultPanel()->isVisible());
+
+    // From the registration tail, recovery chosen: the panel without the back button.
+    w.LabellinkregClick();
+    w.Image4Click();
+    results_ = {{2, -1}};
+    w.DoLoginWith(QStringLiteral("a"), QStringLiteral("b"), 1);
+    EXPECT_TRUE(w.RecoveryPanel()->isVisible());
+    EXPECT_FALSE(w.BackButton()->isVisible());
+    EXPECT_FALSE(recovery_->onDone) << "the reset hand-over belongs to the login from the start window";
+}
+
+TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    results_ = {{1, 0}};
+    duringLogin_ = [&] {
+        Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04}));
+    };
+    w.AreaClick(1);
+    ASSERT_EQ(logins_.size(), 1u);
+    EXPECT_EQ(logins_[0].pendingArea, 1);
+    EXPECT_EQ(w.PendingArea(), 0);
+    EXPECT_FALSE(w.BlinkTimer().isActive());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(main_.window.isVisible());
+    EXPECT_TRUE(w.MainWindowInUse());
+    EXPECT_EQ(main_.calls, (QStringList{"SetUserName demo", "ShowArea 1 0", "OpenFirstUnread"}));
+
+    // Logged in: a click opens the area at once, with the dots of the marks.
+    main_.calls.clear();
+    main_.window.hide();
+    w.show();
+    EXPECT_EQ(w.MainWindowInUse(), true);
+    w.AreaClick(8);
+    EXPECT_EQ(logins_.size(), 1u);
+    EXPECT_TRUE(main_.calls.contains("ShowArea 8 0"));
+}
+
+TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
+{
+    TfrmFuncsWindow& w = Make();
+    const QString title = LoadResText(105);
+    EXPECT_EQ(tray_->tip, title);
+    EXPECT_FALSE(tray_->Blank());
+    results_ = {{1, 0}};
+    ASSERT_TRUE(w.DoLogin(QString(), QString()));
+    EXPECT_EQ(tray_->tip, title + " - demo");
+
+    // Main window not in use: the tray blinks and the mark shows; the pop-up has no provider.
+    w.hide();
+    Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x01 | 0x04 | 0x40}));
+    EXPECT_TRUE(w.BlinkTimer().isActive());
+    EXPECT_EQ(w.BlinkTimer().interval(), 500);
+    EXPECT_FALSE(w.NoticeMark(1)->isHidden());
+    EXPECT_FALSE(w.NoticeMark(2)->isHidden());
+    EXPECT_TRUE(w.NoticeMark(3)->isHidden());
+    EXPECT_EQ(w.CompanyNoticeBits(), 0x40);
+    EXPECT_EQ(main_.calls.count("PlayNotice"), 1);
+    w.Timer1Timer();
+    EXPECT_TRUE(w.BlinkPhase());
+    EXPECT_TRUE(tray_->Blank());
+    w.Timer1Timer();
+    EXPECT_FALSE(tray_->Blank());
+
+    // Entering the main window carries the marks as dots and clears them.
+    w.OpenArea(2);
+    EXPECT_TRUE(main_.calls.contains(QStringLiteral("ShowArea 2 %1").arg(0x01 | 0x02 | 0x40)));
+    EXPECT_FALSE(w.BlinkTimer().isActive());
+    EXPECT_TRUE(w.NoticeMark(1)->isHidden());
+    EXPECT_EQ(w.CompanyNoticeBits(), 0);
+
+    // Now the main window hears of new messages itself; minimised, it gets the pop-up path.
+    main_.calls.clear();
+    main_.window.showMinimized();
+    Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04}));
+    EXPECT_EQ(main_.calls, (QStringList{"OnAreaEvent 1 0 ", "PlayNotice"}));
+    main_.calls.clear();
+    Deliver(WM_TCPMSG_ARRIVED);  // no record: nothing
+    EXPECT_TRUE(main_.calls.isEmpty());
+}
+
+TEST_F(StartWindowTest, WithoutATrayWindowsMinimiseInsteadOfHiding)
+{
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        TfrmFuncsWindow& w = Make();
+        tray_->available = available;
+        w.show();
+        w.ImagebtnminClick();
+        EXPECT_EQ(w.isHidden(), available);
+        EXPECT_EQ(w.isMinimized(), !available);
+        EXPECT_EQ(tray_->visible, true);
+        window_.reset();
+    }
+}
+
+TEST_F(StartWindowTest, CloseWhileLoggedOutAsksFirst)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    prompter_.infoAnswers = {2};
+    w.ImagebtncloseClick();
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].text, LoadResText(493));
+    EXPECT_EQ(prompter_.asked[0].buttons, 1);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(StartWindowTest, ChangeAccountTakesTheSessionDown)
+{
+    TfrmFuncsWindow& w = Make();
+    results_ = {{1, 0}};
+    w.AreaClick(2);
+    ASSERT_TRUE(w.LoggedIn());
+    main_.calls.clear();
+    connection_.clear();
+    results_ = {{0, 0}};
+    w.mnuchangeaccountClick();
+    EXPECT_EQ(logins_.size(), 2u);
+    EXPECT_FALSE(w.LoggedIn());
+    EXPECT_FALSE(w.MainWindowInUse());
+    EXPECT_TRUE(g_UserInfo.UserId().isEmpty());
+    EXPECT_FALSE(w.CardCache());
+    EXPECT_EQ(connection_, QStringList{"stop"});
+    EXPECT_EQ(main_.calls, (QStringList{"ClearCurrentArea", "FreeAreas"}));
+    EXPECT_FALSE(main_.window.isVisible());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.LoggedOutStrip()->isVisible());
+    EXPECT_FALSE(w.CloseButton()->isHidden());
+    EXPECT_FALSE(w.ChangeAccountItem()->isVisible());
+    EXPECT_EQ(tray_->tip, LoadResText(105));
+}
+
+TEST_F(StartWindowTest, ForcedLogOffDuringAModalBoxShowsTheNoticeAndTheLogin)
+{
+    TfrmFuncsWindow& w = Make();
+    results_ = {{1, 0}};
+    w.AreaClick(1);
+    ASSERT_TRUE(w.LoggedIn());
+    prompter_.infoAnswers = {1};
+    results_ = {{0, 0}};
+
+    QDialog box;
+    std::atomic<bool> sent{false};
+    std::thread receiver;
+    QTimer::singleShot(0, &box, [&] {
+        receiver = std::thread([&, id = w.Id()] { sent = SendWinMessage(id, WM_TCPMSG_KICKED); });
+    });
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (sent)
+            box.done(0);
+    });
+    poll.start();
+    QTimer::singleShot(10000, &box, [&] { box.done(0); });
+    box.exec();
+    receiver.join();
+    EXPECT_TRUE(sent) << "the receive thread got its answer while the box was open";
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].text, LoadResText(942));
+    EXPECT_EQ(logins_.size(), 2u);
+    EXPECT_FALSE(w.LoggedIn());
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(StartWindowTest, SecondStartHandsTheCardFileToTheMainWindowWhenLoggedIn)
+{
+    TfrmFuncsWindow& w = Make();
+    const auto handOver = [&](const QString& path) {
+        TIniFile(g_DataFolder + "config.ini").WriteString("SETTINGS", "OPENFILEPATH", path);
+        main_.calls.clear();
+        w.hide();
+        Deliver(WM_INSTANCE_ACTIVATE);
+    };
+    handOver(QStringLiteral("/c/a.qoc"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(main_.calls.isEmpty()) << "logged out: only the window comes up";
+
+    results_ = {{1, 0}};
+    ASSERT_TRUE(w.DoLogin(QString(), QString()));
+    handOver(QStringLiteral("/c/a.qoc"));
+    EXPECT_EQ(main_.calls, QStringList{"OpenCardFile /c/a.qoc"});
+    handOver(QStringLiteral("a"));
+    EXPECT_TRUE(main_.calls.isEmpty());
+    handOver(QString());
+    EXPECT_TRUE(main_.calls.isEmpty());
+
+    Deliver(WM_FUNCS_MSGBOXTHREAD);
+    EXPECT_EQ(main_.calls, QStringList{"StartMsgBoxThread"});
+}
+
+TEST_F(StartWindowTest, LanguageMenusWriteTheChoiceAndRestart)
+{
+    TfrmFuncsWindow& w = Make(QStringList{"804=简体中文", "404=繁體中文", "409=English", "bad"});
+    QList<QAction*> items;
+    for (QAction* a : w.TrayMenu()->actions()) {
+        if (a->menu())
+            items = a->menu()->actions();
+    }
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[2]->text(), "English");
+    items[2]->trigger();
+    EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 1033);
+    EXPECT_EQ(connection_, (QStringList{"release", "restart"})) << "the lock goes before the new process starts";
+
+    window_.reset();
+    TfrmFuncsWindow& bare = Make();
+    for (QAction* a : bare.SettingsMenu()->actions()) {
+        if (a->menu()) {
+            EXPECT_FALSE(a->isVisible()) << "no language list: no language menu";
+        }
+    }
+}
+
+TEST_F(StartWindowTest, FirstStartRunsOnceFromTheSettings)
+{
+    int runs = 0;
+    TStartWindowParts parts;
+    parts.tray = std::make_unique<FakeTray>();
+    parts.firstStart = [&](const QString& ini) {
+        ++runs;
+        EXPECT_EQ(ini, g_DataFolder + "config.ini");
+    };
+    TfrmFuncsWindow w(std::move(parts));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StartWindowTest, ScreenshotsInEveryLanguage)
+{
+    const int ids[] = {2052, 1028, 1033};
+    int i = 0;
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        SelectSkinLanguage(ids[i++]);
+        QPixmapCache::clear();  // pictures with words are cached under their name
+        TfrmFuncsWindow& w = Make();
+        const QImage shot = testsupport::Screenshot(w, "funcswindow_" + language);
+        ASSERT_EQ(shot.size(), QSize(584, 482));
+        // Title strip blue, content white, three area buttons with white captions.
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(300, 5, 100, 40), QColor(13, 111, 184), 30), 0.8)
+            << testsupport::PixelText(shot, {350, 25}).toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(10, 100, 560, 20), Qt::white), 0.95);
+        for (const int area : {1, 2, 8}) {
+            QLabel* label = w.AreaLabel(area);
+            ASSERT_TRUE(label->isVisible());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << area;
+            const QRect r = label->geometry().translated(w.DefaultPanel()->mapTo(&w, QPoint(0, 0)));
+            EXPECT_GT(testsupport::ColourShare(shot, r, Qt::white, 40), 0.02) << "caption drawn";
+        }
+        for (const int area : {3, 4, 6, 7})
+            EXPECT_FALSE(w.AreaImage(area)->isVisible());
+        // The links fit their strip.
+        for (QLabel* link : {w.LoginLink(), w.RegisterLink()})
+            EXPECT_LE(link->sizeHint().width(), link->width());
+        window_.reset();
+    }
+    SelectSkinLanguage(2052);
+}
+
+}  // namespace
