@@ -1,18 +1,87 @@
+#include "app/start/messageconnection.h"
+#include "app/start/singleinstance.h"
+#include "app/start/startargs.h"
+#include "app/start/tapplication.h"
+#include "card/cardfonts.h"
 #include "core/base/paths.h"
+#include "core/data/languageid.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/seams/prompter.h"
 #include "core/skin/skinresources.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "message/conn/tdmothertcp.h"
+#include "service/font/fontmanager.h"
+#include "shell/funcs/funcswindow.h"
+#include "shell/prompter/qtprompter.h"
 
-#include <QApplication>
-#include <QIcon>
+#include <QFile>
+#include <QProcess>
 #include <curl/curl.h>
+
+namespace {
+constexpr int kFileMissingText = 693;
+
+int Run(int argc, char** argv)
+{
+    const QString argument = StartArgumentOf(argc, argv);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            ChromiumFlagsWithLocale(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+                                    ReadLanguageId(DataFolderPath(), SystemUiLanguageId)));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tesvoffice"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    TSingleInstance instance(DataFolder);
+    if (instance.CheckSingleInstance(argument))
+        return 0;
+
+    TQtPrompter prompter;
+    SetPrompter(&prompter);
+    TdmOptions options;
+    options.createFontDb = CreateFontDb;
+    Tdm dm(options);
+    if (dm.TerminateRequested())
+        return 0;
+    SelectSkinLanguage(dm.LanguageId());
+    if (!QFile::exists(g_DataFolder + "font.db")) {
+        ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
+        return 0;
+    }
+    LoadFontTable();
+    EnumInstalledFonts(g_InstalledFonts);
+    TdmOtherStore store(g_DataFolder);
+    store.OpenLocalDb();
+    InstallCardFontSubstitutes();
+
+    std::unique_ptr<TdmOtherTcp> tcp = CreateMessageConnection();
+    TStartWindowParts parts;
+    parts.languageList = dm.LanguageList();
+    parts.startConnection = [&tcp](WinId window) { tcp->StartTcpMsgService(window); };
+    parts.stopConnection = [&tcp] { tcp->StopTcpMsgService(); };
+    parts.releaseInstance = [&instance] { instance.Release(); };
+    parts.startProgram = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
+    TfrmFuncsWindow funcs(std::move(parts));
+    instance.SetStartWindow(funcs.Id());
+    funcs.setVisible(StartWindowVisible(argument));
+
+    app.exec();
+    SetPrompter(nullptr);
+    return 0;
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tesvoffice"));
-    QApplication::setWindowIcon(ApplicationIcon());
-    DataFolder();
-    const int rc = 0;
+    try {
+        Run(argc, argv);
+    } catch (...) {
+        // Nothing may end the program with another code; the event loop logged what it saw.
+    }
     curl_global_cleanup();
-    return rc;
+    return 0;
 }

@@ -52,6 +52,7 @@ def main():
         tls = (args.tls_cert, args.tls_key) if args.tls_cert else None
         tcp = msgserver.MsgServer(args.host, args.tcp_port, tls).start()
         tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
+        state.data["tcp_port"] = tcp.port  # named by "getconfigurl" as the message port
         control = msgserver.Control(tcp, 0)
         threading.Thread(target=control.run, daemon=True).start()
         ports.append(f"tcp {tcp.port}")

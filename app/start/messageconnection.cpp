@@ -1,0 +1,34 @@
+#include "app/start/messageconnection.h"
+
+#include "message/conn/tdmothertcp.h"
+#include "message/pushes/recvstore.h"
+#include "shell/areas/windowids.h"
+#include "work/facades/accountcard.h"
+#include "work/facades/templatedoc.h"
+
+namespace {
+constexpr int kMessageLoginCode = 100;
+}  // namespace
+
+std::unique_ptr<TdmOtherTcp> CreateMessageConnection()
+{
+    auto tcp = std::make_unique<TdmOtherTcp>();
+    tcp->State()->SetAuthCodeSource([]() -> std::optional<TcpAuthCode> {
+        const std::unique_ptr<tagGetserverAuthcodeParam> reply = CtrlGetserverAuthcode(kMessageLoginCode);
+        if (!reply)
+            return std::nullopt;
+        return TcpAuthCode{reply->authcode, reply->timestamp};
+    });
+    TPushServiceLookups lookups;
+    lookups.chatSourceInfo = [](const QString& id, int kind) -> std::optional<tagGetChatSoureinfoParam> {
+        std::unique_ptr<tagGetChatSoureinfoParam> reply = CtrlGetChatSoureinfo(id, kind);
+        if (!reply)
+            return std::nullopt;
+        return *reply;
+    };
+    lookups.cardPhoto = [](const QString& id) { return CtrlGetPhoto(id, 1); };
+    auto store = std::make_shared<TTcpRecvStore>(std::move(lookups));
+    store->Pushes().SetMainWindow(MainWindowId());
+    tcp->State()->SetRecvStore(store);
+    return tcp;
+}

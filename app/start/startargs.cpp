@@ -1,0 +1,39 @@
+#include "app/start/startargs.h"
+
+#include "core/base/inifile.h"
+
+#include <QDir>
+#include <QStringList>
+
+QString StartArgumentOf(int argc, char** argv)
+{
+    QStringList parts;
+    for (int i = 1; i < argc; ++i)
+        parts << QString::fromLocal8Bit(argv[i]);
+    return parts.join(' ');
+}
+
+QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& systemLanguage)
+{
+    int id = 0;
+    if (QDir(dataFolder).exists())
+        id = TIniFile(QDir(dataFolder).filePath(QStringLiteral("config.ini"))).ReadInteger("SETTINGS", "LANGUAGEID", 0);
+    if (id == 0)
+        id = systemLanguage();
+    switch (id) {
+    case 1028: return QStringLiteral("zh-TW");
+    case 1033: return QStringLiteral("en-US");
+    default: return QStringLiteral("zh-CN");
+    }
+}
+
+QByteArray ChromiumFlagsWithLocale(const QByteArray& flags, const QString& locale)
+{
+    const QByteArray lang = "--lang=" + locale.toLatin1();
+    return flags.trimmed().isEmpty() ? lang : flags.trimmed() + ' ' + lang;
+}
+
+bool StartWindowVisible(const QString& argument)
+{
+    return argument != QLatin1String("1");
+}

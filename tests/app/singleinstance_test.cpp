@@ -1,0 +1,256 @@
+#include "app/start/singleinstance.h"
+
+#include "core/base/inifile.h"
+#include "core/winmsg/winmsgids.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using testsupport::ChildProcess;
+
+// Temporary homes for the real program: data and settings there, the autostart and file
+// association switched off, no screen needed.
+class ProgramHome {
+public:
+    ProgramHome()
+    {
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "QT_QPA_PLATFORM"})
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("HOME", dir_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    ~ProgramHome()
+    {
+        for (const Saved& s : saved_) {
+            if (s.set)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+    QString DataFolder() const { return dir_.path() + "/data/tesvariData/tesvariper/"; }
+    QString Config() const { return DataFolder() + "config.ini"; }
+    void WriteSettings() const
+    {
+        QDir().mkpath(DataFolder());
+        testsupport::WriteFile(Config(), "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\nPRINTLOG=0\r\n");
+    }
+    QString Root() const { return dir_.path(); }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QTemporaryDir dir_;
+    std::vector<Saved> saved_;
+};
+
+bool Start(ChildProcess& p, const QStringList& args = {})
+{
+    return p.Start(QStringLiteral(TESV_PROGRAM), args);
+}
+
+// Waits until the instance of `folder` listens; with `request`, sends it.
+bool Reach(const QString& folder, const QByteArray& request = {}, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QLocalSocket s;
+        s.connectToServer(TSingleInstance::ServerName(folder));
+        if (s.waitForConnected(200)) {
+            if (!request.isEmpty()) {
+                s.write(request);
+                s.waitForBytesWritten(1000);
+            }
+            s.disconnectFromServer();
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+qint64 InstancePid(const QString& folder)
+{
+    const QByteArray lock = testsupport::ReadFile(folder + "instance.lock");
+    return lock.split('\n').value(0).toLongLong();
+}
+
+TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
+{
+    ProgramHome home;
+    home.WriteSettings();
+    ChildProcess first;
+    ASSERT_TRUE(Start(first));
+    ASSERT_TRUE(Reach(home.DataFolder()));
+    EXPECT_TRUE(first.Running());
+
+    const QByteArray maps = testsupport::ReadFile(QStringLiteral("/proc/%1/maps").arg(InstancePid(home.DataFolder())));
+    EXPECT_FALSE(maps.isEmpty());
+    EXPECT_FALSE(maps.contains("libQt6WebEngineCore")) << "start-up must not load the browser";
+
+    ChildProcess second;
+    ASSERT_TRUE(Start(second, {"/tmp/a b.qoc"}));
+    ASSERT_TRUE(second.WaitFor(20000));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(TIniFile(home.Config()).ReadString("SETTINGS", "OPENFILEPATH"), "/tmp/a b.qoc");
+
+    ChildProcess third;  // no argument: the hand-over becomes empty
+    ASSERT_TRUE(Start(third));
+    ASSERT_TRUE(third.WaitFor(20000));
+    EXPECT_EQ(third.ExitCode(), 0);
+    EXPECT_EQ(TIniFile(home.Config()).ReadString("SETTINGS", "OPENFILEPATH", "unset"), "");
+
+    EXPECT_TRUE(first.Running());
+    ASSERT_TRUE(Reach(home.DataFolder(), "quit\n"));
+    ASSERT_TRUE(first.WaitFor(20000));
+    EXPECT_EQ(first.ExitCode(), 0);
+}
+
+TEST(SingleInstance, ABrowserSubProcessArgumentCreatesNothing)
+{
+    ProgramHome home;
+    ChildProcess p;
+    ASSERT_TRUE(Start(p, {"--type=renderer", "x"}));
+    ASSERT_TRUE(p.WaitFor(20000));
+    EXPECT_EQ(p.ExitCode(), 0);
+    EXPECT_FALSE(QDir(home.Root() + "/data").exists());
+    EXPECT_FALSE(QDir(home.Root() + "/config").exists());
+}
+
+TEST(SingleInstance, FiveSimultaneousStartsLeaveOneInstance)
+{
+    ProgramHome home;
+    home.WriteSettings();
+    std::vector<std::unique_ptr<ChildProcess>> starts;
+    for (int i = 0; i < 5; ++i) {
+        starts.push_back(std::make_unique<ChildProcess>());
+        ASSERT_TRUE(Start(*starts.back()));
+    }
+    ASSERT_TRUE(Reach(home.DataFolder()));
+    QDeadlineTimer deadline(30000);
+    int running = 5;
+    while (!deadline.hasExpired()) {
+        running = 0;
+        for (auto& p : starts)
+            running += p->Running() ? 1 : 0;
+        if (running <= 1)
+            break;
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(running, 1);
+    for (auto& p : starts) {
+        if (!p->Running()) {
+            EXPECT_EQ(p->ExitCode(), 0);
+        }
+    }
+    ASSERT_TRUE(Reach(home.DataFolder(), "quit\n"));
+    for (auto& p : starts) {
+        ASSERT_TRUE(p->WaitFor(20000));
+        EXPECT_EQ(p->ExitCode(), 0);
+    }
+}
+
+TEST(SingleInstance, AnotherUserCannotReachTheInstance)
+{
+    if (!testsupport::HaveTool("setpriv") || getuid() != 0)
+        GTEST_SKIP() << "needs setpriv and root to act as another user";
+    ProgramHome home;
+    home.WriteSettings();
+    TSingleInstance instance([&] { return home.DataFolder(); });
+    ASSERT_FALSE(instance.CheckSingleInstance(QString()));
+    const QString path = QDir::tempPath() + '/' + TSingleInstance::ServerName(home.DataFolder());
+    const QString probe = QStringLiteral(
+        "import socket,sys\ns=socket.socket(socket.AF_UNIX)\n"
+        "try:\n s.connect(sys.argv[1]); print('connected')\nexcept OSError as e:\n print('refused', e.errno)\n");
+    const auto same = testsupport::Run(testsupport::Python3(), {"-c", probe, path});
+    EXPECT_TRUE(same.out.startsWith("connected")) << same.out.constData() << same.err.constData();
+    const auto other = testsupport::Run("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                   testsupport::Python3(), "-c", probe, path});
+    EXPECT_TRUE(other.out.startsWith("refused")) << other.out.constData() << other.err.constData();
+}
+
+TEST(SingleInstance, AfterReleaseANewProcessBecomesTheInstance)
+{
+    ProgramHome home;
+    home.WriteSettings();
+    TSingleInstance instance([&] { return home.DataFolder(); });
+    ASSERT_FALSE(instance.CheckSingleInstance(QString()));
+
+    ChildProcess blocked;
+    ASSERT_TRUE(Start(blocked));
+    ASSERT_TRUE(blocked.WaitFor(20000));
+    EXPECT_EQ(blocked.ExitCode(), 0);
+
+    instance.Release();
+    ChildProcess next;
+    ASSERT_TRUE(Start(next));
+    ASSERT_TRUE(Reach(home.DataFolder()));
+    EXPECT_TRUE(next.Running());
+    ASSERT_TRUE(Reach(home.DataFolder(), "quit\n"));
+    ASSERT_TRUE(next.WaitFor(20000));
+    EXPECT_EQ(next.ExitCode(), 0);
+}
+
+// A stand-in receiver for the start window: what arrives, in order.
+class Receiver : public QObject {
+public:
+    QList<int> got;
+    WinMsgRegistration reg{this};
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (WinMsgEvent* m = WinMsgEvent::From(e)) {
+            got << m->msg;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(SingleInstance, RequestsBeforeTheStartWindowAreHeldAndDeliveredOnce)
+{
+    ProgramHome home;
+    home.WriteSettings();
+    TSingleInstance instance([&] { return home.DataFolder(); });
+    ASSERT_FALSE(instance.CheckSingleInstance(QString()));
+    EXPECT_TRUE(TSingleInstance(std::function<QString()>([&] { return home.DataFolder(); })).CheckSingleInstance("x"))
+        << "the lock is held";
+
+    for (const QByteArray& request : {QByteArray("activate\n"), QByteArray("activate\n"), QByteArray("bogus\n"),
+                                      QByteArray("quit\n")}) {
+        QLocalSocket s;
+        s.connectToServer(TSingleInstance::ServerName(home.DataFolder()));
+        ASSERT_TRUE(s.waitForConnected(2000));
+        s.write(request);
+        s.waitForBytesWritten(1000);
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    Receiver r;
+    instance.SetStartWindow(r.reg.Id());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.got, (QList<int>{winmsg::startwnd::WM_INSTANCE_ACTIVATE, winmsg::startwnd::WM_INSTANCE_QUIT}));
+}
+
+}  // namespace
