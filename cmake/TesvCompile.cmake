@@ -1,0 +1,24 @@
+# Compiler and linker settings every target shares; cmake/README.md says why each is here.
+add_compile_options(-Wall -Wextra)
+option(TESV_WERROR "Fail the build on any compiler warning (CI's build)" OFF)
+if(TESV_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(TESV_SANITIZE STREQUAL "asan")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(TESV_SANITIZE STREQUAL "tsan")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# Unity build: each target's sources are compiled in batches, so the Qt and GoogleTest headers
+# are read once per batch instead of once per file. Off by default: with many sources arriving
+# at once, file-local names of different files would meet in one batch before anyone checked.
+option(TESV_UNITY "Compile each target's sources in batches" OFF)
+set(TESV_UNITY_BATCH 8 CACHE STRING "Sources per batch; 0 puts all of a target's sources in one")
+if(TESV_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESV_UNITY_BATCH})
+endif()
