@@ -5,6 +5,7 @@
 #include "core/base/paths.h"
 #include "core/base/splittext.h"
 #include "core/base/textutil.h"
+#include "core/store/conversationstore.h"
 
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -27,17 +28,6 @@ QString HeadCodeCondition(const QString& headCode, TSqlParams& params)
     return QStringLiteral(" AND fsHeadCode=?%1").arg(params.size());
 }
 
-// `text` as a LIKE pattern read with ESCAPE '\': every character literal, between "%".
-QString ContainsPattern(const QString& text)
-{
-    QString pattern = QStringLiteral("%");
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            pattern += u'\\';
-        pattern += c;
-    }
-    return pattern + u'%';
-}
 }  // namespace
 
 TIntlMobileStore::TIntlMobileStore(QString path) : path_(std::move(path)) {}

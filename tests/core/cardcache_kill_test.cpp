@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kCards = 50000;
+constexpr int kManyCards = 50000;
 constexpr std::int64_t kSavedStamp = 111;
 constexpr std::int64_t kNewStamp = 222;
 
@@ -88,7 +88,7 @@ protected:
         folder_ = home_.Path() + QStringLiteral("/data/");
         TSqliteMethod cache(QStringLiteral("u1"), folder_);
         ASSERT_TRUE(cache.Ready());
-        auto cards = ManyCards(kCards);
+        auto cards = ManyCards(kManyCards);
         ASSERT_EQ(cache.InsertCards(cards), 1);
         cache.SetLastUpdate(kSavedStamp);
     }
@@ -104,7 +104,7 @@ protected:
         EXPECT_TRUE(stamp == kSavedStamp || stamp == kNewStamp) << when << ": " << stamp;
         int total = -1;
         ASSERT_TRUE(cache.SearchCards(total, 1, 1, QString()).has_value()) << when;
-        EXPECT_EQ(total, kCards) << when;
+        EXPECT_EQ(total, kManyCards) << when;
     }
 
     testsupport::TempHome home_;
