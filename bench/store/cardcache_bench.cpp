@@ -3,7 +3,7 @@
 // Reference: the LIKE statement over the six columns that answered word searches before
 // (count and page in one pass), run directly through the SQLite C API on a copy of the same
 // database. Goals for word searches: under 2 ms a page at 20,000 cards, under 10 ms at
-// 200,000.
+// 200,000, also right after a card was replaced or deleted.
 #include "bench/store/benchratio.h"
 #include "core/store/cardcache.h"
 
@@ -147,6 +147,37 @@ void Like(benchmark::State& state, int count, const char* query, int page)
     }
 }
 
+// A word search right after one card was replaced or one deleted, change included: the
+// index follows the changed rows instead of reading every card again.
+void AfterChange(benchmark::State& state, int count, bool remove)
+{
+    Fixture& data = Data(count);
+    tagBrowcard_oParam card;
+    card.cardid = QStringLiteral("card-changed");
+    card.name101 = QStringLiteral("张伟");
+    card.company102 = QStringLiteral("北京科技有限公司");
+    card.receivetime = 1'650'000'000'000LL;
+    QList<tagBrowcard_oParam> one{card};
+    const QString query = QStringLiteral("zhang");
+    for (auto _ : state) {
+        if (remove) {
+            state.PauseTiming();
+            data.cache->InsertCards(one);
+            int total = 0;
+            data.cache->SearchCards(total, 1, kPageSize, query);
+            state.ResumeTiming();
+            data.cache->DeleteCardsByIds({card.cardid}, 0);
+        } else {
+            data.cache->InsertCards(one);
+        }
+        int total = 0;
+        auto cards = data.cache->SearchCards(total, 1, kPageSize, query);
+        benchmark::DoNotOptimize(cards);
+        if (!cards)
+            state.SkipWithError("search failed");
+    }
+}
+
 struct Case {
     const char* name;
     const char* query;
@@ -164,6 +195,11 @@ std::string Name(const char* kind, int count, const Case& c)
     return std::string(kind) + "/" + std::to_string(count) + "/" + c.name;
 }
 
+std::string AfterChangeName(int count, bool remove)
+{
+    return std::string("SearchCards/") + std::to_string(count) + (remove ? "/after delete" : "/after replace");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,6 +212,12 @@ int main(int argc, char** argv)
             if (*c.query && !std::strchr(c.query, ' '))
                 benchmark::RegisterBenchmark(Name("Like", count, c).c_str(), Like, count, c.query, c.page)
                     ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (int count : kCounts) {
+        for (bool remove : {false, true}) {
+            benchmark::RegisterBenchmark(AfterChangeName(count, remove).c_str(), AfterChange, count, remove)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     benchmark::Initialize(&argc, argv);
@@ -196,6 +238,15 @@ int main(int argc, char** argv)
             if (like > 0)
                 std::printf(", LIKE over the six columns %.3f ms", like * 1e3);
             std::printf("\n");
+        }
+    }
+    for (int count : kCounts) {
+        const double goal = count <= 20000 ? 0.002 : 0.010;
+        for (bool remove : {false, true}) {
+            const double ours = reporter.Seconds(AfterChangeName(count, remove));
+            if (ours > 0)
+                std::printf("SearchCards %6d after one card %s, change included: %.3f ms (goal < %.0f ms) %s\n", count,
+                            remove ? "deleted " : "replaced", ours * 1e3, goal * 1e3, ours < goal ? "met" : "NOT MET");
         }
     }
     g_fixtures.clear();

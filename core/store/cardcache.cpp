@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -68,6 +69,21 @@ QList<std::pair<std::int64_t, tagBrowcard_oParam>> CardsOf(const TSqlTable& tabl
     return cards;
 }
 
+// What the search index reads of each card.
+const QString kSearchIndexColumns =
+    QStringLiteral("rowid,fnReceiveTime,fsName,fsCompany,fsNamePy,fsNameAllPy,fsCompanyPy,fsCompanyAllPy");
+
+void AppendSearchIndexCards(const TSqlTable& table, std::vector<TCardSearchIndex::Card>& cards)
+{
+    for (int i = 0; i < table.rows; ++i) {
+        TCardSearchIndex::Card& card = cards.emplace_back();
+        card.rowid = NumberOf(table.Cell(i, 0));
+        card.receiveTime = NumberOf(table.Cell(i, 1));
+        for (int t = 0; t < TCardSearchIndex::kTexts; ++t)
+            card.texts[size_t(t)] = TextOf(table.Cell(i, 2 + t));
+    }
+}
+
 }  // namespace
 
 TSqliteMethod::TSqliteMethod() : TSqliteMethod(g_UserInfo.UserId(), g_DataFolder) {}
@@ -76,8 +92,16 @@ TSqliteMethod::TSqliteMethod(QString userId, QString dataFolder)
     : userId_(std::move(userId)), dataFolder_(std::move(dataFolder))
 {
     ready_ = SetUp();
-    if (!ready_)
+    if (!ready_) {
         connection_.reset();
+        return;
+    }
+    connection_->SetRowChangeHook([this](const char* table, std::int64_t rowid) {
+        if (!table)
+            SearchIndexStale();
+        else if (std::strcmp(table, "tblcard") == 0)
+            CardRowChanged(rowid);
+    });
 }
 
 QString TSqliteMethod::FilePath() const
@@ -146,7 +170,6 @@ void TSqliteMethod::DeleteCardsByIds(const QStringList& ids, int mode)
         marks += QStringLiteral(",?").repeated(count - 1);
         connection_->Delete(QStringLiteral("DELETE FROM tblcard WHERE  %1 IN ( %2 )").arg(column, marks), params);
     }
-    SearchIndexStale();
 }
 
 void TSqliteMethod::DeleteCardsOfList(const QList<tagGetdeletelistParam>& list, int mode)
@@ -187,7 +210,6 @@ int TSqliteMethod::InsertCards(QList<tagBrowcard_oParam>& list)
                                    card.replytime, card.signcount, card.vpi});
     }
     connection_->Exec(QStringLiteral("end transaction;"));
-    SearchIndexStale();
     return 1;
 }
 
@@ -247,7 +269,7 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     std::vector<std::int64_t> matches;
     {
         std::lock_guard lock(searchMutex_);
-        if (searchStale_ && !RebuildSearchIndex())
+        if (!FollowCardChanges())
             return std::nullopt;
         matches = search_.Find(words);
     }
@@ -261,30 +283,68 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     return CardsOfRows(matches);
 }
 
+void TSqliteMethod::CardRowChanged(std::int64_t rowid)
+{
+    std::lock_guard lock(changesMutex_);
+    changedRows_.push_back(rowid);
+}
+
 void TSqliteMethod::SearchIndexStale()
 {
-    std::lock_guard lock(searchMutex_);
+    std::lock_guard lock(changesMutex_);
     searchStale_ = true;
+}
+
+bool TSqliteMethod::FollowCardChanges()
+{
+    std::vector<std::int64_t> changed;
+    bool whole;
+    {
+        std::lock_guard lock(changesMutex_);
+        changed.swap(changedRows_);
+        whole = std::exchange(searchStale_, false);
+    }
+    if (!whole && changed.empty())
+        return true;
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    // A change of most cards (the first synchronisation) is read faster as a whole.
+    whole = whole || qsizetype(changed.size()) > search_.Size() / 2;
+    const bool ok = whole ? RebuildSearchIndex() : ReadChangedRows(changed);
+    if (!ok)
+        SearchIndexStale();
+    return ok;
 }
 
 bool TSqliteMethod::RebuildSearchIndex()
 {
     TSqlTable table;
-    if (connection_->GetTable(QStringLiteral("select rowid,fnReceiveTime,fsName,fsCompany,fsNamePy,fsNameAllPy,"
-                                             "fsCompanyPy,fsCompanyAllPy from tblcard"),
-                              table)
-        != 0)
+    if (connection_->GetTable(QStringLiteral("select ") + kSearchIndexColumns + QStringLiteral(" from tblcard"), table) != 0)
         return false;
-    std::vector<TCardSearchIndex::Card> cards(size_t(table.rows));
-    for (int i = 0; i < table.rows; ++i) {
-        TCardSearchIndex::Card& card = cards[size_t(i)];
-        card.rowid = NumberOf(table.Cell(i, 0));
-        card.receiveTime = NumberOf(table.Cell(i, 1));
-        for (int t = 0; t < TCardSearchIndex::kTexts; ++t)
-            card.texts[size_t(t)] = TextOf(table.Cell(i, 2 + t));
-    }
+    std::vector<TCardSearchIndex::Card> cards;
+    cards.reserve(size_t(table.rows));
+    AppendSearchIndexCards(table, cards);
     search_.Build(std::move(cards));
-    searchStale_ = false;
+    return true;
+}
+
+bool TSqliteMethod::ReadChangedRows(const std::vector<std::int64_t>& rowids)
+{
+    std::vector<TCardSearchIndex::Card> cards;
+    for (size_t start = 0; start < rowids.size(); start += kIdsPerStatement) {
+        const size_t count = std::min(size_t(kIdsPerStatement), rowids.size() - start);
+        const TSqlParams params(rowids.begin() + std::ptrdiff_t(start), rowids.begin() + std::ptrdiff_t(start + count));
+        TSqlTable table;
+        if (connection_->GetTable(QStringLiteral("select ") + kSearchIndexColumns
+                                      + QStringLiteral(" from tblcard where rowid in (?")
+                                      + QStringLiteral(",?").repeated(qsizetype(count) - 1) + QStringLiteral(")"),
+                                  table, params)
+            != 0)
+            return false;
+        AppendSearchIndexCards(table, cards);
+    }
+    // A changed row that is no longer there was deleted; one that is there is put anew.
+    search_.Update(std::move(cards), rowids);
     return true;
 }
 

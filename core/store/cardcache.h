@@ -56,9 +56,15 @@ public:
 
 private:
     bool SetUp();
-    // After a change of the cards, the next word search reads them all into a new index.
+    // SQLite tells of every changed card row; the next word search reads those rows again.
+    void CardRowChanged(std::int64_t rowid);
+    // After ClearCards (whose delete SQLite does not tell of row by row), the next word
+    // search reads every card into a new index.
     void SearchIndexStale();
+    // Brings the index up to the table: the changed rows, or every row when it is stale.
+    bool FollowCardChanges();
     bool RebuildSearchIndex();
+    bool ReadChangedRows(const std::vector<std::int64_t>& rowids);
     // The cards of these row ids, in this order (those gone meanwhile left out).
     std::optional<QList<tagBrowcard_oParam>> CardsOfRows(const std::vector<std::int64_t>& rowids);
 
@@ -67,7 +73,11 @@ private:
     std::unique_ptr<TSQLiteHelper> connection_;
     bool ready_ = false;
     bool newFile_ = false;
+    // Lock order: searchMutex_, then the connection; changesMutex_ is taken alone (the hook
+    // takes it while the connection is locked).
     std::mutex searchMutex_;
     TCardSearchIndex search_;
+    std::mutex changesMutex_;
+    std::vector<std::int64_t> changedRows_;
     bool searchStale_ = true;
 };

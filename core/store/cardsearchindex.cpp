@@ -1,7 +1,7 @@
 #include "core/store/cardsearchindex.h"
 
 #include <algorithm>
-#include <numeric>
+#include <bit>
 
 namespace {
 
@@ -20,16 +20,28 @@ std::u16string Folded(const QString& text)
     return out;
 }
 
-// A single unit and a pair never share a key: the unit's key has 0 in its upper half, and
-// no pair starts with 0 (0 ends a text and is never part of one).
-std::uint32_t Single(char16_t c)
+// Pieces never share a key: a unit's key has 0 above its 16 bits, a pair's first unit is
+// never 0 (0 ends a text and is never part of one), and a run of three only has bit 32.
+std::uint64_t Single(char16_t c)
 {
     return c;
 }
 
-std::uint32_t Pair(char16_t a, char16_t b)
+std::uint64_t Pair(char16_t a, char16_t b)
 {
-    return std::uint32_t(a) << 16 | b;
+    return std::uint64_t(a) << 16 | b;
+}
+
+// Runs of three ASCII characters are listed too: pinyin and Latin words are made of few
+// letters, so their pairs are on the lists of most cards; their runs of three are not.
+bool Ascii3(const char16_t* at)
+{
+    return at[0] < 0x80 && at[1] < 0x80 && at[2] < 0x80;
+}
+
+std::uint64_t Triple(const char16_t* at)
+{
+    return std::uint64_t(1) << 32 | std::uint64_t(at[0]) << 14 | std::uint64_t(at[1]) << 7 | at[2];
 }
 
 // Sorted lists: what is on both.
@@ -45,100 +57,234 @@ std::vector<std::uint32_t> Both(const std::vector<std::uint32_t>& a, const std::
 
 void TCardSearchIndex::Build(std::vector<Card> cards)
 {
-    std::stable_sort(cards.begin(), cards.end(), [](const Card& a, const Card& b) { return a.rowid < b.rowid; });
-    std::stable_sort(cards.begin(), cards.end(),
-                     [](const Card& a, const Card& b) { return a.receiveTime > b.receiveTime; });
-    rowids_.clear();
-    textStart_.clear();
-    text_.clear();
-    pieces_.clear();
-    rowids_.reserve(cards.size());
-    textStart_.reserve(cards.size() + 1);
-    std::vector<std::uint32_t> held;
-    for (const Card& card : cards) {
-        const auto rank = std::uint32_t(rowids_.size());
-        rowids_.push_back(card.rowid);
-        textStart_.push_back(std::uint32_t(text_.size()));
-        held.clear();
-        for (const QString& text : card.texts) {
-            const std::u16string folded = Folded(text);
-            // A 0 inside a text would join its parts across the end mark: such a text is
-            // searched only by its part before the 0.
-            const std::u16string_view part(folded.data(), std::min(folded.size(), folded.find(u'\0')));
-            for (size_t i = 0; i < part.size(); ++i) {
-                held.push_back(Single(part[i]));
-                if (i + 1 < part.size())
-                    held.push_back(Pair(part[i], part[i + 1]));
-            }
-            text_.append(part);
-            text_.push_back(u'\0');
-        }
-        std::sort(held.begin(), held.end());
-        held.erase(std::unique(held.begin(), held.end()), held.end());
-        for (std::uint32_t piece : held)
-            pieces_[piece].push_back(rank);
-    }
-    textStart_.push_back(std::uint32_t(text_.size()));
+    Clear();
+    Update(std::move(cards), {});
 }
 
-const TCardSearchIndex::Ranks* TCardSearchIndex::Listed(std::uint32_t piece) const
+void TCardSearchIndex::Clear()
+{
+    entries_.clear();
+    text_.clear();
+    slotOfRow_.clear();
+    pieces_.clear();
+    order_.clear();
+    rank_.clear();
+    rowidByRank_.clear();
+    timeByRank_.clear();
+    dropped_ = 0;
+}
+
+TCardSearchIndex::Incoming TCardSearchIndex::IncomingOf(const Card& card)
+{
+    Incoming in{card.rowid, card.receiveTime, {}};
+    for (const QString& text : card.texts) {
+        const std::u16string folded = Folded(text);
+        // A 0 inside a text would join its parts across the end mark: such a text is
+        // searched only by its part before the 0.
+        in.texts.append(folded, 0, folded.find(u'\0'));
+        in.texts.push_back(u'\0');
+    }
+    return in;
+}
+
+void TCardSearchIndex::Update(std::vector<Card> put, const std::vector<std::int64_t>& gone)
+{
+    if (put.empty() && gone.empty())
+        return;
+    for (std::int64_t rowid : gone)
+        Drop(rowid);
+    std::vector<Incoming> incoming;
+    incoming.reserve(put.size());
+    for (const Card& card : put) {
+        Drop(card.rowid);
+        incoming.push_back(IncomingOf(card));
+    }
+    if (dropped_ > slotOfRow_.size()) {
+        // More removed slots than cards: the lists are made anew from the cards left.
+        std::vector<Incoming> kept;
+        kept.reserve(slotOfRow_.size() + incoming.size());
+        for (const Entry& entry : entries_) {
+            if (entry.live)
+                kept.push_back({entry.rowid, entry.receiveTime, std::u16string(TextsOf(entry))});
+        }
+        std::move(incoming.begin(), incoming.end(), std::back_inserter(kept));
+        incoming = std::move(kept);
+        Clear();
+    }
+    Slots added;
+    added.reserve(incoming.size());
+    for (const Incoming& in : incoming) {
+        // A row id twice in one call: the later card wins.
+        Drop(in.rowid);
+        added.push_back(Add(in));
+    }
+    std::erase_if(added, [this](std::uint32_t slot) { return !entries_[slot].live; });
+    MergeOrder(std::move(added));
+}
+
+void TCardSearchIndex::Drop(std::int64_t rowid)
+{
+    const auto it = slotOfRow_.find(rowid);
+    if (it == slotOfRow_.end())
+        return;
+    entries_[it->second].live = false;
+    if (it->second < rank_.size())
+        rank_[it->second] = kGone;
+    slotOfRow_.erase(it);
+    ++dropped_;
+}
+
+std::uint32_t TCardSearchIndex::Add(const Incoming& in)
+{
+    const auto slot = std::uint32_t(entries_.size());
+    std::vector<std::uint64_t> held;
+    held.reserve(in.texts.size() * 3);
+    const std::u16string& t = in.texts;
+    // Every text ends with a 0, so t[i + 1] and, after a second unit, t[i + 2] exist.
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\0')
+            continue;
+        held.push_back(Single(t[i]));
+        if (t[i + 1] == u'\0')
+            continue;
+        held.push_back(Pair(t[i], t[i + 1]));
+        if (t[i + 2] != u'\0' && Ascii3(&t[i]))
+            held.push_back(Triple(&t[i]));
+    }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    // Slots only grow, so every list stays ascending.
+    for (std::uint64_t piece : held)
+        pieces_[piece].push_back(slot);
+    slotOfRow_[in.rowid] = slot;
+    entries_.push_back({in.rowid, in.receiveTime, text_.size(), t.size(), true});
+    text_.append(t);
+    return slot;
+}
+
+std::u16string_view TCardSearchIndex::TextsOf(const Entry& entry) const
+{
+    return std::u16string_view(text_).substr(entry.textStart, entry.textSize);
+}
+
+bool TCardSearchIndex::Newer(std::uint32_t a, std::uint32_t b) const
+{
+    const Entry& x = entries_[a];
+    const Entry& y = entries_[b];
+    return x.receiveTime != y.receiveTime ? x.receiveTime > y.receiveTime : x.rowid < y.rowid;
+}
+
+void TCardSearchIndex::MergeOrder(Slots added)
+{
+    const auto newer = [this](std::uint32_t a, std::uint32_t b) { return Newer(a, b); };
+    std::sort(added.begin(), added.end(), newer);
+    // One pass over the old order, whose times and row ids are read in order beside it.
+    Slots order;
+    std::vector<std::int64_t> rowids, times;
+    const size_t total = slotOfRow_.size();
+    order.reserve(total);
+    rowids.reserve(total);
+    times.reserve(total);
+    const auto take = [&](std::uint32_t slot, std::int64_t rowid, std::int64_t time) {
+        order.push_back(slot);
+        rowids.push_back(rowid);
+        times.push_back(time);
+    };
+    size_t next = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const std::uint32_t slot = order_[i];
+        if (rank_[slot] == kGone)
+            continue;
+        for (; next < added.size(); ++next) {
+            const Entry& in = entries_[added[next]];
+            if (in.receiveTime < timeByRank_[i] || (in.receiveTime == timeByRank_[i] && in.rowid > rowidByRank_[i]))
+                break;
+            take(added[next], in.rowid, in.receiveTime);
+        }
+        take(slot, rowidByRank_[i], timeByRank_[i]);
+    }
+    for (; next < added.size(); ++next)
+        take(added[next], entries_[added[next]].rowid, entries_[added[next]].receiveTime);
+    order_ = std::move(order);
+    rowidByRank_ = std::move(rowids);
+    timeByRank_ = std::move(times);
+    rank_.resize(entries_.size(), kGone);
+    for (size_t i = 0; i < order_.size(); ++i)
+        rank_[order_[i]] = std::uint32_t(i);
+}
+
+const TCardSearchIndex::Slots* TCardSearchIndex::Listed(std::uint64_t piece) const
 {
     const auto it = pieces_.find(piece);
     return it == pieces_.end() ? nullptr : &it->second;
 }
 
-bool TCardSearchIndex::Holds(std::uint32_t rank, const std::u16string& word) const
+bool TCardSearchIndex::Holds(std::uint32_t slot, const std::u16string& word) const
 {
-    const std::u16string_view texts(text_.data() + textStart_[rank], textStart_[rank + 1] - textStart_[rank]);
     // The word holds no 0, so a match never runs across the end of a text.
-    return texts.find(word) != std::u16string_view::npos;
+    return TextsOf(entries_[slot]).find(word) != std::u16string_view::npos;
 }
 
-TCardSearchIndex::Ranks TCardSearchIndex::Matching(const std::u16string& word) const
+TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) const
 {
     if (word.find(u'\0') != std::u16string::npos)
         return {};
     if (word.size() == 1) {
-        const Ranks* list = Listed(Single(word[0]));
-        return list ? *list : Ranks{};
+        const Slots* list = Listed(Single(word[0]));
+        return list ? *list : Slots{};
     }
-    // The shortest lists first: each step can only shrink the candidates.
-    std::vector<const Ranks*> lists;
+    // Each pair, or the ASCII run of three it starts; the shortest lists first: each step
+    // can only shrink the candidates.
+    std::vector<const Slots*> lists;
     for (size_t i = 0; i + 1 < word.size(); ++i) {
-        const Ranks* list = Listed(Pair(word[i], word[i + 1]));
+        const bool run = i + 2 < word.size() && Ascii3(&word[i]);
+        if (!run && i > 0 && Ascii3(&word[i - 1]))
+            continue;  // the last pair of a run of three is in the run's list
+        const Slots* list = Listed(run ? Triple(&word[i]) : Pair(word[i], word[i + 1]));
         if (!list)
             return {};
         lists.push_back(list);
     }
-    std::sort(lists.begin(), lists.end(), [](const Ranks* a, const Ranks* b) { return a->size() < b->size(); });
-    Ranks candidates = *lists.front();
+    // A word of one pair, or of one ASCII run of three, is its list.
+    const bool exact = word.size() == 2 || (word.size() == 3 && Ascii3(word.data()));
+    std::sort(lists.begin(), lists.end(), [](const Slots* a, const Slots* b) { return a->size() < b->size(); });
+    Slots candidates = *lists.front();
     for (size_t i = 1; i < lists.size() && !candidates.empty(); ++i)
         candidates = Both(candidates, *lists[i]);
-    if (word.size() > 2)
-        std::erase_if(candidates, [&](std::uint32_t rank) { return !Holds(rank, word); });
+    if (!exact)
+        std::erase_if(candidates, [&](std::uint32_t slot) { return !Holds(slot, word); });
     return candidates;
 }
 
 std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words) const
 {
-    std::vector<Ranks> perWord;
+    std::vector<std::int64_t> rowids;
+    std::vector<Slots> perWord;
     for (const QString& word : words) {
         if (!word.isEmpty())
             perWord.push_back(Matching(Folded(word)));
     }
-    Ranks ranks;
-    if (perWord.empty()) {
-        ranks.resize(rowids_.size());
-        std::iota(ranks.begin(), ranks.end(), 0u);
-    } else {
-        std::sort(perWord.begin(), perWord.end(), [](const Ranks& a, const Ranks& b) { return a.size() < b.size(); });
-        ranks = std::move(perWord.front());
-        for (size_t i = 1; i < perWord.size() && !ranks.empty(); ++i)
-            ranks = Both(ranks, perWord[i]);
+    if (perWord.empty())
+        return rowidByRank_;
+    std::sort(perWord.begin(), perWord.end(), [](const Slots& a, const Slots& b) { return a.size() < b.size(); });
+    Slots found = std::move(perWord.front());
+    for (size_t i = 1; i < perWord.size() && !found.empty(); ++i)
+        found = Both(found, perWord[i]);
+    // Newest first without sorting: each live match marks its place in the order, and the
+    // marks are read in order.
+    std::vector<std::uint64_t> marks((order_.size() + 63) / 64);
+    size_t count = 0;
+    for (std::uint32_t slot : found) {
+        const std::uint32_t rank = rank_[slot];
+        if (rank == kGone)
+            continue;
+        marks[rank / 64] |= std::uint64_t(1) << (rank % 64);
+        ++count;
     }
-    std::vector<std::int64_t> rowids;
-    rowids.reserve(ranks.size());
-    for (std::uint32_t rank : ranks)
-        rowids.push_back(rowids_[rank]);
+    rowids.reserve(count);
+    for (size_t word = 0; word < marks.size(); ++word) {
+        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
+            rowids.push_back(rowidByRank_[word * 64 + size_t(std::countr_zero(bits))]);
+    }
     return rowids;
 }

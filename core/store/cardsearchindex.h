@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -12,10 +14,15 @@
 // the word's own characters: ASCII letters without regard to case, every other character
 // as it is, "%" and "_" as themselves. A card matches a query when it matches every word.
 //
-// Each text is cut into its single UTF-16 units and its pairs of neighbouring units; the
-// index lists, for each of these pieces, the cards that hold it, newest receive time first.
-// A word of one unit is answered by its list alone, a word of two by the list of its pair;
-// a longer one by the cards on the lists of all its pairs, whose texts are then searched.
+// Each text is cut into its single UTF-16 units, its pairs of neighbouring units and its runs
+// of three ASCII characters; the index lists, for each of these pieces, the cards that hold
+// it. A word of one unit is answered by its list alone, a word of two (or three ASCII) by
+// the list of its pair (or run); a longer one by the cards on the lists of all its pieces,
+// whose texts are then searched.
+//
+// Cards follow changes one by one: a card keeps the slot it was added in, and a removed
+// card's slot stays on the lists, marked, until the removed outnumber the cards left and the
+// lists are made anew from the cards in memory.
 class TCardSearchIndex {
 public:
     static constexpr int kTexts = 6;
@@ -25,23 +32,53 @@ public:
         std::array<QString, kTexts> texts;
     };
 
-    // Replaces the index by these cards, in any order. Cards with the same receive time
-    // keep the order of their row ids.
+    // Replaces the index by these cards, in any order.
     void Build(std::vector<Card> cards);
+    // The cards of `gone` row ids leave the index (unknown ones are skipped), then `put`
+    // cards come in, each replacing the card of its row id if there is one.
+    void Update(std::vector<Card> put, const std::vector<std::int64_t>& gone);
     // The row ids of the cards that match every word (empty words are skipped), newest
-    // receive time first. Without words every card matches.
+    // receive time first, equal times by row id. Without words every card matches.
     std::vector<std::int64_t> Find(const QStringList& words) const;
-    qsizetype Size() const { return qsizetype(rowids_.size()); }
+    qsizetype Size() const { return qsizetype(order_.size()); }
 
 private:
-    using Ranks = std::vector<std::uint32_t>;
-    // The ranks (positions in receive-time order) of the cards that hold the word.
-    Ranks Matching(const std::u16string& word) const;
-    bool Holds(std::uint32_t rank, const std::u16string& word) const;
-    const Ranks* Listed(std::uint32_t piece) const;
+    using Slots = std::vector<std::uint32_t>;
+    // A card's folded texts, each ended by a 0.
+    struct Incoming {
+        std::int64_t rowid = 0;
+        std::int64_t receiveTime = 0;
+        std::u16string texts;
+    };
+    struct Entry {
+        std::int64_t rowid = 0;
+        std::int64_t receiveTime = 0;
+        size_t textStart = 0;  // in text_
+        size_t textSize = 0;
+        bool live = true;
+    };
+    static constexpr std::uint32_t kGone = ~std::uint32_t(0);
 
-    std::vector<std::int64_t> rowids_;        // by rank
-    std::vector<std::uint32_t> textStart_;    // by rank, into text_; one more at the end
-    std::u16string text_;                     // the folded texts of each card, each ended by a 0
-    std::unordered_map<std::uint32_t, Ranks> pieces_;
+    static Incoming IncomingOf(const Card& card);
+    void Clear();
+    std::uint32_t Add(const Incoming& in);
+    void Drop(std::int64_t rowid);
+    std::u16string_view TextsOf(const Entry& entry) const;
+    bool Newer(std::uint32_t a, std::uint32_t b) const;
+    // order_ from the live slots it holds and the new slots `added`; ranks to match.
+    void MergeOrder(Slots added);
+    // The slots (live or not, ascending) of the cards that hold the word.
+    Slots Matching(const std::u16string& word) const;
+    bool Holds(std::uint32_t slot, const std::u16string& word) const;
+    const Slots* Listed(std::uint64_t piece) const;
+
+    std::vector<Entry> entries_;  // by slot
+    std::u16string text_;         // the texts of every slot, in slot order
+    std::unordered_map<std::int64_t, std::uint32_t> slotOfRow_;  // live cards only
+    std::unordered_map<std::uint64_t, Slots> pieces_;
+    Slots order_;                              // the live slots, newest receive time first
+    std::vector<std::uint32_t> rank_;          // by slot: its place in order_, or kGone
+    std::vector<std::int64_t> rowidByRank_;    // by place in order_
+    std::vector<std::int64_t> timeByRank_;     // by place in order_
+    size_t dropped_ = 0;
 };

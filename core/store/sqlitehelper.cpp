@@ -92,6 +92,27 @@ int TSQLiteHelper::Close()
     return 0;
 }
 
+void TSQLiteHelper::SetRowChangeHook(RowChangeHook changed)
+{
+    std::lock_guard lock(mutex_);
+    rowChanged_ = std::move(changed);
+    if (!database_)
+        return;
+    if (!rowChanged_) {
+        sqlite3_update_hook(database_, nullptr, nullptr);
+        sqlite3_rollback_hook(database_, nullptr, nullptr);
+        return;
+    }
+    sqlite3_update_hook(
+        database_,
+        [](void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+            static_cast<TSQLiteHelper*>(self)->rowChanged_(table, rowid);
+        },
+        this);
+    sqlite3_rollback_hook(
+        database_, [](void* self) { static_cast<TSQLiteHelper*>(self)->rowChanged_(nullptr, 0); }, this);
+}
+
 int TSQLiteHelper::CreateTable(const QString& definition)
 {
     if (Exec(QStringLiteral("create table ") + definition + QStringLiteral(";")) != SQLITE_OK) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -67,6 +69,14 @@ public:
     // SQLite's text for the last failed statement.
     QString LastError() const;
 
+    // `changed` hears the table and row id of every row an INSERT, UPDATE or DELETE on the
+    // open connection changes, on the changing thread while the statement runs (SQLite's
+    // update hook): not rows that a DELETE without WHERE takes from a whole table, nor those
+    // a backup brings. A rollback, which undoes changes without naming them, is heard as a
+    // null table. It must not use this connection. An empty function ends it.
+    using RowChangeHook = std::function<void(const char* table, std::int64_t rowid)>;
+    void SetRowChangeHook(RowChangeHook changed);
+
 private:
     int OpenWith(const QString& path, int flags);
     int ExecLocked(const QString& sql, const TSqlParams* params);
@@ -77,4 +87,5 @@ private:
     QString lastError_;
     bool notOpen_ = true;
     TStatementCache statements_;
+    RowChangeHook rowChanged_;
 };

@@ -398,6 +398,57 @@ TEST_F(CardCacheTest, SearchFindsWhatLikeFindsOverTheSixColumns)
     }
 }
 
+// The index follows inserts, replacements and deletes row by row between searches; what the
+// cache then answers is what the sqlite3 shell's LIKE finds in the table the changes left.
+TEST_F(CardCacheTest, SearchAfterChangesFindsWhatLikeFinds)
+{
+    std::mt19937 random(3);
+    const QStringList pool = QStringLiteral("张 王 科 技 北 京 a B z 1 _ %").split(u' ');
+    const auto text = [&] {
+        QString t;
+        for (int k = int(random() % 6); k > 0; --k)
+            t += pool.at(qsizetype(random() % pool.size()));
+        return t;
+    };
+    int received = 1000;  // every card newer than the last: one order for both sides
+    const auto card = [&](int number) { return Card(QStringLiteral("c%1").arg(number), text(), text(), ++received); };
+    const QStringList queries{"z", "b", "zhang", "wang keji", QStringLiteral("张"), QStringLiteral("科技"), "_", "%",
+                              "a1", QStringLiteral("北京 z"), "zw", "kj"};
+    QStringList found;
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        QList<tagBrowcard_oParam> cards;
+        for (int i = 0; i < 200; ++i)
+            cards.append(card(i));
+        cache.InsertCards(cards);
+        int total = 0;
+        cache.SearchCards(total, 1, 20, "z");  // the index is read whole here, then follows
+        for (int round = 0; round < 8; ++round) {
+            QList<tagBrowcard_oParam> changed;
+            for (int k = 0; k < 10; ++k)
+                changed.append(card(int(random() % 260)));  // replaced, or new
+            cache.InsertCards(changed);
+            QStringList byId, byExchange;
+            for (int k = 0; k < 5; ++k) {
+                byId << QStringLiteral("c%1").arg(random() % 260);
+                byExchange << QStringLiteral("ex-c%1").arg(random() % 260);
+            }
+            cache.DeleteCardsByIds(byId, 0);
+            cache.DeleteCardsByIds(byExchange, 1);
+            cache.SearchCards(total, 1, 20, queries[round]);
+        }
+        for (const QString& q : queries) {
+            const auto cards = cache.SearchCards(total, 0, 0, q);
+            ASSERT_TRUE(cards.has_value());
+            found << QStringLiteral("q|") + Ids(cards).join(u',');
+        }
+    }
+    QString script;
+    for (const QString& q : queries)
+        script += LikeQuery(q);
+    EXPECT_EQ(found, Shell(FileOf("u1"), script).split(u'\n'));
+}
+
 // A search after inserting, replacing or deleting cards sees the change.
 TEST_F(CardCacheTest, SearchFollowsEveryChangeOfTheCards)
 {

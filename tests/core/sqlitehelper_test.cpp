@@ -123,4 +123,31 @@ TEST_F(SQLiteHelperTest, SaveToFileAndLoadFromFileCopyTheWholeDatabase)
     EXPECT_FALSE(QFile::exists(home_.Path() + "/absent.db")) << "loading never creates a file";
 }
 
+// What the card cache's search index relies on to follow the cards row by row.
+TEST_F(SQLiteHelperTest, TheRowChangeHookHearsChangedRowsAndRollbacks)
+{
+    TSQLiteHelper helper;
+    ASSERT_EQ(helper.Open(":memory:"), 0);
+    ASSERT_EQ(helper.CreateTable("t (k TEXT PRIMARY KEY, v INTEGER)"), 0);
+    ASSERT_EQ(helper.CreateTable("other (k TEXT)"), 0);
+    QStringList heard;
+    helper.SetRowChangeHook([&](const char* table, std::int64_t rowid) {
+        heard << (table ? QString::fromUtf8(table) + QString::number(rowid) : QStringLiteral("rollback"));
+    });
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("a"), 1}), 0);
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("b"), 2}), 0);
+    EXPECT_EQ(helper.Insert("insert into other values(?)", {QString("x")}), 0);
+    EXPECT_EQ(helper.Update("update t set v=? where k=?", {7, QString("a")}), 0);
+    EXPECT_EQ(helper.Delete("delete from t where k=?", {QString("b")}), 0);
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("a"), 3}), -1);
+    EXPECT_EQ(heard, (QStringList{"t1", "t2", "other1", "t1", "t2", "rollback"}));
+
+    heard.clear();
+    EXPECT_EQ(helper.Delete("delete from t"), 0);
+    EXPECT_EQ(heard, QStringList()) << "a whole table emptied at once is not told row by row";
+    helper.SetRowChangeHook({});
+    EXPECT_EQ(helper.Insert("insert into t values(?,?)", {QString("c"), 4}), 0);
+    EXPECT_EQ(heard, QStringList());
+}
+
 }  // namespace
