@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
@@ -38,13 +39,19 @@ QCoreApplication& App()
     return app;
 }
 
+// The main thread sleeps until an event comes, as the program's own event loop does: a
+// loop that polls without pause keeps a CPU busy that the connection's threads need, which on
+// a loaded machine cost our side, and only ours, a third of its rate. The timer wakes the
+// loop to look at the deadline.
 bool Pump(const std::function<bool()>& done, int ms = 30000)
 {
     const QDeadlineTimer deadline(ms);
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
