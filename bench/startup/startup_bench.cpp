@@ -1,0 +1,97 @@
+// Start-up of tesvoffice to its start window shown (data folder already laid out), against a
+// bare Qt Widgets program showing one window of the same size. A run ends when the program
+// has served a "quit" on its instance socket, which it reads only once its event loop runs,
+// after the start window was shown. Goal: at most 1.5 times the floor. Reported counters:
+// ours and floor in ms per start, and their ratio.
+#include "app/start/singleinstance.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+QProcessEnvironment Homes(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", dir.path());
+    env.insert("XDG_DATA_HOME", dir.path() + "/data");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+double ProgramStartMs(const QTemporaryDir& dir)
+{
+    const QString folder = dir.path() + "/data/tesvariData/tesvariper/";
+    QProcess p;
+    p.setProcessEnvironment(Homes(dir));
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(TESV_PROGRAM), {});
+    for (;;) {
+        QLocalSocket s;
+        s.connectToServer(TSingleInstance::ServerName(folder));
+        if (s.waitForConnected(50)) {
+            s.write("quit\n");
+            s.waitForBytesWritten(1000);
+            break;
+        }
+        if (p.state() == QProcess::NotRunning)
+            return -1;
+        QThread::usleep(500);
+    }
+    p.waitForFinished(30000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double FloorStartMs(const QTemporaryDir& dir)
+{
+    QProcess p;
+    p.setProcessEnvironment(Homes(dir));
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral(TESV_FLOOR), {});
+    p.waitForFinished(30000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void BM_StartWindowShown(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/data/tesvariData/tesvariper");
+    QFile ini(dir.path() + "/data/tesvariData/tesvariper/config.ini");
+    ini.open(QIODevice::WriteOnly);
+    ini.write("[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+    ini.close();
+    ProgramStartMs(dir);  // lays out the data folder: the runs measure a start with files present
+    double ours = 0, floor = 0;
+    for (auto _ : state) {
+        ours += ProgramStartMs(dir);
+        floor += FloorStartMs(dir);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["floor_ms"] = floor / n;
+    state.counters["ratio"] = ours / floor;
+    state.counters["goal_ratio"] = 1.5;
+}
+BENCHMARK(BM_StartWindowShown)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
