@@ -100,6 +100,13 @@ bool CtrlModifyPwd(const QString& oldpass, const QString& newpass)
     return facade::Flag(m);
 }
 
+int CtrlGetMobileok(const QString& mobile, int type, const QString& authcode)
+{
+    With<TGetMobileokMethod> m;
+    m.request = {mobile, type, authcode};
+    return facade::Code(m);
+}
+
 std::unique_ptr<tagSendPassauthcodeParam> CtrlSendPassauthcode(const QString& aid, int authmode)
 {
     With<TSendPassauthcodeMethod> m;

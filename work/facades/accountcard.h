@@ -21,6 +21,9 @@ std::unique_ptr<tagGetUserInfoParam> CtrlGetUserinfo();
 bool CtrlUserNameCheck(const QString& username);
 bool CtrlModifyuser(const QString& username, const QString& password);
 bool CtrlModifyPwd(const QString& oldpass, const QString& newpass);
+// Whether the SMS of a registration (type 0), recovery (1) or binding (2) has arrived: the
+// service's code, -404505 when the request failed.
+int CtrlGetMobileok(const QString& mobile, int type, const QString& authcode);
 std::unique_ptr<tagSendPassauthcodeParam> CtrlSendPassauthcode(const QString& aid, int authmode);
 bool CtrlAuthcodemodipass(const QString& aid, const QString& newpass);
 bool CtrlSetPhoto(const QString& photo);

@@ -1,0 +1,131 @@
+#include "shell/account/bindmobile.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/richtext.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/accountcard.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kYaHei = QStringLiteral("微软雅黑");
+const QString kTahoma = QStringLiteral("Tahoma");
+constexpr QColor kCodeBlue{0, 128, 192};
+constexpr QColor kCodeRed{225, 73, 30};
+constexpr QColor kViewColour{249, 249, 249};
+
+}  // namespace
+
+TfrmBindMobile::TfrmBindMobile(QWidget* owner) : TBaseForm(owner)
+{
+    resize(334, 220);
+    panel3_ = new QWidget(this);
+    panel3_->setGeometry(rect());
+    boxlook::Paint(panel3_, kViewColour);
+    auto* column = new QVBoxLayout(panel3_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    richEditURL1_ = new TRichEditURL(panel3_);
+    richEditURL1_->setReadOnly(true);
+    richEditURL1_->setFrameShape(QFrame::NoFrame);
+    richEditURL1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette p = richEditURL1_->palette();
+    p.setColor(QPalette::Base, kViewColour);
+    richEditURL1_->setPalette(p);
+    connect(richEditURL1_, &TRichEditURL::OnURLClick, this, &TfrmBindMobile::RichEditURL1URLClick);
+
+    panel2_ = new QWidget(panel3_);
+    panel2_->setFixedHeight(40);
+    boxlook::Paint(panel2_, QColor(79, 129, 189));
+    button1_ = new TButtonLabel(panel2_);
+    button1_->setGeometry((334 - 90) / 2, 5, 90, 30);
+
+    column->addWidget(richEditURL1_, 1);
+    column->addWidget(panel2_);
+
+    LoadTexts();
+    timer2_.setInterval(10);
+    timer2_.setSingleShot(true);
+    connect(&timer2_, &QTimer::timeout, this, &TfrmBindMobile::RequestBindCode);
+    timer2_.start();
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmBindMobile::~TfrmBindMobile() = default;
+
+void TfrmBindMobile::LoadTexts()
+{
+    setWindowTitle(LoadResText(415));
+    button1_->SetCaption(LoadResText(100));
+    SetTitle(windowTitle());
+}
+
+void TfrmBindMobile::RequestBindCode()
+{
+    timer2_.stop();
+    std::unique_ptr<tagBindMobileParam> reply;
+    RunBehindWait(this, LoadResText(109), [&reply] { reply = CtrlBindMobile(QString(), 1); });
+    if (!reply) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    authCode_ = reply->authcode;
+    ShowBindText(LoadResText(587), reply->authcode, reply->sendmobile);
+    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kYaHei, 12, Qt::black);
+    AppendRichLink(richEditURL1_, LoadResText(588), kTahoma, 10);
+    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kTahoma, 8, Qt::black);
+}
+
+void TfrmBindMobile::ShowBindText(const QString& format, const QString& code, const QString& gateway)
+{
+    richEditURL1_->clear();
+    const QString first = code.left(3);
+    const QString second = code.size() > 3 ? code.mid(3, 4) : QString();
+    const QString third = code.size() > 7 ? code.mid(7) : QString();
+
+    const qsizetype s1 = format.indexOf(QLatin1StringView("%s"));
+    const qsizetype s2 = s1 < 0 ? -1 : format.indexOf(QLatin1StringView("%s"), s1 + 2);
+    const QString head = s1 < 0 ? format : format.left(s1);
+    const QString middle = s1 < 0 ? QString() : format.mid(s1 + 2, s2 < 0 ? -1 : s2 - s1 - 2);
+    const QString tail = s2 < 0 ? QString() : format.mid(s2 + 2);
+
+    auto run = [this](const QString& text, int size, const QColor& colour, bool bold) {
+        if (!text.isEmpty())
+            AppendRichTextStyled(richEditURL1_, text, kYaHei, size, colour, bold);
+    };
+    run(head, 10, Qt::black, false);
+    run(first, 12, kCodeBlue, false);
+    run(second, 12, kCodeRed, false);
+    run(third, 12, kCodeBlue, false);
+    run(middle, 10, Qt::black, false);
+    run(gateway.left(3), 12, kCodeBlue, false);
+    run(gateway.mid(3), 12, kCodeBlue, true);
+    run(tail, 10, Qt::black, false);
+}
+
+void TfrmBindMobile::RichEditURL1URLClick(const QString&)
+{
+    int code = kResultRequestFailed;
+    const QString authCode = authCode_;
+    RunBehindWait(this, LoadResText(109), [&code, authCode] { code = CtrlGetMobileok(QString(), 2, authCode); });
+    if (code == kResultRequestFailed) {
+        ShowInfoBox(this, QString(), LoadResText(589), 0);
+        return;
+    }
+    if (code != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(146), 0);
+    done(1);
+}

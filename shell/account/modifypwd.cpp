@@ -1,0 +1,139 @@
+#include "shell/account/modifypwd.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/accountcard.h"
+#include "work/facades/passwordchange.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinPassword = 6;
+constexpr int kGroupMargin = 10;
+constexpr int kFieldGap = 8;
+constexpr int kEditWidth = 180;
+constexpr int kRowTop = 22;
+constexpr int kRowStep = 36;
+
+}  // namespace
+
+TfrmModifyPwd::TfrmModifyPwd(QWidget* owner) : TBaseForm(owner)
+{
+    resize(360, 196);
+    auto* content = new QWidget(this);
+    content->setGeometry(rect());
+    boxlook::Paint(content, QColor(240, 240, 240));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    panel2_ = new QWidget(content);
+    groupBox1_ = new QGroupBox(panel2_);
+    groupBox1_->setGeometry(kGroupMargin, 6, 360 - 2 * kGroupMargin, 196 - 41 - 12);
+    label1_ = new QLabel(groupBox1_);
+    label2_ = new QLabel(groupBox1_);
+    label3_ = new QLabel(groupBox1_);
+    editOld_ = new QLineEdit(groupBox1_);
+    editPwd_ = new QLineEdit(groupBox1_);
+    editPwdConfirm_ = new QLineEdit(groupBox1_);
+    for (QLabel* l : {label1_, label2_, label3_}) {
+        l->setTextFormat(Qt::PlainText);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (QLineEdit* e : {editOld_, editPwd_, editPwdConfirm_}) {
+        e->setEchoMode(QLineEdit::Password);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        e->setPalette(p);
+    }
+
+    panel1_ = new QWidget(content);
+    panel1_->setFixedHeight(41);
+    boxlook::Paint(panel1_, boxlook::kButtonPanel);
+    button1_ = new TButtonLabel(panel1_);
+    button1_->setGeometry((360 - 85) / 2, 6, 85, 28);
+    connect(button1_, &TButtonLabel::OnClick, this, &TfrmModifyPwd::Button1Click);
+
+    column->addWidget(panel2_, 1);
+    column->addWidget(panel1_);
+    LoadTexts();
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmModifyPwd::~TfrmModifyPwd() = default;
+
+void TfrmModifyPwd::LoadTexts()
+{
+    setWindowTitle(LoadResText(134));
+    SetTitle(windowTitle());
+    button1_->SetCaption(LoadResText(604));
+    label1_->setText(LoadResText(660));
+    label2_->setText(LoadResText(661));
+    label3_->setText(LoadResText(662));
+    editPwd_->setPlaceholderText(LoadResText(579));
+    editPwd_->setToolTip(LoadResText(579));
+    editPwdConfirm_->setPlaceholderText(LoadResText(663));
+    editPwdConfirm_->setToolTip(LoadResText(663));
+    PlaceFields();
+}
+
+// The captions' column is as wide as the longest caption of the language, so none is cut; the
+// edits take the rest of the row.
+void TfrmModifyPwd::PlaceFields()
+{
+    int captionWidth = 0;
+    for (QLabel* l : {label1_, label2_, label3_})
+        captionWidth = std::max(captionWidth, l->fontMetrics().horizontalAdvance(l->text()) + 2);
+    const int rowWidth = groupBox1_->width() - 2 * kFieldGap;
+    const int editWidth = std::max(kEditWidth, rowWidth - captionWidth - kFieldGap);
+    captionWidth = std::min(captionWidth, rowWidth - editWidth - kFieldGap);
+    int top = kRowTop;
+    const QList<QPair<QLabel*, QLineEdit*>> rows{{label1_, editOld_}, {label2_, editPwd_}, {label3_, editPwdConfirm_}};
+    for (const auto& [label, edit] : rows) {
+        label->setGeometry(kFieldGap, top, captionWidth, 24);
+        edit->setGeometry(kFieldGap + captionWidth + kFieldGap, top, editWidth, 24);
+        top += kRowStep;
+    }
+}
+
+void TfrmModifyPwd::Button1Click()
+{
+    auto refuse = [this](int text, QLineEdit* focus) {
+        ShowInfoBox(this, QString(), LoadResText(text), 0);
+        focus->setFocus();
+    };
+    if (editOld_->text().size() < kMinPassword)
+        return refuse(579, editOld_);
+    if (editPwd_->text().size() < kMinPassword)
+        return refuse(579, editPwd_);
+    if (editPwd_->text() != editPwdConfirm_->text())
+        return refuse(593, editPwdConfirm_);
+
+    const QString oldpass = editOld_->text();
+    const QString newpass = editPwd_->text();
+    bool ok = false;
+    RunBehindWait(this, LoadResText(110), [&ok, oldpass, newpass] {
+        ok = CtrlModifyPwd(oldpass, newpass);
+        if (ok)
+            AdoptChangedPassword(newpass);
+    });
+    if (ok) {
+        ShowInfoBox(this, QString(), LoadResText(146), 0);
+        close();
+        return;
+    }
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}

@@ -1,0 +1,432 @@
+#include "shell/account/userinfo.h"
+
+#include "core/base/globals.h"
+#include "core/base/log.h"
+#include "core/base/textutil.h"
+#include "core/data/userinfo.h"
+#include "core/picture/picture.h"
+#include "core/picture/stretchdraw.h"
+#include "core/store/accountstore.h"
+#include "core/store/storeerror.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/account/bindmobile.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/boxes/inputbox.h"
+#include "shell/boxes/multinputbox.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/setphoto/setphoto.h"
+#include "work/threads/getuserinfothread.h"
+
+#include <QBuffer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kPhotoSide = 110;
+constexpr QColor kButtonColour{181, 184, 186};
+constexpr QColor kValueColour{0, 0, 255};
+
+QLabel* Caption(QWidget* parent, const QRect& geometry)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+QLabel* Value(QWidget* parent, QPoint at)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kValueColour);
+    l->setPalette(p);
+    l->move(at);
+    l->hide();
+    return l;
+}
+
+TButtonLabel* Button(QWidget* parent, const QRect& geometry)
+{
+    auto* b = new TButtonLabel(parent);
+    b->setGeometry(geometry);
+    b->setCursor(Qt::PointingHandCursor);
+    b->SetMinWidth(68);
+    b->SetAutoSizeEx(true);
+    boxlook::Paint(b, kButtonColour);
+    return b;
+}
+
+// A value label shows its whole text; when the row has no room for it, the text is elided and
+// whole in the tooltip.
+void SetValue(QLabel* label, const QString& text, int right)
+{
+    const int room = right - label->x();
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+    label->resize(std::min(room, label->fontMetrics().horizontalAdvance(shown) + 4), label->fontMetrics().height() + 2);
+}
+
+QImage DefaultPhoto()
+{
+    QImage photo(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    QPainter p(&photo);
+    const QImage picture = LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTUSERPHOTO"));
+    StretchDrawGraphic(p, 0, 0, kPhotoSide, kPhotoSide, picture, Qt::white);
+    return photo;
+}
+
+}  // namespace
+
+QString MobileDisplayText(const QString& account)
+{
+    const qsizetype dash = account.indexOf(u'-');
+    return dash < 0 ? account : account.mid(dash + 1);
+}
+
+TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(352, 278);
+    groupBox1_ = new QGroupBox(this);
+    groupBox1_->setGeometry(10, 10, 352 - 20, 278 - 20);
+    // Only a click on the frame's own margin sets the user name, not one on the box's contents.
+    groupBox1_->setAttribute(Qt::WA_NoMousePropagation);
+    label1_ = Caption(groupBox1_, QRect(3, 7, 56, 32));
+    labqohao_ = Value(groupBox1_, QPoint(64, 16));
+    btnqohao_ = Button(groupBox1_, QRect(64, 47, 74, 26));
+    label4_ = Caption(groupBox1_, QRect(3, 85, 56, 35));
+    labmobile_ = Value(groupBox1_, QPoint(64, 96));
+    btnmobile_ = Button(groupBox1_, QRect(65, 122, 74, 26));
+    label5_ = Caption(groupBox1_, QRect(3, 165, 56, 37));
+    labemail_ = Value(groupBox1_, QPoint(64, 177));
+    btnemail_ = Button(groupBox1_, QRect(65, 204, 74, 26));
+
+    panel1_ = new QWidget(groupBox1_);
+    panel1_->setGeometry(218, 15, kPhotoSide + 2, kPhotoSide + 2);
+    boxlook::Paint(panel1_, Qt::black);
+    image1_ = new QLabel(panel1_);
+    image1_->setGeometry(1, 1, kPhotoSide, kPhotoSide);
+    image1_->setScaledContents(true);
+    image1_->setPixmap(QPixmap::fromImage(DefaultPhoto()));
+
+    label3_ = new QLabel(groupBox1_);
+    label3_->setTextFormat(Qt::PlainText);
+    label3_->setGeometry(224, 130, 100, 23);
+    label3_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label3_->setWordWrap(true);
+    label3_->setCursor(Qt::PointingHandCursor);
+    label3_->setFont(labqohao_->font());
+    label3_->setPalette(labqohao_->palette());
+    label3_->installEventFilter(this);
+
+    connect(btnqohao_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
+    connect(btnmobile_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
+    connect(btnemail_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnemailClick);
+    LoadTexts();
+}
+
+TfmUserinfo::~TfmUserinfo() = default;
+
+void TfmUserinfo::LoadTexts()
+{
+    label1_->setText(LoadResText(569));
+    label4_->setText(LoadResText(570));
+    label5_->setText(LoadResText(571));
+    SetValue(labqohao_, LoadResText(572), panel1_->x() - 4);
+    SetValue(labmobile_, LoadResText(573), panel1_->x() - 4);
+    SetValue(labemail_, LoadResText(573), panel1_->x() - 4);
+    btnqohao_->SetCaption(LoadResText(574));
+    btnmobile_->SetCaption(LoadResText(415));
+    btnemail_->SetCaption(LoadResText(416));
+    label3_->setText(LoadResText(139));
+    // Captions of the other languages need more room than their column: the column's text is
+    // then elided, whole in the tooltip.
+    for (QLabel* l : {label1_, label4_, label5_})
+        l->setToolTip(l->fontMetrics().horizontalAdvance(l->text()) > l->width() ? l->text() : QString());
+}
+
+void TfmUserinfo::Reload()
+{
+    LoadPhoto();
+    LoadUserInfo();
+}
+
+void TfmUserinfo::LoadPhoto()
+{
+    const tagLoginParam user = g_UserInfo.Get();
+    if (user.userid.isEmpty())
+        return;
+    QString photo;
+    try {
+        photo = DbUserGetPhoto(user.aid);
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("user photo not read: %1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    if (photo.isEmpty())
+        return;
+    QByteArray bytes = Base64Decode(photo.toLatin1());
+    if (bytes.isEmpty())
+        return;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    const QImage picture = LoadGraphicFromStream(stream);
+    if (picture.isNull())
+        return;
+    QImage shown(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter p(&shown);
+    StretchDrawGraphic(p, 0, 0, kPhotoSide, kPhotoSide, picture, Qt::white);
+    p.end();
+    image1_->setPixmap(QPixmap::fromImage(shown));
+}
+
+std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b)
+{
+    auto record = std::make_shared<tagGetUserInfoPar>();
+    record->texta = a;
+    record->textb = b;
+    auto thread = std::make_shared<TGetUserInfoThread>(op, record);
+    WaitBoxRun run;
+    run.text = LoadResText(op == 0 ? 109 : 110);
+    if (!RunOperation(thread, run))
+        return nullptr;
+    return record;
+}
+
+bool TfmUserinfo::Submit(int op, const QString& a, const QString& b)
+{
+    const auto record = RunUserOp(op, a, b);
+    if (record && record->result != 0)
+        return true;
+    Box(ErrorCodeText(LastMethodResult));
+    ReloginIfSessionExpired();
+    return false;
+}
+
+void TfmUserinfo::Box(const QString& text, const QString& caption)
+{
+    ShowInfoBox(this, caption, text, 0);
+}
+
+void TfmUserinfo::LoadUserInfo()
+{
+    const auto record = RunUserOp(0, QString());
+    if (!record || !record->userinfo) {
+        Box(LoadResText(575));
+        ReloginIfSessionExpired();
+        return;
+    }
+    const tagGetUserInfoParam& reply = *record->userinfo;
+    userName_ = reply.username;
+    mobileAccount_ = reply.mobiles.isEmpty() ? QString() : reply.mobiles.first();
+    mail_ = reply.mails.isEmpty() ? QString() : reply.mails.first();
+    ShowUserName();
+    ShowMobile();
+    ShowMail();
+}
+
+void TfmUserinfo::ShowUserName()
+{
+    const int right = panel1_->x() - 4;
+    if (userName_.isEmpty()) {
+        SetValue(labqohao_, LoadResText(572), right);
+        btnqohao_->SetCaption(LoadResText(574));
+        btnqohao_->show();
+    } else {
+        SetValue(labqohao_, userName_, right);
+        btnqohao_->hide();
+    }
+    labqohao_->show();
+}
+
+void TfmUserinfo::ShowMobile()
+{
+    const bool none = mobileAccount_.isEmpty();
+    SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), panel1_->x() - 4);
+    btnmobile_->SetCaption(LoadResText(none ? 415 : 417));
+    mobileTag_ = none ? 1 : 0;
+    btnmobile_->show();
+    labmobile_->show();
+}
+
+void TfmUserinfo::ShowMail()
+{
+    const bool none = mail_.isEmpty();
+    SetValue(labemail_, none ? LoadResText(573) : mail_, panel1_->x() - 4);
+    btnemail_->SetCaption(LoadResText(none ? 416 : 417));
+    mailTag_ = none ? 1 : 0;
+    btnemail_->show();
+    labemail_->show();
+}
+
+void TfmUserinfo::btnmobileClick()
+{
+    if (mobileTag_ == 1)
+        BindMobile();
+    else
+        UnbindMobile();
+}
+
+void TfmUserinfo::btnemailClick()
+{
+    if (mailTag_ == 1)
+        BindMail();
+    else
+        UnbindMail();
+}
+
+void TfmUserinfo::BindMobile()
+{
+    TfrmBindMobile dialog(this);
+    if (dialog.exec() == 1)
+        LoadUserInfo();
+}
+
+void TfmUserinfo::UnbindMobile()
+{
+    QString password;
+    {
+        TfrmInputBox box(this);
+        box.SetPasswordMode(1);
+        box.SetTexts(LoadResText(460), QString());
+        if (box.exec() != 1)
+            return;
+        password = box.GetText();
+    }
+    if (password.isEmpty())
+        return Box(LoadResText(576));
+    if (!Submit(1, mobileAccount_, password))
+        return;
+    mobileAccount_.clear();
+    ShowMobile();
+    Box(LoadResText(146));
+}
+
+void TfmUserinfo::UnbindMail()
+{
+    QString password;
+    {
+        TfrmInputBox box(this);
+        box.SetPasswordMode(1);
+        box.SetTexts(LoadResText(460), QString());
+        if (box.exec() != 1)
+            return;
+        password = box.GetText();
+    }
+    if (password.isEmpty())
+        return Box(LoadResText(576));
+    if (password.size() <= 5)
+        return Box(LoadResText(579));
+    if (!Submit(3, mail_, password))
+        return;
+    mail_.clear();
+    ShowMail();
+    Box(LoadResText(146));
+}
+
+void TfmUserinfo::BindMail()
+{
+    QString address;
+    {
+        TfrmInputBox box(this);
+        box.SetTexts(LoadResText(580), QString());
+        if (box.exec() != 1)
+            return;
+        address = box.GetText();
+    }
+    if (address.isEmpty())
+        return Box(LoadResText(581));
+    if (!LooksLikeEmail(address))
+        return Box(LoadResText(582));
+    if (!Submit(4, address))
+        return;
+    Box(LoadResText(583));
+    OpenWebMailFor(address);
+}
+
+void TfmUserinfo::btnqohaoClick()
+{
+    QString name;
+    QString password;
+    {
+        TfrmMultInputBox box(this);
+        box.SetTexts(LoadResText(584), LoadResText(585));
+        box.SetPasswordMode(1);
+        if (box.exec() != 1)
+            return;
+        name = box.GetText1();
+        password = box.GetText2();
+    }
+    if (name.isEmpty())
+        return Box(LoadResText(581));
+    if (!IsValidUserName(name))
+        return Box(LoadResText(359), LoadResText(586));
+    if (password.size() <= 5)
+        return Box(LoadResText(579));
+    if (!Submit(5, name, password))
+        return;
+    userName_ = name;
+    ShowUserName();
+    Box(LoadResText(146));
+}
+
+void TfmUserinfo::Label3Click()
+{
+    EditPhoto();
+}
+
+void TfmUserinfo::EditPhoto()
+{
+    QByteArray jpeg;
+    {
+        TTfrmSetPhoto dialog(this);
+        if (dialog.exec() != 1)
+            return;
+        jpeg = dialog.ResultStream().data();
+    }
+    const QString photo = QString::fromLatin1(Base64Encode(jpeg));
+    if (!Submit(2, photo))
+        return;
+    const tagLoginParam user = g_UserInfo.Get();
+    if (user.userid.isEmpty())
+        return;
+    try {
+        DbUserSetPhoto(user.aid, photo);
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("user photo not stored: %1").arg(QString::fromUtf8(e.what())));
+    }
+    LoadPhoto();
+}
+
+void TfmUserinfo::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        btnqohaoClick();
+}
+
+bool TfmUserinfo::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label3_) {
+        if (e->type() == QEvent::Enter)
+            LinkLabelEnter(label3_);
+        else if (e->type() == QEvent::Leave)
+            LinkLabelLeave(label3_);
+        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            Label3Click();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

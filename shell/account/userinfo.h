@@ -1,0 +1,89 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class TButtonLabel;
+struct tagGetUserInfoPar;
+
+// The bare number of a mobile account written "00<code>-<number>": the text behind the first
+// "-", or the whole account when it has none.
+QString MobileDisplayText(const QString& account);
+
+// The personal-information page: the account's user name, bound mobile number and e-mail
+// address and its photo, with the actions to set the user name once, bind or unbind the mobile
+// number and the address, and change the photo. Every service call runs on an operation thread
+// behind the wait box; a record is read only after its thread has ended.
+class TfmUserinfo final : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmUserinfo(QWidget* owner = nullptr);
+    ~TfmUserinfo() override;
+
+    void LoadTexts();
+    // The photo from the local user table, then the information from the service.
+    void Reload();
+    void LoadPhoto();
+    void LoadUserInfo();
+
+    void btnqohaoClick();
+    void btnmobileClick();
+    void btnemailClick();
+    void Label3Click();
+
+    QString MobileAccount() const { return mobileAccount_; }
+    QString Mail() const { return mail_; }
+    QString UserName() const { return userName_; }
+
+    QLabel* Labqohao() const { return labqohao_; }
+    QLabel* Labmobile() const { return labmobile_; }
+    QLabel* Labemail() const { return labemail_; }
+    TButtonLabel* Btnqohao() const { return btnqohao_; }
+    TButtonLabel* Btnmobile() const { return btnmobile_; }
+    TButtonLabel* Btnemail() const { return btnemail_; }
+    int MobileTag() const { return mobileTag_; }
+    int MailTag() const { return mailTag_; }
+    QLabel* Image1() const { return image1_; }
+    QLabel* Label3() const { return label3_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    // Runs operation `op` with texts A and B; the record when it may be read, else null.
+    std::shared_ptr<tagGetUserInfoPar> RunUserOp(int op, const QString& a, const QString& b = {});
+    // Runs `op` and tells whether the service accepted it; on failure the result text shows and
+    // an expired session leads to a new login.
+    bool Submit(int op, const QString& a, const QString& b = {});
+    void Box(const QString& text, const QString& caption = {});
+    void BindMobile();
+    void UnbindMobile();
+    void BindMail();
+    void UnbindMail();
+    void EditPhoto();
+    void ShowMobile();
+    void ShowMail();
+    void ShowUserName();
+
+    QString mobileAccount_;
+    QString mail_;
+    QString userName_;
+    int mobileTag_ = 1;
+    int mailTag_ = 1;
+    QGroupBox* groupBox1_;
+    QLabel* label1_;
+    QLabel* labqohao_;
+    TButtonLabel* btnqohao_;
+    QLabel* label4_;
+    QLabel* labmobile_;
+    TButtonLabel* btnmobile_;
+    QLabel* label5_;
+    QLabel* labemail_;
+    TButtonLabel* btnemail_;
+    QWidget* panel1_;
+    QLabel* image1_;
+    QLabel* label3_;
+};

@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+#include <QBuffer>
+#include <QImage>
+
+class QLabel;
+class TButtonLabel;
+class TSetingSetPhoto;
+class TSetPhotoSide;
+
+// Picks a picture file, lets the user mark a square part of it with a movable, resizable frame
+// and shows that part as a 110 x 110 preview. Result 1 with a JPEG of the preview in
+// ResultStream, positioned at its start.
+class TTfrmSetPhoto final : public TBaseForm {
+    Q_OBJECT
+public:
+    static const QString kPictureFilter;
+
+    explicit TTfrmSetPhoto(QWidget* owner = nullptr);
+    ~TTfrmSetPhoto() override;
+
+    void LoadTexts();
+    // The preview of the display rectangle (l, t)-(r, b), taken from the source picture.
+    void UpdatePreview(int l, int t, int r, int b);
+
+    QBuffer& ResultStream() { return resultStream_; }
+    const QImage& DisplayBitmap() const { return displayBitmap_; }
+    const QImage& SourceBitmap() const { return sourceBitmap_; }
+    const QImage& Preview() const { return preview_; }
+    TSetPhotoSide* Canvas() const;
+    QWidget* Panel2() const { return panel2_; }
+    QLabel* Image1() const { return image1_; }
+    TButtonLabel* BitBtn1() const { return bitBtn1_; }
+    TButtonLabel* BitBtn2() const { return bitBtn2_; }
+
+private:
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BuildCropCanvas();
+    void PlaceSelection();
+
+    TSetingSetPhoto* cropComponent_ = nullptr;
+    QImage displayBitmap_;
+    QImage sourceBitmap_;
+    QImage preview_;
+    QByteArray sourceBytes_;
+    QByteArray resultBytes_;
+    QBuffer resultStream_;
+    QWidget* panel2_;
+    QLabel* image1_;
+    TButtonLabel* bitBtn1_;
+    TButtonLabel* bitBtn2_;
+};
