@@ -164,7 +164,7 @@ std::uint32_t TCardSearchIndex::Add(const Incoming& in)
 
 std::u16string_view TCardSearchIndex::TextsOf(const Entry& entry) const
 {
-    return std::u16string_view(text_).substr(entry.textStart, entry.textSize);
+    return std::u16string_view(text_.data() + entry.textStart, entry.textSize);
 }
 
 bool TCardSearchIndex::Newer(std::uint32_t a, std::uint32_t b) const
@@ -176,12 +176,49 @@ bool TCardSearchIndex::Newer(std::uint32_t a, std::uint32_t b) const
 
 void TCardSearchIndex::MergeOrder(Slots added)
 {
-    const auto newer = [this](std::uint32_t a, std::uint32_t b) { return Newer(a, b); };
-    std::sort(added.begin(), added.end(), newer);
-    // One pass over the old order, whose times and row ids are read in order beside it.
+    // The removed places leave, in place: a change of a few cards allocates nothing.
+    size_t kept = 0;
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (rank_[order_[i]] == kGone)
+            continue;
+        order_[kept] = order_[i];
+        rowidByRank_[kept] = rowidByRank_[i];
+        timeByRank_[kept] = timeByRank_[i];
+        ++kept;
+    }
+    order_.resize(kept);
+    rowidByRank_.resize(kept);
+    timeByRank_.resize(kept);
+    if (added.size() > kFewAdded) {
+        MergeMany(std::move(added));
+        return;
+    }
+    // Each new card goes to its place, found among the times and row ids kept in order.
+    for (std::uint32_t slot : added) {
+        const Entry& in = entries_[slot];
+        size_t low = 0, high = order_.size();
+        while (low < high) {
+            const size_t mid = (low + high) / 2;
+            const bool before = timeByRank_[mid] > in.receiveTime
+                                || (timeByRank_[mid] == in.receiveTime && rowidByRank_[mid] < in.rowid);
+            if (before)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        order_.insert(order_.begin() + std::ptrdiff_t(low), slot);
+        rowidByRank_.insert(rowidByRank_.begin() + std::ptrdiff_t(low), in.rowid);
+        timeByRank_.insert(timeByRank_.begin() + std::ptrdiff_t(low), in.receiveTime);
+    }
+    Rerank();
+}
+
+void TCardSearchIndex::MergeMany(Slots added)
+{
+    std::sort(added.begin(), added.end(), [this](std::uint32_t a, std::uint32_t b) { return Newer(a, b); });
     Slots order;
     std::vector<std::int64_t> rowids, times;
-    const size_t total = slotOfRow_.size();
+    const size_t total = order_.size() + added.size();
     order.reserve(total);
     rowids.reserve(total);
     times.reserve(total);
@@ -192,22 +229,24 @@ void TCardSearchIndex::MergeOrder(Slots added)
     };
     size_t next = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
-        const std::uint32_t slot = order_[i];
-        if (rank_[slot] == kGone)
-            continue;
         for (; next < added.size(); ++next) {
             const Entry& in = entries_[added[next]];
             if (in.receiveTime < timeByRank_[i] || (in.receiveTime == timeByRank_[i] && in.rowid > rowidByRank_[i]))
                 break;
             take(added[next], in.rowid, in.receiveTime);
         }
-        take(slot, rowidByRank_[i], timeByRank_[i]);
+        take(order_[i], rowidByRank_[i], timeByRank_[i]);
     }
     for (; next < added.size(); ++next)
         take(added[next], entries_[added[next]].rowid, entries_[added[next]].receiveTime);
     order_ = std::move(order);
     rowidByRank_ = std::move(rowids);
     timeByRank_ = std::move(times);
+    Rerank();
+}
+
+void TCardSearchIndex::Rerank()
+{
     rank_.resize(entries_.size(), kGone);
     for (size_t i = 0; i < order_.size(); ++i)
         rank_[order_[i]] = std::uint32_t(i);

@@ -67,6 +67,10 @@ private:
     bool Newer(std::uint32_t a, std::uint32_t b) const;
     // order_ from the live slots it holds and the new slots `added`; ranks to match.
     void MergeOrder(Slots added);
+    void MergeMany(Slots added);
+    void Rerank();
+    // Up to this many new cards are put in place one by one, more are merged in one pass.
+    static constexpr size_t kFewAdded = 64;
     // The slots (live or not, ascending) of the cards that hold the word.
     Slots Matching(const std::u16string& word) const;
     bool Holds(std::uint32_t slot, const std::u16string& word) const;
