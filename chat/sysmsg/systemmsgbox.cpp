@@ -1,0 +1,419 @@
+#include "chat/sysmsg/systemmsgbox.h"
+
+#include "chat/sysmsg/sysmsgitempanel.h"
+#include "chat/sysmsg/sysmsgtables.h"
+#include "core/base/globals.h"
+#include "core/base/log.h"
+#include "core/store/messagestore.h"
+#include "core/store/systemmsgstore.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/links/safelink.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/richtext.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/group.h"
+#include "work/threads/comdocthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPaneWidth = 480;
+
+void Fill(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+// A store that cannot be written leaves the row for later; the item goes from the box anyway.
+template <class Step>
+void InStore(const QString& what, Step step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("system messages: %1 not deleted: %2").arg(what, QString::fromUtf8(e.what())));
+    }
+}
+
+WaitBoxRun LoadingRun()
+{
+    WaitBoxRun run;
+    run.text = LoadResText(109);
+    return run;
+}
+
+}  // namespace
+
+TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(923, 545);
+    Fill(this, QColor(236, 241, 245));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* panel14 = new QFrame(this);
+    panel14->setFixedHeight(41);
+    Fill(panel14, QColor(184, 191, 197));
+    label1_ = new QLabel(panel14);
+    QFont titleFont(QStringLiteral("微软雅黑"));
+    titleFont.setPixelSize(13);
+    label1_->setFont(titleFont);
+    QPalette blue = label1_->palette();
+    blue.setColor(QPalette::WindowText, QColor(13, 111, 184));
+    label1_->setPalette(blue);
+    label1_->setAlignment(Qt::AlignCenter);
+    auto* bar = new QHBoxLayout(panel14);
+    bar->addWidget(label1_);
+    outer->addWidget(panel14);
+
+    auto* panel2 = new QFrame(this);
+    Fill(panel2, QColor(200, 202, 203));
+    auto* body = new QHBoxLayout(panel2);
+    body->setContentsMargins(10, 10, 10, 10);
+    body->setSpacing(0);
+    outer->addWidget(panel2, 1);
+
+    scrollBox1_ = new QScrollArea(panel2);
+    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    scrollBox1_->setWidgetResizable(true);
+    scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    items_ = new QWidget;
+    Fill(items_, Qt::white);
+    itemLayout_ = new QVBoxLayout(items_);
+    itemLayout_->setContentsMargins(0, 0, 0, 0);
+    itemLayout_->setSpacing(0);
+    itemLayout_->addStretch(1);
+    scrollBox1_->setWidget(items_);
+    Fill(scrollBox1_->viewport(), Qt::white);
+    items_->installEventFilter(this);
+    body->addWidget(scrollBox1_, 1);
+
+    panel3_ = new QWidget(panel2);
+    panel3_->setFixedWidth(kPaneWidth);
+    Fill(panel3_, Qt::white);
+    pages_ = new QStackedLayout(panel3_);
+    emptyPage_ = new QWidget(panel3_);
+    pages_->addWidget(emptyPage_);
+    richedtchatmsg_ = new TRichEditURL(panel3_);
+    richedtchatmsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont textFont(QStringLiteral("Tahoma"));
+    textFont.setPixelSize(16);
+    richedtchatmsg_->setFont(textFont);
+    // Another user's text: its links open only through the safe opener.
+    connect(richedtchatmsg_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
+    pages_->addWidget(richedtchatmsg_);
+    if (const SysMsgRequestPaneFactory& make = SysMsgRequestPaneMaker()) {
+        requestPane_ = make(panel3_);
+        requestPane_->OnRequest = [this](QObject* sender, int mode) { GroupRequestsChanged(sender, mode); };
+        pages_->addWidget(requestPane_->Widget());
+    }
+    if (const SysMsgDocumentPaneFactory& make = SysMsgDocumentPaneMaker()) {
+        documentPane_ = make(panel3_);
+        documentPane_->OnRequestText = [this](int code, const QString& docid) { DocumentActionDone(code, docid); };
+        pages_->addWidget(documentPane_->Widget());
+    }
+    panel3_->hide();
+    body->addWidget(panel3_);
+
+    popmnu_panelitem_ = new QMenu(this);
+    popmnu_panelitem_->addAction(LoadResText(539), this, [this] {
+        if (menuPanel_)
+            DeleteItem(menuPanel_);
+    });
+
+    SetMode(-1);
+}
+
+TfmSystemMsgBox::~TfmSystemMsgBox()
+{
+    // The pane frames go before the widgets they live in.
+    requestPane_.reset();
+    documentPane_.reset();
+}
+
+void TfmSystemMsgBox::SetMode(int kind)
+{
+    kind_ = kind;
+    label1_->setText(LoadResText(kind == -2 ? 928 : 389));
+}
+
+QList<TSysMsgItemPanel*> TfmSystemMsgBox::Panels() const
+{
+    QList<TSysMsgItemPanel*> panels;
+    for (int i = 0; i < itemLayout_->count(); ++i) {
+        if (auto* panel = qobject_cast<TSysMsgItemPanel*>(itemLayout_->itemAt(i)->widget()))
+            panels.append(panel);
+    }
+    return panels;
+}
+
+bool TfmSystemMsgBox::IsShown(const tagSystemMsgParam& item) const
+{
+    for (const TSysMsgItemPanel* panel : Panels()) {
+        const tagSystemMsgParam& shown = panel->Item();
+        if (shown.fromchat == 0 && item.fromchat == 0 && shown.msgtype == item.msgtype && shown.userid == item.userid)
+            return true;
+        if (shown.fromchat == 1 && item.fromchat == 1 && shown.chatid == item.chatid && shown.userid == item.userid)
+            return true;
+    }
+    return false;
+}
+
+void TfmSystemMsgBox::AddItems(QList<tagSystemMsgParam> items)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, items = std::move(items)] {
+            for (qsizetype i = items.size() - 1; i >= 0; --i) {
+                if (!IsShown(items[i]))
+                    AddPanel(items[i]);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
+{
+    // Newest first: the panel goes before the first older one.
+    const QList<TSysMsgItemPanel*> panels = Panels();
+    qsizetype at = 0;
+    while (at < panels.size() && panels[at]->Item().time >= item.time)
+        ++at;
+    auto* panel = new TSysMsgItemPanel(std::move(item), items_);
+    panel->OnOpen = [this](TSysMsgItemPanel* p) { OpenItem(p); };
+    panel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(panel, &QWidget::customContextMenuRequested, this, [this, panel](const QPoint& pos) {
+        menuPanel_ = panel;
+        popmnu_panelitem_->popup(panel->mapToGlobal(pos));
+    });
+    itemLayout_->insertWidget(int(at), panel);
+}
+
+void TfmSystemMsgBox::ShowPane(QWidget* page)
+{
+    pages_->setCurrentWidget(page);
+    panel3_->show();
+}
+
+void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
+{
+    const tagSystemMsgParam& item = panel->Item();
+    switch (const int category = ItemCategory(item.msgtype)) {
+    case 10:
+        OpenDocument(panel);
+        break;
+    case -1:
+        SetRichText(richedtchatmsg_, item.content);
+        ShowPane(richedtchatmsg_);
+        break;
+    case 1:
+    case 2:
+        ReloadRequests(category);
+        break;
+    default:
+        panel3_->hide();
+        RaiseRequestText(0, this, item.userid);
+        break;
+    }
+}
+
+void TfmSystemMsgBox::ReloadRequests(int mode)
+{
+    if (!requestPane_) {
+        WriteLog(QStringLiteral("system messages: no group request frame installed"));
+        ShowPane(emptyPage_);
+        return;
+    }
+    requestPane_->SetRequests({}, mode);
+    ShowPane(requestPane_->Widget());
+    QPointer<TfmSystemMsgBox> alive(this);
+    LastMethodResult = 0;
+    std::optional<QList<tagEnumApplyParam>> found;
+    RunBehindWait(this, LoadResText(109), [mode, &found] {
+        const FacadeList<tagEnumApplyParam> list = mode == 1 ? CtrlEnumApplyGroup(0, 0) : CtrlEnumInviteGroup(0, 0);
+        if (!list)
+            return;
+        found.emplace();
+        for (const auto& request : *list)
+            found->append(*request);
+    });
+    if (!alive)
+        return;
+    if (LastMethodResult != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+    }
+    if (requestPane_)
+        requestPane_->SetRequests(found.value_or(QList<tagEnumApplyParam>{}), mode);
+}
+
+std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const tagSystemMsgParam& item)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    tagAddcompanydocParam request;
+    request.docid = item.userid;
+    request.companyid = item.id2.trimmed();
+    record->request = request;
+    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpViewdocdetail, record);
+    if (!RunOperation(thread, LoadingRun()))
+        return nullptr;
+    auto* found = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&record->second);
+    if (!found || !*found)
+        return nullptr;
+    return std::shared_ptr<tagEnumcompanydocResults>(std::move(*found));
+}
+
+QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QString& docid,
+                                                                       const QString& companyid, bool& failed)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    tagEnumcompanydocflowParam request;
+    request.companyid = companyid;
+    request.docid = docid;
+    record->request = request;
+    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydocflow, record);
+    QList<tagEnumcompanydocflowResults> flows;
+    failed = !RunOperation(thread, LoadingRun());
+    if (failed)
+        return flows;
+    if (auto* found = std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second)) {
+        for (const auto& step : *found)
+            flows.append(*step);
+    }
+    return flows;
+}
+
+void TfmSystemMsgBox::OpenDocument(TSysMsgItemPanel* panel)
+{
+    if (!documentPane_) {
+        WriteLog(QStringLiteral("system messages: no document frame installed"));
+        ShowPane(emptyPage_);
+        return;
+    }
+    QPointer<TSysMsgItemPanel> item(panel);
+    QPointer<TfmSystemMsgBox> alive(this);
+    const tagSystemMsgParam request = panel->Item();
+    std::shared_ptr<tagEnumcompanydocResults> document = FetchDocument(request);
+    if (!alive)
+        return;
+    if (!document) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        return;
+    }
+    document->companyid = request.id2.trimmed();
+    if (document->status != 0 && document->flows.isEmpty()) {
+        bool failed = false;
+        document->flows = LoadDocumentFlows(document->docid.isEmpty() ? request.userid : document->docid,
+                                            document->companyid, failed);
+        if (!alive)
+            return;
+    }
+    // The pane shows the new document before the item lets the old one go.
+    documentPane_->ShowDoc(document);
+    if (item)
+        item->Document = document;
+    ShowPane(documentPane_->Widget());
+}
+
+void TfmSystemMsgBox::RemovePanel(TSysMsgItemPanel* panel)
+{
+    const tagSystemMsgParam& item = panel->Item();
+    InStore(QStringLiteral("notice"), [&] { DbSystemMsgDelete(item.userid, item.msgtype); });
+    itemLayout_->removeWidget(panel);
+    if (menuPanel_ == panel)
+        menuPanel_.clear();
+    panel->deleteLater();
+    panel->hide();
+}
+
+void TfmSystemMsgBox::RemovePanelsOfType(int type)
+{
+    const QList<TSysMsgItemPanel*> panels = Panels();
+    for (qsizetype i = panels.size() - 1; i >= 0; --i) {
+        if (panels[i]->Item().msgtype == type)
+            RemovePanel(panels[i]);
+    }
+}
+
+void TfmSystemMsgBox::RemoveItem(const QString& userId, int type)
+{
+    panel3_->hide();
+    const QList<TSysMsgItemPanel*> panels = Panels();
+    for (qsizetype i = panels.size() - 1; i >= 0; --i) {
+        if (panels[i]->Item().msgtype == type && panels[i]->Item().userid == userId) {
+            RemovePanel(panels[i]);
+            return;
+        }
+    }
+}
+
+void TfmSystemMsgBox::DeleteItem(TSysMsgItemPanel* panel)
+{
+    panel3_->hide();
+    if (panel->Item().fromchat == 1) {
+        const QString chatId = panel->Item().chatid;
+        InStore(QStringLiteral("message"), [&] { DbMsgDelete(QStringLiteral("systemid"), chatId); });
+        itemLayout_->removeWidget(panel);
+        panel->hide();
+        panel->deleteLater();
+        return;
+    }
+    RemovePanel(panel);
+}
+
+void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, int mode)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    if (!sender) {
+        RemovePanelsOfType(RequestModeToType(mode));
+        panel3_->hide();
+        return;
+    }
+    ReloadRequests(mode);
+}
+
+void TfmSystemMsgBox::DocumentActionDone(int code, const QString& docid)
+{
+    if (code == 1) {
+        for (TSysMsgItemPanel* panel : Panels()) {
+            if (panel->Document && panel->Document->docid == docid) {
+                RemovePanel(panel);
+                break;
+            }
+        }
+        panel3_->hide();
+    } else if (code == 5) {
+        panel3_->hide();
+    }
+}
+
+void TfmSystemMsgBox::ScrollBox1Click()
+{
+    panel3_->hide();
+}
+
+bool TfmSystemMsgBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the scroll box itself, not on an item.
+    if (watched == items_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !items_->childAt(mouse->position().toPoint()))
+            ScrollBox1Click();
+    }
+    return TfmBaseP::eventFilter(watched, event);
+}

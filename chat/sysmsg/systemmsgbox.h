@@ -1,0 +1,91 @@
+#pragma once
+#include "chat/sysmsg/sysmsgpanes.h"
+#include "records/chatrecords.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+class TRichEditURL;
+class TSysMsgItemPanel;
+
+// The pane frames come from the factories installed for them (sysmsgpanes.h); the box
+// destroys them before its own widgets.
+//
+// The chat box of the two pinned rows of the conversation list: system notices (-1) or the
+// company's document notices (-2). One panel per item, newest first, at the left; a click on an
+// item's title opens it in the detail pane at the right (the group request frame, the document
+// frame, or the text); a card notice is handed to the owner through OnRequestText(0, this,
+// card id).
+class TfmSystemMsgBox : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmSystemMsgBox(QWidget* owner = nullptr);
+    ~TfmSystemMsgBox() override;
+
+    // -1 "系统消息", -2 "单位消息".
+    void SetMode(int kind);
+    int Mode() const { return kind_; }
+
+    // Takes the items over; their panels appear once the event loop runs. An item whose
+    // notice (or system message) is shown already is dropped.
+    void AddItems(QList<tagSystemMsgParam> items);
+    // Removes the last panel of this type and user id with its stored row; hides the pane.
+    void RemoveItem(const QString& userId, int type);
+
+    void OpenItem(TSysMsgItemPanel* panel);
+    void ScrollBox1Click();
+    // Deletes the item: its panel, and its stored row (a notice) or stored message (a message of
+    // the system account).
+    void DeleteItem(TSysMsgItemPanel* panel);
+
+    // Reports of the pane frames.
+    void GroupRequestsChanged(QObject* sender, int mode);
+    void DocumentActionDone(int code, const QString& docid);
+
+    // The item panels from the top.
+    QList<TSysMsgItemPanel*> Panels() const;
+    bool IsShown(const tagSystemMsgParam& item) const;
+
+    QLabel* Label1() const { return label1_; }
+    QWidget* Panel3() const { return panel3_; }
+    TRichEditURL* TextView() const { return richedtchatmsg_; }
+    ISysMsgRequestPane* RequestPane() const { return requestPane_.get(); }
+    ISysMsgDocumentPane* DocumentPane() const { return documentPane_.get(); }
+    QMenu* ItemMenu() const { return popmnu_panelitem_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddPanel(tagSystemMsgParam item);
+    void ShowPane(QWidget* page);
+    void RemovePanel(TSysMsgItemPanel* panel);
+    void RemovePanelsOfType(int type);
+    void OpenDocument(TSysMsgItemPanel* panel);
+    void ReloadRequests(int mode);
+    std::shared_ptr<tagEnumcompanydocResults> FetchDocument(const tagSystemMsgParam& item);
+    QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid,
+                                                          bool& failed);
+
+    int kind_ = -1;
+    QLabel* label1_;
+    QScrollArea* scrollBox1_;
+    QWidget* items_;
+    QVBoxLayout* itemLayout_;
+    QWidget* panel3_;
+    QStackedLayout* pages_;
+    QWidget* emptyPage_;
+    TRichEditURL* richedtchatmsg_;
+    std::unique_ptr<ISysMsgRequestPane> requestPane_;
+    std::unique_ptr<ISysMsgDocumentPane> documentPane_;
+    QMenu* popmnu_panelitem_;
+    QPointer<TSysMsgItemPanel> menuPanel_;
+};
