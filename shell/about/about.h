@@ -1,0 +1,58 @@
+#pragma once
+#include <QDialog>
+
+class QLabel;
+class QFrame;
+
+// "v" and the client version without its last two parts ("4.5.0.8.11.100" gives "v4.5.0.8").
+QString AboutVersionText(const QString& clientVersion);
+
+// The about box: a title strip of its own that drags the box, the product picture, version,
+// owner line, the service's web site and a button that asks the service for a newer version.
+class TfrmAbout final : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr QColor kStripColour{13, 111, 184};
+    static constexpr QColor kFrameColour{18, 69, 107};
+    static constexpr QColor kBodyColour{240, 240, 240};
+
+    // Placed with its top-left corner at the owner's client point (105, 89); a caller that
+    // wants it centred moves it afterwards.
+    explicit TfrmAbout(QWidget* owner = nullptr);
+    ~TfrmAbout() override;
+
+    void LoadTexts();
+    // Asks the service whether a newer version exists and tells the user.
+    void Label1Click();
+    void Label3Click();
+
+    QFrame* PanelWndTitle() const { return panelWndTitle_; }
+    QLabel* LabelWndTitle() const { return labelWndTitle_; }
+    QLabel* Imagebtnclose() const { return imagebtnclose_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label3() const { return label3_; }
+    QLabel* Label4() const { return label4_; }
+    QLabel* Label5() const { return label5_; }
+    QLabel* Image3() const { return image3_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void PaintCloseButton(const QColor& colour);
+
+    QFrame* panelWndTitle_;
+    QLabel* image4_;
+    QLabel* labelWndTitle_;
+    QFrame* closePanel_;
+    QLabel* imagebtnclose_;
+    QWidget* panel1_;
+    QLabel* image2_;
+    QLabel* label5_;
+    QLabel* label4_;
+    QLabel* label3_;
+    QLabel* image3_;
+    QLabel* label1_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

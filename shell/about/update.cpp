@@ -1,0 +1,135 @@
+#include "shell/about/update.h"
+
+#include "core/base/log.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/links/safelink.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+constexpr int kWidth = 511;
+constexpr int kHeight = 309;
+constexpr int kStrip = 41;
+constexpr int kMargin = 20;
+
+QLabel* TextLabel(QWidget* parent, const QRect& geometry)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace
+
+TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kWidth, kHeight);
+    setFont(boxlook::YaHei(12));
+    auto* panel = new QWidget(this);
+    panel->setGeometry(0, 0, kWidth, kHeight - kStrip);
+    boxlook::Paint(panel, QColor(236, 241, 245));
+    const int inner = kWidth - 2 * kMargin;
+    label1_ = TextLabel(panel, QRect(kMargin, 12, inner, 24));
+    label1_->setFont(boxlook::YaHei(15));
+    label3_ = TextLabel(panel, QRect(kMargin, 40, inner, 36));
+    label2_ = TextLabel(panel, QRect(kMargin, 78, inner, 20));
+    label2_->setWordWrap(false);
+    QPalette link = label2_->palette();
+    link.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label2_->setPalette(link);
+    label2_->installEventFilter(this);
+    richEditUpdatecontent_ = new QTextBrowser(panel);
+    richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kHeight - kStrip - 104 - 10);
+    richEditUpdatecontent_->setReadOnly(true);
+    richEditUpdatecontent_->setOpenLinks(false);
+    richEditUpdatecontent_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* panel3 = new QWidget(this);
+    panel3->setGeometry(0, kHeight - kStrip, kWidth, kStrip);
+    boxlook::Paint(panel3, boxlook::kButtonPanel);
+    button1_ = new TButtonLabel(panel3);
+    button1_->setGeometry(kWidth - 2 * 100 - 30, 7, 100, 28);
+    button1_->SetAutoSizeEx(true);
+    button2_ = new TButtonLabel(panel3);
+    button2_->setGeometry(kWidth - 100 - 20, 7, 100, 28);
+    button2_->SetAutoSizeEx(true);
+    connect(button1_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button1Click);
+    connect(button2_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button2Click);
+
+    LoadTexts();
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmUpdate::~TfrmUpdate() = default;
+
+void TfrmUpdate::LoadTexts()
+{
+    setWindowTitle(LoadResText(487));
+    SetTitle(windowTitle());
+    label1_->setText(LoadResText(482));
+    label3_->setText(LoadResText(488));
+    button1_->SetCaption(LoadResText(489));
+    button2_->SetCaption(LoadResText(490));
+    // The two buttons keep their order at the right end of the strip, whatever their width.
+    button2_->move(kWidth - 20 - button2_->width(), button2_->y());
+    button1_->move(button2_->x() - 10 - button1_->width(), button1_->y());
+}
+
+void TfrmUpdate::Setup(const QString& headline, const QString& address, const QString& notes)
+{
+    label1_->setText(headline);
+    address_ = address;
+    const QString shown = label2_->fontMetrics().elidedText(address, Qt::ElideMiddle, label2_->width());
+    label2_->setText(shown);
+    label2_->setToolTip(shown == address ? QString() : address);
+    richEditUpdatecontent_->clear();
+    richEditUpdatecontent_->setPlainText(notes);
+}
+
+void TfrmUpdate::OpenDownloadAddress()
+{
+    const QUrl url(address_.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        OpenSafeLink(address_.trimmed()))
+        return;
+    WriteLog(QStringLiteral("update: download address refused: %1").arg(address_));
+    ShowInfoBox(this, QString(), LoadResText(144), 0);
+}
+
+void TfrmUpdate::Button1Click()
+{
+    OpenDownloadAddress();
+}
+
+void TfrmUpdate::Button2Click()
+{
+    done(2);
+}
+
+void TfrmUpdate::Label2Click()
+{
+    OpenDownloadAddress();
+}
+
+bool TfrmUpdate::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label2_) {
+        if (e->type() == QEvent::Enter)
+            setCursor(Qt::PointingHandCursor);
+        else if (e->type() == QEvent::Leave)
+            unsetCursor();
+        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            Label2Click();
+    }
+    return TBaseForm::eventFilter(obj, e);
+}

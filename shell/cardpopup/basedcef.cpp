@@ -1,0 +1,56 @@
+#include "shell/cardpopup/basedcef.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "work/threads/orgmethodthread.h"
+
+namespace {
+
+WaitBoxRun Loading()
+{
+    WaitBoxRun run;
+    run.text = LoadResText(109);
+    return run;
+}
+
+}  // namespace
+
+Tfmbasedcef::Tfmbasedcef(QWidget* owner) : TfmBaseP(owner) {}
+
+Tfmbasedcef::~Tfmbasedcef() = default;
+
+void Tfmbasedcef::ShowFailure()
+{
+    if (LastMethodResult == 0)
+        return;
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+std::unique_ptr<tagEnumcard_sParam> Tfmbasedcef::GetDefaultCard()
+{
+    auto record = std::make_shared<tagOrgParam>();
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDefaultCard, record);
+    std::unique_ptr<tagEnumcard_sParam> card;
+    if (RunOperation(thread, Loading())) {
+        if (auto* item = std::get_if<std::unique_ptr<tagEnumcard_sParam>>(&record->result))
+            card = std::move(*item);
+    }
+    ShowFailure();
+    return card;
+}
+
+bool Tfmbasedcef::RequestCardExchange(const QString& myCardId, const QString& peerCardId, int source)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textA = peerCardId;
+    record->textB = myCardId;
+    record->value = source;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kRequestExchange, record);
+    const bool accepted = RunOperation(thread, Loading()) && record->resultCode != 0;
+    ShowFailure();
+    return accepted;
+}

@@ -1,0 +1,43 @@
+#include "shell/cardpopup/shownewcard.h"
+
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/cardpopup/shownewcardframe.h"
+
+#include <QVBoxLayout>
+
+TfrmShowNewCard::TfrmShowNewCard(QWidget* owner) : TBaseForm(owner)
+{
+    resize(590, 522);
+    auto* panel1 = new QWidget(this);
+    panel1->setGeometry(rect());
+    boxlook::Paint(panel1, QColor(240, 244, 246));
+    auto* fill = new QVBoxLayout(panel1);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fmShowNewCard1_ = new TfmShowNewCard(panel1);
+    fill->addWidget(fmShowNewCard1_);
+    fmShowNewCard1_->OnRequest = [this](TFrameRequest& r) { OnCardRequest(r); };
+    SetTitle(LoadResText(378));
+    setWindowTitle(LoadResText(378));
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmShowNewCard::~TfrmShowNewCard() = default;
+
+void TfrmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode)
+{
+    fmShowNewCard1_->SetCard(cardXml, cardId, userId, mode);
+}
+
+void TfrmShowNewCard::ShowExchangeButton(bool show)
+{
+    fmShowNewCard1_->ShowExchangeButton(show);
+}
+
+void TfrmShowNewCard::OnCardRequest(TFrameRequest& request)
+{
+    if (request.code != 2)
+        return;
+    chatRecord_ = std::make_unique<tagOneSendMsgParam>(request.payload.Take<tagOneSendMsgParam>());
+    done(1);
+}

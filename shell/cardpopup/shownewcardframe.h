@@ -1,0 +1,45 @@
+#pragma once
+#include "shell/cardpopup/basedcef.h"
+
+class QLabel;
+class TButtonLabel;
+class ICardDetailView;
+
+// Another user's card with a button to chat with its owner and one to ask for an exchange.
+// The message button raises request 2 with a tagOneSendMsgParam for the owner.
+class TfmShowNewCard final : public Tfmbasedcef {
+    Q_OBJECT
+public:
+    explicit TfmShowNewCard(QWidget* owner = nullptr);
+    ~TfmShowNewCard() override;
+
+    // The card to show, its id and its owner's user id (no message button without one);
+    // `mode` 1 shows the sides side by side.
+    void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode);
+    void ShowExchangeButton(bool show);
+
+    void ButtonLabel1Click();
+    void ButtonLabel2Click();
+
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    // The card view of the cards area, or null while none is installed.
+    ICardDetailView* CardView() const { return cardView_; }
+    // The plain card text shown while no card view is installed.
+    QLabel* CardText() const { return cardText_; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void OpenChatWithOwner();
+
+    QString cardId_;
+    QString userId_;
+    QString cardXml_;
+    QWidget* panel1_;
+    TButtonLabel* buttonLabel1_;
+    TButtonLabel* buttonLabel2_;
+    ICardDetailView* cardView_ = nullptr;
+    QLabel* cardText_ = nullptr;
+};

@@ -1,0 +1,171 @@
+#include "core/net/serviceaddress.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/about/about.h"
+#include "shell/about/update.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/recordingopener.h"
+#include "tests/common/screenshot.h"
+#include "tests/shell/accountfixture.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ModalDriver;
+
+TEST(AboutVersion, DropsTheLastTwoParts)
+{
+    EXPECT_EQ(AboutVersionText("4.5.0.8.11.100"), "v4.5.0.8");
+    EXPECT_EQ(AboutVersionText("1.2"), "v");
+    EXPECT_EQ(AboutVersionText(""), "v");
+}
+
+class AboutTest : public AccountWindowFixture {};
+
+TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
+{
+    testsupport::RecordingOpener opener;
+    TfrmAbout about;
+    EXPECT_EQ(about.Label5()->text(), QStringLiteral("v4.5.0.8"));
+    const QString site = QStringLiteral("http://127.0.0.1:%1/").arg(standin.HttpPort());
+    EXPECT_EQ(about.Label3()->text(), site);
+    about.show();
+    QTest::mouseClick(about.Label3(), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl(site));
+}
+
+TEST_F(AboutTest, VersionCheckAnswers)
+{
+    struct Case {
+        const char* name;
+        QJsonObject script;
+        QString box;        // empty: the update dialog comes instead
+        QString address, notes;
+    };
+    const QString newer = QStringLiteral(R"({"returnCode":100,"returnValue":{"updateurl":"https://example.org/dl",)"
+                                         R"("updatecontent":"Faster.\nFewer faults."}})");
+    const Case cases[] = {
+        {"up to date", {{"reply", QJsonObject{{"returnCode", 0}}}}, LoadResText(448)},
+        {"newer version", {{"reply", QJsonDocument::fromJson(newer.toUtf8()).object()}}, "", "https://example.org/dl",
+         "Faster.\nFewer faults."},
+        {"newer without item", {{"reply", QJsonObject{{"returnCode", 100}}}}, ErrorCodeText(100)},
+        {"no answer", {{"drop", true}, {"times", 5}}, ErrorCodeText(-404505)},
+    };
+    ASSERT_EQ(ErrorCodeText(-404505), LoadResText(451));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        QJsonObject script = c.script;
+        script["path"] = "getconfigurl";
+        standin.Admin("script", QJsonDocument(script));
+        TfrmAbout about;
+        about.show();
+        ModalDriver driver;
+        QString headline, address, notes;
+        driver.AnswerWith<TfrmUpdate>([&](TfrmUpdate& u) {
+            headline = u.Label1()->text();
+            address = u.Address();
+            notes = u.RichEditUpdatecontent()->toPlainText();
+            QTest::mouseClick(u.Button2(), Qt::LeftButton);
+        });
+        QTest::mouseClick(about.Label1(), Qt::LeftButton);
+        if (c.box.isEmpty()) {
+            EXPECT_EQ(driver.Pending(), 0);
+            EXPECT_TRUE(Boxes().isEmpty());
+            EXPECT_EQ(headline, LoadResText(482));
+            EXPECT_EQ(address, c.address);
+            EXPECT_EQ(notes, c.notes);
+        } else {
+            EXPECT_EQ(driver.Pending(), 1);
+            EXPECT_EQ(Boxes(), QStringList{c.box});
+        }
+        standin.Admin("clear");
+    }
+    EXPECT_EQ(Bodies("getconfigurl").size(), 0) << "cleared after each case";
+}
+
+TEST_F(AboutTest, Screenshots)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmAbout about;
+        const QImage shot = testsupport::Screenshot(about, QStringLiteral("about_") + language);
+        ASSERT_EQ(shot.size(), QSize(372, 353));
+        EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), TfrmAbout::kFrameColour));
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(120, 2, 150, 36), TfrmAbout::kStripColour), 0.6);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(2, 330, 368, 20), TfrmAbout::kBodyColour), 0.95);
+        EXPECT_GE(about.Label1()->width(), about.Label1()->fontMetrics().horizontalAdvance(about.Label1()->text()));
+    }
+}
+
+class UpdateTest : public AccountWindowFixture {};
+
+TEST_F(UpdateTest, OnlyWebAddressesReachTheBrowserAndNothingIsDownloaded)
+{
+    struct Case {
+        QString address;
+        bool opens;
+    };
+    const Case cases[] = {{"http://example.org/setup.exe", true},
+                          {"https://example.org/download", true},
+                          {"file:///etc/passwd", false},
+                          {"javascript:alert(1)", false},
+                          {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        testsupport::RecordingOpener opener;
+        prompter.asked.clear();
+        TfrmUpdate update;
+        update.Setup(LoadResText(482), c.address, QStringLiteral("notes"));
+        update.show();
+        QTest::mouseClick(update.Button1(), Qt::LeftButton);
+        QTest::mouseClick(update.Label2(), Qt::LeftButton);
+        EXPECT_EQ(opener.opened.size(), c.opens ? 2u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(opener.opened[0], QUrl(c.address));
+        }
+        const QStringList refused{LoadResText(144), LoadResText(144)};
+        EXPECT_EQ(Boxes(), c.opens ? QStringList() : refused);
+        EXPECT_TRUE(update.isVisible());
+    }
+    QDirIterator files(home.Path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString f = files.next();
+        EXPECT_FALSE(f.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) << f.toStdString();
+    }
+}
+
+TEST_F(UpdateTest, LaterClosesWithTwo)
+{
+    TfrmUpdate update;
+    ModalDriver driver;
+    driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::mouseClick(u.Button2(), Qt::LeftButton); });
+    EXPECT_EQ(update.exec(), 2);
+}
+
+TEST_F(UpdateTest, Screenshots)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmUpdate update;
+        update.Setup(ErrorCodeText(100), QStringLiteral("https://example.org/download/tesvoffice-4.6.0.deb"),
+                     QStringLiteral("1. Faster start\n2. Fewer faults"));
+        const QImage shot = testsupport::Screenshot(update, QStringLiteral("update_") + language);
+        ASSERT_EQ(shot.size(), QSize(511 + 2, 309 + 42));
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 42, 18, 60), QColor(236, 241, 245)), 0.95);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(1, shot.height() - 40, 40, 38), QColor(212, 215, 212)), 0.95);
+        EXPECT_GE(update.Button1()->x() + update.Button1()->width(), 0);
+        EXPECT_LT(update.Button1()->geometry().right(), update.Button2()->x()) << "buttons do not overlap";
+    }
+}
+
+}  // namespace

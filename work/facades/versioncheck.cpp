@@ -1,0 +1,36 @@
+#include "work/facades/versioncheck.h"
+
+#include "core/net/serviceaddress.h"
+#include "service/account/accountmethods.h"
+#include "service/account/loginmethod.h"
+#include "service/account/serverconfig.h"
+#include "work/facade.h"
+
+#include <QUrl>
+
+TVersionCheck CheckClientVersion()
+{
+    tagConfigParam request;
+    request.version = ClientVersionText();
+    TGetConfigMethod method;
+    method.Params = &request;
+    TVersionCheck check;
+    check.code = facade::Perform(method).code;
+    if (check.code != kResultRequestFailed)
+        check.item = method.GetItem(0);
+    return check;
+}
+
+QString CurrentClientVersion()
+{
+    return ClientVersionText();
+}
+
+QString ServiceWebSite()
+{
+    if (const auto config = ServerConfig(); config && !config->weburl.isEmpty())
+        return config->weburl;
+    const QUrl service(ServerUrl());
+    return service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+               .toString() + QLatin1Char('/');
+}
