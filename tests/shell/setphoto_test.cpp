@@ -188,8 +188,10 @@ TEST_F(SetPhotoTest, CursorFollowsTheHandleUnderTheMouse)
     const Case cases[] = {{{145, 145}, Qt::SizeFDiagCursor}, {{145, 254}, Qt::SizeBDiagCursor},
                           {{199, 145}, Qt::SizeVerCursor},   {{254, 199}, Qt::SizeHorCursor},
                           {{200, 200}, Qt::SizeAllCursor},   {{20, 20}, Qt::ArrowCursor}};
+    QCoreApplication::processEvents();
     for (const Case& c : cases) {
-        QTest::mouseMove(canvas, c.at);
+        QMouseEvent move(QEvent::MouseMove, c.at, canvas->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(canvas, &move);
         EXPECT_EQ(canvas->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
     }
 }
