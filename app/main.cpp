@@ -3,6 +3,7 @@
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
+#include "cards/view/viewcarddetail.h"
 #include "core/base/paths.h"
 #include "core/data/languageid.h"
 #include "core/data/tdm.h"
@@ -60,6 +61,7 @@ int Run(int argc, char** argv)
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
     InstallCardFontSubstitutes();
+    RegisterCardDetailView();
 
     std::unique_ptr<TdmOtherTcp> tcp = CreateMessageConnection();
     TStartWindowParts parts;

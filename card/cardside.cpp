@@ -67,6 +67,8 @@ TCardSide::TCardSide()
 
 TCardSide::~TCardSide()
 {
+    if (card_ && card_->hostPanel_)
+        card_->hostPanel_->DetachSide(this);
     // All items leave the list and the selection in one pass: taken one by one, each would
     // search both lists, and a side of a few hundred thousand items would take seconds.
     if (card_)

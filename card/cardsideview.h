@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class TCardSide;
+
 // Pointer shapes a side asks its view for.
 enum class TCardCursor { Default, Hand, SizeNWSE, SizeWE, SizeNESW, SizeNS };
 
@@ -21,9 +23,15 @@ public:
     virtual void MoveView(int, int) {}
 };
 
-// The panel a card's sides are shown on: it takes the size the laid-out sides need.
+// The panel a card's sides are shown on: it takes the size the laid-out sides need, and it
+// hears of every side that comes onto it and goes, so that no view outlives its side.
 class ICardHostPanel {
 public:
     virtual ~ICardHostPanel() = default;
     virtual void SetPanelSize(int width, int height) = 0;
+    // The side now lies on this panel (added, or the panel was set on its card).
+    virtual void AttachSide(TCardSide*) {}
+    // The side leaves the panel (the panel was replaced, or the side is being destroyed and
+    // still holds its items).
+    virtual void DetachSide(TCardSide*) {}
 };

@@ -30,7 +30,17 @@ void TECard::SetReadOnly(bool on)
 
 void TECard::SetHostPanel(ICardHostPanel* panel)
 {
-    hostPanel_ = panel;
+    if (panel != hostPanel_) {
+        if (hostPanel_) {
+            for (TCardSide* side : sides_)
+                hostPanel_->DetachSide(side);
+        }
+        hostPanel_ = panel;
+        if (hostPanel_) {
+            for (TCardSide* side : sides_)
+                hostPanel_->AttachSide(side);
+        }
+    }
     LayoutSides();
 }
 
@@ -65,6 +75,8 @@ TCardSide* TECard::AddSide(std::unique_ptr<TCardSide> owned)
     side->card_ = this;
     side->SetDpi(dpi_);
     sides_.push_back(side);
+    if (hostPanel_)
+        hostPanel_->AttachSide(side);
     LayoutSides();
     SetActiveSide(side);
     Fire(OnChange, this, kChangeFromCard);

@@ -1,6 +1,7 @@
 #include "core/seams/opener.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <atomic>
 
 namespace {
@@ -12,6 +13,11 @@ public:
 SystemOpener g_systemOpener;
 std::atomic<IDesktopOpener*> g_opener{&g_systemOpener};
 }  // namespace
+
+bool IDesktopOpener::OpenLinkText(const QString& text)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {text});
+}
 
 IDesktopOpener& DesktopOpener()
 {

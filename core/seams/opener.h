@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QUrl>
 
 // Hands links and files to the desktop. The program uses QDesktopServices; tests record.
@@ -6,6 +7,11 @@ class IDesktopOpener {
 public:
     virtual ~IDesktopOpener() = default;
     virtual bool OpenUrl(const QUrl& url) = 0;
+    // A link whose text must reach the browser exactly as written, which a QUrl would
+    // rewrite (a page that reads "%uXXXX" escapes). The program starts xdg-open with the text
+    // as its one argument, no shell between; only callers that built the text themselves and
+    // checked its address use this.
+    virtual bool OpenLinkText(const QString& text);
 };
 
 IDesktopOpener& DesktopOpener();

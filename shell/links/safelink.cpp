@@ -15,32 +15,50 @@ QUrl WebUrl(const QString& text)
     return url;
 }
 
+// A plain addr-spec: a dot-atom before the at sign, dotted host labels after it.
+bool IsMailAddress(const QString& address)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+        R"(@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
+        R"((?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$)"));
+    const qsizetype at = address.lastIndexOf(u'@');
+    return address.size() <= 254 && at > 0 && at <= 64 && form.match(address).hasMatch();
+}
+
+QString EncodedAddress(const QString& address)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(address, "@"));
+}
+
 QUrl MailUrl(const QString& rest)
 {
-    // Local part: the unquoted characters mail addresses allow; domain: dotted labels.
-    static const QRegularExpression address(QStringLiteral(
-        R"(^[A-Za-z0-9.!#$%&'*+/=^_`{|}~-]{1,64}@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
-        R"((?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$)"));
     qsizetype end = rest.size();
     for (const QChar stop : {u'?', u'#'}) {
         const qsizetype at = rest.indexOf(stop);
         if (at >= 0 && at < end)
             end = at;
     }
-    const QString decoded = QUrl::fromPercentEncoding(rest.left(end).toUtf8());
-    if (decoded.size() > 254 || !address.match(decoded).hasMatch())
-        return {};
-    return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(decoded, "@"), QUrl::StrictMode);
+    QStringList encoded;
+    for (const QString& part : rest.left(end).split(u',')) {
+        const QString decoded = QUrl::fromPercentEncoding(part.toUtf8());
+        if (!IsMailAddress(decoded))
+            return {};
+        encoded << EncodedAddress(decoded);
+    }
+    return QUrl::fromEncoded(("mailto:" + encoded.join(u',')).toLatin1(), QUrl::StrictMode);
 }
 
 QUrl PhoneUrl(const QString& scheme, const QString& rest)
 {
     static const QRegularExpression separators(QStringLiteral(R"([\s().-])"));
-    static const QRegularExpression number(QStringLiteral(R"(^\+?[0-9]{1,32}$)"));
+    static const QRegularExpression number(QStringLiteral(R"(^\+?[0-9*#]{1,32}$)"));
     QString digits = QUrl::fromPercentEncoding(rest.toUtf8());
     digits.remove(separators);
     if (!number.match(digits).hasMatch())
         return {};
+    // "#" would start a fragment.
+    digits.replace(u'#', QLatin1StringView("%23"));
     return QUrl::fromEncoded((scheme + u':' + digits).toLatin1(), QUrl::StrictMode);
 }
 
@@ -73,4 +91,33 @@ bool OpenSafeLink(const QString& text)
         return false;
     }
     return DesktopOpener().OpenUrl(url);
+}
+
+QString BuildMailtoUrl(const QStringList& addresses)
+{
+    QStringList encoded;
+    for (const QString& address : addresses) {
+        const QString trimmed = address.trimmed();
+        if (IsMailAddress(trimmed))
+            encoded << EncodedAddress(trimmed);
+        else
+            WriteLog(QStringLiteral("BuildMailtoUrl: left out an address: %1").arg(trimmed.left(200)));
+    }
+    return encoded.isEmpty() ? QString() : QStringLiteral("mailto:") + encoded.join(u',');
+}
+
+bool OpenBuiltLinkText(const QString& text, const QUrl& origin)
+{
+    const QString scheme = origin.scheme().toLower();
+    const bool web = scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https");
+    // The text must start with exactly this origin and a path, so its host cannot differ.
+    const QString prefix = origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                           | QUrl::RemoveUserInfo)
+                               .toString(QUrl::FullyEncoded)
+                           + u'/';
+    if (!web || origin.host().isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive)) {
+        WriteLog(QStringLiteral("OpenBuiltLinkText: refused a link: %1").arg(text.left(200)));
+        return false;
+    }
+    return DesktopOpener().OpenLinkText(text);
 }

@@ -1,7 +1,7 @@
 #include "card/cardside.h"
 #include "card/carline.h"
 #include "card/ecard.h"
-#include "cards/cardsidewidget.h"
+#include "cards/canvas/cardsidewidget.h"
 
 #include <QTest>
 

@@ -18,4 +18,10 @@ bool RecordingOpener::OpenUrl(const QUrl& url)
     return answer;
 }
 
+bool RecordingOpener::OpenLinkText(const QString& text)
+{
+    openedTexts.push_back(text);
+    return answer;
+}
+
 }  // namespace testsupport

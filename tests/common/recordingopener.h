@@ -15,8 +15,11 @@ public:
     RecordingOpener& operator=(const RecordingOpener&) = delete;
 
     bool OpenUrl(const QUrl& url) override;
+    bool OpenLinkText(const QString& text) override;
 
     std::vector<QUrl> opened;
+    // What OpenLinkText was given, as written.
+    std::vector<QString> openedTexts;
     bool answer = true;  // what OpenUrl reports
 };
 

@@ -1,6 +1,7 @@
 #include "shell/prompter/qtprompter.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/whenup.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,20 +13,7 @@
 
 namespace {
 
-// Acts on the modal dialog of type D as soon as it is up.
-template <class D>
-void WhenUp(std::function<void(D&)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*d);
-        }
-    });
-    poll->start(10);
-}
+using testsupport::WhenUp;
 
 TEST(BaseFormPrompter, SaveDialogProposesOnlyTheBaseName)
 {

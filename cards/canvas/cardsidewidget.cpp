@@ -1,4 +1,4 @@
-#include "cards/cardsidewidget.h"
+#include "cards/canvas/cardsidewidget.h"
 
 #include "card/cardevents.h"
 #include "card/cardside.h"
@@ -132,9 +132,13 @@ void TCardSideWidget::mouseReleaseEvent(QMouseEvent* event)
     side_->MouseUp(ButtonCode(event->button()), ShiftCode(event->modifiers()), at.x(), at.y());
 }
 
-void TCardSideWidget::mouseDoubleClickEvent(QMouseEvent*)
+void TCardSideWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    side_->DblClick();
+    // The second press of a double click is a press as well: it sets the item under the
+    // pointer, which the release and its menus act on.
+    mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        side_->DblClick();
 }
 
 void TCardSideWidget::keyPressEvent(QKeyEvent* event)

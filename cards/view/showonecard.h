@@ -1,0 +1,25 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+class TfmViewCardDetail;
+
+// A modal window that shows one card: set the card XML and id, then show it.
+class TfmShowOneCard : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfmShowOneCard(QWidget* owner = nullptr);
+    ~TfmShowOneCard() override;
+
+    void SetCardXml(const QString& xml);
+    void SetCardId(const QString& cardId);
+
+    TfmViewCardDetail* ViewCardDetail() const { return fmViewCardDetail1_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TfmViewCardDetail* fmViewCardDetail1_;
+    QString cardId_;
+    QString cardXml_;
+};

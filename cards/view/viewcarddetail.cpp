@@ -1,0 +1,63 @@
+#include "cards/view/viewcarddetail.h"
+
+#include "card/imagecard.h"
+#include "cards/view/viewcard.h"
+#include "core/winmsg/winmsgids.h"
+#include "shell/areas/windowids.h"
+
+#include <QVBoxLayout>
+
+TfmViewCardDetail::TfmViewCardDetail(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(264, 281);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fmViewCard1_ = new TfmViewCard(this);
+    fmViewCard1_->setObjectName(QStringLiteral("fmViewCard1"));
+    layout->addWidget(fmViewCard1_);
+    fmViewCard1_->OnItemClick = [this](QObject* sender, int kind) { OpenCardProducts(sender, kind); };
+}
+
+TfmViewCardDetail::~TfmViewCardDetail() = default;
+
+void TfmViewCardDetail::ShowCardXml(const QString& xml, double zoom, int mode)
+{
+    ClearCard();
+    SetZoom(zoom);
+    if (!xml.isEmpty())
+        fmViewCard1_->ShowXml(ConvertImageCardXml(xml), mode);
+}
+
+void TfmViewCardDetail::SetCardId(const QString& cardId)
+{
+    CardId = cardId;
+}
+
+void TfmViewCardDetail::ClearCard()
+{
+    fmViewCard1_->ClearCard();
+}
+
+void TfmViewCardDetail::SetZoom(double zoom)
+{
+    fmViewCard1_->SetZoom(zoom);
+}
+
+bool TfmViewCardDetail::SaveFrontAsPng(QIODevice& device)
+{
+    return fmViewCard1_->SaveFrontAsPng(device);
+}
+
+void TfmViewCardDetail::OpenCardProducts(QObject*, int)
+{
+    const WinId mainWindow = MainWindowId();
+    if (CardId.isEmpty() || mainWindow == 0)
+        return;
+    // The card id travels as the payload (a QString) of the sent message.
+    SendWinMessage(mainWindow, winmsg::mainwnd::WM_MAIN_OPENMARKET, 0, 0, WinPayload::Of(CardId));
+}
+
+void RegisterCardDetailView()
+{
+    SetCardDetailViewFactory([](QWidget* parent) -> ICardDetailView* { return new TfmViewCardDetail(parent); });
+}
