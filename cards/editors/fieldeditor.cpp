@@ -1,0 +1,47 @@
+#include "cards/editors/fieldeditor.h"
+
+#include "core/text/restext.h"
+
+#include <QPushButton>
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, int textId, QPoint at)
+{
+    auto* button = new QPushButton(LoadCardResText(textId), parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    // The caption sets the width in a language with longer words.
+    button->setGeometry(QRect(at, QSize(std::max(75, button->sizeHint().width()), 25)));
+    return button;
+}
+
+}  // namespace
+
+TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fontPixels, QPoint okAt,
+                                       QPoint cancelAt)
+    : QDialog(owner)
+{
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(fontPixels);
+    setFont(font);
+    setFixedSize(clientSize);
+    bitBtn1_ = MakeButton(this, 10031, okAt);
+    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
+    bitBtn2_ = MakeButton(this, 10032, cancelAt);
+    bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void TFieldEditorDialog::reject()
+{
+    done(2);
+}
+
+void TFieldEditorDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (focusControl_)
+        focusControl_->setFocus();
+}

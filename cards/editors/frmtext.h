@@ -1,0 +1,23 @@
+#pragma once
+#include "cards/editors/fieldeditor.h"
+
+class QPlainTextEdit;
+
+// Asks for one text: a new name, company, department or title field, an edited text item, a
+// field over a picture region.
+class TfrmText : public TFieldEditorDialog {
+    Q_OBJECT
+public:
+    explicit TfrmText(QWidget* owner = nullptr);
+
+    // The caption and the memo's hint become the prompt.
+    void SetPrompt(const QString& prompt);
+    void SetText(const QString& text);
+    // The memo's text, or the caption (the prompt) when the memo is empty.
+    QString GetText() const;
+
+    QPlainTextEdit* Memo() const { return memo1_; }
+
+private:
+    QPlainTextEdit* memo1_;
+};

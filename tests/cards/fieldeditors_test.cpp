@@ -1,0 +1,154 @@
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/itemkinds.h"
+#include "cards/editors/frm2items.h"
+#include "cards/editors/frmtext.h"
+#include "tests/cards/cardlanguage.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FieldEditorText, GetTextFallsBackToTheCaption)
+{
+    struct Case {
+        const char* name;
+        bool setPrompt;
+        const char* prompt;
+        const char* memo;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no prompt, empty memo", false, "", "", "请输入文字"},
+        {"prompt, empty memo", true, "请输入姓名", "", "请输入姓名"},
+        {"empty prompt", true, "", "", ""},
+        {"prompt and text", true, "请输入姓名", "张三", "张三"},
+        {"blank text kept", true, "请输入姓名", "  ", "  "},
+        {"two lines", false, "", "a\nb", "a\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmText dialog;
+        if (c.setPrompt)
+            dialog.SetPrompt(QString::fromUtf8(c.prompt));
+        dialog.SetText(QString::fromUtf8(c.memo));
+        EXPECT_EQ(dialog.GetText(), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(FieldEditorTwoItems, EmailOnTheFrontAndEnterDoesNotClose)
+{
+    Tfrm2Items dialog;
+    dialog.SetLabel(GetItemLabel(kKindEmail, 1));
+    dialog.SetKind(kKindEmail);
+    EXPECT_EQ(dialog.GetLabel(), QString::fromUtf8("邮箱:"));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("请输入邮箱"));
+    testsupport::ModalDriver driver;
+    bool openAfterEnter = false;
+    bool valueFocused = false;
+    driver.AnswerWith<Tfrm2Items>([&](Tfrm2Items& d) {
+        valueFocused = QApplication::focusWidget() == d.ValueEdit();
+        QTest::keyClicks(d.ValueEdit(), "a@b.com");
+        QTest::keyClick(d.ValueEdit(), Qt::Key_Return);
+        QTest::keyClick(d.ValueEdit(), Qt::Key_Enter);
+        openAfterEnter = d.isVisible();
+        d.LabelEdit()->clear();
+        d.OkButton()->click();
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    EXPECT_TRUE(valueFocused);
+    EXPECT_TRUE(openAfterEnter);
+    EXPECT_EQ(dialog.GetLabel(), "");
+    EXPECT_EQ(dialog.GetValue(), "a@b.com");
+}
+
+TEST(FieldEditorTwoItems, CancelEscapeAndClosingGiveTwo)
+{
+    const std::function<void(QDialog&)> endings[] = {
+        [](QDialog& d) { static_cast<Tfrm2Items&>(d).CancelButton()->click(); },
+        [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+        [](QDialog& d) { d.close(); },
+    };
+    for (const auto& end : endings) {
+        Tfrm2Items dialog;
+        testsupport::ModalDriver driver;
+        driver.AnswerWith<Tfrm2Items>([&](Tfrm2Items& d) { end(d); });
+        EXPECT_EQ(dialog.exec(), 2);
+    }
+    TfrmText text;
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmText>([](TfrmText& d) { d.close(); });
+    EXPECT_EQ(text.exec(), 2);
+}
+
+TEST(FieldEditorBig, LinesJoinWithCrLfAndDrawAsOneBreak)
+{
+    Tfrm2Itemsbig dialog;
+    dialog.SetKind(kKindOther);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("请输入文字"));
+    testsupport::ModalDriver driver;
+    bool memoFocused = false;
+    driver.AnswerWith<Tfrm2Itemsbig>([&](Tfrm2Itemsbig& d) {
+        memoFocused = QApplication::focusWidget() == d.ValueMemo();
+        QTest::keyClicks(d.ValueMemo(), "first");
+        QTest::keyClick(d.ValueMemo(), Qt::Key_Return);
+        QTest::keyClicks(d.ValueMemo(), "second");
+        d.OkButton()->click();
+    });
+    EXPECT_EQ(dialog.exec(), 1);
+    EXPECT_TRUE(memoFocused);
+    EXPECT_EQ(dialog.GetValue(), "first\r\nsecond");
+
+    // The card draws the stored line break as one break: the same pixels as a plain one.
+    auto drawn = [](const QString& text) {
+        TCardSide side;
+        TCardText* item = side.AddItem(std::make_unique<TCardText>());
+        item->SetPixelLeft(10);
+        item->SetPixelTop(10);
+        item->ChangeText(text);
+        side.Paint();
+        return std::make_pair(side.Buffer().copy(0, 0, 200, 100), item->GetPixelHeight());
+    };
+    const auto crlf = drawn(dialog.GetValue());
+    const auto lf = drawn("first\nsecond");
+    const auto one = drawn("first");
+    EXPECT_EQ(crlf.first, lf.first);
+    EXPECT_EQ(crlf.second, 2 * one.second);
+}
+
+TEST(FieldEditorScreens, ButtonsHoldTheirCaptionsInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::CardLanguageScope scope(language);
+        TfrmText text;
+        text.SetPrompt(GetItemPrompt(kKindName));
+        Tfrm2Items two;
+        two.SetLabel(GetItemLabel(kKindTelephone, 1));
+        two.SetKind(kKindTelephone);
+        Tfrm2Itemsbig big;
+        big.SetLabel(GetItemLabel(kKindOther, 1));
+        big.SetKind(kKindOther);
+        big.ValueMemo()->setPlainText("line 1\nline 2");
+        const std::pair<TFieldEditorDialog*, QString> dialogs[] = {
+            {&text, "fieldeditor_text_"}, {&two, "fieldeditor_2items_"}, {&big, "fieldeditor_2itemsbig_"}};
+        for (const auto& [dialog, name] : dialogs) {
+            const QImage shot = testsupport::Screenshot(*dialog, name + language);
+            EXPECT_EQ(shot.size(), dialog->size());
+            for (QPushButton* b : {dialog->OkButton(), dialog->CancelButton()}) {
+                EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << b->text().toStdString();
+                EXPECT_LE(b->geometry().right(), dialog->width());
+                EXPECT_LE(b->geometry().bottom(), dialog->height());
+            }
+        }
+    }
+}
+
+}  // namespace
