@@ -1,0 +1,801 @@
+#include "cards/designer/fmcard.h"
+
+#include "card/carditem.h"
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/carimage.h"
+#include "card/carline.h"
+#include "card/ecard.h"
+#include "cards/canvas/cardhostpanel.h"
+#include "cards/canvas/cardscrollbox.h"
+#include "cards/canvas/cardsidewidget.h"
+#include "cards/designer/cardpalette.h"
+#include "cards/designer/palettebutton.h"
+#include "cards/editors/frm2items.h"
+#include "cards/editors/frmtext.h"
+#include "core/text/restext.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double kTopShare = 0.3;
+constexpr int kPaletteX = 20;
+constexpr int kPaletteY = 20;
+constexpr int kColumnWidth = 157;
+constexpr int kPanelColumnWidth = 246;
+const QColor kFrameColour(236, 241, 245);
+const QColor kLineColour(199, 201, 202);
+
+// The region menu (fields over a picture), in its order; 0 starts the "more" submenu.
+constexpr int kRegionKinds[] = {kKindLogo,    kKindCompany, kKindName,   kKindDepartment, kKindTitle,
+                                kKindAddress, kKindPostcode, kKindTelephone, kKindFax, kKindMobile,
+                                kKindEmail,   kKindWebsite, 0,           kKindStockCode,  kKindWeibo,
+                                kKindBlog,    kKindFacebook, kKindTwitter, kKindQq,      kKindWechat,
+                                kKindWangwang, kKindSkype,  kKindOther,  kKindLine};
+// The retype menu.
+constexpr int kRetypeKinds[] = {kKindCompany, kKindName,    kKindDepartment, kKindTitle,   kKindAddress,
+                                kKindPostcode, kKindTelephone, kKindFax,     kKindMobile,  kKindEmail,
+                                kKindWebsite, 0,            kKindStockCode,  kKindWeibo,   kKindBlog,
+                                kKindFacebook, kKindTwitter, kKindQq,        kKindWechat,  kKindWangwang,
+                                kKindSkype,   kKindLine,    kKindOther};
+
+// A dialog's modal loop may have replaced the card.
+bool HoldsSide(const TECard* card, const TCardSide* side)
+{
+    return card && std::find(card->Sides().begin(), card->Sides().end(), side) != card->Sides().end();
+}
+
+int DpiOfZoom(double zoom)
+{
+    return static_cast<int>(zoom * 96);
+}
+
+void Paint(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+TCardPanelKind PanelOfClass(int itemClass)
+{
+    switch (itemClass) {
+    case 0: return TCardPanelKind::Text;
+    case 1: return TCardPanelKind::Line;
+    default: return TCardPanelKind::Logo;
+    }
+}
+
+int ButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::RightButton: return kMouseRight;
+    case Qt::MiddleButton: return kMouseMiddle;
+    default: return kMouseLeft;
+    }
+}
+
+int ShiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? kShift : 0) | (modifiers & Qt::AltModifier ? kAlt : 0)
+           | (modifiers & Qt::ControlModifier ? kCtrl : 0);
+}
+
+// Fills `menu` with one item per kind (its kind name), the kinds after a 0 in a "more"
+// submenu; `chosen` gets the kind.
+void AddKindItems(QMenu* menu, std::span<const int> kinds, const std::function<void(int)>& chosen)
+{
+    QMenu* target = menu;
+    for (const int kind : kinds) {
+        if (kind == 0) {
+            target = menu->addMenu(LoadCardResText(10109));
+            continue;
+        }
+        QAction* action = target->addAction(GetItemKindName(kind));
+        action->setData(kind);
+        QObject::connect(action, &QAction::triggered, menu, [chosen, kind] { chosen(kind); });
+    }
+}
+
+}  // namespace
+
+TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
+{
+    resize(785, 560);
+    Paint(this, kFrameColour);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(13);
+    setFont(font);
+    QPalette ink = palette();
+    ink.setColor(QPalette::WindowText, QColor(62, 58, 57));
+    setPalette(ink);
+
+    // The kind tables follow the card texts of the chosen language.
+    for (auto table : {g_ItemPrompts, g_ItemLabels, g_ItemKindNames})
+        LoadItemDefaultTexts(table, LoadCardResText);
+    moreText_ = LoadCardResText(10109);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* label2 = new QWidget(this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setFixedHeight(1);
+    Paint(label2, kLineColour);
+    column->addWidget(label2);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+
+    panel1_ = new QWidget(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setFixedWidth(kColumnWidth);
+    panel9_ = new QLabel(panel1_);
+    panel9_->setObjectName(QStringLiteral("Panel9"));
+    panel8_ = new QLabel(panel1_);
+    panel8_->setObjectName(QStringLiteral("Panel8"));
+    panel8_->hide();
+    for (QLabel* c : {panel9_, panel8_})
+        c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1_ = new QLabel(panel9_);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setCursor(Qt::PointingHandCursor);
+    QFont link = font;
+    link.setUnderline(true);
+    label1_->setFont(link);
+    label1_->installEventFilter(this);
+    row->addWidget(panel1_);
+
+    auto* panel7 = new QWidget(this);
+    auto* canvasRow = new QVBoxLayout(panel7);
+    canvasRow->setContentsMargins(0, 0, 0, 0);
+    scrollBox1_ = new TCardScrollBox(panel7);
+    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
+    canvasRow->addWidget(scrollBox1_);
+    scrollBox1_->OnBoxResized = [this] { Centre(); };
+    scrollBox1_->OnCanvasMouse = [this](QMouseEvent& e) { CanvasMouse(e); };
+    scrollBox1_->HostPanel()->OnPanelSized = [this] { Centre(); };
+    row->addWidget(panel7, 1);
+
+    auto* panel2 = new QWidget(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setFixedWidth(kPanelColumnWidth);
+    Paint(panel2, kLineColour);
+    auto* panelRow = new QHBoxLayout(panel2);
+    panelRow->setContentsMargins(1, 0, 0, 0);
+    suiPanel2_ = new QWidget(panel2);
+    suiPanel2_->setObjectName(QStringLiteral("suiPanel2"));
+    Paint(suiPanel2_, kFrameColour);
+    auto* panelStack = new QVBoxLayout(suiPanel2_);
+    panelStack->setContentsMargins(0, 0, 0, 0);
+    panelRow->addWidget(suiPanel2_);
+    row->addWidget(panel2);
+
+    for (const TCardPanelKind kind : {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
+        auto panel = CreateCardPanel(kind, suiPanel2_);
+        panel->Widget()->hide();
+        panelStack->addWidget(panel->Widget());
+        panels_[size_t(kind)] = std::move(panel);
+    }
+
+    BuildPalette();
+    BuildMenus();
+}
+
+TfmCard::~TfmCard()
+{
+    ClearCard();
+}
+
+void TfmCard::BuildPalette()
+{
+    for (int c = 0; c < 2; ++c) {
+        QLabel* columnLabel = c == 0 ? panel9_ : panel8_;
+        columnLabel->setGeometry(c * kColumnWidth, 0, kColumnWidth, kPaletteColumnHeight);
+        columnLabel->setPixmap(QPixmap::fromImage(DrawPaletteColumn(c)));
+    }
+    for (const tagcardImageBtnParam& b : PaletteButtons()) {
+        auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, b.Column == 0 ? panel9_ : panel8_);
+        button->setObjectName(QString::fromLatin1(b.Name));
+        button->move(0, PaletteButtonTop(b.Slot));
+        button->setVisible(!b.Hidden);
+        button->OnClick = [this](int kind) { PaletteClick(kind); };
+    }
+    label1_->setText(QStringLiteral(">>") + moreText_);
+    label1_->adjustSize();
+    label1_->move(52, 519);
+}
+
+void TfmCard::BuildMenus()
+{
+    popupMenu1_ = new QMenu(this);
+    QAction* n11 = popupMenu1_->addAction(LoadCardResText(10024));
+    QAction* n21 = popupMenu1_->addAction(LoadCardResText(10025));
+    n1_ = popupMenu1_->addAction(LoadCardResText(10120));
+    auto picture = [this]() -> TCarImage* { return menuSide_ ? dynamic_cast<TCarImage*>(menuSide_->DownItem) : nullptr; };
+    connect(n11, &QAction::triggered, this, [picture] {
+        if (TCarImage* item = picture()) {
+            item->FitPicture(2);
+            item->InvalidateSide();
+        }
+    });
+    connect(n21, &QAction::triggered, this, [picture] {
+        if (TCarImage* item = picture()) {
+            item->FitPicture(1);
+            item->InvalidateSide();
+        }
+    });
+    connect(n1_, &QAction::triggered, this, [this, picture] {
+        TCarImage* item = picture();
+        if (!item || (item->Kind != kKindBackground && item->Kind != kKindPicture))
+            return;
+        item->Kind = item->Kind == kKindBackground ? kKindPicture : kKindBackground;
+        ShowPanelForItem(item);
+        item->InvalidateSide();
+    });
+    connect(popupMenu1_, &QMenu::aboutToShow, this, [this, picture] {
+        TCarImage* item = picture();
+        const int kind = item ? item->Kind : 0;
+        n1_->setVisible(kind == kKindBackground || kind == kKindPicture);
+        n1_->setText(LoadCardResText(kind == kKindBackground ? 10120 : 10121));
+    });
+
+    popupMenu2_ = new QMenu(this);
+    AddKindItems(popupMenu2_, kRegionKinds, [this](int kind) { RegionMenuChosen(kind); });
+    // LINE keeps its place in the region menu but is not offered there.
+    for (QAction* a : popupMenu2_->actions().last()->menu()->actions()) {
+        if (a->data().toInt() == kKindLine)
+            a->setVisible(false);
+    }
+
+    popupMenu3_ = new QMenu(this);
+    QMenu* retype = popupMenu3_->addMenu(LoadCardResText(10119));
+    AddKindItems(retype, kRetypeKinds, [this](int kind) { Retype(kind); });
+}
+
+void TfmCard::WireCard(TECard& card)
+{
+    card.OnSideMouseUp = [this](QObject* sender, int button, int shift, int x, int y) {
+        SideMouseUp(sender, button, shift, x, y);
+    };
+    card.OnSideDblClick = [this](QObject* sender, int flag) { SideDblClick(sender, flag); };
+    card.OnSideSelect = [this](QObject* sender, int flag) { SideSelect(sender, flag); };
+    card.OnSizeChanged = [this](QObject*, int code) {
+        if (code == 1)
+            Centre();
+    };
+    // A deletion by key frees items after the card reports it: look once it is done.
+    card.OnChange = [this](QObject*, int) { QTimer::singleShot(0, this, [this] { DropPanelIfGone(); }); };
+}
+
+void TfmCard::ClearCard()
+{
+    ResetPanels();
+    HidePanel();
+    if (currentCard_) {
+        currentCard_->SetHostPanel(nullptr);
+        currentCard_.reset();
+    }
+    scrollBox1_->viewport()->update();
+}
+
+void TfmCard::NewCard()
+{
+    ClearCard();
+    currentCard_ = std::make_unique<TECard>(0);
+    currentCard_->SetDpi(dpi_);
+    currentCard_->SetReadOnly(false);
+    auto side = std::make_unique<TCardSide>();
+    side->SetDpi(dpi_);
+    currentCard_->SetHostPanel(scrollBox1_->HostPanel());
+    WireCard(*currentCard_);
+    side->SideNo = 1;
+    TCardSide* front = currentCard_->AddSide(std::move(side));
+    ShowSidePanel(front);
+    Centre();
+}
+
+void TfmCard::LoadCardXml(const QString& cardXml)
+{
+    ClearCard();
+    currentCard_ = std::make_unique<TECard>(0);
+    currentCard_->SetDpi(dpi_);
+    currentCard_->SetReadOnly(false);
+    currentCard_->SetHostPanel(scrollBox1_->HostPanel());
+    WireCard(*currentCard_);
+    currentCard_->LoadFromXml(cardXml, 0);
+    if (!currentCard_->Sides().empty())
+        ShowSidePanel(currentCard_->Sides().front());
+    currentCard_->InvalidateSides();
+    Centre();
+}
+
+int TfmCard::GetCardXml(int strict, QString& xml)
+{
+    if (!currentCard_)
+        return kCardEmpty;
+    const QString text = currentCard_->SaveToXml(strict);
+    if (text.isEmpty())
+        return currentCard_->ErrorCode;
+    xml = text;
+    return 0;
+}
+
+void TfmCard::SetZoom(double zoom)
+{
+    dpi_ = DpiOfZoom(zoom);
+    if (!currentCard_)
+        return;
+    currentCard_->SetDpi(dpi_);
+    currentCard_->LayoutSides();
+    currentCard_->InvalidateSides();
+    Centre();
+}
+
+void TfmCard::AddBackSide()
+{
+    if (!currentCard_ || currentCard_->Sides().empty())
+        return;
+    if (currentCard_->GetSideCount() >= 2) {
+        TCardSide* back = currentCard_->Sides()[1];
+        currentCard_->SetActiveSide(back);
+        ShowSidePanel(back);
+        return;
+    }
+    TCardSide* front = currentCard_->Sides().front();
+    auto side = std::make_unique<TCardSide>();
+    side->SetDpi(dpi_);
+    side->SetWidthMM(front->WidthMM());
+    side->SetHeightMM(front->HeightMM());
+    TCardSide* back = currentCard_->AddSide(std::move(side));
+    back->SideNo = currentCard_->GetSideCount();
+    ShowSidePanel(back);
+    Centre();
+    scrollBox1_->viewport()->update();
+}
+
+void TfmCard::DeleteBackSide()
+{
+    if (!currentCard_)
+        return;
+    ResetPanels();
+    currentCard_->DeleteSide(1);
+    if (VisiblePanel() == &Panel(TCardPanelKind::Side))
+        ShowSidePanel(GetActiveSide());
+    Centre();
+}
+
+TCardSide* TfmCard::GetActiveSide() const
+{
+    if (!currentCard_ || currentCard_->Sides().empty())
+        return nullptr;
+    for (TCardSide* side : currentCard_->Sides()) {
+        if (side->Active)
+            return side;
+    }
+    return currentCard_->Sides().back();
+}
+
+void TfmCard::PaletteClick(int kind)
+{
+    TCardSide* side = GetActiveSide();
+    if (!side)
+        return;
+    side->DeselectItems(true);
+    // 106 first: the "other" field asks for a label and several lines.
+    if (kind == kKindOther || (kind >= 131 && kind <= 199))
+        AddLabelledField(kind, kPaletteX, kPaletteY, side);
+    else if (kind >= 101 && kind <= 129)
+        AddSimpleField(kind, kPaletteX, kPaletteY, side);
+    else if (kind == kKindRule)
+        AddLine(kPaletteX, kPaletteY, side);
+    else if (kind >= kKindLogo && kind <= kKindAvatar)
+        AddPicture(kind, kPaletteX, kPaletteY, side);
+    if (HoldsSide(currentCard_.get(), side))
+        currentCard_->SetActiveSide(side);
+}
+
+TCardText* TfmCard::AddTextItem(int kind, int x, int y, TCardSide* side, const QString& text, bool fit)
+{
+    auto owned = std::make_unique<TCardText>();
+    owned->SetDpi(side->Dpi());
+    TCardText* item = side->AddItem(std::move(owned));
+    item->SetPixelLeft(x);
+    item->SetPixelTop(y);
+    item->Kind = kind;
+    item->FitOnPaint = fit;
+    item->ChangeText(text.isEmpty() ? GetItemPrompt(kind) : text);
+    side->SelectItem(item);
+    // Painting fits the item to its text.
+    side->Paint();
+    side->Invalidate();
+    return item;
+}
+
+template <class Run>
+int TfmCard::WithPaletteDisabled(Run run)
+{
+    panel1_->setEnabled(false);
+    const int result = run();
+    panel1_->setEnabled(true);
+    return result;
+}
+
+void TfmCard::AddSimpleField(int kind, int x, int y, TCardSide* side)
+{
+    TfrmText dialog(this);
+    dialog.SetPrompt(GetItemPrompt(kind));
+    const QPointer<TCardSide> target(side);
+    if (WithPaletteDisabled([&] { return dialog.exec(); }) != 1 || !target)
+        return;
+    TCardText* item = AddTextItem(kind, x, y, side, QString(), true);
+    ShowPanelForItem(item);
+    item->ChangeText(dialog.GetText());
+    side->Invalidate();
+}
+
+void TfmCard::AddLabelledField(int kind, int x, int y, TCardSide* side)
+{
+    const QString label = GetItemLabel(kind, side->SideNo);
+    const QPointer<TCardSide> target(side);
+    QString labelText;
+    QString value;
+    auto ask = [&](auto& dialog) {
+        dialog.SetLabel(label);
+        dialog.SetKind(kind);
+        const int result = WithPaletteDisabled([&] { return dialog.exec(); });
+        labelText = dialog.GetLabel().trimmed();
+        value = dialog.GetValue().trimmed();
+        return result;
+    };
+    int result;
+    if (kind == kKindOther) {
+        Tfrm2Itemsbig dialog(this);
+        result = ask(dialog);
+    } else {
+        Tfrm2Items dialog(this);
+        result = ask(dialog);
+    }
+    if (result != 1 || !target)
+        return;
+    if (!labelText.isEmpty()) {
+        TCardText* labelItem = AddTextItem(kKindLeader, x, y, side, labelText, true);
+        x += labelItem->GetPixelWidth() + 5;
+    }
+    AddTextItem(kind, x, y, side, value, false);
+}
+
+void TfmCard::AddLine(int x, int y, TCardSide* side)
+{
+    auto owned = std::make_unique<TCarLine>();
+    owned->SetDpi(side->Dpi());
+    TCarLine* line = side->AddItem(std::move(owned));
+    line->SetPixelLeft(x);
+    line->SetPixelTop(y);
+    side->SelectItem(line);
+    side->Paint();
+    side->Invalidate();
+}
+
+void TfmCard::AddPicture(int kind, int x, int y, TCardSide* side)
+{
+    auto dialog = CreateCardPictureDialog(this);
+    dialog->SetCard(currentCard_.get());
+    const QPointer<TCardSide> target(side);
+    if (WithPaletteDisabled([&] { return dialog->Exec(); }) != 1 || !target)
+        return;
+    auto owned = std::make_unique<TCarImage>();
+    owned->SetDpi(side->Dpi());
+    owned->SetPixelLeft(x);
+    owned->SetPixelTop(y);
+    owned->Kind = kind;
+    TCarImage* item = side->AddItem(std::move(owned));
+    side->SelectItem(item);
+    item->LoadPicture(dialog->PictureBytes(), true);
+    side->Invalidate();
+}
+
+void TfmCard::SideSelect(QObject* sender, int flag)
+{
+    if (flag == 1) {
+        if (auto* item = dynamic_cast<TCardItem*>(sender)) {
+            ShowPanelForItem(item);
+            ShowPanelForSelection(item);
+        }
+    } else if (auto* side = dynamic_cast<TCardSide*>(sender)) {
+        ShowSidePanel(side);
+    }
+}
+
+void TfmCard::ShowPanelForItem(TCardItem* item)
+{
+    const int itemClass = ItemClassOfKind(item->Kind);
+    if (itemClass < 0)
+        return;
+    const TCardPanelKind kind = PanelOfClass(itemClass);
+    Panel(kind).LoadItem(item, currentCard_.get());
+    ShowPanel(kind);
+}
+
+void TfmCard::ShowPanelForSelection(TCardItem* item)
+{
+    if (!currentCard_ || currentCard_->SelectedItems.empty())
+        return;
+    const std::vector<TCardItem*>& selected = currentCard_->SelectedItems;
+    const int first = ItemClassOfKind(selected.front()->Kind);
+    const bool same = std::all_of(selected.begin(), selected.end(),
+                                  [first](const TCardItem* i) { return ItemClassOfKind(i->Kind) == first; });
+    if (!same) {
+        HidePanel();
+        return;
+    }
+    ShowPanelForItem(item);
+    if (first == 0)
+        Panel(TCardPanelKind::Text).LoadSelection(selected, currentCard_.get());
+}
+
+void TfmCard::ShowSidePanel(TCardSide* side)
+{
+    if (!side)
+        return;
+    Panel(TCardPanelKind::Side).LoadSide(side);
+    ShowPanel(TCardPanelKind::Side);
+}
+
+void TfmCard::ShowPanel(TCardPanelKind kind)
+{
+    const int index = int(kind);
+    if (visiblePanel_ >= 0 && visiblePanel_ != index)
+        panels_[size_t(visiblePanel_)]->Widget()->hide();
+    panels_[size_t(index)]->Widget()->show();
+    visiblePanel_ = index;
+}
+
+void TfmCard::HidePanel()
+{
+    if (visiblePanel_ >= 0)
+        panels_[size_t(visiblePanel_)]->Widget()->hide();
+    visiblePanel_ = -1;
+}
+
+ICardPropertyPanel* TfmCard::VisiblePanel() const
+{
+    return visiblePanel_ >= 0 ? panels_[size_t(visiblePanel_)].get() : nullptr;
+}
+
+void TfmCard::ResetPanels()
+{
+    for (auto& panel : panels_)
+        panel->Reset();
+}
+
+void TfmCard::DropPanelIfGone()
+{
+    // After a deletion by key nothing is selected any more: a panel of an item would show a
+    // freed one, so every panel forgets and the item panels go.
+    if (!currentCard_ || !currentCard_->SelectedItems.empty() || visiblePanel_ < 0
+        || visiblePanel_ == int(TCardPanelKind::Side))
+        return;
+    ResetPanels();
+    HidePanel();
+}
+
+void TfmCard::SideDblClick(QObject* sender, int flag)
+{
+    if (flag != 1)
+        return;
+    if (auto* item = dynamic_cast<TCardItem*>(sender))
+        EditItem(item);
+}
+
+void TfmCard::EditItem(TCardItem* item)
+{
+    if (item->Kind >= kKindLogo && item->Kind <= kKindAvatar)
+        EditPicture(item);
+    else if (item->Kind < kKindTextLast)
+        EditText(item);
+}
+
+void TfmCard::EditPicture(TCardItem* item)
+{
+    auto* picture = dynamic_cast<TCarImage*>(item);
+    if (!picture)
+        return;
+    const QPointer<TCarImage> target(picture);
+    auto dialog = CreateCardPictureDialog(this);
+    dialog->SetPicture(picture->PictureData);
+    dialog->SetCard(currentCard_.get());
+    if (WithPaletteDisabled([&] { return dialog->Exec(); }) != 1 || !target)
+        return;
+    target->LoadPicture(dialog->PictureBytes(), true);
+    target->InvalidateSide();
+}
+
+void TfmCard::EditText(TCardItem* item)
+{
+    auto* text = dynamic_cast<TCardText*>(item);
+    if (!text)
+        return;
+    const QPointer<TCardText> target(text);
+    TfrmText dialog(this);
+    dialog.SetText(text->GetText());
+    if (WithPaletteDisabled([&] { return dialog.exec(); }) != 1 || !target)
+        return;
+    target->ChangeText(dialog.GetText());
+    target->InvalidateSide();
+    if (target->Mode == 1) {
+        target->SetPixelWidth(10);
+        target->Draw();
+        target->InvalidateSide();
+    }
+}
+
+void TfmCard::SideMouseUp(QObject* sender, int button, int shift, int x, int y)
+{
+    auto* side = dynamic_cast<TCardSide*>(sender);
+    if (!side)
+        return;
+    TCardSideWidget* widget = scrollBox1_->HostPanel()->WidgetOf(side);
+    const QPoint global = widget ? widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
+    const QPointer<TCardSide> target(side);
+    auto downKind = [&target] { return target && target->DownItem ? target->DownItem->Kind : 0; };
+    if (button == kMouseRight && downKind() > kKindRule) {
+        menuSide_ = side;
+        popupMenu1_->exec(global);
+    }
+    if (button == kMouseRight && downKind() >= 101 && downKind() <= 199) {
+        menuSide_ = side;
+        popupMenu3_->exec(global);
+    }
+    if ((shift & kShift) && downKind() > kKindRule) {
+        menuSide_ = side;
+        popupMenu2_->exec(global);
+    }
+}
+
+void TfmCard::Retype(int kind)
+{
+    TCardItem* item = menuSide_ ? menuSide_->DownItem : nullptr;
+    if (!item || item->Kind == kind)
+        return;
+    item->Kind = kind;
+    ShowPanelForItem(item);
+    item->InvalidateSide();
+}
+
+void TfmCard::RegionMenuChosen(int kind)
+{
+    TCardSide* side = GetActiveSide();
+    if (!side)
+        return;
+    side->DeselectItems(true);
+    if (kind == kKindLogo)
+        AddRegionLogo(kind, side);
+    else
+        AddRegionField(kind, side);
+    if (HoldsSide(currentCard_.get(), side))
+        currentCard_->SetActiveSide(side);
+}
+
+void TfmCard::AddRegionField(int kind, TCardSide* side)
+{
+    TRect r = side->ShiftRect();
+    TCardSide::NormalizeRect(r);
+    if (r.Width() <= 1 || r.Height() <= 1)
+        return;
+    TfrmText dialog(this);
+    dialog.SetPrompt(GetItemPrompt(kind));
+    const QPointer<TCardSide> target(side);
+    if (WithPaletteDisabled([&] { return dialog.exec(); }) != 1 || !target)
+        return;
+    auto owned = std::make_unique<TCardText>();
+    owned->SetDpi(side->Dpi());
+    TCardText* item = side->AddItem(std::move(owned));
+    item->SetPixelLeft(r.Left);
+    item->SetPixelTop(r.Top);
+    item->SetPixelWidth(r.Width());
+    item->SetPixelHeight(r.Height());
+    item->Kind = kind;
+    item->FitOnPaint = false;
+    item->Hidden = 1;
+    item->ChangeText(GetItemPrompt(kind));
+    side->SelectItem(item);
+    side->Paint();
+    ShowPanelForItem(item);
+    item->ChangeText(dialog.GetText());
+    side->Invalidate();
+}
+
+void TfmCard::AddRegionLogo(int kind, TCardSide* side)
+{
+    TRect r = side->ShiftRect();
+    TCardSide::NormalizeRect(r);
+    if (r.Width() <= 1 || r.Height() <= 1)
+        return;
+    WithPaletteDisabled([&] {
+        side->Paint();
+        const QImage pixels = side->Buffer()
+                                  .copy(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1)
+                                  .scaled(r.Width(), r.Height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QByteArray jpeg;
+        QBuffer stream(&jpeg);
+        stream.open(QIODevice::WriteOnly);
+        pixels.convertToFormat(QImage::Format_RGB32).save(&stream, "JPEG");
+        auto owned = std::make_unique<TCarImage>();
+        owned->SetDpi(side->Dpi());
+        owned->SetPixelLeft(r.Left + 1);
+        owned->SetPixelTop(r.Top + 1);
+        owned->SetPixelWidth(r.Width() - 1);
+        owned->SetPixelHeight(r.Height() - 1);
+        owned->Kind = kind;
+        owned->Hidden = 1;
+        owned->LoadPicture(jpeg, false);
+        TCarImage* item = side->AddItem(std::move(owned));
+        side->SelectItem(item);
+        side->Invalidate();
+        return 0;
+    });
+}
+
+void TfmCard::CanvasMouse(QMouseEvent& event)
+{
+    TCardSide* side = GetActiveSide();
+    TCardSideWidget* widget = side ? scrollBox1_->HostPanel()->WidgetOf(side) : nullptr;
+    if (!widget)
+        return;
+    const QPoint at = widget->mapFrom(scrollBox1_->Canvas(), event.position().toPoint());
+    const int shift = ShiftCode(event.modifiers());
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: side->MouseDown(ButtonCode(event.button()), shift, at.x(), at.y()); break;
+    case QEvent::MouseMove: side->MouseMove(shift, at.x(), at.y(), event.buttons() & Qt::LeftButton); break;
+    case QEvent::MouseButtonRelease: side->MouseUp(ButtonCode(event.button()), shift, at.x(), at.y()); break;
+    default: break;
+    }
+}
+
+bool TfmCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == label1_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        ToggleMoreColumn();
+    return QFrame::eventFilter(watched, event);
+}
+
+void TfmCard::Centre()
+{
+    scrollBox1_->CentreCard(kTopShare);
+}
+
+void TfmCard::ToggleMoreColumn()
+{
+    const bool show = panel8_->isHidden();
+    panel8_->setVisible(show);
+    panel1_->setFixedWidth(show ? 2 * kColumnWidth : kColumnWidth);
+    label1_->setText((show ? QStringLiteral("<<") : QStringLiteral(">>")) + moreText_);
+    label1_->adjustSize();
+}
+
+QLabel* TfmCard::PaletteButton(int kind) const
+{
+    for (TPaletteButton* b : findChildren<TPaletteButton*>()) {
+        if (b->Kind() == kind)
+            return b;
+    }
+    return nullptr;
+}
+
+QImage TfmCard::PaletteHover(int kind) const
+{
+    for (TPaletteButton* b : findChildren<TPaletteButton*>()) {
+        if (b->Kind() == kind)
+            return b->Hover();
+    }
+    return {};
+}

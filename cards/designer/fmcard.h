@@ -1,0 +1,127 @@
+#pragma once
+#include "cards/designer/cardpanels.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class QMenu;
+class QMouseEvent;
+class TCardItem;
+class TCardScrollBox;
+class TCardSide;
+class TCardText;
+class TECard;
+
+// The card designer: a palette of field buttons on the left, the card on a white canvas in
+// the middle and the property panel of the current selection on the right. The pages that
+// host it start, zoom and read the card through ClearCard, NewCard, LoadCardXml, SetZoom and
+// GetCardXml; the card itself never leaves the frame. Moving, sizing, selecting and deleting
+// are done by the card's sides; the frame adds fields, edits texts and pictures, retypes
+// items and keeps the property column in step with the selection.
+class TfmCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit TfmCard(QWidget* owner = nullptr);
+    ~TfmCard() override;
+
+    // The hosts' operations.
+    void ClearCard();
+    void NewCard();
+    void LoadCardXml(const QString& cardXml);
+    // 0 and the card XML in `xml`, or the card's save code (100 without a card); `xml` is
+    // left alone on failure.
+    int GetCardXml(int strict, QString& xml);
+    void SetZoom(double zoom);
+
+    // The side panel's operations.
+    void AddBackSide();
+    void DeleteBackSide();
+
+    // The side additions go to: the first side marked active, else the last; none without a
+    // card or sides.
+    TCardSide* GetActiveSide() const;
+
+    // The palette: what a click on the button of `kind` does.
+    void PaletteClick(int kind);
+    TCardText* AddTextItem(int kind, int x, int y, TCardSide* side, const QString& text, bool fit);
+    void AddSimpleField(int kind, int x, int y, TCardSide* side);
+    void AddLabelledField(int kind, int x, int y, TCardSide* side);
+    void AddLine(int x, int y, TCardSide* side);
+    void AddPicture(int kind, int x, int y, TCardSide* side);
+    // Double click: a new text or picture for the item.
+    void EditItem(TCardItem* item);
+    // Fields over the side's Shift-drag rectangle.
+    void AddRegionField(int kind, TCardSide* side);
+    void AddRegionLogo(int kind, TCardSide* side);
+
+    TECard* CurrentCard() const { return currentCard_.get(); }
+    int Dpi() const { return dpi_; }
+    TCardScrollBox* ScrollBox() const { return scrollBox1_; }
+    QWidget* Palette() const { return panel1_; }
+    QWidget* SecondColumn() const { return panel8_; }
+    QLabel* MoreLink() const { return label1_; }
+    QWidget* PanelColumn() const { return suiPanel2_; }
+    ICardPropertyPanel& Panel(TCardPanelKind kind) const { return *panels_[size_t(kind)]; }
+    // The panel that shows, or null.
+    ICardPropertyPanel* VisiblePanel() const;
+    QMenu* PictureMenu() const { return popupMenu1_; }
+    QMenu* RegionMenu() const { return popupMenu2_; }
+    QMenu* RetypeMenu() const { return popupMenu3_; }
+    // The palette button of `kind` (the hover picture in its pixmap while hovered).
+    QLabel* PaletteButton(int kind) const;
+    QImage PaletteHover(int kind) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildPalette();
+    void BuildMenus();
+    void WireCard(TECard& card);
+    void SideSelect(QObject* sender, int flag);
+    void SideDblClick(QObject* sender, int flag);
+    void SideMouseUp(QObject* sender, int button, int shift, int x, int y);
+    void CanvasMouse(QMouseEvent& event);
+    void ShowPanelForItem(TCardItem* item);
+    void ShowPanelForSelection(TCardItem* item);
+    void ShowSidePanel(TCardSide* side);
+    void ShowPanel(TCardPanelKind kind);
+    void HidePanel();
+    void ResetPanels();
+    void DropPanelIfGone();
+    void Centre();
+public:
+    // The ">>更多" link: shows or hides the second palette column.
+    void ToggleMoreColumn();
+
+private:
+    void Retype(int kind);
+    void RegionMenuChosen(int kind);
+    void EditPicture(TCardItem* item);
+    void EditText(TCardItem* item);
+    // Runs `dialog` with the palette disabled; its result.
+    template <class Run>
+    int WithPaletteDisabled(Run run);
+
+    std::unique_ptr<TECard> currentCard_;
+    int dpi_;
+    QString moreText_;
+    QWidget* panel1_;
+    QLabel* panel9_;
+    QLabel* panel8_;
+    QLabel* label1_;
+    QWidget* suiPanel2_;
+    TCardScrollBox* scrollBox1_;
+    std::array<std::unique_ptr<ICardPropertyPanel>, 4> panels_;
+    int visiblePanel_ = -1;
+    QMenu* popupMenu1_;
+    QMenu* popupMenu2_;
+    QMenu* popupMenu3_;
+    QAction* n1_ = nullptr;
+    // The side a menu was popped up for.
+    QPointer<TCardSide> menuSide_;
+};
