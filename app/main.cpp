@@ -1,5 +1,6 @@
 #include "app/start/messageconnection.h"
 #include "app/start/singleinstance.h"
+#include "app/start/startdialogs.h"
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
@@ -68,6 +69,8 @@ int Run(int argc, char** argv)
     parts.languageList = dm.LanguageList();
     parts.startConnection = [&tcp](WinId window) { tcp->StartTcpMsgService(window); };
     parts.stopConnection = [&tcp] { tcp->StopTcpMsgService(); };
+    parts.showUpdate = ShowUpdateDialog;
+    parts.showAbout = ShowAboutBox;
     parts.releaseInstance = [&instance] { instance.Release(); };
     parts.startProgram = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
     parts.showAbout = [](QWidget* owner) {
