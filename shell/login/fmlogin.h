@@ -1,0 +1,145 @@
+#pragma once
+#include "records/accountrecords.h"
+#include "shell/base/framebase.h"
+
+#include <QColor>
+#include <QList>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class TLoginThread;
+class TfmAccountTab;
+
+// The login frame: account of one of three kinds and password, checked here and sent by a
+// login thread while a progress view with a dot animation shows. Every result goes to the
+// hosting window (ResultWindow) as 1034 with the code: the service's code after a login,
+// -1 for password recovery, -2 for registration, -4 when the client is too old. Remembers
+// the accounts that logged in and offers them under the account edit.
+class TfmLogin : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr QColor kFocusColour{13, 111, 184};
+    static constexpr QColor kNoFocusColour{198, 198, 198};
+    static constexpr QColor kRowHotColour{58, 143, 208};
+    static constexpr QColor kRowTextColour{57, 62, 58};
+    static constexpr QColor kProgressColour{80, 191, 82};
+
+    explicit TfmLogin(QWidget* owner = nullptr);
+    ~TfmLogin() override;
+
+    void LabelbtnsubmitClick();
+    void Label1Click();
+    void Label2Click();
+    void ImagexialaClick();
+    // One tick of the logging-in dots: "." , ". . ", ". . .", none, over and over.
+    void Timer2Timer();
+
+    // Remembered accounts.
+    void LoadRememberedAccounts();
+    void FillFromAccount(tagLoginParam& account);
+    void BuildAccountRows();
+    void AccountRowClick(QLabel* label);
+    void AccountRowDeleteClick(QLabel* picture);
+    void SaveRememberedAccount();
+    // Puts an account in the edits; `password` is plain. A flag other than 0 keeps the
+    // remembered accounts from loading.
+    void PresetAccount(const QString& account, const QString& password, int flag);
+
+    int AccountKind() const { return kind_; }
+    QString IntlCode() const { return intlCode_; }
+    QString LoginAccount() const { return loginAccount_; }
+    int RememberedCount() const { return rememberedCount_; }
+
+    QStackedWidget* Views() const { return views_; }
+    QWidget* Panel1() const { return panel1_; }
+    QWidget* Panel2() const { return panel2_; }
+    TfmAccountTab* FmAccountTab1() const { return fmAccountTab1_; }
+    QLineEdit* Edtloginname() const { return edtloginname_; }
+    QLineEdit* Edtpassword() const { return edtpassword_; }
+    QCheckBox* CheckBoxSetPwd() const { return checkBoxSetPwd_; }
+    QWidget* Panel7() const { return panel7_; }
+    QWidget* Panel5() const { return panel5_; }
+    QWidget* Panel8() const { return panel8_; }
+    QWidget* Panel3() const { return panel3_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label2() const { return label2_; }
+    QLabel* Label3() const { return label3_; }
+    QLabel* Label4() const { return label4_; }
+    QLabel* Label5() const { return label5_; }
+    QLabel* Labelbtnsubmit() const { return labelbtnsubmit_; }
+    QLabel* Imagebtnsubmit() const { return imagebtnsubmit_; }
+    QLabel* Imagexiala() const { return imagexiala_; }
+    QLabel* Image1() const { return image1_; }
+    QWidget* Panelhistory() const { return panelhistory_; }
+    QScrollArea* ScrollBox1() const { return scrollBox1_; }
+    // The rows of the remembered-account list that are still there, top first.
+    QList<QWidget*> AccountRows() const;
+    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer2() const { return timer2_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void LoadTexts();
+    void BuildInputView();
+    void BuildProgressView();
+    void BuildHistoryPanel();
+    void OnAccountKindChanged(int kind);
+    void ShowMobileHint();
+    void SetAccountHint(const QString& hint);
+    void OnLoginResult(WinMsgEvent& msg);
+    void Timer1Timer();
+    void HighlightRow(QWidget* row);
+    void UnhighlightRow(QWidget* row);
+    void ClearChildControls(QWidget* row);
+    QWidget* RowOf(QObject* part) const;
+
+    int rowLimit_ = 3;
+    int rememberedCount_ = 0;
+    int rowHeight_ = 36;
+    QString intlCode_ = QStringLiteral("86");
+    QString headCode_;
+    int kind_ = 0;
+    QString loginAccount_;
+    int presetFlag_ = 0;
+    QList<tagLoginParam> accounts_;
+    std::shared_ptr<TLoginThread> thread_;
+
+    QStackedWidget* views_;
+    QWidget* panel1_ = nullptr;
+    QWidget* panel2_ = nullptr;
+    TfmAccountTab* fmAccountTab1_ = nullptr;
+    QWidget* panel6_ = nullptr;
+    QWidget* panel7_ = nullptr;
+    QWidget* panel5_ = nullptr;
+    QWidget* panel8_ = nullptr;
+    QWidget* panel3_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* image2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* imagexiala_ = nullptr;
+    QLineEdit* edtloginname_ = nullptr;
+    QLineEdit* edtpassword_ = nullptr;
+    QCheckBox* checkBoxSetPwd_ = nullptr;
+    QLabel* imagebtnsubmit_ = nullptr;
+    QLabel* labelbtnsubmit_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* image5_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QWidget* panelhistory_ = nullptr;
+    QScrollArea* scrollBox1_ = nullptr;
+    QWidget* rowHolder_ = nullptr;
+    QTimer* timer1_;
+    QTimer* timer2_;
+};

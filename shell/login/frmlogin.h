@@ -1,0 +1,35 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+class TfmLogin;
+
+// The modal login window around the login frame. It ends when the frame reports (1034):
+// with 1 for a result code of 0 or more (logged in), with 2 below (-1 password recovery,
+// -2 registration, -4 client too old); closed by its title strip it ends with 0 and the
+// result code 0.
+class TfrmLogin final : public TBaseForm {
+    Q_OBJECT
+public:
+    // Placed at the owner's client point (102, 101); without an owner centred on the screen.
+    explicit TfrmLogin(QWidget* owner = nullptr);
+    ~TfrmLogin() override;
+
+    // Presets the account when it is not empty (TfmLogin::PresetAccount).
+    void SetAccount(const QString& account, const QString& password, int flag);
+    int GetResult() const { return result_; }
+
+    TfmLogin* FmLogin1() const { return fmLogin1_; }
+
+protected:
+    void WMThreadDone(WinMsgEvent& msg) override;
+
+private:
+    void LoadTexts();
+
+    TfmLogin* fmLogin1_;
+    int result_ = 0;
+};
+
+// Shows a new login window modally, centred on the screen, and returns when it has closed:
+// the re-login prompt of a session that expired.
+void ShowReloginDialog();

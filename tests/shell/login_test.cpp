@@ -1,0 +1,596 @@
+#include "card/cardfonts.h"
+#include "core/base/companycount.h"
+#include "core/base/globals.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "core/skin/skinresources.h"
+#include "core/store/accountstore.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "service/account/serverconfig.h"
+#include "service/base/sessionlogin.h"
+#include "shell/account/accounttab.h"
+#include "shell/areas/windowids.h"
+#include "shell/base/winmsgwidget.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/login/messageconnection.h"
+#include "tests/common/casename.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "work/operationrunner.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedPrompter;
+
+// Window messages that reached it: "msg lParam".
+class RecordingWindow final : public TWinMsgWidget<QWidget> {
+public:
+    QStringList got;
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override { got << QStringLiteral("%1 %2").arg(msg.msg).arg(msg.lParam); }
+};
+
+class RecordingConnection final : public IMessageConnection {
+public:
+    QList<quint32> numbers;
+    void Start(WinId) override {}
+    void Stop() override {}
+    void SetInstanceNumber(quint32 n) override { numbers << n; }
+};
+
+// A data folder with its local store, an in-memory keyring, a stand-in service, a scripted
+// prompter, a recording main window and message connection; nobody logged in.
+class LoginFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+        folder_ = home_.Path() + QStringLiteral("/data/");
+        QDir().mkpath(folder_);
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(folder_);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        ASSERT_TRUE(standin_.Started());
+        SetServerUrl(standin_.BaseUrl());
+        ClearSessionCookie();
+        SetServerConfig(nullptr);
+        g_ServerTimeOffsetMs = 0;
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        SetMessageConnection(&connection_);
+        SetMainWindowId(main_.Id());
+        SetOperationRunner(nullptr);
+    }
+    void TearDown() override
+    {
+        SetMainWindowId(0);
+        SetMessageConnection(nullptr);
+        SetKeyring(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        store_.reset();
+    }
+
+    QString Shell(const QString& sql) const
+    {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {folder_ + QStringLiteral("tsvwinpc.db"), sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+    QStringList Paths() const
+    {
+        QStringList paths;
+        for (const QJsonValue& r : standin_.Admin(QStringLiteral("requests")).array())
+            paths << r[QStringLiteral("path")].toString();
+        return paths;
+    }
+    // Types into a frame hosted by `host` and presses the login button; waits for the result.
+    static void Submit(TfmLogin& frame, int kind, const QString& account, const QString& password)
+    {
+        if (kind >= 0)
+            frame.FmAccountTab1()->SelectKind(kind);
+        frame.Edtloginname()->setText(account);
+        frame.Edtpassword()->setText(password);
+        QTest::mouseClick(frame.Labelbtnsubmit(), Qt::LeftButton);
+    }
+    // What the account edit gets when the user clicks into it.
+    static void EnterAccountEdit(TfmLogin& frame)
+    {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(frame.Edtloginname(), &in);
+        QCoreApplication::processEvents();
+    }
+    static bool WaitForInput(TfmLogin& frame)
+    {
+        return QTest::qWaitFor([&] { return frame.Views()->currentWidget() == frame.Panel1(); }, 10000);
+    }
+
+    testsupport::TempHome home_;
+    QString folder_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+    testsupport::Standin standin_;
+    ScriptedPrompter prompter_;
+    RecordingConnection connection_;
+    RecordingWindow main_;
+    RecordingWindow host_;
+};
+
+struct LoginCase {
+    const char* name;
+    int kind;
+    const char* typed;
+    const char* sent;
+};
+
+class LoginByKind : public LoginFixture, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginByKind, InstallsAndRemembersTheAccount)
+{
+    const LoginCase& c = GetParam();
+    standin_.Admin(QStringLiteral("account"),
+                   QJsonDocument(QJsonObject{{"aid", "demouser"}, {"password", "demo123"}, {"userid", "10002"},
+                                             {"companycount", 3}}));
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.show();
+    Submit(frame, c.kind, QString::fromUtf8(c.typed), QStringLiteral("demo123"));
+    EXPECT_EQ(frame.Views()->currentWidget(), frame.Panel2()) << "the progress view shows while the login runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+    EXPECT_EQ(host_.got, QStringList{"1034 0"});
+    EXPECT_TRUE(prompter_.asked.empty());
+
+    const QString sent = QString::fromUtf8(c.sent);
+    const QList<QByteArray> bodies = standin_.Bodies(QStringLiteral("login"));
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(bodies[0])[QStringLiteral("aid")].toString(), sent);
+    const tagLoginParam user = g_UserInfo.Get();
+    EXPECT_EQ(user.aid, sent);
+    EXPECT_TRUE(user.password.isEmpty());
+    EXPECT_FALSE(SessionCookie().isEmpty());
+    ASSERT_TRUE(SessionLogin().has_value());
+    EXPECT_EQ(SessionLogin()->password, QStringLiteral("demo123"));
+
+    const QString row = Shell(QStringLiteral("select fsID||'|'||fsAid||'|'||fsPassword||'|'||fsFlag||'|'||fsStatus from tbuser"));
+    EXPECT_EQ(row, user.userid + '|' + sent + QStringLiteral("||1|1")) << "no password in the table";
+    EXPECT_EQ(keyring_.Entries().value(user.userid), QStringLiteral("demo123"));
+    const QString terminal = Shell(QStringLiteral("select fsTerminalNo from tbuser"));
+    EXPECT_NE(terminal.toUInt(), 0u);
+    EXPECT_EQ(connection_.numbers, QList<quint32>{terminal.toUInt()});
+    QTest::qWait(20);
+    EXPECT_EQ(main_.got, QStringList{QStringLiteral("1127 %1").arg(g_CompanyCount.load())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LoginByKind,
+                         ::testing::Values(LoginCase{"user name", 1, "demouser", "demouser"},
+                                           LoginCase{"e-mail", 2, "demo@example.com", "demo@example.com"},
+                                           LoginCase{"mobile", 0, "13800000000", "0086-13800000000"},
+                                           LoginCase{"no kind chosen is mobile", -1, "13800000000", "0086-13800000000"}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+struct ReplyCase {
+    const char* name;
+    const char* script;  // the stand-in's answer to "login" (JSON), or "drop"
+    int result;          // 1034 to the host, or 0 when none
+    int boxText = 0;     // string id of the box's text, or 0
+    int errorCode = 0;   // the box shows ErrorCodeText of this code; 0: see boxText
+};
+
+class LoginReplies : public LoginFixture, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(LoginReplies, EachCodeHasItsAnswer)
+{
+    const ReplyCase& c = GetParam();
+    if (QByteArray(c.script) == "drop")
+        standin_.Admin(QStringLiteral("script"),
+                       QJsonDocument(QJsonObject{{"path", "login"}, {"drop", true}, {"times", 5}}));
+    else
+        standin_.Script(QStringLiteral("login"), c.script);
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.show();
+    Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("pw"));
+    ASSERT_TRUE(WaitForInput(frame));
+    QTest::qWait(20);
+    EXPECT_EQ(host_.got, c.result ? QStringList{QStringLiteral("1034 %1").arg(c.result)} : QStringList{});
+    if (c.boxText || c.errorCode) {
+        ASSERT_EQ(prompter_.asked.size(), 1u);
+        EXPECT_EQ(prompter_.asked[0].text, c.errorCode ? ErrorCodeText(c.errorCode) : LoadResText(c.boxText));
+        EXPECT_TRUE(prompter_.asked[0].title.isEmpty());
+    } else {
+        EXPECT_TRUE(prompter_.asked.empty());
+    }
+    const bool success = c.result >= 0 && c.result != 0;
+    EXPECT_EQ(!g_UserInfo.Get().userid.isEmpty(), success);
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com")) << "a failure keeps the entry";
+    if (!success) {
+        EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, LoginReplies,
+    ::testing::Values(
+        ReplyCase{.name = "wrong password, tries left", .script = R"({"returnCode":-905,"returnValue":{"tries":2}})", .boxText = 496},
+        ReplyCase{.name = "wrong password, locked", .script = R"({"returnCode":-905,"returnValue":{"tries":0}})", .boxText = 495},
+        ReplyCase{.name = "wrong password without item", .script = R"({"returnCode":-905})"},
+        ReplyCase{.name = "client too old", .script = R"({"returnCode":-4})", .result = -4},
+        ReplyCase{.name = "newer version", .script = R"({"returnCode":100,"returnValue":{"userid":"10001","name":"x"}})", .result = 100},
+        ReplyCase{.name = "dropped connection", .script = "drop", .errorCode = -404505},
+        ReplyCase{.name = "success without item", .script = R"({"returnCode":0})", .errorCode = -10000},
+        ReplyCase{.name = "unknown code", .script = R"({"returnCode":-123456})", .errorCode = -123456}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+
+struct CheckCase {
+    const char* name;
+    int kind;  // -1: no kind chosen
+    const char* account;
+    const char* password;
+    int boxTitle = 0;
+    int boxText = 0;          // 0: accepted, the login starts
+    const char* sent = "";    // the account sent when accepted
+    const char* display = ""; // the progress view's account line
+    const char* editAfter = nullptr;      // the account edit afterwards; null: as typed
+    const char* passwordAfter = nullptr;  // the password edit afterwards; null: as typed
+    bool passwordFocus = false;
+};
+
+class LoginChecks : public LoginFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
+{
+    const CheckCase& c = GetParam();
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.show();
+    frame.activateWindow();
+    if (c.kind >= 0)
+        frame.FmAccountTab1()->SelectKind(c.kind);
+    frame.Edtloginname()->setText(QString::fromUtf8(c.account));
+    frame.Edtpassword()->setText(QString::fromUtf8(c.password));
+    QTest::keyClick(frame.Edtpassword(), Qt::Key_Return);
+    if (c.boxText) {
+        ASSERT_EQ(prompter_.asked.size(), 1u);
+        EXPECT_EQ(prompter_.asked[0].title, c.boxTitle ? LoadResText(c.boxTitle) : QString());
+        EXPECT_EQ(prompter_.asked[0].text, LoadResText(c.boxText));
+        EXPECT_EQ(frame.Views()->currentWidget(), frame.Panel1());
+        EXPECT_TRUE(frame.LoginAccount().isEmpty());
+        QTest::qWait(20);
+        EXPECT_TRUE(standin_.Bodies(QStringLiteral("login")).isEmpty()) << "nothing is sent";
+    } else {
+        EXPECT_TRUE(prompter_.asked.empty());
+        EXPECT_EQ(frame.LoginAccount(), QString::fromUtf8(c.sent));
+        EXPECT_EQ(frame.Label4()->text(), QString::fromUtf8(c.display));
+        ASSERT_TRUE(WaitForInput(frame));
+    }
+    EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.editAfter ? c.editAfter : c.account));
+    EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordAfter ? c.passwordAfter : c.password));
+    if (c.passwordFocus) {
+        EXPECT_EQ(frame.focusWidget(), frame.Edtpassword());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginChecks,
+    ::testing::Values(
+        CheckCase{.name = "blanks under e-mail", .kind = 2, .account = "   ", .password = "pw", .boxText = 715,
+                  .editAfter = "", .passwordAfter = ""},
+        CheckCase{.name = "blanks under user name", .kind = 1, .account = "  ", .password = "pw", .boxTitle = 586,
+                  .boxText = 359, .editAfter = "", .passwordAfter = ""},
+        CheckCase{.name = "blanks under mobile", .kind = 0, .account = " ", .password = "pw", .boxText = 717,
+                  .editAfter = "", .passwordAfter = ""},
+        CheckCase{.name = "at sign first", .kind = 2, .account = "@example.com", .password = "pw", .boxText = 715},
+        CheckCase{.name = "user name under mobile", .kind = -1, .account = "demouser", .password = "pw", .boxText = 717},
+        CheckCase{.name = "trimmed account empties the password", .kind = 2, .account = " demo@example.com ",
+                  .password = "pw", .boxText = 460, .editAfter = "demo@example.com", .passwordAfter = "",
+                  .passwordFocus = true},
+        CheckCase{.name = "password of blanks", .kind = 2, .account = "demo@example.com", .password = "   ",
+                  .boxText = 460, .passwordAfter = "", .passwordFocus = true},
+        CheckCase{.name = "mobile", .kind = 0, .account = "13800000000", .password = "demo123",
+                  .sent = "0086-13800000000", .display = "(+86)13800000000"},
+        CheckCase{.name = "e-mail", .kind = 2, .account = "demo@example.com", .password = " x ",
+                  .sent = "demo@example.com", .display = "demo@example.com", .passwordAfter = "x"}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+TEST_F(LoginFixture, TheTrimmedAccountGoesThroughOnTheSecondTry)
+{
+    TfmLogin frame;
+    frame.ResultWindow = host_.Id();
+    frame.show();
+    Submit(frame, 2, QStringLiteral(" demo@example.com "), QStringLiteral("demo123"));
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    frame.Edtpassword()->setText(QStringLiteral("demo123"));
+    QTest::mouseClick(frame.Labelbtnsubmit(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+    EXPECT_EQ(host_.got, QStringList{"1034 0"});
+    EXPECT_EQ(g_UserInfo.Get().aid, QStringLiteral("demo@example.com"));
+}
+
+// Saves an account as a finished login would, `seconds` after the last one.
+void Remember(const QString& userId, const QString& account, const QString& password, int remember)
+{
+    static qint64 offset = 0;
+    tagLoginParam user;
+    user.userid = userId;
+    g_UserInfo.Set(user);
+    g_ServerTimeOffsetMs = (offset -= 1000);  // every save a second later in the service's clock
+    DbUserSave(account, password, remember);
+    g_UserInfo.Clear();
+    g_ServerTimeOffsetMs = 0;
+}
+
+TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
+{
+    {
+        TfmLogin frame;
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        EXPECT_EQ(frame.RememberedCount(), 0);
+        EXPECT_TRUE(frame.AccountRows().isEmpty());
+        EnterAccountEdit(frame);
+        EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "an empty table never shows the list";
+        EXPECT_EQ(frame.FmAccountTab1()->Kind(), -1);
+        EXPECT_EQ(frame.AccountKind(), 0);
+    }
+    const struct {
+        const char* name;
+        const char* account;
+        const char* password;
+        int remember;
+        int kind;
+        const char* code;
+        const char* edit;
+        const char* passwordEdit;
+        const char* row;
+    } cases[] = {
+        {"e-mail, password not remembered", "demo@example.com", "pw", 0, 2, "+86", "demo@example.com", "", "demo@example.com"},
+        {"mobile with code and password", "00852-61234567", "pw2", 1, 0, "+852", "61234567", "pw2", "(+852)61234567"},
+        {"bare number", "13800000000", "", 0, 0, "+86", "13800000000", "", "(+86)13800000000"},
+        {"area code and number", "0054-11-23456789", "pw3", 1, 0, "+54", "1123456789", "pw3", "(+54)1123456789"},
+        {"user name", "demouser", "pw4", 1, 1, "+86", "demouser", "pw4", "demouser"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Remember(QStringLiteral("u%1").arg(++n), QString::fromUtf8(c.account), QString::fromUtf8(c.password), c.remember);
+        TfmLogin frame;
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        EXPECT_EQ(frame.FmAccountTab1()->Kind(), c.kind);
+        EXPECT_EQ(frame.Label3()->text(), QString::fromUtf8(c.code));
+        EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.edit));
+        EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordEdit));
+        EXPECT_EQ(frame.RememberedCount(), n);
+        ASSERT_EQ(frame.AccountRows().size(), n);
+        EXPECT_EQ(frame.AccountRows().first()->findChild<QLabel*>()->text(), QString::fromUtf8(c.row)) << "newest first";
+    }
+}
+
+TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
+{
+    for (int i = 1; i <= 5; ++i)
+        Remember(QStringLiteral("u%1").arg(i), QStringLiteral("user%1@example.com").arg(i), QStringLiteral("pw"), 1);
+    TfmLogin frame;
+    frame.resize(370, 310);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    EnterAccountEdit(frame);
+    ASSERT_TRUE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(frame.Panelhistory()->height(), 110);
+    EXPECT_GT(frame.ScrollBox1()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
+
+    // A row under the mouse takes the hover colour.
+    QWidget* first = frame.AccountRows().first();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(first->findChild<QLabel*>(), &enter);
+    EXPECT_EQ(BackgroundColour(first), TfmLogin::kRowHotColour);
+
+    const int heights[] = {110, 110, 74, 38, 18};
+    prompter_.infoAnswers = {2, 1, 1, 1, 1, 1};
+    auto deleteFirst = [&] {
+        QWidget* row = frame.AccountRows().first();
+        QLabel* picture = nullptr;
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->property("picture").toBool())
+                picture = l;
+        QTest::mouseClick(picture, Qt::LeftButton);
+    };
+    deleteFirst();
+    EXPECT_EQ(frame.AccountRows().size(), 5) << "Cancel keeps the row";
+    EXPECT_EQ(prompter_.asked.back().text, LoadResText(497).replace("%s", "user5@example.com"));
+    for (int i = 0; i < 5; ++i) {
+        deleteFirst();
+        QTest::qWait(1);
+        EXPECT_EQ(frame.AccountRows().size(), 4 - i);
+        EXPECT_EQ(frame.Panelhistory()->height(), heights[i]);
+        EXPECT_TRUE(frame.Edtloginname()->text().isEmpty());
+    }
+    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("0"));
+    EnterAccountEdit(frame);
+    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "no rows left: the list stays hidden";
+}
+
+TEST_F(LoginFixture, PickingARowFillsTheEdits)
+{
+    Remember(QStringLiteral("u1"), QStringLiteral("13800000000"), QStringLiteral("pw"), 1);
+    Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("pw"), 0);
+    TfmLogin frame;
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    frame.Edtpassword()->setText(QStringLiteral("typed"));
+    EnterAccountEdit(frame);
+    QTest::mouseClick(frame.AccountRows().at(1)->findChild<QLabel*>(), Qt::LeftButton);
+    EXPECT_EQ(frame.FmAccountTab1()->Kind(), 0);
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("13800000000"));
+    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
+    EnterAccountEdit(frame);
+    QTest::mouseClick(frame.AccountRows().at(0)->findChild<QLabel*>(), Qt::LeftButton);
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
+    EXPECT_TRUE(frame.Edtpassword()->text().isEmpty());
+    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+}
+
+TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTheRow)
+{
+    auto login = [&](bool remember) {
+        TfmLogin frame;
+        frame.ResultWindow = host_.Id();
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        frame.CheckBoxSetPwd()->setChecked(remember);
+        host_.got.clear();
+        Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+    };
+    login(false);
+    EXPECT_TRUE(keyring_.Entries().isEmpty());
+    EXPECT_EQ(Shell(QStringLiteral("select fsPassword||'|'||fsFlag from tbuser")), QStringLiteral("|0"));
+    const QString first = Shell(QStringLiteral("select fsTerminalNo from tbuser"));
+    login(true);
+    EXPECT_EQ(Shell(QStringLiteral("select count(*)||'|'||fsTerminalNo||'|'||fsFlag from tbuser")), "1|" + first + "|1");
+    EXPECT_EQ(connection_.numbers, (QList<quint32>{first.toUInt(), first.toUInt()}));
+    EXPECT_EQ(standin_.Bodies(QStringLiteral("getconfigurl")).size(), 1) << "the configuration is fetched once a run";
+    DbUserDelete(QStringLiteral("demo@example.com"));
+    login(true);
+    EXPECT_NE(Shell(QStringLiteral("select fsTerminalNo from tbuser")), first) << "a deleted account gets a new number";
+}
+
+TEST_F(LoginFixture, PresetWithFlagShowsThePlainPasswordAndNoList)
+{
+    Remember(QStringLiteral("u1"), QStringLiteral("demo@example.com"), QStringLiteral("pw"), 1);
+    TfrmLogin dialog;
+    dialog.SetAccount(QStringLiteral("00852-61234567"), QStringLiteral("new password"), 1);
+    dialog.show();
+    TfmLogin& frame = *dialog.FmLogin1();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+852"));
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("61234567"));
+    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("new password"));
+    EXPECT_TRUE(frame.AccountRows().isEmpty());
+
+    TfrmLogin second;
+    second.SetAccount(QStringLiteral("demouser"), QString(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.FmLogin1()->Timer1()->isActive(); }, 2000));
+    EXPECT_EQ(second.FmLogin1()->Edtloginname()->text(), QStringLiteral("demo@example.com"))
+        << "with flag 0 the newest remembered account replaces the preset";
+}
+
+TEST_F(LoginFixture, ClosingDuringALoginDeliversNothing)
+{
+    standin_.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "login"}, {"delay", 1.5}}));
+    testsupport::ModalDriver driver;
+    auto dialog = std::make_unique<TfrmLogin>();
+    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+        Submit(*d.FmLogin1(), 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
+        EXPECT_EQ(d.FmLogin1()->Views()->currentWidget(), d.FmLogin1()->Panel2());
+        QTest::qWait(200);
+        d.close();
+    });
+    EXPECT_EQ(dialog->exec(), 0);
+    EXPECT_EQ(dialog->GetResult(), 0);
+    dialog.reset();
+    QTest::qWait(2500);
+    EXPECT_EQ(standin_.Bodies(QStringLiteral("login")).size(), 1) << "the request went out";
+    EXPECT_TRUE(g_UserInfo.Get().userid.isEmpty());
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("0"));
+    EXPECT_TRUE(main_.got.isEmpty());
+    EXPECT_TRUE(connection_.numbers.isEmpty());
+}
+
+TEST_F(LoginFixture, TheWindowEndsWithTheFrameResult)
+{
+    testsupport::ModalDriver driver;
+    const struct {
+        std::function<void(TfmLogin&)> act;
+        int exec;
+        int result;
+    } cases[] = {
+        {[](TfmLogin& f) { Submit(f, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123")); }, 1, 0},
+        {[](TfmLogin& f) { QTest::mouseClick(f.Label1(), Qt::LeftButton); }, 2, -1},
+        {[](TfmLogin& f) { f.Label2Click(); }, 2, -2},
+    };
+    for (const auto& c : cases) {
+        TfrmLogin dialog;
+        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) { c.act(*d.FmLogin1()); });
+        EXPECT_EQ(dialog.exec(), c.exec);
+        EXPECT_EQ(dialog.GetResult(), c.result);
+    }
+    EXPECT_EQ(g_UserInfo.Get().aid, QStringLiteral("demo@example.com"));
+}
+
+TEST_F(LoginFixture, ClockAndConfigurationOnceARunAndReloginWhenTheSessionExpired)
+{
+    for (int i = 0; i < 2; ++i) {
+        TfmLogin frame;
+        frame.ResultWindow = host_.Id();
+        Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host_.got.size() == i + 1; }, 10000));
+    }
+    EXPECT_EQ(Paths().count(QStringLiteral("getconfigurl")), 1);
+    EXPECT_EQ(Paths().count(QStringLiteral("getsystemtime")), 1) << "the offset is set at the first login only";
+
+    SetReloginPrompt(ShowReloginDialog);
+    testsupport::ModalDriver driver;
+    QRect placed;
+    driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        placed = d.frameGeometry();
+        d.close();
+    });
+    LastMethodResult = -903;
+    ReloginIfSessionExpired();
+    SetReloginPrompt(nullptr);
+    LastMethodResult = 0;
+    EXPECT_EQ(driver.Pending(), 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((placed.center() - screen.center()).manhattanLength(), 2) << "no owner: centred on the screen";
+    EXPECT_EQ(placed.size(), QSize(372, 352));
+}
+
+TEST(LoginDots, FourTicksACycle)
+{
+    TfmLogin frame;
+    const QString base = LoadResText(320);
+    // The step is shared by every frame of the run: start at the end of a cycle.
+    for (int i = 0; i < 4; ++i) {
+        frame.Timer2Timer();
+        if (frame.Label5()->text() == base)
+            break;
+    }
+    QStringList seen;
+    for (int i = 0; i < 8; ++i) {
+        frame.Timer2Timer();
+        seen << frame.Label5()->text();
+    }
+    const QStringList cycle{base + ".", base + ". . ", base + ". . .", base};
+    EXPECT_EQ(seen, cycle + cycle);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "work/threads/loginthread.h"
+
+#include "core/base/globals.h"
+#include "core/data/userinfo.h"
+#include "core/winmsg/winmsgids.h"
+#include "service/account/loginmethod.h"
+#include "service/account/serverconfig.h"
+#include "service/base/sessionlogin.h"
+#include "work/facades/accountcard.h"
+#include "work/operationrunner.h"
+#include "work/servertime.h"
+
+#include <memory>
+
+TLoginThread::TLoginThread(WinId frame, const QString& account, const QString& password) : frame_(frame)
+{
+    request_.aid = account;
+    request_.password = password;
+    request_.version = ClientVersionText();
+}
+
+void TLoginThread::Resume()
+{
+    OperationRunner().Start(*this);
+}
+
+void TLoginThread::Execute()
+{
+    if (Terminated())
+        return;
+    EnsureServerConfig();
+    if (Terminated())
+        return;
+    int code = kResultRequestFailed;
+    std::unique_ptr<tagLoginParam> reply;
+    TLoginMethod method;
+    method.Params = &request_;
+    if (method.Execute()) {
+        code = method.GetReturnCode();
+        reply = method.GetItem(0);
+    }
+    if (Terminated())
+        return;
+    if (code >= 0)
+        SyncServerClockAtLogin(CtrlGetServerTime);
+    LastMethodResult = code;
+    if (!Terminated())
+        PostWinMessage(frame_, winmsg::loginframe::WM_LOGIN_RESULT, 0, code, WinPayload::Of(std::move(reply)));
+}
+
+void InstallLoggedInAccount(const QString& account, const QString& password, const tagLoginParam& reply)
+{
+    tagLoginParam info;
+    info.aid = account;
+    info.userid = reply.userid;
+    info.usertype = reply.usertype;
+    info.name = reply.name;
+    info.userno = reply.userno;
+    g_UserInfo.Set(info);
+    tagLoginParam session = info;
+    session.password = password;
+    SetSessionLogin(session);
+}
