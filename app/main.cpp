@@ -2,6 +2,7 @@
 #include "app/start/singleinstance.h"
 #include "app/start/startdialogs.h"
 #include "app/start/startargs.h"
+#include "app/start/tcpmessageconnection.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
 #include "cards/view/viewcarddetail.h"
@@ -12,6 +13,7 @@
 #include "core/seams/prompter.h"
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "message/conn/tdmothertcp.h"
@@ -20,6 +22,7 @@
 #include "shell/about/about.h"
 #include "shell/about/update.h"
 #include "shell/funcs/funcswindow.h"
+#include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
@@ -65,7 +68,11 @@ int Run(int argc, char** argv)
     RegisterCardDetailView();
 
     std::unique_ptr<TdmOtherTcp> tcp = CreateMessageConnection();
+    TTcpMessageConnection connection(*tcp);
+    SetMessageConnection(&connection);
+    SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;
+    parts.runLogin = RunLoginDialog;
     parts.languageList = dm.LanguageList();
     parts.startConnection = [&tcp](WinId window) { tcp->StartTcpMsgService(window); };
     parts.stopConnection = [&tcp] { tcp->StopTcpMsgService(); };
@@ -89,6 +96,8 @@ int Run(int argc, char** argv)
     funcs.setVisible(StartWindowVisible(argument));
 
     app.exec();
+    SetReloginPrompt(nullptr);
+    SetMessageConnection(nullptr);
     SetPrompter(nullptr);
     return 0;
 }

@@ -175,10 +175,10 @@ void TfmLogin::BuildInputView()
 
     checkBoxSetPwd_ = new QCheckBox(panel6_);
     checkBoxSetPwd_->setChecked(true);
-    checkBoxSetPwd_->move(kFieldLeft, 145 - 37);
+    checkBoxSetPwd_->move(kFieldLeft, 145);
 
     panel3_ = new QWidget(panel6_);
-    panel3_->setGeometry(kFieldLeft, 177 - 37, kFieldWidth, kFieldHeight);
+    panel3_->setGeometry(kFieldLeft, 177, kFieldWidth, kFieldHeight);
     imagebtnsubmit_ = new QLabel(panel3_);
     imagebtnsubmit_->setGeometry(panel3_->rect());
     imagebtnsubmit_->setScaledContents(true);
@@ -191,7 +191,7 @@ void TfmLogin::BuildInputView()
     labelbtnsubmit_->installEventFilter(this);
 
     auto* panel10 = new QWidget(panel6_);
-    panel10->setGeometry(kFieldLeft, 230 - 37, kFieldWidth, 24);
+    panel10->setGeometry(kFieldLeft, 230, kFieldWidth, 24);
     auto* linkRow = new QHBoxLayout(panel10);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(8);

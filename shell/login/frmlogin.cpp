@@ -1,6 +1,7 @@
 #include "shell/login/frmlogin.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/login/fmlogin.h"
 
 #include <QGuiApplication>
@@ -11,15 +12,18 @@ TfrmLogin::TfrmLogin(QWidget* owner) : TBaseForm(owner)
     resize(370, 310);
     fmLogin1_ = new TfmLogin(this);
     fmLogin1_->setGeometry(rect());
-    LoadTexts();
     fmLogin1_->ResultWindow = Id();
-    // The title strip and the 1-pixel border come round the frame.
-    const QSize outer = size() + QSize(2, 42);
+    LoadTexts();
+    BuildTitleBar();
+    // The strip shows 315; the window list and the task bar name the program.
+    setWindowTitle(LoadResText(5000));
+    SetBackgroundColour(TitlePanel(), kTitleColour);
+    SetBackgroundColour(ClientPanel(), kBorderColour);
     if (owner) {
         move(owner->mapToGlobal(QPoint(102, 101)));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+        move(area.center() - QPoint(width() / 2, height() / 2));
     }
 }
 
@@ -28,7 +32,6 @@ TfrmLogin::~TfrmLogin() = default;
 void TfrmLogin::LoadTexts()
 {
     SetTitle(LoadResText(315));
-    setWindowTitle(LoadResText(5000));
 }
 
 void TfrmLogin::SetAccount(const QString& account, const QString& password, int flag)
@@ -47,4 +50,14 @@ void ShowReloginDialog()
 {
     TfrmLogin dialog;
     dialog.exec();
+}
+
+LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, int flag)
+{
+    TfrmLogin dialog(owner);
+    dialog.SetAccount(account, password, flag);
+    LoginRun run;
+    run.modalResult = dialog.exec();
+    run.code = dialog.GetResult();
+    return run;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/base/baseform.h"
+#include "shell/funcs/startparts.h"
 
 class TfmLogin;
 
@@ -10,6 +11,9 @@ class TfmLogin;
 class TfrmLogin final : public TBaseForm {
     Q_OBJECT
 public:
+    static constexpr QColor kTitleColour{13, 111, 184};
+    static constexpr QColor kBorderColour{18, 69, 107};
+
     // Placed at the owner's client point (102, 101); without an owner centred on the screen.
     explicit TfrmLogin(QWidget* owner = nullptr);
     ~TfrmLogin() override;
@@ -33,3 +37,7 @@ private:
 // Shows a new login window modally, centred on the screen, and returns when it has closed:
 // the re-login prompt of a session that expired.
 void ShowReloginDialog();
+
+// Runs a login window over `owner`, preset with the account (TfrmLogin::SetAccount), and
+// reports how it ended: for the start window.
+LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, int flag);

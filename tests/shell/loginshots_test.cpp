@@ -1,0 +1,70 @@
+#include "card/cardfonts.h"
+#include "core/skin/skinresources.h"
+#include "core/text/restext.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ColourShare;
+
+class LoginShots : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override
+    {
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+    }
+};
+
+QRect RectIn(const QWidget* w, const QWidget* top)
+{
+    return {w->mapTo(top, QPoint(0, 0)), w->size()};
+}
+
+// Both views of the login window as the user sees them.
+TEST_P(LoginShots, InputAndProgressViews)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfrmLogin dialog;
+    TfmLogin& frame = *dialog.FmLogin1();
+    frame.Edtloginname()->setText(QStringLiteral("13800000000"));
+    QImage shot = testsupport::Screenshot(dialog, "login_input_" + GetParam());
+    ASSERT_EQ(shot.size(), QSize(372, 352));
+    EXPECT_GT(ColourShare(shot, RectIn(dialog.TitlePanel(), &dialog), TfrmLogin::kTitleColour, 8), 0.6)
+        << "the blue title strip";
+    const QRect button = RectIn(frame.Panel3(), &dialog);
+    EXPECT_LT(ColourShare(shot, button, Qt::white, 8), 0.5) << "the login button's picture, under white words";
+    EXPECT_GT(ColourShare(shot, button, Qt::white, 8), 0.0);
+    EXPECT_GE(frame.CheckBoxSetPwd()->width(), frame.CheckBoxSetPwd()->sizeHint().width());
+    EXPECT_GE(RectIn(frame.CheckBoxSetPwd(), &dialog).top(), RectIn(frame.Panel5(), &dialog).bottom())
+        << "the check box sits under the password field";
+    EXPECT_GE(RectIn(frame.Panel3(), &dialog).top(), RectIn(frame.CheckBoxSetPwd(), &dialog).bottom());
+    EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(315));
+    EXPECT_EQ(dialog.windowTitle(), LoadResText(5000));
+    EXPECT_GE(frame.Label1()->width(), frame.Label1()->sizeHint().width());
+    EXPECT_GE(frame.Labelbtnsubmit()->width(), frame.Labelbtnsubmit()->sizeHint().width());
+
+    frame.Label4()->setText(QStringLiteral("(+86)13800000000"));
+    frame.Views()->setCurrentWidget(frame.Panel2());
+    shot = testsupport::Screenshot(dialog, "login_progress_" + GetParam());
+    EXPECT_GT(ColourShare(shot, RectIn(frame.Label5(), &dialog), TfmLogin::kProgressColour, 8), 0.6)
+        << "the green progress bar with its words";
+    EXPECT_GE(frame.Label5()->width(), frame.Label5()->sizeHint().width());
+    EXPECT_GE(frame.Label4()->width(), frame.Label4()->sizeHint().width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LoginShots, ::testing::ValuesIn(testsupport::WindowLanguages()),
+                         [](const auto& info) { return testsupport::CaseName(info.param.toStdString()); });
+
+}  // namespace
