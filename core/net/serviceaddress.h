@@ -9,3 +9,9 @@ void SetServerUrl(const QString& url);
 // True when `url` has the scheme, host and port of the service address. The session cookie
 // goes only to such addresses.
 bool IsServiceOrigin(const QString& url);
+
+// The service's web site, ending in "/": the configuration's `weburl` once one is known
+// (SetServiceWebUrl, at login), else the origin of the service address. An http web site of
+// an https service is taken as https.
+QString ServiceWebAddress();
+void SetServiceWebUrl(const QString& url);

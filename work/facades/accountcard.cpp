@@ -123,6 +123,22 @@ bool CtrlAuthcodemodipass(const QString& aid, const QString& newpass)
     return facade::Flag(m);
 }
 
+int CtrlRegister(tagRegisterParam& p)
+{
+    TRegisterMethod m;
+    m.Params = &p;
+    const facade::Reply r = facade::Perform(m);
+    if (r.performed) {
+        if (auto item = m.GetItem(0)) {
+            p.userid = item->userid;
+            p.authcode = item->authcode;
+            p.sendmobile = item->sendmobile;
+            p.userno = item->userno;
+        }
+    }
+    return r.code;
+}
+
 bool CtrlSetPhoto(const QString& photo)
 {
     With<TSetPhotoMethod> m;

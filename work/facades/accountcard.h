@@ -26,6 +26,10 @@ bool CtrlModifyPwd(const QString& oldpass, const QString& newpass);
 int CtrlGetMobileok(const QString& mobile, int type, const QString& authcode);
 std::unique_ptr<tagSendPassauthcodeParam> CtrlSendPassauthcode(const QString& aid, int authmode);
 bool CtrlAuthcodemodipass(const QString& aid, const QString& newpass);
+// Opens an account (or, kind 2, asks for an SMS code): the service's code (0 or more is
+// success), -404505 when the request failed. The reply's fields are copied into `p` whenever
+// the reply holds an item.
+int CtrlRegister(tagRegisterParam& p);
 bool CtrlSetPhoto(const QString& photo);
 // The base64 photo of a user (kind 0), a card (1) or a group (2); any other kind asks with no
 // id. Never writes LastMethodResult, so a missing photo never words a window's message.

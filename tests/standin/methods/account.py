@@ -1,6 +1,8 @@
 """Sign-in and the account methods around it."""
 import secrets
 
+from state import mobile_key
+
 from . import fail, method, ok
 
 
@@ -51,6 +53,12 @@ def _sms_from(state, code):
     return next((m.get("from") for m in state.data.get("sms_in") or [] if m.get("text") == code), None)
 
 
+def _same_mobile(a, b):
+    """One phone whether written "0086-139..." (the client's account form) or "139..."."""
+    key = mobile_key(a or "")
+    return key is not None and key == mobile_key(b or "")
+
+
 def _rename(state, acc, aid):
     state.accounts.pop(acc.aid.lower(), None)
     acc.aid = aid
@@ -89,9 +97,9 @@ def getmobileok(state, req, session):
     if entry is None:
         return fail(ERR_NOT_FOUND)
     mobile = _sms_from(state, code)
-    if mobile is None or (req.get("mobile") and req["mobile"] != mobile):
+    if mobile is None or (req.get("mobile") and not _same_mobile(req["mobile"], mobile)):
         return fail(ERR_SMS_PENDING)
-    if entry["type"] == 1 and state.account_by_userid(entry["userid"]).mobile != mobile:
+    if entry["type"] == 1 and not _same_mobile(state.account_by_userid(entry["userid"]).mobile, mobile):
         return fail(ERR_SMS_PENDING)  # recovery only from the number bound to the account
     if entry["type"] == 0 and not entry["userid"]:
         acc = state.add_account(mobile, "", "", mobile=mobile)

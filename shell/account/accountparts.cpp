@@ -1,0 +1,191 @@
+#include "shell/account/accountparts.h"
+
+#include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
+
+#include <QFrame>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kTabLeft = 30;
+constexpr int kTabGap = 14;
+constexpr int kTabTop = 12;
+constexpr int kStripHeight = 44;
+
+QFont FaceFont(int pixels)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(pixels);
+    return f;
+}
+
+}  // namespace
+
+TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TClickLabel::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(e);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(e);
+    if (click)
+        emit OnClick();
+}
+
+TBgEdit::TBgEdit(QWidget* parent, const QPoint& at) : QLineEdit(parent), image_(new QLabel(parent))
+{
+    image_->setGeometry(QRect(at, QSize(260, 36)));
+    image_->lower();
+    setGeometry(at.x() + 8, at.y() + 6, 244, 24);
+    setFrame(false);
+    setFont(FaceFont(13));
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    setPalette(pal);
+    ShowUnfocused();
+}
+
+void TBgEdit::ShowUnfocused()
+{
+    LoadPngResource(image_, QStringLiteral("IDP_PNG_EDITBG_EXIT"));
+}
+
+void TBgEdit::SetHints(const QString& text)
+{
+    setToolTip(text);
+    setPlaceholderText(text);
+}
+
+void TBgEdit::SetShown(bool shown)
+{
+    setVisible(shown);
+    image_->setVisible(shown);
+}
+
+void TBgEdit::focusInEvent(QFocusEvent* e)
+{
+    LoadPngResource(image_, QStringLiteral("IDP_PNG_EDITBG_ENTER"));
+    QLineEdit::focusInEvent(e);
+}
+
+void TBgEdit::focusOutEvent(QFocusEvent* e)
+{
+    ShowUnfocused();
+    QLineEdit::focusOutEvent(e);
+}
+
+TLinkTabs::TLinkTabs(QWidget* parent) : QWidget(parent), underline_(new QFrame(this))
+{
+    setFixedHeight(kStripHeight);
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* tab = new TClickLabel(this);
+        tab->setFont(FaceFont(15));
+        SetLabelColour(tab, kNormal);
+        connect(tab, &TClickLabel::OnClick, this, [this, tag] { emit OnTabClick(tag); });
+        tabs_ << tab;
+        if (tag < 2) {
+            separators_ << MakeFrameLabel(this, QStringLiteral("|"), 15, QColor(200, 200, 200));
+        }
+    }
+    underline_->setAutoFillBackground(true);
+    QPalette pal = underline_->palette();
+    pal.setColor(QPalette::Window, kSelected);
+    underline_->setPalette(pal);
+    underline_->hide();
+}
+
+void TLinkTabs::SetCaptions(const QStringList& captions)
+{
+    // Long captions (English) take a smaller face rather than run past the strip.
+    for (int pixels = 15; pixels >= 11; --pixels) {
+        for (QLabel* l : tabs_)
+            l->setFont(FaceFont(pixels));
+        for (QLabel* l : separators_)
+            l->setFont(FaceFont(pixels));
+        int needed = kTabLeft * 2 + kTabGap * 2 * int(separators_.size());
+        for (int tag = 0; tag < tabs_.size(); ++tag)
+            needed += tabs_[tag]->fontMetrics().horizontalAdvance(captions.value(tag));
+        for (QLabel* s : separators_)
+            needed += s->fontMetrics().horizontalAdvance(s->text());
+        if (needed <= width() || pixels == 11)
+            break;
+    }
+    int x = kTabLeft;
+    for (int tag = 0; tag < tabs_.size(); ++tag) {
+        QLabel* tab = tabs_[tag];
+        tab->setText(captions.value(tag));
+        tab->adjustSize();
+        tab->move(x, kTabTop);
+        x += tab->width() + kTabGap;
+        if (tag < separators_.size()) {
+            separators_[tag]->adjustSize();
+            separators_[tag]->move(x, kTabTop);
+            x += separators_[tag]->width() + kTabGap;
+        }
+    }
+}
+
+void TLinkTabs::Mark(int tag)
+{
+    for (int i = 0; i < tabs_.size(); ++i)
+        SetLabelColour(tabs_[i], i == tag ? kSelected : kNormal);
+    if (QLabel* tab = tabs_.value(tag)) {
+        underline_->setGeometry(tab->x(), kStripHeight - 3, tab->width(), 3);
+        underline_->show();
+    }
+}
+
+void SetLabelColour(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+QLabel* MakeFrameLabel(QWidget* parent, const QString& text, int pixels, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(FaceFont(pixels));
+    SetLabelColour(label, colour);
+    label->adjustSize();
+    return label;
+}
+
+void MakeCaptionedButton(QWidget* parent, const QRect& geometry, const tagImgBtnFilename& names, TClickLabel*& image,
+                         TClickLabel*& caption)
+{
+    image = new TClickLabel(parent);
+    image->setGeometry(geometry);
+    caption = new TClickLabel(parent);
+    caption->setFont(FaceFont(15));
+    SetLabelColour(caption, Qt::white);
+    caption->setAlignment(Qt::AlignCenter);
+    BindImageButton(image, names);
+    BindImageButtonLabel(caption, image);
+}
+
+void CentreCaption(QLabel* image, QLabel* caption)
+{
+    caption->adjustSize();
+    caption->resize(std::max(caption->width(), image->width()), caption->height());
+    caption->move(image->x() + (image->width() - caption->width()) / 2,
+                  image->y() + (image->height() - caption->height()) / 2);
+}
+
+void PlaceCaption(QLabel* caption, int editTop)
+{
+    constexpr int kCaptionRight = 142;
+    caption->adjustSize();
+    caption->move(std::max(0, kCaptionRight - caption->width()), editTop + (36 - caption->height()) / 2);
+}

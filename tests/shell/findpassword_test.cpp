@@ -1,0 +1,242 @@
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/account/accountparts.h"
+#include "shell/account/findpassword.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/shell/accountframefixture.h"
+
+namespace {
+
+const QColor kBlue(0, 128, 192);
+const QColor kBlack(0, 0, 0);
+
+class FindPasswordTest : public AccountFrameTest {
+protected:
+    void SetUp() override
+    {
+        AccountFrameTest::SetUp();
+        frame = new TfmFindPassword(&host);
+        frame->OnPasswordReset = [this](QObject* sender, int result) {
+            EXPECT_EQ(sender, frame);
+            raised.push_back(result);
+        };
+        frame->ResetView();
+    }
+
+    TfmFindPassword* frame = nullptr;
+    std::vector<int> raised;
+};
+
+TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
+{
+    frame->Edit6()->setText(" 13800000000  ");
+    frame->Label14Click();
+    EXPECT_EQ(frame->Edit6()->text(), "13800000000");
+    const QList<QJsonObject> asked = Bodies("sendpassauthcode");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], (QJsonObject{{"aid", "0086-13800000000"}, {"authmode", 1}}));
+    ASSERT_TRUE(prompter.asked.empty()) << BoxTexts().join(" | ").toStdString();
+    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Panel10()->isVisibleTo(frame));
+    const QString code = SmsCodes()[0].toObject()["authcode"].toString();
+    EXPECT_EQ(frame->AuthCode(), code);
+
+    // The instruction names the number as typed and the code whole.
+    const QStringList format = LoadResText(328).split(QStringLiteral("%s"));
+    ASSERT_EQ(format.size(), 4);
+    ExpectRuns(*frame->RichEditURL1()->document(), 0,
+               {{format[0], kBlack, false},
+                {"13800000000", kBlue, false},
+                {format[1], kBlack, false},
+                {code, kBlue, false},
+                {format[2], kBlack, false},
+                {"106", kBlue, false},
+                {"90000", kBlue, true},
+                {format[3], kBlack, false},
+                {"\n", kBlack, false},
+                {LoadResText(329), TLinkTabs::kSelected, false}});
+
+    // Clicked before the SMS came: the service's text, still the instruction.
+    frame->RichEditURL1URLClick();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1201)});
+    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
+    prompter.asked.clear();
+
+    SmsArrives("13800000000", code);
+    frame->RichEditURL1URLClick();
+    EXPECT_EQ(Bodies("getmobileok").last(),
+              (QJsonObject{{"mobile", "0086-13800000000"}, {"type", 1}, {"authcode", code}}));
+    EXPECT_TRUE(frame->Panel11()->isVisibleTo(frame));
+
+    frame->EditPwd()->setText(" n3wpass ");
+    frame->EditPwdConfirm()->setText("n3wpass");
+    frame->LabelbtnsubmitClick();
+    EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"aid", "0086-13800000000"}, {"newpass", "n3wpass"}}));
+    EXPECT_EQ(BoxTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(frame->ResetAccount, "0086-13800000000");
+    EXPECT_EQ(frame->ResetPassword, "n3wpass");
+    EXPECT_TRUE(frame->EditPwd()->text().isEmpty());
+    EXPECT_TRUE(frame->EditPwdConfirm()->text().isEmpty());
+    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+    EXPECT_EQ(raised, std::vector<int>{1});
+    EXPECT_EQ(LoginCode("demo", "n3wpass"), 0);
+    EXPECT_NE(LoginCode("demo", "demo123"), 0);
+}
+
+TEST_F(FindPasswordTest, UnboundNumberGetsTheServicesRefusal)
+{
+    int prompts = 0;
+    SetReloginPrompt([&prompts] { ++prompts; });
+    frame->Edit6()->setText("13911112222");
+    frame->Label14Click();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1104)});
+    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+    EXPECT_EQ(prompts, 0);
+
+    prompter.asked.clear();
+    standin.Script("sendpassauthcode", R"({"returnCode":-903})");
+    frame->Label14Click();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
+    EXPECT_EQ(prompts, 1) << "an expired session offers a new login";
+    SetReloginPrompt(nullptr);
+}
+
+TEST_F(FindPasswordTest, NumberEntryRefusalsSendNothing)
+{
+    struct Case {
+        const char* number;
+        int text;
+    };
+    const Case cases[] = {{"", 325}, {"   ", 325}, {"1380a000000", 592}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        prompter.asked.clear();
+        frame->Edit6()->setText(c.number);
+        frame->Label14Click();
+        EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
+        EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+    }
+    EXPECT_TRUE(Bodies("sendpassauthcode").isEmpty());
+}
+
+TEST_F(FindPasswordTest, LinkFailuresStayOnTheInstruction)
+{
+    frame->Edit6()->setText("13800000000");
+    frame->Label14Click();
+    Unreachable();
+    frame->RichEditURL1URLClick();
+    Reachable();
+    standin.Script("getmobileok", R"({"returnCode":-302})");
+    frame->RichEditURL1URLClick();
+    EXPECT_EQ(BoxTexts(), (QStringList{LoadResText(589), ErrorCodeText(-302)}));
+    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
+    EXPECT_EQ(Bodies("sendpassauthcode").size(), 1) << "no new code is asked for";
+}
+
+TEST_F(FindPasswordTest, NewPasswordRefusalsAndFailure)
+{
+    int prompts = 0;
+    SetReloginPrompt([&prompts] { ++prompts; });
+    ShowActive();
+    struct Case {
+        const char* password;
+        const char* confirm;
+        int text;
+        bool focusConfirm;
+    };
+    const Case cases[] = {
+        {"", "", 579, false},
+        {" 12345 ", "12345", 579, false},
+        {"123456", " 1234567", 593, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        prompter.asked.clear();
+        frame->EditPwd()->setText(c.password);
+        frame->EditPwdConfirm()->setText(c.confirm);
+        frame->LabelbtnsubmitClick();
+        EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
+        EXPECT_EQ(frame->EditPwdConfirm()->text(), QString(c.confirm).trimmed());
+    }
+    EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
+
+    prompter.asked.clear();
+    standin.Script("authcodemodipass", R"({"returnCode":-903})");
+    frame->EditPwd()->setText("abcdef");
+    frame->EditPwdConfirm()->setText("abcdef");
+    frame->LabelbtnsubmitClick();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(frame->ResetAccount.isEmpty());
+    EXPECT_EQ(frame->EditPwd()->text(), "abcdef") << "the password step stays as it was";
+    EXPECT_TRUE(raised.empty());
+    SetReloginPrompt(nullptr);
+}
+
+TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
+{
+    struct Case {
+        const char* address;
+        QString box;
+        bool sent;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"", LoadResText(334), false, nullptr},
+        {"nomail", LoadResText(582), false, nullptr},
+        {"@163.com", LoadResText(582), false, nullptr},
+        {" demo@example.com ", ErrorCodeText(-1104), true, nullptr},
+        {"demo@example.com", LoadResText(591), true, nullptr},
+    };
+    frame->Labellink1Click(1);
+    EXPECT_TRUE(frame->Panel6()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Panel5()->isVisibleTo(frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        standin.Admin("clear");
+        prompter.asked.clear();
+        frame->Edit5()->setText(c.address);
+        frame->Label1Click();
+        EXPECT_EQ(BoxTexts(), QStringList{c.box});
+        const QList<QJsonObject> sent = Bodies("sendpassauthcode");
+        ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_EQ(sent[0], (QJsonObject{{"aid", c.address}, {"authmode", 0}}));
+        }
+    }
+    EXPECT_TRUE(frame->Edit5()->text().isEmpty()) << "emptied after the mail went out";
+    EXPECT_TRUE(opener.opened.empty()) << "no web mail known for example.com";
+
+    standin.Admin("account", QJsonDocument(QJsonObject{{"aid", "neo"}, {"password", "x12345"}, {"email", "neo@qq.com"}}));
+    frame->Edit5()->setText("neo@qq.com");
+    frame->Label1Click();
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl("https://mail.qq.com/"));
+}
+
+TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
+{
+    frame->Labellink1Click(2);
+    EXPECT_TRUE(frame->Panel7()->isVisibleTo(frame));
+    EXPECT_EQ(frame->Label3()->text(), LoadResText(336));
+    EXPECT_FALSE(frame->Panel5()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Panel6()->isVisibleTo(frame));
+
+    frame->SetIntlCountry("852", "");
+    frame->Edit6()->setText("91234567");
+    frame->Label14Click();
+    EXPECT_EQ(Bodies("sendpassauthcode").last()["aid"].toString(), "00852-91234567");
+    frame->Labellink1Click(1);
+    frame->ResetView();
+    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame)) << "back to number entry";
+    EXPECT_EQ(frame->Edit6()->text(), "91234567");
+    EXPECT_EQ(frame->Label11()->text(), "+852");
+    EXPECT_EQ(frame->IntlCode(), "852");
+    EXPECT_EQ(frame->AuthCode(), QString()) << "the refused number left no code";
+    EXPECT_EQ(frame->CurrentWay(), 0);
+}
+
+}  // namespace

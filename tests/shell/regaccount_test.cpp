@@ -1,0 +1,375 @@
+#include "core/data/tdm.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/account/accountparts.h"
+#include "shell/account/regaccount.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/shell/accountframefixture.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kGrey(62, 58, 57);
+const QColor kBlue(0, 128, 192);
+const QColor kRed(225, 73, 30);
+
+class RegAccountTest : public AccountFrameTest {
+protected:
+    void SetUp() override
+    {
+        AccountFrameTest::SetUp();
+        frame = new TfmRegAccount(&host);
+        frame->move(0, 0);
+        frame->OnRegistered = [this](QObject* sender, int result) {
+            EXPECT_EQ(sender, frame);
+            raised.push_back(result);
+        };
+    }
+    void Type(TBgEdit* edit, const QString& text) { edit->setText(text); }
+
+    TfmRegAccount* frame = nullptr;
+    std::vector<int> raised;
+};
+
+TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
+{
+    frame->ResetView();
+    const QList<QJsonObject> asked = Bodies("register");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], (QJsonObject{{"authmode", 1}, {"regsrc", 0}, {"branchcode", 0}}));
+    const QString code = SmsCodes()[0].toObject()["authcode"].toString();
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(frame->AuthCode(), code);
+    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().contains(code.left(3)));
+    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().contains(LoadResText(343)));
+
+    // The link before the SMS has arrived: the service's own word, and still the instruction.
+    frame->RichEditURL1URLClick();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1201));
+    EXPECT_FALSE(frame->Panel8()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+    EXPECT_EQ(Bodies("register").size(), 1) << "no new code for an SMS still on its way";
+
+    SmsArrives("13912345678", code);
+    frame->RichEditURL1URLClick();
+    EXPECT_EQ(Bodies("getmobileok").last(), (QJsonObject{{"type", 0}, {"authcode", code}}));
+    EXPECT_TRUE(frame->Panel8()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Panel9()->isVisibleTo(frame));
+
+    Type(frame->EditPwd(), "  abc123 ");
+    Type(frame->EditPwdConfirm(), "abc123");
+    frame->LabelbtnokClick();
+    EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"newpass", "abc123"}}));
+    EXPECT_EQ(prompter.asked.back().text, LoadResText(146));
+    EXPECT_EQ(raised, std::vector<int>{1});
+    EXPECT_TRUE(frame->GetAccountText().isEmpty());
+    EXPECT_TRUE(frame->GetPasswordText().isEmpty());
+    EXPECT_EQ(LoginCode("13912345678", "abc123"), 0);
+}
+
+TEST_F(RegAccountTest, RefusedCodeOnTheLinkAsksForANewOne)
+{
+    frame->ResetView();
+    const QString first = frame->AuthCode();
+    standin.Script("getmobileok", R"({"returnCode":-302})");
+    frame->RichEditURL1URLClick();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-302));
+    const QJsonArray codes = SmsCodes();
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(frame->AuthCode(), codes[1].toObject()["authcode"].toString());
+    EXPECT_NE(frame->AuthCode(), first);
+    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+}
+
+TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
+{
+    frame->ResetView();
+    Unreachable();
+    frame->RichEditURL1URLClick();
+    EXPECT_EQ(BoxTexts(), QStringList{LoadResText(589)});
+    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+
+    frame->Labellink1Click(0);
+    EXPECT_TRUE(frame->AuthCode().isEmpty());
+    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().isEmpty()) << "a failed request leaves the view empty";
+    EXPECT_EQ(prompter.asked.size(), 1u) << "and says nothing";
+}
+
+TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
+{
+    int prompts = 0;
+    SetReloginPrompt([&prompts] { ++prompts; });
+    struct Case {
+        const char* password;
+        const char* confirm;
+        int text;
+        bool focusConfirm;
+    };
+    const Case cases[] = {
+        {"12345", "12345", 579, false},
+        {" 12345 ", "123456", 579, false},
+        {"123456", "1234567", 593, true},
+    };
+    frame->Labellink1Click(0);
+    standin.Admin("clear");
+    frame->Panel9()->hide();
+    frame->Panel8()->show();
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password);
+        prompter.asked.clear();
+        frame->EditPwd()->setText(c.password);
+        frame->EditPwdConfirm()->setText(c.confirm);
+        frame->LabelbtnokClick();
+        EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
+        EXPECT_EQ(QApplication::focusWidget(),
+                  c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
+        EXPECT_EQ(frame->EditPwd()->text(), QString(c.password).trimmed());
+    }
+    EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
+
+    prompter.asked.clear();
+    standin.Script("authcodemodipass", R"({"returnCode":-903})");
+    frame->EditPwd()->setText("abcdef");
+    frame->EditPwdConfirm()->setText("abcdef");
+    frame->LabelbtnokClick();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(raised.empty());
+    SetReloginPrompt(nullptr);
+}
+
+struct InstructionCase {
+    const char* code;
+    const char* gateway;
+    std::vector<std::pair<const char*, QColor>> groups;
+};
+
+TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
+{
+    const InstructionCase cases[] = {
+        {"aB3", "106", {{"aB3", kBlue}}},
+        {"aB3d", "10690123", {{"aB3", kBlue}, {"d", kRed}}},
+        {"1234567", "106", {{"123", kBlue}, {"4567", kRed}}},
+        {"12345678", "10690123", {{"123", kBlue}, {"4567", kRed}, {"8", kBlue}}},
+        {"abcdefghijkl", "10690123", {{"abc", kBlue}, {"defg", kRed}, {"hijkl", kBlue}}},
+        {"abcdefghijkl", "106", {{"abc", kBlue}, {"defg", kRed}, {"hijkl", kBlue}}},
+    };
+    const QStringList format = LoadResText(342).split(QStringLiteral("%s"));
+    ASSERT_EQ(format.size(), 3);
+    for (const InstructionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " / " + c.gateway);
+        standin.Script("register", QStringLiteral(R"({"returnCode":0,"returnValue":{"authcode":"%1","sendmobile":"%2"}})")
+                                       .arg(c.code, c.gateway)
+                                       .toUtf8());
+        frame->Labellink1Click(0);
+        const QString gateway = c.gateway;
+        std::vector<TextRun> runs{{format[0], kGrey, false}};
+        for (const auto& [text, colour] : c.groups)
+            runs.push_back({text, colour, false});
+        runs.push_back({format[1], kGrey, false});
+        runs.push_back({gateway.left(3), kBlue, false});
+        if (gateway.size() > 3)
+            runs.push_back({gateway.mid(3), kBlue, true});
+        runs.push_back({format[2], kGrey, false});
+        runs.push_back({QStringLiteral("\n"), kGrey, false});
+        runs.push_back({LoadResText(343), TLinkTabs::kSelected, false});
+        const QTextDocument& doc = *frame->RichEditURL1()->document();
+        const int end = ExpectRuns(doc, 0, runs);
+        EXPECT_EQ(doc.characterCount(), end + 2) << "only the closing line break follows";
+    }
+}
+
+TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
+{
+    g_TcpLangCode = 1;
+    frame->Labellink1Click(1);
+    Type(frame->Edit1(), "  walker_01 ");
+    Type(frame->EdtPassword(), " secret1");
+    Type(frame->EdtconPassword(), "secret1 ");
+    frame->LabelbtnsubmitClick();
+    g_TcpLangCode = 0;
+    EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"username", "walker_01"}, {"type", 0}, {"password", "secret1"},
+                                                      {"imagecode", ""}, {"branchcode", 0}, {"lang", 1}}));
+    EXPECT_EQ(BoxTexts(), QStringList{LoadResText(664)});
+    EXPECT_EQ(raised, std::vector<int>{1});
+    EXPECT_EQ(frame->GetAccountText(), "walker_01");
+    EXPECT_TRUE(frame->GetPasswordText().isEmpty());
+    EXPECT_TRUE(frame->EdtconPassword()->text().isEmpty());
+    EXPECT_TRUE(opener.opened.empty());
+    EXPECT_EQ(LoginCode("walker_01", "secret1"), 0);
+}
+
+TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
+{
+    struct Case {
+        const char* mail;
+        const char* opened;
+    };
+    const Case cases[] = {{"neo@163.com", "https://mail.163.com/"}, {"neo@example.org", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mail);
+        opener.opened.clear();
+        prompter.asked.clear();
+        frame->Labellink1Click(2);
+        Type(frame->Edit1(), c.mail);
+        Type(frame->EdtPassword(), "pass123");
+        Type(frame->EdtconPassword(), "pass123");
+        frame->LabelbtnsubmitClick();
+        EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"type", 0}, {"mail", c.mail}, {"password", "pass123"},
+                                                          {"imagecode", ""}, {"branchcode", 0}, {"lang", 0}}));
+        EXPECT_EQ(BoxTexts(), QStringList{LoadResText(665)});
+        if (c.opened) {
+            ASSERT_EQ(opener.opened.size(), 1u);
+            EXPECT_EQ(opener.opened[0], QUrl(c.opened));
+        } else {
+            EXPECT_TRUE(opener.opened.empty());
+        }
+        EXPECT_EQ(LoginCode(c.mail, "pass123"), 0);
+    }
+    EXPECT_EQ(raised, (std::vector<int>{1, 1}));
+}
+
+TEST_F(RegAccountTest, TakenNameIsRefusedWithTheServicesText)
+{
+    frame->Labellink1Click(1);
+    Type(frame->Edit1(), "walker_02");
+    Type(frame->EdtPassword(), "secret1");
+    Type(frame->EdtconPassword(), "secret1");
+    frame->LabelbtnsubmitClick();
+    prompter.asked.clear();
+    Type(frame->EdtPassword(), "secret1");
+    Type(frame->EdtconPassword(), "secret1");
+    frame->LabelbtnsubmitClick();
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1102)});
+    EXPECT_EQ(raised, std::vector<int>{1}) << "only the first registration counts";
+}
+
+TEST_F(RegAccountTest, AvailabilityCheck)
+{
+    standin.Admin("account", QJsonDocument(QJsonObject{{"aid", "walker_99"}, {"password", "x12345"}}));
+    struct Case {
+        const char* name;
+        bool sent;
+        const char* caption;
+        QString text;
+    };
+    const Case cases[] = {
+        {" walker_99 ", true, "", ErrorCodeText(-1102)},
+        {"walker_77", true, "", LoadResText(666)},
+        {"9walker", false, "586", LoadResText(359)},
+        {"walk", false, "586", LoadResText(359)},
+    };
+    frame->Labellink1Click(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin.Admin("clear");
+        prompter.asked.clear();
+        Type(frame->Edit1(), c.name);
+        frame->Label8Click();
+        const QList<QJsonObject> sent = Bodies("checkuser");
+        ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
+        if (c.sent) {
+            EXPECT_EQ(sent[0], (QJsonObject{{"username", QString(c.name).trimmed()}}));
+        }
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].title, *c.caption ? LoadResText(586) : QString());
+        EXPECT_EQ(prompter.asked[0].text, c.text);
+        EXPECT_EQ(frame->Edit1()->text(), c.name) << "the check does not write the name back";
+    }
+}
+
+TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
+{
+    enum Field { Edit1, Password };
+    struct Case {
+        const char* name;
+        int tab;
+        const char* account;
+        const char* password;
+        const char* confirm;
+        int text;
+        bool nameCaption;
+        Field focus;
+    };
+    const Case cases[] = {
+        {"blank name", 1, "   ", "123456", "123456", 359, true, Edit1},
+        {"name breaking the rule before a short password", 1, "ab", "1", "2", 359, true, Edit1},
+        {"short password", 1, "walker_05", "12345", "12345", 579, false, Password},
+        {"trimmed password too short", 1, "walker_05", " 12345 ", "12345", 579, false, Password},
+        {"confirmation differs: focus on the password", 1, "walker_05", "123456", "1234567", 593, false, Password},
+        {"not an address", 2, "nomail", "123456", "123456", 582, false, Edit1},
+        {"at sign first", 2, "@x.com", "123456", "123456", 582, false, Edit1},
+        {"address with a short password", 2, " a@x.com ", "12", "12", 579, false, Password},
+    };
+    ShowActive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        frame->Labellink1Click(c.tab);
+        Type(frame->Edit1(), c.account);
+        Type(frame->EdtPassword(), c.password);
+        Type(frame->EdtconPassword(), c.confirm);
+        frame->LabelbtnsubmitClick();
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, LoadResText(c.text));
+        EXPECT_EQ(prompter.asked[0].title, c.nameCaption ? LoadResText(586) : QString());
+        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->Edit1()) : frame->EdtPassword();
+        EXPECT_EQ(QApplication::focusWidget(), target);
+        EXPECT_EQ(frame->Edit1()->text(), QString(c.account).trimmed());
+    }
+    EXPECT_TRUE(Bodies("register").isEmpty());
+    EXPECT_TRUE(raised.empty());
+}
+
+TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
+{
+    frame->Labellink1Click(1);
+    EXPECT_EQ(frame->RegistrationKind(), 0);
+    Type(frame->Edit1(), "walker_05");
+    Type(frame->EdtPassword(), "123456");
+    Type(frame->EdtconPassword(), "123456");
+    Type(frame->EditPwd(), "kept12");
+    frame->Labellink1Click(2);
+    EXPECT_EQ(frame->RegistrationKind(), 1);
+    for (TBgEdit* e : {frame->Edit1(), frame->EdtPassword(), frame->EdtconPassword()})
+        EXPECT_TRUE(e->text().isEmpty());
+    EXPECT_EQ(frame->EditPwd()->text(), "kept12");
+    EXPECT_EQ(frame->Label1()->text(), LoadResText(667));
+    EXPECT_FALSE(frame->Label8()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->Edit1()->placeholderText().isEmpty());
+    EXPECT_TRUE(frame->Edit1()->toolTip().isEmpty());
+
+    frame->Labellink1Click(1);
+    EXPECT_EQ(frame->Label1()->text(), LoadResText(351));
+    EXPECT_TRUE(frame->Label8()->isVisibleTo(frame));
+    EXPECT_EQ(frame->Edit1()->placeholderText(), LoadResText(358));
+
+    frame->ResetView();
+    EXPECT_EQ(frame->RegistrationKind(), 0) << "the mobile tab keeps the kind";
+    EXPECT_EQ(frame->CurrentTab(), 0);
+    EXPECT_TRUE(frame->Panel7()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->Panel1()->isVisibleTo(frame));
+    TLinkTabs* tabs = frame->Paneltoptitletab();
+    EXPECT_EQ(tabs->Underline()->x(), tabs->Tab(0)->x());
+    EXPECT_EQ(tabs->Underline()->width(), tabs->Tab(0)->width());
+    EXPECT_EQ(tabs->Tab(0)->palette().color(QPalette::WindowText), TLinkTabs::kSelected);
+    EXPECT_EQ(tabs->Tab(2)->palette().color(QPalette::WindowText), TLinkTabs::kNormal);
+}
+
+TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
+{
+    frame->LabelXieYiClick();
+    SetServiceWebUrl("https://www.example.com/tesvari");
+    frame->LabelXieYiClick();
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://127.0.0.1:%1/agreement.html").arg(standin.HttpPort())));
+    EXPECT_EQ(opener.opened[1], QUrl("https://www.example.com/tesvari/agreement.html"));
+    EXPECT_TRUE(prompter.asked.empty()) << "no separate consent box";
+}
+
+}  // namespace

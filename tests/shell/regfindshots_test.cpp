@@ -1,0 +1,123 @@
+#include "shell/account/accountparts.h"
+#include "shell/account/findpassword.h"
+#include "shell/account/regaccount.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/shell/accountframefixture.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+using testsupport::ColourShare;
+using testsupport::LanguageScope;
+using testsupport::Screenshot;
+
+// Every caption shown whole and inside the frame, every hint inside its edit.
+void ExpectNothingClipped(QWidget* root, const QString& where)
+{
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(root) || label->text().isEmpty())
+            continue;
+        SCOPED_TRACE((where + QStringLiteral(": ") + label->text()).toStdString());
+        const QRect inRoot(label->mapTo(root, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(root->rect().contains(inRoot)) << "outside the frame";
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+        } else {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        }
+    }
+    for (TBgEdit* edit : root->findChildren<TBgEdit*>()) {
+        if (!edit->isVisibleTo(root))
+            continue;
+        SCOPED_TRACE((where + QStringLiteral(": ") + edit->placeholderText()).toStdString());
+        EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->placeholderText()), edit->width() - 4);
+    }
+}
+
+// The selected tab's bar and the blue button picture are painted where they belong.
+void ExpectTabAndButton(const QImage& shot, TLinkTabs* tabs, int tag, QWidget* button, QWidget* root)
+{
+    EXPECT_GT(ColourShare(shot, tabs->Underline()->geometry(), TLinkTabs::kSelected, 8), 0.9);
+    const QRect tab = tabs->Tab(tag)->geometry();
+    EXPECT_GT(ColourShare(shot, tab, TLinkTabs::kSelected, 40), 0.02) << "selected caption in blue";
+    if (button) {
+        const QRect r(button->mapTo(root, QPoint(0, 0)), button->size());
+        EXPECT_LT(ColourShare(shot, r, Qt::white, 10), 0.5) << "button picture painted";
+    }
+}
+
+class RegFindShots : public AccountFrameTest {};
+
+TEST_F(RegFindShots, RegistrationInEveryLanguage)
+{
+    for (const QString& lang : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        LanguageScope scope(lang);
+        standin.Script("register", R"({"returnCode":0,"returnValue":{"authcode":"Ab3x9K2q","sendmobile":"1069012345"}})");
+        TfmRegAccount frame;
+        frame.ResetView();
+        QImage shot = Screenshot(frame, "regaccount_mobile_" + lang);
+        ExpectNothingClipped(&frame, "mobile");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, nullptr, &frame);
+        const QRect text(frame.RichEditURL1()->mapTo(&frame, QPoint(0, 0)), frame.RichEditURL1()->size());
+        EXPECT_GT(ColourShare(shot, text, QColor(225, 73, 30), 40), 0.0005) << "red code group painted";
+
+        frame.Panel9()->hide();
+        frame.Panel8()->show();
+        shot = Screenshot(frame, "regaccount_password_" + lang);
+        ExpectNothingClipped(&frame, "password");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Labelbtnok(), &frame);
+
+        frame.Labellink1Click(1);
+        shot = Screenshot(frame, "regaccount_name_" + lang);
+        ExpectNothingClipped(&frame, "name");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Imagebtnsubmit(), &frame);
+        EXPECT_LE(frame.Label8()->geometry().right(), frame.width()) << "availability link inside";
+
+        frame.Labellink1Click(2);
+        shot = Screenshot(frame, "regaccount_mail_" + lang);
+        ExpectNothingClipped(&frame, "mail");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, frame.Imagebtnsubmit(), &frame);
+    }
+}
+
+TEST_F(RegFindShots, RecoveryInEveryLanguage)
+{
+    for (const QString& lang : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(lang.toStdString());
+        LanguageScope scope(lang);
+        TfmFindPassword frame;
+        frame.ResetView();
+        QImage shot = Screenshot(frame, "findpassword_number_" + lang);
+        ExpectNothingClipped(&frame, "number");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Label14(), &frame);
+
+        frame.Edit6()->setText("13800000000");
+        frame.Label14Click();
+        shot = Screenshot(frame, "findpassword_instruction_" + lang);
+        ExpectNothingClipped(&frame, "instruction");
+        const QRect text(frame.RichEditURL1()->mapTo(&frame, QPoint(0, 0)), frame.RichEditURL1()->size());
+        EXPECT_GT(ColourShare(shot, text, QColor(0, 128, 192), 40), 0.001) << "blue number and code painted";
+
+        SmsArrives("13800000000", frame.AuthCode());
+        frame.RichEditURL1URLClick();
+        shot = Screenshot(frame, "findpassword_newpass_" + lang);
+        ExpectNothingClipped(&frame, "new password");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Labelbtnsubmit(), &frame);
+
+        frame.Labellink1Click(1);
+        shot = Screenshot(frame, "findpassword_mail_" + lang);
+        ExpectNothingClipped(&frame, "mail");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Label1(), &frame);
+
+        frame.Labellink1Click(2);
+        shot = Screenshot(frame, "findpassword_other_" + lang);
+        ExpectNothingClipped(&frame, "other");
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, nullptr, &frame);
+    }
+}
+
+}  // namespace
