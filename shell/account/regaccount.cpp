@@ -139,7 +139,7 @@ void TfmRegAccount::LoadTexts()
     PlaceCaption(label21_, editPwdConfirm_->Image()->y());
     label8_->move(kEditLeft + 270, edit1_->Image()->y() + (36 - label8_->height()) / 2);
     label7_->move(kEditLeft, 180);
-    labelXieYi_->move(label7_->x() + label7_->width(), 180);
+    labelXieYi_->move(label7_->x() + label7_->width() + 4, 180);
     CentreCaption(imagebtnok_, labelbtnok_);
     CentreCaption(imagebtnsubmit_, labelbtnsubmit_);
 }
