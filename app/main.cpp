@@ -21,6 +21,7 @@
 #include "service/font/fontmanager.h"
 #include "shell/about/about.h"
 #include "shell/about/update.h"
+#include "shell/account/accountpanels.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
@@ -74,6 +75,8 @@ int Run(int argc, char** argv)
     TStartWindowParts parts;
     parts.runLogin = RunLoginDialog;
     parts.languageList = dm.LanguageList();
+    parts.makeRegistration = MakeRegistrationPanel;
+    parts.makeRecovery = MakeRecoveryPanel;
     parts.startConnection = [&tcp](WinId window) { tcp->StartTcpMsgService(window); };
     parts.stopConnection = [&tcp] { tcp->StopTcpMsgService(); };
     parts.showUpdate = ShowUpdateDialog;

@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/account/accountparts.h"
+#include "shell/account/intlcountry.h"
 #include "shell/account/smsinstruction.h"
 #include "shell/base/skinimage.h"
 #include "shell/richtext/richediturl.h"
@@ -157,20 +158,38 @@ void TfmFindPassword::Labellink1Click(int tag)
     ShowWay(tag);
 }
 
+void TfmFindPassword::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlacePanels();
+}
+
+// Every way fills the client area below the tab strip, the mobile steps fill their panel.
+void TfmFindPassword::PlacePanels()
+{
+    if (!panel7_)
+        return;  // a resize while the constructor builds the panels
+    tabs_->setGeometry(0, 0, width(), tabs_->height());
+    const QRect client(0, tabs_->height(), width(), height() - tabs_->height());
+    for (QWidget* w : {panel5_, panel6_, panel7_})
+        w->setGeometry(client);
+    panel8_->setGeometry(panel5_->rect());
+    for (QWidget* w : {panel10_, panel11_, panel12_})
+        w->setGeometry(panel8_->rect());
+}
+
 void TfmFindPassword::ShowWay(int way)
 {
-    const QRect client(0, tabs_->height(), width(), height() - tabs_->height());
     QWidget* shown = way == 0 ? panel5_ : way == 1 ? panel6_ : way == 2 ? panel7_ : nullptr;
     if (!shown)
         return;
+    PlacePanels();
     for (QWidget* w : {panel5_, panel6_, panel7_}) {
         if (w != shown)
             w->hide();
     }
-    shown->setGeometry(client);
     shown->show();
     if (way == 0) {
-        panel8_->setGeometry(panel5_->rect());
         panel8_->show();
         ShowStep(panel10_);
     }
@@ -182,7 +201,6 @@ void TfmFindPassword::ShowStep(QWidget* step)
         if (w != step)
             w->hide();
     }
-    step->setGeometry(panel8_->rect());
     step->show();
 }
 
@@ -196,6 +214,10 @@ void TfmFindPassword::SetIntlCountry(const QString& intlCode, const QString& hea
 
 void TfmFindPassword::ImagexialaClick()
 {
+    QPointer<TfmFindPassword> self(this);
+    TfrmIntlCountry dialog(window());
+    if (dialog.exec() == 1 && self)
+        SetIntlCountry(dialog.GetIntlCode(), dialog.GetHeadCode());
 }
 
 void TfmFindPassword::Label14Click()

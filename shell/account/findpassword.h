@@ -64,7 +64,11 @@ public:
     TClickLabel* Label1() const { return label1_; }
     TClickLabel* Labelbtnsubmit() const { return labelbtnsubmit_; }
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void PlacePanels();
     void BuildMobileWay();
     void BuildMailWay();
     void LoadTexts();

@@ -37,7 +37,7 @@ TfmRegAccount::TfmRegAccount(QWidget* owner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    tabs_->setGeometry(0, 0, width(), 44);
+    tabs_->setGeometry(0, 0, width(), tabs_->height());
     connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmRegAccount::Labellink1Click);
     BuildMobilePanel();
     BuildNamePanel();
@@ -168,24 +168,39 @@ void TfmRegAccount::Labellink1Click(int tag)
     ShowKind(tag);
 }
 
+void TfmRegAccount::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlacePanels();
+}
+
+// Every panel fills the client area below the tab strip, the mobile steps fill their panel.
+void TfmRegAccount::PlacePanels()
+{
+    if (!panel1_)
+        return;  // a resize while the constructor builds the panels
+    tabs_->setGeometry(0, 0, width(), tabs_->height());
+    const QRect client(0, tabs_->height(), width(), height() - tabs_->height());
+    panel7_->setGeometry(client);
+    panel1_->setGeometry(client);
+    panel9_->setGeometry(panel7_->rect());
+    panel8_->setGeometry(panel7_->rect());
+}
+
 void TfmRegAccount::ShowKind(int tab)
 {
-    const QRect client(0, tabs_->height(), width(), height() - tabs_->height());
+    PlacePanels();
     switch (tab) {
     case 0:
         panel1_->hide();
-        panel7_->setGeometry(client);
         panel7_->show();
         label5_->show();
-        panel9_->setGeometry(panel7_->rect());
-        panel8_->setGeometry(panel7_->rect());
         panel9_->show();
         panel8_->hide();
         RequestSmsCode();
         break;
     case 1:
     case 2:
-        panel1_->setGeometry(client);
         panel1_->show();
         panel7_->hide();
         edit1_->clear();

@@ -59,7 +59,11 @@ public:
     TClickLabel* Labelbtnok() const { return labelbtnok_; }
     TClickLabel* Imagebtnsubmit() const { return imagebtnsubmit_; }
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void PlacePanels();
     void BuildMobilePanel();
     void BuildNamePanel();
     void LoadTexts();

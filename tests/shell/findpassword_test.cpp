@@ -2,7 +2,13 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/account/accountparts.h"
+#include "core/skin/skinresources.h"
+#include "shell/account/accountpanels.h"
 #include "shell/account/findpassword.h"
+#include "shell/account/intlcountry.h"
+#include "tests/common/modaldriver.h"
+
+#include <QTableWidget>
 #include "shell/richtext/richediturl.h"
 #include "tests/shell/accountframefixture.h"
 
@@ -237,6 +243,61 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
     EXPECT_EQ(frame->IntlCode(), "852");
     EXPECT_EQ(frame->AuthCode(), QString()) << "the refused number left no code";
     EXPECT_EQ(frame->CurrentWay(), 0);
+}
+
+TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
+{
+    InitSkinResources();
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) {
+        TfmIntlCountry* list = d.FmIntlCountry1();
+        if (list->Timer1()->isActive())
+            QTest::qWait(30);
+        QTableWidget* view = list->ListView1();
+        for (int row = 0; row < view->rowCount(); ++row) {
+            if (view->item(row, 1)->text() != QStringLiteral("54"))
+                continue;
+            view->scrollToItem(view->item(row, 0));
+            const QPoint at = view->visualItemRect(view->item(row, 0)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            return;
+        }
+        ADD_FAILURE() << "no country 54";
+        d.done(2);
+    });
+    driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
+    frame->ImagexialaClick();
+    EXPECT_EQ(frame->Label11()->text(), "+54");
+    EXPECT_EQ(frame->IntlCode(), "54");
+    EXPECT_EQ(frame->Edit6()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
+    frame->ImagexialaClick();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(frame->Label11()->text(), "+54") << "a cancelled dialog changes nothing";
+    frame->SetIntlCountry("86", "");
+    EXPECT_EQ(frame->Edit6()->placeholderText(), LoadResText(326));
+}
+
+TEST_F(FindPasswordTest, StartWindowPanelsHandTheLoginItsAccount)
+{
+    QWidget parent;
+    std::unique_ptr<IAccountPanel> recovery = MakeRecoveryPanel(&parent);
+    auto* frame2 = qobject_cast<TfmFindPassword*>(recovery->Widget());
+    ASSERT_TRUE(frame2);
+    int done = 0;
+    recovery->SetOnDone([&done] { ++done; });
+    frame2->ResetAccount = "0086-13800000000";
+    frame2->ResetPassword = "n3wpass";
+    frame2->OnPasswordReset(frame2, 1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(recovery->Account(), "0086-13800000000");
+    EXPECT_EQ(recovery->Password(), "n3wpass");
+
+    std::unique_ptr<IAccountPanel> registration = MakeRegistrationPanel(&parent);
+    registration->ResetView();
+    EXPECT_EQ(Bodies("register").size(), 1) << "showing the registration asks for an SMS code";
+    registration->SetOnDone([&done] { ++done; });
+    EXPECT_TRUE(registration->Account().isEmpty());
 }
 
 }  // namespace
