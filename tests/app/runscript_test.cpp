@@ -31,7 +31,7 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
 
     QString folder;
     int port = 0;
-    QDeadlineTimer deadline(60000);
+    QDeadlineTimer deadline(120000);  // a loaded machine starts Python and the program slowly
     while (!deadline.hasExpired() && folder.isEmpty()) {
         const QString text = QString::fromUtf8(testsupport::ReadFile(out));
         const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in with: demo / demo123\n.*: (/\S+/)\n)")
