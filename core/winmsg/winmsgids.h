@@ -60,8 +60,8 @@ inline constexpr int WM_MAIN_MAKECARD = WM_USER + 100;      // 1124: sent; open 
 inline constexpr int WM_MAIN_CARDSUPDATED = WM_USER + 101;  // 1125
 inline constexpr int WM_MAIN_CARDSDELETED = WM_USER + 102;  // 1126: lParam 0 card ids, 1 ext ids
 inline constexpr int WM_MAIN_COMPANYCOUNT = WM_USER + 103;  // 1127: lParam company count
-inline constexpr int WM_MAIN_DELSYSMSG = WM_USER + 104;     // 1128
-inline constexpr int WM_MAIN_OPENMARKET = WM_USER + 400;    // 1424: sent; lParam card id text
+inline constexpr int WM_MAIN_DELSYSMSG = WM_USER + 104;     // 1128: payload tagDeleteSystemMsg
+inline constexpr int WM_MAIN_OPENMARKET = WM_USER + 400;    // 1424: sent; wParam 0: payload the card id (QString)
 }  // namespace mainwnd
 
 namespace voicerec {

@@ -61,6 +61,7 @@ std::shared_ptr<const tagConfigParam> ServerConfig()
 
 void SetServerConfig(std::shared_ptr<const tagConfigParam> config)
 {
+    SetServiceWebUrl(config ? config->weburl : QString());
     std::lock_guard lock(g_configMutex);
     g_ServerConfig = std::move(config);
 }
@@ -80,5 +81,6 @@ std::shared_ptr<const tagConfigParam> EnsureServerConfig()
     }
     if (!fetched->qourl.isEmpty())
         SetServerUrl(fetched->qourl);
+    SetServiceWebUrl(fetched->weburl);
     return fetched;
 }

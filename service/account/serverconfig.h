@@ -16,6 +16,7 @@ std::unique_ptr<tagConfigParam> FetchServerConfig();
 // The configuration of this run (g_ServerConfig): null until fetched, then kept for the
 // program's life. Safe from any thread.
 std::shared_ptr<const tagConfigParam> ServerConfig();
+// Keeping a configuration also makes its weburl the service web address (ServiceWebAddress).
 void SetServerConfig(std::shared_ptr<const tagConfigParam> config);
 
 // What the login thread does before each login: as long as no configuration was fetched in

@@ -11,6 +11,14 @@
 // What the main window asks of the area frames it hosts. Each area's frame implements its
 // interface beside TfmBaseP; the main window finds it with dynamic_cast on the frame the
 // area's factory made, so no lower layer includes an area's headers.
+//
+// The requests a frame raises to the main window (TfmBaseP::OnRequest), with their payloads:
+//   1 card making; 2 a chat: tagOneSendMsgParam (by value or std::unique_ptr) whose mode
+//   decides (0 OpenChat takes it, 1 and 2 send its recipients to groups); 3 send to cards:
+//   QStringList of recipient lines; 4 exchange area, its card list refreshed; 5 and 6 light
+//   and clear the messages dot; 7 groups; 8 market; 9 cards, its exchange dot hidden;
+//   10 exchange; 11 exchange, its request dot shown. The messages frame's OnRequestText
+//   carries a card id to show in the collection.
 
 class IMessagesArea {
 public:

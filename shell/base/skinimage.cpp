@@ -4,13 +4,15 @@
 #include "core/skin/skinresources.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPixmapCache>
 
 bool LoadPngResource(QLabel* image, const QString& name)
 {
     InitSkinResources();
-    const QString key = QStringLiteral("skin:") + name;
+    // Pictures with words differ by language: the key names the locale the load would pick.
+    const QString key = QStringLiteral("skin:%1:%2").arg(QLocale().name(), name);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         if (name.isEmpty() || !pixmap.load(QStringLiteral(":/skin/%1.png").arg(name), "png")) {

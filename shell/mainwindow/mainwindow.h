@@ -1,0 +1,187 @@
+#pragma once
+#include "shell/base/baseform.h"
+#include "shell/base/framebase.h"
+#include "shell/base/winmsgwidget.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QStackedLayout;
+
+// What the start window lends the main window: its language list and the actions that
+// belong to it. Unset actions do nothing.
+struct TMainWindowHooks {
+    // One line per language table: "<hex id>=<name>" (Tdm::LanguageList).
+    std::optional<QStringList> languages;
+    std::function<void(int languageId)> onLanguage;
+    std::function<void()> onExit;
+    std::function<void()> onChangeAccount;
+    // False or unset: the close button minimises, so the window stays reachable without a tray.
+    std::function<bool()> hasSystemTray;
+};
+
+// The working window of a logged-in user: a title strip with the area tabs, the account box
+// and the menu, and a content panel showing one area frame at a time. Area frames come from
+// the area factories (RegisterAreaFactory), are made on first use and kept; an area nobody
+// provides shows a page with its title only. Everything asked of a frame goes through its
+// area interface (shell/areas/areainterfaces.h); a frame without it is passed over.
+class TfrmMainWindow : public TWinMsgWidget<QWidget> {
+    Q_OBJECT
+public:
+    explicit TfrmMainWindow(QWidget* parent = nullptr);
+    ~TfrmMainWindow() override;
+
+    void SetHooks(TMainWindowHooks hooks);
+
+    // Flags 0x01, 0x02 and 0x40/0x80 light the dots of cards, messages and company.
+    void ShowArea(int area, int flags);
+    // From the start window: 1 new message, 2 new exchange request, 3 card logo stored
+    // (text: card id), 4 company notice or share.
+    void OnAreaEvent(int kind, bool sound, const QString& text);
+    // The requests of the area frames (their OnRequest).
+    void OnFrameRequest(TFrameRequest& request);
+    void OnShowCardInCollection(const QString& cardId);
+    void OnMyCardText(int kind, const QString& text);
+    // Dots: 1 messages, 2 cards, 3 company.
+    void SetNewFlag(int dot, bool sound);
+    void ClearNewFlag(int dot);
+    bool NewFlagShown(int dot) const;
+    void HighlightTab(int area);
+    void SetUserName(const QString& text);
+    void ShowExchangeRequests();
+    void OpenFirstUnread();
+    // Frees every area frame (log-out); no area is current afterwards.
+    void FreeAreas();
+    // A card file handed over at start-up or by a second start: card making opens it.
+    void OpenCardFile(const QString& path);
+    // The market area showing the products of a card (1424); an empty id only opens the area.
+    void OpenMarket(const QString& cardId);
+    // Number of the user's companies (1127): the company tab shows while it is above 0.
+    void OnCompanyCount(int count);
+    // The logged-in user's stored photo, 48 x 48 on white over the default photo.
+    void DrawUserPhoto();
+    void UpdateFonts();
+    void ShowAccountSettings();
+
+    int CurrentArea() const { return currentArea_; }
+    int LastRequestedArea() const { return lastRequestedArea_; }
+    TfmBaseP* AreaFrame(int area) const;
+    // What the content panel shows for the area: its frame, else its placeholder (or null).
+    QWidget* AreaPage(int area) const;
+    QWidget* CurrentPage() const;
+    QMenu* SettingsMenu() const { return popupMenu1_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    struct Tab {
+        int area = 0;
+        QFrame* panel = nullptr;
+        QLabel* label = nullptr;
+    };
+
+    void BuildTitleStrip();
+    void BuildTabs(QFrame* strip);
+    void BuildTitleButtons(QWidget* column);
+    void BuildAccountPanel();
+    void BuildMenu();
+    void BuildLanguageMenu();
+    void LoadTexts();
+    void CentreOnScreen();
+
+    // The frame of the area, made now when there is none; `created` tells which.
+    TfmBaseP* EnsureFrame(int area, bool* created = nullptr);
+    void ShowPage(int area);
+    QWidget* Placeholder(int area);
+    template <class I>
+    I* Area(int area) const
+    {
+        return dynamic_cast<I*>(AreaFrame(area));
+    }
+
+    void OpenRequestedChat(TFrameRequest& request);
+    void OnCardsUpdated(WinMsgEvent& msg);
+    void OnCardsDeleted(WinMsgEvent& msg);
+    void OnDeleteSystemMessage(WinMsgEvent& msg);
+
+    Tab* TabUnder(QObject* obj);
+    void SetPanelColour(QWidget* panel, const QColor& colour);
+    bool TitleDrag(QEvent* e);
+    void TitleDblClick();
+    void SetMaximised(bool on);
+    void CloseClick();
+    bool TitleButtonEvent(QObject* obj, QEvent* e);
+    void ToggleUserPanel();
+    void PlaceUserPanel();
+    void ShowAppPicture(bool on);
+    void OpenWebSite();
+
+    TMainWindowHooks hooks_;
+    std::array<QPointer<TfmBaseP>, 8> frames_{};
+    std::array<QPointer<QWidget>, 8> placeholders_{};
+    std::array<Tab, 8> tabs_{};
+    std::array<QLabel*, 3> dots_{};
+    int lastRequestedArea_ = 0;
+    int currentArea_ = 0;
+    QColor normalColour_{13, 111, 184};
+    QColor hoverColour_{7, 92, 155};
+    QColor activeColour_{7, 71, 116};
+    QColor boxHoverColour_{67, 145, 203};
+    QImage defaultPhoto_;
+
+    QFrame* panelWndTitle_ = nullptr;
+    QLabel* imageTitleBg_ = nullptr;
+    QFrame* panel10_ = nullptr;
+    QFrame* panel17_ = nullptr;
+    QFrame* panelContent_ = nullptr;
+    QStackedLayout* pages_ = nullptr;
+    QWidget* blankPage_ = nullptr;
+
+    QFrame* settingsPanel_ = nullptr;
+    QFrame* minPanel_ = nullptr;
+    QFrame* maxPanel_ = nullptr;
+    QFrame* maxfullPanel_ = nullptr;
+    QFrame* closePanel_ = nullptr;
+    QLabel* imagebtnsettings_ = nullptr;
+    QLabel* imagebtnmin_ = nullptr;
+    QLabel* imagebtnmax_ = nullptr;
+    QLabel* imagebtnmaxfull_ = nullptr;
+    QLabel* imagebtnclose_ = nullptr;
+    tagImgBtnBgColor buttonColours_;
+    tagImgBtnBgColor closeColours_;
+
+    QFrame* panel16_ = nullptr;
+    QFrame* panel22_ = nullptr;
+    QLabel* labelUsername_ = nullptr;
+    QLabel* imagedownpull_ = nullptr;
+    QLabel* labeldownloadapp_ = nullptr;
+    QFrame* panel1_ = nullptr;
+    QLabel* image5_ = nullptr;
+
+    QFrame* paneluserinfo_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+
+    QMenu* popupMenu1_ = nullptr;
+    QMenu* mmuLanguage_ = nullptr;
+
+    bool dragArmed_ = false;
+    bool manualMove_ = false;
+    QPoint pressPos_;
+    QPoint moveOffset_;
+};

@@ -1,0 +1,460 @@
+#include "shell/mainwindow/mainwindow.h"
+
+#include "core/base/log.h"
+#include "core/store/systemmsgstore.h"
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "records/mainwindowrecords.h"
+#include "shell/areas/areainterfaces.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/mainwindow/noticesound.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+bool Known(int area)
+{
+    return area >= area::kMessages && area <= area::kMarket;
+}
+
+// The string of each area's title, by area number.
+constexpr int kAreaTitles[] = {307, 305, 310, 306, 308, 309, 311, 861};
+
+QString FirstLocalFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+}  // namespace
+
+TfmBaseP* TfrmMainWindow::AreaFrame(int area) const
+{
+    return Known(area) ? frames_[area - 1].data() : nullptr;
+}
+
+QWidget* TfrmMainWindow::AreaPage(int area) const
+{
+    if (!Known(area))
+        return nullptr;
+    if (frames_[area - 1])
+        return frames_[area - 1];
+    return placeholders_[area - 1];
+}
+
+QWidget* TfrmMainWindow::CurrentPage() const
+{
+    return pages_->currentWidget();
+}
+
+TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
+{
+    if (created)
+        *created = false;
+    if (!Known(area))
+        return nullptr;
+    if (frames_[area - 1])
+        return frames_[area - 1];
+    TfmBaseP* frame = CreateAreaFrame(area, panelContent_);
+    if (!frame)
+        return nullptr;
+    frame->setParent(panelContent_);
+    frames_[area - 1] = frame;
+    if (area != area::kMeetings)
+        frame->OnRequest = [this](TFrameRequest& r) { OnFrameRequest(r); };
+    if (area == area::kMessages)
+        frame->OnRequestText = [this](const TFrameTextRequest& r) { OnShowCardInCollection(r.text); };
+    pages_->addWidget(frame);
+    if (placeholders_[area - 1])
+        placeholders_[area - 1]->deleteLater();
+    if (created)
+        *created = true;
+    return frame;
+}
+
+QWidget* TfrmMainWindow::Placeholder(int area)
+{
+    if (!placeholders_[area - 1]) {
+        auto* page = new QWidget(panelContent_);
+        page->setObjectName(QStringLiteral("AreaPlaceholder%1").arg(area));
+        auto* layout = new QVBoxLayout(page);
+        auto* title = new QLabel(LoadResText(kAreaTitles[area - 1]), page);
+        title->setObjectName(QStringLiteral("AreaPlaceholderTitle"));
+        title->setAlignment(Qt::AlignCenter);
+        QFont f = title->font();
+        f.setPixelSize(24);
+        title->setFont(f);
+        title->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+        layout->addWidget(title);
+        pages_->addWidget(page);
+        placeholders_[area - 1] = page;
+    }
+    return placeholders_[area - 1];
+}
+
+void TfrmMainWindow::ShowPage(int area)
+{
+    if (!Known(area)) {
+        pages_->setCurrentWidget(blankPage_);
+        return;
+    }
+    QWidget* page = frames_[area - 1] ? static_cast<QWidget*>(frames_[area - 1]) : Placeholder(area);
+    pages_->setCurrentWidget(page);
+    page->raise();
+}
+
+void TfrmMainWindow::ShowArea(int area, int flags)
+{
+    lastRequestedArea_ = area;
+    if (flags & 0x01)
+        SetNewFlag(2, false);
+    if (flags & 0x02)
+        SetNewFlag(1, false);
+    if (flags & (0x40 | 0x80))
+        SetNewFlag(3, false);
+
+    bool created = false;
+    switch (area) {
+    case area::kMessages:
+        ClearNewFlag(1);
+        EnsureFrame(area);
+        break;
+    case area::kCards:
+        EnsureFrame(area, &created);
+        if (created && NewFlagShown(2))
+            if (auto* cards = Area<ICardsArea>(area))
+                cards->ShowExchangeDot();
+        ClearNewFlag(2);
+        break;
+    case area::kCompany: {
+        const bool existed = AreaFrame(area) != nullptr;
+        EnsureFrame(area);
+        if (existed && NewFlagShown(3))
+            if (auto* company = Area<ICompanyArea>(area))
+                company->ApplyNoticeShareFlags();
+        ClearNewFlag(3);
+        break;
+    }
+    case area::kExchange:
+        EnsureFrame(area, &created);
+        if (auto* exchange = Area<IExchangeArea>(area); exchange && created) {
+            exchange->SetOnMyCardText([this](int kind, const QString& text) { OnMyCardText(kind, text); });
+            if (NewFlagShown(2))
+                exchange->ShowRequestDot();
+            exchange->ShowMyCards();
+        }
+        ClearNewFlag(2);
+        break;
+    default:
+        EnsureFrame(area);
+        break;
+    }
+
+    if (area == currentArea_)
+        return;
+    HighlightTab(area);
+    currentArea_ = area;
+    ShowPage(area);
+}
+
+void TfrmMainWindow::OpenRequestedChat(TFrameRequest& request)
+{
+    std::unique_ptr<tagOneSendMsgParam> chat;
+    if (auto* owned = request.payload.Get<std::unique_ptr<tagOneSendMsgParam>>())
+        chat = std::move(*owned);
+    else if (request.payload.Get<tagOneSendMsgParam>())
+        chat = std::make_unique<tagOneSendMsgParam>(request.payload.Take<tagOneSendMsgParam>());
+    auto* messages = Area<IMessagesArea>(area::kMessages);
+    if (!chat || !messages)
+        return;
+    switch (chat->mode) {
+    case 0:
+        messages->OpenChat(std::move(chat));
+        break;
+    case 1:
+        messages->ShowSendToGroups(chat->recipients);
+        break;
+    case 2:
+        messages->ShowSendToGroupsKeepFirst(chat->recipients);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
+{
+    switch (request.code) {
+    case 1:
+        ShowArea(area::kMakeCard, 0);
+        break;
+    case 2:
+        ShowArea(area::kMessages, 0);
+        OpenRequestedChat(request);
+        break;
+    case 3:
+        ShowArea(area::kMessages, 0);
+        if (auto* messages = Area<IMessagesArea>(area::kMessages))
+            if (auto* lines = request.payload.Get<QStringList>())
+                messages->ShowSendToCards(*lines);
+        break;
+    case 4: {
+        const bool existed = AreaFrame(area::kExchange) != nullptr;
+        ShowArea(area::kExchange, 0);
+        if (auto* exchange = Area<IExchangeArea>(area::kExchange); exchange && existed)
+            exchange->RefreshMyCards();
+        break;
+    }
+    case 5:
+        SetNewFlag(1, true);
+        break;
+    case 6:
+        ClearNewFlag(1);
+        break;
+    case 7:
+        ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0);
+        break;
+    case 8:
+        ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0);
+        break;
+    case 9: {
+        // A cards frame made by this request starts with its own dot state.
+        auto* before = Area<ICardsArea>(area::kCards);
+        ShowArea(tabs_[area::kCards - 1].label->property("Tag").toInt(), 0);
+        if (before)
+            before->HideExchangeDot();
+        break;
+    }
+    case 10:
+    case 11:
+        ShowArea(tabs_[area::kExchange - 1].label->property("Tag").toInt(), 0);
+        if (request.code == 11)
+            if (auto* exchange = Area<IExchangeArea>(area::kExchange))
+                exchange->ShowRequestDot();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMainWindow::OnShowCardInCollection(const QString& cardId)
+{
+    ShowArea(area::kCards, 0);
+    if (auto* cards = Area<ICardsArea>(area::kCards)) {
+        cards->StopFirstLoad();
+        cards->LocateCard(1, cardId);
+        cards->Image12Click();
+    }
+}
+
+void TfrmMainWindow::OnMyCardText(int kind, const QString& text)
+{
+    if (kind != 0)
+        return;
+    if (auto* cards = Area<ICardsArea>(area::kCards))
+        cards->ShowMyDefaultCard(text);
+}
+
+void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
+{
+    switch (kind) {
+    case 1:
+        if (currentArea_ == area::kMessages)
+            ClearNewFlag(1);
+        else
+            SetNewFlag(1, sound);
+        EnsureFrame(area::kMessages);
+        if (auto* messages = Area<IMessagesArea>(area::kMessages))
+            messages->ReloadConversations();
+        break;
+    case 2:
+        if (currentArea_ == area::kExchange || currentArea_ == area::kCards)
+            ClearNewFlag(2);
+        else
+            SetNewFlag(2, sound);
+        if (auto* exchange = Area<IExchangeArea>(area::kExchange))
+            exchange->ShowRequestDot();
+        if (auto* cards = Area<ICardsArea>(area::kCards))
+            cards->ShowExchangeDot();
+        break;
+    case 3:
+        if (auto* cards = Area<ICardsArea>(area::kCards))
+            cards->RefreshThumbnail(text);
+        break;
+    case 4:
+        if (currentArea_ == area::kCompany)
+            ClearNewFlag(3);
+        else
+            SetNewFlag(3, false);
+        if (auto* company = Area<ICompanyArea>(area::kCompany))
+            company->ApplyNoticeShareFlags();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMainWindow::SetNewFlag(int dot, bool sound)
+{
+    if (dot < 1 || dot > 3)
+        return;
+    dots_[dot - 1]->show();
+    if (sound)
+        PlayNoticeSound();
+}
+
+void TfrmMainWindow::ClearNewFlag(int dot)
+{
+    if (dot >= 1 && dot <= 3)
+        dots_[dot - 1]->hide();
+}
+
+bool TfrmMainWindow::NewFlagShown(int dot) const
+{
+    return dot >= 1 && dot <= 3 && !dots_[dot - 1]->isHidden();
+}
+
+void TfrmMainWindow::HighlightTab(int area)
+{
+    for (Tab& tab : tabs_)
+        SetPanelColour(tab.panel, tab.label->property("Tag").toInt() == area ? activeColour_ : normalColour_);
+}
+
+void TfrmMainWindow::ShowExchangeRequests()
+{
+    HighlightTab(area::kExchange);
+    ShowArea(area::kExchange, 0x01);
+    if (auto* exchange = Area<IExchangeArea>(area::kExchange))
+        exchange->ShowPage(2);
+}
+
+void TfrmMainWindow::OpenFirstUnread()
+{
+    if (auto* messages = Area<IMessagesArea>(area::kMessages))
+        messages->OpenUnreadConversation();
+}
+
+void TfrmMainWindow::FreeAreas()
+{
+    for (int area : {area::kMarket, area::kCards, area::kMakeCard, area::kExchange, area::kCompany, area::kMessages,
+                     area::kGroups, area::kMeetings}) {
+        delete frames_[area - 1].data();
+        frames_[area - 1] = nullptr;
+    }
+    // The next log-in's first area must be shown, not taken for the one already on show.
+    currentArea_ = 0;
+    pages_->setCurrentWidget(blankPage_);
+    HighlightTab(0);
+}
+
+void TfrmMainWindow::OpenCardFile(const QString& path)
+{
+    ShowArea(area::kMakeCard, 0);
+    if (auto* making = Area<IMakeCardArea>(area::kMakeCard))
+        making->OpenCardFile(path);
+}
+
+void TfrmMainWindow::OpenMarket(const QString& cardId)
+{
+    ShowArea(area::kMarket, 0);
+    if (cardId.isEmpty())
+        return;
+    if (auto* market = Area<IMarketArea>(area::kMarket))
+        market->ShowCardProducts(cardId);
+}
+
+void TfrmMainWindow::OnCompanyCount(int count)
+{
+    Tab& company = tabs_[area::kCompany - 1];
+    company.panel->setVisible(count > 0);
+    panel10_->setFixedWidth(count > 0 ? 410 : 328);
+}
+
+void TfrmMainWindow::OnCardsUpdated(WinMsgEvent& msg)
+{
+    if (auto* cards = Area<ICardsArea>(area::kCards))
+        cards->InsertCards(msg.payload.Take<ChangedCards>());
+}
+
+void TfrmMainWindow::OnCardsDeleted(WinMsgEvent& msg)
+{
+    if (auto* cards = Area<ICardsArea>(area::kCards))
+        if (auto* deleted = msg.payload.Get<DeletedCards>())
+            cards->RemoveCards(*deleted, static_cast<int>(msg.lParam));
+}
+
+void TfrmMainWindow::OnDeleteSystemMessage(WinMsgEvent& msg)
+{
+    const tagDeleteSystemMsg record = msg.payload.Take<tagDeleteSystemMsg>();
+    if (record.id.isEmpty())
+        return;
+    try {
+        DbSystemMsgDelete(record.id, record.kind);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("system message %1 not deleted: %2").arg(record.id, QString::fromLocal8Bit(e.what())));
+    }
+    if (auto* messages = Area<IMessagesArea>(area::kMessages))
+        messages->RemoveSystemMessage(record.id, record.kind);
+}
+
+void TfrmMainWindow::Dispatch(WinMsgEvent& msg)
+{
+    using namespace winmsg::mainwnd;
+    switch (msg.msg) {
+    case WM_MAIN_MAKECARD:
+        if (msg.wParam != 0)
+            ShowArea(area::kMakeCard, 0);
+        break;
+    case WM_MAIN_CARDSUPDATED:
+        OnCardsUpdated(msg);
+        break;
+    case WM_MAIN_CARDSDELETED:
+        OnCardsDeleted(msg);
+        break;
+    case WM_MAIN_COMPANYCOUNT:
+        OnCompanyCount(static_cast<int>(msg.lParam));
+        break;
+    case WM_MAIN_DELSYSMSG:
+        OnDeleteSystemMessage(msg);
+        break;
+    case WM_MAIN_OPENMARKET:
+        OpenMarket(msg.wParam == 0 ? msg.payload.Take<QString>() : QString());
+        break;
+    default:
+        TWinMsgWidget<QWidget>::Dispatch(msg);
+        break;
+    }
+}
+
+void TfrmMainWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (lastRequestedArea_ == area::kMessages && !FirstLocalFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TfrmMainWindow::dropEvent(QDropEvent* e)
+{
+    const QString path = FirstLocalFile(e->mimeData());
+    if (lastRequestedArea_ != area::kMessages || path.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    if (auto* messages = Area<IMessagesArea>(area::kMessages))
+        messages->SendDroppedFile(path);
+}

@@ -1,0 +1,385 @@
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "records/mainwindowrecords.h"
+#include "shell/mainwindow/mainwindow.h"
+#include "tests/common/casename.h"
+#include "tests/shell/mainwindowfakes.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStackedLayout>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+using namespace winmsg::mainwnd;
+
+QFrame* Tab(const TfrmMainWindow& w, const char* labelName)
+{
+    return qobject_cast<QFrame*>(w.findChild<QLabel*>(QLatin1String(labelName))->parentWidget());
+}
+
+QColor PanelColour(const QWidget* panel)
+{
+    return panel->palette().color(QPalette::Window);
+}
+
+const QColor kNormal(13, 111, 184);
+const QColor kActive(7, 71, 116);
+
+class MainWindowTest : public AreaFixture {};
+
+TEST_F(MainWindowTest, AFrameIsMadeOnFirstUseAndKept)
+{
+    Provide({area::kCards});
+    TfrmMainWindow w;
+    w.ShowArea(area::kCards, 0);
+    TfmBaseP* cards = w.AreaFrame(area::kCards);
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(made[area::kCards], 1);
+    EXPECT_EQ(w.CurrentPage(), cards);
+    EXPECT_EQ(cards->parentWidget(), w.findChild<QFrame*>("PanelContent"));
+    EXPECT_TRUE(static_cast<bool>(cards->OnRequest));
+
+    w.ShowArea(area::kGroups, 0);
+    EXPECT_NE(w.CurrentPage(), cards);
+    w.ShowArea(area::kCards, 0);
+    EXPECT_EQ(made[area::kCards], 1) << "the second visit reuses the frame";
+    EXPECT_EQ(w.AreaFrame(area::kCards), cards);
+    EXPECT_EQ(w.CurrentPage(), cards);
+}
+
+TEST_F(MainWindowTest, AnAreaNobodyProvidesShowsItsTitleOnly)
+{
+    const std::pair<int, int> titles[] = {{1, 307}, {2, 305}, {3, 310}, {4, 306}, {5, 308}, {6, 309}, {7, 311}, {8, 861}};
+    TfrmMainWindow w;
+    for (const auto& [area, text] : titles) {
+        SCOPED_TRACE(area);
+        w.ShowArea(area, 0);
+        EXPECT_EQ(w.AreaFrame(area), nullptr);
+        ASSERT_NE(w.CurrentPage(), nullptr);
+        EXPECT_EQ(w.CurrentPage(), w.AreaPage(area));
+        const auto labels = w.CurrentPage()->findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels[0]->text(), LoadResText(text));
+    }
+
+    // A factory that arrives later is used on the next visit, and its frame replaces the page.
+    Provide({area::kGroups});
+    w.ShowArea(area::kMarket, 0);
+    w.ShowArea(area::kGroups, 0);
+    ASSERT_NE(w.AreaFrame(area::kGroups), nullptr);
+    EXPECT_EQ(w.CurrentPage(), w.AreaFrame(area::kGroups));
+}
+
+TEST_F(MainWindowTest, AFrameWithoutTheInterfaceIsPassedOver)
+{
+    for (int area : {1, 2, 3, 4, 5, 8})
+        RegisterAreaFactory(area, [](QWidget* owner) { return new TfmBaseP(owner); });
+    TfrmMainWindow w;
+    for (int area : {1, 2, 3, 4, 5, 8})
+        w.ShowArea(area, 0x01 | 0x02 | 0x40);
+    w.OpenCardFile(QStringLiteral("/tmp/a.qoc"));
+    w.OpenMarket(QStringLiteral("C1"));
+    w.ShowExchangeRequests();
+    w.OpenFirstUnread();
+    for (int kind = 1; kind <= 4; ++kind)
+        w.OnAreaEvent(kind, true, QStringLiteral("C1"));
+    for (int code = 0; code <= 12; ++code) {
+        TFrameRequest r{nullptr, code, WinPayload::Of(tagOneSendMsgParam{})};
+        w.OnFrameRequest(r);
+    }
+    EXPECT_EQ(w.CurrentArea(), area::kExchange);
+}
+
+TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
+{
+    Provide({area::kCards, area::kMessages});
+    TfrmMainWindow w;
+    w.show();
+    QFrame* cardsTab = Tab(w, "Labeltabqocard");
+    QTest::mouseClick(cardsTab, Qt::LeftButton);
+    EXPECT_EQ(w.CurrentArea(), area::kCards);
+    EXPECT_EQ(PanelColour(cardsTab), kActive);
+    EXPECT_EQ(PanelColour(Tab(w, "Labeltabmessage")), kNormal);
+
+    // Anything a second click would redo shows: a new highlight or the frame shown again.
+    w.AreaFrame(area::kCards)->hide();
+    QPalette pal = cardsTab->palette();
+    pal.setColor(QPalette::Window, Qt::green);
+    cardsTab->setPalette(pal);
+    QTest::mouseClick(cardsTab, Qt::LeftButton);
+    EXPECT_EQ(PanelColour(cardsTab), QColor(Qt::green));
+    EXPECT_TRUE(w.AreaFrame(area::kCards)->isHidden());
+    EXPECT_EQ(made[area::kCards], 1);
+
+    QTest::mouseClick(Tab(w, "Labeltabmessage"), Qt::LeftButton);
+    EXPECT_EQ(w.CurrentArea(), area::kMessages);
+    EXPECT_EQ(PanelColour(cardsTab), kNormal);
+}
+
+struct FlagCase {
+    const char* name;
+    int flags;
+    bool dot1, dot2, dot3;
+};
+
+class ShowAreaFlagTest : public AreaFixture, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(ShowAreaFlagTest, FlagsLightTheirDotsWithoutSound)
+{
+    const FlagCase& c = GetParam();
+    TfrmMainWindow w;
+    w.ShowArea(area::kGroups, c.flags);
+    EXPECT_EQ(w.NewFlagShown(1), c.dot1);
+    EXPECT_EQ(w.NewFlagShown(2), c.dot2);
+    EXPECT_EQ(w.NewFlagShown(3), c.dot3);
+    EXPECT_EQ(sounds, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ShowAreaFlagTest,
+                         ::testing::Values(FlagCase{"none", 0, false, false, false},
+                                           FlagCase{"cards", 0x01, false, true, false},
+                                           FlagCase{"messages", 0x02, true, false, false},
+                                           FlagCase{"company40", 0x40, false, false, true},
+                                           FlagCase{"company80", 0x80, false, false, true},
+                                           FlagCase{"all", 0xC3, true, true, true},
+                                           FlagCase{"others", 0x3C, false, false, false}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+TEST_F(MainWindowTest, VisitingAnAreaClearsItsDot)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowArea(area::kMessages, 0x02);
+    EXPECT_FALSE(w.NewFlagShown(1)) << "area 1 clears the dot its own flag lit";
+    w.ShowArea(area::kGroups, 0x01 | 0x40);
+    w.ShowArea(area::kCards, 0);
+    EXPECT_FALSE(w.NewFlagShown(2));
+    EXPECT_EQ(CallsOf(2), QStringList({"2:ShowExchangeDot()"})) << "a cards frame made while dot 2 shows gets it";
+    w.ShowArea(area::kCompany, 0);
+    EXPECT_FALSE(w.NewFlagShown(3));
+    EXPECT_EQ(CallsOf(3), QStringList()) << "a company frame made now reads its flags itself";
+    w.ShowArea(area::kGroups, 0x80);
+    w.ShowArea(area::kCompany, 0);
+    EXPECT_EQ(CallsOf(3), QStringList({"3:ApplyNoticeShareFlags()"}));
+}
+
+TEST_F(MainWindowTest, AnAreaOutsideTheEightBecomesCurrentWithoutAFrame)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowArea(area::kCards, 0);
+    w.ShowArea(9, 0);
+    EXPECT_EQ(w.CurrentArea(), 9);
+    EXPECT_EQ(w.AreaPage(9), nullptr);
+    EXPECT_TRUE(w.CurrentPage()->findChildren<QWidget*>().isEmpty()) << "an empty page";
+    EXPECT_EQ(made.size(), 1u);
+    for (const char* tab : {"Labeltabmessage", "Labeltabqocard", "Labeltabgroup", "Labeltabmarket"})
+        EXPECT_EQ(PanelColour(Tab(w, tab)), kNormal) << tab;
+}
+
+// One frame request with its payload; the state the request leaves.
+struct RequestCase {
+    const char* name;
+    int code;
+    std::function<WinPayload()> payload;
+    std::vector<int> before;  // areas visited first
+    int area;                 // current area afterwards
+    QStringList calls;        // calls on the frames after the visits
+    bool dot1 = false;
+    int sounds = 0;
+};
+
+tagOneSendMsgParam Chat(int mode)
+{
+    tagOneSendMsgParam chat;
+    chat.peerId = QStringLiteral("u7");
+    chat.mode = mode;
+    chat.recipients = {QStringLiteral("g1=One"), QStringLiteral("g2=Two")};
+    return chat;
+}
+
+class FrameRequestTest : public AreaFixture, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(FrameRequestTest, RequestsReachTheirAreas)
+{
+    const RequestCase& c = GetParam();
+    ProvideAll();
+    TfrmMainWindow w;
+    for (int area : c.before)
+        w.ShowArea(area, 0);
+    log.clear();
+    TFrameRequest r{nullptr, c.code, c.payload ? c.payload() : WinPayload()};
+    w.OnFrameRequest(r);
+    EXPECT_EQ(w.CurrentArea(), c.area);
+    EXPECT_EQ(log, c.calls);
+    EXPECT_EQ(w.NewFlagShown(1), c.dot1);
+    EXPECT_EQ(sounds, c.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FrameRequestTest,
+    ::testing::Values(
+        RequestCase{"makeCard", 1, {}, {2}, 4},
+        RequestCase{"chat", 2, [] { return WinPayload::Of(Chat(0)); }, {2}, 1, {"1:OpenChat(u7)"}},
+        RequestCase{"chatOwned", 2, [] { return WinPayload::Of(std::make_unique<tagOneSendMsgParam>(Chat(0))); }, {}, 1,
+                    {"1:OpenChat(u7)"}},
+        RequestCase{"sendToGroups", 2, [] { return WinPayload::Of(Chat(1)); }, {}, 1, {"1:ShowSendToGroups(g1=One|g2=Two)"}},
+        RequestCase{"keepFirst", 2, [] { return WinPayload::Of(Chat(2)); }, {}, 1,
+                    {"1:ShowSendToGroupsKeepFirst(g1=One|g2=Two)"}},
+        RequestCase{"unknownMode", 2, [] { return WinPayload::Of(Chat(7)); }, {}, 1, {}},
+        RequestCase{"chatWithoutRecord", 2, {}, {}, 1, {}},
+        RequestCase{"sendToCards", 3, [] { return WinPayload::Of(QStringList{"c1=A", "c2=B"}); }, {}, 1,
+                    {"1:ShowSendToCards(c1=A|c2=B)"}},
+        RequestCase{"exchangeFirst", 4, {}, {}, 5, {"5:SetOnMyCardText()", "5:ShowMyCards()"}},
+        RequestCase{"exchangeAgain", 4, {}, {5, 2}, 5, {"5:RefreshMyCards()"}},
+        RequestCase{"lightMessages", 5, {}, {2}, 2, {}, true, 1},
+        RequestCase{"clearMessages", 6, {}, {2}, 2, {}},
+        RequestCase{"groups", 7, {}, {}, 6},
+        RequestCase{"market", 8, {}, {}, 8},
+        RequestCase{"cardsNew", 9, {}, {}, 2, {}},
+        RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
+        RequestCase{"exchange", 10, {}, {5, 2}, 5, {}},
+        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowRequestDot()"}},
+        RequestCase{"other", 12, [] { return WinPayload::Of(Chat(0)); }, {6}, 6, {}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+TEST_F(MainWindowTest, TheChatRecordReachesTheMessagesAreaOnce)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    auto owned = std::make_unique<tagOneSendMsgParam>(Chat(0));
+    const tagOneSendMsgParam* address = owned.get();
+    TFrameRequest r{nullptr, 2, WinPayload::Of(std::move(owned))};
+    w.OnFrameRequest(r);
+    auto* messages = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kMessages));
+    ASSERT_NE(messages, nullptr);
+    ASSERT_EQ(messages->chats.size(), 1u);
+    EXPECT_EQ(messages->chats[0].get(), address) << "taken over, not copied";
+    EXPECT_EQ(r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>()->get(), nullptr);
+}
+
+TEST_F(MainWindowTest, FramesAskThroughTheirCallbacks)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    for (int area = 1; area <= 8; ++area)
+        w.ShowArea(area, 0);
+    EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kMeetings)->OnRequest)) << "meetings asks nothing";
+    EXPECT_FALSE(static_cast<bool>(w.AreaFrame(area::kCards)->OnRequestText));
+
+    EXPECT_TRUE(w.AreaFrame(area::kCards)->RaiseRequest(1, nullptr));
+    EXPECT_EQ(w.CurrentArea(), area::kMakeCard);
+
+    log.clear();
+    EXPECT_TRUE(w.AreaFrame(area::kMessages)->RaiseRequestText(0, nullptr, QStringLiteral("C42")));
+    EXPECT_EQ(w.CurrentArea(), area::kCards);
+    EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:Image12Click()"}));
+
+    log.clear();
+    auto* exchange = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kExchange));
+    ASSERT_TRUE(exchange->myCardText);
+    exchange->myCardText(1, QStringLiteral("other"));
+    exchange->myCardText(0, QStringLiteral("C1"));
+    EXPECT_EQ(log, QStringList({"2:ShowMyDefaultCard(C1)"}));
+}
+
+TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.show();
+    w.ShowArea(area::kCards, 0);
+    TfmBaseP* cards = w.AreaFrame(area::kCards);
+    w.OnAreaEvent(1, true, QString());
+    TfmBaseP* messages = w.AreaFrame(area::kMessages);
+    ASSERT_NE(messages, nullptr);
+    EXPECT_FALSE(messages->isVisible());
+    EXPECT_EQ(messages->parentWidget(), cards->parentWidget());
+    EXPECT_TRUE(static_cast<bool>(messages->OnRequest));
+    EXPECT_TRUE(static_cast<bool>(messages->OnRequestText));
+    EXPECT_EQ(w.CurrentPage(), cards);
+    EXPECT_TRUE(w.NewFlagShown(1));
+    EXPECT_EQ(sounds, 1);
+    EXPECT_EQ(CallsOf(1), QStringList({"1:ReloadConversations()"}));
+
+    w.OnAreaEvent(1, false, QString());
+    EXPECT_EQ(sounds, 1) << "a quiet event lights the dot only";
+    EXPECT_EQ(made[area::kMessages], 1);
+
+    w.ShowArea(area::kMessages, 0);
+    EXPECT_FALSE(w.NewFlagShown(1));
+    EXPECT_TRUE(messages->isVisible());
+    w.OnAreaEvent(1, true, QString());
+    EXPECT_FALSE(w.NewFlagShown(1)) << "on the messages area the dot stays off";
+    EXPECT_EQ(sounds, 1);
+}
+
+TEST_F(MainWindowTest, ExchangeLogoAndCompanyEvents)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowArea(area::kGroups, 0);
+    w.OnAreaEvent(2, true, QString());
+    w.OnAreaEvent(3, true, QStringLiteral("C5"));
+    w.OnAreaEvent(4, true, QString());
+    EXPECT_TRUE(w.NewFlagShown(2));
+    EXPECT_TRUE(w.NewFlagShown(3));
+    EXPECT_EQ(sounds, 1) << "company notices are silent";
+    EXPECT_EQ(log, QStringList()) << "no frames yet, nothing to tell";
+
+    w.ShowArea(area::kExchange, 0);
+    w.ShowArea(area::kCards, 0);
+    w.ShowArea(area::kCompany, 0);
+    log.clear();
+    w.OnAreaEvent(2, true, QString());
+    EXPECT_TRUE(w.NewFlagShown(2)) << "not on cards or exchange";
+    EXPECT_EQ(log, QStringList({"5:ShowRequestDot()", "2:ShowExchangeDot()"}));
+    log.clear();
+    w.OnAreaEvent(3, false, QStringLiteral("C5"));
+    EXPECT_EQ(log, QStringList({"2:RefreshThumbnail(C5)"}));
+    log.clear();
+    w.OnAreaEvent(4, true, QString());
+    EXPECT_FALSE(w.NewFlagShown(3)) << "on the company area";
+    EXPECT_EQ(log, QStringList({"3:ApplyNoticeShareFlags()"}));
+
+    w.ShowArea(area::kCards, 0);
+    w.OnAreaEvent(2, true, QString());
+    EXPECT_FALSE(w.NewFlagShown(2));
+}
+
+TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowExchangeRequests();
+    EXPECT_EQ(w.CurrentArea(), area::kExchange);
+    EXPECT_FALSE(w.NewFlagShown(2));
+    EXPECT_EQ(CallsOf(5), QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
+    EXPECT_EQ(PanelColour(w.findChild<QLabel*>("Labeltabexchange")->parentWidget()), kActive);
+    w.OpenFirstUnread();
+    EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";
+    w.ShowArea(area::kMessages, 0);
+    w.OpenFirstUnread();
+    EXPECT_EQ(CallsOf(1), QStringList({"1:OpenUnreadConversation()"}));
+}
+
+TEST_F(MainWindowTest, FreeAreasLetsTheNextVisitMakeAndShowNewFrames)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowArea(area::kCards, 0);
+    QPointer<TfmBaseP> old = w.AreaFrame(area::kCards);
+    w.FreeAreas();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(w.CurrentArea(), 0);
+    w.ShowArea(area::kCards, 0);
+    EXPECT_EQ(made[area::kCards], 2);
+    EXPECT_EQ(w.CurrentPage(), w.AreaFrame(area::kCards));
+}
+
+}  // namespace

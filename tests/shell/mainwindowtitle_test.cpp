@@ -1,0 +1,472 @@
+#include "card/cardfonts.h"
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/skin/skinresources.h"
+#include "core/store/accountstore.h"
+#include "core/text/restext.h"
+#include "service/account/serverconfig.h"
+#include "service/font/fontmanager.h"
+#include "shell/base/skinimage.h"
+#include "shell/mainwindow/mainwindow.h"
+#include "shell/waitbox/wait.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/recordingopener.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "tests/shell/mainwindowfakes.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QColor PanelColour(const QWidget* panel)
+{
+    return panel->palette().color(QPalette::Window);
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void SendCrossing(QWidget* w, QEvent::Type type)
+{
+    if (type == QEvent::Enter) {
+        QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(w->mapToGlobal(QPoint(1, 1))));
+        QApplication::sendEvent(w, &e);
+    } else {
+        QEvent e(type);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+class MainWindowTitleTest : public AreaFixture {};
+
+TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
+{
+    TfrmMainWindow w;
+    w.show();
+    auto* spacer = w.findChild<QFrame*>("Panel17");
+    QWidget* max = w.findChild<QLabel*>("Imagebtnmax")->parentWidget();
+    QWidget* restore = w.findChild<QLabel*>("Imagebtnmaxfull")->parentWidget();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(max->isVisible());
+    EXPECT_FALSE(restore->isVisible());
+
+    QTest::mouseDClick(spacer, Qt::LeftButton, {}, QPoint(10, 50));
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(max->isVisible());
+    EXPECT_TRUE(restore->isVisible());
+
+    QTest::mouseDClick(w.findChild<QLabel*>("ImageTitleBg"), Qt::LeftButton, {}, QPoint(10, 50));
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(max->isVisible());
+
+    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmax"), Qt::LeftButton);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmaxfull"), Qt::LeftButton);
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(MainWindowTitleTest, TheTitleStripDragsTheWindow)
+{
+    TfrmMainWindow w;
+    w.show();
+    w.move(100, 80);
+    auto* spacer = w.findChild<QFrame*>("Panel17");
+    const QPoint start = w.pos();
+    SendMouse(spacer, QEvent::MouseButtonPress, QPoint(20, 40), Qt::LeftButton);
+    SendMouse(spacer, QEvent::MouseMove, QPoint(21, 40), Qt::LeftButton);
+    EXPECT_EQ(w.pos(), start) << "a twitch is not a drag";
+    SendMouse(spacer, QEvent::MouseMove, QPoint(80, 70), Qt::LeftButton);
+    SendMouse(spacer, QEvent::MouseButtonRelease, QPoint(80, 70), Qt::NoButton);
+    EXPECT_EQ(w.pos(), start + QPoint(60, 30));
+    SendMouse(spacer, QEvent::MouseMove, QPoint(200, 200), Qt::NoButton);
+    EXPECT_EQ(w.pos(), start + QPoint(60, 30)) << "the drag ends with the button";
+}
+
+TEST_F(MainWindowTitleTest, TitleButtonsColourTheirPanels)
+{
+    TfrmMainWindow w;
+    w.show();
+    struct Case {
+        const char* image;
+        QColor enter, down;
+    } cases[] = {{"Imagebtnsettings", {67, 145, 203}, {9, 89, 146}},
+                 {"Imagebtnmin", {67, 145, 203}, {9, 89, 146}},
+                 {"Imagebtnmax", {67, 145, 203}, {9, 89, 146}},
+                 {"Imagebtnclose", {222, 3, 2}, {177, 1, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        auto* image = w.findChild<QLabel*>(c.image);
+        QWidget* panel = image->parentWidget();
+        SendCrossing(image, QEvent::Enter);
+        EXPECT_EQ(PanelColour(panel), c.enter);
+        SendMouse(image, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+        EXPECT_EQ(PanelColour(panel), c.down);
+        SendCrossing(image, QEvent::Leave);
+        EXPECT_EQ(PanelColour(panel), QColor(13, 111, 184));
+    }
+}
+
+TEST_F(MainWindowTitleTest, CloseHidesOnlyWhereATrayCanBringItBack)
+{
+    for (bool tray : {false, true}) {
+        SCOPED_TRACE(tray);
+        TfrmMainWindow w;
+        TMainWindowHooks hooks;
+        if (tray)
+            hooks.hasSystemTray = [] { return true; };
+        w.SetHooks(hooks);
+        w.show();
+        QTest::mouseClick(w.findChild<QLabel*>("Imagebtnclose"), Qt::LeftButton);
+        EXPECT_EQ(w.isHidden(), tray);
+        EXPECT_EQ(bool(w.windowState() & Qt::WindowMinimized), !tray);
+    }
+    TfrmMainWindow w;
+    w.show();
+    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmin"), Qt::LeftButton);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
+{
+    TfrmMainWindow w;
+    std::vector<int> languages;
+    int exits = 0;
+    int changes = 0;
+    TMainWindowHooks hooks;
+    hooks.languages = QStringList{"0804=简体中文", "bad line", "zz=Nothing", "0409=English"};
+    hooks.onLanguage = [&](int id) { languages.push_back(id); };
+    hooks.onExit = [&] { ++exits; };
+    hooks.onChangeAccount = [&] { ++changes; };
+    w.SetHooks(hooks);
+    w.show();
+
+    QMenu* menu = w.SettingsMenu();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (a->isVisible())
+            texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(texts, QStringList({LoadResText(360), "修改密码", "更新字体", LoadResText(104), LoadResText(99), "-",
+                                  LoadResText(103)}));
+    auto* language = menu->findChild<QMenu*>("mmuLanguage");
+    ASSERT_EQ(language->actions().size(), 2);
+    EXPECT_EQ(language->actions()[1]->text(), "English");
+    language->actions()[1]->trigger();
+    language->actions()[0]->trigger();
+    EXPECT_EQ(languages, std::vector<int>({0x0409, 0x0804}));
+    menu->findChild<QAction*>("mnuexit")->trigger();
+    EXPECT_EQ(exits, 1);
+
+    w.SetHooks({});
+    EXPECT_FALSE(language->menuAction()->isVisible()) << "no list, no language menu";
+
+    // The account box opens the panel; its second link changes the account.
+    w.SetHooks(hooks);
+    auto* box = w.findChild<QFrame*>("Panel22");
+    auto* panel = w.findChild<QFrame*>("Paneluserinfo");
+    auto* arrow = w.findChild<QLabel*>("Imagedownpull");
+    EXPECT_FALSE(panel->isVisible());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_UP");
+    const QRect boxRect(box->mapTo(&w, QPoint(0, 0)), box->size());
+    EXPECT_EQ(panel->geometry().right(), boxRect.right());
+    EXPECT_GT(panel->y(), boxRect.bottom());
+    QTest::mouseClick(w.findChild<QLabel*>("Label3"), Qt::LeftButton);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
+
+    SendCrossing(box, QEvent::Enter);
+    EXPECT_EQ(PanelColour(box), QColor(67, 145, 203));
+    SendCrossing(box, QEvent::Leave);
+    EXPECT_EQ(PanelColour(box), QColor(13, 111, 184));
+}
+
+TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
+{
+    TfrmMainWindow w;
+    w.show();
+    auto* name = w.findChild<QLabel*>("LabelUsername");
+    auto* box = w.findChild<QFrame*>("Panel16");
+    for (const QString& text : {QStringLiteral("demo"), QStringLiteral("一个很长的用户名字 with Latin too")}) {
+        w.SetUserName(text);
+        DrainEvents();
+        EXPECT_EQ(name->text(), text);
+        EXPECT_EQ(box->width(), name->fontMetrics().horizontalAdvance(text) + 36);
+        EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(text)) << "not clipped";
+    }
+}
+
+TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
+{
+    testsupport::RecordingOpener opener;
+    const QString oldServer = ServerUrl();
+    SetServerUrl(QStringLiteral("https://svc.example.com:8443/qo/"));
+    TfrmMainWindow w;
+    w.show();
+    auto* link = w.findChild<QLabel*>("Labeldownloadapp");
+    auto* picture = w.findChild<QFrame*>("Panel1");
+
+    SendCrossing(link, QEvent::Enter);
+    EXPECT_TRUE(picture->isVisible());
+    const QPoint corner = link->mapTo(&w, QPoint(link->width(), link->height()));
+    EXPECT_EQ(picture->geometry().right() + 1, corner.x() - 20);
+    EXPECT_EQ(picture->y(), corner.y());
+    SendCrossing(link, QEvent::Leave);
+    EXPECT_FALSE(picture->isVisible());
+
+    QTest::mouseClick(link, Qt::LeftButton);
+    SetServiceWebUrl(QStringLiteral("http://www.example.com/home"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    SetServiceWebUrl(QStringLiteral("javascript:alert(1)"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    SetServiceWebUrl(QString());
+    SetServerUrl(oldServer);
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0].toString(), "https://svc.example.com:8443/");
+    EXPECT_EQ(opener.opened[1].toString(), "https://www.example.com/home") << "never downgraded from https";
+}
+
+class MainWindowStoreTest : public AreaFixture {
+protected:
+    void SetUp() override
+    {
+        AreaFixture::SetUp();
+        folder_ = home_.Path() + QStringLiteral("/data/");
+        QDir().mkpath(folder_);
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(folder_);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        tagLoginParam user;
+        user.userid = QStringLiteral("u1");
+        user.aid = QStringLiteral("demo");
+        g_UserInfo.Set(user);
+    }
+    void TearDown() override
+    {
+        store_.reset();
+        g_UserInfo.Clear();
+        SetKeyring(nullptr);
+        AreaFixture::TearDown();
+    }
+
+    testsupport::TempHome home_;
+    QString folder_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+};
+
+TEST_F(MainWindowStoreTest, TheOwnPhotoIsDrawnOverTheDefault)
+{
+    TfrmMainWindow w;
+    w.show();
+    auto* photo = w.findChild<QLabel*>("Image1");
+    ASSERT_FALSE(photo->pixmap().isNull()) << "drawn when the window shows";
+    EXPECT_EQ(photo->pixmap().size(), QSize(48, 48));
+    const QImage before = photo->pixmap().toImage();
+    EXPECT_EQ(photo->toolTip(), "点击可设置头像");
+
+    ASSERT_EQ(DbUserSave(QStringLiteral("demo"), QString(), 0), 1);
+    QImage red(10, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    ASSERT_EQ(DbUserSetPhoto(QStringLiteral("demo"), QString::fromLatin1(png.toBase64())), 1);
+    w.DrawUserPhoto();
+    const QImage after = photo->pixmap().toImage();
+    EXPECT_EQ(after.pixelColor(24, 24), QColor(Qt::red));
+    EXPECT_NE(before.pixelColor(24, 24), QColor(Qt::red));
+
+    ASSERT_EQ(DbUserSetPhoto(QStringLiteral("demo"), QStringLiteral("not a picture")), 1);
+    w.DrawUserPhoto();
+    EXPECT_EQ(photo->pixmap().toImage(), before) << "a broken photo leaves the default";
+}
+
+// Runs the font update from the menu, recording the wait box's progress values.
+QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone)
+{
+    QList<int> progress;
+    QPointer<TfrmWait> box;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TfrmWait*>(top)) {
+                box = wait;
+                QObject::connect(wait->ProgressBar(), &QProgressBar::valueChanged, [&](int v) { progress << v; });
+            }
+    });
+    w.SettingsMenu()->findChild<QAction*>("mnucheckupdate")->trigger();
+    DrainEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    *boxGone = box.isNull() || box->isHidden();
+    EXPECT_TRUE(w.isEnabled()) << "the box gives the window back";
+    return progress;
+}
+
+TEST_F(MainWindowStoreTest, UpdateFontsDownloadsTheMissingFonts)
+{
+    testsupport::Standin standin;
+    ASSERT_TRUE(standin.Started());
+    const QString oldServer = ServerUrl();
+    SetServerUrl(standin.BaseUrl());
+    SetServerConfig(nullptr);
+    g_FontTable.clear();
+    TfrmMainWindow w;
+    w.show();
+    bool boxGone = false;
+    const QList<int> progress = RunFontUpdate(w, &boxGone);
+    const int asked = standin.Bodies("getconfigurl").size();
+    SetServerConfig(nullptr);
+    SetServerUrl(oldServer);
+
+    EXPECT_EQ(asked, 1) << "the configuration is asked for when none is kept";
+    EXPECT_TRUE(boxGone);
+    QStringList installed;
+    EnumInstalledFonts(installed);
+    QStringList missing;
+    ListMissingFonts(installed, missing);
+    ASSERT_TRUE(missing.contains("Standin Sans")) << "the server's fonts joined the table";
+    QList<int> expected;
+    for (int i = 1; i <= missing.size(); ++i)
+        expected << i;
+    EXPECT_EQ(progress, expected) << "one step per missing font, in order";
+
+    const QString folder = FontFolder();
+    EXPECT_EQ(testsupport::ReadFile(FontFileName(folder, "Standin Sans", 2)), "standin font Standin Sans style 2\n");
+    EXPECT_EQ(testsupport::ReadFile(FontFileName(folder, "../../escape", 1)), "standin font ../../escape style 1\n");
+    QDirIterator all(home_.Path(), QDir::Files, QDirIterator::Subdirectories);
+    while (all.hasNext()) {
+        const QString path = all.next();
+        if (path.endsWith(".ttf")) {
+            EXPECT_TRUE(path.startsWith(folder)) << path.toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowStoreTest, AFontFolderThatCannotBeMadeEndsTheRun)
+{
+    testsupport::Standin standin;
+    ASSERT_TRUE(standin.Started());
+    auto config = std::make_shared<tagConfigParam>();
+    config->fonturl = standin.BaseUrl();
+    SetServerConfig(config);
+    ASSERT_TRUE(testsupport::WriteFile(DataFolder() + "font", "a file where the folder should be"));
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    TfrmMainWindow w;
+    w.show();
+    bool boxGone = false;
+    const QList<int> progress = RunFontUpdate(w, &boxGone);
+    g_PrintLog = 0;
+    SetServerConfig(nullptr);
+    EXPECT_TRUE(boxGone);
+    EXPECT_TRUE(progress.isEmpty()) << "the first font already fails";
+    EXPECT_TRUE(standin.Bodies("download").isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt"))
+                    .contains("font update stopped: Cannot create font directory."));
+}
+
+TEST_F(MainWindowStoreTest, UpdateFontsWithoutAConfigurationOnlyClosesItsBox)
+{
+    const QString oldServer = ServerUrl();
+    SetServerUrl(QStringLiteral("http://127.0.0.1:9/qo/"));
+    SetServerConfig(nullptr);
+    TfrmMainWindow w;
+    w.show();
+    bool boxGone = false;
+    EXPECT_TRUE(RunFontUpdate(w, &boxGone).isEmpty());
+    SetServerUrl(oldServer);
+    EXPECT_TRUE(boxGone);
+    EXPECT_FALSE(QDir(FontFolder()).exists());
+}
+
+TEST(MainWindowLook, RenderedInEachLanguage)
+{
+    InstallCardFontSubstitutes();
+    const std::pair<QString, int> languages[] = {{"zh_CN", 2052}, {"zh_TW", 1028}, {"en", 1033}};
+    std::vector<QImage> titles;
+    for (const auto& [language, id] : languages) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        SelectSkinLanguage(id);
+        TfrmMainWindow w;
+        w.SetUserName(QStringLiteral("demo@example.com"));
+        w.ShowArea(area::kCards, 0);
+        w.SetNewFlag(1, false);
+        const QImage shot = testsupport::Screenshot(w, QStringLiteral("mainwindow_%1").arg(language));
+        ASSERT_EQ(shot.size(), QSize(1280, 720));
+        EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), QColor(18, 69, 107)));
+        // Title strip, the active cards tab and a normal tab; the company tab is not there.
+        auto rectOf = [&](const char* name) {
+            QWidget* c = w.findChild<QWidget*>(name);
+            return QRect(c->mapTo(&w, QPoint(0, 0)), c->size());
+        };
+        const QRect strip = rectOf("PanelWndTitle");
+        EXPECT_EQ(strip, QRect(1, 1, 1278, 100));
+        EXPECT_GT(testsupport::ColourShare(shot, rectOf("Panel17"), QColor(13, 111, 184)), 0.9);
+        const QRect cards = rectOf("Paneltabqocard");
+        const QRect messages = rectOf("Paneltabmessage");
+        EXPECT_EQ(cards.size(), QSize(82, 100));
+        EXPECT_GT(testsupport::ColourShare(shot, cards, QColor(7, 71, 116)), 0.6);
+        EXPECT_GT(testsupport::ColourShare(shot, messages, QColor(13, 111, 184)), 0.6);
+        EXPECT_EQ(messages.left(), 221) << "the company tab takes no room";
+        EXPECT_FALSE(w.findChild<QWidget*>("Paneltabcompany")->isVisible());
+        // The tab captions are white and inside their tabs; the dot is red.
+        for (const char* label : {"Labeltabmessage", "Labeltabqocard", "Labeltabgroup", "Labeltabmarket"}) {
+            auto* l = w.findChild<QLabel*>(label);
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << label;
+            EXPECT_FALSE(testsupport::BoundsOf(shot, Qt::white, 60, rectOf(label)).isEmpty()) << label;
+        }
+        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(222, 3, 2), 60, rectOf("Image2")).isEmpty());
+        // The placeholder page: white with the grey title in the middle.
+        const QRect content = rectOf("PanelContent");
+        EXPECT_GT(testsupport::ColourShare(shot, content, Qt::white), 0.95);
+        const QRect ink = testsupport::BoundsOf(shot, QColor(148, 148, 148), 40, content);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_LT(std::abs(ink.center().x() - content.center().x()), 20);
+        // The account box and the app link sit inside the strip, right of the tabs.
+        const QRect box = rectOf("Panel16");
+        EXPECT_TRUE(strip.contains(box));
+        EXPECT_TRUE(strip.contains(rectOf("Labeldownloadapp")));
+        EXPECT_GT(rectOf("Labeldownloadapp").left(), rectOf("Paneltabmarket").right());
+        titles.push_back(shot.copy(rectOf("ImageTitleBg")));
+
+        // The account panel drops down under the box, its links unclipped.
+        QTest::mouseClick(w.findChild<QFrame*>("Panel22"), Qt::LeftButton);
+        const QImage open = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_%1").arg(language));
+        const QRect panel = rectOf("Paneluserinfo");
+        EXPECT_GT(testsupport::ColourShare(open, panel, Qt::white), 0.5);
+        EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40, rectOf("Label2")).isEmpty());
+        for (const char* name : {"Label2", "Label3"}) {
+            auto* l = w.findChild<QLabel*>(name);
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << name;
+        }
+    }
+    SelectSkinLanguage(2052);
+    EXPECT_NE(titles[0], titles[1]) << "each language has its title picture";
+    EXPECT_NE(titles[0], titles[2]);
+}
+
+}  // namespace
