@@ -286,21 +286,21 @@ void TfrmMainWindow::BuildMenu()
 {
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [&](const char* name, auto slot) {
+    auto item = [&](const char* name) {
         QAction* a = popupMenu1_->addAction(QString());
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    item("mnusettings", [this] { ShowAccountSettings(); });
-    item("mnumodypwd", [this] {});
-    item("mnucheckupdate", [this] { UpdateFonts(); });
-    item("mnuabout", [this] {});
+    connect(item("mnusettings"), &QAction::triggered, this, [this] { ShowAccountSettings(); });
+    // Off until the password and about dialogs join the shell.
+    item("mnumodypwd")->setEnabled(false);
+    connect(item("mnucheckupdate"), &QAction::triggered, this, [this] { UpdateFonts(); });
+    item("mnuabout")->setEnabled(false);
     mmuLanguage_ = popupMenu1_->addMenu(QString());
     mmuLanguage_->setObjectName(QStringLiteral("mmuLanguage"));
     mmuLanguage_->menuAction()->setObjectName(QStringLiteral("mmuLanguageItem"));
     popupMenu1_->addSeparator();
-    item("mnuexit", [this] {
+    connect(item("mnuexit"), &QAction::triggered, this, [this] {
         if (hooks_.onExit)
             hooks_.onExit();
     });

@@ -338,7 +338,9 @@ TEST_F(MainWindowStoreTest, UpdateFontsDownloadsTheMissingFonts)
     bool boxGone = false;
     const QList<int> progress = RunFontUpdate(w, &boxGone);
     const int asked = standin.Bodies("getconfigurl").size();
+    EXPECT_EQ(ServiceWebAddress(), standin.BaseUrl() + "web/") << "the fetched configuration names the web site";
     SetServerConfig(nullptr);
+    EXPECT_EQ(ServiceWebAddress(), QUrl(standin.BaseUrl()).adjusted(QUrl::RemovePath).toString() + "/");
     SetServerUrl(oldServer);
 
     EXPECT_EQ(asked, 1) << "the configuration is asked for when none is kept";
