@@ -24,6 +24,7 @@
 #include "shell/account/accountpanels.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/login/frmlogin.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
@@ -68,12 +69,15 @@ int Run(int argc, char** argv)
     InstallCardFontSubstitutes();
     RegisterCardDetailView();
 
+    // Made first and hidden: the connection and the update threads address it by its id.
+    TfrmMainWindow mainWindow;
     std::unique_ptr<TdmOtherTcp> tcp = CreateMessageConnection();
     TTcpMessageConnection connection(*tcp);
     SetMessageConnection(&connection);
     SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;
     parts.runLogin = RunLoginDialog;
+    parts.mainWindow = &mainWindow;
     parts.languageList = dm.LanguageList();
     parts.makeRegistration = MakeRegistrationPanel;
     parts.makeRecovery = MakeRecoveryPanel;
@@ -95,6 +99,13 @@ int Run(int argc, char** argv)
         update.exec();
     };
     TfrmFuncsWindow funcs(std::move(parts));
+    TMainWindowHooks hooks;
+    hooks.languages = dm.LanguageList();
+    hooks.onLanguage = [&funcs](int languageId) { funcs.OnLanguageClick(languageId); };
+    hooks.onExit = [&funcs] { funcs.popmnuexitClick(); };
+    hooks.onChangeAccount = [&funcs] { funcs.mnuchangeaccountClick(); };
+    hooks.hasSystemTray = [&funcs] { return funcs.HasTray(); };
+    mainWindow.SetHooks(std::move(hooks));
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));
 

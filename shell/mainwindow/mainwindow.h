@@ -2,6 +2,7 @@
 #include "shell/base/baseform.h"
 #include "shell/base/framebase.h"
 #include "shell/base/winmsgwidget.h"
+#include "shell/funcs/startparts.h"
 
 #include <QImage>
 #include <QPointer>
@@ -34,7 +35,7 @@ struct TMainWindowHooks {
 // the area factories (RegisterAreaFactory), are made on first use and kept; an area nobody
 // provides shows a page with its title only. Everything asked of a frame goes through its
 // area interface (shell/areas/areainterfaces.h); a frame without it is passed over.
-class TfrmMainWindow : public TWinMsgWidget<QWidget> {
+class TfrmMainWindow : public TWinMsgWidget<QWidget>, public IMainWindowLink {
     Q_OBJECT
 public:
     explicit TfrmMainWindow(QWidget* parent = nullptr);
@@ -42,11 +43,18 @@ public:
 
     void SetHooks(TMainWindowHooks hooks);
 
+    // What the start window asks.
+    QWidget* Window() override { return this; }
+    void ClearCurrentArea() override;
+    // Redraws the own photo (DrawUserPhoto).
+    void StartMsgBoxThread() override;
+    void PlayNotice() override;
+
     // Flags 0x01, 0x02 and 0x40/0x80 light the dots of cards, messages and company.
-    void ShowArea(int area, int flags);
+    void ShowArea(int area, int flags) override;
     // From the start window: 1 new message, 2 new exchange request, 3 card logo stored
     // (text: card id), 4 company notice or share.
-    void OnAreaEvent(int kind, bool sound, const QString& text);
+    void OnAreaEvent(int kind, bool sound, const QString& text) override;
     // The requests of the area frames (their OnRequest).
     void OnFrameRequest(TFrameRequest& request);
     void OnShowCardInCollection(const QString& cardId);
@@ -56,13 +64,13 @@ public:
     void ClearNewFlag(int dot);
     bool NewFlagShown(int dot) const;
     void HighlightTab(int area);
-    void SetUserName(const QString& text);
-    void ShowExchangeRequests();
-    void OpenFirstUnread();
+    void SetUserName(const QString& text) override;
+    void ShowExchangeRequests() override;
+    void OpenFirstUnread() override;
     // Frees every area frame (log-out); no area is current afterwards.
-    void FreeAreas();
+    void FreeAreas() override;
     // A card file handed over at start-up or by a second start: card making opens it.
-    void OpenCardFile(const QString& path);
+    void OpenCardFile(const QString& path) override;
     // The market area showing the products of a card (1424); an empty id only opens the area.
     void OpenMarket(const QString& cardId);
     // Number of the user's companies (1127): the company tab shows while it is above 0.

@@ -355,9 +355,19 @@ void TfrmMainWindow::FreeAreas()
         frames_[area - 1] = nullptr;
     }
     // The next log-in's first area must be shown, not taken for the one already on show.
+    ClearCurrentArea();
+}
+
+void TfrmMainWindow::ClearCurrentArea()
+{
     currentArea_ = 0;
     pages_->setCurrentWidget(blankPage_);
     HighlightTab(0);
+}
+
+void TfrmMainWindow::PlayNotice()
+{
+    PlayNoticeSound();
 }
 
 void TfrmMainWindow::OpenCardFile(const QString& path)

@@ -276,6 +276,11 @@ void TfrmMainWindow::DrawUserPhoto()
     image1_->setPixmap(QPixmap::fromImage(photo));
 }
 
+void TfrmMainWindow::StartMsgBoxThread()
+{
+    DrawUserPhoto();
+}
+
 void TfrmMainWindow::showEvent(QShowEvent* e)
 {
     TWinMsgWidget<QWidget>::showEvent(e);

@@ -382,4 +382,20 @@ TEST_F(MainWindowTest, FreeAreasLetsTheNextVisitMakeAndShowNewFrames)
     EXPECT_EQ(w.CurrentPage(), w.AreaFrame(area::kCards));
 }
 
+TEST_F(MainWindowTest, TheStartWindowsLinkLeavesTheAreaAndPlaysTheNotice)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    IMainWindowLink& link = w;
+    EXPECT_EQ(link.Window(), &w);
+    link.ShowArea(area::kGroups, 0);
+    link.ClearCurrentArea();
+    EXPECT_EQ(w.CurrentArea(), 0);
+    EXPECT_NE(w.CurrentPage(), w.AreaFrame(area::kGroups));
+    link.ShowArea(area::kGroups, 0);
+    EXPECT_EQ(w.CurrentPage(), w.AreaFrame(area::kGroups)) << "the same area shows again after a log-off";
+    link.PlayNotice();
+    EXPECT_EQ(sounds, 1);
+}
+
 }  // namespace
