@@ -2,6 +2,7 @@
 
 #include "core/skin/skinresources.h"
 #include "core/text/restext.h"
+#include "shell/account/modifypwd.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/skinimage.h"
@@ -292,9 +293,12 @@ void TfrmMainWindow::BuildMenu()
         return a;
     };
     connect(item("mnusettings"), &QAction::triggered, this, [this] { ShowAccountSettings(); });
-    // Off until the password and about dialogs join the shell.
-    item("mnumodypwd")->setEnabled(false);
+    connect(item("mnumodypwd"), &QAction::triggered, this, [this] {
+        TfrmModifyPwd dialog(this);
+        dialog.exec();
+    });
     connect(item("mnucheckupdate"), &QAction::triggered, this, [this] { UpdateFonts(); });
+    // Off until the about box joins the shell.
     item("mnuabout")->setEnabled(false);
     mmuLanguage_ = popupMenu1_->addMenu(QString());
     mmuLanguage_->setObjectName(QStringLiteral("mmuLanguage"));

@@ -10,10 +10,12 @@
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
 #include "service/font/fontmanager.h"
+#include "shell/account/modifypwd.h"
 #include "shell/base/skinimage.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
@@ -176,6 +178,17 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(languages, std::vector<int>({0x0409, 0x0804}));
     menu->findChild<QAction*>("mnuexit")->trigger();
     EXPECT_EQ(exits, 1);
+
+    testsupport::ModalDriver driver;
+    QWidget* passwordOwner = nullptr;
+    driver.AnswerWith<TfrmModifyPwd>([&](TfrmModifyPwd& d) {
+        passwordOwner = d.parentWidget();
+        d.done(2);
+    });
+    menu->findChild<QAction*>("mnumodypwd")->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(passwordOwner, &w);
+    EXPECT_TRUE(w.findChildren<TfrmModifyPwd*>().isEmpty()) << "freed after its run";
 
     w.SetHooks({});
     EXPECT_FALSE(language->menuAction()->isVisible()) << "no list, no language menu";
