@@ -258,7 +258,7 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
     SetServerUrl(oldServer);
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[0].toString(), "https://svc.example.com:8443/");
-    EXPECT_EQ(opener.opened[1].toString(), "https://www.example.com/home") << "never downgraded from https";
+    EXPECT_EQ(opener.opened[1].toString(), "https://www.example.com/home/") << "never downgraded from https";
 }
 
 class MainWindowStoreTest : public AreaFixture {
