@@ -2,6 +2,7 @@
 
 #include "core/skin/skinresources.h"
 #include "core/text/restext.h"
+#include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
@@ -298,8 +299,13 @@ void TfrmMainWindow::BuildMenu()
         dialog.exec();
     });
     connect(item("mnucheckupdate"), &QAction::triggered, this, [this] { UpdateFonts(); });
-    // Off until the about box joins the shell.
-    item("mnuabout")->setEnabled(false);
+    connect(item("mnuabout"), &QAction::triggered, this, [this] {
+        TfrmAbout about(this);
+        QRect placed(QPoint(), about.size());
+        placed.moveCenter(frameGeometry().center());
+        about.move(placed.topLeft());
+        about.exec();
+    });
     mmuLanguage_ = popupMenu1_->addMenu(QString());
     mmuLanguage_->setObjectName(QStringLiteral("mmuLanguage"));
     mmuLanguage_->menuAction()->setObjectName(QStringLiteral("mmuLanguageItem"));

@@ -10,6 +10,7 @@
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
 #include "service/font/fontmanager.h"
+#include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
 #include "shell/base/skinimage.h"
 #include "shell/mainwindow/mainwindow.h"
@@ -189,6 +190,15 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(passwordOwner, &w);
     EXPECT_TRUE(w.findChildren<TfrmModifyPwd*>().isEmpty()) << "freed after its run";
+    QRect aboutPlace;
+    driver.AnswerWith<TfrmAbout>([&](TfrmAbout& d) {
+        aboutPlace = d.frameGeometry();
+        d.done(2);
+    });
+    menu->findChild<QAction*>("mnuabout")->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_LE((aboutPlace.center() - w.frameGeometry().center()).manhattanLength(), 2) << "centred on the window";
+    EXPECT_TRUE(w.findChildren<TfrmAbout*>().isEmpty());
 
     w.SetHooks({});
     EXPECT_FALSE(language->menuAction()->isVisible()) << "no list, no language menu";
