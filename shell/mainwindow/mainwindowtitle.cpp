@@ -4,6 +4,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/store/accountstore.h"
 #include "core/text/restext.h"
+#include "shell/account/settings.h"
 #include "shell/base/skinimage.h"
 #include "shell/links/safelink.h"
 #include "shell/waitbox/wait.h"
@@ -290,6 +291,12 @@ void TfrmMainWindow::showEvent(QShowEvent* e)
 
 void TfrmMainWindow::ShowAccountSettings()
 {
+    {
+        TfrmSettings settings(this);
+        settings.ShowUserInfoPage();
+        settings.exec();
+    }
+    // The photo may have changed.
     DrawUserPhoto();
 }
 

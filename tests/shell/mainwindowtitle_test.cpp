@@ -12,6 +12,7 @@
 #include "service/font/fontmanager.h"
 #include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
+#include "shell/account/settings.h"
 #include "shell/base/skinimage.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/waitbox/wait.h"
@@ -199,6 +200,15 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_LE((aboutPlace.center() - w.frameGeometry().center()).manhattanLength(), 2) << "centred on the window";
     EXPECT_TRUE(w.findChildren<TfrmAbout*>().isEmpty());
+    QWidget* settingsOwner = nullptr;
+    driver.AnswerWith<TfrmSettings>([&](TfrmSettings& d) {
+        settingsOwner = d.parentWidget();
+        d.done(2);
+    });
+    menu->findChild<QAction*>("mnusettings")->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(settingsOwner, &w);
+    EXPECT_TRUE(w.findChildren<TfrmSettings*>().isEmpty());
 
     w.SetHooks({});
     EXPECT_FALSE(language->menuAction()->isVisible()) << "no list, no language menu";
