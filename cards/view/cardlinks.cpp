@@ -2,8 +2,8 @@
 
 #include "card/cardvalues.h"
 #include "card/itemkinds.h"
+#include "core/net/serviceaddress.h"
 #include "shell/links/safelink.h"
-#include "work/serviceweb.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,5 @@
 #include "core/net/serviceaddress.h"
 
-#include <QUrl>
-
 #include <mutex>
 
 namespace {
@@ -57,18 +55,30 @@ QString ServiceWebAddress()
 {
     std::lock_guard lock(g_urlMutex);
     const QUrl service(g_serverUrl.trimmed(), QUrl::TolerantMode);
-    if (g_webUrl.trimmed().isEmpty()) {
+    QUrl web(g_webUrl.trimmed(), QUrl::TolerantMode);
+    const QString webScheme = web.scheme().toLower();
+    // A site the configuration names is used only as a web address: anything else (a script
+    // link, a bare name) would end up in labels and links the user clicks.
+    if (web.host().isEmpty() || (webScheme != QLatin1String("http") && webScheme != QLatin1String("https"))) {
         QUrl origin;
         origin.setScheme(service.scheme());
         origin.setHost(service.host());
         origin.setPort(service.port());
         return WithSlash(origin.toString());
     }
-    QUrl web(g_webUrl.trimmed(), QUrl::TolerantMode);
-    if (web.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+    if (webScheme == QLatin1String("http") &&
         service.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         web.setScheme(QStringLiteral("https"));
     return WithSlash(web.toString());
+}
+
+QUrl ServiceWebOrigin()
+{
+    const QUrl web(ServiceWebAddress(), QUrl::StrictMode);
+    const QString scheme = web.scheme().toLower();
+    if (web.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    return web.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }
 
 void SetServiceWebUrl(const QString& url)

@@ -1,6 +1,7 @@
 #include "shell/about/about.h"
 
 #include "core/base/globals.h"
+#include "core/net/serviceaddress.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -103,7 +104,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
 
     LoadTexts();
     label5_->setText(AboutVersionText(CurrentClientVersion()));
-    label3_->setText(ServiceWebSite());
+    label3_->setText(ServiceWebAddress());
     if (owner)
         move(owner->mapToGlobal(QPoint(105, 89)));
 }

@@ -23,6 +23,8 @@ TEST(ServiceWebAddress, ConfiguredSiteOrTheServiceOrigin)
         {"http site of an http service stays", "http://svc.example.com/qo/", "http://www.example.com/",
          "http://www.example.com/"},
         {"blank site counts as none", "http://svc.example.com:81/qo/", "  ", "http://svc.example.com:81/"},
+        {"script link counts as none", "https://svc.example.com/qo/", "javascript:alert(1)", "https://svc.example.com/"},
+        {"site without a host counts as none", "https://svc.example.com/qo/", "www.example.com", "https://svc.example.com/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -31,6 +33,19 @@ TEST(ServiceWebAddress, ConfiguredSiteOrTheServiceOrigin)
         EXPECT_EQ(ServiceWebAddress(), QString::fromLatin1(c.expected));
     }
     SetServiceWebUrl({});
+    SetServerUrl(savedService);
+}
+
+TEST(ServiceWebOrigin, RootOfTheWebSite)
+{
+    const QString savedService = ServerUrl();
+    SetServerUrl("https://svc.example.com/qo/");
+    SetServiceWebUrl("http://www.example.com:8443/site/page?x=1");
+    EXPECT_EQ(ServiceWebOrigin(), QUrl("https://www.example.com:8443"));
+    SetServiceWebUrl({});
+    EXPECT_EQ(ServiceWebOrigin(), QUrl("https://svc.example.com"));
+    SetServerUrl("file:///etc/passwd");
+    EXPECT_TRUE(ServiceWebOrigin().isEmpty());
     SetServerUrl(savedService);
 }
 

@@ -276,9 +276,10 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
     QTest::mouseClick(link, Qt::LeftButton);
     SetServiceWebUrl(QString());
     SetServerUrl(oldServer);
-    ASSERT_EQ(opener.opened.size(), 2u);
+    ASSERT_EQ(opener.opened.size(), 3u);
     EXPECT_EQ(opener.opened[0].toString(), "https://svc.example.com:8443/");
     EXPECT_EQ(opener.opened[1].toString(), "https://www.example.com/home/") << "never downgraded from https";
+    EXPECT_EQ(opener.opened[2].toString(), "https://svc.example.com:8443/") << "a script link is no web site";
 }
 
 class MainWindowStoreTest : public AreaFixture {

@@ -25,12 +25,3 @@ QString CurrentClientVersion()
 {
     return ClientVersionText();
 }
-
-QString ServiceWebSite()
-{
-    if (const auto config = ServerConfig(); config && !config->weburl.isEmpty())
-        return config->weburl;
-    const QUrl service(ServerUrl());
-    return service.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-               .toString() + QLatin1Char('/');
-}

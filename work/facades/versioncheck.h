@@ -16,7 +16,3 @@ TVersionCheck CheckClientVersion();
 
 // This program's version text, as the service knows it ("4.5.0.8.11.100").
 QString CurrentClientVersion();
-
-// The service's web site: the configuration's "weburl" when one is known, else the origin of
-// the service address.
-QString ServiceWebSite();
