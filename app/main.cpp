@@ -15,12 +15,8 @@
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
-#include "core/text/resultcodes.h"
 #include "message/conn/tdmothertcp.h"
-#include "service/account/serverconfig.h"
 #include "service/font/fontmanager.h"
-#include "shell/about/about.h"
-#include "shell/about/update.h"
 #include "shell/account/accountpanels.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/login/frmlogin.h"
@@ -87,17 +83,6 @@ int Run(int argc, char** argv)
     parts.showAbout = ShowAboutBox;
     parts.releaseInstance = [&instance] { instance.Release(); };
     parts.startProgram = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
-    parts.showAbout = [](QWidget* owner) {
-        TfrmAbout about(owner);
-        about.exec();
-    };
-    parts.showUpdate = [](QWidget* owner, int code) {
-        const auto config = ServerConfig();
-        TfrmUpdate update(owner);
-        update.Setup(ErrorCodeText(code), config ? config->updateurl : QString(),
-                     config ? config->updatecontent : QString());
-        update.exec();
-    };
     TfrmFuncsWindow funcs(std::move(parts));
     TMainWindowHooks hooks;
     hooks.languages = dm.LanguageList();

@@ -800,7 +800,7 @@ void TfrmFuncsWindow::Dispatch(WinMsgEvent& msg)
 {
     switch (msg.msg) {
     case WM_INSTANCE_ACTIVATE: OnSecondInstance(); break;
-    case WM_INSTANCE_QUIT: QCoreApplication::exit(0); break;
+    case WM_INSTANCE_QUIT: Quit(); break;
     case WM_TCPMSG_KICKED: OnKicked(); break;
     case WM_TCPMSG_ARRIVED: OnNotifyFlags(msg); break;
     case WM_FUNCS_MSGBOXTHREAD:
@@ -823,14 +823,22 @@ void TfrmFuncsWindow::RestartProgram()
         parts_.releaseInstance();
     if (parts_.startProgram)
         parts_.startProgram();
-    QCoreApplication::exit(0);
+    Quit();
+}
+
+void TfrmFuncsWindow::Quit()
+{
+    if (parts_.quit)
+        parts_.quit();
+    else
+        QCoreApplication::exit(0);
 }
 
 void TfrmFuncsWindow::popmnuexitClick()
 {
     tray_->SetVisible(false);
     Logout();
-    QCoreApplication::exit(0);
+    Quit();
 }
 
 void TfrmFuncsWindow::ImagebtnminClick()
@@ -846,7 +854,7 @@ void TfrmFuncsWindow::ImagebtncloseClick()
     }
     if (ShowInfoBox(this, QString(), LoadResText(493), 1) == 1) {
         tray_->SetVisible(false);
-        QCoreApplication::exit(0);
+        Quit();
     }
 }
 

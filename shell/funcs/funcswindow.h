@@ -102,6 +102,7 @@ private:
     void BuildLanguageMenus();
     void LoadTexts();
     void ShowOnly(QWidget* panel);
+    void Quit();
     void SetLoggedOutStrip();
     void TakeShadowSnapshot();
     void ShowRegistration();

@@ -78,6 +78,8 @@ struct TStartWindowParts {
     std::function<void()> releaseInstance;
     // Starts the program anew, without arguments.
     std::function<void()> startProgram;
+    // Ends the program's event loop; empty: QCoreApplication::exit(0).
+    std::function<void()> quit;
     // The first-start desktop integration; empty: the desktop of this session.
     std::function<void(const QString& configIni)> firstStart;
 };

@@ -215,6 +215,7 @@ protected:
         parts.showUpdate = [this](QWidget*, int code) { updates_ << code; };
         parts.releaseInstance = [this] { connection_ << "release"; };
         parts.startProgram = [this] { connection_ << "restart"; };
+        parts.quit = [this] { connection_ << "quit"; };
         window_ = std::make_unique<TfrmFuncsWindow>(std::move(parts));
         return *window_;
     }
@@ -404,12 +405,15 @@ TEST_F(StartWindowTest, CloseWhileLoggedOutAsksFirst)
 {
     TfrmFuncsWindow& w = Make();
     w.show();
-    prompter_.infoAnswers = {2};
+    prompter_.infoAnswers = {2, 1};
     w.ImagebtncloseClick();
     ASSERT_EQ(prompter_.asked.size(), 1u);
     EXPECT_EQ(prompter_.asked[0].text, LoadResText(493));
     EXPECT_EQ(prompter_.asked[0].buttons, 1);
     EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(connection_.contains("quit"));
+    w.ImagebtncloseClick();
+    EXPECT_TRUE(connection_.contains("quit")) << "a yes ends the program";
 }
 
 TEST_F(StartWindowTest, ChangeAccountTakesTheSessionDown)
@@ -508,7 +512,7 @@ TEST_F(StartWindowTest, LanguageMenusWriteTheChoiceAndRestart)
     EXPECT_EQ(items[2]->text(), "English");
     items[2]->trigger();
     EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 1033);
-    EXPECT_EQ(connection_, (QStringList{"release", "restart"})) << "the lock goes before the new process starts";
+    EXPECT_EQ(connection_, (QStringList{"release", "restart", "quit"})) << "the lock goes before the new process starts";
 
     window_.reset();
     TfrmFuncsWindow& bare = Make();

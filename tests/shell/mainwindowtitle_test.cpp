@@ -256,6 +256,7 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
     testsupport::RecordingOpener opener;
     const QString oldServer = ServerUrl();
     SetServerUrl(QStringLiteral("https://svc.example.com:8443/qo/"));
+    SetServiceWebUrl(QString());  // a login earlier in this process may have set one
     TfrmMainWindow w;
     w.show();
     auto* link = w.findChild<QLabel*>("Labeldownloadapp");
