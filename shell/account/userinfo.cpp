@@ -296,20 +296,24 @@ void TfmUserinfo::BindMobile()
         LoadUserInfo();
 }
 
+std::optional<QString> TfmUserinfo::AskPassword()
+{
+    TfrmInputBox box(this);
+    box.SetPasswordMode(1);
+    box.SetTexts(LoadResText(460), QString());
+    if (box.exec() != 1)
+        return std::nullopt;
+    return box.GetText();
+}
+
 void TfmUserinfo::UnbindMobile()
 {
-    QString password;
-    {
-        TfrmInputBox box(this);
-        box.SetPasswordMode(1);
-        box.SetTexts(LoadResText(460), QString());
-        if (box.exec() != 1)
-            return;
-        password = box.GetText();
-    }
-    if (password.isEmpty())
+    const std::optional<QString> password = AskPassword();
+    if (!password)
+        return;
+    if (password->isEmpty())
         return Box(LoadResText(576));
-    if (!Submit(1, mobileAccount_, password))
+    if (!Submit(1, mobileAccount_, *password))
         return;
     mobileAccount_.clear();
     ShowMobile();
@@ -318,20 +322,14 @@ void TfmUserinfo::UnbindMobile()
 
 void TfmUserinfo::UnbindMail()
 {
-    QString password;
-    {
-        TfrmInputBox box(this);
-        box.SetPasswordMode(1);
-        box.SetTexts(LoadResText(460), QString());
-        if (box.exec() != 1)
-            return;
-        password = box.GetText();
-    }
-    if (password.isEmpty())
+    const std::optional<QString> password = AskPassword();
+    if (!password)
+        return;
+    if (password->isEmpty())
         return Box(LoadResText(576));
-    if (password.size() <= 5)
+    if (password->size() <= 5)
         return Box(LoadResText(579));
-    if (!Submit(3, mail_, password))
+    if (!Submit(3, mail_, *password))
         return;
     mail_.clear();
     ShowMail();

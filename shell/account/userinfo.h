@@ -2,6 +2,7 @@
 #include "shell/base/framebase.h"
 
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -60,6 +61,8 @@ private:
     bool Submit(int op, const QString& a, const QString& b = {});
     void Box(const QString& text, const QString& caption = {});
     void BindMobile();
+    // The unbinding password; nothing when the box was cancelled.
+    std::optional<QString> AskPassword();
     void UnbindMobile();
     void BindMail();
     void UnbindMail();
