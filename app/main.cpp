@@ -1,8 +1,6 @@
-#include "app/start/messageconnection.h"
+#include "app/start/programwindows.h"
 #include "app/start/singleinstance.h"
-#include "app/start/startdialogs.h"
 #include "app/start/startargs.h"
-#include "app/start/tcpmessageconnection.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
 #include "cards/view/viewcarddetail.h"
@@ -13,18 +11,11 @@
 #include "core/seams/prompter.h"
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
-#include "core/text/relogin.h"
 #include "core/text/restext.h"
-#include "message/conn/tdmothertcp.h"
 #include "service/font/fontmanager.h"
-#include "shell/account/accountpanels.h"
-#include "shell/funcs/funcswindow.h"
-#include "shell/login/frmlogin.h"
-#include "shell/mainwindow/mainwindow.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
-#include <QProcess>
 #include <curl/curl.h>
 
 namespace {
@@ -65,38 +56,15 @@ int Run(int argc, char** argv)
     InstallCardFontSubstitutes();
     RegisterCardDetailView();
 
-    // Made first and hidden: the connection and the update threads address it by its id.
-    TfrmMainWindow mainWindow;
-    std::unique_ptr<TdmOtherTcp> tcp = CreateMessageConnection();
-    TTcpMessageConnection connection(*tcp);
-    SetMessageConnection(&connection);
-    SetReloginPrompt(ShowReloginDialog);
-    TStartWindowParts parts;
-    parts.runLogin = RunLoginDialog;
-    parts.mainWindow = &mainWindow;
-    parts.languageList = dm.LanguageList();
-    parts.makeRegistration = MakeRegistrationPanel;
-    parts.makeRecovery = MakeRecoveryPanel;
-    parts.startConnection = [&tcp](WinId window) { tcp->StartTcpMsgService(window); };
-    parts.stopConnection = [&tcp] { tcp->StopTcpMsgService(); };
-    parts.showUpdate = ShowUpdateDialog;
-    parts.showAbout = ShowAboutBox;
-    parts.releaseInstance = [&instance] { instance.Release(); };
-    parts.startProgram = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
-    TfrmFuncsWindow funcs(std::move(parts));
-    TMainWindowHooks hooks;
-    hooks.languages = dm.LanguageList();
-    hooks.onLanguage = [&funcs](int languageId) { funcs.OnLanguageClick(languageId); };
-    hooks.onExit = [&funcs] { funcs.popmnuexitClick(); };
-    hooks.onChangeAccount = [&funcs] { funcs.mnuchangeaccountClick(); };
-    hooks.hasSystemTray = [&funcs] { return funcs.HasTray(); };
-    mainWindow.SetHooks(std::move(hooks));
+    TProgramWindows::Options windowOptions;
+    windowOptions.languageList = dm.LanguageList();
+    windowOptions.releaseInstance = [&instance] { instance.Release(); };
+    TProgramWindows windows(std::move(windowOptions));
+    TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));
 
     app.exec();
-    SetReloginPrompt(nullptr);
-    SetMessageConnection(nullptr);
     SetPrompter(nullptr);
     return 0;
 }

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -744,8 +745,20 @@ void TfrmFuncsWindow::mnuchangeaccountClick()
     DoLogin(QString(), QString());
 }
 
+void TfrmFuncsWindow::EndOpenBoxes()
+{
+    // They belong to the session that has just ended; each returns as closed once this
+    // handler is done, and the code that opened it finds the user logged out.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QDialog*>(w);
+        if (box && box->isVisible() && box->isModal())
+            box->reject();
+    }
+}
+
 void TfrmFuncsWindow::OnKicked()
 {
+    EndOpenBoxes();
     ResetToLoggedOut();
     RestoreWindow();
     ShowInfoBox(this, QString(), LoadResText(942), 0);

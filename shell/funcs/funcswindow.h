@@ -118,6 +118,7 @@ private:
 
     void OnSecondInstance();
     void OnKicked();
+    void EndOpenBoxes();
     void OnNotifyFlags(WinMsgEvent& msg);
     void ResetToLoggedOut();
 

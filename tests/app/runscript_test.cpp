@@ -34,7 +34,7 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     QDeadlineTimer deadline(120000);  // a loaded machine starts Python and the program slowly
     while (!deadline.hasExpired() && folder.isEmpty()) {
         const QString text = QString::fromUtf8(testsupport::ReadFile(out));
-        const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in with: demo / demo123\n.*: (/\S+/)\n)")
+        const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in with: demo@example\.com / demo123 [^\n]*\n.*: (/\S+/)\n)")
                            .match(text);
         if (m.hasMatch()) {
             port = m.captured(1).toInt();

@@ -456,16 +456,14 @@ TEST_F(StartWindowTest, ForcedLogOffDuringAModalBoxShowsTheNoticeAndTheLogin)
     QTimer::singleShot(0, &box, [&] {
         receiver = std::thread([&, id = w.Id()] { sent = SendWinMessage(id, WM_TCPMSG_KICKED); });
     });
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
-        if (sent)
-            box.done(0);
+    bool fellBack = false;
+    QTimer::singleShot(10000, &box, [&] {
+        fellBack = true;
+        box.done(1);
     });
-    poll.start();
-    QTimer::singleShot(10000, &box, [&] { box.done(0); });
-    box.exec();
+    EXPECT_EQ(box.exec(), 0) << "the box of the ended session was closed";
     receiver.join();
+    EXPECT_FALSE(fellBack);
     EXPECT_TRUE(sent) << "the receive thread got its answer while the box was open";
     ASSERT_EQ(prompter_.asked.size(), 1u);
     EXPECT_EQ(prompter_.asked[0].text, LoadResText(942));

@@ -1,0 +1,278 @@
+// The program's windows as main() wires them, driven in-process against a stand-in service
+// (HTTP and the message server): the real start window, login window, main window and
+// message connection; only the tray is a fake, so that its blinking can be seen.
+#include "app/start/programwindows.h"
+
+#include "card/cardfonts.h"
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "core/seams/prompter.h"
+#include "core/skin/skinresources.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "service/account/serverconfig.h"
+#include "service/base/sessionlogin.h"
+#include "shell/account/accounttab.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/boxes/definfobox.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/prompter/qtprompter.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "work/operationrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPersonChat = 21001;
+constexpr int kKickedText = 942;
+constexpr int kEmailKind = 2;
+
+class FakeTray final : public ITrayIcon {
+public:
+    QIcon icon;
+    QString tip;
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon& i) override { icon = i; }
+    void SetToolTip(const QString& t) override { tip = t; }
+    void SetMenu(QMenu*) override {}
+    bool Blank() const { return icon.pixmap(16, 16).toImage().isNull() || Opaque() == 0; }
+    int Opaque() const
+    {
+        const QImage img = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qAlpha(img.pixel(x, y)) != 0;
+        return n;
+    }
+};
+
+class ProgramEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin_.Started());
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+        g_DataFolder = home_.Path() + "/data/";
+        QDir().mkpath(g_DataFolder);
+        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        SetServerUrl(standin_.BaseUrl());
+        ClearSessionCookie();
+        SetServerConfig(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        SetOperationRunner(nullptr);
+        SetPrompter(&prompter_);
+        RegisterAreaFactory(area::kCards, [](QWidget* owner) { return new TfmBaseP(owner); });
+
+        auto tray = std::make_unique<FakeTray>();
+        tray_ = tray.get();
+        TProgramWindows::Options options;
+        options.tray = std::move(tray);
+        options.quit = [] {};
+        options.startProgram = [] {};
+        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_->StartWindow().show();
+    }
+    void TearDown() override
+    {
+        program_.reset();
+        RegisterAreaFactory(area::kCards, {});
+        SetPrompter(nullptr);
+        SetKeyring(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        store_.reset();
+    }
+
+    TfrmFuncsWindow& Start() { return program_->StartWindow(); }
+    TfrmMainWindow& Main() { return program_->MainWindow(); }
+
+    // The next login window gets the demo account's e-mail address typed in, and its button
+    // pressed.
+    void AnswerLogin()
+    {
+        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+            TfmLogin& f = *d.FmLogin1();
+            f.FmAccountTab1()->SelectKind(kEmailKind);
+            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+            f.Edtpassword()->setText(QStringLiteral("demo123"));
+            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+        });
+    }
+
+    // Waits (with the event loop running) until the message server saw the n-th accepted first
+    // login; returns the user it was for.
+    QString WaitForMessageLogin(int n)
+    {
+        QString user;
+        const bool seen = QTest::qWaitFor([&] {
+            int count = 0;
+            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray()) {
+                if (e["type"].toString() == "login1" && e["ok"].toBool()) {
+                    ++count;
+                    user = e["user"].toString();
+                }
+            }
+            return count >= n;
+        }, 20000);
+        return seen ? user : QString();
+    }
+
+    void LogInFromTheLink()
+    {
+        AnswerLogin();
+        QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
+        ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
+        ASSERT_TRUE(Start().LoggedIn());
+    }
+
+    testsupport::Standin standin_{{"--tcp-port", "0"}};
+    testsupport::TempHome home_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+    TQtPrompter prompter_;
+    testsupport::ModalDriver driver_;
+    FakeTray* tray_ = nullptr;
+    std::unique_ptr<TProgramWindows> program_;
+};
+
+TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
+{
+    LogInFromTheLink();
+    EXPECT_TRUE(Start().UserNameLabel()->text().contains("demo")) << Start().UserNameLabel()->text().toStdString();
+    EXPECT_TRUE(Start().LoggedInStrip()->isVisible());
+    EXPECT_TRUE(tray_->tip.contains("demo")) << tray_->tip.toStdString();
+    const QString user = WaitForMessageLogin(1);
+    ASSERT_EQ(user, "10001") << "the connection logged in for the account";
+
+    // A chat message pushed by the server lights the messages mark and blinks the tray.
+    EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
+    standin_.TcpControl({{"op", "push"}, {"user", user}, {"command", kPersonChat},
+                         {"msg", QJsonObject{{"sender", "10002"}, {"text", "hello"}, {"chattype", 0}}}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Start().NoticeMark(1)->isVisible(); }, 20000));
+    EXPECT_TRUE(Start().BlinkTimer().isActive());
+    std::vector<bool> phases;
+    for (int i = 0; i < 2; ++i) {
+        Start().Timer1Timer();
+        phases.push_back(tray_->Blank());
+    }
+    EXPECT_NE(phases[0], phases[1]) << "the icon alternates with nothing";
+    const QImage startShot = testsupport::Screenshot(Start(), "endtoend_start_notice");
+    const QRect mark = Start().NoticeMark(1)->geometry().translated(
+        Start().NoticeMark(1)->parentWidget()->mapTo(&Start(), QPoint(0, 0)));
+    int red = 0;
+    for (int y = mark.top(); y <= mark.bottom(); ++y)
+        for (int x = mark.left(); x <= mark.right(); ++x) {
+            const QColor c = startShot.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+        }
+    EXPECT_GT(red, mark.width() * mark.height() / 4) << "the red mark is drawn";
+
+    // An area button opens the main window on that area; the mark and the blinking end.
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    EXPECT_EQ(Main().CurrentArea(), area::kCards);
+    EXPECT_NE(Main().AreaFrame(area::kCards), nullptr);
+    EXPECT_FALSE(Start().isVisible()) << "with a tray the start window hides";
+    EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
+    EXPECT_FALSE(Start().BlinkTimer().isActive());
+    const QImage mainShot = testsupport::Screenshot(Main(), "endtoend_main_cards");
+    QWidget* cardsTab = Main().findChild<QWidget*>("Paneltabqocard");
+    ASSERT_NE(cardsTab, nullptr);
+    EXPECT_GT(testsupport::ColourShare(mainShot, QRect(cardsTab->mapTo(&Main(), QPoint(0, 0)), cardsTab->size()),
+                                       QColor(7, 71, 116)),
+              0.6)
+        << "the cards tab is the current one";
+
+    // Change of account from the menu: the session ends and the new login starts a new one.
+    QPointer<TfmBaseP> oldFrame = Main().AreaFrame(area::kCards);
+    AnswerLogin();
+    Start().ChangeAccountItem()->trigger();
+    EXPECT_EQ(driver_.Pending(), 0);
+    EXPECT_TRUE(Start().LoggedIn());
+    EXPECT_FALSE(Main().isVisible());
+    EXPECT_EQ(Main().CurrentArea(), 0);
+    EXPECT_EQ(WaitForMessageLogin(2), user) << "the message connection logged in again";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(oldFrame.isNull()) << "the old session's frame is gone";
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    EXPECT_NE(Main().AreaFrame(area::kCards), nullptr) << "a new frame for the new session";
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
+{
+    LogInFromTheLink();
+    const QString user = WaitForMessageLogin(1);
+    ASSERT_FALSE(user.isEmpty());
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    // While a box of the main window is open, the account logs in elsewhere.
+    driver_.AnswerWith<TfrmDefInfoBox>([&](TfrmDefInfoBox& box) {
+        QTimer::singleShot(20000, &box, [&box] { box.done(1); });  // a box left open fails, not hangs
+        standin_.TcpControl({{"op", "kick"}, {"user", user}});
+    });
+    QString notice;
+    bool startShownUnderNotice = false;
+    bool mainHiddenUnderNotice = false;
+    driver_.AnswerWith<TfrmDefInfoBox>([&](TfrmDefInfoBox& box) {
+        notice = box.TextLabel()->text();
+        startShownUnderNotice = Start().isVisible();
+        mainHiddenUnderNotice = !Main().isVisible();
+        box.done(1);
+    });
+    bool loginCameUp = false;
+    driver_.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+        loginCameUp = true;
+        d.done(0);
+    });
+    // Asked from the event loop, as after a click.
+    int result = -1;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        result = ShowInfoBox(&Main(), QString(), QStringLiteral("Delete the card?"), 1);
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(driver_.Pending(), 0);
+    EXPECT_EQ(result, 0) << "the box of the ended session was closed";
+    EXPECT_EQ(notice, LoadResText(kKickedText));
+    EXPECT_TRUE(startShownUnderNotice);
+    EXPECT_TRUE(mainHiddenUnderNotice);
+    EXPECT_TRUE(loginCameUp);
+    EXPECT_FALSE(Start().LoggedIn());
+    EXPECT_TRUE(Start().LoggedOutStrip()->isVisible());
+    EXPECT_TRUE(g_UserInfo.UserId().isEmpty());
+    EXPECT_FALSE(SessionLogin().has_value());
+    EXPECT_EQ(Start().CardCache(), nullptr);
+    EXPECT_EQ(Main().AreaFrame(area::kCards), nullptr) << "the session's frames are freed";
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+}  // namespace
