@@ -3,6 +3,7 @@
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
+#include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
 #include "core/base/paths.h"
 #include "core/data/languageid.h"
@@ -55,6 +56,7 @@ int Run(int argc, char** argv)
     store.OpenLocalDb();
     InstallCardFontSubstitutes();
     RegisterCardDetailView();
+    RegisterMakeCardArea();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

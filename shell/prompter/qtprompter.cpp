@@ -33,7 +33,9 @@ QString TQtPrompter::SaveFileName(QWidget* owner, const QString& caption, const 
 {
     QString base = proposedName;
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QFileDialog::getSaveFileName(owner, caption, QFileInfo(base).fileName(), QtFileFilter(filter));
+    // The window asks its own overwrite question, once.
+    return QFileDialog::getSaveFileName(owner, caption, QFileInfo(base).fileName(), QtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString TQtPrompter::ExistingDirectory(QWidget* owner, const QString& caption)

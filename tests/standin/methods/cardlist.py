@@ -93,17 +93,21 @@ def getlogo(state, req, session):
     return ok({"logo": card["logo"]} if card["logo"] else {})
 
 
-def _templates(s, userid):
-    return [t for t in s["temps"] if t.get("for") in (None, userid)]
+def _templates(state, userid):
+    """The seeded templates, or those a test set as data "cardtemps" (real card XML)."""
+    temps = state.data.get("cardtemps")
+    if temps is None:
+        temps = store(state)["temps"]
+    return [t for t in temps if t.get("for") in (None, userid)]
 
 
 @method("browtemp")
 def browtemp(state, req, session):
-    temps = [t for t in _templates(store(state), session) if not req.get("temptype") or t["temptype"] == req["temptype"]]
+    temps = [t for t in _templates(state, session) if not req.get("temptype") or t["temptype"] == req["temptype"]]
     return listed("temp", [{"tempid": t["tempid"], "name": t["name"], "temptype": t["temptype"]} for t in temps])
 
 
 @method("downloadtemp")
 def downloadtemp(state, req, session):
-    t = next((t for t in _templates(store(state), session) if t["tempid"] == req.get("tempid")), None)
+    t = next((t for t in _templates(state, session) if t["tempid"] == req.get("tempid")), None)
     return fail(ERR_NO_TEMPLATE) if t is None else ok({"tempdata": t["tempdata"]})

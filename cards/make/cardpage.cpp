@@ -1,0 +1,186 @@
+#include "cards/make/cardpage.h"
+
+#include "cards/designer/fmcard.h"
+#include "cards/make/cardfiles.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QScrollArea>
+
+namespace {
+
+const QColor kToolBarColour(0xEC, 0xF0, 0xF3);
+const QColor kDesignerColour(0xEC, 0xF0, 0xF5);
+const QColor kDesignerTextColour(0x3E, 0x3A, 0x39);
+constexpr int kButtonMargin = 8;
+constexpr int kButtonMinWidth = 68;
+constexpr int kEmptyCard = 100;
+constexpr int kFailedText = 147;
+constexpr int kInvalidFileText = 530;
+constexpr int kOverwriteText = 531;
+
+}  // namespace
+
+TfmCardPage::TfmCardPage(QWidget* owner) : TfmBaseP(owner)
+{
+    setFont(boxlook::YaHei(13));
+    panel3_ = new QWidget(this);
+    SetBackgroundColour(panel3_, kToolBarColour);
+    panel3_->setAutoFillBackground(true);
+
+    scrollBox1_ = new QScrollArea(this);
+    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    scrollBox1_->setWidgetResizable(false);
+    fmCard1_ = new TfmCard;
+    SetBackgroundColour(fmCard1_, kDesignerColour);
+    SetTextColour(fmCard1_, kDesignerTextColour);
+    fmCard1_->setAutoFillBackground(true);
+    scrollBox1_->setWidget(fmCard1_);
+    // The viewport has its new size only after the box laid out its scroll bars.
+    scrollBox1_->viewport()->installEventFilter(this);
+    resize(866, 600);
+}
+
+TfmCardPage::~TfmCardPage() = default;
+
+TButtonLabel* TfmCardPage::AddToolButton(int leftMargin)
+{
+    auto* button = new TButtonLabel(panel3_);
+    button->SetMinWidth(kButtonMinWidth);
+    button->SetAutoSizeEx(true);
+    buttons_.push_back(button);
+    margins_.push_back(leftMargin);
+    return button;
+}
+
+void TfmCardPage::SetToolCaptions(const std::vector<int>& textIds)
+{
+    for (size_t i = 0; i < buttons_.size() && i < textIds.size(); ++i)
+        buttons_[i]->SetCaption(LoadResText(textIds[i]));
+    PlaceToolButtons();
+}
+
+void TfmCardPage::SetDialogTitles(const QString& openTitle, const QString& saveTitle)
+{
+    openTitle_ = openTitle;
+    saveTitle_ = saveTitle;
+}
+
+void TfmCardPage::PlaceToolButtons()
+{
+    int x = 0;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        TButtonLabel* button = buttons_[i];
+        x += margins_[i];
+        button->setGeometry(x, kButtonMargin, button->width(), kToolBarHeight - 2 * kButtonMargin);
+        x += button->width();
+    }
+}
+
+void TfmCardPage::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    FrameResize();
+}
+
+bool TfmCardPage::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == scrollBox1_->viewport() && e->type() == QEvent::Resize)
+        ScrollBox1Resize();
+    return TfmBaseP::eventFilter(watched, e);
+}
+
+void TfmCardPage::FrameResize()
+{
+    panel3_->setGeometry(0, 0, width(), kToolBarHeight);
+    scrollBox1_->setGeometry(0, kToolBarHeight, width(), qMax(0, height() - kToolBarHeight));
+    ScrollBox1Resize();
+}
+
+void TfmCardPage::ScrollBox1Resize()
+{
+    if (scrollBox1_->height() < kDesignerMinHeight) {
+        scrollBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        fmCard1_->setGeometry(0, 0, scrollBox1_->viewport()->width(), kDesignerMinHeight);
+    } else {
+        scrollBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        fmCard1_->setGeometry(0, 0, scrollBox1_->viewport()->width(), scrollBox1_->viewport()->height());
+    }
+}
+
+int TfmCardPage::CheckCard(QString* xml)
+{
+    QString text;
+    const int code = fmCard1_->GetCardXml(0, text);
+    if (xml)
+        *xml = text;
+    return code;
+}
+
+void TfmCardPage::StartNewCard()
+{
+    fmCard1_->ClearCard();
+    fmCard1_->NewCard();
+    fmCard1_->SetZoom(kZoom);
+}
+
+void TfmCardPage::ReplaceCard(const QString& xml)
+{
+    fmCard1_->ClearCard();
+    fmCard1_->LoadCardXml(xml);
+    fmCard1_->SetZoom(kZoom);
+}
+
+int TfmCardPage::Box(const QString& text, int buttons, const QString& caption)
+{
+    return ShowInfoBox(this, caption, text, buttons);
+}
+
+void TfmCardPage::Label7Click()
+{
+    if (CheckCard() != kEmptyCard && Box(LoadResText(529), 1) != 1)
+        return;
+    StartNewCard();
+}
+
+void TfmCardPage::Label3Click()
+{
+    const QString path = Prompter().OpenFileName(this, openTitle_, QocFileFilter());
+    if (!path.isEmpty())
+        LoadCardFile(path);
+}
+
+bool TfmCardPage::LoadCardFile(const QString& path)
+{
+    QString xml;
+    if (!ReadCardFile(path, xml)) {
+        Box(LoadResText(kInvalidFileText));
+        return false;
+    }
+    ReplaceCard(xml);
+    return true;
+}
+
+void TfmCardPage::Label4Click()
+{
+    QString xml;
+    if (const int code = CheckCard(&xml); code != 0) {
+        Box(CardCheckText(code));
+        return;
+    }
+    const QString chosen = Prompter().SaveFileName(this, saveTitle_, QString(), QocFileFilter());
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithQocExtension(chosen);
+    if (QFileInfo::exists(path) && Box(LoadResText(kOverwriteText), 1) != 1)
+        return;
+    if (!WriteCardFile(path, xml))
+        Box(LoadResText(kFailedText));
+}

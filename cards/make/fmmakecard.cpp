@@ -1,0 +1,153 @@
+#include "cards/make/fmmakecard.h"
+
+#include "cards/make/frmtempate.h"
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/boxes/inputbox.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/makecardmethodthread.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kEmptyCard = 100;
+constexpr int kTextTooLong = -1;
+constexpr int kFailedText = 147;
+constexpr int kTooLongText = 5130;
+constexpr int kOwnCardDone = 4;
+constexpr int kOtherCardDone = 0;
+
+}  // namespace
+
+TfmMakecard::TfmMakecard(QWidget* owner) : TfmCardPage(owner)
+{
+    AddToolButton(10);
+    AddToolButton(6);
+    AddToolButton(6);
+    AddToolButton(30);
+    AddToolButton(30);
+    const auto& buttons = ToolButtons();
+    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmMakecard::Label7Click);
+    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmMakecard::Label2Click);
+    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmMakecard::Label3Click);
+    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmMakecard::Label4Click);
+    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmMakecard::Label5Click);
+    LoadTexts();
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(10);
+    connect(timer1_, &QTimer::timeout, this, &TfmMakecard::Timer1Timer);
+    timer1_->start();
+}
+
+TfmMakecard::~TfmMakecard() = default;
+
+void TfmMakecard::LoadTexts()
+{
+    SetToolCaptions({114, 116, 117, 118, 119});
+    SetDialogTitles(LoadResText(117), LoadResText(118));
+}
+
+void TfmMakecard::Timer1Timer()
+{
+    timer1_->stop();
+    StartNewCard();
+}
+
+void TfmMakecard::OpenCardFile(const QString& path)
+{
+    // A file opened before the first tick must not be replaced by the tick's empty card.
+    if (timer1_->isActive())
+        Timer1Timer();
+    LoadCardFile(path);
+}
+
+void TfmMakecard::Label2Click()
+{
+    if (CheckCard() != kEmptyCard && Box(LoadResText(688), 1) != 1)
+        return;
+    StartNewCard();
+    QPointer<TfrmTempate> dialog = new TfrmTempate(this);
+    const int result = dialog->exec();
+    const QString xml = dialog && result == 1 ? dialog->GetTemplateXml() : QString();
+    delete dialog.data();
+    if (result != 1)
+        return;
+    if (xml.isEmpty()) {
+        Box(LoadResText(536));
+        return;
+    }
+    ReplaceCard(xml);
+}
+
+void TfmMakecard::Label5Click()
+{
+    QString xml;
+    if (const int code = CheckCard(&xml); code != 0) {
+        Box(CardCheckText(code));
+        return;
+    }
+    QString name;
+    if (CardMode == kOwnCard) {
+        TfrmInputBox input(this);
+        input.SetTexts(LoadResText(535), LoadResText(532));
+        if (input.exec() != 1)
+            return;
+        name = input.GetText();
+        if (name.isEmpty()) {
+            Box(LoadResText(533));
+            return;
+        }
+    } else if (Box(LoadResText(534), 1) != 1) {
+        return;
+    }
+
+    const QString cardId = Upload(xml, name);
+    // An id is any text after "0" in byte order; an empty one is a failure.
+    if (cardId.toUtf8() > QByteArrayLiteral("0")) {
+        StartNewCard();
+        Box(LoadResText(146));
+        RaiseRequest(CardMode == kOwnCard ? kOwnCardDone : kOtherCardDone, nullptr);
+        return;
+    }
+    ReportUploadFailure();
+}
+
+QString TfmMakecard::Upload(const QString& xml, const QString& name)
+{
+    auto record = std::make_shared<tagmakecardparam>();
+    record->cardxml = xml;
+    record->alias = name;
+    record->cardkind = CardMode;
+    auto thread = std::make_shared<TMakeCardMethodThread>(0, record, Id());
+    WaitBoxRun run;
+    run.text = LoadResText(110);
+    // An upload waits for its real outcome: a slow success must not read as a failure that
+    // the user then repeats.
+    run.mode = 1;
+    if (!RunOperation(thread, run))
+        return QString();
+    return record->result;
+}
+
+void TfmMakecard::ReportUploadFailure()
+{
+    if (LastMethodResult == kTextTooLong)
+        Box(LoadResText(kTooLongText), 0, LoadResText(kFailedText));
+    else if (LastMethodResult == 0)
+        // A reply without the new card's id is no success, whatever its code.
+        Box(LoadResText(kFailedText));
+    else
+        Box(ErrorCodeText(LastMethodResult));
+    ReloginIfSessionExpired();
+}
+
+void RegisterMakeCardArea()
+{
+    RegisterAreaFactory(area::kMakeCard, [](QWidget* owner) -> TfmBaseP* { return new TfmMakecard(owner); });
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "cards/make/cardpage.h"
+#include "shell/areas/areainterfaces.h"
+
+class QTimer;
+
+// The page on which the user designs a new card and uploads it: the user's own card (card
+// mode 1) or someone else's for the collection (any other mode). The main window's card
+// making area, and the whole body of the make-card dialog.
+class TfmMakecard : public TfmCardPage, public IMakeCardArea {
+    Q_OBJECT
+public:
+    static constexpr int kOwnCard = 1;
+
+    explicit TfmMakecard(QWidget* owner = nullptr);
+    ~TfmMakecard() override;
+
+    void LoadTexts();
+    // The first tick: a new empty card.
+    void Timer1Timer();
+    // 模板: empties the card, then offers the service's templates.
+    void Label2Click();
+    // 完成: checks, names or confirms, and uploads the card.
+    void Label5Click();
+    // Opens a card file as 打开 does, without the file dialog.
+    void OpenCardFile(const QString& path) override;
+
+    QTimer* Timer() const { return timer1_; }
+
+    int CardMode = kOwnCard;
+
+private:
+    // The upload's card id, empty when it failed.
+    QString Upload(const QString& xml, const QString& name);
+    void ReportUploadFailure();
+
+    QTimer* timer1_;
+};
+
+// Makes the card making page the main window's area 4.
+void RegisterMakeCardArea();

@@ -1,0 +1,121 @@
+#include "cards/make/fmupdatecard.h"
+
+#include "cards/designer/fmcard.h"
+#include "cards/make/frmtempate.h"
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/boxes/inputbox.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/accountcard.h"
+
+#include <QPointer>
+
+namespace {
+
+constexpr int kUpdated = 1;
+constexpr int kCancelled = 0;
+
+}  // namespace
+
+TfmUpdateCard::TfmUpdateCard(QWidget* owner) : TfmCardPage(owner)
+{
+    AddToolButton(10);
+    AddToolButton(6);
+    AddToolButton(6);
+    AddToolButton(30);
+    AddToolButton(30);
+    AddToolButton(30);
+    const auto& buttons = ToolButtons();
+    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label7Click);
+    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label2Click);
+    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label3Click);
+    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label4Click);
+    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label5Click);
+    connect(buttons[5], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label6Click);
+    resize(822, 508);
+    LoadTexts();
+}
+
+TfmUpdateCard::~TfmUpdateCard() = default;
+
+void TfmUpdateCard::LoadTexts()
+{
+    SetToolCaptions({114, 116, 117, 118, 119, 101});
+    SetDialogTitles(LoadResText(705), LoadResText(704));
+}
+
+void TfmUpdateCard::SetParam(const tagfmUpdateCardParam& param)
+{
+    param_ = param;
+    if (param.cardxml.isEmpty())
+        Designer()->ClearCard();
+    else
+        ReplaceCard(param.cardxml);
+}
+
+void TfmUpdateCard::Label2Click()
+{
+    QPointer<TfrmTempate> dialog = new TfrmTempate(this);
+    const int result = dialog->exec();
+    const QString xml = dialog && result == 1 ? dialog->GetTemplateXml() : QString();
+    delete dialog.data();
+    if (xml.isEmpty()) {
+        Box(LoadResText(536));
+        return;
+    }
+    ReplaceCard(xml);
+}
+
+void TfmUpdateCard::Label5Click()
+{
+    QString xml;
+    if (const int code = CheckCard(&xml); code != 0) {
+        Box(CardCheckText(code));
+        return;
+    }
+    const int kind = param_ ? param_->kind : 0;
+    QString name;
+    if (kind == kOwnCard) {
+        TfrmInputBox input(this);
+        input.SetTexts(LoadResText(568), param_->cardname);
+        if (input.exec() != 1)
+            return;
+        name = input.GetText();
+        if (name.isEmpty()) {
+            Box(LoadResText(533));
+            return;
+        }
+    }
+    const bool sent = SendCard(xml, name);
+    if (LastMethodResult != 0) {
+        Box(ErrorCodeText(LastMethodResult));
+        ReloginIfSessionExpired();
+    }
+    if (!sent)
+        return;
+    Box(LoadResText(146));
+    RaiseRequest(kUpdated, this);
+}
+
+bool TfmUpdateCard::SendCard(const QString& xml, const QString& name)
+{
+    if (!param_ || (param_->kind != kOwnCard && param_->kind != kOtherCard))
+        return false;
+    const tagfmUpdateCardParam param = *param_;
+    bool sent = false;
+    const bool returned = RunBehindWait(this, LoadResText(110), [&] {
+        if (param.kind == kOwnCard)
+            sent = CtrlSetCardAlias(param.cardid, name) && CtrlUpdateCard_s(param.cardid, xml, 0);
+        else
+            sent = CtrlUpdateCard_c(param.cardid, xml, 0);
+    });
+    return returned && sent;
+}
+
+void TfmUpdateCard::Label6Click()
+{
+    RaiseRequest(kCancelled, this);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "cards/make/cardpage.h"
+
+#include <QString>
+
+#include <optional>
+
+// The card to edit, as the host got it.
+struct tagfmUpdateCardParam {
+    QString cardid;
+    QString cardxml;
+    int cardtype = 0;
+    // 1 the user's own card, 2 someone else's; any other value sends nothing.
+    int kind = 0;
+    // The current name of an own card.
+    QString cardname;
+};
+
+// Edits a card the service already holds and sends it back. The host shows the page, hands it
+// the card with SetParam and hides it again when the page reports 1 (updated) or 0 (取消).
+class TfmUpdateCard : public TfmCardPage {
+    Q_OBJECT
+public:
+    static constexpr int kOwnCard = 1;
+    static constexpr int kOtherCard = 2;
+
+    explicit TfmUpdateCard(QWidget* owner = nullptr);
+    ~TfmUpdateCard() override;
+
+    void LoadTexts();
+    // Keeps a copy. The card replaces the designer's; without card XML the designer is emptied,
+    // so that a card shown before is never sent under this card's id.
+    void SetParam(const tagfmUpdateCardParam& param);
+    const std::optional<tagfmUpdateCardParam>& Param() const { return param_; }
+
+    // 模板: a template replaces the card, without a question.
+    void Label2Click();
+    // 完成: checks the card and sends it.
+    void Label5Click();
+    // 取消.
+    void Label6Click();
+
+private:
+    // Runs the requests of the card's kind; true when the last one succeeded.
+    bool SendCard(const QString& xml, const QString& name);
+
+    std::optional<tagfmUpdateCardParam> param_;
+};

@@ -1,0 +1,26 @@
+#include "cards/make/frmmakeothercard.h"
+
+#include "cards/make/fmmakecard.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+
+namespace {
+
+constexpr int kWidth = 1033;
+constexpr int kHeight = 600;
+
+}  // namespace
+
+TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner)
+{
+    resize(kWidth, kHeight);
+    fmMakecard1_ = new TfmMakecard(this);
+    fmMakecard1_->setGeometry(0, 0, kWidth, kHeight);
+    fmMakecard1_->CardMode = mode;
+    fmMakecard1_->OnRequest = [this](TFrameRequest&) { done(1); };
+    setWindowTitle(LoadResText(mode != 0 ? 528 : 809));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner ? owner->window() : nullptr, size() + QSize(2, 42));
+}
+
+TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;

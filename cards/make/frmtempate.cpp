@@ -1,0 +1,139 @@
+#include "cards/make/frmtempate.h"
+
+#include "cards/view/viewcard.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/templatedoc.h"
+
+#include <QHeaderView>
+#include <QListWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 713;
+constexpr int kHeight = 436;
+constexpr int kStrip = 41;
+constexpr double kZoom = 1.2;
+constexpr int kLoadingText = 109;
+const QColor kBackColour(0xE8, 0xE8, 0xE8);
+const QColor kStripColour(0xD4, 0xD8, 0xD4);
+
+}  // namespace
+
+TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kWidth, kHeight);
+    setMinimumSize(130, 50);
+    setFont(boxlook::YaHei(13));
+
+    auto* panel1 = new QWidget(this);
+    panel1->setGeometry(0, 0, kWidth, kHeight - kStrip);
+    boxlook::Paint(panel1, kBackColour);
+
+    listView1_ = new QListWidget(panel1);
+    listView1_->setGeometry(14, 15, 177, 363);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setTextElideMode(Qt::ElideRight);
+    // Grid lines, and the selection kept visible while the focus is elsewhere.
+    listView1_->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
+                                             "QListWidget::item:selected { background: #3399ff; color: white; }"));
+    connect(listView1_, &QListWidget::currentRowChanged, this, &TfrmTempate::ListView1SelectItem);
+
+    auto* panel3 = new QWidget(panel1);
+    panel3->setGeometry(203, 15, 494, 363);
+    boxlook::Paint(panel3, QColor(0xA0, 0xA0, 0xA0));
+    auto* inner = new QVBoxLayout(panel3);
+    inner->setContentsMargins(1, 1, 1, 1);
+    fmViewCard1_ = new TfmViewCard(panel3);
+    inner->addWidget(fmViewCard1_);
+    fmViewCard1_->SetZoom(kZoom);
+
+    auto* panel2 = new QWidget(this);
+    panel2->setGeometry(0, kHeight - kStrip, kWidth, kStrip);
+    boxlook::Paint(panel2, kStripColour);
+    bitBtn1_ = new TButtonLabel(panel2);
+    bitBtn1_->setGeometry(128, 6, 80, 25);
+    bitBtn2_ = new TButtonLabel(panel2);
+    bitBtn2_->setGeometry(520, 6, 80, 25);
+    for (auto* button : {bitBtn1_, bitBtn2_}) {
+        button->SetMinWidth(80);
+        button->SetAutoSizeEx(true);
+    }
+    connect(bitBtn1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(bitBtn2_, &TButtonLabel::OnClick, this, [this] { done(2); });
+
+    LoadTexts();
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(10);
+    connect(timer1_, &QTimer::timeout, this, &TfrmTempate::Timer1Timer);
+    timer1_->start();
+}
+
+TfrmTempate::~TfrmTempate() = default;
+
+void TfrmTempate::LoadTexts()
+{
+    setWindowTitle(LoadResText(673));
+    SetTitle(windowTitle());
+    listView1_->setAccessibleName(LoadResText(674));
+    bitBtn1_->SetCaption(LoadResText(100));
+    bitBtn2_->SetCaption(LoadResText(101));
+}
+
+void TfrmTempate::Timer1Timer()
+{
+    TemplateXml.clear();
+    timer1_->stop();
+    LoadTemplateList();
+    ReloginIfSessionExpired();
+}
+
+void TfrmTempate::LoadTemplateList()
+{
+    FacadeList<tagBrowTempParam> list;
+    RunBehindWait(this, LoadResText(kLoadingText), [&list] { list = CtrlBrowTemp(); });
+    if (!list)
+        return;
+    for (auto& temp : *list) {
+        auto* item = new QListWidgetItem(temp->name, listView1_);
+        item->setToolTip(temp->name);
+        rows_.push_back({std::move(*temp), QString()});
+    }
+    if (!rows_.empty())
+        listView1_->setCurrentRow(0);
+}
+
+void TfrmTempate::ListView1SelectItem(int row)
+{
+    if (row < 0 || size_t(row) >= rows_.size())
+        return;
+    TemplateRow& selected = rows_[size_t(row)];
+    selected.content = selected.content.trimmed();
+    if (selected.content.isEmpty()) {
+        DownloadTemplate(selected);
+        ReloginIfSessionExpired();
+    }
+    TemplateXml = selected.content;
+    fmViewCard1_->ClearCard();
+    fmViewCard1_->SetZoom(kZoom);
+    if (!selected.content.isEmpty())
+        fmViewCard1_->ShowXml(selected.content, 0);
+    listView1_->setFocus();
+}
+
+void TfrmTempate::DownloadTemplate(TemplateRow& row)
+{
+    const QString tempid = row.temp.tempid;
+    QString content;
+    RunBehindWait(this, LoadResText(kLoadingText), [&content, &tempid] { content = CtrlDownloadTemp(tempid); });
+    row.content = content;
+}

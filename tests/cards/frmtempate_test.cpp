@@ -1,0 +1,114 @@
+#include "card/ecard.h"
+#include "cards/make/frmtempate.h"
+#include "cards/view/viewcard.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/cards/makecardfixture.h"
+
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+class TemplatesDialogTest : public MakeCardFixture {
+protected:
+    void SetUp() override
+    {
+        MakeCardFixture::SetUp();
+        first = CardFixture(QStringLiteral("one_side.xml"));
+        second = CardFixture(QStringLiteral("two_sides.xml"));
+        SeedTemplates({QJsonObject{{"tempid", "TA"}, {"name", "商务蓝"}, {"temptype", 0}, {"tempdata", first}},
+                       QJsonObject{{"tempid", "TB"}, {"name", "简约白"}, {"temptype", 0}, {"tempdata", second}}});
+    }
+
+    // The shown template's text, line ends aside (the service's texts travel with CRLF).
+    static QString Lines(QString text) { return text.remove(QLatin1Char('\r')).trimmed(); }
+
+    int Downloads(const QString& tempid) const
+    {
+        int n = 0;
+        for (const QJsonObject& body : Bodies(QStringLiteral("downloadtemp")))
+            n += body.value("tempid").toString() == tempid;
+        return n;
+    }
+
+    // Shows the dialog and waits until its first tick has listed the templates.
+    void Load(TfrmTempate& dialog)
+    {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.Timer()->isActive() && dialog.isEnabled(); }, 10000));
+    }
+
+    QString first;
+    QString second;
+};
+
+TEST_F(TemplatesDialogTest, FirstTemplateIsDownloadedAndShownWithoutAClick)
+{
+    TfrmTempate dialog;
+    Load(dialog);
+    ASSERT_EQ(dialog.ListView()->count(), 2);
+    EXPECT_EQ(dialog.ListView()->item(0)->text(), QStringLiteral("商务蓝"));
+    EXPECT_EQ(dialog.ListView()->currentRow(), 0);
+    EXPECT_EQ(Downloads(QStringLiteral("TA")), 1);
+    EXPECT_EQ(Downloads(QStringLiteral("TB")), 0);
+    EXPECT_EQ(Lines(dialog.GetTemplateXml()), Lines(first));
+    ASSERT_NE(dialog.Preview()->Card(), nullptr);
+    EXPECT_EQ(dialog.Preview()->Dpi(), 115);
+    const auto browse = Bodies(QStringLiteral("browtemp"));
+    ASSERT_EQ(browse.size(), 1);
+    EXPECT_EQ(browse[0].value("pageno").toInt(-1), 0);
+    EXPECT_EQ(browse[0].value("temptype").toInt(-1), 0);
+}
+
+TEST_F(TemplatesDialogTest, EachTemplateIsDownloadedOnceAndTheLastShownIsKept)
+{
+    TfrmTempate dialog;
+    Load(dialog);
+    dialog.ListView()->setCurrentRow(1);
+    EXPECT_EQ(Lines(dialog.GetTemplateXml()), Lines(second));
+    dialog.ListView()->setCurrentRow(0);
+    dialog.ListView()->setCurrentRow(1);
+    EXPECT_EQ(Downloads(QStringLiteral("TA")), 1);
+    EXPECT_EQ(Downloads(QStringLiteral("TB")), 1);
+    EXPECT_EQ(Lines(dialog.GetTemplateXml()), Lines(second));
+}
+
+TEST_F(TemplatesDialogTest, FailedDownloadLeavesNoTemplateAndIsTriedAgain)
+{
+    standin.Script(QStringLiteral("downloadtemp"), R"({"returnCode":-1501})");
+    TfrmTempate dialog;
+    Load(dialog);
+    EXPECT_EQ(Downloads(QStringLiteral("TA")), 1);
+    EXPECT_TRUE(dialog.GetTemplateXml().isEmpty());
+    EXPECT_EQ(dialog.Preview()->Card(), nullptr);
+    EXPECT_TRUE(Boxes().isEmpty());
+    dialog.ListView()->setCurrentRow(1);
+    dialog.ListView()->setCurrentRow(0);
+    EXPECT_EQ(Downloads(QStringLiteral("TA")), 2);
+    EXPECT_EQ(Lines(dialog.GetTemplateXml()), Lines(first));
+}
+
+TEST_F(TemplatesDialogTest, FailedListLeavesItEmptyAndOnlyAnExpiredSessionAsksForTheLogin)
+{
+    standin.Script(QStringLiteral("browtemp"), R"({"returnCode":-903})", 2);
+    TfrmTempate dialog;
+    Load(dialog);
+    EXPECT_EQ(dialog.ListView()->count(), 0);
+    EXPECT_TRUE(dialog.GetTemplateXml().isEmpty());
+    EXPECT_TRUE(Boxes().isEmpty());
+    EXPECT_EQ(relogins, 1);
+}
+
+TEST_F(TemplatesDialogTest, ButtonsEndTheDialogWithOneAndTwo)
+{
+    for (int which : {1, 2}) {
+        TfrmTempate dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, which] {
+            auto* button = which == 1 ? dialog.OkButton() : dialog.CancelButton();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        });
+        EXPECT_EQ(dialog.exec(), which);
+    }
+}
+
+}  // namespace
