@@ -8,7 +8,6 @@
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/templatedoc.h"
 
-#include <QHeaderView>
 #include <QListWidget>
 #include <QTimer>
 #include <QVBoxLayout>

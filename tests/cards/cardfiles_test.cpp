@@ -73,6 +73,15 @@ TEST_F(CardFilePageTest, SavedCardOpensAsTheSameCardWithCjkAndEmojiTexts)
     QString read;
     ASSERT_TRUE(ReadCardFile(Path(QStringLiteral("mine.QOC")), read));
     EXPECT_EQ(read, saved);
+    // Outside tools: the file's digest is that of the card's UTF-8 bytes, which are well-formed XML.
+    const QByteArray file = testsupport::ReadFile(Path(QStringLiteral("mine.QOC")));
+    const auto md5 = testsupport::Run(QStringLiteral("openssl"), {"dgst", "-md5", "-binary"}, saved.toUtf8());
+    ASSERT_EQ(md5.exitCode, 0) << md5.err.constData();
+    EXPECT_EQ(file.mid(6, 16), md5.out);
+    if (testsupport::HaveTool(QStringLiteral("xmllint"))) {
+        const auto lint = testsupport::Run(QStringLiteral("xmllint"), {"--noout", "-"}, saved.toUtf8());
+        EXPECT_EQ(lint.exitCode, 0) << lint.err.constData();
+    }
 
     TfmMakecard other;
     other.Timer1Timer();
