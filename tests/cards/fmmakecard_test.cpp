@@ -6,11 +6,14 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/boxes/inputbox.h"
+#include "shell/waitbox/showinfo.h"
+#include "work/operationrunner.h"
 #include "tests/cards/makecardfixture.h"
 #include "work/facades/accountcard.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +232,36 @@ TEST_F(MakeCardPageTest, ReplyWithoutCardIdIsAFailureNotASuccess)
     EXPECT_EQ(Boxes(), QStringList{LoadResText(147)});
     EXPECT_EQ(hostCalls, 0);
     EXPECT_EQ(CheckCodeOf(page), 0);
+}
+
+// The owner's window going away closes the wait box before the reply: the upload is given up,
+// reported as a failed request, and the card stays for another try.
+TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
+{
+    standin.Admin(QStringLiteral("script"),
+                  QJsonDocument(QJsonObject{{"path", "uploadcard_s"}, {"delay", 1.5}, {"times", 1}}));
+    ThreadOperationRunner threads;
+    SetOperationRunner(&threads);
+    TfmMakecard page;
+    int hostCalls = 0;
+    page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
+    page.Timer1Timer();
+    page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
+    AnswerName(driver, QString());
+    bool timesOut = true;
+    driver.AnswerWith<TfrmShowInfo>([&timesOut](TfrmShowInfo& box) {
+        timesOut = box.TimeoutRunning();
+        static_cast<QDialog&>(box).done(2);
+    });
+    page.Label5Click();
+
+    EXPECT_FALSE(timesOut) << "an upload waits for its real outcome";
+    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(kResultRequestFailed)});
+    EXPECT_EQ(hostCalls, 0);
+    EXPECT_EQ(CheckCodeOf(page), 0);
+    // The abandoned upload ends on its own; wait for it so that it cannot touch the next test.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Bodies(QStringLiteral("uploadcard_s")).size() == 1; }, 10000));
+    QTest::qWait(2000);
 }
 
 // Which question 新建 and 模板 ask, and what the card is afterwards.

@@ -88,6 +88,10 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         ASSERT_TRUE(QTest::qWaitFor([&temps] { return !temps.GetTemplateXml().isEmpty() && temps.isEnabled(); }, 10000));
         const QImage tempShot = testsupport::Screenshot(temps, QStringLiteral("templates_%1").arg(language));
         EXPECT_EQ(temps.ListView()->count(), 2);
+        // The chosen row stands out from the list.
+        const QRect row = temps.ListView()->visualItemRect(temps.ListView()->item(0));
+        const QRect rowInShot(temps.ListView()->viewport()->mapTo(&temps, row.topLeft()), row.size());
+        EXPECT_GT(testsupport::ColourShare(tempShot, rowInShot, QColor(0x33, 0x99, 0xff), 8), 0.5);
         const QRect strip(0, tempShot.height() - 41, tempShot.width(), 41);
         EXPECT_GT(testsupport::ColourShare(tempShot, strip, QColor(0xD4, 0xD8, 0xD4), 2), 0.6);
         for (TButtonLabel* b : {temps.OkButton(), temps.CancelButton()}) {
