@@ -17,7 +17,6 @@
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
-#include <curl/curl.h>
 
 namespace {
 constexpr int kFileMissingText = 693;
@@ -74,12 +73,10 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     try {
         Run(argc, argv);
     } catch (...) {
         // Nothing may end the program with another code; the event loop logged what it saw.
     }
-    curl_global_cleanup();
     return 0;
 }

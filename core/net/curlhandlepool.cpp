@@ -1,5 +1,7 @@
 #include "core/net/curlhandlepool.h"
 
+#include "core/net/curlapi.h"
+
 #include <array>
 #include <mutex>
 #include <vector>
@@ -10,11 +12,12 @@ constexpr std::size_t kMaxIdleHandles = 8;
 
 class Pool {
 public:
-    static Pool& Instance()
+    // Null when libcurl cannot be loaded.
+    static Pool* Instance()
     {
         // Never destroyed: handles may still be returned while the program exits.
-        static Pool* pool = new Pool;
-        return *pool;
+        static Pool* pool = Curl() ? new Pool(*Curl()) : nullptr;
+        return pool;
     }
 
     CURL* Take()
@@ -24,14 +27,14 @@ public:
             if (!idle_.empty()) {
                 CURL* handle = idle_.back();
                 idle_.pop_back();
-                curl_easy_reset(handle);
-                curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+                api_.easy_reset(handle);
+                api_.easy_setopt(handle, CURLOPT_SHARE, share_);
                 return handle;
             }
         }
-        CURL* handle = curl_easy_init();
+        CURL* handle = api_.easy_init();
         if (handle)
-            curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+            api_.easy_setopt(handle, CURLOPT_SHARE, share_);
         return handle;
     }
 
@@ -42,19 +45,18 @@ public:
             idle_.push_back(handle);
             return;
         }
-        curl_easy_cleanup(handle);
+        api_.easy_cleanup(handle);
     }
 
 private:
-    Pool()
+    explicit Pool(const CurlApi& api) : api_(api)
     {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        share_ = curl_share_init();
-        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &Pool::Lock);
-        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Pool::Unlock);
-        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        share_ = api_.share_init();
+        api_.share_setopt(share_, CURLSHOPT_LOCKFUNC, &Pool::Lock);
+        api_.share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &Pool::Unlock);
+        api_.share_setopt(share_, CURLSHOPT_USERDATA, this);
+        api_.share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        api_.share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     }
 
     static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self)
@@ -67,6 +69,7 @@ private:
     }
 
     static constexpr std::size_t kLockCount = CURL_LOCK_DATA_LAST;
+    const CurlApi& api_;
     std::array<std::mutex, kLockCount> locks_;
     CURLSH* share_ = nullptr;
     std::mutex idleMutex_;
@@ -76,10 +79,11 @@ private:
 
 void CurlHandlePool::Release::operator()(CURL* handle) const
 {
-    Pool::Instance().Give(handle);
+    Pool::Instance()->Give(handle);
 }
 
 CurlHandlePool::Handle CurlHandlePool::Take()
 {
-    return Handle(Pool::Instance().Take());
+    Pool* pool = Pool::Instance();
+    return Handle(pool ? pool->Take() : nullptr);
 }

@@ -18,6 +18,6 @@ public:
     using Handle = std::unique_ptr<CURL, Release>;
 
     // An idle handle, reset, attached to the share; or a new one. Null only when libcurl
-    // cannot make a handle. Initialises libcurl on first use.
+    // cannot be loaded or cannot make a handle. Loads and initialises libcurl on first use.
     static Handle Take();
 };

@@ -1,6 +1,7 @@
 #include "core/net/curltransport.h"
 
 #include "core/base/log.h"
+#include "core/net/curlapi.h"
 #include "core/net/curlhandlepool.h"
 #include "core/net/httpwork.h"
 #include "core/net/serviceaddress.h"
@@ -92,13 +93,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
         return length;
     }
     long status = 0;
-    curl_easy_getinfo(x.handle, CURLINFO_RESPONSE_CODE, &status);
+    Curl()->easy_getinfo(x.handle, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200)
         return length;
     x.status = status;
     if (Is2xx(status) && x.downloadProgress) {
         curl_off_t announced = -1;
-        curl_easy_getinfo(x.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        Curl()->easy_getinfo(x.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
         x.downloadProgress->begin(announced > 0 ? announced : 0);
     }
     return length;
@@ -167,7 +168,7 @@ int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
             x.uploadProgress->work(x.sent);
     }
     curl_off_t connected = 0;
-    curl_easy_getinfo(x.handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
+    Curl()->easy_getinfo(x.handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
     if (connected == 0) {
         x.Touch();   // still connecting: the connect time-out is in charge
         return 0;
@@ -208,79 +209,80 @@ bool Run(Exchange& x, const HttpLimits& limits)
         x.error = QStringLiteral("libcurl could not start a transfer");
         return false;
     }
+    const CurlApi& curl = *Curl();  // loaded: there is a handle
     CURL* h = handle.get();
     x.handle = h;
     char errorText[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, "tesvoffice");
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(h, CURLOPT_URL, url.constData());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_USERAGENT, "tesvoffice");
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
+    curl.easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // libcurl has its own compiled-in trust store; the OpenSSL variables must win over it.
     const QByteArray caFile = qgetenv("SSL_CERT_FILE");
     if (!caFile.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
+        curl.easy_setopt(h, CURLOPT_CAINFO, caFile.constData());
     const QByteArray caDir = qgetenv("SSL_CERT_DIR");
     if (!caDir.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAPATH, caDir.constData());
+        curl.easy_setopt(h, CURLOPT_CAPATH, caDir.constData());
 
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnTick);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &x);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &x);
+    curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnTick);
+    curl.easy_setopt(h, CURLOPT_XFERINFODATA, &x);
+    curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
     curl_slist* headers = nullptr;
     if (!x.contentType.isEmpty())
-        headers = curl_slist_append(headers, ("Content-Type: " + x.contentType).constData());
+        headers = curl.slist_append(headers, ("Content-Type: " + x.contentType).constData());
     if (!x.accept.isEmpty())
-        headers = curl_slist_append(headers, ("Accept: " + x.accept).constData());
+        headers = curl.slist_append(headers, ("Accept: " + x.accept).constData());
     if (x.withCookie) {
         const QByteArray cookie = SessionCookie();
         if (!cookie.isEmpty())
-            headers = curl_slist_append(headers, ("Cookie: " + cookie).constData());
+            headers = curl.slist_append(headers, ("Cookie: " + cookie).constData());
     }
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    headers = curl.slist_append(headers, "Expect:");
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 
     if (x.postFields) {
         x.uploadSize = x.postFields->size();
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, x.postFields->constData());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.uploadSize));
+        curl.easy_setopt(h, CURLOPT_POSTFIELDS, x.postFields->constData());
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.uploadSize));
         if (x.uploadProgress)
             x.uploadProgress->begin(x.uploadSize);
     } else if (x.upload) {
         x.uploadStart = x.upload->pos();
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnUploadRead);
-        curl_easy_setopt(h, CURLOPT_READDATA, &x);
-        curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &OnUploadSeek);
-        curl_easy_setopt(h, CURLOPT_SEEKDATA, &x);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.uploadSize));
+        curl.easy_setopt(h, CURLOPT_POST, 1L);
+        curl.easy_setopt(h, CURLOPT_READFUNCTION, &OnUploadRead);
+        curl.easy_setopt(h, CURLOPT_READDATA, &x);
+        curl.easy_setopt(h, CURLOPT_SEEKFUNCTION, &OnUploadSeek);
+        curl.easy_setopt(h, CURLOPT_SEEKDATA, &x);
+        curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.uploadSize));
         if (x.uploadProgress)
             x.uploadProgress->begin(x.uploadSize);
     } else {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
     x.Touch();
-    const CURLcode code = curl_easy_perform(h);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
-    curl_slist_free_all(headers);
+    const CURLcode code = curl.easy_perform(h);
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
+    curl.slist_free_all(headers);
     x.handle = nullptr;
     if (code == CURLE_OK)
         return true;
     if (x.error.isEmpty())
-        x.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        x.error = QString::fromUtf8(errorText[0] ? errorText : curl.easy_strerror(code));
     return false;
 }
 

@@ -1,12 +1,14 @@
 #include "shell/mainwindow/noticesound.h"
 
+#include "core/base/log.h"
 #include "core/skin/skinresources.h"
 
 #include <QCoreApplication>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QLibrary>
 
 namespace {
+
+using PlaySoundEntry = void (*)(const char* url);
 
 NoticeSoundPlayer& Player()
 {
@@ -14,16 +16,27 @@ NoticeSoundPlayer& Player()
     return player;
 }
 
-// One effect for the program's life: loading the sound again for every notice would delay it.
+// The sound module beside the program, else the installed one; null (logged once) when
+// neither loads: the program then stays silent.
+PlaySoundEntry SoundModule()
+{
+    static const PlaySoundEntry entry = []() -> PlaySoundEntry {
+        for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(TESV_MODULE_DIR)}) {
+            QLibrary module(folder + QStringLiteral("/libtesvsound"));
+            if (auto play = reinterpret_cast<PlaySoundEntry>(module.resolve("TesvPlaySound")))
+                return play;
+        }
+        WriteLog(QStringLiteral("PlayNoticeSound: no sound module"));
+        return nullptr;
+    }();
+    return entry;
+}
+
 void PlayResource()
 {
-    static QSoundEffect* effect = nullptr;
-    if (!effect) {
-        InitSkinResources();
-        effect = new QSoundEffect(QCoreApplication::instance());
-        effect->setSource(QUrl(QStringLiteral("qrc:/skin/IDR_WAVE_MSGNOTICE.wav")));
-    }
-    effect->play();
+    InitSkinResources();
+    if (PlaySoundEntry play = SoundModule())
+        play("qrc:/skin/IDR_WAVE_MSGNOTICE.wav");
 }
 
 }  // namespace

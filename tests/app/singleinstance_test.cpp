@@ -104,7 +104,9 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
 
     const QByteArray maps = testsupport::ReadFile(QStringLiteral("/proc/%1/maps").arg(InstancePid(home.DataFolder())));
     EXPECT_FALSE(maps.isEmpty());
-    EXPECT_FALSE(maps.contains("libQt6WebEngineCore")) << "start-up must not load the browser";
+    // What only later work needs is loaded by that work, not at start-up.
+    for (const char* later : {"libQt6WebEngineCore", "libQt6Multimedia", "libpulse", "libcurl", "libtesvsound"})
+        EXPECT_FALSE(maps.contains(later)) << later;
 
     ChildProcess second;
     ASSERT_TRUE(Start(second, {"/tmp/a b.qoc"}));
