@@ -1,0 +1,202 @@
+// How fast a click is answered: an area button of the start window after login until the main
+// window is shown and painted, and a tab of the main window until the other area is painted.
+// The program's windows as main() wires them, logged in to a stand-in service. Goal: 100 ms
+// for each click (reported as first_ms, worst_ms and mean_ms against goal_ms).
+#include "app/start/programwindows.h"
+
+#include "card/cardfonts.h"
+#include "cards/make/fmmakecard.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/seams/prompter.h"
+#include "core/skin/skinresources.h"
+#include "shell/account/accounttab.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/prompter/qtprompter.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+class NoTray final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon&) override {}
+    void SetToolTip(const QString&) override {}
+    void SetMenu(QMenu*) override {}
+};
+
+// Counts paint events of the widgets of one window.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && obj->isWidgetType() && static_cast<QWidget*>(obj)->window() == window_)
+            ++paints;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// The program logged in as the demo account, for the whole run.
+class Session {
+public:
+    static Session& Get()
+    {
+        static Session* session = new Session;
+        return *session;
+    }
+    TfrmFuncsWindow& Start() { return program_->StartWindow(); }
+    TfrmMainWindow& Main() { return program_->MainWindow(); }
+    bool LoggedIn() const { return program_->StartWindow().LoggedIn(); }
+
+private:
+    Session()
+    {
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+        g_DataFolder = home_.Path() + "/data/";
+        QDir().mkpath(g_DataFolder);
+        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        store_->OpenLocalDb();
+        SetServerUrl(standin_.BaseUrl());
+        SetPrompter(&prompter_);
+        RegisterCardDetailView();
+        RegisterMakeCardArea();
+        TProgramWindows::Options options;
+        options.tray = std::make_unique<NoTray>();
+        options.quit = [] {};
+        options.startProgram = [] {};
+        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        Start().show();
+        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+            TfmLogin& f = *d.FmLogin1();
+            f.FmAccountTab1()->SelectKind(2);
+            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+            f.Edtpassword()->setText(QStringLiteral("demo123"));
+            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+        });
+        QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
+    }
+
+    testsupport::Standin standin_{{"--tcp-port", "0"}};
+    testsupport::TempHome home_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+    TQtPrompter prompter_;
+    testsupport::ModalDriver driver_;
+    std::unique_ptr<TProgramWindows> program_;
+};
+
+// Milliseconds from the click until the window has painted what it shows.
+double ClickAnswerMs(QWidget* target, QWidget* window)
+{
+    PaintCounter counter(window);
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(target, Qt::LeftButton);
+    while (counter.paints == 0 && t.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the rest of the same repaint
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void Report(benchmark::State& state, const std::vector<double>& ms)
+{
+    double sum = 0;
+    for (double m : ms)
+        sum += m;
+    state.counters["first_ms"] = ms.front();  // the window's first showing
+    state.counters["mean_ms"] = sum / double(ms.size());
+    state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["goal_ms"] = 100;
+}
+
+void BM_AreaButtonToMainWindow(benchmark::State& state)
+{
+    Session& s = Session::Get();
+    if (!s.LoggedIn()) {
+        state.SkipWithError("could not log in to the stand-in");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.Main().hide();
+        s.Start().show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ms.push_back(ClickAnswerMs(s.Start().AreaImage(area::kCards), &s.Main()));
+        if (!s.Main().isVisible()) {
+            state.SkipWithError("the main window did not open");
+            return;
+        }
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_AreaButtonToMainWindow)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowAreaSwitch(benchmark::State& state)
+{
+    Session& s = Session::Get();
+    if (!s.LoggedIn()) {
+        state.SkipWithError("could not log in to the stand-in");
+        return;
+    }
+    s.Main().show();
+    QWidget* tabs[] = {s.Main().findChild<QWidget*>("Paneltabmessage"), s.Main().findChild<QWidget*>("Paneltabqocard")};
+    const int areas[] = {area::kMessages, area::kCards};
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        ms.push_back(ClickAnswerMs(tabs[i % 2], &s.Main()));
+        if (s.Main().CurrentArea() != areas[i % 2]) {
+            state.SkipWithError("the tab did not switch the area");
+            return;
+        }
+        ++i;
+    }
+    Report(state, ms);
+}
+BENCHMARK(BM_MainWindowAreaSwitch)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
