@@ -1,6 +1,10 @@
 #include "cards/designer/cardpanels.h"
 
-#include <QWidget>
+#include "cards/panels/fmline.h"
+#include "cards/panels/fmlogo.h"
+#include "cards/panels/fmside.h"
+#include "cards/panels/fmtext.h"
+#include "cards/picture/frmimageex.h"
 
 namespace {
 
@@ -16,25 +20,6 @@ CardPictureDialogFactory& PictureFactory()
     return factory;
 }
 
-// A blank panel for a column whose panels no area provides.
-class TEmptyCardPanel final : public ICardPropertyPanel {
-public:
-    explicit TEmptyCardPanel(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* Widget() override { return widget_; }
-    void Reset() override {}
-
-private:
-    QWidget* widget_;
-};
-
-class TCancellingPictureDialog final : public ICardPictureDialog {
-public:
-    void SetCard(TECard*) override {}
-    void SetPicture(const QByteArray&) override {}
-    int Exec() override { return 2; }
-    QByteArray PictureBytes() const override { return {}; }
-};
-
 }  // namespace
 
 void SetCardPanelFactory(CardPanelFactory factory)
@@ -48,7 +33,13 @@ std::unique_ptr<ICardPropertyPanel> CreateCardPanel(TCardPanelKind kind, QWidget
         if (auto panel = PanelFactory()(kind, parent))
             return panel;
     }
-    return std::make_unique<TEmptyCardPanel>(parent);
+    switch (kind) {
+    case TCardPanelKind::Side: return std::make_unique<TfmSide>(parent);
+    case TCardPanelKind::Text: return std::make_unique<TfmText>(parent);
+    case TCardPanelKind::Line: return std::make_unique<TfmLine>(parent);
+    case TCardPanelKind::Logo: break;
+    }
+    return std::make_unique<TfmLogo>(parent);
 }
 
 void SetCardPictureDialogFactory(CardPictureDialogFactory factory)
@@ -62,5 +53,5 @@ std::unique_ptr<ICardPictureDialog> CreateCardPictureDialog(QWidget* owner)
         if (auto dialog = PictureFactory()(owner))
             return dialog;
     }
-    return std::make_unique<TCancellingPictureDialog>();
+    return std::make_unique<TfrmImageEx>(owner);
 }

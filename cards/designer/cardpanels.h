@@ -28,8 +28,8 @@ public:
     virtual void Reset() = 0;
 };
 
-// The area that provides the panels registers a factory; without one the designer uses an
-// empty panel of each kind.
+// Without a factory the designer gets the property panels of its column (TfmSide, TfmText,
+// TfmLine, TfmLogo); a test may put its own in their place.
 using CardPanelFactory = std::function<std::unique_ptr<ICardPropertyPanel>(TCardPanelKind, QWidget* parent)>;
 void SetCardPanelFactory(CardPanelFactory factory);
 std::unique_ptr<ICardPropertyPanel> CreateCardPanel(TCardPanelKind kind, QWidget* parent);
@@ -48,5 +48,5 @@ public:
 
 using CardPictureDialogFactory = std::function<std::unique_ptr<ICardPictureDialog>(QWidget* owner)>;
 void SetCardPictureDialogFactory(CardPictureDialogFactory factory);
-// Without a registered dialog: one that answers cancel.
+// Without a registered factory: the picture picker and cropper (TfrmImageEx).
 std::unique_ptr<ICardPictureDialog> CreateCardPictureDialog(QWidget* owner);

@@ -1,0 +1,89 @@
+#include "cards/panels/fmline.h"
+
+#include "card/carline.h"
+#include "card/cardvalues.h"
+#include "card/ecard.h"
+#include "shell/controls/colorgrid.h"
+#include "shell/controls/numberedit.h"
+
+#include <QSignalBlocker>
+
+TfmLine::TfmLine(QWidget* owner) : TfmP(owner, {245, 411})
+{
+    struct Row {
+        int textId;
+        void (TCarLine::*set)(double);
+        double (TCarLine::*get)() const;
+    };
+    const Row rows[] = {{10014, &TCarLine::SetX, &TCarLine::GetX},
+                        {10015, &TCarLine::SetY, &TCarLine::GetY},
+                        {10016, &TCarLine::SetThickness, &TCarLine::GetThickness},
+                        {10017, &TCarLine::SetLength, &TCarLine::GetLength}};
+    for (int i = 0; i < 4; ++i) {
+        const Row row = rows[i];
+        AddCaption(QStringLiteral("Label%1").arg(i + 4), row.textId, {16, 2 + 28 * i}, kFieldX);
+        fields_[size_t(i)] = AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i},
+                                            [this, row](double mm) { return Apply(mm, row.set, row.get); });
+    }
+    AddCaption(QStringLiteral("Label3"), 10018, {16, 145}, kGridX);
+    qoColorGrid1_ = AddColorGrid({kGridX, 145}, [this](const QColor& colour) {
+        if (!item_)
+            return;
+        item_->SetColor(BgrOf(colour));
+        item_->InvalidateSide();
+    });
+    PlaceNote(280);
+}
+
+TfmLine::~TfmLine()
+{
+    Unsubscribe();
+}
+
+void TfmLine::LoadItem(TCardItem* item, TECard* card)
+{
+    Unsubscribe();
+    item_ = dynamic_cast<TCarLine*>(item);
+    card_ = card;
+    if (!item_)
+        return;
+    const QSignalBlocker blockGrid(qoColorGrid1_);
+    qoColorGrid1_->SetColor(ColorFromBgr(item_->Color));
+    ItemMoved();
+    item_->OnMoved = [panel = QPointer<TfmLine>(this)](QObject*) {
+        if (panel)
+            panel->ItemMoved();
+    };
+}
+
+void TfmLine::Reset()
+{
+    Unsubscribe();
+    item_.clear();
+    card_.clear();
+}
+
+void TfmLine::ItemMoved()
+{
+    if (!item_)
+        return;
+    fields_[0]->SetValue(item_->GetX());
+    fields_[1]->SetValue(item_->GetY());
+    fields_[2]->SetValue(item_->GetThickness());
+    fields_[3]->SetValue(item_->GetLength());
+}
+
+double TfmLine::Apply(double mm, void (TCarLine::*set)(double), double (TCarLine::*get)() const)
+{
+    if (!item_)
+        return mm;
+    (item_->*set)(mm);
+    item_->InvalidateSide();
+    return (item_->*get)();
+}
+
+void TfmLine::Unsubscribe()
+{
+    if (item_)
+        item_->OnMoved = nullptr;
+}

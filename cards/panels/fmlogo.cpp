@@ -1,0 +1,104 @@
+#include "cards/panels/fmlogo.h"
+
+#include "card/carimage.h"
+#include "card/ecard.h"
+#include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* WideButton(QWidget* parent, const QString& name, int textId, int y)
+{
+    auto* button = new QPushButton(LoadCardResText(textId), parent);
+    button->setObjectName(name);
+    button->setGeometry(16, y, 164, 25);
+    return button;
+}
+
+}  // namespace
+
+TfmLogo::TfmLogo(QWidget* owner) : TfmP(owner, {245, 429})
+{
+    fields_ = AddGeometryFields(10020, {6, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
+    bitBtn1_ = WideButton(Panel3(), QStringLiteral("BitBtn1"), 10024, 142);
+    bitBtn2_ = WideButton(Panel3(), QStringLiteral("BitBtn2"), 10025, 180);
+    bitBtn3_ = WideButton(Panel3(), QStringLiteral("BitBtn3"), 10121, 217);
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { Fit(2); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { Fit(1); });
+    connect(bitBtn3_, &QPushButton::clicked, this, [this] { ToggleBackground(); });
+    AddCaption(QStringLiteral("Label8"), 10026, {16, 256}, 58);
+    label9_ = new QLabel(Panel3());
+    label9_->setObjectName(QStringLiteral("Label9"));
+    label9_->setGeometry(58, 256, 245 - 58 - 8, label9_->sizeHint().height());
+    PlaceNote(290);
+}
+
+TfmLogo::~TfmLogo()
+{
+    Unsubscribe();
+}
+
+void TfmLogo::LoadItem(TCardItem* item, TECard* card)
+{
+    Unsubscribe();
+    item_ = dynamic_cast<TCarImage*>(item);
+    card_ = card;
+    if (!item_)
+        return;
+    ItemMoved();
+    ShowKind();
+    item_->OnMoved = [panel = QPointer<TfmLogo>(this)](QObject*) {
+        if (panel)
+            panel->ItemMoved();
+    };
+}
+
+void TfmLogo::Reset()
+{
+    Unsubscribe();
+    item_.clear();
+    card_.clear();
+}
+
+void TfmLogo::ItemMoved()
+{
+    if (item_)
+        ShowGeometry(fields_, *item_);
+}
+
+void TfmLogo::Fit(int mode)
+{
+    if (!item_)
+        return;
+    item_->FitPicture(mode);
+    item_->InvalidateSide();
+    ItemMoved();
+}
+
+void TfmLogo::ToggleBackground()
+{
+    if (!item_ || (item_->Kind != kKindBackground && item_->Kind != kKindPicture))
+        return;
+    item_->Kind = item_->Kind == kKindPicture ? kKindBackground : kKindPicture;
+    ShowKind();
+    item_->InvalidateSide();
+}
+
+void TfmLogo::ShowKind()
+{
+    label9_->setText(GetItemKindName(item_->Kind));
+    bitBtn3_->hide();
+    if (item_->Kind == kKindBackground || item_->Kind == kKindPicture) {
+        bitBtn3_->setText(LoadCardResText(item_->Kind == kKindBackground ? 10120 : 10121));
+        bitBtn3_->show();
+    }
+}
+
+void TfmLogo::Unsubscribe()
+{
+    if (item_)
+        item_->OnMoved = nullptr;
+}

@@ -1,0 +1,167 @@
+#include "cards/panels/fmp.h"
+
+#include "card/carditem.h"
+#include "core/text/restext.h"
+#include "shell/controls/colorgrid.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/numberedit.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNoteWidth = 215;
+constexpr int kNoteHeight = 81;
+constexpr int kNoteTextId = 5101;
+constexpr QSize kFieldSize(121, 19);
+constexpr QSize kGridSize(150, 100);
+
+}  // namespace
+
+TfmP::TfmP(QWidget* owner, QSize size) : QFrame(owner)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFixedSize(size);
+    panel1_ = new QWidget(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    auto* column = new QVBoxLayout(panel1_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    panel2_ = new QWidget(panel1_);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    panel2_->setFixedHeight(kStripHeight);
+    panel3_ = new QWidget(panel1_);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    column->addWidget(panel2_);
+    column->addWidget(panel3_, 1);
+    panel1_->setGeometry(rect());
+
+    note_ = new QLabel(LoadResText(kNoteTextId), panel3_);
+    note_->setObjectName(QStringLiteral("Label1"));
+    QFont noteFont(QStringLiteral("微软雅黑"));
+    noteFont.setPixelSize(13);
+    note_->setFont(noteFont);
+    note_->setWordWrap(true);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(note_, Qt::red);
+}
+
+void TfmP::SelectComboText(QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == text) {
+            box->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+double TfmP::FieldNumber(const QString& text)
+{
+    return ParseDecimal(text).value_or(0.0);
+}
+
+int TfmP::BgrOf(const QColor& colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+QLabel* TfmP::AddCaption(const QString& name, int textId, QPoint at, int rightEdge)
+{
+    auto* label = new QLabel(LoadCardResText(textId), panel3_);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int width = rightEdge - at.x() - 4;
+    label->setGeometry(at.x(), at.y(), width, label->heightForWidth(width));
+    return label;
+}
+
+TqoNumberEdit* TfmP::AddNumberField(const QString& name, QPoint at, std::function<double(double)> apply)
+{
+    auto* field = new TqoNumberEdit(panel3_);
+    field->setObjectName(name);
+    field->SetMask(QStringLiteral("0.00"));
+    field->SetAutoSelectSigns(2);
+    field->setGeometry(QRect(at, kFieldSize));
+    field->installEventFilter(this);
+    fields_[field] = std::move(apply);
+    return field;
+}
+
+TfmP::TGeometryFields TfmP::AddGeometryFields(int firstTextId, const std::array<int, 4>& captionY,
+                                              std::function<TCardItem*()> item)
+{
+    using Set = void (TCardItem::*)(double);
+    using Get = double (TCardControl::*)() const;
+    const std::array<std::pair<Set, Get>, 4> access = {{{&TCardItem::SetLeftMM, &TCardControl::LeftMM},
+                                                        {&TCardItem::SetTopMM, &TCardControl::TopMM},
+                                                        {&TCardItem::SetWidthMM, &TCardControl::WidthMM},
+                                                        {&TCardItem::SetHeightMM, &TCardControl::HeightMM}}};
+    TGeometryFields fields{};
+    for (int i = 0; i < 4; ++i) {
+        AddCaption(QStringLiteral("Label%1").arg(i + 4), firstTextId + i, {16, captionY[size_t(i)]}, kFieldX);
+        const auto [set, get] = access[size_t(i)];
+        fields[size_t(i)] = AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i},
+                                           [item, set, get](double mm) {
+                                               TCardItem* target = item();
+                                               if (!target)
+                                                   return mm;
+                                               (target->*set)(mm);
+                                               target->InvalidateSide();
+                                               return (target->*get)();
+                                           });
+    }
+    return fields;
+}
+
+void TfmP::ShowGeometry(const TGeometryFields& fields, const TCardItem& item)
+{
+    fields[0]->SetValue(item.LeftMM());
+    fields[1]->SetValue(item.TopMM());
+    fields[2]->SetValue(item.WidthMM());
+    fields[3]->SetValue(item.HeightMM());
+}
+
+TqoColorGrid* TfmP::AddColorGrid(QPoint at, std::function<void(const QColor&)> picked)
+{
+    auto* grid = new TqoColorGrid(panel3_);
+    grid->setObjectName(QStringLiteral("qoColorGrid1"));
+    grid->setGeometry(QRect(at, kGridSize));
+    connect(grid, &TqoColorGrid::OnChange, this, [grid, picked = std::move(picked)] { picked(grid->GetColor()); });
+    return grid;
+}
+
+void TfmP::PlaceNote(int y)
+{
+    note_->setGeometry(16, y, kNoteWidth, std::max(kNoteHeight, note_->heightForWidth(kNoteWidth)));
+}
+
+bool TfmP::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<TqoNumberEdit*>(watched);
+    if (field && fields_.count(field)) {
+        // Seen before the field itself handles the event: the field would reformat its text
+        // from its own value first.
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                ApplyField(field);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                ApplyField(field);
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TfmP::ApplyField(TqoNumberEdit* field)
+{
+    const double shown = fields_[field](FieldNumber(field->text()));
+    field->SetValue(shown);
+}

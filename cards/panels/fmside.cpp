@@ -1,0 +1,103 @@
+#include "cards/panels/fmside.h"
+
+#include "card/cardside.h"
+#include "card/cardvalues.h"
+#include "card/ecard.h"
+#include "cards/designer/fmcard.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/colorgrid.h"
+#include "shell/controls/numberedit.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+TButtonLabel* SideButton(QWidget* parent, const QString& name, int textId, QPoint at)
+{
+    auto* button = new TButtonLabel(parent);
+    button->setObjectName(name);
+    button->move(at);
+    button->resize(68, 26);
+    button->SetMinWidth(68);
+    button->SetAutoSizeEx(true);
+    button->SetCaption(LoadCardResText(textId));
+    return button;
+}
+
+}  // namespace
+
+TfmSide::TfmSide(QWidget* owner) : TfmP(owner, {245, 388})
+{
+    AddCaption(QStringLiteral("Label4"), 10001, {16, 2}, kFieldX);
+    qoNumberEdit1_ = AddNumberField(QStringLiteral("qoNumberEdit1"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
+    AddCaption(QStringLiteral("Label5"), 10002, {16, 30}, kFieldX);
+    qoNumberEdit2_ = AddNumberField(QStringLiteral("qoNumberEdit2"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
+    AddCaption(QStringLiteral("Label3"), 10003, {16, 58}, kGridX);
+    qoColorGrid1_ = AddColorGrid({kGridX, 58}, [this](const QColor& colour) {
+        if (!side_)
+            return;
+        side_->BackColor = BgrOf(colour);
+        side_->Invalidate();
+    });
+    buttonLabel1_ = SideButton(Panel3(), QStringLiteral("ButtonLabel1"), 10136, {81, 169});
+    buttonLabel2_ = SideButton(Panel3(), QStringLiteral("ButtonLabel2"), 10125, {81, 198});
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] {
+        if (TfmCard* designer = Designer())
+            designer->AddBackSide();
+    });
+    connect(buttonLabel2_, &TButtonLabel::OnClick, this, [this] {
+        buttonLabel2_->hide();
+        if (TfmCard* designer = Designer())
+            designer->DeleteBackSide();
+    });
+    PlaceNote(254);
+}
+
+void TfmSide::LoadSide(TCardSide* side)
+{
+    side_ = side;
+    if (!side)
+        return;
+    const QSignalBlocker blockGrid(qoColorGrid1_);
+    qoNumberEdit1_->SetValue(side->WidthMM());
+    qoNumberEdit2_->SetValue(side->HeightMM());
+    qoColorGrid1_->SetColor(ColorFromBgr(side->BackColor));
+    const bool front = side->SideNo <= 1;
+    buttonLabel1_->setVisible(front);
+    buttonLabel2_->setVisible(!front);
+}
+
+void TfmSide::Reset()
+{
+    side_.clear();
+}
+
+double TfmSide::ApplyWidth(double mm)
+{
+    mm = std::max(mm, kMinSideMM);
+    if (TECard* card = side_ ? side_->Card() : nullptr) {
+        card->SetSideWidth(mm);
+        card->InvalidateSides();
+    }
+    return mm;
+}
+
+double TfmSide::ApplyHeight(double mm)
+{
+    mm = std::max(mm, kMinSideMM);
+    if (TECard* card = side_ ? side_->Card() : nullptr) {
+        card->SetSideHeight(mm);
+        side_->Invalidate();
+    }
+    return mm;
+}
+
+TfmCard* TfmSide::Designer() const
+{
+    for (QObject* o = parent(); o; o = o->parent()) {
+        if (auto* designer = qobject_cast<TfmCard*>(o))
+            return designer;
+    }
+    return nullptr;
+}

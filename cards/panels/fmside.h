@@ -1,0 +1,42 @@
+#pragma once
+#include "card/cardside.h"
+#include "cards/panels/fmp.h"
+
+#include <QPointer>
+
+class TButtonLabel;
+class TfmCard;
+
+// The panel of a card side: the card's width and height (every side takes them), this
+// side's background colour, and the buttons that add and delete the back side.
+class TfmSide : public TfmP {
+    Q_OBJECT
+public:
+    // Narrower sides would squeeze every item into nothing.
+    static constexpr double kMinSideMM = 10.0;
+
+    explicit TfmSide(QWidget* owner);
+
+    void LoadSide(TCardSide* side) override;
+    void Reset() override;
+
+    TCardSide* Side() const { return side_; }
+    TqoNumberEdit* WidthField() const { return qoNumberEdit1_; }
+    TqoNumberEdit* HeightField() const { return qoNumberEdit2_; }
+    TqoColorGrid* ColorGrid() const { return qoColorGrid1_; }
+    TButtonLabel* BackButton() const { return buttonLabel1_; }
+    TButtonLabel* DeleteButton() const { return buttonLabel2_; }
+
+private:
+    double ApplyWidth(double mm);
+    double ApplyHeight(double mm);
+    // The designer frame the panel sits in.
+    TfmCard* Designer() const;
+
+    QPointer<TCardSide> side_;
+    TqoNumberEdit* qoNumberEdit1_;
+    TqoNumberEdit* qoNumberEdit2_;
+    TqoColorGrid* qoColorGrid1_;
+    TButtonLabel* buttonLabel1_;
+    TButtonLabel* buttonLabel2_;
+};

@@ -1,0 +1,210 @@
+#include "cards/panels/fmtext.h"
+
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/cardvalues.h"
+#include "card/ecard.h"
+#include "core/text/restext.h"
+#include "shell/controls/colorgrid.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/numberedit.h"
+#include "work/facades/installedfonts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace {
+
+const char* const kSizes[] = {"2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11", "12",
+                              "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"};
+
+QComboBox* ListBox(QWidget* parent, const QString& name, QPoint at)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(at.x(), at.y(), 150, box->sizeHint().height());
+    return box;
+}
+
+template <class Value>
+bool AllSame(const std::vector<TCardText*>& items, Value value)
+{
+    return std::all_of(items.begin(), items.end(), [&](const TCardText* t) { return value(*t) == value(*items.front()); });
+}
+
+}  // namespace
+
+TfmText::TfmText(QWidget* owner) : TfmP(owner, {245, 535})
+{
+    fields_ = AddGeometryFields(10004, {2, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
+    AddCaption(QStringLiteral("Label1"), 10008, {16, 148}, kGridX);
+    comboBox1_ = ListBox(Panel3(), QStringLiteral("ComboBox1"), {kGridX, 145});
+    AddCaption(QStringLiteral("Label2"), 10009, {16, 179}, kGridX);
+    comboBox2_ = ListBox(Panel3(), QStringLiteral("ComboBox2"), {kGridX, 176});
+    for (const char* size : kSizes)
+        comboBox2_->addItem(QString::fromLatin1(size));
+    SelectComboText(comboBox2_, QStringLiteral("9"));
+    AddCaption(QStringLiteral("Label3"), 10010, {16, 209}, kGridX);
+    qoColorGrid1_ = AddColorGrid({kGridX, 209}, [this](const QColor& colour) { ColourPicked(colour); });
+    checkBox1_ = new QCheckBox(LoadCardResText(10011), Panel3());
+    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
+    checkBox1_->move(16, 325);
+    checkBox1_->adjustSize();
+    AddCaption(QStringLiteral("Label8"), 10012, {16, 359}, 58);
+    label9_ = new QLabel(Panel3());
+    label9_->setObjectName(QStringLiteral("Label9"));
+    QFont bold = label9_->font();
+    bold.setBold(true);
+    label9_->setFont(bold);
+    SetTextColour(label9_, QColor(62, 58, 57));
+    label9_->setGeometry(58, 359, 245 - 58 - 8, label9_->sizeHint().height());
+    PlaceNote(393);
+
+    FillFonts();
+    if (comboBox1_->count() > 0)
+        comboBox1_->setCurrentIndex(0);
+    connect(comboBox1_, &QComboBox::activated, this, [this] { FontChosen(); });
+    connect(comboBox2_, &QComboBox::activated, this, [this] { SizeChosen(); });
+    connect(checkBox1_, &QCheckBox::clicked, this, [this](bool on) { BoldClicked(on); });
+}
+
+TfmText::~TfmText()
+{
+    Unsubscribe();
+}
+
+void TfmText::FillFonts()
+{
+    const QSignalBlocker block(comboBox1_);
+    comboBox1_->clear();
+    comboBox1_->addItems(InstalledFonts());
+    comboBox1_->setCurrentIndex(-1);
+}
+
+void TfmText::LoadItem(TCardItem* item, TECard* card)
+{
+    Unsubscribe();
+    item_ = dynamic_cast<TCardText*>(item);
+    card_ = card;
+    if (!item_)
+        return;
+    FillFonts();
+    const QSignalBlocker blockSize(comboBox2_);
+    const QSignalBlocker blockGrid(qoColorGrid1_);
+    const QSignalBlocker blockBold(checkBox1_);
+    SelectComboText(comboBox1_, item_->FontName);
+    SelectComboText(comboBox2_, QString::number(item_->FontSize));
+    qoColorGrid1_->SetColor(ColorFromBgr(item_->FontColor));
+    ItemMoved();
+    checkBox1_->setChecked(item_->Bold == 1);
+    const bool shown = item_->Hidden == 0;
+    for (QWidget* control : {static_cast<QWidget*>(comboBox1_), static_cast<QWidget*>(comboBox2_),
+                             static_cast<QWidget*>(qoColorGrid1_), static_cast<QWidget*>(checkBox1_)})
+        control->setEnabled(shown);
+    label9_->setText(GetItemKindName(item_->Kind));
+    item_->OnMoved = [panel = QPointer<TfmText>(this)](QObject*) {
+        if (panel)
+            panel->ItemMoved();
+    };
+}
+
+void TfmText::LoadSelection(const std::vector<TCardItem*>& selection, TECard* card)
+{
+    selectionCard_ = card;
+    FillFonts();
+    std::vector<TCardText*> texts;
+    for (TCardItem* item : selection) {
+        if (auto* text = dynamic_cast<TCardText*>(item))
+            texts.push_back(text);
+    }
+    if (texts.empty())
+        return;
+    const QSignalBlocker blockSize(comboBox2_);
+    const QSignalBlocker blockGrid(qoColorGrid1_);
+    if (AllSame(texts, [](const TCardText& t) { return t.FontName; }))
+        SelectComboText(comboBox1_, texts.front()->FontName);
+    if (AllSame(texts, [](const TCardText& t) { return t.FontSize; }))
+        SelectComboText(comboBox2_, QString::number(texts.front()->FontSize));
+    else
+        comboBox2_->setCurrentIndex(-1);
+    if (AllSame(texts, [](const TCardText& t) { return t.FontColor; }))
+        qoColorGrid1_->SetColor(ColorFromBgr(texts.front()->FontColor));
+    const bool sameKind = AllSame(texts, [](const TCardText& t) { return int(t.Kind); });
+    label9_->setText(sameKind ? GetItemKindName(texts.front()->Kind) : QString());
+}
+
+void TfmText::Reset()
+{
+    Unsubscribe();
+    item_.clear();
+    card_.clear();
+    selectionCard_.clear();
+}
+
+void TfmText::ItemMoved()
+{
+    if (item_)
+        ShowGeometry(fields_, *item_);
+}
+
+std::vector<TCardText*> TfmText::Targets(bool withShown) const
+{
+    std::vector<TCardText*> targets;
+    auto add = [&targets](TCardText* t) {
+        if (t && std::find(targets.begin(), targets.end(), t) == targets.end())
+            targets.push_back(t);
+    };
+    if (withShown)
+        add(item_);
+    if (selectionCard_) {
+        for (TCardItem* item : selectionCard_->SelectedItems)
+            add(dynamic_cast<TCardText*>(item));
+    }
+    return targets;
+}
+
+void TfmText::FontChosen()
+{
+    const QString name = comboBox1_->currentText();
+    for (TCardText* text : Targets(true)) {
+        text->SetFontName(name);
+        text->InvalidateSide();
+    }
+}
+
+void TfmText::SizeChosen()
+{
+    const int size = TextToInt(comboBox2_->currentText(), 10);
+    for (TCardText* text : Targets(true)) {
+        text->SetFontSize(size);
+        // Painting from a narrow box lets the box grow back to exactly the text.
+        text->SetPixelWidth(10);
+        text->Draw();
+        text->InvalidateSide();
+    }
+}
+
+void TfmText::ColourPicked(const QColor& colour)
+{
+    for (TCardText* text : Targets(true)) {
+        text->SetFontColor(BgrOf(colour));
+        text->InvalidateSide();
+    }
+}
+
+void TfmText::BoldClicked(bool on)
+{
+    // With a selection the shown item is one of it; without one the shown item alone.
+    for (TCardText* text : Targets(!selectionCard_)) {
+        text->Bold = on ? 1 : 0;
+        text->InvalidateSide();
+    }
+}
+
+void TfmText::Unsubscribe()
+{
+    if (item_)
+        item_->OnMoved = nullptr;
+}
