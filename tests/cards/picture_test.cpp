@@ -1,6 +1,7 @@
 #include "card/cardside.h"
 #include "card/carimage.h"
 #include "card/ecard.h"
+#include "cards/designer/fmcard.h"
 #include "cards/picture/frmimageex.h"
 #include "cards/picture/frmimgquality.h"
 #include "cards/picture/picturearea.h"
@@ -515,6 +516,52 @@ TEST(PictureScreens, PickerAndQualityInEveryLanguage)
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The designer's own picture dialog: a new logo takes the chosen file's bytes as they are; a
+// refused file leaves the item being edited as it was.
+TEST(DesignerPicture, NewAndReplacedPicturesComeFromThePicker)
+{
+    QTemporaryDir dir;
+    testsupport::ScriptedPrompter prompter;
+    const QByteArray png = Encode(Gradient({80, 40}), "png");
+    const QString good = dir.filePath("logo.png");
+    const QString bad = dir.filePath("note.txt");
+    ASSERT_TRUE(testsupport::WriteFile(good, png));
+    ASSERT_TRUE(testsupport::WriteFile(bad, "not a picture"));
+    TfmCard fm;
+    fm.NewCard();
+    fm.show();
+    prompter.fileAnswers = {good};
+    testsupport::WhenUp<TfrmImageEx>([](TfrmImageEx& d) {
+        d.OpenButton()->click();
+        d.OkButton()->click();
+    });
+    fm.PaletteClick(kKindLogo);
+    TCardSide* side = fm.CurrentCard()->Sides().front();
+    ASSERT_EQ(side->Items().size(), 1u);
+    auto* logo = dynamic_cast<TCarImage*>(side->Items().front());
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->PictureData, png);
+
+    // Editing: the item's picture is shown first; an unsupported file and OK keep it.
+    prompter.fileAnswers = {bad};
+    bool shownFirst = false;
+    testsupport::WhenUp<TfrmImageEx>([&](TfrmImageEx& d) {
+        QTRY_VERIFY(d.Shown());
+        shownFirst = d.PictureBytes() == png;
+        d.OpenButton()->click();
+        d.OkButton()->click();
+    });
+    fm.EditItem(logo);
+    EXPECT_TRUE(shownFirst);
+    EXPECT_EQ(logo->PictureData, png);
+    EXPECT_FALSE(logo->Picture.isNull());
+    EXPECT_EQ(prompter.asked.back().text, LoadCardResText(10110));
 }
 
 }  // namespace
