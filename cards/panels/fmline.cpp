@@ -2,7 +2,6 @@
 
 #include "card/carline.h"
 #include "card/cardvalues.h"
-#include "card/ecard.h"
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/numberedit.h"
 
@@ -40,11 +39,10 @@ TfmLine::~TfmLine()
     Unsubscribe();
 }
 
-void TfmLine::LoadItem(TCardItem* item, TECard* card)
+void TfmLine::LoadItem(TCardItem* item, TECard*)
 {
     Unsubscribe();
     item_ = dynamic_cast<TCarLine*>(item);
-    card_ = card;
     if (!item_)
         return;
     const QSignalBlocker blockGrid(qoColorGrid1_);
@@ -60,7 +58,6 @@ void TfmLine::Reset()
 {
     Unsubscribe();
     item_.clear();
-    card_.clear();
 }
 
 void TfmLine::ItemMoved()

@@ -1,10 +1,8 @@
 #pragma once
 #include "card/carline.h"
-#include "card/ecard.h"
 #include "cards/panels/fmp.h"
 
 #include <QPointer>
-
 
 // The panel of a line: position, thickness and length in millimetres, and its colour. The
 // fields follow the line while it is dragged.
@@ -29,7 +27,6 @@ private:
     void Unsubscribe();
 
     QPointer<TCarLine> item_;
-    QPointer<TECard> card_;
     std::array<TqoNumberEdit*, 4> fields_{};
     TqoColorGrid* qoColorGrid1_;
 };

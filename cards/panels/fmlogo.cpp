@@ -1,7 +1,6 @@
 #include "cards/panels/fmlogo.h"
 
 #include "card/carimage.h"
-#include "card/ecard.h"
 #include "core/text/restext.h"
 #include "shell/controls/controlcolours.h"
 
@@ -41,11 +40,10 @@ TfmLogo::~TfmLogo()
     Unsubscribe();
 }
 
-void TfmLogo::LoadItem(TCardItem* item, TECard* card)
+void TfmLogo::LoadItem(TCardItem* item, TECard*)
 {
     Unsubscribe();
     item_ = dynamic_cast<TCarImage*>(item);
-    card_ = card;
     if (!item_)
         return;
     ItemMoved();
@@ -60,7 +58,6 @@ void TfmLogo::Reset()
 {
     Unsubscribe();
     item_.clear();
-    card_.clear();
 }
 
 void TfmLogo::ItemMoved()

@@ -1,6 +1,5 @@
 #pragma once
 #include "card/carimage.h"
-#include "card/ecard.h"
 #include "cards/panels/fmp.h"
 
 #include <QPointer>
@@ -33,7 +32,6 @@ private:
     void Unsubscribe();
 
     QPointer<TCarImage> item_;
-    QPointer<TECard> card_;
     TGeometryFields fields_{};
     QPushButton* bitBtn1_;
     QPushButton* bitBtn2_;

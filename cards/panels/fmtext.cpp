@@ -83,11 +83,10 @@ void TfmText::FillFonts()
     comboBox1_->setCurrentIndex(-1);
 }
 
-void TfmText::LoadItem(TCardItem* item, TECard* card)
+void TfmText::LoadItem(TCardItem* item, TECard*)
 {
     Unsubscribe();
     item_ = dynamic_cast<TCardText*>(item);
-    card_ = card;
     if (!item_)
         return;
     FillFonts();
@@ -139,7 +138,6 @@ void TfmText::Reset()
 {
     Unsubscribe();
     item_.clear();
-    card_.clear();
     selectionCard_.clear();
 }
 

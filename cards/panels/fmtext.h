@@ -44,7 +44,6 @@ private:
     void Unsubscribe();
 
     QPointer<TCardText> item_;
-    QPointer<TECard> card_;
     // The card whose selection the changes go to; none until a selection is loaded.
     QPointer<TECard> selectionCard_;
     TGeometryFields fields_{};

@@ -89,11 +89,6 @@ QImage OnWhite(const QImage& picture)
     return bitmap;
 }
 
-QByteArray StoreJpeg(const QImage& picture, int quality)
-{
-    return TfrmImgQuality::CompressJpeg(picture, quality);
-}
-
 }  // namespace
 
 TfrmImageEx::TfrmImageEx(QWidget* owner) : QDialog(owner)
@@ -293,7 +288,7 @@ bool TfrmImageEx::Compress(qint64 fileBytes, qint64 cardBytes)
     PaintEmpty();
     if (quality.exec() != 1)
         return false;
-    held_ = StoreJpeg(jpegCopy_, quality.Quality());
+    held_ = TfrmImgQuality::CompressJpeg(jpegCopy_, quality.Quality());
     if (held_.size() + cardBytes > kCardPictureBudget) {
         held_.clear();
         Refuse();
@@ -350,7 +345,7 @@ void TfrmImageEx::Crop()
     const double scale = double(bitmap.width()) / drawn_.width();
     const std::optional<QRect> source = CropSourceRect(selection_, drawn_, scale, bitmap.size());
     if (source) {
-        held_ = StoreJpeg(bitmap.copy(*source), -1);
+        held_ = TfrmImgQuality::CompressJpeg(bitmap.copy(*source), -1);
     } else {
         held_ = *history_.Pop();
     }
