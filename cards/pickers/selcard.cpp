@@ -1,0 +1,322 @@
+#include "cards/pickers/selcard.h"
+
+#include "cards/pickers/selcardlists.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/tabs/pagebar.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/accountcard.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kBackColour{199, 200, 202};
+constexpr QColor kTextColour{62, 58, 57};
+constexpr QColor kFolderSelected{235, 241, 245};
+constexpr QColor kCardSelected{204, 220, 231};
+constexpr QColor kSearchText{128, 128, 128};
+constexpr int kFolderListWidth = 100;
+
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    SetBackgroundColour(w, colour);
+    return w;
+}
+
+QListView* PickList(QWidget* parent, QAbstractItemModel* model, const QColor& selected, int fontPixels)
+{
+    auto* view = new QListView(parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setModel(model);
+    view->setItemDelegate(new TPickRowDelegate(selected, view));
+    view->setUniformItemSizes(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFont(boxlook::YaHei(fontPixels));
+    SetTextColour(view, kTextColour);
+    return view;
+}
+
+}  // namespace
+
+TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(276, 433);
+    setAutoFillBackground(true);
+    SetBackgroundColour(this, kBackColour);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Search: a thin black frame round a white field with the search button at its right.
+    auto* panel9Holder = new QWidget(this);
+    auto* holderRow = new QVBoxLayout(panel9Holder);
+    holderRow->setContentsMargins(3, 6, 6, 0);
+    auto* panel9 = ColourPanel(panel9Holder, Qt::black);
+    panel9->setFixedHeight(29);
+    holderRow->addWidget(panel9);
+    auto* frameRow = new QHBoxLayout(panel9);
+    frameRow->setContentsMargins(1, 1, 1, 1);
+    auto* panel10 = ColourPanel(panel9, Qt::white);
+    frameRow->addWidget(panel10);
+    auto* searchRow = new QHBoxLayout(panel10);
+    searchRow->setContentsMargins(2, 0, 0, 0);
+    searchRow->setSpacing(0);
+    editsearchparam_ = new QLineEdit(panel10);
+    editsearchparam_->setObjectName(QStringLiteral("Editsearchparam"));
+    editsearchparam_->setFrame(false);
+    editsearchparam_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
+    SetTextColour(editsearchparam_, kSearchText);
+    editsearchparam_->setPlaceholderText(LoadResText(377));
+    editsearchparam_->installEventFilter(this);
+    imagesearchbtn_ = new QLabel(panel10);
+    imagesearchbtn_->setObjectName(QStringLiteral("Imagesearchbtn"));
+    imagesearchbtn_->setFixedSize(24, 27);
+    imagesearchbtn_->setAlignment(Qt::AlignCenter);
+    imagesearchbtn_->setCursor(Qt::PointingHandCursor);
+    BindImageButton(imagesearchbtn_, {QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                      QStringLiteral("IDP_PNG_SEARCHDOWN"), QString(), 0});
+    imagesearchbtn_->installEventFilter(this);
+    searchRow->addWidget(editsearchparam_, 1);
+    searchRow->addWidget(imagesearchbtn_);
+    column->addWidget(panel9Holder);
+
+    // Folder caption, select-all and confirm.
+    auto* panel3 = ColourPanel(this, Qt::white);
+    panel3->setFixedHeight(32);
+    panel3->setFont(boxlook::YaHei(13));
+    SetTextColour(panel3, kTextColour);
+    label1_ = new QLabel(LoadResText(563), panel3);
+    label1_->move(7, 5);
+    label1_->adjustSize();
+    label1_->setFixedHeight(22);
+    checkBox1_ = new QCheckBox(LoadResText(126), panel3);
+    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
+    checkBox1_->move(104, 7);
+    checkBox1_->adjustSize();
+    connect(checkBox1_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
+    label2_ = new TButtonLabel(panel3);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setCursor(Qt::PointingHandCursor);
+    label2_->SetMinWidth(68);
+    label2_->SetAutoSizeEx(true);
+    label2_->SetCaption(LoadResText(100));
+    label2_->setFixedSize(std::max(68, label2_->width()), 24);
+    connect(label2_, &TButtonLabel::OnClick, this, [this] { Label2Click(); });
+    auto* panel3Row = new QHBoxLayout(panel3);
+    panel3Row->setContentsMargins(0, 4, 6, 4);
+    panel3Row->addStretch(1);
+    panel3Row->addWidget(label2_);
+    column->addWidget(panel3);
+
+    // Folders and cards.
+    auto* panel4 = ColourPanel(this, kBackColour);
+    auto* lists = new QHBoxLayout(panel4);
+    lists->setContentsMargins(0, 1, 0, 1);
+    lists->setSpacing(1);
+    folders_ = new TFolderListModel(this);
+    cards_ = new TCardPickModel(this);
+    listViewflod_ = PickList(panel4, folders_, kFolderSelected, 12);
+    listViewflod_->setObjectName(QStringLiteral("ListViewflod"));
+    listViewflod_->setFixedWidth(kFolderListWidth);
+    connect(listViewflod_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    ListViewflodSelectItem(current.row());
+            });
+    listView1_ = PickList(panel4, cards_, kCardSelected, 13);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->viewport()->installEventFilter(this);
+    lists->addWidget(listViewflod_);
+    lists->addWidget(listView1_, 1);
+    column->addWidget(panel4, 1);
+
+    auto* panel2 = new QWidget(this);
+    panel2->setFixedHeight(46);
+    auto* barRow = new QHBoxLayout(panel2);
+    barRow->setContentsMargins(6, 0, 6, 0);
+    fmpagebar1_ = new Tfmpagebar(panel2);
+    fmpagebar1_->PageSize = kPageSize;
+    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    barRow->addStretch(1);
+    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    barRow->addStretch(1);
+    column->addWidget(panel2);
+}
+
+TfmSelCard::~TfmSelCard() = default;
+
+bool TfmSelCard::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton)
+            ListView1Click(m->position().toPoint());
+    } else if (obj == imagesearchbtn_ && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && imagesearchbtn_->rect().contains(m->position().toPoint()))
+            ImagesearchbtnClick();
+    } else if (obj == editsearchparam_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ImagesearchbtnClick();
+            return true;
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TfmSelCard::ShowFailure()
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+void TfmSelCard::ShowPages(int pageCount, int page)
+{
+    fmpagebar1_->SetPageCount(pageCount);
+    fmpagebar1_->SetCurrentPage(page);
+}
+
+void TfmSelCard::LoadFolders()
+{
+    {
+        const QSignalBlocker quiet(checkBox1_);
+        checkBox1_->setChecked(false);
+    }
+    folders_->Clear();
+    cards_->Clear();
+
+    FacadeList<tagEnumfoldParam> folds;
+    if (!RunBehindWait(this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }))
+        LastMethodResult = kResultRequestFailed;
+    if (LastMethodResult != 0)
+        ShowFailure();
+    if (!folds)
+        return;
+
+    auto all = std::make_unique<tagEnumfoldParam>();
+    all->foldname = LoadResText(564);
+    for (const auto& f : *folds)
+        all->cardcount += f->cardcount;
+    std::vector<std::unique_ptr<tagEnumfoldParam>> rows;
+    rows.push_back(std::move(all));
+    for (auto& f : *folds)
+        rows.push_back(std::move(f));
+    folders_->SetFolders(std::move(rows));
+    listViewflod_->setCurrentIndex(folders_->index(0));
+}
+
+void TfmSelCard::ListViewflodSelectItem(int row)
+{
+    if (row < 0 || row >= folders_->rowCount())
+        return;
+    foldid_ = folders_->Folder(row).foldid;
+    searchWords_.clear();
+    LoadCards(1);
+}
+
+void TfmSelCard::ImagesearchbtnClick()
+{
+    searchWords_ = editsearchparam_->text().trimmed();
+    LoadCards(1);
+}
+
+void TfmSelCard::PageChanged(int page)
+{
+    searchWords_.clear();
+    LoadCards(page);
+}
+
+void TfmSelCard::SyncChosen()
+{
+    for (int row = 0; row < cards_->rowCount(); ++row) {
+        const tagBrowcard_oParam& card = cards_->Card(row);
+        const auto it = std::find_if(chosen_.begin(), chosen_.end(),
+                                     [&card](const tagSelCardChoice& c) { return c.cardid == card.cardid; });
+        if (cards_->Ticked(row) && it == chosen_.end())
+            chosen_.append({card.cardid, card.name101});
+        else if (!cards_->Ticked(row) && it != chosen_.end())
+            chosen_.erase(it);
+    }
+}
+
+void TfmSelCard::LoadCards(int page)
+{
+    SyncChosen();
+    cards_->Clear();
+
+    int total = 0;
+    FacadeList<tagBrowcard_oParam> list;
+    const QString foldid = foldid_;
+    const QString like = searchWords_;
+    if (!RunBehindWait(this, LoadResText(109), [&list, &total, page, foldid, like] {
+            list = CtrlBrowseCards_o(&total, page, kPageSize, 1, foldid, like, 0);
+        }))
+        LastMethodResult = kResultRequestFailed;
+
+    if (!list || total <= 0) {
+        ShowPages(1, 1);
+    } else {
+        ShowPages(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize, page);
+        std::vector<bool> ticked;
+        for (const auto& card : *list)
+            ticked.push_back(std::any_of(chosen_.begin(), chosen_.end(),
+                                         [&card](const tagSelCardChoice& c) { return c.cardid == card->cardid; }));
+        cards_->SetCards(std::move(*list), ticked);
+    }
+    if (LastMethodResult != 0)
+        ShowFailure();
+}
+
+std::optional<QStringList> TfmSelCard::GetSelectedCards() const
+{
+    if (chosen_.isEmpty())
+        return std::nullopt;
+    QStringList lines;
+    for (const tagSelCardChoice& c : chosen_)
+        lines.append(c.cardid + u'=' + c.name);
+    return lines;
+}
+
+void TfmSelCard::Label2Click()
+{
+    SyncChosen();
+    if (chosen_.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(124), 0);
+        return;
+    }
+    RaiseRequest(1, this);
+}
+
+void TfmSelCard::CheckBox1Click()
+{
+    cards_->TickAll(checkBox1_->isChecked());
+}
+
+void TfmSelCard::ListView1Click(const QPoint& viewportPos)
+{
+    const QModelIndex index = listView1_->indexAt(viewportPos);
+    if (index.isValid())
+        cards_->Toggle(index.row());
+}

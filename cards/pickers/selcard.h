@@ -1,0 +1,89 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class TButtonLabel;
+class TCardPickModel;
+class TFolderListModel;
+class Tfmpagebar;
+
+// A card the user ticked: what a recipient line needs of it, kept by value so that it stays
+// valid after its page is gone.
+struct tagSelCardChoice {
+    QString cardid;
+    QString name;
+};
+
+// Picks cards of the user's collection: the folders at the left, at the right one page of the
+// chosen folder's cards (or of a search) with tick boxes. Ticks are kept across pages,
+// folders and searches until the user confirms; confirming raises OnRequest(1, this).
+class TfmSelCard : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 20;
+
+    explicit TfmSelCard(QWidget* owner = nullptr);
+    ~TfmSelCard() override;
+
+    // Folders, then the first page of all cards. Ticks made on the shown page since its load
+    // are dropped; the cards chosen before stay chosen.
+    void LoadFolders();
+    void LoadCards(int page);
+    // "cardid=name" lines in the order the cards were ticked; none when nothing is chosen.
+    std::optional<QStringList> GetSelectedCards() const;
+    bool HasChosenCards() const { return !chosen_.isEmpty(); }
+
+    void Label2Click();
+    void CheckBox1Click();
+    // Toggles the row under `viewportPos` of the card list; nothing on empty space.
+    void ListView1Click(const QPoint& viewportPos);
+    void ListViewflodSelectItem(int row);
+    void ImagesearchbtnClick();
+    void PageChanged(int page);
+
+    QString FolderId() const { return foldid_; }
+    QString SearchWords() const { return searchWords_; }
+    const QList<tagSelCardChoice>& Chosen() const { return chosen_; }
+
+    QLineEdit* Editsearchparam() const { return editsearchparam_; }
+    QLabel* Imagesearchbtn() const { return imagesearchbtn_; }
+    QCheckBox* CheckBox1() const { return checkBox1_; }
+    TButtonLabel* Label2() const { return label2_; }
+    QListView* ListViewflod() const { return listViewflod_; }
+    QListView* ListView1() const { return listView1_; }
+    TFolderListModel* Folders() const { return folders_; }
+    TCardPickModel* Cards() const { return cards_; }
+    Tfmpagebar* Fmpagebar1() const { return fmpagebar1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void SyncChosen();
+    void ShowFailure();
+    void ShowPages(int pageCount, int page);
+
+    QString foldid_;
+    QList<tagSelCardChoice> chosen_;
+    QString searchWords_;
+
+    QLineEdit* editsearchparam_;
+    QLabel* imagesearchbtn_;
+    QLabel* label1_;
+    QCheckBox* checkBox1_;
+    TButtonLabel* label2_;
+    QListView* listViewflod_;
+    QListView* listView1_;
+    TFolderListModel* folders_;
+    TCardPickModel* cards_;
+    Tfmpagebar* fmpagebar1_;
+};

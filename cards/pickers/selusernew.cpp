@@ -1,0 +1,128 @@
+#include "cards/pickers/selusernew.h"
+
+#include "cards/pickers/selcard.h"
+#include "core/text/restext.h"
+#include "shell/account/adduser.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/tabs/deftabbtn.h"
+
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kLineColour{199, 200, 202};
+
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    SetBackgroundColour(w, colour);
+    return w;
+}
+
+}  // namespace
+
+TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(281, 527);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* panel = new QWidget(this);
+    panel->setFixedHeight(41);
+    auto* strip = new QVBoxLayout(panel);
+    strip->setContentsMargins(10, 0, 0, 0);
+    strip->setSpacing(0);
+    fmDefTabBtn1_ = new TfmDefTabBtn(panel);
+    fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    strip->addWidget(fmDefTabBtn1_, 1);
+    auto* label1 = ColourPanel(this, kLineColour);
+    label1->setFixedHeight(1);
+    column->addWidget(panel);
+    column->addWidget(label1);
+
+    auto* panel4 = ColourPanel(this, kLineColour);
+    auto* frame = new QVBoxLayout(panel4);
+    frame->setContentsMargins(1, 0, 1, 1);
+    pages_ = new QStackedWidget(panel4);
+    frame->addWidget(pages_);
+    panel14_ = ColourPanel(pages_, Qt::white);
+    panel14_->setObjectName(QStringLiteral("Panel14"));
+    auto* addColumn = new QVBoxLayout(panel14_);
+    addColumn->setContentsMargins(0, 0, 0, 0);
+    fmAddUser1_ = new TfmAddUser(panel14_);
+    fmAddUser1_->setFixedHeight(79);
+    addColumn->addWidget(fmAddUser1_);
+    addColumn->addStretch(1);
+    panel3_ = ColourPanel(pages_, Qt::white);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    auto* pickColumn = new QVBoxLayout(panel3_);
+    pickColumn->setContentsMargins(0, 0, 0, 0);
+    pages_->addWidget(panel14_);
+    pages_->addWidget(panel3_);
+    column->addWidget(panel4, 1);
+
+    fmAddUser1_->OnAccountEntered = [this](int kind, const QString& account) { AccountEntered(kind, account); };
+    fmDefTabBtn1_->OnRequest = [this](TFrameRequest& r) { TabChanged(qobject_cast<QWidget*>(r.sender), r.code); };
+    fmDefTabBtn1_->hide();
+    fmDefTabBtn1_->AddTab(LoadResText(760), panel14_);
+    fmDefTabBtn1_->AddTab(LoadResText(761), panel3_);
+    fmDefTabBtn1_->show();
+    fmDefTabBtn1_->SelectTab();
+}
+
+TfmSelUserNew::~TfmSelUserNew() = default;
+
+void TfmSelUserNew::TabChanged(QWidget* page, int index)
+{
+    if (page && pages_->indexOf(page) >= 0)
+        pages_->setCurrentWidget(page);
+    if (index == 0) {
+        if (OnUsers)
+            OnUsers(std::nullopt, -1);
+        return;
+    }
+    if (index != 1)
+        return;
+    if (OnUsers)
+        OnUsers(std::nullopt, -2);
+    if (!fmSelCard_) {
+        fmSelCard_ = new TfmSelCard(panel3_);
+        fmSelCard_->setObjectName(QStringLiteral("fmSelCard"));
+        panel3_->layout()->addWidget(fmSelCard_);
+        fmSelCard_->OnRequest = [this](TFrameRequest& r) { CardsPicked(r); };
+        fmSelCard_->show();
+    }
+    fmSelCard_->LoadFolders();
+}
+
+void TfmSelUserNew::CardsPicked(const TFrameRequest& request)
+{
+    if (request.code != 1 || request.sender != fmSelCard_)
+        return;
+    if (OnUsers)
+        OnUsers(fmSelCard_->GetSelectedCards(), 2);
+}
+
+void TfmSelUserNew::AccountEntered(int kind, const QString& account)
+{
+    if (OnAccount)
+        OnAccount(kind, account);
+}
+
+int TfmSelUserNew::CheckTypedAccount()
+{
+    return fmAddUser1_->CheckAccount();
+}
+
+QString TfmSelUserNew::GetTypedAccount() const
+{
+    return fmAddUser1_->Account();
+}
+
+QWidget* TfmSelUserNew::CurrentPage() const
+{
+    return pages_->currentWidget();
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QStackedWidget;
+class TfmAddUser;
+class TfmDefTabBtn;
+class TfmSelCard;
+
+// Two ways to name recipients: type one account, or tick cards of the collection. The host
+// hears of both: OnUsers(none, -1 / -2) when the typing / picking tab comes up,
+// OnUsers(lines, 2) with the picked "cardid=name" lines (the host keeps them), and
+// OnAccount(kind, account) for an accepted typed account.
+class TfmSelUserNew : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmSelUserNew(QWidget* owner = nullptr);
+    ~TfmSelUserNew() override;
+
+    std::function<void(std::optional<QStringList> lines, int code)> OnUsers;
+    std::function<void(int kind, const QString& account)> OnAccount;
+
+    // 1 valid, -1 refused (its message shown), 0 nothing typed.
+    int CheckTypedAccount();
+    QString GetTypedAccount() const;
+
+    void TabChanged(QWidget* page, int index);
+
+    TfmDefTabBtn* FmDefTabBtn1() const { return fmDefTabBtn1_; }
+    TfmAddUser* FmAddUser1() const { return fmAddUser1_; }
+    // Null until the picking tab was first shown.
+    TfmSelCard* CardPicker() const { return fmSelCard_; }
+    QWidget* AddPage() const { return panel14_; }
+    QWidget* PickPage() const { return panel3_; }
+    QWidget* CurrentPage() const;
+
+private:
+    void CardsPicked(const TFrameRequest& request);
+    void AccountEntered(int kind, const QString& account);
+
+    TfmSelCard* fmSelCard_ = nullptr;
+    TfmDefTabBtn* fmDefTabBtn1_;
+    TfmAddUser* fmAddUser1_;
+    QWidget* panel14_;
+    QWidget* panel3_;
+    QStackedWidget* pages_;
+};

@@ -1,0 +1,271 @@
+#include "cards/pickers/userlistview.h"
+
+#include "core/picture/picture.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QColor kFrameColour{200, 201, 203};
+constexpr QColor kBoxColour{236, 241, 245};
+constexpr QColor kNameColour{78, 138, 175};
+constexpr int kDesignWidth = 340;
+constexpr int kDesignHeight = 35;
+constexpr int kCreationMargin = 6;
+constexpr int kRelayoutMargin = 16;
+constexpr int kOneRowHeight = 35;
+constexpr int kNameLeft = TfmUserListView::kCloseSide + 2;
+
+}  // namespace
+
+int ChipColumns(int width, int margin)
+{
+    return std::max(1, (width - margin) / TfmUserListView::kColumnStep);
+}
+
+// The scroll box's content: paints the chips that meet the exposed area, shows a chip's name
+// as its hint and removes a chip when its close button is clicked.
+class TUserChipCanvas final : public QWidget {
+public:
+    explicit TUserChipCanvas(TfmUserListView* view) : QWidget(nullptr), view_(view)
+    {
+        setMouseTracking(true);
+        setAutoFillBackground(true);
+        SetBackgroundColour(this, kBoxColour);
+        close_ = QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE")));
+    }
+
+    void FitContent()
+    {
+        int right = 0;
+        int bottom = 0;
+        for (int i = 0; i < view_->ChipCount(); ++i) {
+            const QRect r = view_->ChipRect(i);
+            right = std::max(right, r.right() + 1);
+            bottom = std::max(bottom, r.bottom() + 1 + TfmUserListView::kFirstChip.y());
+        }
+        const QSize viewport = view_->ScrollBox1()->viewport()->size();
+        resize(std::max(right, viewport.width()), std::max(bottom, viewport.height()));
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(kNameColour);
+        const QFontMetrics metrics(font());
+        for (int i = 0; i < view_->ChipCount(); ++i) {
+            const QRect chip = view_->ChipRect(i);
+            if (!chip.intersects(e->rect()))
+                continue;
+            const QRect close = view_->CloseRect(i);
+            if (!close_.isNull())
+                p.drawPixmap(close.topLeft() + QPoint((close.width() - close_.width() / close_.devicePixelRatio()) / 2,
+                                                      (close.height() - close_.height() / close_.devicePixelRatio()) / 2),
+                             close_);
+            const QRect name = chip.adjusted(kNameLeft, 0, 0, 0);
+            p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                       metrics.elidedText(view_->Chip(i).name, Qt::ElideRight, name.width()));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const int i = view_->ChipAt(e->position().toPoint());
+        const bool onClose = i >= 0 && view_->CloseRect(i).contains(e->position().toPoint());
+        setCursor(onClose ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return;
+        const QPoint at = e->position().toPoint();
+        const int i = view_->ChipAt(at);
+        if (i >= 0 && view_->CloseRect(i).contains(at))
+            view_->RemoveChip(i);
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const int i = view_->ChipAt(help->pos());
+            if (i >= 0)
+                QToolTip::showText(help->globalPos(), view_->Chip(i).name, this, view_->ChipRect(i));
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    TfmUserListView* view_;
+    QPixmap close_;
+};
+
+TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(kDesignWidth, kDesignHeight);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panel15_ = new QFrame(this);
+    panel15_->setObjectName(QStringLiteral("Panel15"));
+    panel15_->setAutoFillBackground(true);
+    SetBackgroundColour(panel15_, kFrameColour);
+    auto* inner = new QVBoxLayout(panel15_);
+    inner->setContentsMargins(1, 1, 1, 1);
+    scrollBox1_ = new QScrollArea(panel15_);
+    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    canvas_ = new TUserChipCanvas(this);
+    canvas_->setFont(boxlook::YaHei(13));
+    scrollBox1_->setWidget(canvas_);
+    SetBackgroundColour(scrollBox1_->viewport(), kBoxColour);
+    inner->addWidget(scrollBox1_);
+    outer->addWidget(panel15_);
+    panel15_->hide();
+    Columns = ChipColumns(width(), kCreationMargin);
+}
+
+TfmUserListView::~TfmUserListView() = default;
+
+QWidget* TfmUserListView::Canvas() const
+{
+    return canvas_;
+}
+
+QPoint TfmUserListView::PlaceOf(int index) const
+{
+    const int columns = std::max(1, Columns);
+    return {(index % columns) * kColumnStep + kFirstChip.x(), (index / columns) * kRowStep + kFirstChip.y()};
+}
+
+QRect TfmUserListView::ChipRect(int index) const
+{
+    return {chips_[index].at, QSize(kChipWidth, kChipHeight)};
+}
+
+QRect TfmUserListView::CloseRect(int index) const
+{
+    const QRect chip = ChipRect(index);
+    return {chip.left(), chip.top() + (kChipHeight - kCloseSide) / 2, kCloseSide, kCloseSide};
+}
+
+int TfmUserListView::ChipAt(const QPoint& contentPos) const
+{
+    for (int i = 0; i < chips_.size(); ++i)
+        if (ChipRect(i).contains(contentPos))
+            return i;
+    return -1;
+}
+
+void TfmUserListView::ReportHeight(int height)
+{
+    RaiseRequest(height, this);
+}
+
+void TfmUserListView::ContentChanged()
+{
+    canvas_->FitContent();
+}
+
+bool TfmUserListView::ContainsId(const QString& id) const
+{
+    return std::any_of(chips_.begin(), chips_.end(), [&id](const PlacedChip& c) { return c.record.id == id; });
+}
+
+void TfmUserListView::AddUsers(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            continue;
+        tagSendCardTagParam record{line.mid(eq + 1), line.left(eq)};
+        if (!ContainsId(record.id))
+            AddChip(record);
+    }
+    scrollBox1_->verticalScrollBar()->setValue(scrollBox1_->verticalScrollBar()->maximum());
+}
+
+void TfmUserListView::AddChip(const tagSendCardTagParam& record)
+{
+    panel15_->show();
+    const int before = ChipCount();
+    ReportHeight(before / std::max(1, Columns) * kRowStep + kOneRowHeight);
+    scrollBox1_->verticalScrollBar()->setValue(0);
+    chips_.append(PlacedChip{record, PlaceOf(before)});
+    ContentChanged();
+}
+
+void TfmUserListView::RemoveChip(int index)
+{
+    if (index < 0 || index >= chips_.size())
+        return;
+    const int columns = std::max(1, Columns);
+    for (int i = index + 1; i < chips_.size(); ++i) {
+        QPoint& at = chips_[i].at;
+        if (at.x() > kFirstChip.x())
+            at.rx() -= kColumnStep;
+        else
+            at = {columns * kColumnStep - (kColumnStep - kFirstChip.x()), at.y() - kRowStep};
+    }
+    chips_.removeAt(index);
+    ReportHeight(std::max(ChipCount() - 1, 0) / columns * kRowStep + kOneRowHeight);
+    if (chips_.isEmpty())
+        panel15_->hide();
+    ContentChanged();
+}
+
+void TfmUserListView::Relayout()
+{
+    Columns = ChipColumns(width(), kRelayoutMargin);
+    // One row more than needed when the chips fill their last row: hosts size their panel
+    // from this and keep room for the next chip.
+    ReportHeight(ChipCount() / Columns * kRowStep + kOneRowHeight);
+    for (int i = 0; i < chips_.size(); ++i)
+        chips_[i].at = PlaceOf(i);
+    ContentChanged();
+    scrollBox1_->verticalScrollBar()->setValue(0);
+}
+
+void TfmUserListView::Clear()
+{
+    chips_.clear();
+    ReportHeight(kOneRowHeight);
+    ContentChanged();
+}
+
+std::optional<QStringList> TfmUserListView::GetUserIds() const
+{
+    if (chips_.isEmpty())
+        return std::nullopt;
+    QStringList ids;
+    for (const PlacedChip& c : chips_)
+        ids.append(c.record.id);
+    return ids;
+}
+
+QString TfmUserListView::GetUserName(const QString& id) const
+{
+    for (auto it = chips_.rbegin(); it != chips_.rend(); ++it)
+        if (it->record.id == id)
+            return it->record.name;
+    return {};
+}

@@ -1,0 +1,267 @@
+// The card picker against the stand-in: folders and pages, ticks kept across pages and
+// searches, what is sent for a folder or a search, and confirming.
+#include "cards/pickers/selcard.h"
+#include "cards/pickers/selcardlists.h"
+#include "core/base/globals.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/tabs/pagebar.h"
+#include "tests/cards/pickerstandin.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SelCard : public StandinFixture {
+protected:
+    // Shown, so clicks land where a user's would.
+    void Open()
+    {
+        picker.show();
+        picker.OnRequest = [this](TFrameRequest& r) {
+            EXPECT_EQ(r.sender, &picker);
+            confirmed.append(r.code);
+        };
+        picker.LoadFolders();
+    }
+    void ClickRow(int row)
+    {
+        QListView* list = picker.ListView1();
+        const QRect r = list->visualRect(picker.Cards()->index(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    QStringList ShownIds() const
+    {
+        QStringList ids;
+        for (int i = 0; i < picker.Cards()->rowCount(); ++i)
+            ids.append(picker.Cards()->Card(i).cardid);
+        return ids;
+    }
+    QJsonObject LastBrowse() const { return Bodies("browcards_o").last(); }
+
+    testsupport::ScriptedPrompter prompter;
+    TfmSelCard picker;
+    QList<int> confirmed;
+};
+
+TEST_F(SelCard, FoldersComeWithAllCardsFirstAndThePageOfAllCardsLoads)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    ASSERT_EQ(picker.Folders()->rowCount(), 3);
+    EXPECT_EQ(picker.Folders()->Folder(0).foldname, LoadResText(564));
+    EXPECT_EQ(picker.Folders()->Folder(0).foldid, "");
+    EXPECT_EQ(picker.Folders()->Folder(0).cardcount, 45);
+    EXPECT_EQ(picker.Folders()->Folder(2).foldname, QStringLiteral("同事"));
+    EXPECT_EQ(picker.ListViewflod()->currentIndex().row(), 0);
+
+    ASSERT_EQ(Bodies("browcards_o").size(), 1);
+    const QJsonObject sent = LastBrowse();
+    EXPECT_EQ(sent["pageno"].toInt(), 1);
+    EXPECT_EQ(sent["range"].toInt(), 1);
+    EXPECT_EQ(sent["countperpage"].toInt(), 20);
+    EXPECT_EQ(sent["sorttype"].toInt(), 0);
+    EXPECT_FALSE(sent.contains("like"));
+    EXPECT_FALSE(sent.contains("foldid")) << "all cards name no folder";
+    EXPECT_EQ(ShownIds().size(), 20);
+    EXPECT_EQ(ShownIds().first(), "C001");
+    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 3);
+    EXPECT_EQ(picker.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(SelCard, TicksOnTwoPagesBecomeLinesPageByPage)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    ClickRow(3);
+    ClickRow(1);
+    picker.PageChanged(2);
+    EXPECT_EQ(ShownIds().first(), "C021");
+    ClickRow(0);
+    picker.Label2Click();
+    EXPECT_EQ(confirmed, (QList<int>{1}));
+    // A page's ticks join in row order when the page is left.
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C004=Card 004", "C021=Card 021"}));
+
+    // Back on page 1 the ticks show; unticking one there drops it at the next load.
+    picker.PageChanged(1);
+    EXPECT_TRUE(picker.Cards()->Ticked(3));
+    EXPECT_TRUE(picker.Cards()->Ticked(1));
+    EXPECT_FALSE(picker.Cards()->Ticked(0));
+    ClickRow(3);
+    EXPECT_EQ(picker.GetSelectedCards()->size(), 3) << "not before the next load";
+    picker.PageChanged(3);
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C021=Card 021"}));
+    EXPECT_EQ(ShownIds().size(), 5);
+    // Ticking it again puts it last.
+    picker.PageChanged(1);
+    ClickRow(3);
+    picker.Label2Click();
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C021=Card 021", "C004=Card 004"}));
+}
+
+TEST_F(SelCard, UntickingOnConfirmAndClicksOnEmptySpace)
+{
+    SeedCards(standin, 3, 3);
+    Open();
+    ClickRow(0);
+    ClickRow(2);
+    // Below the last row: nothing toggles.
+    const QRect last = picker.ListView1()->visualRect(picker.Cards()->index(2));
+    QTest::mouseClick(picker.ListView1()->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
+    picker.Label2Click();
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C001=Card 001", "C003=Card 003"}));
+    ClickRow(0);
+    picker.Label2Click();
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C003=Card 003"}));
+    EXPECT_EQ(confirmed, (QList<int>{1, 1}));
+}
+
+TEST_F(SelCard, ConfirmingWithNothingTickedAsksForATickAndRaisesNothing)
+{
+    SeedCards(standin, 5, 5);
+    Open();
+    picker.Label2Click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(124));
+    EXPECT_EQ(prompter.asked[0].title, "");
+    EXPECT_TRUE(confirmed.isEmpty());
+    EXPECT_FALSE(picker.GetSelectedCards().has_value());
+    EXPECT_FALSE(picker.HasChosenCards());
+}
+
+TEST_F(SelCard, SearchKeepsTheFolderButSendsOnlyTheWordsAndAPageChangeDropsThem)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    picker.ListViewflod()->setCurrentIndex(picker.Folders()->index(1));
+    EXPECT_EQ(LastBrowse()["foldid"].toString(), "F1");
+    EXPECT_EQ(ShownIds().size(), 20);
+
+    picker.Editsearchparam()->setText(QStringLiteral("  Card 02 "));
+    QTest::keyClick(picker.Editsearchparam(), Qt::Key_Return);
+    EXPECT_EQ(LastBrowse()["like"].toString(), "Card 02");
+    EXPECT_FALSE(LastBrowse().contains("foldid")) << "a search names no folder";
+    EXPECT_EQ(picker.FolderId(), "F1");
+    EXPECT_EQ(ShownIds().size(), 10);  // Card 020 .. Card 029
+    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 1);
+
+    picker.PageChanged(2);
+    EXPECT_FALSE(LastBrowse().contains("like"));
+    EXPECT_EQ(LastBrowse()["foldid"].toString(), "F1");
+    EXPECT_EQ(LastBrowse()["pageno"].toInt(), 2);
+    EXPECT_EQ(ShownIds(), (QStringList{"C021", "C022", "C023", "C024", "C025"}));
+    EXPECT_EQ(picker.SearchWords(), "");
+
+    // Choosing a folder clears a search too.
+    picker.ImagesearchbtnClick();
+    picker.ListViewflod()->setCurrentIndex(picker.Folders()->index(2));
+    EXPECT_FALSE(LastBrowse().contains("like"));
+    EXPECT_EQ(LastBrowse()["foldid"].toString(), "F2");
+}
+
+TEST_F(SelCard, PageCountFollowsTheTotal)
+{
+    const std::pair<int, int> cases[] = {{41, 3}, {40, 2}, {21, 2}, {20, 1}, {19, 1}, {1, 1}, {0, 1}};
+    for (const auto& [total, pages] : cases) {
+        SeedCards(standin, total, total);
+        TfmSelCard p;
+        p.LoadFolders();
+        EXPECT_EQ(p.Fmpagebar1()->PageCount(), pages) << total;
+        EXPECT_EQ(p.Fmpagebar1()->CurrentPage(), 1) << total;
+        EXPECT_EQ(p.Cards()->rowCount(), std::min(total, 20)) << total;
+    }
+}
+
+TEST_F(SelCard, SelectAllTicksOnlyTheShownPage)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    QTest::mouseClick(picker.CheckBox1(), Qt::LeftButton, {}, QPoint(5, picker.CheckBox1()->height() / 2));
+    ASSERT_TRUE(picker.CheckBox1()->isChecked());
+    for (int i = 0; i < picker.Cards()->rowCount(); ++i)
+        EXPECT_TRUE(picker.Cards()->Ticked(i)) << i;
+    picker.PageChanged(2);
+    for (int i = 0; i < picker.Cards()->rowCount(); ++i)
+        EXPECT_FALSE(picker.Cards()->Ticked(i)) << i;
+    picker.Label2Click();
+    EXPECT_EQ(picker.GetSelectedCards()->size(), 20);
+    EXPECT_EQ(picker.GetSelectedCards()->first(), "C001=Card 001");
+}
+
+TEST_F(SelCard, ReloadingFoldersDropsUnsyncedTicksAndKeepsChosenCards)
+{
+    SeedCards(standin, 45, 25);
+    Open();
+    ClickRow(0);
+    picker.PageChanged(2);
+    ClickRow(0);  // C021, never synced
+    picker.LoadFolders();
+    EXPECT_FALSE(picker.CheckBox1()->isChecked());
+    picker.Label2Click();
+    EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C001=Card 001"}));
+    EXPECT_EQ(Requests("enumfold").size(), 2);
+}
+
+TEST_F(SelCard, FailedLoadsShowTheErrorAndLeaveTheListsEmpty)
+{
+    SeedCards(standin, 45, 25);
+    standin.Script("enumfold", R"({"returnCode": -1402})");
+    Open();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1402));
+    EXPECT_EQ(picker.Folders()->rowCount(), 0);
+    EXPECT_EQ(picker.Cards()->rowCount(), 0);
+    EXPECT_TRUE(Requests("browcards_o").isEmpty());
+
+    picker.LoadFolders();
+    standin.Script("browcards_o", R"({"returnCode": -1401})");
+    picker.PageChanged(2);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1401));
+    EXPECT_EQ(picker.Cards()->rowCount(), 0);
+    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 1);
+
+    UseUnreachableService();
+    picker.LoadFolders();
+    ASSERT_EQ(prompter.asked.size(), 3u);
+    EXPECT_EQ(prompter.asked[2].text, LoadResText(451));
+}
+
+TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
+{
+    SeedCards(standin, 45, 25);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmSelCard p;
+        p.show();
+        p.LoadFolders();
+        p.Cards()->SetTicked(1, true);
+        p.ListView1()->setCurrentIndex(p.Cards()->index(2));
+        const QImage shot = testsupport::Screenshot(p, QStringLiteral("selcard_%1").arg(language));
+        ASSERT_EQ(shot.size(), QSize(276, 433));
+        const QRect row1 = p.ListView1()->visualRect(p.Cards()->index(1)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+        const QRect row0 = p.ListView1()->visualRect(p.Cards()->index(0)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+        EXPECT_EQ(row1.height(), 34);
+        // The ticked box differs from the empty one; the selected row has its fill.
+        const QRect box1(row1.left() + 2, row1.top() + 11, 14, 14);
+        const QRect box0(row0.left() + 2, row0.top() + 11, 14, 14);
+        EXPECT_NE(shot.copy(box1), shot.copy(box0)) << language.toStdString();
+        const QRect row2 = row1.translated(0, row1.height());
+        EXPECT_GT(testsupport::ColourShare(shot, row2, QColor(204, 220, 231)), 0.5) << language.toStdString();
+        // The folder captions and the confirm caption fit.
+        EXPECT_LE(p.CheckBox1()->geometry().right(), p.Label2()->geometry().left()) << language.toStdString();
+    }
+}
+
+}  // namespace
