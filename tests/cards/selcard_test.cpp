@@ -3,6 +3,7 @@
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
 #include "core/base/globals.h"
+#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/controls/buttonlabel.h"
@@ -236,6 +237,20 @@ TEST_F(SelCard, FailedLoadsShowTheErrorAndLeaveTheListsEmpty)
     picker.LoadFolders();
     ASSERT_EQ(prompter.asked.size(), 3u);
     EXPECT_EQ(prompter.asked[2].text, LoadResText(451));
+}
+
+TEST_F(SelCard, AnExpiredSessionAsksForTheLoginAfterItsMessage)
+{
+    SeedCards(standin, 5, 5);
+    int prompts = 0;
+    SetReloginPrompt([&prompts] { ++prompts; });
+    standin.Admin("expire");
+    Open();
+    SetReloginPrompt({});
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-903));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(picker.Folders()->rowCount(), 0);
 }
 
 TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
