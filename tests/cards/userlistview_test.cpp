@@ -3,7 +3,10 @@
 #include "cards/pickers/userlistview.h"
 #include "tests/common/screenshot.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
@@ -181,6 +184,20 @@ TEST(UserListView, ClickOnTheCloseButtonRemovesOnlyThatChip)
     QTest::mouseClick(canvas, Qt::LeftButton, {}, v.view.CloseRect(1).center());
     EXPECT_EQ(v.view.GetUserIds(), (QStringList{"u0", "u2"}));
     EXPECT_EQ(v.view.ChipRect(1).topLeft(), QPoint(186, 3));
+}
+
+TEST(UserListView, AChipsHintIsItsWholeName)
+{
+    ChipView v(400);
+    v.view.show();
+    const QString name = QStringLiteral("Anna Lindqvist-Karlsson of Stockholm");
+    v.view.AddUsers({"a=" + name, "b=Ben"});
+    QWidget* canvas = v.view.Canvas();
+    const QPoint at = v.view.ChipRect(0).center();
+    QHelpEvent help(QEvent::ToolTip, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &help);
+    EXPECT_EQ(QToolTip::text(), name);
+    QToolTip::hideText();
 }
 
 TEST(UserListView, ChipsArePaintedWithNameAndCloseButton)
