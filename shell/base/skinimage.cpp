@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
-bool LoadPngResource(QLabel* image, const QString& name)
+QPixmap SkinPixmap(const QString& name)
 {
     InitSkinResources();
     // Pictures with words differ by language: the key names the locale the load would pick.
@@ -17,10 +17,18 @@ bool LoadPngResource(QLabel* image, const QString& name)
     if (!QPixmapCache::find(key, &pixmap)) {
         if (name.isEmpty() || !pixmap.load(QStringLiteral(":/skin/%1.png").arg(name), "png")) {
             WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
-            return false;
+            return {};
         }
         QPixmapCache::insert(key, pixmap);
     }
+    return pixmap;
+}
+
+bool LoadPngResource(QLabel* image, const QString& name)
+{
+    const QPixmap pixmap = SkinPixmap(name);
+    if (pixmap.isNull())
+        return false;
     image->setPixmap(pixmap);
     image->setProperty("skinName", name);
     return true;

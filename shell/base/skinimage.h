@@ -2,6 +2,10 @@
 #include <QString>
 
 class QLabel;
+class QPixmap;
+
+// The skin picture `name` ("IDP_PNG_PLAY"); a null pixmap, logged, when there is none.
+QPixmap SkinPixmap(const QString& name);
 
 // Shows the skin picture `name` ("IDB_PNG_FRESHON") in `image` and remembers the name in the
 // image's "skinName" property. A missing picture is logged and leaves the image as it was.
