@@ -32,11 +32,6 @@ int TVoiceRecord::Open()
         return 0;
     }
     converter_ = format == kVoiceFormat ? nullptr : std::make_unique<TVoicePcmConverter>(format);
-    if (!writer_.Create(path_)) {
-        WriteLog(QStringLiteral("voice: cannot write %1").arg(path_));
-        input_.reset();
-        return 0;
-    }
     filling_.clear();
     stopping_ = false;
     return 1;
@@ -46,7 +41,16 @@ int TVoiceRecord::Start()
 {
     if (!input_ || stopping_)
         return 1;
-    return input_->Start([this](QByteArrayView samples) { Take(samples); }) ? 0 : 1;
+    if (!input_->Start([this](QByteArrayView samples) { Take(samples); }))
+        return 1;
+    // Made only now: a device that does not start leaves an earlier recording as it was.
+    // Samples arrive from the event loop, so none comes before the file is there.
+    if (!writer_.Create(path_)) {
+        WriteLog(QStringLiteral("voice: cannot write %1").arg(path_));
+        Stop();
+        return 1;
+    }
+    return 0;
 }
 
 void TVoiceRecord::Stop()

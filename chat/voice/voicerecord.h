@@ -29,9 +29,10 @@ public:
     TVoiceRecord(const TVoiceRecord&) = delete;
     TVoiceRecord& operator=(const TVoiceRecord&) = delete;
 
-    // 1 ready; 0 when there is no input device or the WAV file cannot be made.
+    // 1 ready; 0 when there is no input device.
     int Open();
-    // 0 when recording has started, else 1.
+    // 0 when recording has started into a new WAV file; 1 when the device does not start
+    // (the file is then untouched) or the file cannot be made.
     int Start();
     // Ends the recording; buffers that arrive afterwards are dropped.
     void Stop();

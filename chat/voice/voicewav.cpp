@@ -28,13 +28,6 @@ quint32 Le32(const char* p)
     return qFromLittleEndian<quint32>(p);
 }
 
-bool WriteAt(QFile& file, qint64 at, quint32 value)
-{
-    char c[4];
-    qToLittleEndian(value, c);
-    return file.seek(at) && file.write(c, 4) == 4;
-}
-
 std::optional<VoicePcmFormat::Sample> SampleOf(quint16 tag, quint16 bits)
 {
     constexpr quint16 kPcm = 1;
@@ -76,8 +69,9 @@ bool TVoiceWavWriter::Create(const QString& path)
     file_.close();
     file_.setFileName(path);
     total_ = 0;
-    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate) && file_.write(VoiceWavHeader(0)) == kVoiceWavHeaderSize &&
-           file_.flush();
+    // Unbuffered: each write below is one system call, and nothing waits in a buffer.
+    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered) &&
+           file_.write(VoiceWavHeader(0)) == kVoiceWavHeaderSize;
 }
 
 bool TVoiceWavWriter::Append(const char* samples, qsizetype bytes)
@@ -88,7 +82,9 @@ bool TVoiceWavWriter::Append(const char* samples, qsizetype bytes)
     if (!file_.seek(kVoiceWavHeaderSize + total_) || file_.write(samples, bytes) != bytes)
         return false;
     total_ += bytes;
-    return WriteAt(file_, 4, quint32(total_ + 40)) && WriteAt(file_, 44, quint32(total_)) && file_.flush();
+    // The header from the RIFF size on, both sizes in one write.
+    const QByteArray header = VoiceWavHeader(quint32(total_)).mid(4);
+    return file_.seek(4) && file_.write(header) == header.size();
 }
 
 std::optional<VoiceWav> ReadVoiceWav(const QString& path, qint64 limit)

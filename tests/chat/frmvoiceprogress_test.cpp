@@ -268,16 +268,22 @@ TEST_F(VoiceProgressTest, NoInputDeviceTellsAndStaysUsable)
     EXPECT_EQ(LookOf(dialog), kRecording);
 }
 
-TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNoInputEither)
+TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
 {
     VoicePcmFormat format;
     if (TQtVoiceDevices().NewInput()->Open(format))
         GTEST_SKIP() << "this machine has a sound input";
-    SetVoiceDevices(nullptr);
     TfrmVoiceProgress dialog;
+    Record(dialog, 1.0);
+    SetVoiceDevices(nullptr);
     dialog.PanelImage1Click();
     EXPECT_EQ(Told(), QStringList{LoadResText(706)});
-    EXPECT_EQ(LookOf(dialog), kIdle);
+    EXPECT_EQ(LookOf(dialog), kRecorded);
+    dialog.PanelImage3Click();
+    EXPECT_EQ(Told(), (QStringList{LoadResText(706), LoadResText(706)}));
+    EXPECT_EQ(LookOf(dialog), kRecorded);
+    EXPECT_EQ(voicetest::PythonWave(dialog.WavPath()), (voicetest::WavFacts{8000, 1, 16, 7 * 1024}))
+        << "the failed start left the recording as it was";
     SetVoiceDevices(&devices);
 }
 

@@ -204,13 +204,17 @@ TEST_F(VoiceRecordTest, DeviceAndFileFailures)
 
     devices.haveInput = true;
     devices.inputStarts = false;
+    ASSERT_TRUE(testsupport::WriteFile(Path(), "an earlier recording"));
     TVoiceRecord noStart(Path(), window.Id());
     EXPECT_EQ(noStart.Open(), 1);
     EXPECT_EQ(noStart.Start(), 1);
+    EXPECT_EQ(testsupport::ReadFile(Path()), "an earlier recording");
 
     devices.inputStarts = true;
     TVoiceRecord noFile(dir.filePath("missing/rec.wav"), window.Id());
-    EXPECT_EQ(noFile.Open(), 0);
+    EXPECT_EQ(noFile.Open(), 1);
+    EXPECT_EQ(noFile.Start(), 1);
+    EXPECT_EQ(devices.inputsStopped, 1) << "the device is released";
     EXPECT_NE(noFile.Serial(), noStart.Serial());
 }
 
