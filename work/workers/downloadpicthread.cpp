@@ -84,6 +84,17 @@ QSize PreviewSize(int w, int h)
     return {w, h};
 }
 
+bool WritePreviewGif(const QImage& picture, const QString& path)
+{
+    QImage preview(PreviewSize(picture.width(), picture.height()), QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    QPainter painter(&preview);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(preview.rect(), picture);
+    painter.end();
+    return WriteGifFile(preview, path);
+}
+
 TDownloadPicThread::TDownloadPicThread(WinId chatBox, QString resid, int start, int length, LoadTicket ticket)
     : chatBox_(chatBox), resid_(std::move(resid)), start_(start), length_(length), ticket_(std::move(ticket))
 {
@@ -106,13 +117,7 @@ void TDownloadPicThread::Execute()
     tagDownloadedPicture result{resid_, start_, length_, {}, {}};
     if (!picture.isNull() && KeepAs(*data, base + ext)) {
         result.picturePath = base + ext;
-        QImage preview(PreviewSize(picture.width(), picture.height()), QImage::Format_RGB32);
-        preview.fill(Qt::white);
-        QPainter painter(&preview);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(preview.rect(), picture);
-        painter.end();
-        if (WriteGifFile(preview, base + QStringLiteral("_1.gif")))
+        if (WritePreviewGif(picture, base + QStringLiteral("_1.gif")))
             result.previewPath = base + QStringLiteral("_1.gif");
     }
 

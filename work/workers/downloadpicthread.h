@@ -3,6 +3,7 @@
 #include "core/winmsg/workerthread.h"
 #include "work/workers/loadgeneration.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -19,6 +20,8 @@ struct tagDownloadedPicture {
 
 // The preview size of a w x h picture: the longer side cut to 100, the other in proportion.
 QSize PreviewSize(int w, int h);
+// Writes the GIF preview of `picture` (PreviewSize, smoothly scaled onto white) to `path`.
+bool WritePreviewGif(const QImage& picture, const QString& path);
 
 // Downloads one chat picture (start it with StartDownload), stores it and its GIF preview in
 // g_DataFolder + "chatimg/" under the file name of its resource id, records the path in the

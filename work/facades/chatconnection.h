@@ -1,0 +1,42 @@
+#pragma once
+// The chat windows' way to the message connection: chat boxes, the history viewer and the
+// send-to-many frame go through here, never to the connection itself.
+#include "message/chatjson.h"
+#include "message/conn/pendingtcpmsgs.h"
+#include "message/conn/tcpconnstate.h"
+#include "message/history/historyquery.h"
+#include "work/threadbase.h"
+
+#include <memory>
+
+// The connection's shared state, installed once at start-up by whoever owns the connection
+// control; null (the default) means there is no connection to send on.
+void SetChatConnState(std::shared_ptr<TTcpConnState> state);
+std::shared_ptr<TTcpConnState> ChatConnState();
+
+// Starts sending one message: the record joins the list of messages waiting for their answer
+// and a send thread writes its frame of `sendKind` (0-5), then posts `messageNumber` (1037
+// unless told otherwise) to `replyWindow`; the answer comes to the record's window as 1025.
+// False, with nothing started and the record's status set to "not written", when no
+// connection state is installed.
+bool StartChatSend(const TcpSendMsgRecord& record, int sendKind, WinId replyWindow,
+                   int messageNumber = winmsg::chatwnd::WM_TCPMSG_WRITTEN);
+// Takes exactly this record out of the waiting list (a window that gives up on it); false when
+// an answer, a failure or the expiry took it first.
+bool TakeChatSend(const TcpSendMsgRecord& record);
+
+// One page of a conversation's history on a connection of its own, as an operation thread a
+// wait box can run. The rows are in the record once the thread ended and the answer was whole.
+class TChatHistoryThread final : public TThreadBase {
+public:
+    explicit TChatHistoryThread(std::shared_ptr<tagHistoryQueryParam> query);
+    // True once the whole answer arrived (read after the thread's report).
+    bool Answered() const { return answered_; }
+
+protected:
+    void Execute() override;
+
+private:
+    std::shared_ptr<tagHistoryQueryParam> query_;
+    std::atomic<bool> answered_{false};
+};
