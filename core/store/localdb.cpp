@@ -57,8 +57,9 @@ constexpr const char* kSchema[] = {
     "create index tbmsgattach_fsChatid on tbmsgattach (fsChatid)",
     "create index tbmsgattach_fsResid on tbmsgattach (fsResid)",
 
-    "create table tbsystemmsg (fsID TEXT NOT NULL PRIMARY KEY, fsLocalUserid TEXT,"
-    " fsType INTEGER DEFAULT 0, fsUserid TEXT, fsTime INTEGER, fsStatus INTEGER DEFAULT 0)",
+    // Parenthesised: clang takes some joined literals in a list for a forgotten comma.
+    ("create table tbsystemmsg (fsID TEXT NOT NULL PRIMARY KEY, fsLocalUserid TEXT,"
+     " fsType INTEGER DEFAULT 0, fsUserid TEXT, fsTime INTEGER, fsStatus INTEGER DEFAULT 0)"),
     "create index tbsystemmsg_fsLocalUserid on tbsystemmsg (fsLocalUserid)",
     "create index tbsystemmsg_fsuserid on tbsystemmsg (fsUserid)",
 };
@@ -83,8 +84,9 @@ constexpr const char* kOrderSchema[] = {
     " or coalesce((select fsChatdate from %1 where fsListID=new.fsListID and fsChatsn>new.fsChatsn"
     " order by fsChatsn asc, fsChatdate asc limit 1) < new.fsChatdate, 0))"
     " begin insert or ignore into tbmixedorder values (new.fsListID); end",
-    "create trigger %1_reorder after update of fsListID, fsChatsn, fsChatdate on %1"
-    " begin insert or ignore into tbmixedorder values (new.fsListID); end",
+    // Parenthesised for clang, as above.
+    ("create trigger %1_reorder after update of fsListID, fsChatsn, fsChatdate on %1"
+     " begin insert or ignore into tbmixedorder values (new.fsListID); end"),
 };
 
 constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
