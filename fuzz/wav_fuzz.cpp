@@ -11,10 +11,21 @@
 
 #include "tools/wav2amr/wavreader.h"
 
+namespace {
+// The reader takes a path, as the tool does: one file per process.
+const std::string& ScratchPath()
+{
+    static const std::string path = "/tmp/wav_fuzz_" + std::to_string(::getpid()) + ".wav";
+    return path;
+}
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // The reader takes a path, as the tool does.
-    static const std::string path = "/tmp/wav_fuzz_" + std::to_string(::getpid()) + ".wav";
+    const std::string& path = ScratchPath();
+    // Registered after the path exists, so it runs before the path is destroyed.
+    static const bool removedAtExit = std::atexit([] { std::remove(ScratchPath().c_str()); }) == 0;
+    (void)removedAtExit;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         abort();
