@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -87,6 +89,25 @@ void AppendString(std::string& out, const char* begin, const char* end) {
     out += '"';
 }
 
+// `text` with each ill-formed sequence replaced by U+FFFD, as AppendString writes it.
+std::string WellFormedUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* const last = reinterpret_cast<const unsigned char*>(text.data() + text.size());
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text.data()); p != last;) {
+        int bad = 0;
+        const int length = *p < 0x80 ? 1 : Utf8SequenceLength(p, last, bad);
+        if (length) {
+            out.append(reinterpret_cast<const char*>(p), length);
+            p += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            p += bad;
+        }
+    }
+    return out;
+}
+
 template <typename T>
 void AppendNumber(std::string& out, T value) {
     char buf[32];
@@ -131,27 +152,40 @@ void AppendValue(std::string& out, const Json::Value& v) {
         break;
     }
     case Json::objectValue: {
-        // Sorted here rather than trusting the container's order: the wire order is
-        // unsigned byte order, which std::string comparison gives.
-        std::vector<Json::ValueConstIterator> members;
+        // Sorted by the key as written rather than trusting the container's order: the wire
+        // order is unsigned byte order, which std::string comparison gives. Ill-formed keys
+        // are written with U+FFFD, so two keys can become one; a reader keeps only one of
+        // them, and which one differs between readers: the key that was well-formed (else the
+        // lowest in byte order) is written, the others are left out.
+        struct Member {
+            std::string key;
+            bool repaired;
+            std::string_view original;
+            Json::ValueConstIterator it;
+        };
+        std::vector<Member> members;
         members.reserve(v.size());
-        for (auto it = v.begin(); it != v.end(); ++it) members.push_back(it);
-        auto keyOf = [](const Json::ValueConstIterator& it) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
             const char* e = nullptr;
             const char* b = it.memberName(&e);
-            return std::string_view(b, e - b);
-        };
-        std::sort(members.begin(), members.end(),
-                  [&](const auto& a, const auto& b) { return keyOf(a) < keyOf(b); });
+            const std::string_view original(b, e - b);
+            std::string key = WellFormedUtf8(original);
+            const bool repaired = key != original;
+            members.push_back({std::move(key), repaired, original, it});
+        }
+        std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+            return std::tie(a.key, a.repaired, a.original) < std::tie(b.key, b.repaired, b.original);
+        });
         out += '{';
-        bool first = true;
-        for (const auto& it : members) {
-            if (!first) out += ',';
-            first = false;
-            std::string_view key = keyOf(it);
-            AppendString(out, key.data(), key.data() + key.size());
+        const std::string* previous = nullptr;
+        for (const auto& m : members) {
+            if (previous && *previous == m.key)
+                continue;
+            if (previous) out += ',';
+            previous = &m.key;
+            AppendString(out, m.key.data(), m.key.data() + m.key.size());
             out += ':';
-            AppendValue(out, *it);
+            AppendValue(out, *m.it);
         }
         out += '}';
         break;

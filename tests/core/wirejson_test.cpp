@@ -149,6 +149,63 @@ TEST(WireJsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters) {
     EXPECT_EQ(WriteWireJson(key), "{\"\xEF\xBF\xBDk\":1}\n") << "keys too";
 }
 
+// Keys that are not UTF-8 are written repaired, so the order and uniqueness that count are
+// those of the written keys: Python's strict reader must meet each key once and in byte order,
+// and writing again what was read gives the same bytes.
+const char* const kPythonKeys = R"PY(
+import json, sys
+def members(pairs):
+    keys = [k for k, _ in pairs]
+    if len(set(keys)) != len(keys): raise ValueError("duplicate key")
+    if keys != sorted(keys, key=lambda k: k.encode("utf-8")): raise ValueError("out of order")
+    return dict(pairs)
+for line in sys.stdin.read().split("\n"):
+    if not line: continue
+    try:
+        json.loads(bytes.fromhex(line).decode("utf-8"), object_pairs_hook=members)
+        print("ok")
+    except ValueError as e:
+        print(e)
+)PY";
+
+Json::Value Object(std::initializer_list<std::pair<std::string, Json::Value>> members) {
+    Json::Value v(Json::objectValue);
+    for (const auto& [key, value] : members) v[key] = value;
+    return v;
+}
+
+TEST(WireJsonWriter, RepairedKeysStayUniqueAndInOrder) {
+    const struct {
+        const char* name;
+        Json::Value value;
+        std::string written;
+    } cases[] = {
+        {"repair changes the order", Object({{"\x8Eize", 1}, {"\xD1" "esid", 2}, {"a", 3}}),
+         "{\"a\":3,\"\xEF\xBF\xBD" "esid\":2,\"\xEF\xBF\xBDize\":1}\n"},
+        {"two keys become one: the lower in byte order stays", Object({{"\x81", 1}, {"\x80", 2}}),
+         "{\"\xEF\xBF\xBD\":2}\n"},
+        {"a well-formed key stays over one repaired into it", Object({{"\x80", 1}, {"\xEF\xBF\xBD", 2}}),
+         "{\"\xEF\xBF\xBD\":2}\n"},
+        {"nested object", Object({{"n", Object({{"\xFF", 1}, {"\xFE", 2}})}}),
+         "{\"n\":{\"\xEF\xBF\xBD\":2}}\n"},
+    };
+    QByteArray input;
+    for (const auto& c : cases) {
+        const std::string written = WriteWireJson(c.value);
+        EXPECT_EQ(written, c.written) << c.name;
+        Json::Value read;
+        ASSERT_TRUE(ParseJson(written, &read)) << c.name;
+        EXPECT_EQ(WriteWireJson(read), written) << c.name;
+        input += QByteArray::fromStdString(written).toHex() + "\n";
+    }
+    const auto r = testsupport::Run(testsupport::Python3(), {"-c", kPythonKeys}, input);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i].trimmed(), "ok") << cases[i].name;
+}
+
 TEST(JsonParseSafety, BadTextsNeverThrow) {
     Json::Value v;
     EXPECT_FALSE(ParseJson("{", &v));
