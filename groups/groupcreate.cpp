@@ -1,0 +1,158 @@
+#include "groups/groupcreate.h"
+
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/grouplogo.h"
+#include "groups/groupoptions.h"
+#include "groups/grouptext.h"
+#include "groups/placeholdertext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 831;
+constexpr int kHeight = 600;
+constexpr int kBarHeight = 41;
+constexpr int kLabelWidth = 85;
+const QColor kSurround{208, 228, 237};
+const QColor kFrame{186, 186, 186};
+
+// An edit inside a 1-pixel grey frame, the edit itself without a border.
+QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
+{
+    auto* frame = new QFrame(parent);
+    frame->setGeometry(at);
+    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
+                             .arg(kFrame.red()).arg(kFrame.green()).arg(kFrame.blue()));
+    frame->setObjectName(QStringLiteral("EditFrame"));
+    edit->setParent(frame);
+    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
+    return frame;
+}
+
+QLabel* Caption(QWidget* parent, int text, const QRect& at)
+{
+    auto* label = new QLabel(LoadResText(text), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setGeometry(at);
+    label->setContentsMargins(0, 10, 0, 0);
+    label->setWordWrap(true);
+    return label;
+}
+
+}  // namespace
+
+TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kWidth, kHeight);
+    setFont(boxlook::YaHei(13));
+    auto* content = new QWidget(this);
+    content->setGeometry(rect());
+    boxlook::Paint(content, kSurround);
+    auto* work = new QWidget(content);
+    work->setGeometry(0, 0, kWidth, kHeight - kBarHeight - 1);
+    boxlook::Paint(work, Qt::white);
+
+    Caption(work, 435, QRect(40 - 30, 38, kLabelWidth + 30, 41));
+    richEdit1_ = new QLineEdit;
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setFrame(false);
+    Framed(work, richEdit1_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
+    Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
+    richEdit2_ = new QTextEdit;
+    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
+    richEdit2_->setAcceptRichText(false);
+    richEdit2_->setFrameStyle(QFrame::NoFrame);
+    Framed(work, richEdit2_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
+    namePlaceholder_ = new TPlaceholderText(richEdit1_, LoadResText(631));
+    remarkPlaceholder_ = new TPlaceholderText(richEdit2_, LoadResText(759));
+
+    imageLogo_ = new QLabel(work);
+    imageLogo_->setObjectName(QStringLiteral("Image_logo"));
+    imageLogo_->setGeometry(680, 38, 100, 100);
+    imageLogo_->setAlignment(Qt::AlignCenter);
+    ShowDefaultGroupLogo(imageLogo_);
+    buttonLabel2_ = new TButtonLabel(work);
+    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
+    buttonLabel2_->SetCaption(LoadResText(139));
+    buttonLabel2_->setGeometry(670, 146, 120, 26);
+    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel2Click);
+
+    options_ = new TGroupOptionsPanel(work);
+    options_->setGeometry(40, 190, kWidth - 2 * 40, 330);
+
+    auto* bar = new QWidget(content);
+    bar->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
+    boxlook::Paint(bar, kSurround);
+    buttonLabel1_ = new TButtonLabel(bar);
+    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
+    buttonLabel1_->SetCaption(LoadResText(100));
+    buttonLabel1_->setGeometry((kWidth - 90) / 2, (kBarHeight - 28) / 2, 90, 28);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel1Click);
+
+    setWindowTitle(LoadResText(426));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmGroupCreate::~TfrmGroupCreate() = default;
+
+bool TfrmGroupCreate::SetLogo(const QByteArray& bytes)
+{
+    logo_.clear();
+    const auto accepted = AcceptGroupLogo(this, imageLogo_, bytes);
+    if (accepted)
+        logo_ = *accepted;
+    return accepted.has_value();
+}
+
+void TfrmGroupCreate::ButtonLabel2Click()
+{
+    if (const auto picture = ChooseGroupPicture(this))
+        SetLogo(*picture);
+}
+
+void TfrmGroupCreate::ButtonLabel1Click()
+{
+    const QString name = TrimBlanksAndControls(richEdit1_->text());
+    if (name.isEmpty() || name == namePlaceholder_->Hint()) {
+        ShowInfoBox(this, QString(), LoadResText(631), 0);
+        richEdit1_->setFocus();
+        return;
+    }
+    auto record = std::make_shared<tagCreateGroup>();
+    record->groupname = name;
+    record->groupremark = WireText(remarkPlaceholder_->Text());
+    const tagGroupOptions options = options_->Values();
+    record->memtype = options.memtype;
+    record->addmode = options.addmode;
+    record->cansearch = options.cansearch;
+    record->grouplogo = QString::fromLatin1(Base64Encode(logo_));
+    record->grouptype = 0;
+    record->inviteauth = options.inviteauth;
+    record->memvisual = options.memvisual;
+    record->autoex = options.autoex;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kCreate, record);
+    WaitBoxRun run;
+    run.text = LoadResText(110);
+    if (RunOperation(thread, run) && record->result) {
+        ShowInfoBox(this, QString(), LoadResText(146), 0);
+        created_ = 1;
+        done(1);
+        return;
+    }
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}

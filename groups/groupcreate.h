@@ -1,0 +1,47 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class TButtonLabel;
+class TGroupOptionsPanel;
+class TPlaceholderText;
+
+// Creates an ordinary group with the user's default card: name, description, logo, options and
+// organisation form. Created() tells the caller, after the dialog has closed, whether the
+// service created the group.
+class TfrmGroupCreate final : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmGroupCreate(QWidget* owner = nullptr);
+    ~TfrmGroupCreate() override;
+
+    int Created() const { return created_; }
+    // Takes a chosen picture as the logo: refused when too large or not a picture the dialog
+    // can show. Returns whether it became the logo.
+    bool SetLogo(const QByteArray& bytes);
+    const QByteArray& Logo() const { return logo_; }
+
+    QLineEdit* RichEdit1() const { return richEdit1_; }
+    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLabel* ImageLogo() const { return imageLogo_; }
+    TGroupOptionsPanel* Options() const { return options_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+
+private:
+    void ButtonLabel1Click();
+    void ButtonLabel2Click();
+
+    int created_ = 0;
+    QByteArray logo_;
+    QLineEdit* richEdit1_;
+    QTextEdit* richEdit2_;
+    TPlaceholderText* namePlaceholder_;
+    TPlaceholderText* remarkPlaceholder_;
+    QLabel* imageLogo_;
+    TGroupOptionsPanel* options_;
+    TButtonLabel* buttonLabel1_;
+    TButtonLabel* buttonLabel2_;
+};

@@ -1,0 +1,48 @@
+#include "groups/placeholdertext.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+const QColor kHint{153, 153, 153};
+}
+
+TPlaceholderText::TPlaceholderText(QWidget* edit, const QString& hint) : QObject(edit), edit_(edit), hint_(hint)
+{
+    edit_->installEventFilter(this);
+    SetEditText(hint_, true);
+}
+
+QString TPlaceholderText::Text() const
+{
+    const QString text = EditText();
+    return text == hint_ ? QString() : text;
+}
+
+bool TPlaceholderText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::FocusIn && EditText() == hint_)
+        SetEditText(QString(), false);
+    else if (watched == edit_ && event->type() == QEvent::FocusOut && EditText().isEmpty())
+        SetEditText(hint_, true);
+    return QObject::eventFilter(watched, event);
+}
+
+QString TPlaceholderText::EditText() const
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(edit_))
+        return line->text();
+    return static_cast<const QTextEdit*>(edit_)->toPlainText();
+}
+
+void TPlaceholderText::SetEditText(const QString& text, bool grey)
+{
+    QPalette p = edit_->palette();
+    p.setColor(QPalette::Text, grey ? kHint : QColor(Qt::black));
+    edit_->setPalette(p);
+    if (auto* line = qobject_cast<QLineEdit*>(edit_))
+        line->setText(text);
+    else
+        static_cast<QTextEdit*>(edit_)->setPlainText(text);
+}
