@@ -2,7 +2,6 @@
 
 #include "message/conn/tdmothertcp.h"
 #include "message/pushes/recvstore.h"
-#include "shell/areas/windowids.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/templatedoc.h"
 
@@ -28,7 +27,12 @@ std::unique_ptr<TdmOtherTcp> CreateMessageConnection()
     };
     lookups.cardPhoto = [](const QString& id) { return CtrlGetPhoto(id, 1); };
     auto store = std::make_shared<TTcpRecvStore>(std::move(lookups));
-    store->Pushes().SetMainWindow(MainWindowId());
     tcp->State()->SetRecvStore(store);
     return tcp;
+}
+
+void SetPushesMainWindow(TdmOtherTcp& tcp, WinId mainWindow)
+{
+    if (auto store = std::dynamic_pointer_cast<TTcpRecvStore>(tcp.State()->RecvStore()))
+        store->Pushes().SetMainWindow(mainWindow);
 }

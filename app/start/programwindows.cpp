@@ -9,17 +9,54 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTimer>
+
+// The start window's link to a main window that may not exist yet.
+class TProgramWindows::MainWindowLink final : public IMainWindowLink {
+public:
+    explicit MainWindowLink(TProgramWindows& windows) : w_(windows) {}
+    QWidget* Window() override { return &w_.MainWindow(); }
+    void SetUserName(const QString& text) override { w_.MainWindow().SetUserName(text); }
+    void ShowArea(int area, int flags) override { w_.MainWindow().ShowArea(area, flags); }
+    void OpenFirstUnread() override { w_.MainWindow().OpenFirstUnread(); }
+    void ShowExchangeRequests() override { w_.MainWindow().ShowExchangeRequests(); }
+    void OnAreaEvent(int kind, bool sound, const QString& text) override
+    {
+        w_.MainWindow().OnAreaEvent(kind, sound, text);
+    }
+    // A main window not made yet has no areas to free or leave.
+    void FreeAreas() override
+    {
+        if (w_.mainWindow_)
+            w_.mainWindow_->FreeAreas();
+    }
+    void ClearCurrentArea() override
+    {
+        if (w_.mainWindow_)
+            w_.mainWindow_->ClearCurrentArea();
+    }
+    void StartMsgBoxThread() override { w_.MainWindow().StartMsgBoxThread(); }
+    void OpenCardFile(const QString& path) override { w_.MainWindow().OpenCardFile(path); }
+    void PlayNotice() override { w_.MainWindow().PlayNotice(); }
+
+private:
+    TProgramWindows& w_;
+};
 
 TProgramWindows::TProgramWindows(Options options)
-    : tcp_(CreateMessageConnection()), connection_(*tcp_)
+    : tcp_(CreateMessageConnection()), connection_(*tcp_), languages_(options.languageList),
+      mainLink_(std::make_unique<MainWindowLink>(*this))
 {
     SetMessageConnection(&connection_);
     SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;
     parts.tray = std::move(options.tray);
-    parts.runLogin = RunLoginDialog;
-    parts.mainWindow = &mainWindow_;
-    parts.languageList = options.languageList;
+    parts.runLogin = [this](QWidget* owner, const QString& account, const QString& password, int flag) {
+        MainWindow();
+        return RunLoginDialog(owner, account, password, flag);
+    };
+    parts.mainWindow = mainLink_.get();
+    parts.languageList = std::move(options.languageList);
     parts.makeRegistration = MakeRegistrationPanel;
     parts.makeRecovery = MakeRecoveryPanel;
     parts.startConnection = [this](WinId window) { tcp_->StartTcpMsgService(window); };
@@ -32,15 +69,7 @@ TProgramWindows::TProgramWindows(Options options)
     };
     parts.quit = std::move(options.quit);
     funcs_ = std::make_unique<TfrmFuncsWindow>(std::move(parts));
-
-    TMainWindowHooks hooks;
-    hooks.languages = std::move(options.languageList);
-    TfrmFuncsWindow* funcs = funcs_.get();
-    hooks.onLanguage = [funcs](int languageId) { funcs->OnLanguageClick(languageId); };
-    hooks.onExit = [funcs] { funcs->popmnuexitClick(); };
-    hooks.onChangeAccount = [funcs] { funcs->mnuchangeaccountClick(); };
-    hooks.hasSystemTray = [funcs] { return funcs->HasTray(); };
-    mainWindow_.SetHooks(std::move(hooks));
+    QTimer::singleShot(0, funcs_.get(), [this] { MainWindow(); });
 }
 
 TProgramWindows::~TProgramWindows()
@@ -48,4 +77,21 @@ TProgramWindows::~TProgramWindows()
     funcs_.reset();
     SetReloginPrompt(nullptr);
     SetMessageConnection(nullptr);
+}
+
+TfrmMainWindow& TProgramWindows::MainWindow()
+{
+    if (mainWindow_)
+        return *mainWindow_;
+    mainWindow_ = std::make_unique<TfrmMainWindow>();
+    // Pushes for the areas go to it from the receive thread, which starts only after a login.
+    SetPushesMainWindow(*tcp_, mainWindow_->Id());
+    TMainWindowHooks hooks;
+    hooks.languages = languages_;
+    hooks.onLanguage = [this](int languageId) { funcs_->OnLanguageClick(languageId); };
+    hooks.onExit = [this] { funcs_->popmnuexitClick(); };
+    hooks.onChangeAccount = [this] { funcs_->mnuchangeaccountClick(); };
+    hooks.hasSystemTray = [this] { return funcs_->HasTray(); };
+    mainWindow_->SetHooks(std::move(hooks));
+    return *mainWindow_;
 }

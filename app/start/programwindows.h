@@ -11,9 +11,13 @@
 
 class TdmOtherTcp;
 
-// The program's windows once the data module is up, wired to each other: the main window, the
-// message connection, the re-login prompt and the start window with everything it calls.
-// main() makes one; tests make one with a fake tray to drive the program in-process.
+// The program's windows once the data module is up, wired to each other: the message
+// connection, the re-login prompt, the start window with everything it calls and the main
+// window. main() makes one; tests make one with a fake tray to drive the program in-process.
+//
+// The main window is not needed to show the start window: it is made when the event loop has
+// first been idle after start-up, or earlier on first use (a login, which posts to its id and
+// starts the threads that do, or anything the start window asks of it).
 class TProgramWindows {
 public:
     struct Options {
@@ -30,12 +34,17 @@ public:
     TProgramWindows& operator=(const TProgramWindows&) = delete;
 
     TfrmFuncsWindow& StartWindow() { return *funcs_; }
-    TfrmMainWindow& MainWindow() { return mainWindow_; }
+    // Made here when it does not exist yet.
+    TfrmMainWindow& MainWindow();
+    bool MainWindowMade() const { return mainWindow_ != nullptr; }
 
 private:
-    // Made first and hidden: the connection and the update threads address it by its id.
-    TfrmMainWindow mainWindow_;
+    class MainWindowLink;
+
     std::unique_ptr<TdmOtherTcp> tcp_;
     TTcpMessageConnection connection_;
+    std::optional<QStringList> languages_;
+    std::unique_ptr<TfrmMainWindow> mainWindow_;
+    std::unique_ptr<MainWindowLink> mainLink_;
     std::unique_ptr<TfrmFuncsWindow> funcs_;
 };

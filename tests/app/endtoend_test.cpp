@@ -161,6 +161,14 @@ protected:
     std::unique_ptr<TProgramWindows> program_;
 };
 
+TEST_F(ProgramEndToEnd, TheMainWindowIsMadeOnceTheStartWindowHasShown)
+{
+    EXPECT_FALSE(program_->MainWindowMade());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Start()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
+    EXPECT_FALSE(Main().isVisible());
+}
+
 TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
 {
     LogInFromTheLink();
