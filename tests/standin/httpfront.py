@@ -7,6 +7,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import methods
+from methods import cardseed
 from state import Script
 
 MAX_BODY = 64 * 1024 * 1024
@@ -136,6 +137,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send_json(sorted(st.auth_codes))
             if what == "data":
                 return self.send_json(st.data.get(arg.get("key"), None))
+            if what == "seedcollection":
+                return self.send_json({"count": cardseed.seed(st, arg.get("count", 250))})
             if what == "setdata":
                 st.data[arg["key"]] = arg.get("value")
                 return self.send_json({})

@@ -31,6 +31,8 @@ def main():
     ap.add_argument("--tcp-port", type=int, help="also serve the message protocol on this port (0: free)")
     ap.add_argument("--port-file", help="write the listening ports here when ready")
     ap.add_argument("--no-demo", action="store_true", help="start without the demo account")
+    ap.add_argument("--seed-collection", type=int, default=0, metavar="N",
+                    help="give the demo account a collection of N more cards, folders and logos")
     ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args()
 
@@ -39,6 +41,9 @@ def main():
     if not args.no_demo:
         state.add_account("demo", "demo123", "演示用户", userid="10001", userno=10001,
                           mobile="13800000000", email="demo@example.com")
+        if args.seed_collection:
+            from methods import cardseed
+            cardseed.seed(state, args.seed_collection)
 
     http = make_http_server(state, args.host, args.port, args.base)
     if args.tls_cert:
