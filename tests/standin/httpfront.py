@@ -74,7 +74,7 @@ class Handler(BaseHTTPRequestHandler):
         st = self.state
         with st.lock:
             st.requests.append({"path": path, "body": body.decode("utf-8", "replace"), "cookie": sid,
-                                "headers": dict(self.headers.items())})
+                                "headers": dict(self.headers.items()), "time": time.time()})
             script = st.take_script(path)
         if script is not None and self.scripted(script):
             return

@@ -1,7 +1,8 @@
 """A large collection for the demo account, seeded on request (--seed-collection N or the
 admin control "seedcollection"): N cards S0001.. received newest first, folders F1 "客户",
 F2 "同事" and F3 "交换的名片" (type 10), e-mail addresses on every third card, card XML
-that the card reader takes on every fifth, a PNG logo on every other card and a PNG photo
+that the card reader takes on every fifth (a picture card's on 245 and 250), the default
+card C10001 with its name and company, a PNG logo on every other card and a PNG photo
 for every user id. Cards 1-100 come from other users (source 1), 101-240 were entered by
 the user (source 11); 241 on are picture cards (cardtype 0x10) of source 100 and 300.
 """
@@ -37,8 +38,17 @@ def card_xml(name, company):
             + item(102, company, 20) + "</S></C>")
 
 
+def picture_card_xml(name):
+    """A picture card: one side, its picture and the name field placed over it."""
+    return ('<?xml version="1.0" encoding="utf-8"?><C><S><NO>1</NO><G>'
+            + base64.b64encode(png(90, 140, 200, 64)).decode()
+            + "</G><P><h>550</h><w>900</w></P><I><TP>101</TP><T>" + escape(name)
+            + "</T><P><x>100</x><y>50</y><w>400</w><h>60</h></P></I></S></C>")
+
+
 def seed(state, count):
     s = store(state)
+    s["cards"]["C10001"]["carddata"] = card_xml("演示用户", "演示公司")
     folds = s["folds"].setdefault("10001", [])
     for foldid, name, kind in (("F2", "同事", 0), ("F3", "交换的名片", 10)):
         if not any(f["foldid"] == foldid for f in folds):
@@ -59,7 +69,7 @@ def seed(state, count):
         card = _card(cardid, owner, name, name, company, source=source, cardtype=0x10 if picture else 0,
                      logo=logo, lasttime=T0 + n)
         if n % 5 == 0:
-            card["carddata"] = card_xml(name, company)
+            card["carddata"] = picture_card_xml(name) if picture else card_xml(name, company)
         s["cards"][cardid] = card
         if owner:
             photos[("userid", owner)] = (base64.b64encode(png(200, 80 + n % 150, 60)).decode(), T0)
