@@ -1,0 +1,112 @@
+#include "cards/collection/cardrowdelegate.h"
+
+#include "card/cardvalues.h"
+#include "cards/collection/cardlistmodel.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int kTimeRightGap = 20;
+constexpr int kTextGap = 4;
+const QColor kGridColour(222, 226, 231);
+const QString kDots = QStringLiteral("...");
+}  // namespace
+
+const QColor TCardRowDelegate::kSelectedColour = ColorFromBgr(15195340);
+const QColor TCardRowDelegate::kListColour = ColorFromBgr(16118251);
+const QColor TCardRowDelegate::kTextColour = ColorFromBgr(3750462);
+const QColor TCardRowDelegate::kCompanyColour = ColorFromBgr(9934742);
+
+TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont())
+{
+}
+
+QFont TCardRowDelegate::NameFont()
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(10);
+    return f;
+}
+
+QFont TCardRowDelegate::SmallFont()
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(8);
+    return f;
+}
+
+QString TCardRowDelegate::Ellipsize(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // The longest prefix that fits with the dots; advance grows with the prefix.
+    int lo = 0;
+    int hi = int(text.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid) + kDots) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo > 0 && text.at(lo - 1).isHighSurrogate())
+        --lo;
+    return text.left(lo) + kDots;
+}
+
+QSize TCardRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), kRowHeight};
+}
+
+void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= model_.Count())
+        return;
+    const TCardRow& row = model_.Row(index.row());
+    const tagBrowcard_oParam& e = *row.entry;
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, (option.state & QStyle::State_Selected) ? kSelectedColour : kListColour);
+    p->setPen(kGridColour);
+    p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+
+    int x = 12;
+    if (look_.checkBoxes) {
+        const QImage& tick = row.checked ? look_.ticked : look_.unticked;
+        p->drawImage(r.left() + 15, r.top() + (r.height() - tick.height()) / 2, tick);
+        x += 14;
+    }
+    const QImage& thumb = row.thumbnail.isNull() ? look_.defaultThumbnail : row.thumbnail;
+    p->drawImage(r.left() + x + 2, r.top() + (r.height() - 52) / 2, thumb);
+    x += 52;
+
+    const QFontMetrics small(smallFont_);
+    int timeWidth = 0;
+    if (look_.listMode == 3 && !e.timetext.isEmpty()) {
+        timeWidth = small.horizontalAdvance(e.timetext);
+        p->setFont(smallFont_);
+        p->setPen(kTextColour);
+        p->drawText(r.right() + 1 - kTimeRightGap - timeWidth, r.top() + 11 + small.ascent(), e.timetext);
+    }
+
+    // The name is measured with the font it is drawn in, and kept clear of the time.
+    const QFontMetrics name(nameFont_);
+    const int textLeft = r.left() + x + kTextGap;
+    const int reserved = timeWidth > 0 ? timeWidth + kTimeRightGap + kTextGap : kTextGap;
+    const int nameWidth = r.right() + 1 - textLeft - reserved;
+    p->setFont(nameFont_);
+    p->setPen(kTextColour);
+    p->drawText(textLeft, r.top() + 10 + name.ascent(), Ellipsize(e.name101, name, nameWidth));
+
+    const int companyTop = r.top() + 12 + name.height();
+    p->setFont(smallFont_);
+    p->setPen(kCompanyColour);
+    p->drawText(textLeft, companyTop + small.ascent(), Ellipsize(e.company102, small, r.right() + 1 - textLeft - kTextGap));
+
+    if (e.changed > 0 && !look_.newMark.isNull())
+        p->drawImage(r.right() + 1 - 30, r.top() + 10 + small.height(), look_.newMark);
+    p->restore();
+}

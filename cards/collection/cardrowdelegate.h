@@ -1,0 +1,44 @@
+#pragma once
+#include <QImage>
+#include <QStyledItemDelegate>
+
+class QFontMetrics;
+class TCardListModel;
+
+// What the card rows are painted with, owned by the collection page.
+struct TCardRowLook {
+    int listMode = 0;         // 3: the receive time is shown
+    bool checkBoxes = false;  // multi-select mode
+    QImage defaultThumbnail;
+    QImage newMark;
+    QImage unticked;
+    QImage ticked;
+};
+
+// Paints a card row: background, tick, thumbnail, time, name, company and the new-card mark.
+class TCardRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 58;
+    static const QColor kSelectedColour;  // RGB(204,220,231)
+    static const QColor kListColour;      // RGB(235,241,245)
+    static const QColor kTextColour;      // RGB(62,58,57)
+    static const QColor kCompanyColour;   // RGB(150,151,151)
+
+    TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // `text` shortened from its end until it and "..." fit `width` in `metrics`; the text as it
+    // is when it fits. A surrogate pair is never split.
+    static QString Ellipsize(const QString& text, const QFontMetrics& metrics, int width);
+    static QFont NameFont();
+    static QFont SmallFont();
+
+private:
+    const TCardListModel& model_;
+    const TCardRowLook& look_;
+    QFont nameFont_;
+    QFont smallFont_;
+};
