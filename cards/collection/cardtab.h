@@ -1,0 +1,38 @@
+#pragma once
+#include "records/cardrecords.h"
+#include "shell/base/framebase.h"
+
+#include <memory>
+
+class TfmDefTabBtn;
+class TfmRemark;
+class TfmViewCardDetail;
+
+// The right half of the collection page: the tabs "名片" (the card) and "备注" (its remarks).
+// It keeps the card id and a share of the entry's remark list, never the row itself.
+class TfmcardTab final : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmcardTab(QWidget* owner = nullptr);
+    ~TfmcardTab() override;
+
+    // Shows the entry's card (picture cards converted for the view; the entry keeps its data)
+    // and its remarks. The chosen tab stays.
+    void ShowCard(const tagBrowcard_oParam& entry, const QString& cardId);
+
+    QString CardId() const { return cardId_; }
+    // The card XML handed to the view; empty when it was cleared.
+    QString ShownXml() const { return shownXml_; }
+    int TabIndex() const { return tabIndex_; }
+    TfmDefTabBtn* TabStrip() const { return fmDefTabBtn1_; }
+    TfmRemark* Remark() const { return fmRemark1_; }
+    TfmViewCardDetail* CardView() const { return fmViewCardDetail1_; }
+
+private:
+    QString cardId_;
+    QString shownXml_;
+    int tabIndex_ = 0;
+    TfmDefTabBtn* fmDefTabBtn1_;
+    TfmRemark* fmRemark1_;
+    TfmViewCardDetail* fmViewCardDetail1_;
+};

@@ -1,0 +1,177 @@
+#include "cards/collection/remark.h"
+
+#include "cards/collection/remarkhtml.h"
+#include "card/cardvalues.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/company.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kEnterTextHint = 381;
+constexpr int kSubmittingText = 110;
+constexpr int kLoadingText = 109;
+constexpr int kDoneText = 146;
+
+// Shows the page and nothing else: no links followed, no pictures or style sheets fetched,
+// no context menu.
+class TRemarkBrowser final : public QTextBrowser {
+public:
+    explicit TRemarkBrowser(QWidget* parent) : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+}  // namespace
+
+TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmRemark"));
+    resize(307, 244);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    browser_ = new TRemarkBrowser(this);
+    layout->addWidget(browser_, 1);
+
+    auto* panel1 = new QFrame(this);
+    panel1->setFixedHeight(65);
+    panel1->setAutoFillBackground(true);
+    QPalette pal = panel1->palette();
+    pal.setColor(QPalette::Window, ColorFromBgr(16118251));
+    panel1->setPalette(pal);
+    auto* row = new QHBoxLayout(panel1);
+    row->setContentsMargins(6, 6, 0, 6);
+    row->setSpacing(0);
+    memo1_ = new QPlainTextEdit(panel1);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(12);
+    memo1_->setFont(f);
+    pal = memo1_->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    memo1_->setPalette(pal);
+    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { LimitMemo(); });
+    row->addWidget(memo1_, 1);
+    auto* panel2 = new QWidget(panel1);
+    panel2->setFixedWidth(62);
+    image1_ = new QLabel(panel2);
+    image1_->setGeometry(6, 4, 40, 40);
+    image1_->setAlignment(Qt::AlignCenter);
+    image1_->setCursor(Qt::PointingHandCursor);
+    image1_->installEventFilter(this);
+    row->addWidget(panel2);
+    layout->addWidget(panel1);
+    setAutoFillBackground(true);
+
+    SetupTexts();
+    ShowEmpty();
+}
+
+TfmRemark::~TfmRemark() = default;
+
+void TfmRemark::SetupTexts()
+{
+    memo1_->setPlaceholderText(LoadResText(kEnterTextHint));
+    memo1_->setToolTip(LoadResText(kEnterTextHint));
+    image1_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_REMARK_ADDREMARK.png")));
+}
+
+void TfmRemark::ShowEmpty()
+{
+    ShowHtml(BuildRemarkHtml(nullptr));
+}
+
+void TfmRemark::ShowRemarks(std::shared_ptr<RemarkList> remarks, const QString& cardId, const QString& companyId,
+                            const QString& departmentId)
+{
+    remarks_ = std::move(remarks);
+    CardId = cardId;
+    CompanyId = companyId;
+    DepartmentId = departmentId;
+    ShowHtml(BuildRemarkHtml(remarks_.get()));
+}
+
+void TfmRemark::ShowHtml(const QString& html)
+{
+    browser_->setHtml(html);
+}
+
+void TfmRemark::LimitMemo()
+{
+    const QString text = memo1_->toPlainText();
+    if (text.size() <= kMaxRemarkLength)
+        return;
+    int keep = kMaxRemarkLength;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep;
+    QTextCursor cursor = memo1_->textCursor();
+    const int position = std::min<int>(cursor.position(), keep);
+    const QSignalBlocker block(memo1_);
+    memo1_->setPlainText(text.left(keep));
+    cursor = memo1_->textCursor();
+    cursor.setPosition(position);
+    memo1_->setTextCursor(cursor);
+}
+
+void TfmRemark::Image1Click()
+{
+    const QString text = memo1_->toPlainText().trimmed();
+    if (text.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kEnterTextHint), 0);
+        memo1_->setFocus();
+        return;
+    }
+    // The waits below run the event loop, where the host may show another card: the request
+    // and its answer belong to the card and list of this click.
+    const QString cardId = CardId;
+    const QString companyId = CompanyId;
+    const QString departmentId = DepartmentId;
+    const std::shared_ptr<RemarkList> hostList = remarks_;
+    QString remarkId;
+    RunBehindWait(this, LoadResText(kSubmittingText),
+                  [&] { remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), departmentId); });
+    if (remarkId.isEmpty()) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    memo1_->clear();
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    FacadeList<tagViewCardRemarknewParam> list;
+    RunBehindWait(this, LoadResText(kLoadingText), [&] {
+        int total = 0;
+        list = CtrlViewCardRemarknew(&total, 0, 0, cardId, companyId);
+    });
+    RemarkList fresh;
+    if (list)
+        for (const auto& r : *list)
+            fresh.append(*r);
+    if (list && hostList)
+        *hostList = fresh;
+    if (CardId == cardId)
+        ShowHtml(BuildRemarkHtml(list ? &fresh : nullptr));
+}
+
+bool TfmRemark::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        Image1Click();
+        return true;
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include "records/companyrecords.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QTextBrowser;
+
+// The remarks of one card as a read-only page, and a memo to add one. The host hands over its
+// remark list (shared, so the list outlives a host that lets the card go during a wait); after
+// a remark was added the frame refills that list with the service's new one.
+class TfmRemark final : public TfmBaseP {
+    Q_OBJECT
+public:
+    using RemarkList = QList<tagViewCardRemarknewParam>;
+    static constexpr int kMaxRemarkLength = 200;
+
+    explicit TfmRemark(QWidget* owner = nullptr);
+    ~TfmRemark() override;
+
+    void ShowRemarks(std::shared_ptr<RemarkList> remarks, const QString& cardId, const QString& companyId,
+                     const QString& departmentId);
+    void ShowHtml(const QString& html);
+    // Adds the memo's text as a remark of the card shown and shows the card's new remarks.
+    void Image1Click();
+
+    QString CardId;
+    QString CompanyId;
+    QString DepartmentId;
+    const std::shared_ptr<RemarkList>& Remarks() const { return remarks_; }
+
+    QTextBrowser* Browser() const { return browser_; }
+    QPlainTextEdit* Memo() const { return memo1_; }
+    QLabel* AddButton() const { return image1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void SetupTexts();
+    void ShowEmpty();
+    void LimitMemo();
+
+    std::shared_ptr<RemarkList> remarks_;
+    QTextBrowser* browser_;
+    QPlainTextEdit* memo1_;
+    QLabel* image1_;
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "records/companyrecords.h"
+
+#include <QList>
+#include <QString>
+
+// The remark page of a card: one header line (time and writer) and one block per remark, in
+// list order. Writers and texts come from other users: they are escaped, then their line
+// breaks (CR LF, LF or CR) become "<br/>". A null list gives the page without remarks.
+QString BuildRemarkHtml(const QList<tagViewCardRemarknewParam>* remarks);

@@ -1,0 +1,181 @@
+// The remark page and the card tab.
+#include "cards/collection/cardtab.h"
+#include "cards/collection/remark.h"
+#include "cards/collection/remarkhtml.h"
+#include "core/base/timeutil.h"
+#include "core/text/restext.h"
+#include "shell/tabs/deftabbtn.h"
+#include "tests/cards/collectionfixture.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The page as Python's html.parser sees it: one line per start tag ("<tag"), end tag ("</tag")
+// and text ("T" + the text), and the style sheet as "S" + its text.
+QStringList ParseHtml(const QString& html)
+{
+    static const char* script = R"(
+import sys
+from html.parser import HTMLParser
+class P(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.out = []
+        self.style = False
+    def handle_starttag(self, tag, attrs):
+        self.out.append("<" + tag)
+        self.style = tag == "style"
+    def handle_endtag(self, tag):
+        self.out.append("</" + tag)
+        self.style = False
+    def handle_data(self, data):
+        self.out.append(("S" if self.style else "T") + data.replace("\n", "\\n"))
+p = P()
+p.feed(sys.stdin.buffer.read().decode("utf-8"))
+sys.stdout.buffer.write("\n".join(p.out).encode("utf-8"))
+)";
+    const auto r = testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(script)},
+                                    html.toUtf8());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return QString::fromUtf8(r.out).split(QLatin1Char('\n'));
+}
+
+tagViewCardRemarknewParam Remark(const QString& text, const QString& writer, std::int64_t time = 1700000000000)
+{
+    tagViewCardRemarknewParam r;
+    r.remark = text;
+    r.record101 = writer;
+    r.recordtime = time;
+    return r;
+}
+
+TEST(RemarkHtml, StyleSheetAndEscapedTexts)
+{
+    const QList<tagViewCardRemarknewParam> remarks{
+        Remark(QStringLiteral("<script>alert(1)</script> & <b>bold</b>"), QStringLiteral("<b>Eve</b>")),
+        Remark(QStringLiteral("一\r\n二\n三\r四"), QString()),
+    };
+    const QString html = BuildRemarkHtml(&remarks);
+    EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    const QStringList parsed = ParseHtml(html);
+
+    EXPECT_FALSE(parsed.contains(QStringLiteral("<script")));
+    EXPECT_FALSE(parsed.contains(QStringLiteral("<b")));
+    EXPECT_TRUE(parsed.contains(QStringLiteral("T<script>alert(1)</script> & <b>bold</b>")));
+    EXPECT_TRUE(parsed.contains(QStringLiteral("T<b>Eve</b>")));
+    EXPECT_EQ(parsed.count(QStringLiteral("<br")), 3) << "CR LF, LF and CR each one break";
+    EXPECT_EQ(parsed.count(QStringLiteral("<hr")), 2);
+    EXPECT_EQ(parsed.count(QStringLiteral("<span")), 1) << "no writer, no name span";
+
+    const QString css = QStringLiteral(
+        "Sbody{margin:0;padding:0;font-size:12px;background-color:#FFFFFF;}"
+        "#div1{margin:10px;margin-left:22px;margin-bottom:5px;height:20px;line-height:20px;color:#595959;}"
+        "#div2{margin:10px;margin-top:0px;border:0px solid #7F7F7F;background-color:white;padding-left:12px;"
+        "line-height:20px;color:black;font-family:微软雅黑;}"
+        "#span1{padding-left:12px;color:#3e3a39;font-family:微软雅黑;}");
+    EXPECT_TRUE(parsed.contains(css));
+    const QString time = UnixMsToDateTime(1700000000000).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(parsed.contains(QStringLiteral("T") + time + QStringLiteral("\u00a0\u00a0")));
+    EXPECT_TRUE(parsed.contains(QStringLiteral("T") + time)) << "no writer: the time alone";
+}
+
+TEST(RemarkHtml, NullListHasNoRemarks)
+{
+    const QStringList parsed = ParseHtml(BuildRemarkHtml(nullptr));
+    EXPECT_FALSE(parsed.contains(QStringLiteral("<div")));
+    EXPECT_TRUE(parsed.contains(QStringLiteral("<body")));
+}
+
+TEST(Remark, MemoTakes200CharactersWithoutSplittingAPair)
+{
+    TfmRemark frame;
+    frame.Memo()->setPlainText(QString(250, QLatin1Char('a')));
+    EXPECT_EQ(frame.Memo()->toPlainText().size(), 200);
+    frame.Memo()->setPlainText(QString(199, QLatin1Char('a')) + QStringLiteral("\U0001F600\U0001F600"));
+    EXPECT_EQ(frame.Memo()->toPlainText(), QString(199, QLatin1Char('a')));
+    frame.Memo()->clear();
+    frame.Memo()->insertPlainText(QString(198, QLatin1Char('b')));
+    frame.Memo()->insertPlainText(QStringLiteral("xyz"));
+    EXPECT_EQ(frame.Memo()->toPlainText(), QString(198, QLatin1Char('b')) + QStringLiteral("xy"));
+}
+
+TEST(Remark, BrowserFetchesNothingAndFollowsNothing)
+{
+    TfmRemark frame;
+    EXPECT_FALSE(frame.Browser()->openLinks());
+    EXPECT_FALSE(frame.Browser()->openExternalLinks());
+    EXPECT_EQ(frame.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+    QTemporaryDir dir;
+    testsupport::WriteFile(dir.filePath("x.png"), "png");
+    EXPECT_FALSE(frame.Browser()->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.filePath("x.png"))).isValid());
+}
+
+class RemarkAdding : public CollectionFixture {};
+
+TEST_F(RemarkAdding, EmptyFailedAndSuccessfulAdds)
+{
+    TfmRemark frame;
+    auto host = std::make_shared<QList<tagViewCardRemarknewParam>>();
+    host->append(Remark(QStringLiteral("旧的"), QStringLiteral("某人")));
+    frame.ShowRemarks(host, QStringLiteral("S0007"), QString(), QString());
+
+    frame.Memo()->setPlainText(QStringLiteral("   "));
+    frame.Image1Click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, QStringLiteral("请输入内容"));
+    EXPECT_TRUE(Bodies("addcardremarknew").isEmpty());
+
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addcardremarknew"}, {"reply", QJsonObject{{"returnCode", -1}}}}));
+    frame.Memo()->setPlainText(QStringLiteral("第一行\n第二行"));
+    frame.Image1Click();
+    EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("第一行\n第二行")) << "a failed add keeps the memo";
+    ASSERT_EQ(host->size(), 1);
+
+    frame.Image1Click();
+    const QList<QJsonObject> sent = Bodies("addcardremarknew");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1]["pcardid"].toString(), QStringLiteral("S0007"));
+    EXPECT_EQ(sent[1]["remark"].toString(), QStringLiteral("第一行\r\n第二行"));
+    EXPECT_TRUE(sent[1].contains("departid"));
+    EXPECT_TRUE(frame.Memo()->toPlainText().isEmpty());
+    EXPECT_EQ(prompter.asked.back().text, QStringLiteral("操作成功"));
+    ASSERT_EQ(host->size(), 1) << "the host list holds the service's list now";
+    EXPECT_EQ(host->first().remark, QStringLiteral("第一行\r\n第二行"));
+    EXPECT_EQ(frame.Remarks(), host);
+    EXPECT_TRUE(frame.Browser()->toPlainText().contains(QStringLiteral("第二行")));
+    const QList<QJsonObject> reload = Bodies("viewcardremarknew");
+    ASSERT_EQ(reload.size(), 1);
+    EXPECT_FALSE(reload[0].contains("companyid"));
+}
+
+TEST(CardTab, TabsAndShownCard)
+{
+    TfmcardTab tab;
+    ASSERT_EQ(tab.TabStrip()->TabCount(), 2);
+    EXPECT_EQ(tab.TabStrip()->TabLabel(0)->text(), QStringLiteral("名片"));
+    EXPECT_EQ(tab.TabStrip()->TabLabel(1)->text(), QStringLiteral("备注"));
+    EXPECT_EQ(tab.TabIndex(), 0);
+    tab.TabStrip()->SelectTabByIndex(1);
+    EXPECT_EQ(tab.TabIndex(), 1);
+
+    tagBrowcard_oParam entry;
+    entry.cardid = QStringLiteral("C1");
+    entry.remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
+    entry.remarks->append(Remark(QStringLiteral("见过"), QString()));
+    tab.ShowCard(entry, entry.cardid);
+    EXPECT_EQ(tab.CardId(), QStringLiteral("C1"));
+    EXPECT_TRUE(tab.ShownXml().isEmpty());
+    EXPECT_EQ(tab.Remark()->Remarks(), entry.remarks) << "the tab shares the entry's list";
+    EXPECT_EQ(tab.TabIndex(), 1) << "the chosen tab stays";
+    EXPECT_TRUE(tab.Remark()->Browser()->toPlainText().contains(QStringLiteral("见过")));
+}
+
+}  // namespace
