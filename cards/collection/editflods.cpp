@@ -1,0 +1,236 @@
+#include "cards/collection/editflods.h"
+
+#include "card/cardvalues.h"
+#include "cards/collection/foldcalls.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/facades/accountcard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTitleText = 366;
+constexpr int kNewFoldText = 367;
+constexpr int kNamePrompt = 368;
+constexpr int kRenamePrompt = 369;
+constexpr int kRenameText = 111;
+constexpr int kDeleteText = 113;
+constexpr int kSubmittingText = 110;
+constexpr int kDeleteWithCardsText = 590;
+constexpr int kDeleteText2 = 544;
+constexpr int kNewFoldType = 0;
+constexpr char kRowProperty[] = "foldrow";
+
+TButtonLabel* RowButton(QWidget* parent, const QString& caption)
+{
+    auto* b = new TButtonLabel(parent);
+    b->SetCaption(caption);
+    b->setFixedSize(std::max(60, b->fontMetrics().horizontalAdvance(caption) + 16), 28);
+    return b;
+}
+}  // namespace
+
+TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmEditFlods"));
+    resize(300, 480);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorFromBgr(9067832));
+    setPalette(pal);
+    SetTitle(LoadResText(kTitleText));
+
+    auto* panel1 = new QWidget(this);
+    panel1->setGeometry(0, 0, 300, 480);
+    panel1->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, ColorFromBgr(15263976));
+    panel1->setPalette(pal);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    panel1->setFont(f);
+    auto* column = new QVBoxLayout(panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+    auto* scrollBox1 = new QScrollArea(panel1);
+    scrollBox1->setFrameShape(QFrame::NoFrame);
+    scrollBox1->setWidgetResizable(true);
+    list_ = new QWidget;
+    list_->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, Qt::white);
+    list_->setPalette(pal);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    listLayout_->setSpacing(0);
+    listLayout_->addStretch(1);
+    scrollBox1->setWidget(list_);
+    column->addWidget(scrollBox1, 1);
+
+    auto* panel2 = new QWidget(panel1);
+    panel2->setFixedHeight(41);
+    panel2->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, ColorFromBgr(13948884));
+    panel2->setPalette(pal);
+    button3_ = new TButtonLabel(panel2);
+    button3_->SetAutoSizeEx(true);
+    button3_->setGeometry(97, 7, 106, 28);
+    button3_->SetCaption(LoadResText(kNewFoldText));
+    button3_->move((300 - button3_->width()) / 2, 7);
+    connect(button3_, &TButtonLabel::OnClick, this, [this] { Button3Click(); });
+    column->addWidget(panel2);
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, [this] { FillFolders(); });
+    timer1_.start();
+}
+
+TfrmEditFlods::~TfrmEditFlods() = default;
+
+void TfrmEditFlods::SetFolderList(const QList<tagEnumfoldParam>& folders)
+{
+    folders_ = folders;
+    hasList_ = true;
+}
+
+QList<QWidget*> TfrmEditFlods::Rows() const
+{
+    QList<QWidget*> rows;
+    for (int i = 0; i < listLayout_->count(); ++i)
+        if (QWidget* w = listLayout_->itemAt(i)->widget())
+            rows.append(w);
+    return rows;
+}
+
+void TfrmEditFlods::FillFolders()
+{
+    timer1_.stop();
+    if (!hasList_) {
+        // Only when the page handed no list over: a short call the dialog waits for.
+        LastMethodResult = 0;
+        FacadeList<tagEnumfoldParam> fetched = CtrlEnumfold();
+        if (fetched) {
+            folders_.clear();
+            for (const auto& f : *fetched)
+                folders_.append(*f);
+            hasList_ = true;
+        }
+        if (LastMethodResult != 0)
+            foldcalls::ReportFailure(this);
+    }
+    BuildRows();
+}
+
+void TfrmEditFlods::BuildRows()
+{
+    // A row's own button may be what asked for the rebuild: rows go once its click is over.
+    for (QWidget* row : Rows()) {
+        listLayout_->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    if (!hasList_)
+        return;
+    for (int i = 0; i < folders_.size(); ++i) {
+        const tagEnumfoldParam& fold = folders_[i];
+        auto* row = new QWidget(list_);
+        row->setFixedHeight(41);
+        row->setAutoFillBackground(true);
+        QPalette pal = row->palette();
+        pal.setColor(QPalette::Window, ColorFromBgr(13948884));
+        row->setPalette(pal);
+        auto* inner = new QWidget(row);
+        inner->setAutoFillBackground(true);
+        pal.setColor(QPalette::Window, Qt::white);
+        inner->setPalette(pal);
+        auto* rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 1);
+        rowLayout->addWidget(inner);
+        auto* line = new QHBoxLayout(inner);
+        line->setContentsMargins(8, 0, 6, 0);
+        line->setSpacing(6);
+        auto* label = new QLabel(inner);
+        const QString caption = fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
+        label->setText(caption);
+        label->setToolTip(caption);
+        label->setMinimumWidth(20);
+        line->addWidget(label, 1);
+        if (fold.type != foldcalls::kFixedFoldType) {
+            TButtonLabel* rename = RowButton(inner, LoadResText(kRenameText));
+            TButtonLabel* remove = RowButton(inner, LoadResText(kDeleteText));
+            rename->setObjectName(QStringLiteral("rename"));
+            remove->setObjectName(QStringLiteral("delete"));
+            connect(rename, &TButtonLabel::OnClick, this, [this, i] { RenameClick(i); });
+            connect(remove, &TButtonLabel::OnClick, this, [this, i] { DeleteClick(i); });
+            line->addWidget(rename);
+            line->addWidget(remove);
+            // The name gives way to the buttons and shows in full as a tooltip.
+            label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight,
+                                                           300 - 20 - 8 - rename->width() - remove->width() - 18));
+        }
+        row->setProperty(kRowProperty, i);
+        listLayout_->insertWidget(i, row);
+    }
+}
+
+void TfrmEditFlods::Button3Click()
+{
+    const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
+    if (!name)
+        return;
+    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText);
+    if (!record || !foldcalls::CreatedId(record->text)) {
+        foldcalls::ReportFailure(this);
+        return;
+    }
+    foldcalls::ReportDone(this);
+    tagEnumfoldParam fold;
+    fold.foldid = record->text;
+    fold.foldname = *name;
+    fold.type = kNewFoldType;
+    folders_.append(fold);
+    hasList_ = true;
+    BuildRows();
+}
+
+void TfrmEditFlods::DeleteClick(int index)
+{
+    if (index < 0 || index >= folders_.size())
+        return;
+    // The wait below runs the event loop: the folder is found again by its id afterwards.
+    const tagEnumfoldParam fold = folders_[index];
+    const int question = fold.cardcount > 0 ? kDeleteWithCardsText : kDeleteText2;
+    if (ShowInfoBox(this, QString(), LoadResText(question), 1) != 1)
+        return;
+    auto record = foldcalls::Run(*this, foldcalls::kDeleteFold, fold.foldid, {}, kSubmittingText);
+    if (!record || record->count == 0) {
+        foldcalls::ReportFailure(this);
+        return;
+    }
+    foldcalls::ReportDone(this);
+    folders_.removeIf([&](const tagEnumfoldParam& f) { return f.foldid == fold.foldid; });
+    BuildRows();
+}
+
+void TfrmEditFlods::RenameClick(int index)
+{
+    if (index < 0 || index >= folders_.size())
+        return;
+    const tagEnumfoldParam fold = folders_[index];
+    const std::optional<QString> name = foldcalls::AskName(this, kRenamePrompt, fold.foldname);
+    if (!name)
+        return;
+    auto record = foldcalls::Run(*this, foldcalls::kRenameFold, fold.foldid, *name, kSubmittingText);
+    if (!record || record->count == 0) {
+        foldcalls::ReportFailure(this);
+        return;
+    }
+    foldcalls::ReportDone(this);
+    for (tagEnumfoldParam& f : folders_)
+        if (f.foldid == fold.foldid)
+            f.foldname = *name;
+    BuildRows();
+}

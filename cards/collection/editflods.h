@@ -1,0 +1,42 @@
+#pragma once
+#include "records/cardrecords.h"
+#include "shell/base/baseform.h"
+
+#include <QList>
+#include <QTimer>
+
+class QVBoxLayout;
+class TButtonLabel;
+
+// "编辑分组": the folders with their card counts, "修改" and "删除" on every folder but the
+// fixed one (type 10), and "新建分组". It edits its own copy of the folder list (the page's,
+// when one was handed over, else the service's); the caller takes FolderList() back.
+class TfrmEditFlods final : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmEditFlods(QWidget* owner = nullptr);
+    ~TfrmEditFlods() override;
+
+    void SetFolderList(const QList<tagEnumfoldParam>& folders);
+    bool HasFolderList() const { return hasList_; }
+    const QList<tagEnumfoldParam>& FolderList() const { return folders_; }
+
+    void FillFolders();
+    void Button3Click();
+    void DeleteClick(int index);
+    void RenameClick(int index);
+
+    // The row of each folder, top to bottom.
+    QList<QWidget*> Rows() const;
+    TButtonLabel* NewButton() const { return button3_; }
+
+private:
+    void BuildRows();
+
+    QList<tagEnumfoldParam> folders_;
+    bool hasList_ = false;
+    QWidget* list_;
+    QVBoxLayout* listLayout_;
+    TButtonLabel* button3_;
+    QTimer timer1_;
+};

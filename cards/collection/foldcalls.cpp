@@ -1,0 +1,62 @@
+#include "cards/collection/foldcalls.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/baseform.h"
+#include "shell/boxes/inputbox.h"
+
+namespace foldcalls {
+namespace {
+constexpr int kNoInputText = 581;
+constexpr int kDoneText = 146;
+constexpr int kPageSize = 20;
+}  // namespace
+
+std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name,
+                                      int waitText)
+{
+    auto record = std::make_shared<getCardListParam>();
+    record->pageno = 1;
+    record->pagesize = kPageSize;
+    record->id = foldId;
+    record->text2 = name;
+    auto thread = std::make_shared<TCardMethodThread>(op, record, form.Id());
+    if (!form.RunOperation(thread, {LoadResText(waitText), false, 0, {}}))
+        return nullptr;
+    return record;
+}
+
+std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial)
+{
+    TfrmInputBox box(owner);
+    box.SetTexts(LoadResText(prompt), initial);
+    if (box.exec() != 1)
+        return std::nullopt;
+    const QString name = box.GetText().trimmed();
+    if (name.isEmpty()) {
+        ShowInfoBox(owner, QString(), LoadResText(kNoInputText), 0);
+        return std::nullopt;
+    }
+    return name;
+}
+
+void ReportFailure(QWidget* owner)
+{
+    ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+void ReportDone(QWidget* owner)
+{
+    ShowInfoBox(owner, QString(), LoadResText(kDoneText), 0);
+}
+
+bool CreatedId(const QString& id)
+{
+    return QString::compare(id, QStringLiteral("0")) > 0;
+}
+
+}  // namespace foldcalls

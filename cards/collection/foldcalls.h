@@ -1,0 +1,35 @@
+#pragma once
+#include "work/threads/cardmethodthread.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TBaseForm;
+class QWidget;
+
+// The calls the folder dialogs share.
+namespace foldcalls {
+
+inline constexpr int kEnumFolds = 4;
+inline constexpr int kDeleteFold = 5;
+inline constexpr int kCreateFold = 6;
+inline constexpr int kRenameFold = 7;
+inline constexpr int kFixedFoldType = 10;
+
+// Runs a folder operation behind the dialog's wait box with `waitText` (a string id). The
+// record once the thread has ended, else null (time-out: LastMethodResult says why).
+std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name,
+                                      int waitText);
+// Asks for a folder name; the trimmed name, or nothing when the box was not confirmed or the
+// name is empty (which says "没有输入").
+std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial);
+// The message of the last result code and the re-login check.
+void ReportFailure(QWidget* owner);
+// The message "操作成功".
+void ReportDone(QWidget* owner);
+// Whether a new folder's id means success: greater than "0" as text.
+bool CreatedId(const QString& id);
+
+}  // namespace foldcalls

@@ -1,0 +1,154 @@
+#include "cards/collection/frmfold.h"
+
+#include "card/cardvalues.h"
+#include "cards/collection/foldcalls.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTitleText = 594;
+constexpr int kChooseOneText = 595;
+constexpr int kNewFoldText = 367;
+constexpr int kNamePrompt = 368;
+constexpr int kOkText = 100;
+constexpr int kSubmittingText = 110;
+constexpr char kFoldIdProperty[] = "foldid";
+}  // namespace
+
+TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmFold"));
+    resize(300, 480);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ColorFromBgr(9067832));
+    setPalette(pal);
+    SetTitle(LoadResText(kTitleText));
+
+    auto* panel2 = new QWidget(this);
+    panel2->setGeometry(0, 0, 300, 480);
+    panel2->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, Qt::white);
+    panel2->setPalette(pal);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    panel2->setFont(f);
+    auto* column = new QVBoxLayout(panel2);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* scrollBox1 = new QScrollArea(panel2);
+    scrollBox1->setFrameShape(QFrame::NoFrame);
+    scrollBox1->setWidgetResizable(true);
+    list_ = new QWidget;
+    list_->setAutoFillBackground(true);
+    list_->setPalette(pal);
+    listLayout_ = new QVBoxLayout(list_);
+    listLayout_->setContentsMargins(10, 0, 0, 0);
+    listLayout_->setSpacing(0);
+    listLayout_->addStretch(1);
+    scrollBox1->setWidget(list_);
+    column->addWidget(scrollBox1, 1);
+
+    auto* panel1 = new QWidget(panel2);
+    panel1->setFixedHeight(41);
+    panel1->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, ColorFromBgr(13948884));
+    panel1->setPalette(pal);
+    image1_ = new QLabel(panel1);
+    image1_->setGeometry(11, 6, 30, 30);
+    image1_->setAlignment(Qt::AlignCenter);
+    image1_->setCursor(Qt::PointingHandCursor);
+    image1_->setPixmap(QPixmap(QStringLiteral(":/skin/IDB_PNG_ADDATTACHON.png")));
+    image1_->setToolTip(LoadResText(kNewFoldText));
+    image1_->installEventFilter(this);
+    button1_ = new TButtonLabel(panel1);
+    button1_->SetAutoSizeEx(true);
+    button1_->setGeometry(112, 6, 76, 28);
+    button1_->SetCaption(LoadResText(kOkText));
+    button1_->move((300 - button1_->width()) / 2, 6);
+    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
+    column->addWidget(panel1);
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, [this] { LoadFolds(); });
+    timer1_.start();
+}
+
+TfrmFold::~TfrmFold() = default;
+
+QList<QRadioButton*> TfrmFold::RadioButtons() const
+{
+    return list_->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+}
+
+void TfrmFold::LoadFolds()
+{
+    timer1_.stop();
+    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kTitleText);
+    if (LastMethodResult != 0)
+        foldcalls::ReportFailure(this);
+    for (QRadioButton* b : RadioButtons())
+        delete b;
+    folds_.clear();
+    if (!record || !record->folds)
+        return;
+    for (const auto& f : *record->folds)
+        folds_.append(*f);
+    for (int i = 0; i < folds_.size(); ++i) {
+        auto* radio = new QRadioButton(folds_[i].foldname, list_);
+        radio->setFixedHeight(41);
+        radio->setProperty(kFoldIdProperty, folds_[i].foldid);
+        radio->setChecked(i == 0);
+        listLayout_->insertWidget(i, radio);
+    }
+}
+
+void TfrmFold::Button1Click()
+{
+    chosenId_.clear();
+    QString id;
+    for (QRadioButton* b : RadioButtons())
+        if (b->isChecked()) {
+            id = b->property(kFoldIdProperty).toString();
+            break;
+        }
+    if (id.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kChooseOneText), 0);
+        return;
+    }
+    confirmed_ = true;
+    chosenId_ = id;
+    done(1);
+}
+
+void TfrmFold::Image1Click()
+{
+    const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
+    if (!name)
+        return;
+    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText);
+    if (!record || !foldcalls::CreatedId(record->text)) {
+        foldcalls::ReportFailure(this);
+        return;
+    }
+    foldcalls::ReportDone(this);
+    LoadFolds();
+}
+
+bool TfrmFold::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        Image1Click();
+        return true;
+    }
+    return TBaseForm::eventFilter(obj, e);
+}
