@@ -3,6 +3,7 @@
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
+#include "cards/collection/fmquorel.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
 #include "core/base/paths.h"
@@ -14,6 +15,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "service/font/fontmanager.h"
+#include "shell/areas/arearegistry.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
@@ -56,6 +58,7 @@ int Run(int argc, char** argv)
     InstallCardFontSubstitutes();
     RegisterCardDetailView();
     RegisterMakeCardArea();
+    RegisterAreaFactory(area::kCards, CreateCardCollectionPage);
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

@@ -1,0 +1,228 @@
+// The card collection sorted by time: 20,000 cached cards, each with a logo file in the logo
+// cache (half 640 x 640 JPEG photos, half small PNG logos). One page change is the load from
+// the card cache, the fill, the thumbnail look-ups and one render of the list's viewport, over
+// 50 pages: warm (thumbnails already in memory) and cold (decoded from the files).
+// Floor: the same 20 rows from the same cache call put into a QStandardItemModel with ready
+// 52 x 52 icons, shown by a bare QListView and rendered the same way.
+// Goals: warm within 2x of the floor and under 16 ms a page; cold under 100 ms.
+// Also a click on a row (selection and repaint, goal 100 ms) and one scroll frame of the list
+// (goal 16 ms).
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/fmquorel.h"
+#include "core/data/tdm.h"
+#include "core/store/cardcache.h"
+#include "shell/tabs/pagebar.h"
+#include "work/facades/accountcard.h"
+#include "work/workers/logocache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QListView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCards = 20000;
+constexpr int kPages = 50;
+
+struct Collection {
+    QTemporaryDir dir;
+    std::unique_ptr<TSqliteMethod> cache;
+
+    Collection()
+    {
+        g_DataFolder = dir.path() + QStringLiteral("/");
+        cache = std::make_unique<TSqliteMethod>(QStringLiteral("bench"), g_DataFolder);
+        QList<tagBrowcard_oParam> cards;
+        for (int i = 0; i < kCards; ++i) {
+            tagBrowcard_oParam c;
+            c.cardid = QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0'));
+            c.exid = QStringLiteral("E%1").arg(i);
+            c.name101 = QStringLiteral("欧阳明远 %1").arg(i);
+            c.company102 = QStringLiteral("北京示例科技有限公司第%1分公司").arg(i % 97);
+            c.source = 11;
+            c.receivetime = 1700000000000LL - i * 60000LL;
+            cards.append(c);
+        }
+        cache->InsertCards(cards);
+        SetBrowseCardCache(cache.get());
+        QDir().mkpath(LogoCacheFolder());
+
+        // One photo and one logo written; every card's file a hard link to one of them.
+        QImage photo(640, 640, QImage::Format_RGB32);
+        QPainter p(&photo);
+        QLinearGradient g(0, 0, 640, 640);
+        g.setColorAt(0, QColor(30, 90, 160));
+        g.setColorAt(1, QColor(230, 200, 120));
+        p.fillRect(photo.rect(), g);
+        p.end();
+        const QString photoPath = dir.filePath(QStringLiteral("photo.jpg"));
+        const QString logoPath = dir.filePath(QStringLiteral("logo.png"));
+        photo.save(photoPath, "JPEG", 85);
+        QImage logo(48, 32, QImage::Format_RGB32);
+        logo.fill(QColor(200, 40, 40));
+        logo.save(logoPath, "PNG");
+        for (const tagBrowcard_oParam& c : cards) {
+            const QString source = (c.cardid.mid(1).toInt() % 2) ? logoPath : photoPath;
+            if (::link(QFile::encodeName(source).constData(), QFile::encodeName(LogoCachePath(c.cardid)).constData()) != 0)
+                QFile::copy(source, LogoCachePath(c.cardid));
+        }
+    }
+    ~Collection() { SetBrowseCardCache(nullptr); }
+};
+
+Collection& Data()
+{
+    static Collection data;
+    return data;
+}
+
+void Render(QWidget* viewport, QImage& target)
+{
+    target.fill(Qt::white);
+    viewport->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+}
+
+double Ms(std::chrono::steady_clock::time_point start, std::int64_t n)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(n);
+}
+
+// The floor: the same cache call, a standard model with ready icons, a bare list view.
+double FloorMs()
+{
+    QStandardItemModel model;
+    QListView view;
+    view.resize(300, 480);
+    view.setIconSize(QSize(52, 52));
+    view.setModel(&model);
+    view.show();
+    QPixmap icon(52, 52);
+    icon.fill(QColor(30, 90, 160));
+    const QIcon ready(icon);
+    QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto start = std::chrono::steady_clock::now();
+    for (int page = 1; page <= kPages; ++page) {
+        int total = 0;
+        auto cards = CtrlBrowseCards_o(&total, page, TfmQuorel::kPageSize, 3, {}, {}, 3);
+        model.clear();
+        for (const auto& c : *cards) {
+            auto* item = new QStandardItem(ready, c->name101 + QLatin1Char('\n') + c->company102);
+            model.appendRow(item);
+        }
+        Render(view.viewport(), target);
+    }
+    return Ms(start, kPages);
+}
+
+struct Page {
+    TfmQuorel page;
+    QImage target;
+    Page()
+    {
+        page.StopFirstLoad();
+        page.resize(1000, 640);
+        page.show();
+        page.Image12Click();
+        target = QImage(page.ListView1()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    void Turn(int n)
+    {
+        page.PageBar()->RaiseRequest(n, page.PageBar());
+        Render(page.ListView1()->viewport(), target);
+    }
+};
+
+void BM_PageChange(benchmark::State& state, bool warm)
+{
+    Data();
+    Page p;
+    if (warm)
+        for (int n = 1; n <= kPages; ++n)
+            p.Turn(n);
+    double ms = 0;
+    std::int64_t turns = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= kPages; ++n) {
+            if (!warm)
+                p.page.Thumbnails().Clear();
+            const auto start = std::chrono::steady_clock::now();
+            p.Turn(n);
+            ms += Ms(start, 1);
+            ++turns;
+        }
+    }
+    const double floorMs = FloorMs();
+    state.counters["ms_per_page"] = ms / double(turns);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio_to_floor"] = ms / double(turns) / floorMs;
+    state.counters["goal_ms"] = warm ? 16.0 : 100.0;
+    if (warm)
+        state.counters["goal_ratio"] = 2.0;
+    state.counters["rows"] = p.page.Model()->Count();
+}
+
+void BM_RowClick(benchmark::State& state)
+{
+    Data();
+    Page p;
+    p.Turn(1);
+    QListView* list = p.page.ListView1();
+    int row = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        row = (row + 1) % 8;
+        const auto start = std::chrono::steady_clock::now();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(p.page.Model()->index(row)).center());
+        Render(list->viewport(), p.target);
+        ms += Ms(start, 1);
+    }
+    state.counters["ms_per_click"] = ms / double(state.iterations());
+    state.counters["goal_ms"] = 100.0;
+}
+
+void BM_ScrollFrame(benchmark::State& state)
+{
+    Data();
+    Page p;
+    p.Turn(1);
+    QScrollBar* bar = p.page.ListView1()->verticalScrollBar();
+    int step = 0;
+    double ms = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(bar->maximum() * step / 40);
+        Render(p.page.ListView1()->viewport(), p.target);
+        ms += Ms(start, 1);
+    }
+    state.counters["ms_per_frame"] = ms / double(state.iterations());
+    state.counters["goal_ms"] = 16.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("PageChangeWarm", BM_PageChange, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("PageChangeCold", BM_PageChange, false)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark("RowClick", BM_RowClick)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScrollFrame", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

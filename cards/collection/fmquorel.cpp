@@ -1,0 +1,861 @@
+#include "cards/collection/fmquorel.h"
+
+#include "card/cardvalues.h"
+#include "card/imagecard.h"
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardtab.h"
+#include "cards/collection/editflods.h"
+#include "cards/collection/folderrowdelegate.h"
+#include "cards/collection/mydefcard.h"
+#include "core/base/globals.h"
+#include "core/base/inifile.h"
+#include "core/base/timeutil.h"
+#include "core/data/tdm.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/tabs/pagebar.h"
+#include "work/facades/accountcard.h"
+#include "work/threads/cardmethodthread.h"
+#include "work/workers/loadgeneration.h"
+#include "work/workers/logocache.h"
+#include "work/workers/threadgetuserimg.h"
+
+#include <QCheckBox>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kLoadingText = 109;
+constexpr int kRefreshHint = 128;
+constexpr int kMultiSelectText = 370;
+constexpr int kSelectAllText = 126;
+constexpr int kSearchHint = 377;
+constexpr int kAllCardsText = 5161;
+constexpr int kExportText = 5162;
+
+constexpr int kBrowseCardsOp = 3;
+constexpr int kDownloadWithRemarksOp = 2;
+constexpr int kEnumFoldsOp = 4;
+constexpr int kWholeCollection = 3;
+constexpr int kLocalMode = 3;
+constexpr int kNoDefaultCardResult = -701;
+constexpr int kPictureCardFlag = 0x10;
+constexpr int kActionKindFlag = 0x20;
+constexpr int kThumbnailKind = 0;
+constexpr int kMailItem = 133;
+
+const QColor kBarColour = ColorFromBgr(15986924);
+const QColor kLineColour = ColorFromBgr(13289927);
+const QColor kSearchFocused = ColorFromBgr(12087053);
+const QColor kSearchUnfocused = ColorFromBgr(12236981);
+
+// The action buttons in bar order; which kinds enable them.
+struct BarButton {
+    const char* name;
+    int text;
+    bool hidden;
+};
+constexpr BarButton kActionButtons[] = {
+    {"Label8", 372, false},  {"Label10", 373, true}, {"Label3", 373, false}, {"Label9", 375, false},
+    {"Label11", 376, false}, {"Label12", 374, false}, {"Label13", 740, true}, {"Label14", 740, false},
+    {"Label5", kExportText, true}, {"Label7", 371, false},
+};
+// The six buttons that follow the chosen row's kind, and the kinds that enable each (bit n:
+// kind n).
+struct KindButton {
+    const char* name;
+    unsigned kinds;
+};
+constexpr KindButton kKindButtons[] = {
+    {"Label7", 0b1111}, {"Label8", 0b1111}, {"Label11", 0b0111}, {"Label12", 0b0001}, {"Label9", 0b0010}, {"Label3", 0b0010},
+};
+
+QFrame* Line(QWidget* parent, const QColor& colour)
+{
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, colour);
+    line->setPalette(pal);
+    return line;
+}
+
+QLabel* PictureButton(QWidget* parent, const tagImgBtnFilename& names, const QSize& size)
+{
+    auto* image = new QLabel(parent);
+    image->setFixedSize(size);
+    image->setAlignment(Qt::AlignCenter);
+    image->setCursor(Qt::PointingHandCursor);
+    BindImageButton(image, names);
+    return image;
+}
+
+tagImgBtnFilename SortNames(const QString& family)
+{
+    const QString base = QStringLiteral("IDB_PNG_") + family;
+    return {base + QStringLiteral("ON"), base, base + QStringLiteral("DOWN"), base + QStringLiteral("DOWN"), 0};
+}
+
+int PageCount(int total)
+{
+    return total < TfmQuorel::kPageSize ? 1 : (total + TfmQuorel::kPageSize - 1) / TfmQuorel::kPageSize;
+}
+}  // namespace
+
+TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmQuorel"));
+    resize(1000, 640);
+    model_ = new TCardListModel(this);
+    look_.defaultThumbnail = TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO")));
+    look_.newMark = LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"));
+    look_.unticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    look_.ticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panel7_ = new QWidget(this);
+    auto* panel7Layout = new QVBoxLayout(panel7_);
+    panel7Layout->setContentsMargins(0, 0, 0, 0);
+    panel7Layout->setSpacing(0);
+    auto* panel22 = new QWidget(panel7_);
+    panel22->setFixedHeight(40);
+    panel22->setAutoFillBackground(true);
+    QPalette pal = panel22->palette();
+    pal.setColor(QPalette::Window, kBarColour);
+    panel22->setPalette(pal);
+    BuildTopBar(panel22);
+    panel7Layout->addWidget(panel22);
+    panel7Layout->addWidget(Line(panel7_, kLineColour));
+    auto* body = new QWidget(panel7_);
+    BuildBody(body);
+    panel7Layout->addWidget(body, 1);
+    layout->addWidget(panel7_);
+
+    SetupTexts();
+    UpdateActionButtons(-1);
+    ActionButton(QStringLiteral("Label10"))->SetEnabledEx(true);
+    const int showExport = TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadInteger("SETTINGS", "SHOWEXPORTBTN", 0);
+    ActionButton(QStringLiteral("Label5"))->setVisible(showExport == 1);
+
+    detailTimer_.setSingleShot(true);
+    detailTimer_.setInterval(0);
+    connect(&detailTimer_, &QTimer::timeout, this, [this] {
+        // A selection made while a detail load waits is served once that load is over.
+        if (detailBusy_) {
+            detailTimer_.start(50);
+            return;
+        }
+        const int row = model_->FindByCardId(detailCardId_);
+        if (row >= 0 && row == SelectedRow()) {
+            ShowCardDetail(row, 0);
+            UpdateMailButton(SelectedRow());
+        }
+    });
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    timer1_.start();
+}
+
+TfmQuorel::~TfmQuorel()
+{
+    ForgetThumbnailThreads();
+}
+
+void TfmQuorel::BuildTopBar(QWidget* bar)
+{
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+    imgFlod_ = new QLabel(bar);
+    imgFlod_->setFixedSize(24, 24);
+    imgFlod_->setAlignment(Qt::AlignCenter);
+    imgFlod_->setCursor(Qt::PointingHandCursor);
+    imgFlod_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSOUT.png")));
+    imgFlod_->installEventFilter(this);
+    row->addWidget(imgFlod_);
+    checkBox1_ = new QCheckBox(bar);
+    checkBox1_->hide();
+    row->addWidget(checkBox1_);
+    label6_ = new QLabel(bar);
+    label6_->setCursor(Qt::PointingHandCursor);
+    row->addWidget(label6_);
+    image10_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
+    image12_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
+    image10_->installEventFilter(this);
+    image12_->installEventFilter(this);
+    row->addWidget(image10_);
+    row->addWidget(image12_);
+
+    panel9_ = new QFrame(bar);
+    panel9_->setFixedSize(200, 26);
+    panel9_->setAutoFillBackground(true);
+    auto* search = new QHBoxLayout(panel9_);
+    search->setContentsMargins(1, 1, 1, 1);
+    search->setSpacing(0);
+    editsearchparam_ = new QLineEdit(panel9_);
+    editsearchparam_->setFrame(false);
+    editsearchparam_->installEventFilter(this);
+    search->addWidget(editsearchparam_, 1);
+    imagesearchbtn_ = PictureButton(panel9_, {QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                              QStringLiteral("IDP_PNG_SEARCHDOWN"), {}, 0},
+                                    QSize(24, 24));
+    imagesearchbtn_->setAutoFillBackground(true);
+    imagesearchbtn_->installEventFilter(this);
+    search->addWidget(imagesearchbtn_);
+    SetSearchFrameColour(false);
+    row->addWidget(panel9_);
+
+    for (const BarButton& b : kActionButtons) {
+        auto* button = new TButtonLabel(bar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->SetAutoSizeEx(true);
+        button->SetMinWidth(52);
+        button->setFixedHeight(26);
+        button->setVisible(!b.hidden);
+        actionButtons_.append(button);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    imagebtnfresh_ = PictureButton(bar, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                                         QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+                                   QSize(24, 24));
+    imagebtnfresh_->installEventFilter(this);
+    row->addWidget(imagebtnfresh_);
+}
+
+void TfmQuorel::BuildBody(QWidget* body)
+{
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    panelLeftflod_ = new QWidget(body);
+    panelLeftflod_->setFixedWidth(153);
+    panelLeftflod_->setAutoFillBackground(true);
+    QPalette pal = panelLeftflod_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    panelLeftflod_->setPalette(pal);
+    auto* folds = new QVBoxLayout(panelLeftflod_);
+    folds->setContentsMargins(0, 0, 0, 0);
+    folds->setSpacing(0);
+    listViewflod_ = new QListWidget(panelLeftflod_);
+    listViewflod_->setFrameShape(QFrame::NoFrame);
+    listViewflod_->setItemDelegate(new TFolderRowDelegate(listViewflod_));
+    listViewflod_->setUniformItemSizes(true);
+    QFont folderFont(QStringLiteral("微软雅黑"));
+    folderFont.setPixelSize(13);
+    listViewflod_->setFont(folderFont);
+    connect(listViewflod_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { SelectFolderRow(listViewflod_->row(item)); });
+    folds->addWidget(listViewflod_, 1);
+    imageCreatefold_ = new QLabel(panelLeftflod_);
+    imageCreatefold_->setFixedHeight(36);
+    imageCreatefold_->setAlignment(Qt::AlignCenter);
+    imageCreatefold_->setCursor(Qt::PointingHandCursor);
+    imageCreatefold_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDEDITFOLDS.png")));
+    imageCreatefold_->installEventFilter(this);
+    folds->addWidget(imageCreatefold_);
+    panelLeftflod_->hide();
+    row->addWidget(panelLeftflod_);
+    auto* foldLine = new QFrame(body);
+    foldLine->setFixedWidth(1);
+    foldLine->setAutoFillBackground(true);
+    pal.setColor(QPalette::Window, kLineColour);
+    foldLine->setPalette(pal);
+    row->addWidget(foldLine);
+
+    auto* panel1 = new QWidget(body);
+    panel1->setFixedWidth(300);
+    auto* column = new QVBoxLayout(panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    fmMyDefCard1_ = new TfmMyDefCard(panel1);
+    fmMyDefCard1_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
+    column->addWidget(fmMyDefCard1_);
+    listView1_ = new QListView(panel1);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setModel(model_);
+    listView1_->setItemDelegate(new TCardRowDelegate(*model_, look_, listView1_));
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    pal = listView1_->palette();
+    pal.setColor(QPalette::Base, TCardRowDelegate::kListColour);
+    listView1_->setPalette(pal);
+    popupMenu1_ = new QMenu(listView1_);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (!popupMenu1_->isEmpty())
+            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
+    });
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    OnRowSelected(selected.indexes().first().row());
+            });
+    column->addWidget(listView1_, 1);
+    auto* panel2 = new QWidget(panel1);
+    auto* bottom = new QVBoxLayout(panel2);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    fmpagebar1_ = new Tfmpagebar(panel2);
+    fmpagebar1_->setFixedHeight(40);
+    fmpagebar1_->PageSize = kPageSize;
+    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { LoadCardPage(r.code, false); };
+    bottom->addWidget(fmpagebar1_);
+    column->addWidget(panel2);
+    row->addWidget(panel1);
+    auto* tabLine = new QFrame(body);
+    tabLine->setFixedWidth(1);
+    tabLine->setAutoFillBackground(true);
+    tabLine->setPalette(foldLine->palette());
+    row->addWidget(tabLine);
+
+    fmcardTab1_ = new TfmcardTab(body);
+    row->addWidget(fmcardTab1_, 1);
+}
+
+void TfmQuorel::SetupTexts()
+{
+    imagebtnfresh_->setToolTip(LoadResText(kRefreshHint));
+    label6_->setText(LoadResText(kMultiSelectText));
+    checkBox1_->setText(LoadResText(kSelectAllText));
+    editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));
+    editsearchparam_->setToolTip(LoadResText(kSearchHint));
+    for (const BarButton& b : kActionButtons) {
+        TButtonLabel* button = ActionButton(QString::fromLatin1(b.name));
+        button->SetCaption(LoadResText(b.text));
+        // The bar's layout keeps the width the caption gave the button.
+        button->setFixedWidth(button->width());
+    }
+}
+
+TButtonLabel* TfmQuorel::ActionButton(const QString& name) const
+{
+    for (TButtonLabel* b : actionButtons_)
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+int TfmQuorel::SelectedRow() const
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfmQuorel::Timer1Timer()
+{
+    timer1_.stop();
+    firstLoad_ = 1;
+    LoadCardPage(1, true);
+    firstLoad_ = 0;
+    Image12Click();
+}
+
+void TfmQuorel::StopFirstLoad()
+{
+    timer1_.stop();
+}
+
+void TfmQuorel::ForgetThumbnailThreads()
+{
+    g_CardListImgGeneration.Bump();
+}
+
+void TfmQuorel::ClearCardRows()
+{
+    model_->Clear();
+}
+
+void TfmQuorel::UpdateActionButtons(int kind)
+{
+    for (const KindButton& b : kKindButtons) {
+        const bool on = kind >= 0 && kind < 4 && (b.kinds & (1u << kind));
+        ActionButton(QString::fromLatin1(b.name))->SetEnabledEx(on);
+    }
+    if (kind < 0)
+        ActionButton(QStringLiteral("Label14"))->SetEnabledEx(false);
+}
+
+int TfmQuorel::ActionKind(const tagBrowcard_oParam& e)
+{
+    if (e.source < 11)
+        return 1;
+    if ((e.cardtype & kPictureCardFlag) && !(e.cardtype & kActionKindFlag))
+        return e.source < 201 ? 2 : 3;
+    return 0;
+}
+
+void TfmQuorel::LoadCardPage(int page, bool withDefault)
+{
+    ForgetThumbnailThreads();
+    ClearCardRows();
+    UpdateActionButtons(-1);
+    editsearchparam_->setText(searchText_);
+    const int serial = ++loadSerial_;
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+    bool haveList = false;
+    int total = 0;
+    if (listMode_ < 1) {
+        auto record = std::make_shared<getCardListParam>();
+        record->pageno = page;
+        record->id = folderId_;
+        record->text2 = searchText_;
+        record->listmode = listMode_;
+        record->pagesize = kPageSize;
+        record->withdefault = withDefault ? 1 : 0;
+        auto thread = std::make_shared<TCardMethodThread>(kBrowseCardsOp, record, Id());
+        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        // Another load that ran while this one waited has filled the list already.
+        if (serial != loadSerial_)
+            return;
+        QString name;
+        if (done) {
+            if (record->cards) {
+                list = std::move(*record->cards);
+                haveList = true;
+            }
+            total = record->count;
+            if (!record->text.isEmpty())
+                name = GetCardItemText(record->text, QStringLiteral("101"));
+        }
+        const int code = LastMethodResult;
+        if (code != 0 && code != kNoDefaultCardResult) {
+            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            ReloginIfSessionExpired();
+        }
+        if (withDefault)
+            ShowMyDefaultCard(name);
+    } else {
+        FacadeList<tagBrowcard_oParam> cached = CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kLocalMode);
+        if (cached) {
+            list = std::move(*cached);
+            haveList = true;
+        }
+    }
+    if (!firstLoad_)
+        FillCardList(haveList ? &list : nullptr, page, total);
+}
+
+QImage TfmQuorel::CachedThumbnail(const tagBrowcard_oParam& e)
+{
+    QString path = LogoCachePath(e.source > 9 ? e.cardid : e.userid);
+    if (e.source <= 9 && !QFile::exists(path))
+        path = LogoCachePath(e.cardid);
+    return thumbnails_.Thumbnail(path);
+}
+
+void TfmQuorel::AddRow(std::unique_ptr<tagBrowcard_oParam> entry, bool atTop, bool alwaysFetch)
+{
+    if (listMode_ == kLocalMode)
+        entry->timetext = ShortTimeText(entry->receivetime);
+    const QImage thumbnail = CachedThumbnail(*entry);
+    int row = 0;
+    if (atTop) {
+        model_->InsertAtTop(std::move(entry));
+    } else {
+        std::vector<std::unique_ptr<tagBrowcard_oParam>> one;
+        one.push_back(std::move(entry));
+        model_->Append(std::move(one));
+        row = model_->Count() - 1;
+    }
+    TCardRow& r = model_->Row(row);
+    r.thumbnail = thumbnail;
+    r.wantsThumbnail = alwaysFetch || thumbnail.isNull();
+}
+
+void TfmQuorel::StartThumbnail(int tag, const tagBrowcard_oParam& e)
+{
+    auto thread = std::make_shared<TThreadGetUserImg>();
+    thread->SetRequest(e.userid, e.cardid, Id(), tag, e.source, kThumbnailKind, QString());
+    thread->SetGeneration(g_CardListImgGeneration.Current());
+    thread->Resume();
+}
+
+void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* list, int page, int total)
+{
+    ForgetThumbnailThreads();
+    ClearCardRows();
+    fmMyDefCard1_->SetContactCount(total);
+    if (!list || total == 0) {
+        fmpagebar1_->SetPageCount(1);
+        fmpagebar1_->SetCurrentPage(1);
+        return;
+    }
+    look_.listMode = listMode_;
+    fmpagebar1_->SetPageCount(PageCount(total));
+    fmpagebar1_->SetCurrentPage(page);
+    QDir().mkpath(LogoCacheFolder());
+    ForgetThumbnailThreads();
+    for (auto& entry : *list)
+        if (entry)
+            AddRow(std::move(entry), false, false);
+    list->clear();
+
+    if (model_->Count() > 0 && locateState_ != 1)
+        listView1_->setCurrentIndex(model_->index(0));
+    if (!locateId_.isEmpty() && locateState_ == 1)
+        SelectRowByCardId(locateId_);
+    locateState_ = 3;
+
+    for (int i = 0; i < model_->Count(); ++i)
+        if (model_->Row(i).wantsThumbnail)
+            StartThumbnail(model_->Row(i).tag, *model_->Row(i).entry);
+}
+
+void TfmQuorel::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::thumbpage::WM_THUMBNAIL_READY) {
+        if (QImage* image = msg.payload.Get<QImage>())
+            OnThumbnailReady(int(msg.lParam), *image);
+        return;
+    }
+    TfmBaseP::Dispatch(msg);
+}
+
+void TfmQuorel::OnThumbnailReady(int tag, const QImage& thumbnail)
+{
+    const int row = model_->FindByTag(tag);
+    if (row < 0 || thumbnail.isNull())
+        return;
+    model_->SetThumbnail(row, TThumbnailStore::FromKeyed(thumbnail));
+}
+
+void TfmQuorel::OnRowSelected(int row)
+{
+    selectPoint_ = listView1_->viewport()->mapFromGlobal(QCursor::pos());
+    fmcardTab1_->raise();
+    if (row < 0 || row >= model_->Count())
+        return;
+    // The detail load waits for the service: it runs once the selection has been painted.
+    detailCardId_ = model_->Row(row).entry->cardid;
+    detailTimer_.start();
+}
+
+void TfmQuorel::ShowCardDetail(int row, int reload)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    UpdateActionButtons(-1);
+    tagBrowcard_oParam* e = model_->Row(row).entry.get();
+    e->changed = 0;
+    model_->EntryChanged(row);
+    UpdateActionButtons(ActionKind(*e));
+    const QString cardId = e->cardid;
+    updateParam_.cardid = cardId;
+    updateParam_.cardxml = e->cardxml;
+    updateParam_.cardtype = e->cardtype;
+
+    if (e->cardxml.isEmpty() || reload == 1) {
+        auto record = std::make_shared<getCardParam>();
+        record->cardid = cardId;
+        auto thread = std::make_shared<TCardMethodThread>(kDownloadWithRemarksOp, record, Id());
+        detailBusy_ = true;
+        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        detailBusy_ = false;
+        if (LastMethodResult != 0) {
+            ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+            ReloginIfSessionExpired();
+        }
+        // The waits ran the event loop: rows may have been replaced or removed meanwhile.
+        row = model_->FindByCardId(cardId);
+        if (row < 0)
+            return;
+        e = model_->Row(row).entry.get();
+        if (done) {
+            if (record->remarks) {
+                auto remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
+                for (const auto& r : *record->remarks)
+                    remarks->append(*r);
+                e->remarks = std::move(remarks);
+            } else {
+                e->remarks.reset();
+            }
+            if (record->card) {
+                e->cardxml = record->card->carddata;
+                e->cardtype = record->card->cardtype;
+            }
+        }
+    }
+    QString shown = e->cardxml;
+    if (!shown.isEmpty()) {
+        if (e->cardtype & kPictureCardFlag)
+            shown = ConvertImageCardXml(shown);
+        if (reload == 1) {
+            e->name101 = GetCardItemText(e->cardxml, QStringLiteral("101"));
+            e->company102 = GetCardItemText(e->cardxml, QStringLiteral("102"));
+            model_->EntryChanged(row);
+        }
+    }
+    if (row != SelectedRow())
+        return;
+    updateParam_.cardid = cardId;
+    updateParam_.cardxml = shown;
+    updateParam_.cardtype = e->cardtype;
+    fmcardTab1_->ShowCard(*e, cardId);
+}
+
+void TfmQuorel::UpdateMailButton(int row)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    tagBrowcard_oParam& e = *model_->Row(row).entry;
+    if (listMode_ == kLocalMode) {
+        QStringList mails = e.cardxml.isEmpty() ? QStringList()
+                                                : GetCardItemTexts(e.cardxml, QString::number(kMailItem));
+        mails.removeDuplicates();
+        mails.sort();
+        e.mails = mails;
+    }
+    ActionButton(QStringLiteral("Label14"))->SetEnabledEx(!e.mails.isEmpty());
+}
+
+void TfmQuorel::SelectRowByCardId(const QString& cardId)
+{
+    const int row = model_->FindByCardId(cardId);
+    if (row >= 0)
+        listView1_->setCurrentIndex(model_->index(row));
+}
+
+void TfmQuorel::LocateCard(int state, const QString& cardId)
+{
+    locateId_ = cardId;
+    locateState_ = state;
+    SelectRowByCardId(cardId);
+}
+
+void TfmQuorel::InsertCards(ChangedCards changedCards)
+{
+    if (changedCards.isEmpty())
+        return;
+    QDir().mkpath(LogoCacheFolder());
+    for (const tagBrowcard_oParam& c : changedCards)
+        model_->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid == c.cardid; });
+    for (tagBrowcard_oParam& c : changedCards) {
+        AddRow(std::make_unique<tagBrowcard_oParam>(std::move(c)), true, true);
+        StartThumbnail(model_->Row(0).tag, *model_->Row(0).entry);
+    }
+    listView1_->scrollToTop();
+}
+
+void TfmQuorel::RemoveCards(const DeletedCards& deletedCards, int idKind)
+{
+    for (const tagGetdeletelistParam& d : deletedCards)
+        model_->RemoveIf([&](const tagBrowcard_oParam& e) { return (idKind == 0 ? e.cardid : e.exid) == d.id; });
+}
+
+void TfmQuorel::RefreshThumbnail(const QString& userId)
+{
+    for (int i = 0; i < model_->Count(); ++i) {
+        if (model_->Row(i).entry->userid != userId)
+            continue;
+        const QImage thumbnail = thumbnails_.Thumbnail(LogoCachePath(userId));
+        if (thumbnail.isNull())
+            continue;
+        model_->SetThumbnail(i, thumbnail);
+        return;
+    }
+}
+
+void TfmQuorel::ShowExchangeDot()
+{
+    fmMyDefCard1_->ShowRequestDot();
+}
+
+void TfmQuorel::HideExchangeDot()
+{
+    fmMyDefCard1_->HideRequestDot();
+}
+
+void TfmQuorel::ShowMyDefaultCard(const QString& name)
+{
+    fmMyDefCard1_->show();
+    fmMyDefCard1_->SetMyCard(name);
+}
+
+void TfmQuorel::OnDefCardRequest(int kind)
+{
+    if (kind == 0) {
+        if (OnEnterOtherCard)
+            OnEnterOtherCard();
+        return;
+    }
+    RaiseRequest(kind, this);
+}
+
+void TfmQuorel::Image10Click()
+{
+    SetImageButtonEnabled(image10_, false);
+    SetImageButtonEnabled(image12_, true);
+    listMode_ = 0;
+    LoadCardPage(1, false);
+}
+
+void TfmQuorel::Image12Click()
+{
+    SetImageButtonEnabled(image12_, false);
+    SetImageButtonEnabled(image10_, true);
+    listMode_ = kLocalMode;
+    searchText_.clear();
+    editsearchparam_->clear();
+    LoadCardPage(1, false);
+}
+
+void TfmQuorel::Search()
+{
+    searchText_ = editsearchparam_->text().trimmed();
+    Image10Click();
+    editsearchparam_->setFocus();
+}
+
+void TfmQuorel::ImagebtnfreshClick()
+{
+    LoadCardPage(1, true);
+}
+
+void TfmQuorel::SetCheckBoxes(bool on)
+{
+    look_.checkBoxes = on;
+    listView1_->viewport()->update();
+}
+
+void TfmQuorel::ImgFlodClick()
+{
+    imgFlod_->setEnabled(false);
+    const bool show = panelLeftflod_->isHidden();
+    panelLeftflod_->setVisible(show);
+    imgFlod_->setPixmap(QPixmap(show ? QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSIN.png")
+                                     : QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSOUT.png")));
+    folderPanelShown_ = show;
+    if (show)
+        LoadFolders(nullptr);
+    imgFlod_->setEnabled(true);
+}
+
+void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
+{
+    QList<tagEnumfoldParam> list;
+    if (!folders) {
+        auto record = std::make_shared<getCardListParam>();
+        record->pageno = 1;
+        record->pagesize = kPageSize;
+        auto thread = std::make_shared<TCardMethodThread>(kEnumFoldsOp, record, Id());
+        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        if (LastMethodResult != 0) {
+            ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+            ReloginIfSessionExpired();
+        }
+        if (!done || !record->folds)
+            return;
+        for (const auto& f : *record->folds)
+            list.append(*f);
+    } else {
+        list = *folders;
+    }
+    folders_ = list;
+    listViewflod_->clear();
+    int sum = 0;
+    auto* all = new QListWidgetItem(LoadResText(kAllCardsText));
+    listViewflod_->addItem(all);
+    for (const tagEnumfoldParam& f : folders_) {
+        auto* item = new QListWidgetItem(f.foldname);
+        item->setToolTip(f.foldname);
+        listViewflod_->addItem(item);
+        sum += f.cardcount;
+    }
+    all->setData(Qt::UserRole, sum);
+}
+
+void TfmQuorel::SelectFolderRow(int row)
+{
+    if (row < 0 || row > folders_.size())
+        return;
+    folderId_ = row == 0 ? QString() : folders_[row - 1].foldid;
+    searchText_.clear();
+    Image10Click();
+}
+
+void TfmQuorel::ImageCreatefoldClick()
+{
+    TfrmEditFlods dialog(this);
+    dialog.SetFolderList(folders_);
+    dialog.exec();
+    const QList<tagEnumfoldParam> edited = dialog.FolderList();
+    LoadFolders(&edited);
+}
+
+void TfmQuorel::SetSearchFrameColour(bool focused)
+{
+    QPalette pal = panel9_->palette();
+    pal.setColor(QPalette::Window, focused ? kSearchFocused : kSearchUnfocused);
+    panel9_->setPalette(pal);
+    pal = imagesearchbtn_->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    imagesearchbtn_->setPalette(pal);
+}
+
+bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == editsearchparam_) {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Search();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusIn) {
+            SetSearchFrameColour(true);
+        } else if (e->type() == QEvent::FocusOut) {
+            SetSearchFrameColour(false);
+        }
+        return TfmBaseP::eventFilter(obj, e);
+    }
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        auto* widget = qobject_cast<QWidget*>(obj);
+        if (widget && widget->isEnabled() && widget->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+            if (obj == image10_) {
+                Image10Click();
+            } else if (obj == image12_) {
+                Image12Click();
+            } else if (obj == imagesearchbtn_) {
+                Search();
+            } else if (obj == imagebtnfresh_) {
+                ImagebtnfreshClick();
+            } else if (obj == imgFlod_) {
+                ImgFlodClick();
+            } else if (obj == imageCreatefold_) {
+                ImageCreatefoldClick();
+            }
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+TfmBaseP* CreateCardCollectionPage(QWidget* owner)
+{
+    return new TfmQuorel(owner);
+}

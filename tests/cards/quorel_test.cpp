@@ -1,0 +1,357 @@
+// The card collection page against the stand-in's seeded collection and the card cache.
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardtab.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/collection/mydefcard.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/tabs/pagebar.h"
+#include "tests/cards/collectionfixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page whose first load does not run by itself.
+struct Page {
+    TfmQuorel page;
+    Page() { page.StopFirstLoad(); }
+    TCardListModel& Model() { return *page.Model(); }
+    QStringList CardIds()
+    {
+        QStringList ids;
+        for (int i = 0; i < Model().Count(); ++i)
+            ids << Model().Row(i).entry->cardid;
+        return ids;
+    }
+};
+
+QString SeedId(int n)
+{
+    return QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+std::vector<std::unique_ptr<tagBrowcard_oParam>> Entries(int n)
+{
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
+    for (int i = 0; i < n; ++i) {
+        auto e = std::make_unique<tagBrowcard_oParam>();
+        e->cardid = QStringLiteral("X%1").arg(i);
+        e->name101 = QStringLiteral("n%1").arg(i);
+        e->source = 11;
+        list.push_back(std::move(e));
+    }
+    return list;
+}
+
+class CollectionPage : public CollectionFixture {};
+
+TEST_F(CollectionPage, PageCountFollowsTheTotal)
+{
+    Page p;
+    const struct {
+        int total;
+        int pages;
+    } cases[] = {{0, 1}, {20, 1}, {21, 2}, {41, 3}};
+    for (const auto& c : cases) {
+        auto list = Entries(std::min(c.total, 20));
+        p.page.FillCardList(&list, 1, c.total);
+        EXPECT_EQ(p.page.PageBar()->PageCount(), c.pages) << c.total;
+        EXPECT_EQ(p.page.PageBar()->CurrentPage(), 1) << c.total;
+        EXPECT_EQ(p.Model().Count(), std::min(c.total, 20)) << c.total;
+        EXPECT_EQ(p.page.Strip()->CountLabel()->text(), QString::number(c.total) + LoadResText(5160)) << c.total;
+    }
+    p.page.FillCardList(nullptr, 3, 50);
+    EXPECT_EQ(p.page.PageBar()->PageCount(), 1);
+    EXPECT_EQ(p.Model().Count(), 0);
+}
+
+TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
+{
+    Page p;
+    p.page.Image10Click();
+    EXPECT_EQ(p.page.ListMode(), 0);
+    EXPECT_FALSE(p.page.SortByName()->isEnabled());
+    EXPECT_TRUE(p.page.SortByTime()->isEnabled());
+    ASSERT_EQ(Bodies("browcards_o").size(), 1);
+    const QJsonObject sent = Bodies("browcards_o").first();
+    EXPECT_EQ(sent["sorttype"].toInt(), 0);
+    EXPECT_EQ(sent["pageno"].toInt(), 1);
+    EXPECT_EQ(sent["countperpage"].toInt(), 20);
+    EXPECT_EQ(sent["range"].toInt(), 3);
+    EXPECT_EQ(p.Model().Count(), 20);
+    EXPECT_EQ(p.page.PageBar()->PageCount(), 13);  // 252 cards
+
+    ClearRequests();
+    p.page.Image12Click();
+    EXPECT_EQ(p.page.ListMode(), 3);
+    EXPECT_TRUE(p.page.SortByName()->isEnabled());
+    EXPECT_FALSE(p.page.SortByTime()->isEnabled());
+    EXPECT_TRUE(Bodies("browcards_o").isEmpty()) << "sorting by time reads the card cache";
+    ASSERT_EQ(p.Model().Count(), 20);
+    EXPECT_EQ(p.CardIds().first(), SeedId(1)) << "newest received first";
+    EXPECT_EQ(p.CardIds().last(), SeedId(20));
+    EXPECT_FALSE(p.Model().Row(0).entry->timetext.isEmpty());
+
+    p.page.PageBar()->RaiseRequest(13, p.page.PageBar());
+    EXPECT_EQ(p.Model().Count(), 12);
+    EXPECT_EQ(p.page.PageBar()->CurrentPage(), 13);
+}
+
+TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
+{
+    Page p;
+    p.page.ImgFlodClick();
+    p.page.SelectFolderRow(1);  // F1
+    ClearRequests();
+    p.page.SearchEdit()->setText(QStringLiteral("  王  "));
+    p.page.Search();
+    EXPECT_EQ(p.page.SearchText(), QStringLiteral("王"));
+    EXPECT_EQ(p.page.ListMode(), 0);
+    const QList<QJsonObject> sent = Bodies("browcards_o");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["like"].toString(), QStringLiteral("王"));
+    EXPECT_FALSE(sent[0].contains("foldid")) << "the search words decide, not the folder";
+    ASSERT_GT(p.Model().Count(), 0);
+    for (int i = 0; i < p.Model().Count(); ++i)
+        EXPECT_TRUE(p.Model().Row(i).entry->name101.contains(QStringLiteral("王")));
+    EXPECT_EQ(p.page.SearchEdit()->text(), QStringLiteral("王"));
+
+    // Sorting by time forgets the search.
+    p.page.Image12Click();
+    EXPECT_TRUE(p.page.SearchText().isEmpty());
+    EXPECT_TRUE(p.page.SearchEdit()->text().isEmpty());
+}
+
+TEST_F(CollectionPage, FoldersFilterTheServiceList)
+{
+    Page p;
+    p.page.ImgFlodClick();
+    EXPECT_TRUE(p.page.FolderPanelShown());
+    EXPECT_EQ(Bodies("enumfold").size(), 1);
+    QListWidget* folds = p.page.ListViewflod();
+    ASSERT_EQ(folds->count(), 4);
+    EXPECT_EQ(folds->item(0)->text(), LoadResText(5161));
+    EXPECT_EQ(folds->item(1)->text(), QStringLiteral("客户"));
+    EXPECT_EQ(folds->item(3)->text(), QStringLiteral("交换的名片"));
+    int sum = 0;
+    for (const tagEnumfoldParam& f : p.page.Folders())
+        sum += f.cardcount;
+    EXPECT_EQ(folds->item(0)->data(Qt::UserRole).toInt(), sum);
+
+    ClearRequests();
+    p.page.SelectFolderRow(2);
+    QList<QJsonObject> sent = Bodies("browcards_o");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["foldid"].toString(), QStringLiteral("F2"));
+    EXPECT_FALSE(sent[0].contains("like"));
+    EXPECT_EQ(p.Model().Count(), 20);
+
+    ClearRequests();
+    p.page.SelectFolderRow(0);
+    sent = Bodies("browcards_o");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_FALSE(sent[0].contains("foldid")) << "全部名片 sends no folder";
+
+    p.page.ImgFlodClick();
+    EXPECT_FALSE(p.page.FolderPanelShown());
+    EXPECT_FALSE(p.page.FolderPanel()->isVisible());
+}
+
+TEST_F(CollectionPage, FirstLoadFillsTheStripThenOpensSortedByTime)
+{
+    TfmQuorel page;
+    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
+    QStringList paths;
+    for (const QJsonValue& r : standin.Admin("requests").array())
+        paths << r["path"].toString();
+    paths.removeAll(QStringLiteral("getphoto"));
+    paths.removeAll(QStringLiteral("getlogo"));
+    paths.removeAll(QStringLiteral("viewcardremarknew"));
+    ASSERT_GE(paths.size(), 3);
+    EXPECT_EQ(paths.mid(0, 3), (QStringList{"getdefaultcard", "downcard", "browcards_o"}));
+    EXPECT_EQ(paths.count(QStringLiteral("browcards_o")), 1) << "the time-sorted page comes from the cache";
+    EXPECT_EQ(page.Strip()->NameLabel()->text(), QStringLiteral("演示用户"));
+    EXPECT_EQ(page.Model()->Row(0).entry->cardid, SeedId(1));
+    EXPECT_EQ(page.SelectedRow(), 0);
+}
+
+TEST_F(CollectionPage, LocatedCardIsSelectedOnlyWhenListed)
+{
+    Page p;
+    p.page.LocateCard(1, SeedId(5));
+    p.page.Image12Click();
+    EXPECT_EQ(p.page.SelectedRow(), 4);
+    EXPECT_EQ(p.page.LocateState(), 3);
+
+    Page q;
+    q.page.LocateCard(1, SeedId(100));  // on page 5
+    q.page.Image12Click();
+    EXPECT_EQ(q.page.SelectedRow(), -1) << "no row is selected in its place";
+    EXPECT_EQ(q.page.LocateState(), 3);
+}
+
+TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
+{
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getlogo"}, {"delay", 0.3}, {"times", 0}}));
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getphoto"}, {"delay", 0.3}, {"times", 0}}));
+    Page p;
+    p.page.Image10Click();  // the service's page: nothing cached yet, every row fetches
+    ASSERT_EQ(p.Model().Count(), 20);
+    p.page.PageBar()->RaiseRequest(2, p.page.PageBar());
+    ASSERT_EQ(p.Model().Count(), 20);
+    const QStringList page2 = p.CardIds();
+
+    // Page 2's even cards all have logos; its rows fill in as their own replies come.
+    const auto filled = [&] {
+        int n = 0;
+        for (int i = 0; i < p.Model().Count(); ++i)
+            n += p.Model().Row(i).thumbnail.isNull() ? 0 : 1;
+        return n;
+    };
+    WaitFor([&] { return filled() >= 10; }, 15000);
+    EXPECT_EQ(p.CardIds(), page2);
+    for (int i = 0; i < p.Model().Count(); ++i) {
+        const TCardRow& row = p.Model().Row(i);
+        if (row.thumbnail.isNull())
+            continue;
+        const int n = row.entry->cardid.mid(1).toInt();
+        const QColor want = row.entry->source < 10 ? PhotoColour(n) : LogoColour(n);
+        EXPECT_EQ(row.thumbnail.pixelColor(26, 26).rgb(), want.rgb()) << row.entry->cardid.toStdString();
+    }
+
+    QList<double> starts;
+    for (const QJsonValue& r : standin.Admin("requests").array())
+        if (r["path"] == "getlogo" || r["path"] == "getphoto")
+            starts << r["time"].toDouble();
+    ASSERT_GT(starts.size(), 8);
+    std::sort(starts.begin(), starts.end());
+    for (int i = 0; i + 4 < starts.size(); ++i)
+        EXPECT_GE(starts[i + 4] - starts[i], 0.2) << "a fifth request while four were under way";
+}
+
+TEST_F(CollectionPage, InsertedCardsTakeTheTopOnceEach)
+{
+    Page p;
+    p.page.Image12Click();
+    const int before = p.Model().Count();
+    tagBrowcard_oParam changed = *p.Model().Row(3).entry;
+    changed.name101 = QStringLiteral("新名字");
+    tagBrowcard_oParam added;
+    added.cardid = QStringLiteral("NEW1");
+    added.name101 = QStringLiteral("新卡");
+    added.source = 11;
+    p.page.InsertCards({changed, added});
+    EXPECT_EQ(p.Model().Count(), before + 1);
+    EXPECT_EQ(p.CardIds().mid(0, 2), (QStringList{"NEW1", changed.cardid})) << "the list's last entry ends up first";
+    EXPECT_EQ(p.CardIds().count(changed.cardid), 1);
+    EXPECT_EQ(p.Model().Row(1).entry->name101, QStringLiteral("新名字"));
+    EXPECT_EQ(p.Model().Row(1).entry->timetext.isEmpty(), false);
+
+    p.page.InsertCards({});
+    EXPECT_EQ(p.Model().Count(), before + 1);
+}
+
+TEST_F(CollectionPage, RemovedCardsGoByCardIdOrExchangeId)
+{
+    Page p;
+    p.page.Image12Click();
+    p.page.RemoveCards({tagGetdeletelistParam{SeedId(2), 0}}, 0);
+    EXPECT_FALSE(p.CardIds().contains(SeedId(2)));
+    p.page.RemoveCards({tagGetdeletelistParam{QStringLiteral("SX0003"), 0}}, 1);
+    EXPECT_FALSE(p.CardIds().contains(SeedId(3)));
+    p.page.RemoveCards({tagGetdeletelistParam{SeedId(4), 0}}, 1);
+    EXPECT_TRUE(p.CardIds().contains(SeedId(4))) << "a card id is no exchange id";
+    EXPECT_EQ(p.Model().Count(), 18);
+}
+
+TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
+{
+    Page p;
+    p.page.Image12Click();
+    // Row 0 shows its card first (its download answers at once).
+    ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(1); }));
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "downcard"}, {"delay", 0.8}}));
+    bool removed = false;
+    QTimer::singleShot(300, &p.page, [&] {
+        p.page.RemoveCards({tagGetdeletelistParam{SeedId(6), 0}}, 0);
+        removed = true;
+    });
+    p.page.ListView1()->setCurrentIndex(p.Model().index(5));
+    ASSERT_TRUE(WaitFor([&] { return removed && Bodies("downcard").size() >= 2; }));
+    WaitFor([] { return false; }, 1200);
+    EXPECT_FALSE(p.CardIds().contains(SeedId(6)));
+    // The removed card's late answer shows nowhere: the tab keeps its card, or shows the row
+    // the list selected in its place.
+    const int selected = p.page.SelectedRow();
+    EXPECT_EQ(p.page.CardTab()->CardId(), selected >= 0 ? p.Model().Row(selected).entry->cardid : SeedId(1));
+    EXPECT_NE(p.page.CardTab()->CardId(), SeedId(6));
+}
+
+TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
+{
+    Page p;
+    p.page.Image12Click();
+    p.page.PageBar()->RaiseRequest(13, p.page.PageBar());  // S0241 .. S0250
+    const int row = p.Model().FindByCardId(SeedId(245));
+    ASSERT_GE(row, 0);
+    p.page.ListView1()->setCurrentIndex(p.Model().index(row));
+    ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(245); }));
+    const QString raw = p.Model().Row(row).entry->cardxml;
+    EXPECT_TRUE(raw.contains(QStringLiteral("<G>"))) << "the row keeps the card as downloaded";
+    EXPECT_FALSE(p.page.CardTab()->ShownXml().isEmpty());
+    EXPECT_FALSE(p.page.CardTab()->ShownXml().contains(QStringLiteral("<G>")));
+    EXPECT_EQ(p.page.UpdateParam().cardxml, p.page.CardTab()->ShownXml());
+    EXPECT_EQ(p.page.UpdateParam().cardid, SeedId(245));
+    // A picture card of source 100: delete, group and forward.
+    EXPECT_TRUE(p.page.ActionButton("Label7")->TLEnabled());
+    EXPECT_TRUE(p.page.ActionButton("Label8")->TLEnabled());
+    EXPECT_TRUE(p.page.ActionButton("Label11")->TLEnabled());
+    EXPECT_FALSE(p.page.ActionButton("Label12")->TLEnabled());
+}
+
+TEST(CollectionActionKind, FollowsSourceAndFlags)
+{
+    const struct {
+        int source;
+        int flags;
+        int kind;
+    } cases[] = {{1, 0, 1},    {10, 0x10, 1},   {11, 0, 0},    {11, 0x10, 2},  {200, 0x10, 2},
+                 {201, 0x10, 3}, {300, 0x30, 0}, {300, 0x20, 0}, {150, 0x30, 0}, {500, 0, 0}};
+    for (const auto& c : cases) {
+        tagBrowcard_oParam e;
+        e.source = c.source;
+        e.cardtype = c.flags;
+        EXPECT_EQ(TfmQuorel::ActionKind(e), c.kind) << c.source << " " << c.flags;
+    }
+}
+
+TEST(CollectionActionKind, EnablesTheButtonsOfTheKind)
+{
+    TfmQuorel page;
+    page.StopFirstLoad();
+    const QStringList names{"Label7", "Label8", "Label9", "Label11", "Label12", "Label3"};
+    const struct {
+        int kind;
+        QStringList on;
+    } cases[] = {{0, {"Label7", "Label8", "Label11", "Label12"}},
+                 {1, {"Label7", "Label8", "Label9", "Label11", "Label3"}},
+                 {2, {"Label7", "Label8", "Label11"}},
+                 {3, {"Label7", "Label8"}},
+                 {-1, {}}};
+    for (const auto& c : cases) {
+        page.UpdateActionButtons(c.kind);
+        for (const QString& n : names)
+            EXPECT_EQ(page.ActionButton(n)->TLEnabled(), c.on.contains(n)) << c.kind << " " << n.toStdString();
+    }
+}
+
+}  // namespace
