@@ -15,7 +15,6 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "service/font/fontmanager.h"
-#include "shell/areas/arearegistry.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
@@ -58,7 +57,7 @@ int Run(int argc, char** argv)
     InstallCardFontSubstitutes();
     RegisterCardDetailView();
     RegisterMakeCardArea();
-    RegisterAreaFactory(area::kCards, CreateCardCollectionPage);
+    RegisterCardsArea();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

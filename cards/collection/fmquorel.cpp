@@ -17,6 +17,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
+#include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
@@ -125,6 +126,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     setObjectName(QStringLiteral("fmQuorel"));
     resize(1000, 640);
     model_ = new TCardListModel(this);
+    updateParam_.kind = TfmUpdateCard::kOtherCard;
     look_.defaultThumbnail = TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO")));
     look_.newMark = LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"));
     look_.unticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
@@ -855,7 +857,7 @@ bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
     return TfmBaseP::eventFilter(obj, e);
 }
 
-TfmBaseP* CreateCardCollectionPage(QWidget* owner)
+void RegisterCardsArea()
 {
-    return new TfmQuorel(owner);
+    RegisterAreaFactory(area::kCards, [](QWidget* owner) -> TfmBaseP* { return new TfmQuorel(owner); });
 }

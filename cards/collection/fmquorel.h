@@ -1,6 +1,7 @@
 #pragma once
 #include "cards/collection/cardrowdelegate.h"
 #include "cards/collection/thumbnailstore.h"
+#include "cards/make/fmupdatecard.h"
 #include "records/cardrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
@@ -24,14 +25,6 @@ class TCardListModel;
 class TfmcardTab;
 class TfmMyDefCard;
 class Tfmpagebar;
-
-// What the edit page of a chosen card is handed.
-struct tagfmUpdateCardParam {
-    int kind = 2;  // someone else's card
-    QString cardid;
-    QString cardxml;
-    int cardtype = 0;
-};
 
 // The card collection (area 2): the cards the user received or entered, 20 a page, sorted by
 // name from the service or by receive time from the local card cache, with folders, search,
@@ -166,5 +159,5 @@ private:
     QTimer detailTimer_;
 };
 
-// The page as the main window's area 2.
-TfmBaseP* CreateCardCollectionPage(QWidget* owner);
+// Makes the page the main window's area 2.
+void RegisterCardsArea();

@@ -4,7 +4,9 @@
 #include "cards/collection/fmquorel.h"
 #include "cards/collection/mydefcard.h"
 #include "core/text/restext.h"
+#include "shell/areas/arearegistry.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
 
@@ -352,6 +354,32 @@ TEST(CollectionActionKind, EnablesTheButtonsOfTheKind)
         for (const QString& n : names)
             EXPECT_EQ(page.ActionButton(n)->TLEnabled(), c.on.contains(n)) << c.kind << " " << n.toStdString();
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct CardsAreaScope {
+    CardsAreaScope() { RegisterCardsArea(); }
+    ~CardsAreaScope() { RegisterAreaFactory(area::kCards, nullptr); }
+};
+
+// The chat asks the main window to show a card: the collection opens sorted by time with
+// that card selected, without its own first load.
+TEST_F(CollectionPage, MainWindowShowsACardInTheCollection)
+{
+    CardsAreaScope scope;
+    TfrmMainWindow main;
+    main.OnShowCardInCollection(SeedId(7));
+    EXPECT_EQ(main.CurrentArea(), area::kCards);
+    auto* page = dynamic_cast<TfmQuorel*>(main.AreaFrame(area::kCards));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ListMode(), 3);
+    EXPECT_EQ(page->SelectedRow(), 6);
+    WaitFor([] { return false; }, 200);
+    EXPECT_TRUE(Bodies("getdefaultcard").isEmpty()) << "the first load was stopped";
+    EXPECT_EQ(page->Model()->Row(6).entry->cardid, SeedId(7));
 }
 
 }  // namespace
