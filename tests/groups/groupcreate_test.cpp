@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +253,8 @@ TEST(GroupCreateLook, ThreeLanguages)
                 EXPECT_LE(b->sizeHint().width(), b->width()) << language.toStdString() << " " << b->text().toStdString();
             }
         }
+        EXPECT_LE(dialog.Options()->RadioGroup1()->geometry().right(), dialog.Options()->width() - 1)
+            << language.toStdString() << ": the organisation form fits its panel";
         EXPECT_GT(testsupport::ColourShare(shot, QRect(QPoint(0, 0), shot.size()), Qt::white), 0.5);
     }
 }

@@ -1,0 +1,201 @@
+#include "groups/groupsetting.h"
+
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/grouplogo.h"
+#include "groups/groupoptions.h"
+#include "groups/grouptext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+
+constexpr int kWidth = 784;
+constexpr int kHeight = 577;
+constexpr int kBarHeight = 41;
+constexpr int kEditLeft = 300;
+constexpr int kEditWidth = 340;
+const QColor kBar{208, 228, 237};
+
+QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("EditFrame"));
+    frame->setGeometry(at);
+    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(186,186,186); }"));
+    edit->setParent(frame);
+    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
+    return frame;
+}
+
+QLabel* Caption(QWidget* parent, int text, const QRect& at)
+{
+    auto* label = new QLabel(LoadResText(text), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setContentsMargins(0, 10, 0, 0);
+    label->setWordWrap(true);
+    label->setGeometry(at);
+    return label;
+}
+
+}  // namespace
+
+TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : TBaseForm(owner), record_(record)
+{
+    resize(kWidth, kHeight);
+    setFont(boxlook::YaHei(13));
+    auto* content = new QWidget(this);
+    content->setGeometry(rect());
+    boxlook::Paint(content, Qt::white);
+
+    labelGroupNo_ = new QLabel(content);
+    labelGroupNo_->setObjectName(QStringLiteral("LabelGroupNo"));
+    labelGroupNo_->setTextFormat(Qt::PlainText);
+    labelGroupNo_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
+    Caption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
+    richEdit1_ = new QLineEdit;
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setFrame(false);
+    Framed(content, richEdit1_, QRect(kEditLeft, 38, kEditWidth, 41));
+    Caption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
+    richEdit2_ = new QTextEdit;
+    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
+    richEdit2_->setAcceptRichText(false);
+    richEdit2_->setFrameStyle(QFrame::NoFrame);
+    Framed(content, richEdit2_, QRect(kEditLeft, 89, kEditWidth, 81));
+
+    imageGrouplogo_ = new QLabel(content);
+    imageGrouplogo_->setObjectName(QStringLiteral("Image_grouplogo"));
+    imageGrouplogo_->setGeometry(kEditLeft + kEditWidth + 24, 38, 100, 100);
+    imageGrouplogo_->setAlignment(Qt::AlignCenter);
+    buttonLabel2_ = new TButtonLabel(content);
+    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
+    buttonLabel2_->SetCaption(LoadResText(139));
+    buttonLabel2_->setGeometry(kEditLeft + kEditWidth + 14, 146, 120, 26);
+    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel2Click);
+
+    options_ = new TGroupOptionsPanel(content);
+    options_->setGeometry(30, 190, kWidth - 2 * 30, 330);
+
+    auto* bar = new QWidget(content);
+    bar->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
+    boxlook::Paint(bar, kBar);
+    buttonLabel1_ = new TButtonLabel(bar);
+    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
+    buttonLabel1_->SetCaption(LoadResText(100));
+    buttonLabel1_->setGeometry((kWidth - 90) / 2, (kBarHeight - 28) / 2, 90, 28);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel1Click);
+
+    setWindowTitle(LoadResText(420));
+    SetTitle(windowTitle());
+    Fill();
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmGroupSetting::~TfrmGroupSetting() = default;
+
+void TfrmGroupSetting::Fill()
+{
+    const bool editable = record_.memlevel != 0;
+    richEdit1_->setReadOnly(!editable);
+    richEdit2_->setReadOnly(!editable);
+    buttonLabel1_->SetEnabledEx(editable);
+    buttonLabel2_->SetEnabledEx(editable);
+    options_->SetEditable(editable);
+
+    const QString number = LoadResText(434) + record_.groupno;
+    labelGroupNo_->setText(labelGroupNo_->fontMetrics().elidedText(number, Qt::ElideRight, labelGroupNo_->width()));
+    labelGroupNo_->setToolTip(number);
+    richEdit1_->setText(record_.groupname);
+    richEdit2_->setPlainText(ScreenText(record_.groupremark));
+    if (record_.memlevel > 0) {
+        tagGroupOptions o;
+        o.addmode = record_.addmode;
+        o.inviteauth = record_.inviteauth;
+        o.memtype = record_.memtype;
+        o.cansearch = record_.cansearch;
+        o.autoex = record_.autoex;
+        o.memvisual = record_.memvisual;
+        options_->SetValues(o);
+    }
+    logoText_ = record_.grouplogo;
+    ShowLogo();
+}
+
+void TfrmGroupSetting::ShowLogo()
+{
+    if (logoText_.isEmpty() || !ShowGroupLogo(imageGrouplogo_, Base64Decode(logoText_.toLatin1())))
+        ShowDefaultGroupLogo(imageGrouplogo_);
+}
+
+bool TfrmGroupSetting::SetLogo(const QByteArray& bytes)
+{
+    const auto accepted = AcceptGroupLogo(this, imageGrouplogo_, bytes);
+    if (!accepted) {
+        // The group keeps the logo it has; the picture shown is that logo again.
+        ShowLogo();
+        return false;
+    }
+    logoText_ = QString::fromLatin1(Base64Encode(*accepted));
+    return true;
+}
+
+void TfrmGroupSetting::ButtonLabel2Click()
+{
+    if (const auto picture = ChooseGroupPicture(this))
+        SetLogo(*picture);
+}
+
+void TfrmGroupSetting::ButtonLabel1Click()
+{
+    if (record_.memlevel == 0)
+        return;
+    const QString name = richEdit1_->text();
+    if (name.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(631), 0);
+        richEdit1_->setFocus();
+        return;
+    }
+    const tagGroupOptions o = options_->Values();
+    auto sent = std::make_shared<tagModifyGroup>();
+    sent->groupid = record_.groupid;
+    sent->groupname = name;
+    sent->groupremark = WireText(richEdit2_->toPlainText());
+    sent->grouplogo = logoText_;
+    sent->grouptype = record_.grouptype;
+    sent->memtype = o.memtype;
+    sent->addmode = o.addmode;
+    sent->cansearch = o.cansearch;
+    sent->memvisual = o.memvisual;
+    sent->inviteauth = o.inviteauth;
+    sent->autoex = o.autoex;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kModify, sent);
+    WaitBoxRun run;
+    run.text = LoadResText(110);
+    if (RunOperation(thread, run) && sent->result) {
+        ShowInfoBox(this, QString(), LoadResText(146), 0);
+        record_.groupname = sent->groupname;
+        record_.groupremark = sent->groupremark;
+        record_.grouplogo = sent->grouplogo;
+        record_.addmode = sent->addmode;
+        record_.memtype = sent->memtype;
+        record_.cansearch = sent->cansearch;
+        record_.memvisual = sent->memvisual;
+        record_.inviteauth = sent->inviteauth;
+        record_.autoex = sent->autoex;
+        done(1);
+        return;
+    }
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include "records/grouprecords.h"
+#include "shell/base/baseform.h"
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class TButtonLabel;
+class TGroupOptionsPanel;
+
+// Shows a group's data and settings; an administrator changes name, description, logo and
+// options. The caller's record is changed only when the service has taken the change.
+class TfrmGroupSetting final : public TBaseForm {
+    Q_OBJECT
+public:
+    TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record);
+    ~TfrmGroupSetting() override;
+
+    // Takes a chosen picture as the new logo; a refused one leaves the logo as it was.
+    bool SetLogo(const QByteArray& bytes);
+
+    QLabel* LabelGroupNo() const { return labelGroupNo_; }
+    QLineEdit* RichEdit1() const { return richEdit1_; }
+    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLabel* ImageGrouplogo() const { return imageGrouplogo_; }
+    TGroupOptionsPanel* Options() const { return options_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+
+private:
+    void Fill();
+    void ShowLogo();
+    void ButtonLabel1Click();
+    void ButtonLabel2Click();
+
+    tagEnumGroupParam& record_;
+    // The Base64 text sent back: the record's own until a new picture is chosen.
+    QString logoText_;
+    QLabel* labelGroupNo_;
+    QLineEdit* richEdit1_;
+    QTextEdit* richEdit2_;
+    QLabel* imageGrouplogo_;
+    TGroupOptionsPanel* options_;
+    TButtonLabel* buttonLabel1_;
+    TButtonLabel* buttonLabel2_;
+};
