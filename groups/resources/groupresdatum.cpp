@@ -1,0 +1,498 @@
+#include "groups/resources/groupresdatum.h"
+
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/resources/resourcekinds.h"
+#include "groups/resources/resourcelink.h"
+#include "groups/resources/resourcelistmodel.h"
+#include "groups/resources/showgroupsainfo.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kTopLine{202, 201, 199};
+constexpr QColor kHeaderLine{237, 228, 224};
+constexpr QColor kHeaderText{88, 88, 88};
+constexpr QColor kPageBarBack{232, 232, 232};
+constexpr int kFirstSeparator = 56;
+constexpr int kNoCheckSeparator = 18;
+
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    SetBackgroundColour(w, colour);
+    return w;
+}
+
+// A white bar of `height` pixels whose last pixel row is a line of `line`.
+QWidget* LinedBar(QWidget* parent, int height, const QColor& line, QWidget** content)
+{
+    auto* bar = ColourPanel(parent, line);
+    bar->setFixedHeight(height);
+    auto* column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 1);
+    *content = ColourPanel(bar, Qt::white);
+    column->addWidget(*content);
+    return bar;
+}
+
+WaitBoxRun WaitFor(int text)
+{
+    WaitBoxRun run;
+    run.text = LoadResText(text);
+    return run;
+}
+
+}  // namespace
+
+TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(1012, 628);
+    setFont(boxlook::YaHei(13));
+    setAutoFillBackground(true);
+    SetBackgroundColour(this, Qt::white);
+    look_.checkDef = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    look_.checkDown = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"));
+    look_.checkOn = LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKON"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(LinedBar(this, 40, kTopLine, &topBar_));
+    BuildTopBar(topBar_);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    listArea_ = ColourPanel(this, Qt::white);
+    auto* listColumn = new QVBoxLayout(listArea_);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(0);
+    listColumn->addWidget(LinedBar(listArea_, 30, kHeaderLine, &header_));
+    BuildHeader(header_);
+
+    rows_ = new TResourceListModel(this);
+    listView1_ = new QListView(listArea_);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setModel(rows_);
+    listView1_->setItemDelegate(new TResourceRowDelegate(look_, listView1_));
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    listView1_->viewport()->setMouseTracking(true);
+    listView1_->viewport()->installEventFilter(this);
+    QFont listFont = listView1_->font();
+    listFont.setPointSize(10);
+    listView1_->setFont(listFont);
+    listColumn->addWidget(listView1_, 1);
+    body->addWidget(listArea_, 1);
+
+    detailArea_ = new QStackedWidget(this);
+    detailArea_->setAutoFillBackground(true);
+    SetBackgroundColour(detailArea_, Qt::white);
+    body->addWidget(detailArea_, 1);
+    column->addLayout(body, 1);
+
+    auto* barHolder = ColourPanel(this, kPageBarBack);
+    barHolder->setFixedHeight(42);
+    auto* barRow = new QHBoxLayout(barHolder);
+    barRow->setContentsMargins(6, 0, 6, 0);
+    fmpagebar1_ = new Tfmpagebar(barHolder);
+    fmpagebar1_->PageSize = kPageSize;
+    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code, QString()); };
+    barRow->addStretch(1);
+    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    barRow->addStretch(1);
+    column->addWidget(barHolder);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->addAction(LoadResText(432), this, [this] { popmnuViewdetail1Click(); });
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    ShowDetailArea(false);
+}
+
+TfmGroupResdatum::~TfmGroupResdatum() = default;
+
+void TfmGroupResdatum::BuildTopBar(QWidget* bar)
+{
+    label2_ = new TResourceLink(QStringLiteral("IDB_PNG_ADDATTACHDEF"), QStringLiteral("IDB_PNG_ADDATTACHON"), bar);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setGeometry(18, 7, 120, 19);
+    connect(label2_, &TResourceLink::Clicked, this, [this] { Label2Click(); });
+    label3_ = new TResourceLink(QStringLiteral("IDB_PNG_DELATTACHDEF"), QStringLiteral("IDB_PNG_DELATTACHON"), bar);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setGeometry(150, 7, 87, 19);
+    connect(label3_, &TResourceLink::Clicked, this, [this] { Label3Click(); });
+
+    image10_ = new QLabel(bar);
+    image10_->setObjectName(QStringLiteral("Image10"));
+    image10_->setFixedSize(26, 37);
+    image10_->setAlignment(Qt::AlignCenter);
+    image10_->setCursor(Qt::PointingHandCursor);
+    MakeRefreshButton(image10_);
+    image10_->installEventFilter(this);
+    bar->installEventFilter(this);
+}
+
+void TfmGroupResdatum::BuildHeader(QWidget* header)
+{
+    header->setFont(boxlook::YaHei(12));
+    SetTextColour(header, kHeaderText);
+    image5_ = new QLabel(header);
+    image5_->setObjectName(QStringLiteral("Image5"));
+    image5_->setGeometry(18, 6, 14, 14);
+    image5_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(image5_, QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    image5_->installEventFilter(this);
+
+    const QString captions[3] = {QString(), LoadResText(5350), LoadResText(5351)};
+    for (int n = 0; n < 3; ++n) {
+        auto* sep = new QWidget(header);
+        sep->setFixedSize(3, 29);
+        auto* line = ColourPanel(sep, kHeaderLine);
+        line->setGeometry(1, 7, 1, 15);
+        separators_[n] = sep;
+        headerLabels_[n] = new QLabel(captions[n], header);
+        headerLabels_[n]->adjustSize();
+        headerLabels_[n]->setFixedHeight(29);
+        if (n > 0) {
+            sep->setCursor(Qt::SplitHCursor);
+            sep->installEventFilter(this);
+        }
+    }
+    PlaceSeparator(0, kFirstSeparator);
+    PlaceSeparator(1, kFirstSeparator + look_.column1);
+    PlaceSeparator(2, kFirstSeparator + look_.column1 + look_.column2);
+}
+
+QWidget* TfmGroupResdatum::Separator(int n) const
+{
+    return separators_[n];
+}
+
+QLabel* TfmGroupResdatum::HeaderLabel(int n) const
+{
+    return headerLabels_[n];
+}
+
+void TfmGroupResdatum::PlaceSeparator(int n, int x)
+{
+    separators_[n]->move(x, 0);
+    headerLabels_[n]->move(x + 6, 0);
+}
+
+void TfmGroupResdatum::DragSeparator(int n, int headerX)
+{
+    if (headerX < 18 || headerX > header_->width())
+        return;
+    PlaceSeparator(n, headerX);
+    if (n == 1)
+        look_.column1 = headerX - separators_[0]->x();
+    else
+        look_.column2 = headerX - separators_[1]->x();
+    listView1_->viewport()->update();
+}
+
+void TfmGroupResdatum::SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind)
+{
+    group_ = group;
+    restype_ = restype;
+    ownerKind_ = ownerKind;
+    ownerId_ = group.groupid;
+    level_ = group.memlevel;
+
+    const QString kind = resourcekind::KindName(restype);
+    label2_->SetCaption(kind);
+    headerLabels_[0]->setText(kind);
+    headerLabels_[0]->adjustSize();
+    headerLabels_[0]->setFixedHeight(29);
+    label3_->SetCaption(LoadResText(113));
+
+    label2_->setVisible(!(restype == resourcekind::kNotice && level_ == 0));
+    // Only a group's managers delete, and only a group's resources can be deleted at all.
+    look_.checkBoxes = level_ != 0 && resourcekind::OwnerCanDelete(ownerKind);
+    image5_->setVisible(look_.checkBoxes);
+    label3_->setVisible(look_.checkBoxes);
+    PlaceSeparator(0, look_.checkBoxes ? kFirstSeparator : kNoCheckSeparator);
+
+    ShowDetailArea(false);
+    timer1_.start();
+}
+
+void TfmGroupResdatum::Timer1Timer()
+{
+    timer1_.stop();
+    LoadPage(1, QString());
+}
+
+void TfmGroupResdatum::ShowFailure()
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+void TfmGroupResdatum::LoadPage(int page, const QString& like)
+{
+    auto record = std::make_shared<tagEnumResource>();
+    record->ownerId = ownerId_;
+    record->restype = restype_;
+    record->pageNo = page;
+    record->pageSize = kPageSize;
+    record->like = like;
+    record->ownerKind = ownerKind_;
+    record->manager = level_;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumResources, record);
+    const bool ended = RunOperation(thread, WaitFor(109));
+
+    if (ended && record->result) {
+        std::vector<tagGroupEnumResourceParam> rows;
+        rows.reserve(record->result->size());
+        for (auto& r : *record->result)
+            rows.push_back(std::move(*r));
+        FillRows(std::move(rows), page, record->total);
+        ReloginIfSessionExpired();
+    } else if (LastMethodResult != 0) {
+        // The text first, then the login: one re-login check per load.
+        ShowFailure();
+    } else {
+        rows_->Clear();
+        ReloginIfSessionExpired();
+    }
+}
+
+void TfmGroupResdatum::FillRows(std::vector<tagGroupEnumResourceParam> rows, int page, int total)
+{
+    look_.hot = QPersistentModelIndex();
+    if (total > 0) {
+        fmpagebar1_->SetPageCount(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize);
+        fmpagebar1_->SetCurrentPage(page);
+    } else {
+        fmpagebar1_->SetPageCount(1);
+        fmpagebar1_->SetCurrentPage(1);
+    }
+    rows_->SetRows(std::move(rows));
+    selectAll_ = false;
+    LoadPngResource(image5_, QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+}
+
+QRect TfmGroupResdatum::TitleRect(int row) const
+{
+    const QModelIndex at = rows_->index(row);
+    if (!at.isValid())
+        return {};
+    return look_.TitleRect(listView1_->visualRect(at), rows_->Row(row).title, listView1_->viewport()->width());
+}
+
+void TfmGroupResdatum::ListView1Click(const QPoint& viewportPos)
+{
+    const QModelIndex at = listView1_->indexAt(viewportPos);
+    if (!at.isValid())
+        return;
+    if (TitleRect(at.row()).contains(viewportPos))
+        OpenInline(at.row());
+    else if (look_.checkBoxes)
+        rows_->Toggle(at.row());
+}
+
+void TfmGroupResdatum::ListView1MouseMove(const QPoint& viewportPos)
+{
+    const QModelIndex at = listView1_->indexAt(viewportPos);
+    const bool over = at.isValid() && TitleRect(at.row()).contains(viewportPos);
+    if (QModelIndex(look_.hot) != at || look_.overTitle != over) {
+        if (look_.hot.isValid())
+            listView1_->update(look_.hot);
+        look_.hot = at;
+        look_.overTitle = over;
+        if (at.isValid())
+            listView1_->update(at);
+    }
+    listView1_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TfmGroupResdatum::ListView1MouseLeave()
+{
+    if (look_.hot.isValid())
+        listView1_->update(look_.hot);
+    look_.hot = QPersistentModelIndex();
+    look_.overTitle = false;
+    listView1_->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(const QString& datumid)
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = datumid;
+    record->flag = ownerKind_;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kResourceInfo, record);
+    std::unique_ptr<tagGroupGetResourceInfoParam> detail;
+    if (RunOperation(thread, WaitFor(109))) {
+        if (auto* got = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result))
+            detail = std::move(*got);
+    }
+    if (LastMethodResult != 0 || !detail) {
+        ShowFailure();
+        return {};
+    }
+    return detail;
+}
+
+void TfmGroupResdatum::ShowDetailArea(bool on)
+{
+    if (on) {
+        listArea_->setFixedWidth(kDockedListWidth);
+    } else {
+        listArea_->setMinimumWidth(0);
+        listArea_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    detailArea_->setVisible(on);
+}
+
+TfrmShowGroupSAInfo* TfmGroupResdatum::PaneOf(const QString& datumid) const
+{
+    const auto it = panes_.find(datumid);
+    return it == panes_.end() ? nullptr : it->second.data();
+}
+
+void TfmGroupResdatum::OpenInline(int row)
+{
+    const QString datumid = rows_->Row(row).datumid;
+    auto detail = FetchDetail(datumid);
+    if (!detail)
+        return;
+    ShowDetailArea(true);
+    TfrmShowGroupSAInfo* pane = PaneOf(datumid);
+    if (!pane) {
+        pane = new TfrmShowGroupSAInfo(detailArea_);
+        pane->SetDetail(std::move(detail));
+        detailArea_->addWidget(pane);
+        panes_[datumid] = pane;
+    }
+    detailArea_->setCurrentWidget(pane);
+    // The rows may have been refilled while the wait box was up.
+    const int now = rows_->RowOf(datumid);
+    if (now >= 0)
+        listView1_->update(rows_->index(now));
+}
+
+void TfmGroupResdatum::popmnuViewdetail1Click()
+{
+    const QModelIndex at = listView1_->currentIndex();
+    if (!at.isValid())
+        return;
+    auto detail = FetchDetail(rows_->Row(at.row()).datumid);
+    if (detail && OnViewDetail)
+        OnViewDetail(*this, std::move(detail));
+}
+
+void TfmGroupResdatum::Label2Click()
+{
+    if (OnNewResource && OnNewResource(*this))
+        Image10Click();
+}
+
+void TfmGroupResdatum::Image10Click()
+{
+    LoadPage(fmpagebar1_->CurrentPage(), QString());
+}
+
+void TfmGroupResdatum::Image5Click()
+{
+    selectAll_ = !selectAll_;
+    LoadPngResource(image5_, selectAll_ ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN")
+                                        : QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    rows_->TickAll(selectAll_);
+}
+
+void TfmGroupResdatum::Label3Click()
+{
+    const QStringList ids = rows_->TickedIds();
+    if (ids.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(543), 0);
+        return;
+    }
+    if (ShowInfoBox(this, QString(), LoadResText(544), 1) != 1)
+        return;
+    auto record = std::make_shared<tagGroupParam>();
+    record->flag = ownerKind_;
+    record->idList = ids;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
+    if (!RunOperation(thread, WaitFor(110)) || record->resultCode == 0) {
+        ShowInfoBox(this, QString(), LoadResText(147), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(146), 0);
+    for (const QString& id : ids) {
+        const auto it = panes_.find(id);
+        if (it == panes_.end())
+            continue;
+        delete it->second.data();
+        panes_.erase(it);
+    }
+    ShowDetailArea(false);
+    LoadPage(1, QString());
+}
+
+bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
+{
+    const auto isLeftRelease = [e](QWidget* w) {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* m = static_cast<QMouseEvent*>(e);
+        return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+    };
+    if (obj == listView1_->viewport()) {
+        if (e->type() == QEvent::MouseMove)
+            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+        else if (e->type() == QEvent::Leave)
+            ListView1MouseLeave();
+        else if (isLeftRelease(listView1_->viewport()))
+            ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+        else if (e->type() == QEvent::ContextMenu) {
+            // Offered only while a row with a record is selected.
+            if (listView1_->currentIndex().isValid())
+                popupMenu1_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        }
+    } else if (obj == image10_ && isLeftRelease(image10_)) {
+        Image10Click();
+    } else if (obj == image5_ && isLeftRelease(image5_)) {
+        Image5Click();
+    } else if (obj == topBar_ && e->type() == QEvent::Resize) {
+        image10_->move(topBar_->width() - 15 - image10_->width(), (topBar_->height() - image10_->height()) / 2);
+    } else if (obj == separators_[1] || obj == separators_[2]) {
+        const int n = obj == separators_[1] ? 1 : 2;
+        if (e->type() == QEvent::MouseButtonPress) {
+            dragging_ = n;
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            dragging_ = 0;
+        } else if (e->type() == QEvent::MouseMove && dragging_ == n) {
+            const QPoint global = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+            DragSeparator(n, header_->mapFromGlobal(global).x());
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

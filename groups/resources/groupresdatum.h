@@ -1,0 +1,117 @@
+#pragma once
+#include "groups/resources/resourcerowdelegate.h"
+#include "records/fixedgrouprecords.h"
+#include "records/grouprecords.h"
+#include "shell/base/framebase.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
+
+class QLabel;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class TResourceLink;
+class TResourceListModel;
+class TfrmShowGroupSAInfo;
+class Tfmpagebar;
+struct tagGroupGetResourceInfoParam;
+
+// The notices or the shares of one group (or of a fixed group or a company, by owner kind):
+// pages of 12 rows, a resource opened inline beside the list, ticked rows deleted by the
+// group's managers. The frame keeps by value what it uses of the group record.
+class TfmGroupResdatum : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 12;
+    static constexpr int kDockedListWidth = 390;
+
+    explicit TfmGroupResdatum(QWidget* owner = nullptr);
+    ~TfmGroupResdatum() override;
+
+    // Called once right after construction; the first page loads 10 ms later.
+    void SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind);
+    void LoadPage(int page, const QString& like);
+
+    // Asked for a new resource or for the detail dialog of one; the host opens those windows.
+    // True from OnNewResource (a resource was published) refreshes the page.
+    std::function<bool(TfmGroupResdatum&)> OnNewResource;
+    std::function<void(TfmGroupResdatum&, std::unique_ptr<tagGroupGetResourceInfoParam>)> OnViewDetail;
+
+    void Label2Click();
+    void Label3Click();
+    void Image10Click();
+    void Image5Click();
+    void ListView1Click(const QPoint& viewportPos);
+    void ListView1MouseMove(const QPoint& viewportPos);
+    void ListView1MouseLeave();
+    void popmnuViewdetail1Click();
+    void Timer1Timer();
+
+    const tagEnumGroupParam& Group() const { return group_; }
+    QString OwnerId() const { return ownerId_; }
+    int ViewerLevel() const { return level_; }
+    int OwnerKind() const { return ownerKind_; }
+    int ResType() const { return restype_; }
+    bool SelectAll() const { return selectAll_; }
+    const TResourceRowLook& Look() const { return look_; }
+    // The pane of a resource opened inline, or null.
+    TfrmShowGroupSAInfo* PaneOf(const QString& datumid) const;
+    // The title's extent in the list's viewport, as drawn.
+    QRect TitleRect(int row) const;
+
+    TResourceLink* NewLink() const { return label2_; }
+    TResourceLink* DeleteLink() const { return label3_; }
+    QLabel* RefreshButton() const { return image10_; }
+    QLabel* SelectAllPicture() const { return image5_; }
+    QWidget* Separator(int n) const;
+    QLabel* HeaderLabel(int n) const;
+    QListView* ListView1() const { return listView1_; }
+    TResourceListModel* Rows() const { return rows_; }
+    QWidget* ListArea() const { return listArea_; }
+    QStackedWidget* DetailArea() const { return detailArea_; }
+    Tfmpagebar* Fmpagebar1() const { return fmpagebar1_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildTopBar(QWidget* bar);
+    void BuildHeader(QWidget* header);
+    void FillRows(std::vector<tagGroupEnumResourceParam> rows, int page, int total);
+    void ShowFailure();
+    std::unique_ptr<tagGroupGetResourceInfoParam> FetchDetail(const QString& datumid);
+    void OpenInline(int row);
+    void ShowDetailArea(bool on);
+    void PlaceSeparator(int n, int x);
+    void DragSeparator(int n, int headerX);
+
+    tagEnumGroupParam group_;
+    int restype_ = 0;
+    int ownerKind_ = 0;
+    QString ownerId_;
+    int level_ = 0;
+    bool selectAll_ = false;
+    TResourceRowLook look_;
+    int dragging_ = 0;
+    std::map<QString, QPointer<TfrmShowGroupSAInfo>> panes_;
+    QTimer timer1_;
+
+    QWidget* topBar_;
+    TResourceLink* label2_;
+    TResourceLink* label3_;
+    QLabel* image10_;
+    QWidget* header_;
+    QLabel* image5_;
+    QWidget* separators_[3];
+    QLabel* headerLabels_[3];
+    QListView* listView1_;
+    TResourceListModel* rows_;
+    QWidget* listArea_;
+    QStackedWidget* detailArea_;
+    Tfmpagebar* fmpagebar1_;
+    QMenu* popupMenu1_;
+};

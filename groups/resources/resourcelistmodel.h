@@ -1,0 +1,36 @@
+#pragma once
+#include "records/fixedgrouprecords.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+#include <vector>
+
+// One page of resources with a tick per row. Rows are kept by value: the list owns them and
+// drops them at the next fill.
+class TResourceListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void SetRows(std::vector<tagGroupEnumResourceParam> rows);
+    void Clear() { SetRows({}); }
+    const tagGroupEnumResourceParam& Row(int row) const { return rows_[size_t(row)].record; }
+    int RowOf(const QString& datumid) const;
+
+    bool Ticked(int row) const { return rows_[size_t(row)].ticked; }
+    void Toggle(int row);
+    void TickAll(bool on);
+    // The ids of the ticked rows, in row order.
+    QStringList TickedIds() const;
+
+private:
+    struct Item {
+        tagGroupEnumResourceParam record;
+        bool ticked = false;
+    };
+    std::vector<Item> rows_;
+};

@@ -1,0 +1,98 @@
+#include "groups/resources/resourcerowdelegate.h"
+
+#include "core/base/timeutil.h"
+#include "core/picture/picture.h"
+#include "groups/resources/resourcelistmodel.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace {
+
+constexpr QColor kSelected{213, 234, 255};
+constexpr QColor kHot{235, 245, 255};
+constexpr QColor kSmallText{88, 88, 88};
+constexpr QColor kRowLine{224, 228, 237};
+
+QFont PointFont(int points)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(points);
+    return f;
+}
+
+}  // namespace
+
+TResourceRowLook::TResourceRowLook() = default;
+
+QFont TResourceRowLook::TitleFont() const
+{
+    return PointFont(10);
+}
+
+QFont TResourceRowLook::SmallFont() const
+{
+    return PointFont(8);
+}
+
+QString TResourceRowLook::ShownTitle(const QString& title, int listWidth) const
+{
+    return EllipsizeText(title, std::min(column1, listWidth), QFontMetrics(TitleFont()));
+}
+
+QRect TResourceRowLook::TitleRect(const QRect& row, const QString& title, int listWidth) const
+{
+    const QFontMetrics fm(TitleFont());
+    const int width = fm.horizontalAdvance(ShownTitle(title, listWidth));
+    return {row.left() + TextOffset(), row.top() + (row.height() - fm.height()) / 2, width, fm.height()};
+}
+
+TResourceRowDelegate::TResourceRowDelegate(const TResourceRowLook& look, QObject* parent)
+    : QStyledItemDelegate(parent), look_(look)
+{
+}
+
+QSize TResourceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {0, TResourceRowLook::kRowHeight};
+}
+
+void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const TResourceListModel*>(index.model());
+    if (!model)
+        return;
+    const tagGroupEnumResourceParam& row = model->Row(index.row());
+    const bool isHot = look_.hot == index;
+    const QRect r = option.rect;
+    painter->save();
+    const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+    painter->fillRect(r, selected ? kSelected : isHot ? kHot : QColor(Qt::white));
+
+    if (look_.checkBoxes) {
+        const QImage& pic = model->Ticked(index.row()) ? look_.checkDown : isHot ? look_.checkOn : look_.checkDef;
+        painter->drawImage(QPoint(r.left() + 18, r.top() + (r.height() - pic.height()) / 2 + 1), pic);
+    }
+
+    const int listWidth = option.widget ? option.widget->width() : r.width();
+    const int x = r.left() + look_.TextOffset();
+    QFont title = look_.TitleFont();
+    title.setUnderline(isHot && look_.overTitle);
+    painter->setFont(title);
+    painter->setPen(Qt::black);
+    const QFontMetrics fm(title);
+    painter->drawText(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent(), look_.ShownTitle(row.title, listWidth));
+
+    const QFont small = look_.SmallFont();
+    const QFontMetrics sfm(small);
+    painter->setFont(small);
+    painter->setPen(kSmallText);
+    const int baseline = r.top() + (r.height() - sfm.height()) / 2 + sfm.ascent();
+    painter->drawText(x + look_.column1, baseline, ShortTimeText(row.uploaddate));
+    painter->drawText(x + look_.column1 + look_.column2, baseline, row.sendname);
+
+    painter->setPen(kRowLine);
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter->restore();
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QPersistentModelIndex>
+#include <QStyledItemDelegate>
+
+// How the resource rows are drawn; the frame changes it (check boxes, column widths, the hot
+// row) and the delegate reads it. The title's extent comes from the same function for painting
+// and for hit tests, so a click lands where the underline shows.
+struct TResourceRowLook {
+    static constexpr int kRowHeight = 40;
+
+    bool checkBoxes = false;
+    int column1 = 566;
+    int column2 = 184;
+    QImage checkDef;
+    QImage checkDown;
+    QImage checkOn;
+    QPersistentModelIndex hot;
+    bool overTitle = false;
+
+    TResourceRowLook();
+
+    QFont TitleFont() const;
+    QFont SmallFont() const;
+    int TextOffset() const { return checkBoxes ? 56 : 18; }
+    // The title as drawn in a list `listWidth` wide.
+    QString ShownTitle(const QString& title, int listWidth) const;
+    // Where that title is drawn in `row`.
+    QRect TitleRect(const QRect& row, const QString& title, int listWidth) const;
+};
+
+class TResourceRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TResourceRowDelegate(const TResourceRowLook& look, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const TResourceRowLook& look_;
+};

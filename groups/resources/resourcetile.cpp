@@ -1,0 +1,79 @@
+#include "groups/resources/resourcetile.h"
+
+#include "core/picture/picture.h"
+#include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr QColor kInnerHover{235, 245, 255};
+constexpr QColor kOuterHover{213, 234, 255};
+constexpr int kNameWidth = 100;
+
+QFont NameFont()
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(10);
+    return f;
+}
+
+}  // namespace
+
+TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
+    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)), name_(new QLabel(inner_)),
+      action_(new QLabel(inner_))
+{
+    setFixedSize(kSize);
+    setAutoFillBackground(true);
+    inner_->setAutoFillBackground(true);
+    inner_->setGeometry(1, 1, kSize.width() - 2, kSize.height() - 2);
+    SetHovered(false);
+
+    picture_->setGeometry(15, 10, 30, 30);
+    picture_->setAlignment(Qt::AlignCenter);
+    LoadPngResource(picture_, FileTypeIconName(file_.filename));
+
+    const QFont font = NameFont();
+    name_->setFont(font);
+    SetTextColour(name_, Qt::black);
+    name_->setText(EllipsizeTextForFont(file_.filename, kNameWidth, font));
+    name_->setToolTip(file_.filename);
+    name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    name_->setGeometry(55, 0, 200 - 55 - 18 - 20, 50);
+
+    action_->setGeometry(200 - 20 - 18, 16, 18, 18);
+    action_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(action_, QStringLiteral("IDB_PNG_DELETEDEF"));
+    action_->hide();
+
+    for (QWidget* w : {static_cast<QWidget*>(picture_), static_cast<QWidget*>(name_), static_cast<QWidget*>(action_)})
+        w->installEventFilter(this);
+}
+
+void TResourceTile::SetHovered(bool on)
+{
+    hovered_ = on;
+    SetBackgroundColour(this, on ? kOuterHover : QColor(Qt::white));
+    SetBackgroundColour(inner_, on ? kInnerHover : QColor(Qt::white));
+}
+
+bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == picture_ || obj == name_) {
+        if (e->type() == QEvent::Enter)
+            SetHovered(true);
+        else if (e->type() == QEvent::Leave)
+            SetHovered(false);
+        else if (obj == name_ && e->type() == QEvent::MouseButtonDblClick)
+            emit NameDoubleClicked();
+    } else if (obj == action_ && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && action_->rect().contains(m->position().toPoint()))
+            emit ActionClicked();
+    }
+    return QFrame::eventFilter(obj, e);
+}

@@ -1,0 +1,107 @@
+// How the resource list and its inline pane look in every language: painted rows with their
+// ticks, hover and selection colours, header captions whole, tiles where they belong.
+#include "groups/resources/groupresdatum.h"
+#include "groups/resources/resourcekinds.h"
+#include "groups/resources/resourcelistmodel.h"
+#include "groups/resources/resourcetile.h"
+#include "groups/resources/showgroupsainfo.h"
+#include "core/picture/picture.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/groups/resourcestandin.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace resourcekind;
+using testsupport::ColourShare;
+
+class ResourceLook : public StandinFixture {
+protected:
+    testsupport::ScriptedPrompter prompter;
+};
+
+TEST_F(ResourceLook, TilesSitInThreeOverlappingColumns)
+{
+    auto detail = std::make_unique<tagGroupGetResourceInfoParam>();
+    detail->title = QStringLiteral("标题");
+    detail->attachfiles = QList<tagGroupFileInfoParam>{
+        {"A", "a.pdf"}, {"B", "b.docx"}, {"C", "noext"}, {"D", QStringLiteral("一个非常非常非常长的文件名字.xlsx")}};
+    TfrmShowGroupSAInfo pane;
+    pane.SetDetail(std::move(detail));
+    ASSERT_EQ(pane.Tiles().size(), 4);
+    const QPoint expected[] = {{5, 5}, {210, 5}, {400, 5}, {5, 60}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pane.Tiles()[i]->pos(), expected[i]) << i;
+        EXPECT_EQ(pane.Tiles()[i]->size(), QSize(202, 52));
+        EXPECT_FALSE(pane.Tiles()[i]->ActionButton()->isVisibleTo(&pane)) << "hidden until a download";
+    }
+    QLabel* longName = pane.Tiles()[3]->NameLabel();
+    EXPECT_TRUE(longName->text().endsWith("...")) << longName->text().toStdString();
+    EXPECT_LE(QFontMetrics(longName->font()).horizontalAdvance(longName->text()), 100);
+    EXPECT_EQ(longName->toolTip(), QStringLiteral("一个非常非常非常长的文件名字.xlsx"));
+    EXPECT_EQ(pane.Tiles()[0]->Picture()->property("skinName").toString(), FileTypeIconName("a.pdf"));
+
+    // A pane without a detail stays as it was.
+    pane.SetDetail(nullptr);
+    EXPECT_EQ(pane.Tiles().size(), 4);
+}
+
+TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
+{
+    SeedResources(standin, 5, kShare, 4);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfmGroupResdatum frame;
+        tagEnumGroupParam group;
+        group.groupid = "G1";
+        group.memlevel = 10;
+        frame.resize(1012, 628);
+        frame.show();
+        frame.SetGroup(group, kShare, kOwnerGroup);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Rows()->rowCount() == 5; }, 10000));
+        QWidget* viewport = frame.ListView1()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, {frame.TitleRect(1).right() + 40, frame.TitleRect(1).center().y()});
+        QTest::mouseMove(viewport, {viewport->width() - 5, viewport->height() - 5});
+        QTest::mouseMove(viewport, frame.TitleRect(2).center());
+        ASSERT_EQ(frame.Look().hot.row(), 2);
+
+        const QImage list = testsupport::Screenshot(frame, "groupresdatum_list_" + language);
+        for (int n = 0; n < 3; ++n) {
+            QLabel* caption = frame.HeaderLabel(n);
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << n;
+        }
+        // The hot row is light blue; the row below white with its grey bottom line.
+        const QPoint listAt = frame.ListView1()->mapTo(&frame, QPoint(0, 0));
+        const QRect hot = frame.ListView1()->visualRect(frame.Rows()->index(2)).translated(listAt);
+        EXPECT_GT(ColourShare(list, hot.adjusted(600, 2, -20, -2), QColor(235, 245, 255)), 0.9)
+            << testsupport::PixelText(list, hot.center()).toStdString();
+        const QRect plain = frame.ListView1()->visualRect(frame.Rows()->index(3)).translated(listAt);
+        EXPECT_GT(ColourShare(list, plain.adjusted(600, 2, -20, -2), Qt::white), 0.9);
+        EXPECT_GT(ColourShare(list, QRect(plain.left(), plain.bottom(), plain.width(), 1), QColor(224, 228, 237)), 0.9);
+        // The ticked row shows the pressed check picture, the others the plain one.
+        const QRect tick1 = QRect(18, 0, 14, 14).translated(frame.ListView1()->visualRect(frame.Rows()->index(1)).translated(listAt).topLeft() + QPoint(0, 13));
+        const QRect tick3 = QRect(18, 0, 14, 14).translated(plain.topLeft() + QPoint(0, 13));
+        EXPECT_NE(list.copy(tick1), list.copy(tick3));
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, frame.TitleRect(0).center());
+        ASSERT_NE(frame.PaneOf("R01"), nullptr);
+        const QImage docked = testsupport::Screenshot(frame, "groupresdatum_pane_" + language);
+        EXPECT_EQ(frame.ListArea()->width(), 390);
+        TfrmShowGroupSAInfo* pane = frame.PaneOf("R01");
+        ASSERT_EQ(pane->Tiles().size(), 4);
+        const QPoint tileAt = pane->Tiles()[1]->mapTo(&frame, QPoint(0, 0));
+        EXPECT_GT(ColourShare(docked, QRect(tileAt, QSize(202, 52)), Qt::white), 0.5);
+        EXPECT_TRUE(pane->TimeLabel()->text().endsWith(QStringLiteral("演示用户")));
+        EXPECT_TRUE(prompter.asked.empty());
+    }
+}
+
+}  // namespace

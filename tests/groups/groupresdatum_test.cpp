@@ -1,0 +1,342 @@
+// The resource list of a group against the stand-in: what each owner kind sends, who sees
+// which links, paging, clicks measured where the title is drawn, inline panes kept by id,
+// and deleting ticked rows.
+#include "groups/resources/groupresdatum.h"
+#include "groups/resources/resourcekinds.h"
+#include "groups/resources/resourcelink.h"
+#include "groups/resources/resourcelistmodel.h"
+#include "groups/resources/showgroupsainfo.h"
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/tabs/pagebar.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/groups/resourcestandin.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace resourcekind;
+
+class GroupResdatum : public StandinFixture {
+protected:
+    // Set up as the groups page does and wait for the first page.
+    void Open(int level, int restype, int ownerKind = kOwnerGroup, const QString& ownerId = QStringLiteral("G1"))
+    {
+        tagEnumGroupParam group;
+        group.groupid = ownerId;
+        group.memlevel = level;
+        frame.show();
+        frame.SetGroup(group, restype, ownerKind);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return loads() >= 1; }, 10000));
+    }
+    int loads() const
+    {
+        return int(Bodies("enumresource").size() + Bodies("enumfixgroupdatum").size() +
+                   Bodies("enumcompanydatum").size());
+    }
+    void ClickAt(const QPoint& at) { QTest::mouseClick(frame.ListView1()->viewport(), Qt::LeftButton, {}, at); }
+    void ClickTitle(int row) { ClickAt(frame.TitleRect(row).center()); }
+    // Beside the title, still in the row.
+    void ClickBeside(int row)
+    {
+        const QRect title = frame.TitleRect(row);
+        ClickAt({title.right() + 40, title.center().y()});
+    }
+    QStringList ShownIds() const
+    {
+        QStringList ids;
+        for (int i = 0; i < frame.Rows()->rowCount(); ++i)
+            ids.append(frame.Rows()->Row(i).datumid);
+        return ids;
+    }
+
+    testsupport::ScriptedPrompter prompter;
+    TfmGroupResdatum frame;
+};
+
+TEST_F(GroupResdatum, EachOwnerKindAsksItsOwnMethod)
+{
+    struct Case {
+        const char* name;
+        int ownerKind;
+        QString ownerId;
+        QString method;
+        QString idKey;
+        int from;
+    };
+    const Case cases[] = {
+        {"group", kOwnerGroup, "G1", "enumresource", "groupid", 2},
+        {"fixed group", kOwnerFixedGroup, "FG113", "enumfixgroupdatum", "groupid", 4},
+        {"company", kOwnerCompany, "CO1", "enumcompanydatum", "companyid", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int level : {10, 0}) {
+            ClearRequests();
+            TfmGroupResdatum fresh;
+            tagEnumGroupParam group;
+            group.groupid = c.ownerId;
+            group.memlevel = level;
+            fresh.show();
+            fresh.SetGroup(group, kNotice, c.ownerKind);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Bodies(c.method).size() == 1; }, 10000));
+            const QJsonObject sent = Bodies(c.method).first();
+            EXPECT_EQ(sent[c.idKey].toString(), c.ownerId);
+            EXPECT_EQ(sent["restype"].toInt(), kNotice);
+            EXPECT_EQ(sent["pageno"].toInt(), 1);
+            EXPECT_EQ(sent["countperpage"].toInt(), 12);
+            if (c.ownerKind == kOwnerGroup)
+                EXPECT_EQ(sent["manager"].toInt(), level != 0 ? 1 : 0);
+            else
+                EXPECT_FALSE(sent.contains("manager"));
+            // The delete link only where the service can delete.
+            EXPECT_EQ(fresh.DeleteLink()->isVisible(), level != 0 && c.ownerKind == kOwnerGroup);
+            EXPECT_EQ(fresh.Look().checkBoxes, level != 0 && c.ownerKind == kOwnerGroup);
+
+            ASSERT_GE(fresh.Rows()->rowCount(), 1);
+            QTest::mouseClick(fresh.ListView1()->viewport(), Qt::LeftButton, {}, fresh.TitleRect(0).center());
+            ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
+            EXPECT_EQ(Bodies("getdatuminfo").first()["from"].toInt(), c.from);
+            EXPECT_NE(fresh.PaneOf(fresh.Rows()->Row(0).datumid), nullptr);
+        }
+    }
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(GroupResdatum, LinksAndTicksFollowTheViewersLevel)
+{
+    struct Case {
+        const char* name;
+        int level;
+        int restype;
+        bool newLink;
+        bool ticks;
+        int separator;
+    };
+    const Case cases[] = {
+        {"member, shares", 0, kShare, true, false, 18},
+        {"member, notices", 0, kNotice, false, false, 18},
+        {"manager, notices", 10, kNotice, true, true, 56},
+    };
+    SeedResources(standin, 2, kShare);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfmGroupResdatum fresh;
+        tagEnumGroupParam group;
+        group.groupid = "G1";
+        group.memlevel = c.level;
+        fresh.show();
+        fresh.SetGroup(group, c.restype, kOwnerGroup);
+        EXPECT_EQ(fresh.NewLink()->isVisible(), c.newLink);
+        EXPECT_EQ(fresh.DeleteLink()->isVisible(), c.ticks);
+        EXPECT_EQ(fresh.SelectAllPicture()->isVisible(), c.ticks);
+        EXPECT_EQ(fresh.Separator(0)->x(), c.separator);
+        EXPECT_EQ(fresh.HeaderLabel(0)->x(), c.separator + 6);
+        EXPECT_EQ(fresh.HeaderLabel(0)->text(), KindName(c.restype));
+        EXPECT_EQ(fresh.NewLink()->Caption()->text(), KindName(c.restype));
+        EXPECT_EQ(fresh.DeleteLink()->Caption()->text(), LoadResText(113));
+    }
+}
+
+TEST_F(GroupResdatum, ThirteenResourcesMakeTwoPages)
+{
+    SeedResources(standin, 13, kShare);
+    Open(10, kShare);
+    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_EQ(frame.Rows()->rowCount(), 12);
+    EXPECT_EQ(ShownIds().first(), "R01");
+    frame.LoadPage(2, QString());
+    EXPECT_EQ(ShownIds(), QStringList{"R13"});
+    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 2);
+    frame.Image10Click();
+    EXPECT_EQ(Bodies("enumresource").last()["pageno"].toInt(), 2) << "a refresh reloads the page shown";
+}
+
+TEST_F(GroupResdatum, OddRepliesKeepTheBarSane)
+{
+    SeedResources(standin, 13, kShare);
+    Open(10, kShare);
+    frame.LoadPage(2, QString());
+    ASSERT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+
+    // Items with a total of 0: one page.
+    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"datums":[{"datumid":"X1","title":"t"}],"tcount":0}})");
+    frame.LoadPage(2, QString());
+    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 1);
+    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+
+    // No items at all: the list empties, the bar stays as it was.
+    frame.LoadPage(1, QString());
+    ASSERT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0}})");
+    frame.LoadPage(2, QString());
+    EXPECT_EQ(frame.Rows()->rowCount(), 0);
+    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(GroupResdatum, AFailedLoadShowsItsTextAndAnExpiredSessionAsksForTheLogin)
+{
+    SeedResources(standin, 3, kShare);
+    Open(10, kShare);
+    int prompts = 0;
+    SetReloginPrompt([&prompts] { ++prompts; });
+    standin.Script("enumresource", R"({"returnCode":-2301})");
+    frame.Image10Click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2301));
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(frame.Rows()->rowCount(), 3) << "the rows stay";
+
+    standin.Admin("expire");
+    frame.Image10Click();
+    SetReloginPrompt({});
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-903));
+    EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(GroupResdatum, ATitleOpensItsPaneAndBesideItTicks)
+{
+    SeedResources(standin, 3, kShare, 1);
+    Open(10, kShare);
+    ClickBeside(1);
+    EXPECT_TRUE(frame.Rows()->Ticked(1));
+    EXPECT_TRUE(Bodies("getdatuminfo").isEmpty());
+    EXPECT_FALSE(frame.DetailArea()->isVisible());
+
+    ClickTitle(0);
+    EXPECT_FALSE(frame.Rows()->Ticked(0)) << "the title does not tick";
+    ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
+    EXPECT_EQ(Bodies("getdatuminfo")[0]["datumid"].toString(), "R01");
+    EXPECT_TRUE(frame.DetailArea()->isVisible());
+    EXPECT_EQ(frame.ListArea()->width(), TfmGroupResdatum::kDockedListWidth);
+    TfrmShowGroupSAInfo* pane = frame.PaneOf("R01");
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(frame.DetailArea()->currentWidget(), pane);
+    EXPECT_EQ(pane->TitleLabel()->text(), QStringLiteral("资源 01"));
+
+    // The same title again: fetched again, the same pane.
+    ClickTitle(0);
+    EXPECT_EQ(Bodies("getdatuminfo").size(), 2);
+    EXPECT_EQ(frame.PaneOf("R01"), pane);
+    EXPECT_EQ(frame.DetailArea()->count(), 1);
+
+    // Another title, then back: each keeps its pane; a refresh keeps them too.
+    ClickTitle(2);
+    TfrmShowGroupSAInfo* third = frame.PaneOf("R03");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(frame.DetailArea()->currentWidget(), third);
+    frame.Image10Click();
+    EXPECT_EQ(frame.PaneOf("R01"), pane);
+    ClickTitle(0);
+    EXPECT_EQ(frame.DetailArea()->currentWidget(), pane);
+    EXPECT_EQ(frame.DetailArea()->count(), 2);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(GroupResdatum, ADetailThatFailsOpensNothing)
+{
+    SeedResources(standin, 2, kShare);
+    Open(10, kShare);
+    standin.Script("getdatuminfo", R"({"returnCode":-2401})");
+    ClickTitle(0);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2401));
+    EXPECT_FALSE(frame.DetailArea()->isVisible());
+    EXPECT_EQ(frame.PaneOf("R01"), nullptr);
+}
+
+TEST_F(GroupResdatum, HoverOverTheTitleShowsTheHand)
+{
+    SeedResources(standin, 2, kShare);
+    Open(0, kShare);
+    QWidget* viewport = frame.ListView1()->viewport();
+    QTest::mouseMove(viewport, frame.TitleRect(1).center());
+    EXPECT_TRUE(frame.Look().overTitle);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(frame.Look().hot.row(), 1);
+    const QRect title = frame.TitleRect(1);
+    QTest::mouseMove(viewport, {title.right() + 30, title.center().y()});
+    EXPECT_FALSE(frame.Look().overTitle);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+    // Without check boxes a click beside the title does nothing.
+    ClickBeside(1);
+    EXPECT_FALSE(frame.Rows()->Ticked(1));
+}
+
+TEST_F(GroupResdatum, DeletingNothingOnlyAsks)
+{
+    SeedResources(standin, 2, kShare);
+    Open(10, kShare);
+    frame.Label3Click();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(543));
+    EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
+
+    // Ticked but not confirmed: nothing is sent.
+    ClickBeside(0);
+    frame.Label3Click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, LoadResText(544));
+    EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
+}
+
+TEST_F(GroupResdatum, DeletingTwoTickedRowsSendsTheirIdsAndDropsTheirPanes)
+{
+    SeedResources(standin, 14, kShare);
+    Open(10, kShare);
+    frame.LoadPage(2, QString());
+    frame.LoadPage(1, QString());
+    ClickTitle(0);
+    ClickTitle(3);
+    ClickTitle(1);
+    ASSERT_EQ(frame.DetailArea()->count(), 3);
+    ClickBeside(3);
+    ClickBeside(0);
+    prompter.infoAnswers = {1, 1};
+    ClearRequests();
+    frame.Label3Click();
+
+    ASSERT_EQ(Bodies("delgroupresource").size(), 1);
+    EXPECT_EQ(Bodies("delgroupresource")[0]["datumids"].toArray(), (QJsonArray{"R01", "R04"})) << "in row order";
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, LoadResText(146));
+    ASSERT_EQ(Bodies("enumresource").size(), 1);
+    EXPECT_EQ(Bodies("enumresource")[0]["pageno"].toInt(), 1);
+    EXPECT_EQ(ShownIds().first(), "R02");
+    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 1);
+    EXPECT_EQ(frame.PaneOf("R01"), nullptr);
+    EXPECT_EQ(frame.PaneOf("R04"), nullptr);
+    ASSERT_NE(frame.PaneOf("R02"), nullptr);
+    EXPECT_EQ(frame.DetailArea()->count(), 1);
+    EXPECT_FALSE(frame.DetailArea()->isVisible());
+}
+
+TEST_F(GroupResdatum, AFailedDeleteKeepsEverything)
+{
+    SeedResources(standin, 3, kShare);
+    Open(10, kShare);
+    frame.Image5Click();
+    EXPECT_EQ(frame.Rows()->TickedIds(), (QStringList{"R01", "R02", "R03"}));
+    standin.Script("delgroupresource", R"({"returnCode":-1})");
+    prompter.infoAnswers = {1};
+    ClearRequests();
+    frame.Label3Click();
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, LoadResText(147));
+    EXPECT_TRUE(Bodies("enumresource").isEmpty()) << "nothing reloads";
+    EXPECT_EQ(frame.Rows()->rowCount(), 3);
+}
+
+}  // namespace
