@@ -1,5 +1,7 @@
 #include "core/net/curltransport.h"
 
+#include "core/net/transfercancel.h"
+
 #include "core/base/log.h"
 #include "core/net/curlapi.h"
 #include "core/net/curlhandlepool.h"
@@ -161,6 +163,10 @@ int OnUploadSeek(void* userdata, curl_off_t offset, int origin)
 int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     auto& x = *static_cast<Exchange*>(userdata);
+    if (TransferCancelRequested()) {
+        x.error = QStringLiteral("cancelled by the user");
+        return 1;
+    }
     if (x.postFields && uploaded > x.sent) {
         x.Touch();
         x.sent = uploaded;

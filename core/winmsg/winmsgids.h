@@ -38,6 +38,7 @@ inline constexpr int WM_SENDFILE_DONE = WM_USER + 11;     // 1035: attachment up
 inline constexpr int WM_TCPMSG_WRITTEN = WM_USER + 13;    // 1037: frame (not) written
 inline constexpr int kPictureDownloadedMsg = WM_USER + 20;  // 1044: a history picture arrived
 inline constexpr int kVoiceDownloadedMsg = WM_USER + 21;    // 1045: a history voice arrived
+inline constexpr int kRecvFileDoneMsg = WM_USER + 22;       // 1046: a received file's download ended
 }  // namespace chatwnd
 
 namespace loginframe {

@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/net/httpdownload.h"
 #include "core/net/httptransport.h"
+#include "core/net/transfercancel.h"
 
 #include <QIODevice>
 #include <QUrl>
@@ -82,8 +83,9 @@ int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice
 }
 
 int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                          QObject* progressBar)
+                          QObject* progressBar, const std::atomic<bool>* cancel)
 {
+    const TransferCancelScope scope(cancel);
     return HttpDownloadToFile(DownloadPath(resid, startpos), targetFile, QString(), progressBar);
 }
 
@@ -94,13 +96,16 @@ int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, con
 }
 
 int CtrlUploadResPiece(const QString& resid, const QString& startpos, QIODevice* source, int origin,
-                       QObject* progressBar)
+                       QObject* progressBar, const std::atomic<bool>* cancel)
 {
+    const TransferCancelScope scope(cancel);
     return Upload(TransferPath("upload.qo", resid, startpos, origin), startpos, source, progressBar);
 }
 
-int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar)
+int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar,
+                        const std::atomic<bool>* cancel)
 {
+    const TransferCancelScope scope(cancel);
     return Upload(TransferPath("uploadfile.qo", resid, startpos), startpos, source, progressBar);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/net/transferrecord.h"
 
+#include <atomic>
+
 #include <QString>
 
 class QIODevice;
@@ -23,19 +25,21 @@ int CtrlDownloadResWithProgress(taglistattachdownparam* record, TransferCallback
 int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice* target, QObject* progressBar);
 
 // The same downloads into a file: the body goes to a temporary file beside `targetFile`,
-// which replaces the target only when the whole file arrived with status 200.
+// which replaces the target only when the whole file arrived with status 200. Setting
+// `cancel` (may be null) abandons the transfer: status 0, no file written.
 int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                          QObject* progressBar = nullptr);
+                          QObject* progressBar = nullptr, const std::atomic<bool>* cancel = nullptr);
 int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, const QString& targetFile,
                               QObject* progressBar = nullptr);
 
 // Uploads POST the bytes of `source` from byte `startpos` (the offset the upload method's
 // reply named: the service holds the bytes before it) to its end. `source` is the whole file
 // as a random-access device. A start position that is not a decimal offset inside the file
-// sends nothing and gives 0.
+// sends nothing and gives 0. Setting `cancel` (may be null) abandons the upload: status 0.
 int CtrlUploadResPiece(const QString& resid, const QString& startpos, QIODevice* source, int origin,
-                       QObject* progressBar);
-int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar);
+                       QObject* progressBar, const std::atomic<bool>* cancel = nullptr);
+int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar,
+                        const std::atomic<bool>* cancel = nullptr);
 int CtrlUploadDocFilePiece(const QString& resid, const QString& startpos, QIODevice* source,
                            QObject* progressBar);
 

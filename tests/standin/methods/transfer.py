@@ -8,10 +8,12 @@ bytes from startpos; an unknown resource is a 404.
 Each transfer is recorded in state.requests as {"path", "query", "length", "md5"} where md5 is
 the digest of the whole stored resource after an upload (so tests can compare it outside the
 client). data["transfer.breakoff"] = resid makes downloads of that resource announce the whole
-length and close the connection half-way.
+length and close the connection half-way; data["transfer.slow"] = resid sends that resource in
+16 KiB pieces 20 ms apart, so a test can act while it moves.
 """
 import hashlib
 import socket
+import time
 
 from . import raw
 
@@ -72,6 +74,7 @@ def _download(path, state, http, verb, query):
         blob = _blobs(state).get(resid)
         data = bytes(blob[pos:]) if blob is not None and pos is not None else None
         breakoff = state.data.get("transfer.breakoff") == resid
+        slow = state.data.get("transfer.slow") == resid
     if data is None or _one(query, "from") != DOWNLOADS[path]:
         return http.send_body(b"no such resource", 404, "text/plain")
     http.send_response(200)
@@ -85,8 +88,15 @@ def _download(path, state, http, verb, query):
         http.connection.shutdown(socket.SHUT_RDWR)
         return
     view = memoryview(data)
-    for at in range(0, len(data), CHUNK):
-        http.wfile.write(view[at:at + CHUNK])
+    step = 16384 if slow else CHUNK
+    try:
+        for at in range(0, len(data), step):
+            http.wfile.write(view[at:at + step])
+            if slow:
+                http.wfile.flush()
+                time.sleep(0.02)
+    except OSError:
+        http.close_connection = True  # the client gave up
 
 
 for _path in UPLOADS:

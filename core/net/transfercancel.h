@@ -1,0 +1,20 @@
+#pragma once
+#include <atomic>
+
+// The user's cancel of the file transfers the calling thread makes while a scope lives: the
+// transport looks at the flag while bytes move and abandons the transfer once it is set.
+// A cancelled transfer ends as one that broke off (status 0).
+class TransferCancelScope {
+public:
+    // A null flag cancels nothing.
+    explicit TransferCancelScope(const std::atomic<bool>* flag);
+    ~TransferCancelScope();
+    TransferCancelScope(const TransferCancelScope&) = delete;
+    TransferCancelScope& operator=(const TransferCancelScope&) = delete;
+
+private:
+    const std::atomic<bool>* previous_;
+};
+
+// True when the calling thread's transfers have been cancelled.
+bool TransferCancelRequested();
