@@ -2,6 +2,7 @@
 #include "app/start/singleinstance.h"
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
+#include "app/start/webareas.h"
 #include "card/cardfonts.h"
 #include "cards/collection/fmquorel.h"
 #include "cards/make/fmmakecard.h"
@@ -58,6 +59,7 @@ int Run(int argc, char** argv)
     RegisterCardDetailView();
     RegisterMakeCardArea();
     RegisterCardsArea();
+    RegisterWebAreas();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

@@ -30,8 +30,8 @@ def getconfigurl(state, req, session):
     base = _own_base(state)
     value = {"version": "4.5.0.8.11.100", "updateurl": "", "msghost": "msg://127.0.0.1",
              "msgport": state.data.get("tcp_port", 0), "qourl": base, "imageurl": base + "image/",
-             "fonturl": base, "exhiburl": "", "updatecontent": "", "weburl": base + "web/",
-             "producturl": ""}
+             "fonturl": base, "exhiburl": base + "exhibit/index.html", "updatecontent": "", "weburl": base + "web/",
+             "producturl": base + "product/"}
     value.update(state.data.get("config") or {})
     return ok(value)
 

@@ -1,0 +1,252 @@
+#include "shell/web/marketbasechrome.h"
+
+#include "core/base/globals.h"
+#include "core/base/log.h"
+#include "core/base/textutil.h"
+#include "core/net/serviceaddress.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/cardpopup/datetimesel.h"
+#include "shell/cardpopup/shownewcard.h"
+#include "shell/web/loadingbar.h"
+#include "shell/web/productaddress.h"
+#include "shell/web/webview.h"
+#include "work/threads/excmethodthread.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTitleBarHeight = 40;
+constexpr int kLoadingText = 109;
+constexpr int kCardsJsonOp = 7;
+
+WaitBoxRun Loading()
+{
+    WaitBoxRun run;
+    run.text = LoadResText(kLoadingText);
+    return run;
+}
+
+}  // namespace
+
+const QString TfmMarketBaseChrome::kPictureFilter = QStringLiteral(
+    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp;)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
+    "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+
+TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
+    : TfmBaseP(owner), panelpopuptop_(new QWidget(this)), labelcaption_(new QLabel(panelpopuptop_))
+{
+    setObjectName(QStringLiteral("TfmMarketBaseChrome"));
+    panelpopuptop_->setObjectName(QStringLiteral("Panelpopuptop"));
+    panelpopuptop_->setFixedHeight(kTitleBarHeight);
+    panelpopuptop_->setAutoFillBackground(true);
+    QPalette top = panelpopuptop_->palette();
+    top.setColor(QPalette::Window, QColor(16, 137, 227));
+    top.setColor(QPalette::WindowText, Qt::white);
+    panelpopuptop_->setPalette(top);
+    auto* topLayout = new QVBoxLayout(panelpopuptop_);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    labelcaption_->setObjectName(QStringLiteral("Labelcaption"));
+    labelcaption_->setContentsMargins(16, 0, 16, 0);
+    labelcaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labelcaption_->setMinimumWidth(0);
+    labelcaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    topLayout->addWidget(labelcaption_, 1);
+    auto* line = new QFrame(panelpopuptop_);
+    line->setObjectName(QStringLiteral("Panel1"));
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgb(199,201,202);"));
+    topLayout->addWidget(line);
+
+    TWebViewHooks hooks;
+    hooks.navigation = [this](const QString& target, const QString& page) { return HandleSchemeUrl(target, page); };
+    hooks.loadStarted = [this] { loadingBar_->Start(); };
+    hooks.loadFinished = [this](bool) { loadingBar_->Stop(); };
+    hooks.titleChanged = [this](const QString& title) { OnTitle(title); };
+    hooks.alert = [this](const QString& message) { ShowInfoBox(this, QString(), message, 0); };
+    hooks.confirm = [this](const QString& message) { return ShowInfoBox(this, QString(), message, 1) == 1; };
+    view_ = web.CreateView(this, std::move(hooks));
+    view_->Widget()->setObjectName(QStringLiteral("DcefBrowser1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelpopuptop_);
+    layout->addWidget(view_->Widget(), 1);
+
+    loadingBar_ = new TLoadingBar(this);
+    PlaceLoadingBar();
+}
+
+TfmMarketBaseChrome::~TfmMarketBaseChrome()
+{
+    delete view_->Widget();
+}
+
+void TfmMarketBaseChrome::LoadUrl(const QString& address)
+{
+    address_ = address;
+    view_->Load(address);
+}
+
+void TfmMarketBaseChrome::ShowTitleBar(bool visible)
+{
+    panelpopuptop_->setVisible(visible);
+    PlaceLoadingBar();
+}
+
+void TfmMarketBaseChrome::PlaceLoadingBar()
+{
+    const int top = panelpopuptop_->isVisibleTo(this) ? kTitleBarHeight : 0;
+    loadingBar_->setGeometry(0, top, width(), TLoadingBar::kHeight);
+    loadingBar_->raise();
+}
+
+void TfmMarketBaseChrome::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlaceLoadingBar();
+    OnTitle(title_);
+}
+
+void TfmMarketBaseChrome::OnTitle(const QString& title)
+{
+    title_ = title;
+    const QString caption = PageCaption(title, QUrl(ServerUrl()).host());
+    const int room = labelcaption_->width() - labelcaption_->contentsMargins().left() -
+                     labelcaption_->contentsMargins().right();
+    const QString shown = labelcaption_->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(room, 0));
+    labelcaption_->setText(shown);
+    labelcaption_->setToolTip(shown == caption ? QString() : caption);
+}
+
+bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString& pageAddress)
+{
+    const TBridgeCommand command = BridgeCommandOf(address);
+    if (command == TBridgeCommand::None)
+        return false;
+    if (!IsBridgeOrigin(pageAddress)) {
+        WriteLog("web bridge: refused " + address.left(200) + " from " + QUrl(pageAddress).host());
+        return true;
+    }
+    // Commands open modal boxes and wait boxes: never inside the engine's navigation callback.
+    QTimer::singleShot(0, this, [this, command, address] { RunCommand(command, address); });
+    return true;
+}
+
+void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& address)
+{
+    switch (command) {
+    case TBridgeCommand::GetCards:
+        Answer(GetCardsAnswer(GetMyCardsJson()));
+        break;
+    case TBridgeCommand::WebviewReload:
+        RaiseRequest(1, this);
+        break;
+    case TBridgeCommand::UserChat:
+        ShowUserCardPopup(address);
+        break;
+    case TBridgeCommand::GetManuDate:
+        Answer(ManuDateAnswer(PickManuDate()));
+        break;
+    case TBridgeCommand::GetImage: {
+        const QString picture = PickImageBase64();
+        if (!picture.isEmpty())
+            Answer(ImageAnswer(picture));
+        break;
+    }
+    case TBridgeCommand::PublishCardId: {
+        auto record = std::make_unique<tagSetCardPublicParam>();
+        record->cardid = UrlParamValue(address, QStringLiteral("cardid"));
+        record->flag = 1;
+        std::make_shared<TOrgMethodThread>(std::move(record))->Resume();
+        break;
+    }
+    case TBridgeCommand::SubmitClose:
+        if (Mode == 1)
+            view_->Load(address_);
+        else if (Mode == 2)
+            RaiseRequest(1, this);
+        break;
+    case TBridgeCommand::Other:
+        WriteLog(address);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmMarketBaseChrome::Answer(const QString& statement)
+{
+    view_->RunJavaScript(statement);
+}
+
+QString TfmMarketBaseChrome::GetMyCardsJson()
+{
+    auto record = std::make_shared<tagExcParam>();
+    auto thread = std::make_shared<TExcMethodThread>(kCardsJsonOp, record);
+    return RunOperation(thread, Loading()) ? record->text : QString();
+}
+
+QString TfmMarketBaseChrome::PickManuDate()
+{
+    TfrmDateTimeSel picker(this);
+    picker.exec();
+    return picker.GetDateText();
+}
+
+QString TfmMarketBaseChrome::PickImageBase64()
+{
+    const QString name = Prompter().OpenFileName(this, QString(), kPictureFilter);
+    if (name.isEmpty())
+        return {};
+    QFile file(name);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = PageImageBytes(file.readAll());
+    if (bytes.isEmpty())
+        return {};
+    return QString::fromLatin1(Base64Encode(bytes));
+}
+
+std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const QString& cardId)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = cardId;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
+    if (!RunOperation(thread, Loading()))
+        return nullptr;
+    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
+    return card ? std::move(*card) : nullptr;
+}
+
+void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)
+{
+    const QString cardId = UrlParamValue(address, QStringLiteral("targetcardid"));
+    const QString userId = UrlParamValue(address, QStringLiteral("userid"));
+    const std::unique_ptr<tagDownCardNewParam> card = DownloadCardById(cardId);
+    if (!card) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    TfrmShowNewCard popup(this);
+    if (card->hasex != 0)
+        popup.ShowExchangeButton(false);
+    popup.SetCard(card->carddata, cardId, userId, 0);
+    if (popup.exec() != 1)
+        return;
+    if (auto chat = popup.TakeChatRecord())
+        RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "shell/base/framebase.h"
+#include "shell/web/bridgecommands.h"
+
+class IWebModule;
+class IWebView;
+class QLabel;
+class TLoadingBar;
+struct tagDownCardNewParam;
+
+// A product page with a title bar, a loading bar and the tesvari:// bridge: the page's
+// requests are carried out here and answered by calling its onTesvariResult. Raises
+// OnRequest(this, 1) to have the owner reload its list and OnRequest(chat record, 2) for a
+// chat with a card's owner.
+class TfmMarketBaseChrome final : public TfmBaseP {
+    Q_OBJECT
+public:
+    TfmMarketBaseChrome(QWidget* owner, IWebModule& web);
+    ~TfmMarketBaseChrome() override;
+
+    // What product/submit/close does: 1 reload the stored address, 2 ask the owner to reload
+    // its list, anything else nothing.
+    int Mode = 0;
+
+    void LoadUrl(const QString& address);
+    void ShowTitleBar(bool visible);
+
+    // Decides a main-frame navigation to `address` from the page at `pageAddress`: true
+    // cancels it. A bridge command runs after the navigation callback has returned, and only
+    // for a page of the product pages' or the service's own origin.
+    bool HandleSchemeUrl(const QString& address, const QString& pageAddress);
+
+    QString Address() const { return address_; }
+    IWebView* View() const { return view_; }
+    QWidget* Panelpopuptop() const { return panelpopuptop_; }
+    QLabel* Labelcaption() const { return labelcaption_; }
+    TLoadingBar* LoadingBar() const { return loadingBar_; }
+
+    static const QString kPictureFilter;
+
+private:
+    void RunCommand(TBridgeCommand command, const QString& address);
+    void Answer(const QString& statement);
+    QString GetMyCardsJson();
+    QString PickManuDate();
+    QString PickImageBase64();
+    void ShowUserCardPopup(const QString& address);
+    std::unique_ptr<tagDownCardNewParam> DownloadCardById(const QString& cardId);
+    void PlaceLoadingBar();
+    void OnTitle(const QString& title);
+
+    void resizeEvent(QResizeEvent* e) override;
+
+    QWidget* panelpopuptop_;
+    QLabel* labelcaption_;
+    TLoadingBar* loadingBar_;
+    IWebView* view_;
+    QString address_;
+    QString title_;
+};

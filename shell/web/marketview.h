@@ -1,0 +1,84 @@
+#pragma once
+#include "shell/areas/areainterfaces.h"
+#include "shell/base/framebase.h"
+
+class IWebModule;
+class QLabel;
+class QListView;
+class QSplitter;
+class QStackedWidget;
+class QStandardItemModel;
+class QTimer;
+class TButtonLabel;
+class TfmDefTabBtn;
+class TfmMarketBaseChrome;
+class TfmMarketWebClient;
+
+// The market area: supply, demand and the publishing centre in a list on the left, the offer
+// list with its tabs, a side browser for the pages opened from it, and a card's product page
+// over all of it.
+class TfmMarketView final : public TfmBaseP, public IMarketArea {
+    Q_OBJECT
+public:
+    TfmMarketView(QWidget* owner, IWebModule& web);
+    ~TfmMarketView() override;
+
+    void ShowCardProducts(const QString& cardId) override;
+
+    // Fills the list and loads the first offer page (the first tick of the start timer).
+    void InitLists();
+    void LoadTab(int index);
+    void ListView1Click(const QModelIndex& index);
+    void ButtonLabelpublishClick();
+    void OnChromeRequest(TFrameRequest& request);
+    void OnOpenLink(const TFrameTextRequest& request);
+    void ShowSidePanel(bool visible);
+    void Image4Click();
+
+    int SupplyMode() const { return supplyMode_; }
+    int CurrentTab() const { return currentTab_; }
+    bool SidePanelShown() const;
+    QListView* ListView1() const { return listView1_; }
+    QStandardItemModel* ListModel() const { return listModel_; }
+    TfmDefTabBtn* Tabs() const { return fmDefTabBtn1_; }
+    TButtonLabel* ButtonLabelpublish() const { return buttonLabelpublish_; }
+    TfmMarketBaseChrome* SideBrowser() const { return fmMarketBaseChrome1_; }
+    TfmMarketBaseChrome* PublishingCentre() const { return fmMarketBaseChrome2_; }
+    TfmMarketBaseChrome* ProductPage() const { return fmMarketBaseChrome3_; }
+    TfmMarketWebClient* OfferList() const { return fmMarketWebClient1_; }
+    // Page in front: 0 the market, 1 a card's product page.
+    int FrontPage() const;
+    // Market page in front: 0 the offer list, 1 the publishing centre.
+    int FrontContent() const;
+    QLabel* Image4() const { return image4_; }
+    QTimer* TimerInit() const { return timerInit_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QWidget* MakeMarketPage();
+    QWidget* MakeProductPage();
+    void SelectSupplyRow(int mode, int captionId);
+
+    IWebModule& web_;
+    QStackedWidget* pages_ = nullptr;
+    QStackedWidget* content_ = nullptr;
+    QWidget* panelmain_ = nullptr;
+    QWidget* panelmypublish_ = nullptr;
+    QWidget* panelpopup_ = nullptr;
+    QSplitter* splitter1_ = nullptr;
+    QListView* listView1_ = nullptr;
+    QStandardItemModel* listModel_ = nullptr;
+    TfmDefTabBtn* fmDefTabBtn1_ = nullptr;
+    TButtonLabel* buttonLabelpublish_ = nullptr;
+    TfmMarketBaseChrome* fmMarketBaseChrome1_ = nullptr;
+    TfmMarketBaseChrome* fmMarketBaseChrome2_ = nullptr;
+    TfmMarketBaseChrome* fmMarketBaseChrome3_ = nullptr;
+    TfmMarketWebClient* fmMarketWebClient1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* image4_ = nullptr;
+    QTimer* timerInit_ = nullptr;
+    int supplyMode_ = 1;
+    int currentTab_ = 0;
+};

@@ -1,0 +1,61 @@
+#include "shell/web/webmodule.h"
+
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "shell/web/webview.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStandardPaths>
+
+QStringList WebModuleCandidates()
+{
+    const QString name = QStringLiteral("/libtesvweb.so");
+    QStringList paths;
+    if (QCoreApplication::instance())
+        paths << QCoreApplication::applicationDirPath() + name;
+    paths << QStringLiteral(TESV_MODULE_DIR) + name << QStringLiteral(TESV_BUILD_MODULE_DIR) + name;
+    return paths;
+}
+
+namespace {
+
+IWebModule* OpenModule()
+{
+    for (const QString& path : WebModuleCandidates()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        // Kept loaded: the engine cannot be unloaded once it ran.
+        auto* library = new QLibrary(path);
+        auto open = reinterpret_cast<OpenWebModuleFn>(library->resolve(kOpenWebModuleSymbol));
+        if (!open) {
+            WriteLog("web module: cannot load " + path + ": " + library->errorString());
+            delete library;
+            return nullptr;
+        }
+        TWebModuleSetup setup;
+        setup.cacheFolder = BrowserCacheFolder();
+        setup.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+        setup.log = [](const QString& line) { WriteLog(line); };
+        IWebModule* module = open(&setup);
+        if (!module)
+            WriteLog("web module: the browser engine did not start");
+        return module;
+    }
+    WriteLog(QStringLiteral("web module: not found"));
+    return nullptr;
+}
+
+}  // namespace
+
+IWebModule* LoadWebModule()
+{
+    static bool tried = false;
+    static IWebModule* module = nullptr;
+    if (!tried) {
+        tried = true;
+        module = OpenModule();
+    }
+    return module;
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "shell/web/webview.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+// The page of a view: main-frame navigations go to the owner's hook, sub-frames pass (the
+// scheme handler fails any tesvari:// request of theirs); JavaScript alert and confirm go to
+// the owner; pop-ups load in the same view.
+class TWebEnginePage final : public QWebEnginePage {
+    Q_OBJECT
+public:
+    TWebEnginePage(QWebEngineProfile* profile, const TWebViewHooks& hooks, QObject* parent);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    QWebEnginePage* createWindow(WebWindowType type) override;
+
+private:
+    const TWebViewHooks& hooks_;
+};
+
+class TWebEngineView final : public QWebEngineView, public IWebView {
+    Q_OBJECT
+public:
+    TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks);
+
+    QWidget* Widget() override { return this; }
+    void Load(const QString& address) override;
+    void Reload() override;
+    void Back() override;
+    void Forward() override;
+    void RunJavaScript(const QString& script) override;
+    QString Address() const override;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    TWebViewHooks hooks_;
+};

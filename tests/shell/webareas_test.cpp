@@ -1,0 +1,181 @@
+#include "core/net/sessioncookie.h"
+#include "core/text/restext.h"
+#include "service/account/serverconfig.h"
+#include "shell/base/skinimage.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/tabs/deftabbtn.h"
+#include "shell/web/marketbasechrome.h"
+#include "shell/web/marketview.h"
+#include "shell/web/meetings.h"
+#include "shell/web/productaddress.h"
+#include "shell/web/webareaproxy.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/shell/accountfixture.h"
+#include "tests/shell/fakeweb.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+namespace {
+
+class MeetingsTest : public AccountWindowFixture {
+protected:
+    void Configure(const QString& exhiburl)
+    {
+        auto config = std::make_shared<tagConfigParam>();
+        config->exhiburl = exhiburl;
+        SetServerConfig(config);
+    }
+    void TearDown() override
+    {
+        SetServerConfig(nullptr);
+        AccountWindowFixture::TearDown();
+    }
+    FakeWebModule web;
+};
+
+TEST_F(MeetingsTest, HomeCarriesTheUserAndTheSessionGoesAsACookie)
+{
+    const QString exhibition = standin.BaseUrl() + "exhibit/index.html";
+    Configure(exhibition);
+    const QByteArray session = SessionCookie();
+    ASSERT_TRUE(session.startsWith("JSESSIONID="));
+    TfmMeetings meetings(nullptr, web);
+    FakeWebView* view = FakeWebModule::Of(meetings.View());
+    const QString home = exhibition + "?userid=" + g_UserInfo.UserId();
+    EXPECT_EQ(view->loads, QStringList{home});
+    EXPECT_FALSE(home.contains(QString::fromLatin1(SessionIdValue())));
+    const QUrl base(standin.BaseUrl());
+    ASSERT_EQ(web.cookies.size(), 1);
+    EXPECT_EQ(web.cookies[0], QStringLiteral("http://127.0.0.1:%1 JSESSIONID=").arg(base.port()) +
+                                  QString::fromLatin1(SessionIdValue()));
+}
+
+TEST_F(MeetingsTest, ForeignPlainAddressGetsNoCookieAndEmptyGetsABlankPage)
+{
+    Configure(QStringLiteral("http://meetings.example/index.html"));
+    {
+        TfmMeetings meetings(nullptr, web);
+        EXPECT_EQ(FakeWebModule::Of(meetings.View())->loads.last(),
+                  "http://meetings.example/index.html?userid=" + g_UserInfo.UserId());
+        EXPECT_TRUE(web.cookies.isEmpty());
+    }
+    Configure({});
+    TfmMeetings meetings(nullptr, web);
+    EXPECT_EQ(FakeWebModule::Of(meetings.View())->loads, QStringList{"about:blank"});
+}
+
+TEST_F(MeetingsTest, ButtonsDriveTheBrowserAndKeepThePressedPicture)
+{
+    Configure(standin.BaseUrl() + "exhibit/index.html");
+    TfmMeetings meetings(nullptr, web);
+    meetings.resize(800, 500);
+    meetings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&meetings));
+    FakeWebView* view = FakeWebModule::Of(meetings.View());
+    for (QLabel* label : {meetings.Label7(), meetings.Label1(), meetings.Label3(), meetings.Image7()})
+        QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(view->calls, QStringList({"back", "forward", "reload"}));
+    EXPECT_EQ(view->loads.size(), 2);  // at creation and from the home button
+
+    QLabel* back = meetings.Label7();
+    QLabel* image = meetings.ImageOf(back);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(back, &enter);
+    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNON");
+    QTest::mousePress(back, Qt::LeftButton);
+    QTest::mouseRelease(back, Qt::LeftButton);
+    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNDOWN");
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(back, &leave);
+    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNDEF");
+    QTest::mousePress(meetings.Image7(), Qt::LeftButton);
+    EXPECT_EQ(SkinNameOf(meetings.Image7()), "IDB_PNG_FRESHDOWN");
+}
+
+TEST(WebAreaProxy, HostsTheFrameOnFirstShowOrShowsTheTitle)
+{
+    FakeWebModule web;
+    int loads = 0;
+    std::vector<int> codes;
+    TWebAreaProxy proxy(
+        nullptr, 861,
+        [&]() -> IWebModule* {
+            ++loads;
+            return &web;
+        },
+        [](QWidget* owner, IWebModule&) { return new TfmBaseP(owner); });
+    proxy.OnRequest = [&codes](TFrameRequest& r) { codes.push_back(r.code); };
+    EXPECT_EQ(loads, 0);  // not before it is shown
+    proxy.show();
+    proxy.hide();
+    proxy.show();
+    EXPECT_EQ(loads, 1);
+    ASSERT_NE(proxy.Frame(), nullptr);
+    proxy.Frame()->RaiseRequest(4, proxy.Frame());
+    EXPECT_EQ(codes, std::vector<int>{4});
+
+    TWebAreaProxy missing(
+        nullptr, 861, [] { return static_cast<IWebModule*>(nullptr); },
+        [](QWidget* owner, IWebModule&) { return new TfmBaseP(owner); });
+    missing.ShowCardProducts("C1");  // opens the area first
+    EXPECT_EQ(missing.Frame(), nullptr);
+    auto* title = missing.findChild<QLabel*>("AreaPlaceholderTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), LoadResText(861));
+}
+
+TEST(WebAreaProxy, PassesCardProductsToTheMarket)
+{
+    FakeWebModule web;
+    TWebAreaProxy proxy(
+        nullptr, 861, [&web]() -> IWebModule* { return &web; },
+        [](QWidget* owner, IWebModule& w) { return new TfmMarketView(owner, w); });
+    proxy.ShowCardProducts("C7");
+    auto* market = dynamic_cast<TfmMarketView*>(proxy.Frame());
+    ASSERT_NE(market, nullptr);
+    EXPECT_EQ(market->FrontPage(), 1);
+    EXPECT_TRUE(FakeWebModule::Of(market->ProductPage()->View())->loads.last().contains("action=101&cardid=C7"));
+}
+
+class WebAreaShots : public MeetingsTest {};
+
+TEST_F(WebAreaShots, MarketAndMeetingsInEachLanguage)
+{
+    Configure(standin.BaseUrl() + "exhibit/index.html");
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmMarketView market(nullptr, web);
+        market.resize(1100, 640);
+        market.InitLists();
+        market.ShowSidePanel(true);
+        FakeWebModule::Of(market.SideBrowser()->View())->hooks.titleChanged("Market");
+        const QImage shot = testsupport::Screenshot(market, "market_" + language);
+        ASSERT_EQ(shot.size(), QSize(1100, 640));
+        // The left list: the checked supply row, then plain rows.
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(2, 2, 20, 36), QColor(202, 216, 227)), 0.95);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(2, 42, 20, 36), QColor(240, 244, 246)), 0.95);
+        // The side browser's blue title bar.
+        const QRect side(market.SideBrowser()->mapTo(&market, QPoint()), market.SideBrowser()->size());
+        EXPECT_GE(side.width(), 300);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(side.left() + 1, side.top() + 2, 10, 30), QColor(16, 137, 227)), 0.95);
+        TButtonLabel* publish = market.ButtonLabelpublish();
+        EXPECT_GE(publish->width(), publish->Label()->sizeHint().width());
+        EXPECT_LE(publish->mapTo(&market, QPoint(publish->width(), 0)).x(), 1100);
+        for (int i = 0; i < market.Tabs()->TabCount(); ++i) {
+            QLabel* tab = market.Tabs()->TabLabel(i);
+            EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << i;
+        }
+
+        TfmMeetings meetings(nullptr, web);
+        meetings.resize(900, 500);
+        const QImage meetingsShot = testsupport::Screenshot(meetings, "meetings_" + language);
+        EXPECT_GT(testsupport::ColourShare(meetingsShot, QRect(0, 40, 900, 1), QColor(199, 201, 202)), 0.95);
+        for (QLabel* label : {meetings.Label7(), meetings.Label1(), meetings.Label3()})
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+    }
+}
+
+}  // namespace
