@@ -200,8 +200,9 @@ TEST_F(ChromeTest, ReloadAndCloseFollowTheMode)
         chrome->Mode = c.mode;
         EXPECT_TRUE(view->Navigate(QString::fromLatin1(c.address)));
         EXPECT_EQ(view->loads.size(), c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(view->loads[0], chrome->Address());
+        }
         EXPECT_EQ(requests.size(), c.requests);
     }
 }
