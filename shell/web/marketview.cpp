@@ -122,8 +122,11 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
 
     buttonLabelpublish_->SetCaption(LoadResText(kPublishSupply));
     label2_->setText(LoadResText(kMarketTitle));
-    BindImageButton(image4_, {QStringLiteral("IDB_PNG_DEFCLOSEON"), QStringLiteral("IDB_PNG_DEFCLOSEDEF"),
-                              QStringLiteral("IDB_PNG_DEFCLOSEDOWN")});
+    tagImgBtnFilename close;
+    close.hover = QStringLiteral("IDB_PNG_DEFCLOSEON");
+    close.normal = QStringLiteral("IDB_PNG_DEFCLOSEDEF");
+    close.down = QStringLiteral("IDB_PNG_DEFCLOSEDOWN");
+    BindImageButton(image4_, close);
 
     timerInit_ = new QTimer(this);
     timerInit_->setInterval(10);
