@@ -7,12 +7,30 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
+
 namespace {
+// Qt's event queue orders a posted call before its delivery by locks of its own, which
+// ThreadSanitizer cannot see (Qt is not instrumented), so it would take every call a worker
+// posts for a race. This counter states that order where it can be seen: a post bumps it
+// (release) before handing the event over, and the main thread reads it (acquire) before it
+// touches the event.
+std::atomic<unsigned> g_postOrder{0};
+
+void SeePosts()
+{
+    g_postOrder.load(std::memory_order_acquire);
+}
+
 class CallEvent final : public QEvent {
 public:
     explicit CallEvent(std::shared_ptr<MainThreadCall> c) : QEvent(Type()), call(std::move(c)) {}
     // An event that is discarded unrun (receiver or application gone) releases its waiter.
-    ~CallEvent() override { call->Drop(); }
+    ~CallEvent() override
+    {
+        SeePosts();
+        call->Drop();
+    }
 
     static QEvent::Type Type()
     {
@@ -27,6 +45,7 @@ class Invoker final : public QObject {
 protected:
     bool event(QEvent* e) override
     {
+        SeePosts();
         if (e->type() != CallEvent::Type())
             return QObject::event(e);
         static_cast<CallEvent*>(e)->call->TryRun();
@@ -118,7 +137,9 @@ void PostToMainThread(const std::shared_ptr<MainThreadCall>& call)
         call->Drop();
         return;
     }
-    QCoreApplication::postEvent(MainInvoker(app), new CallEvent(call));
+    auto* event = new CallEvent(call);
+    g_postOrder.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(MainInvoker(app), event);
 }
 
 bool RunOnMainThread(std::function<void()> fn)
