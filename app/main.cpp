@@ -15,6 +15,7 @@
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "groups/join/grouprequestpane.h"
 #include "service/font/fontmanager.h"
 #include "shell/prompter/qtprompter.h"
 
@@ -60,6 +61,7 @@ int Run(int argc, char** argv)
     RegisterMakeCardArea();
     RegisterCardsArea();
     RegisterWebAreas();
+    RegisterGroupRequestPane();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

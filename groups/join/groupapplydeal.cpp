@@ -1,0 +1,100 @@
+#include "groups/join/groupapplydeal.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/join/requestanswers.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int kWidth = 409;
+constexpr int kHeight = 194;
+constexpr int kValueLeft = 109;
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(x, y, width, 24);
+    l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    if (l->text() != text)
+        l->setToolTip(text);
+    return l;
+}
+
+}  // namespace
+
+TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumApplyParam& request)
+    : TBaseForm(owner), authid_(request.authid), mode_(mode)
+{
+    resize(kWidth, kHeight);
+    SetTitle(LoadResText(615));
+    setWindowTitle(LoadResText(615));
+
+    auto* panel = new QWidget(this);
+    panel->setGeometry(0, 0, kWidth, kHeight - 41);
+    boxlook::Paint(panel, QColor(240, 240, 240));
+    panel->setFont(boxlook::YaHei(12));
+    label1_ = MakeLabel(panel, LoadResText(mode == 1 ? 611 : 613), 22, 36, kValueLeft - 26);
+    label2_ = MakeLabel(panel, LoadResText(435), 22, 80, kValueLeft - 26);
+    labelName_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kWidth - kValueLeft - 20);
+    labelgroupname_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kWidth - kValueLeft - 20);
+    for (QLabel* v : {labelName_, labelgroupname_})
+        v->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+    // The message is kept with the dialog but not shown.
+    label3_ = MakeLabel(panel, LoadResText(mode == 1 ? 612 : 614), 22, 110, kValueLeft - 26);
+    label3_->hide();
+    memo1_ = new QPlainTextEdit(request.remark, panel);
+    memo1_->setReadOnly(true);
+    memo1_->hide();
+
+    auto* buttons = new QWidget(this);
+    buttons->setGeometry(0, kHeight - 41, kWidth, 41);
+    boxlook::Paint(buttons, boxlook::kButtonPanel);
+    button1_ = new TButtonLabel(buttons);
+    button1_->setGeometry(92, 7, 100, 28);
+    button1_->SetCaption(LoadResText(616));
+    button2_ = new TButtonLabel(buttons);
+    button2_->setGeometry(217, 7, 100, 28);
+    button2_->SetCaption(LoadResText(617));
+    connect(button1_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button1Click);
+    connect(button2_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button2Click);
+    boxlook::CentreOn(this, owner, QSize(kWidth + 2, kHeight + 42));
+}
+
+void TfrmGroupApplydeal::Button1Click()
+{
+    Answer(0);
+}
+
+void TfrmGroupApplydeal::Button2Click()
+{
+    Answer(1);
+}
+
+void TfrmGroupApplydeal::Answer(int flag)
+{
+    tagRequestAnswer a;
+    const QString authid = authid_;
+    const int mode = mode_;
+    const bool returned =
+        RunBehindWait(this, LoadResText(110), [&a, authid, mode, flag] { a = AnswerRequest(authid, mode, flag); });
+    if (!returned || !a.ok) {
+        LastMethodResult = returned ? a.code : -404505;
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        done(2);
+        return;
+    }
+    if (flag == 1 && a.code == 202)
+        ShowInfoBox(this, QString(), LoadResText(618), 0);
+    done(1);
+}

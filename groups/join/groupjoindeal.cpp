@@ -1,0 +1,18 @@
+#include "groups/join/groupjoindeal.h"
+
+#include "core/text/restext.h"
+#include "groups/join/grouprequestdeal.h"
+#include "shell/boxes/boxlook.h"
+
+TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget* owner, int mode, const QList<tagEnumApplyParam>& requests)
+    : TBaseForm(owner)
+{
+    resize(555, 376);
+    SetTitle(LoadResText(mode == 1 ? 642 : 643));
+    setWindowTitle(LoadResText(mode == 1 ? 642 : 643));
+    frame_ = new TfmGroupRequestDeal(this);
+    frame_->setGeometry(0, 0, 555, 376);
+    frame_->OnRequest = [this](TFrameRequest&) { done(1); };
+    frame_->SetRequests(requests, mode);
+    boxlook::CentreOn(this, owner, QSize(555 + 2, 376 + 42));
+}

@@ -1,0 +1,193 @@
+#include "groups/join/grouprequestdeal.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/join/groupapplydeal.h"
+#include "groups/join/requestanswers.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSeparator = QStringLiteral("\n--------------------\n");
+
+}  // namespace
+
+TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(500, 274);
+    boxlook::Paint(this, QColor(240, 240, 240));
+    setFont(boxlook::YaHei(12));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* top = new QWidget(this);
+    top->setFixedHeight(46);
+    button1_ = new TButtonLabel(top);
+    button1_->setGeometry(15, 8, 100, 32);
+    button1_->SetCaption(LoadResText(513));
+    button2_ = new TButtonLabel(top);
+    button2_->setGeometry(126, 8, 100, 32);
+    button2_->SetCaption(LoadResText(514));
+    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(0); });
+    connect(button2_, &TButtonLabel::OnClick, this, [this] { Button1Click(1); });
+
+    auto* middle = new QWidget(this);
+    auto* sides = new QHBoxLayout(middle);
+    sides->setContentsMargins(15, 0, 15, 0);
+    listView1_ = new QTreeWidget(middle);
+    listView1_->setColumnCount(4);
+    listView1_->setRootIsDecorated(false);
+    listView1_->setUniformRowHeights(true);
+    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    listView1_->header()->setSectionsClickable(false);
+    listView1_->header()->setStretchLastSection(false);
+    listView1_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    listView1_->setColumnWidth(0, 150);
+    listView1_->setColumnWidth(1, 150);
+    listView1_->setColumnWidth(3, 100);
+    listView1_->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: rgb(255,255,225); }"
+        "QTreeWidget::item { border-right: 1px solid rgb(208,208,191); border-bottom: 1px solid rgb(208,208,191); }"
+        "QTreeWidget::item:selected { background: rgb(0,120,215); color: white; }"));
+    sides->addWidget(listView1_);
+
+    auto* bottom = new QWidget(this);
+    bottom->setFixedHeight(32);
+    label1_ = new QLabel(LoadResText(521), bottom);
+    label1_->setGeometry(15, 0, 470, 32);
+    label1_->setTextFormat(Qt::PlainText);
+
+    column->addWidget(top);
+    column->addWidget(middle, 1);
+    column->addWidget(bottom);
+
+    popupMenu1_ = new QMenu(this);
+    popmnuChakan_ = popupMenu1_->addAction(LoadResText(542));
+    connect(popmnuChakan_, &QAction::triggered, this, &TfmGroupRequestDeal::popmnu_chakanClick);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmGroupRequestDeal::PopupMenu1Popup);
+    connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { popmnu_chakanClick(); });
+    SetRequests({}, 1);
+}
+
+TfmGroupRequestDeal::~TfmGroupRequestDeal() = default;
+
+void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
+{
+    mode_ = mode;
+    listView1_->clear();
+    rows_.assign(requests.begin(), requests.end());
+    listView1_->setHeaderLabels({LoadResText(519), LoadResText(mode == 1 ? 515 : 517), LoadResText(520),
+                                 LoadResText(mode == 1 ? 516 : 518)});
+    for (const tagEnumApplyParam& r : rows_) {
+        auto* item = new QTreeWidgetItem(listView1_, {r.groupname, r.peer101, r.remark, r.peer102});
+        item->setSizeHint(0, QSize(0, kRowHeight));
+        for (int c = 0; c < 4; ++c)
+            item->setToolTip(c, item->text(c));
+    }
+}
+
+void TfmGroupRequestDeal::RemoveRow(int row)
+{
+    delete listView1_->takeTopLevelItem(row);
+    rows_.erase(rows_.begin() + row);
+}
+
+void TfmGroupRequestDeal::Button1Click(int flag)
+{
+    if (rows_.empty()) {
+        RaiseRequest(mode_, nullptr);
+        return;
+    }
+    if (ShowInfoBox(this, QString(), LoadResText(512), 1) != 1)
+        return;
+    if (mode_ != 1 && mode_ != 2)
+        return;
+    tagBulkAnswer outcome;
+    const std::vector<tagEnumApplyParam> requests = rows_;
+    const int mode = mode_;
+    if (!RunBehindWait(this, LoadResText(110),
+                       [&outcome, &requests, mode, flag] { outcome = AnswerRequests(requests, mode, flag); }))
+        return;
+    if (outcome.noCard) {
+        LastMethodResult = outcome.cardCode;
+        ShowInfoBox(this, QString(), ErrorCodeText(outcome.cardCode), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    QString report;
+    // Walk backwards so that removing a row leaves the indexes of those before it alone.
+    for (int i = int(outcome.answers.size()) - 1; i >= 0; --i) {
+        const tagRequestAnswer& a = outcome.answers[size_t(i)];
+        if (a.ok) {
+            RemoveRow(i);
+            continue;
+        }
+        if (a.code == -903)
+            continue;
+        report.prepend(kSeparator + rows_[size_t(i)].groupname + QLatin1Char(' ') + rows_[size_t(i)].peer101 +
+                       QLatin1Char('\n') + ErrorCodeText(a.code));
+    }
+    if (outcome.expired) {
+        if (!report.isEmpty())
+            ShowInfoBox(this, QString(), report, 0);
+        LastMethodResult = -903;
+        ReloginIfSessionExpired();
+        return;
+    }
+    if (!report.isEmpty()) {
+        ShowInfoBox(this, QString(), report, 0);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(146), 0);
+    RaiseRequest(mode_, nullptr);
+}
+
+void TfmGroupRequestDeal::popmnu_chakanClick()
+{
+    const int row = listView1_->indexOfTopLevelItem(listView1_->currentItem());
+    if (row < 0 || row >= int(rows_.size()))
+        return;
+    const QString authid = rows_[size_t(row)].authid;
+    int result = 0;
+    {
+        TfrmGroupApplydeal deal(this, mode_, rows_[size_t(row)]);
+        result = deal.exec();
+    }
+    if (result != 1)
+        return;
+    // The row may have moved while the dialog was up.
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].authid == authid) {
+            RemoveRow(int(i));
+            break;
+        }
+    RaiseRequest(mode_, this);
+    if (rows_.empty())
+        RaiseRequest(mode_, nullptr);
+}
+
+void TfmGroupRequestDeal::PopupMenu1Popup(const QPoint& pos)
+{
+    QTreeWidgetItem* item = listView1_->itemAt(pos);
+    if (item)
+        listView1_->setCurrentItem(item);
+    popmnuChakan_->setVisible(item != nullptr);
+    if (item)
+        popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+}

@@ -1,0 +1,34 @@
+#include "groups/join/grouprequestpane.h"
+
+#include "groups/join/grouprequestdeal.h"
+
+TGroupRequestPane::TGroupRequestPane(QWidget* parent) : frame_(new TfmGroupRequestDeal(parent))
+{
+    frame_->OnRequest = [this](TFrameRequest& r) {
+        if (OnRequest)
+            OnRequest(r.sender, r.code);
+    };
+}
+
+TGroupRequestPane::~TGroupRequestPane()
+{
+    // The frame belongs to its parent and may outlive the pane.
+    if (frame_)
+        frame_->OnRequest = nullptr;
+}
+
+QWidget* TGroupRequestPane::Widget()
+{
+    return frame_;
+}
+
+void TGroupRequestPane::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
+{
+    if (frame_)
+        frame_->SetRequests(requests, mode);
+}
+
+void RegisterGroupRequestPane()
+{
+    SetSysMsgRequestPaneFactory([](QWidget* parent) { return std::make_unique<TGroupRequestPane>(parent); });
+}

@@ -1,0 +1,317 @@
+#include "groups/join/groupsearch.h"
+
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/join/groupjoinmessage.h"
+#include "groups/join/groupsearchdelegate.h"
+#include "groups/join/groupsearchmodel.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kClientWidth = 782;
+constexpr int kClientHeight = 460;
+constexpr int kTopHeight = 60;
+constexpr int kHeaderHeight = 30;
+constexpr int kFirstSplitter = 20;
+const QColor kLabel2Initial(79, 192, 81);
+const QColor kLabel2Down(65, 154, 66);
+const QColor kLabel2Enter(106, 202, 108);
+const QColor kLabel2Leave(81, 192, 79);
+
+QLabel* MakeSplitter(QWidget* parent, int x)
+{
+    auto* s = new QLabel(parent);
+    LoadPngResource(s, QStringLiteral("IDB_PNG_ICON_PUBSPLITTER"));
+    s->setGeometry(x, (kHeaderHeight - 27) / 2, 3, 27);
+    s->setCursor(Qt::SplitHCursor);
+    return s;
+}
+
+WaitBoxRun Waiting(int text)
+{
+    WaitBoxRun run;
+    run.text = LoadResText(text);
+    return run;
+}
+
+bool OnlyPercent(const QString& key)
+{
+    return std::all_of(key.begin(), key.end(), [](QChar c) { return c == u'%'; });
+}
+
+}  // namespace
+
+TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kClientWidth, kClientHeight);
+    SetTitle(LoadResText(425));
+    setWindowTitle(LoadResText(425));
+
+    auto* top = new QWidget(this);
+    top->setGeometry(0, 0, kClientWidth, kTopHeight);
+    boxlook::Paint(top, Qt::white);
+    auto* editFrame = new QFrame(top);
+    editFrame->setGeometry(23, 10, 432, 41);
+    editFrame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(16,137,227); background: white; }"));
+    edit1_ = new QLineEdit(editFrame);
+    edit1_->setGeometry(1, 1, 430, 39);
+    edit1_->setFrame(false);
+    edit1_->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding-left: 6px; }"));
+    edit1_->setFont(boxlook::Font(QStringLiteral("Microsoft YaHei"), 13));
+    QPalette editPalette = edit1_->palette();
+    editPalette.setColor(QPalette::PlaceholderText, QColor(153, 153, 153));
+    editPalette.setColor(QPalette::Text, Qt::black);
+    edit1_->setPalette(editPalette);
+    edit1_->setPlaceholderText(LoadResText(653));
+    connect(edit1_, &QLineEdit::returnPressed, this, &TfrmGroupSearch::Label2Click);
+
+    label2_ = new QLabel(top);
+    label2_->setGeometry(455, 10, 70, 41);
+    label2_->setAutoFillBackground(true);
+    label2_->setCursor(Qt::PointingHandCursor);
+    label2_->installEventFilter(this);
+    SetLabel2Colour(kLabel2Initial);
+    image1_ = new QLabel(label2_);
+    LoadPngResource(image1_, QStringLiteral("IDP_PNG_SEARCHDEF"));
+    image1_->setScaledContents(true);
+    image1_->setGeometry((70 - 22) / 2, (41 - 22) / 2, 22, 22);
+    image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    image2_ = new QLabel(this);
+    image2_->setGeometry(0, kTopHeight, kClientWidth, kClientHeight - kTopHeight);
+    boxlook::Paint(image2_, QColor(246, 249, 252));
+    LoadPngResource(image2_, QStringLiteral("IDB_PNG_GROUP"));
+    image2_->setAlignment(Qt::AlignCenter);
+
+    panel6_ = new QWidget(this);
+    panel6_->setGeometry(0, kTopHeight, kClientWidth, kHeaderHeight);
+    boxlook::Paint(panel6_, QColor(245, 245, 245));
+    panel6_->hide();
+    image6_ = MakeSplitter(panel6_, kFirstSplitter);
+    image6_->setCursor(Qt::ArrowCursor);
+    const int texts[] = {650, 651, 652};
+    const int widths[] = {125, 183, 336};
+    int x = kFirstSplitter;
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(LoadResText(texts[i]), panel6_);
+        label->setFont(boxlook::YaHei(12));
+        label->setStyleSheet(QStringLiteral("color: rgb(88,88,88);"));
+        label->setGeometry(x + 6, 0, widths[i] - 9, kHeaderHeight);
+        headers_[size_t(i)] = label;
+        x += widths[i];
+        splitters_[size_t(i)] = MakeSplitter(panel6_, x);
+        splitters_[size_t(i)]->installEventFilter(this);
+    }
+
+    model_ = new TGroupSearchModel(this);
+    listView2_ = new QListView(this);
+    listView2_->setGeometry(0, kTopHeight + kHeaderHeight, kClientWidth, kClientHeight - kTopHeight - kHeaderHeight);
+    listView2_->setFrameShape(QFrame::NoFrame);
+    listView2_->setUniformItemSizes(true);
+    listView2_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView2_->setMouseTracking(true);
+    listView2_->setModel(model_);
+    delegate_ = new TGroupSearchDelegate(*model_, listView2_);
+    listView2_->setItemDelegate(delegate_);
+    boxlook::Paint(listView2_->viewport(), Qt::white);
+    listView2_->viewport()->installEventFilter(this);
+    listView2_->hide();
+
+    boxlook::CentreOn(this, owner, QSize(kClientWidth + 2, kClientHeight + 42));
+}
+
+TfrmGroupSearch::~TfrmGroupSearch() = default;
+
+void TfrmGroupSearch::SetLabel2Colour(const QColor& c)
+{
+    QPalette p = label2_->palette();
+    p.setColor(QPalette::Window, c);
+    label2_->setPalette(p);
+}
+
+void TfrmGroupSearch::RefuseKey()
+{
+    ShowInfoBox(this, QString(), LoadResText(654), 0);
+    edit1_->setFocus();
+}
+
+void TfrmGroupSearch::Label2Click()
+{
+    model_->Clear();
+    image2_->hide();
+    panel6_->show();
+    listView2_->show();
+
+    const QString key = edit1_->text();
+    if (key.isEmpty()) {
+        RefuseKey();
+        edit1_->clear();
+        return;
+    }
+    if (OnlyPercent(key)) {
+        RefuseKey();
+        return;
+    }
+    auto record = std::make_shared<tagGroupParam>();
+    record->secondId = key;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSearch, record);
+    const bool ended = RunOperation(thread, Waiting(109));
+    ReloginIfSessionExpired();
+    if (!ended)
+        return;
+    if (auto* found = std::get_if<FacadeList<tagSearchGroupParam>>(&record->result); found && *found)
+        model_->SetRows(std::move(**found));
+}
+
+void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
+{
+    const tagSearchGroupParam* group = model_->Record(listView2_->currentIndex().row());
+    if (!group)
+        return;
+    const QString groupid = group->groupid;
+    QString message;
+    {
+        TfrmGroupjoinmessage ask(this);
+        if (ask.exec() != 1)
+            return;
+        message = ask.Message();
+    }
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = groupid;
+    record->secondId = message;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kJoin, record);
+    const bool ended = RunOperation(thread, Waiting(110));
+    const int code = ended ? record->resultCode : LastMethodResult.load();
+    if (code == 0) {
+        ShowInfoBox(this, QString(), LoadResText(656), 0);
+        joined_ = 1;
+    } else if (code == 202) {
+        ShowInfoBox(this, QString(), LoadResText(618), 0);
+    } else {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+    }
+}
+
+void TfrmGroupSearch::DragSplitter(int splitter, int x)
+{
+    if (splitter < 0 || splitter > 2 || x < kSplitterMin || x > panel6_->width())
+        return;
+    QLabel* s = splitters_[size_t(splitter)];
+    s->move(x, s->y());
+    if (splitter < 2)
+        headers_[size_t(splitter) + 1]->move(x + 6, 0);
+    const QLabel* left = splitter == 0 ? image6_ : splitters_[size_t(splitter) - 1];
+    // A splitter dragged left of its neighbour closes its column rather than giving it a
+    // negative width.
+    delegate_->SetColumnWidth(splitter, std::max(0, x - left->x()));
+    listView2_->viewport()->update();
+}
+
+bool TfrmGroupSearch::SplitterEvent(int splitter, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        dragging_ = splitter;
+        return true;
+    case QEvent::MouseButtonRelease:
+        dragging_ = -1;
+        return true;
+    case QEvent::MouseMove:
+        if (dragging_ == splitter) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            DragSplitter(splitter, splitters_[size_t(splitter)]->mapTo(panel6_, me->position().toPoint()).x());
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmGroupSearch::Label2Event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        SetLabel2Colour(kLabel2Down);
+        return true;
+    case QEvent::MouseButtonRelease:
+        SetLabel2Colour(kLabel2Enter);
+        if (label2_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+            Label2Click();
+        return true;
+    case QEvent::Enter:
+        SetLabel2Colour(kLabel2Enter);
+        return false;
+    case QEvent::Leave:
+        SetLabel2Colour(kLabel2Leave);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TfrmGroupSearch::ListView2MouseMove(const QPoint& pos)
+{
+    const QModelIndex index = listView2_->indexAt(pos);
+    const int row = index.isValid() ? index.row() : -1;
+    const int before = delegate_->HotRow();
+    const bool over = index.isValid() && delegate_->ButtonRect(listView2_->visualRect(index)).contains(pos);
+    delegate_->SetMouse(pos, row);
+    if (before != row) {
+        if (before >= 0)
+            listView2_->update(model_->index(before));
+        if (row >= 0)
+            listView2_->update(index);
+    }
+    if (over != overButton_) {
+        overButton_ = over;
+        listView2_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (row >= 0)
+            listView2_->update(index);
+    }
+}
+
+void TfrmGroupSearch::ListView2Click(const QPoint& pos)
+{
+    const QModelIndex index = listView2_->indexAt(pos);
+    if (!index.isValid())
+        return;
+    listView2_->setCurrentIndex(index);
+    if (delegate_->ButtonRect(listView2_->visualRect(index)).contains(pos))
+        popmnu_searchgr_joiningrClick();
+}
+
+bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label2_)
+        return Label2Event(e);
+    for (int i = 0; i < 3; ++i)
+        if (obj == splitters_[size_t(i)])
+            return SplitterEvent(i, e);
+    if (obj == listView2_->viewport()) {
+        if (e->type() == QEvent::MouseMove) {
+            ListView2MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+        } else if (e->type() == QEvent::Leave) {
+            ListView2MouseMove(QPoint(-1, -1));
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton)
+                ListView2Click(me->position().toPoint());
+        }
+    }
+    return TBaseForm::eventFilter(obj, e);
+}

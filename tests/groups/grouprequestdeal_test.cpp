@@ -1,0 +1,404 @@
+// Pending join applications and invitations against the stand-in: the list's captions, the
+// bulk answer with its report, the single answer dialog, and the wait box while a call runs.
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/join/groupapplydeal.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/grouprequestdeal.h"
+#include "groups/join/grouprequestpane.h"
+#include "shell/waitbox/wait.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/work/standinfixture.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray CodeReply(int code)
+{
+    return QJsonDocument(QJsonObject{{"returnCode", code}}).toJson(QJsonDocument::Compact);
+}
+
+tagEnumApplyParam MakeRequest(int i)
+{
+    tagEnumApplyParam r;
+    r.authid = QStringLiteral("A%1").arg(i);
+    r.peer101 = QStringLiteral("申请人%1").arg(i);
+    r.peer102 = QStringLiteral("公司%1").arg(i);
+    r.groupname = QStringLiteral("群%1").arg(i);
+    r.remark = QStringLiteral("留言%1").arg(i);
+    return r;
+}
+
+QList<tagEnumApplyParam> MakeRequests(int n)
+{
+    QList<tagEnumApplyParam> out;
+    for (int i = 1; i <= n; ++i)
+        out << MakeRequest(i);
+    return out;
+}
+
+QStringList Authids(const TfmGroupRequestDeal& frame)
+{
+    QStringList out;
+    for (const tagEnumApplyParam& r : frame.Requests())
+        out << r.authid;
+    return out;
+}
+
+class RequestDeal : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        SetReloginPrompt([this] { ++relogins; });
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt(nullptr);
+        StandinFixture::TearDown();
+    }
+    // Every call of `path` answered with `codes` in turn.
+    void ScriptCodes(const QString& path, const QList<int>& codes)
+    {
+        for (int c : codes)
+            standin.Script(path, CodeReply(c));
+    }
+    QStringList SentAuthids(const QString& path) const
+    {
+        QStringList out;
+        for (const QJsonObject& b : Bodies(path))
+            out << b["authid"].toString();
+        return out;
+    }
+
+    testsupport::ScriptedPrompter prompter;
+    int relogins = 0;
+};
+
+TEST_F(RequestDeal, CaptionsAndRowsFollowTheMode)
+{
+    struct Case {
+        int mode;
+        int peer;
+        int info;
+    };
+    for (const Case c : {Case{1, 515, 516}, Case{2, 517, 518}, Case{3, 517, 518}}) {
+        TfmGroupRequestDeal frame;
+        frame.SetRequests(MakeRequests(2), c.mode);
+        QTreeWidgetItem* header = frame.ListView1()->headerItem();
+        EXPECT_EQ(header->text(0), LoadResText(519));
+        EXPECT_EQ(header->text(1), LoadResText(c.peer)) << c.mode;
+        EXPECT_EQ(header->text(2), LoadResText(520));
+        EXPECT_EQ(header->text(3), LoadResText(c.info)) << c.mode;
+        ASSERT_EQ(frame.ListView1()->topLevelItemCount(), 2);
+        QTreeWidgetItem* row = frame.ListView1()->topLevelItem(1);
+        EXPECT_EQ(QStringList({row->text(0), row->text(1), row->text(2), row->text(3)}),
+                  (QStringList{"群2", "申请人2", "留言2", "公司2"}));
+    }
+}
+
+TEST_F(RequestDeal, TheFrameKeepsItsOwnCopiesOfTheRequests)
+{
+    TfmGroupRequestDeal frame;
+    {
+        QList<tagEnumApplyParam> list = MakeRequests(2);
+        frame.SetRequests(list, 1);
+        list[0].authid = "changed";
+    }
+    EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
+}
+
+TEST_F(RequestDeal, AnEmptyListClosesTheHostAtOnceWithoutAQuestion)
+{
+    TfrmGroupjoindeal host(nullptr, 1, {});
+    host.show();
+    host.Frame()->Button1Click(0);
+    EXPECT_FALSE(host.isVisible());
+    EXPECT_EQ(host.result(), 1);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(host.windowTitle(), LoadResText(642));
+    EXPECT_EQ(TfrmGroupjoindeal(nullptr, 2, {}).windowTitle(), LoadResText(643));
+}
+
+TEST_F(RequestDeal, CancellingTheQuestionSendsNothing)
+{
+    TfmGroupRequestDeal frame;
+    frame.SetRequests(MakeRequests(2), 1);
+    prompter.infoAnswers = {2};
+    frame.Button1Click(0);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(512));
+    EXPECT_EQ(prompter.asked[0].buttons, 1);
+    EXPECT_TRUE(Requests("agreegroup").isEmpty());
+    EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
+}
+
+TEST_F(RequestDeal, ABulkAnswerKeepsTheFailedRowAndReportsIt)
+{
+    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(3));
+    host.show();
+    ScriptCodes("agreegroup", {0, -2304, 0});
+    prompter.infoAnswers = {1};
+    host.Frame()->Button1Click(0);
+    EXPECT_EQ(SentAuthids("agreegroup"), (QStringList{"A1", "A2", "A3"}));
+    for (const QJsonObject& b : Bodies("agreegroup"))
+        EXPECT_EQ(b["flag"].toInt(-1), 0);
+    EXPECT_EQ(Authids(*host.Frame()), (QStringList{"A2"}));
+    EXPECT_EQ(host.Frame()->ListView1()->topLevelItemCount(), 1);
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text,
+              QStringLiteral("\n--------------------\n群2 申请人2\n") + ErrorCodeText(-2304));
+    EXPECT_TRUE(host.isVisible()) << "no success, so the host stays";
+    EXPECT_EQ(relogins, 0);
+}
+
+TEST_F(RequestDeal, ABulkAnswerThatSucceedsClearsTheListAndClosesTheHost)
+{
+    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
+    host.show();
+    ScriptCodes("agreegroup", {0, 0});
+    prompter.infoAnswers = {1};
+    host.Frame()->Button1Click(1);
+    for (const QJsonObject& b : Bodies("agreegroup"))
+        EXPECT_EQ(b["flag"].toInt(-1), 1);
+    EXPECT_TRUE(host.Frame()->Requests().empty());
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, LoadResText(146));
+    EXPECT_FALSE(host.isVisible());
+}
+
+TEST_F(RequestDeal, AcceptingInvitationsWithoutADefaultCardSendsNothing)
+{
+    TfmGroupRequestDeal frame;
+    frame.SetRequests(MakeRequests(2), 2);
+    standin.Script("getdefaultcard", CodeReply(-2501));
+    prompter.infoAnswers = {1};
+    frame.Button1Click(0);
+    EXPECT_EQ(Requests("getdefaultcard").size(), 1);
+    EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 2u);
+    EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-2501));
+    EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
+}
+
+TEST_F(RequestDeal, AcceptingInvitationsSendsTheDefaultCardAndRefusingSendsNone)
+{
+    struct Case {
+        int flag;
+        int cardLookups;
+        QString cardid;
+    };
+    standin.Script("getdefaultcard", R"({"returnCode":0,"returnValue":{"cardid":"C77","alias":"x"}})");
+    for (const Case& c : {Case{0, 1, "C77"}, Case{1, 0, ""}}) {
+        ClearRequests();
+        prompter.asked.clear();
+        TfmGroupRequestDeal frame;
+        frame.SetRequests(MakeRequests(2), 2);
+        ScriptCodes("agreeinvitregroup", {0, 202});
+        prompter.infoAnswers = {1};
+        frame.Button1Click(c.flag);
+        EXPECT_EQ(Requests("getdefaultcard").size(), c.cardLookups) << c.flag;
+        const QList<QJsonObject> sent = Bodies("agreeinvitregroup");
+        ASSERT_EQ(sent.size(), 2) << c.flag;
+        for (const QJsonObject& b : sent) {
+            EXPECT_TRUE(b.contains("cardid")) << c.flag;
+            EXPECT_EQ(b["cardid"].toString(), c.cardid) << c.flag;
+            EXPECT_EQ(b["flag"].toInt(-1), c.flag);
+        }
+        EXPECT_TRUE(frame.Requests().empty()) << "202 counts as success for invitations";
+        EXPECT_EQ(prompter.asked.back().text, LoadResText(146));
+    }
+}
+
+TEST_F(RequestDeal, AnExpiredSessionStopsTheLoopAndKeepsTheRest)
+{
+    TfmGroupRequestDeal frame;
+    frame.SetRequests(MakeRequests(3), 1);
+    QList<int> raised;
+    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
+    ScriptCodes("agreegroup", {0, -903, 0});
+    prompter.infoAnswers = {1};
+    frame.Button1Click(0);
+    EXPECT_EQ(SentAuthids("agreegroup"), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(Authids(frame), (QStringList{"A2", "A3"}));
+    EXPECT_EQ(relogins, 1);
+    EXPECT_EQ(prompter.asked.size(), 1u) << "only the question";
+    EXPECT_TRUE(raised.isEmpty());
+}
+
+TEST_F(RequestDeal, AnUnknownModeSendsAndShowsNothing)
+{
+    TfmGroupRequestDeal frame;
+    frame.SetRequests(MakeRequests(2), 5);
+    prompter.infoAnswers = {1};
+    frame.Button1Click(0);
+    EXPECT_TRUE(Requests("agreegroup").isEmpty());
+    EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(Authids(frame).size(), 2);
+}
+
+// A single answer through the dialog: what is sent, what is shown, whether the row goes and
+// the host closes.
+struct SingleCase {
+    const char* name;
+    int mode;
+    bool refuse;
+    int code;
+    bool rowGone;
+    int shown;      // string id, -1 the code's text, 0 nothing
+    int relogins;
+};
+
+class SingleAnswer : public RequestDeal, public ::testing::WithParamInterface<SingleCase> {};
+
+TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
+{
+    const SingleCase& c = GetParam();
+    const QString path = c.mode == 1 ? "agreegroup" : "agreeinvitregroup";
+    if (c.mode == 2 && !c.refuse)
+        standin.Script("getdefaultcard", R"({"returnCode":0,"returnValue":{"cardid":"C77","alias":"x"}})");
+    standin.Script(path, CodeReply(c.code));
+    TfrmGroupjoindeal host(nullptr, c.mode, MakeRequests(2));
+    host.show();
+    QTreeWidget* list = host.Frame()->ListView1();
+    list->setCurrentItem(list->topLevelItem(1));
+    testsupport::ModalDriver modals;
+    modals.AnswerWith<TfrmGroupApplydeal>([&c](TfrmGroupApplydeal& d) {
+        if (c.refuse)
+            d.Button2Click();
+        else
+            d.Button1Click();
+    });
+    host.Frame()->popmnu_chakanClick();
+
+    EXPECT_EQ(SentAuthids(path), QStringList{"A2"});
+    EXPECT_EQ(Bodies(path)[0]["flag"].toInt(-1), c.refuse ? 1 : 0);
+    EXPECT_EQ(Authids(*host.Frame()), c.rowGone ? QStringList{"A1"} : (QStringList{"A1", "A2"}));
+    EXPECT_EQ(host.isVisible(), !c.rowGone);
+    if (c.shown == 0) {
+        EXPECT_TRUE(prompter.asked.empty());
+    } else {
+        ASSERT_EQ(prompter.asked.size(), 1u);
+        EXPECT_EQ(prompter.asked[0].text, c.shown > 0 ? LoadResText(c.shown) : ErrorCodeText(c.code));
+    }
+    EXPECT_EQ(relogins, c.relogins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SingleAnswer,
+    ::testing::Values(SingleCase{"apply_agree_ok", 1, false, 0, true, 0, 0},
+                      SingleCase{"apply_agree_fails", 1, false, -2304, false, -1, 0},
+                      SingleCase{"apply_refuse_expired", 1, true, -903, false, -1, 1},
+                      SingleCase{"invite_agree_202", 2, false, 202, true, 0, 0},
+                      SingleCase{"invite_refuse_202", 2, true, 202, true, 618, 0},
+                      SingleCase{"invite_refuse_fails", 2, true, -2, false, -1, 0}),
+    [](const auto& i) { return testsupport::CaseName(i.param.name); });
+
+TEST_F(RequestDeal, ClosingTheSingleDialogByItsTitleBarKeepsTheRow)
+{
+    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
+    host.show();
+    host.Frame()->ListView1()->setCurrentItem(host.Frame()->ListView1()->topLevelItem(0));
+    testsupport::ModalDriver modals;
+    modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.reject(); });
+    host.Frame()->popmnu_chakanClick();
+    EXPECT_EQ(modals.Answered(), 1);
+    EXPECT_EQ(Authids(*host.Frame()).size(), 2);
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(Requests("agreegroup").isEmpty());
+}
+
+TEST_F(RequestDeal, AccepingAnInvitationAloneWithoutACardSendsNothing)
+{
+    standin.Script("getdefaultcard", CodeReply(-2501));
+    tagEnumApplyParam r = MakeRequest(1);
+    TfrmGroupApplydeal d(nullptr, 2, r);
+    d.Button1Click();
+    EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2501));
+    EXPECT_EQ(d.result(), 2);
+}
+
+TEST_F(RequestDeal, TheWaitBoxIsUpAndItsOwnerDisabledWhileACallRuns)
+{
+    for (int code : {0, -2304}) {
+        TfmGroupRequestDeal frame;
+        frame.show();
+        frame.SetRequests(MakeRequests(1), 1);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", "agreegroup"}, {"delay", 0.4},
+                                                          {"reply", QJsonObject{{"returnCode", code}}}}));
+        prompter.infoAnswers = {1};
+        bool boxSeen = false;
+        bool ownerEnabled = true;
+        QTimer::singleShot(150, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TfrmWait*>(w) && w->isVisible())
+                    boxSeen = true;
+            ownerEnabled = frame.isEnabled();
+        });
+        frame.Button1Click(0);
+        EXPECT_TRUE(boxSeen) << code;
+        EXPECT_FALSE(ownerEnabled) << code;
+        EXPECT_TRUE(frame.isEnabled()) << code;
+    }
+}
+
+TEST_F(RequestDeal, ThePaneForwardsTheFramesRequests)
+{
+    QWidget parent;
+    QList<std::pair<QObject*, int>> seen;
+    {
+        TGroupRequestPane pane(&parent);
+        pane.OnRequest = [&seen](QObject* s, int mode) { seen.append({s, mode}); };
+        pane.SetRequests({}, 2);
+        EXPECT_EQ(pane.Widget(), pane.Frame());
+        pane.Frame()->Button1Click(0);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_EQ(seen[0], (std::pair<QObject*, int>{nullptr, 2}));
+    }
+    // The frame stays with its parent and reports to nobody.
+    auto* frame = parent.findChild<TfmGroupRequestDeal*>();
+    ASSERT_NE(frame, nullptr);
+    frame->Button1Click(0);
+    EXPECT_EQ(seen.size(), 1);
+}
+
+TEST_F(RequestDeal, Screens)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        QList<tagEnumApplyParam> list = MakeRequests(4);
+        list[1].remark = QStringLiteral("我们是同一个行业的，希望加入贵群交流经验，谢谢管理员通过");
+        TfrmGroupjoindeal host(nullptr, 1, list);
+        const QImage shot = testsupport::Screenshot(host, QStringLiteral("groupjoindeal_%1").arg(language));
+        QTreeWidget* tree = host.Frame()->ListView1();
+        EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(0)).height(), TfmGroupRequestDeal::kRowHeight);
+        const QRect row3 = tree->visualItemRect(tree->topLevelItem(3));
+        const QRect inHost(tree->viewport()->mapTo(&host, row3.topLeft()), QSize(40, row3.height() - 2));
+        EXPECT_GT(testsupport::ColourShare(shot, inHost.translated(160, 0), QColor(255, 255, 225)), 0.6);
+        QLabel* note = host.Frame()->Label1();
+        EXPECT_LE(note->sizeHint().width(), note->width()) << language.toStdString();
+
+        TfrmGroupApplydeal single(nullptr, 2, list[1]);
+        testsupport::Screenshot(single, QStringLiteral("groupapplydeal_%1").arg(language));
+        for (QLabel* l : {single.Label1(), single.Label2()})
+            EXPECT_TRUE(l->toolTip().isEmpty()) << language.toStdString() << " " << l->text().toStdString();
+    }
+}
+
+}  // namespace
