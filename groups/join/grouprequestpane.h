@@ -1,9 +1,8 @@
 #pragma once
 #include "chat/sysmsg/sysmsgpanes.h"
+#include "groups/join/grouprequestdeal.h"
 
 #include <QPointer>
-
-class TfmGroupRequestDeal;
 
 // The request frame as the system message box's pane: the box's calls go to the frame and the
 // frame's requests come back through the pane's OnRequest.
