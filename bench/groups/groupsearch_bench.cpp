@@ -1,0 +1,121 @@
+// A group search that found 2,000 groups (the reply is not paged): the rows filled and first
+// painted, and the mouse swept over them, each move answered with the repaint it asks for.
+// Floor: a list view with the default delegate over the same group numbers. Goals: the fill
+// and first paint within 2x the floor, a hover move within 16 ms; each reports its ratio.
+#include "groups/join/groupsearch.h"
+#include "groups/join/groupsearchdelegate.h"
+#include "groups/join/groupsearchmodel.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStringListModel>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kGroups = 2000;
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::vector<std::unique_ptr<tagSearchGroupParam>> Groups()
+{
+    std::vector<std::unique_ptr<tagSearchGroupParam>> out;
+    for (int i = 0; i < kGroups; ++i)
+        out.push_back(std::make_unique<tagSearchGroupParam>(tagSearchGroupParam{
+            QStringLiteral("G%1").arg(i), QString::number(100000 + i),
+            QStringLiteral("产品、价格与渠道的讨论，欢迎同行加入一起交流经验和资源 %1").arg(i),
+            QStringLiteral("销售交流群 %1").arg(i)}));
+    return out;
+}
+
+void Paint(QWidget* w)
+{
+    w->repaint();
+    QApplication::processEvents();
+}
+
+void BM_DefaultListFill(benchmark::State& state)
+{
+    QListView view;
+    QStringListModel model;
+    view.setModel(&model);
+    view.setUniformItemSizes(true);
+    view.resize(782, 370);
+    view.show();
+    QStringList texts;
+    for (int i = 0; i < kGroups; ++i)
+        texts << QString::number(100000 + i);
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        model.setStringList(texts);
+        Paint(view.viewport());
+        total += Ms(start);
+    }
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+void BM_SearchListFill(benchmark::State& state)
+{
+    TfrmGroupSearch dlg;
+    dlg.show();
+    dlg.ListView2()->show();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = Groups();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        dlg.Model()->SetRows(std::move(rows));
+        Paint(dlg.ListView2()->viewport());
+        total += Ms(start);
+    }
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+void BM_SearchHoverMove(benchmark::State& state)
+{
+    TfrmGroupSearch dlg;
+    dlg.show();
+    dlg.ListView2()->show();
+    dlg.Model()->SetRows(Groups());
+    QWidget* vp = dlg.ListView2()->viewport();
+    Paint(vp);
+    int y = 0;
+    double total = 0;
+    for (auto _ : state) {
+        y = (y + 7) % vp->height();
+        const QPointF at(700, y);
+        const auto start = std::chrono::steady_clock::now();
+        QMouseEvent move(QEvent::MouseMove, at, vp->mapToGlobal(at), Qt::NoButton, {}, {});
+        QApplication::sendEvent(vp, &move);
+        QApplication::processEvents();
+        total += Ms(start);
+    }
+    const double ms = total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["goal_ms"] = 16.0;
+    state.counters["ratio_to_goal"] = ms / 16.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::RegisterBenchmark("DefaultListFill2000", BM_DefaultListFill)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchListFill2000", BM_SearchListFill)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SearchHoverMove", BM_SearchHoverMove)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
