@@ -149,7 +149,8 @@ TEST(Skin, NoPictureOutsideTheTable)
 TEST(Skin, EveryNameTheProgramLoadsExists)
 {
     InitSkinResources();
-    static const QRegularExpression literal(QStringLiteral(R"re("(ID[BPR]_[A-Z0-9_]+)")re"));
+    // A literal ending in '_' is a prefix the code completes, not a picture name.
+    static const QRegularExpression literal(QStringLiteral(R"re("(ID[BPR]_[A-Z0-9_]*[A-Z0-9])")re"));
     std::map<QString, QString> used;  // name -> first file naming it
     for (const char* layer : {"app", "core", "card", "service", "message", "work", "shell", "cards", "chat", "groups",
                               "company", "setup"}) {
