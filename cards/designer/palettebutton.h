@@ -7,6 +7,9 @@
 // A 157 x 36 palette button: empty (the column's background shows through) until the pointer
 // is over it, then its hover picture; a left click calls OnClick.
 class TPaletteButton : public QLabel {
+    // The designer finds its buttons with findChildren<TPaletteButton*>, which needs the
+    // class's own meta-object; without it every QLabel child would be taken for one.
+    Q_OBJECT
 public:
     TPaletteButton(const QImage& hover, int kind, QWidget* parent);
 
