@@ -142,7 +142,8 @@ QList<QWidget*> TfmLogin::AccountRows() const
 QWidget* TfmLogin::RowOf(QObject* part) const
 {
     auto* w = qobject_cast<QWidget*>(part);
-    if (!w || !rowHolder_->isAncestorOf(w))
+    // Events can arrive before the row holder is made.
+    if (!w || !rowHolder_ || !rowHolder_->isAncestorOf(w))
         return nullptr;
     for (; w && w != rowHolder_; w = w->parentWidget())
         if (w->property(kRowProperty).toBool())
