@@ -2,11 +2,7 @@
 #include "app/start/singleinstance.h"
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
-#include "app/start/webareas.h"
 #include "card/cardfonts.h"
-#include "cards/collection/fmquorel.h"
-#include "cards/make/fmmakecard.h"
-#include "cards/view/viewcarddetail.h"
 #include "core/base/paths.h"
 #include "core/data/languageid.h"
 #include "core/data/tdm.h"
@@ -15,7 +11,6 @@
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
-#include "groups/join/grouprequestpane.h"
 #include "service/font/fontmanager.h"
 #include "shell/prompter/qtprompter.h"
 
@@ -33,6 +28,7 @@ int Run(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
 
@@ -57,11 +53,6 @@ int Run(int argc, char** argv)
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
     InstallCardFontSubstitutes();
-    RegisterCardDetailView();
-    RegisterMakeCardArea();
-    RegisterCardsArea();
-    RegisterWebAreas();
-    RegisterGroupRequestPane();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();

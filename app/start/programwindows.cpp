@@ -1,6 +1,7 @@
 #include "app/start/programwindows.h"
 
 #include "app/start/messageconnection.h"
+#include "app/start/programareas.h"
 #include "app/start/startdialogs.h"
 #include "core/text/relogin.h"
 #include "message/conn/tdmothertcp.h"
@@ -47,6 +48,7 @@ TProgramWindows::TProgramWindows(Options options)
     : tcp_(CreateMessageConnection()), connection_(*tcp_), languages_(options.languageList),
       mainLink_(std::make_unique<MainWindowLink>(*this))
 {
+    RegisterProgramAreas();
     SetMessageConnection(&connection_);
     SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;

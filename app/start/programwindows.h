@@ -11,8 +11,8 @@
 
 class TdmOtherTcp;
 
-// The program's windows once the data module is up, wired to each other: the message
-// connection, the re-login prompt, the start window with everything it calls and the main
+// The program's windows once the data module is up, wired to each other: the registered areas,
+// the message connection, the re-login prompt, the start window with everything it calls and the main
 // window. main() makes one; tests make one with a fake tray to drive the program in-process.
 //
 // The main window is not needed to show the start window: it is made when the event loop has

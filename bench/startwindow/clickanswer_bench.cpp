@@ -5,8 +5,6 @@
 #include "app/start/programwindows.h"
 
 #include "card/cardfonts.h"
-#include "cards/make/fmmakecard.h"
-#include "cards/view/viewcarddetail.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -89,8 +87,6 @@ private:
         store_->OpenLocalDb();
         SetServerUrl(standin_.BaseUrl());
         SetPrompter(&prompter_);
-        RegisterCardDetailView();
-        RegisterMakeCardArea();
         TProgramWindows::Options options;
         options.tray = std::make_unique<NoTray>();
         options.quit = [] {};

@@ -4,6 +4,9 @@
 #include "app/start/programwindows.h"
 
 #include "card/cardfonts.h"
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardtab.h"
+#include "cards/collection/fmquorel.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
@@ -87,7 +91,6 @@ protected:
         ClearSessionLogin();
         SetOperationRunner(nullptr);
         SetPrompter(&prompter_);
-        RegisterAreaFactory(area::kCards, [](QWidget* owner) { return new TfmBaseP(owner); });
 
         auto tray = std::make_unique<FakeTray>();
         tray_ = tray.get();
@@ -101,7 +104,6 @@ protected:
     void TearDown() override
     {
         program_.reset();
-        RegisterAreaFactory(area::kCards, {});
         SetPrompter(nullptr);
         SetKeyring(nullptr);
         g_UserInfo.Clear();
@@ -141,6 +143,19 @@ protected:
             return count >= n;
         }, 20000);
         return seen ? user : QString();
+    }
+
+    // The cards area is the program's collection page; its first load and the first card's
+    // details run behind wait boxes.
+    void WaitForCardsFirstLoad()
+    {
+        auto* cards = dynamic_cast<TfmQuorel*>(Main().AreaFrame(area::kCards));
+        ASSERT_NE(cards, nullptr) << "the program's own cards area";
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            if (cards->ListMode() != 3 || QApplication::activeModalWidget())
+                return false;
+            return cards->Model()->Count() == 0 || cards->CardTab()->CardId() == cards->Model()->Row(0).entry->cardid;
+        }, 20000));
     }
 
     void LogInFromTheLink()
@@ -205,7 +220,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
     EXPECT_EQ(Main().CurrentArea(), area::kCards);
-    EXPECT_NE(Main().AreaFrame(area::kCards), nullptr);
+    WaitForCardsFirstLoad();
     EXPECT_FALSE(Start().isVisible()) << "with a tray the start window hides";
     EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
     EXPECT_FALSE(Start().BlinkTimer().isActive());
@@ -241,6 +256,8 @@ TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
     ASSERT_FALSE(user.isEmpty());
     QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    WaitForCardsFirstLoad();
+    QPointer<TfmBaseP> cardsFrame = Main().AreaFrame(area::kCards);
     // While a box of the main window is open, the account logs in elsewhere.
     driver_.AnswerWith<TfrmDefInfoBox>([&](TfrmDefInfoBox& box) {
         QTimer::singleShot(20000, &box, [&box] { box.done(1); });  // a box left open fails, not hangs
@@ -280,6 +297,7 @@ TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
     EXPECT_FALSE(SessionLogin().has_value());
     EXPECT_EQ(Start().CardCache(), nullptr);
     EXPECT_EQ(Main().AreaFrame(area::kCards), nullptr) << "the session's frames are freed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardsFrame.isNull(); }, 5000)) << "and deleted once the boxes have returned";
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }
 

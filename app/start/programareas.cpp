@@ -1,0 +1,16 @@
+#include "app/start/programareas.h"
+
+#include "app/start/webareas.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/make/fmmakecard.h"
+#include "cards/view/viewcarddetail.h"
+#include "groups/join/grouprequestpane.h"
+
+void RegisterProgramAreas()
+{
+    RegisterCardDetailView();
+    RegisterMakeCardArea();
+    RegisterCardsArea();
+    RegisterWebAreas();
+    RegisterGroupRequestPane();
+}
