@@ -1,4 +1,5 @@
 #include "shell/mainwindow/mainwindow.h"
+#include "shell/mainwindow/retiredframes.h"
 
 #include "core/skin/skinresources.h"
 #include "core/text/restext.h"
@@ -98,6 +99,7 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     blankPage_ = new QWidget(panelContent_);
     pages_->addWidget(blankPage_);
     root->addWidget(panelContent_, 1);
+    retiredFrames_ = new TRetiredFrames(this);
 
     BuildAccountPanel();
     BuildMenu();

@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QStackedLayout;
+class TRetiredFrames;
 
 // What the start window lends the main window: its language list and the actions that
 // belong to it. Unset actions do nothing.
@@ -67,7 +68,9 @@ public:
     void SetUserName(const QString& text) override;
     void ShowExchangeRequests() override;
     void OpenFirstUnread() override;
-    // Frees every area frame (log-out); no area is current afterwards.
+    // Frees every area frame (log-out); no area is current afterwards. A frame freed from a
+    // nested event loop (a box open when the session ended) is hidden now and deleted once the
+    // loops have returned, so its code waiting for the box goes on with a live object.
     void FreeAreas() override;
     // A card file handed over at start-up or by a second start: card making opens it.
     void OpenCardFile(const QString& path) override;
@@ -140,6 +143,7 @@ private:
 
     TMainWindowHooks hooks_;
     std::array<QPointer<TfmBaseP>, 8> frames_{};
+    TRetiredFrames* retiredFrames_ = nullptr;
     std::array<QPointer<QWidget>, 8> placeholders_{};
     std::array<Tab, 8> tabs_{};
     std::array<QLabel*, 3> dots_{};

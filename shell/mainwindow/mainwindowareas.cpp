@@ -1,4 +1,5 @@
 #include "shell/mainwindow/mainwindow.h"
+#include "shell/mainwindow/retiredframes.h"
 
 #include "core/base/log.h"
 #include "core/store/systemmsgstore.h"
@@ -351,7 +352,10 @@ void TfrmMainWindow::FreeAreas()
 {
     for (int area : {area::kMarket, area::kCards, area::kMakeCard, area::kExchange, area::kCompany, area::kMessages,
                      area::kGroups, area::kMeetings}) {
-        delete frames_[area - 1].data();
+        if (TfmBaseP* frame = frames_[area - 1].data()) {
+            pages_->removeWidget(frame);
+            retiredFrames_->Retire(frame);
+        }
         frames_[area - 1] = nullptr;
     }
     // The next log-in's first area must be shown, not taken for the one already on show.

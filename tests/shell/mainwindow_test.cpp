@@ -3,9 +3,11 @@
 #include "records/mainwindowrecords.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/common/casename.h"
+#include "tests/common/modaldriver.h"
 #include "tests/shell/mainwindowfakes.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -380,6 +382,43 @@ TEST_F(MainWindowTest, FreeAreasLetsTheNextVisitMakeAndShowNewFrames)
     w.ShowArea(area::kCards, 0);
     EXPECT_EQ(made[area::kCards], 2);
     EXPECT_EQ(w.CurrentPage(), w.AreaFrame(area::kCards));
+}
+
+// The session ends (a forced log-off) while a frame's code waits for a box it opened: the frame
+// must still exist when the box returns, be out of sight meanwhile, and go once the loops have
+// unwound.
+TEST_F(MainWindowTest, AFrameFreedWhileItsBoxIsOpenLivesUntilTheBoxHasReturned)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    w.ShowArea(area::kCards, 0);
+    w.ShowArea(area::kGroups, 0);
+    QPointer<TfmBaseP> cards = w.AreaFrame(area::kCards);
+    QPointer<TfmBaseP> groups = w.AreaFrame(area::kGroups);
+    testsupport::ModalDriver driver;
+    bool groupsShownAfterFree = true;
+    driver.Answer([&](QWidget& box) {
+        w.FreeAreas();
+        groupsShownAfterFree = groups && !groups->isHidden();
+        static_cast<QDialog&>(box).reject();
+    });
+    QDialog box(&w);
+    box.setModal(true);
+    EXPECT_EQ(box.exec(), QDialog::Rejected);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_FALSE(groups.isNull()) << "the frame whose code waited for the box is still there";
+    EXPECT_FALSE(cards.isNull());
+    EXPECT_FALSE(groupsShownAfterFree);
+    EXPECT_EQ(w.AreaFrame(area::kGroups), nullptr);
+    EXPECT_EQ(w.CurrentArea(), 0);
+    EXPECT_NE(w.CurrentPage(), groups.data());
+
+    // The next visit makes a new frame; the kept ones go once nothing waits any more.
+    w.ShowArea(area::kGroups, 0);
+    EXPECT_EQ(made[area::kGroups], 2);
+    EXPECT_NE(w.AreaFrame(area::kGroups), groups.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return groups.isNull() && cards.isNull(); }, 5000));
+    EXPECT_NE(w.AreaFrame(area::kGroups), nullptr);
 }
 
 TEST_F(MainWindowTest, TheStartWindowsLinkLeavesTheAreaAndPlaysTheNotice)
