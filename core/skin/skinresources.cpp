@@ -35,8 +35,10 @@ void SelectSkinLanguage(int languageId)
 QIcon ApplicationIcon()
 {
     InitSkinResources();
+    // Decoding a picture costs start-up time: the window and tray never draw the icon larger than
+    // 64 pixels, and the desktop takes larger ones from the installed theme icon.
     QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int side : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/appicon/%1.png").arg(side), QSize(side, side));
     return icon;
 }

@@ -271,15 +271,21 @@ TEST(Skin, NoticeSoundIsAShortWave)
     EXPECT_GT(match.captured(1).toDouble(), -12.0);
 }
 
+// The program's icon carries the sizes a window or tray draws; the installed theme icon has
+// every hicolor size.
 TEST(Skin, ApplicationIconAtEveryHicolorSize)
 {
     const QIcon icon = ApplicationIcon();
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = testsupport::SourcePath(QStringLiteral("core/skin/appicon/tesvoffice-%1.png").arg(side));
+        EXPECT_TRUE(QFile::exists(file)) << side;
+        EXPECT_GT(Spread(QImage(file)), 8.0) << side;
+        if (side > 64)
+            continue;
         EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side))) << side;
         const QImage image = icon.pixmap(QSize(side, side)).toImage();
         EXPECT_EQ(image.size(), QSize(side, side));
         EXPECT_GT(Spread(image), 8.0) << side;
-        EXPECT_TRUE(QFile::exists(testsupport::SourcePath(QStringLiteral("core/skin/appicon/tesvoffice-%1.png").arg(side))));
     }
 }
 
