@@ -2,6 +2,7 @@
 
 #include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
+#include "core/picture/imagetype.h"
 #include "core/store/accountstore.h"
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
@@ -270,8 +271,11 @@ void TfrmMainWindow::DrawUserPhoto()
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("own photo not read: %1").arg(QString::fromLocal8Bit(e.what())));
     }
+    // Only the four kinds an account photo is saved as; whatever else Qt could read stays out.
+    const QByteArray bytes = QByteArray::fromBase64(stored.toLatin1());
+    const int type = DetectImageType(bytes);
     QImage own;
-    if (!stored.isEmpty() && own.loadFromData(QByteArray::fromBase64(stored.toLatin1())))
+    if (type >= kImageBmp && type <= kImagePng && own.loadFromData(bytes))
         painter.drawImage(photo.rect(), own);
     painter.end();
     image1_->setPixmap(QPixmap::fromImage(photo));

@@ -340,6 +340,59 @@ TEST_F(MainWindowStoreTest, TheOwnPhotoIsDrawnOverTheDefault)
     EXPECT_EQ(photo->pixmap().toImage(), before) << "a broken photo leaves the default";
 }
 
+// The stored photo in each form an account may hold: the four picture kinds replace the
+// default, anything else (Qt could read a PPM, but an account photo is never one) leaves it.
+TEST_F(MainWindowStoreTest, OwnPhotoTakesTheFourPictureKindsOnly)
+{
+    TfrmMainWindow w;
+    w.show();
+    auto* photo = w.findChild<QLabel*>("Image1");
+    const QImage fallback = photo->pixmap().toImage();
+    ASSERT_EQ(DbUserSave(QStringLiteral("demo"), QString(), 0), 1);
+    QImage red(30, 20, QImage::Format_RGB32);
+    red.fill(QColor(220, 0, 0));
+    auto encoded = [&](const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(red.save(&buffer, format)) << format;
+        return QString::fromLatin1(bytes.toBase64());
+    };
+    // Qt writes no GIF; ImageMagick makes one.
+    const auto made = testsupport::Run(QStringLiteral("convert"), {"-size", "30x20", "xc:rgb(220,0,0)", "gif:-"});
+    ASSERT_EQ(made.exitCode, 0);
+    const QString gif = QString::fromLatin1(made.out.toBase64());
+    const struct {
+        const char* name;
+        QString stored;
+        bool drawn;
+    } cases[] = {
+        {"PNG", encoded("PNG"), true},
+        {"JPEG", encoded("JPEG"), true},
+        {"GIF", gif, true},
+        {"BMP", encoded("BMP"), true},
+        {"PPM", encoded("PPM"), false},
+        {"garbage", QString::fromLatin1(QByteArray("\x89PNG but not really").toBase64()), false},
+        {"not base64", QStringLiteral("%%%"), false},
+        {"empty", QString(), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(DbUserSetPhoto(QStringLiteral("demo"), c.stored), 1) << c.name;
+        w.DrawUserPhoto();
+        const QImage shown = photo->pixmap().toImage();
+        ASSERT_EQ(shown.size(), QSize(48, 48)) << c.name;
+        if (c.drawn) {
+            for (const QPoint at : {QPoint(0, 0), QPoint(24, 24), QPoint(47, 47)}) {
+                const QColor px = shown.pixelColor(at);
+                EXPECT_TRUE(px.red() > 200 && px.green() < 30 && px.blue() < 30)
+                    << c.name << " stretched over the whole square: " << testsupport::PixelText(shown, at).toStdString();
+            }
+        } else {
+            EXPECT_EQ(shown, fallback) << c.name << " leaves the default photo";
+        }
+    }
+}
+
 // Runs the font update from the menu, recording the wait box's progress values.
 QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone)
 {

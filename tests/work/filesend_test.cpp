@@ -38,7 +38,7 @@ protected:
     }
 
     // Sends `path` from a group chat box; the record as the box gets it back.
-    std::shared_ptr<tagSendFileParam> Send(const QString& path, TransferProgress progress = {})
+    std::shared_ptr<tagSendFileParam> Send(const QString& path, TransferProgress progress = {}, bool cancelAtStart = false)
     {
         auto record = std::make_shared<tagSendFileParam>();
         record->path = path;
@@ -50,6 +50,11 @@ protected:
         thread->SetReplyWindow(box.Id());
         thread->SetOp(1);
         thread->SetRecord(record);
+        if (cancelAtStart) {
+            // As the upload row's cancel link does, once the transfer is under way.
+            TTcpNewSendFileThread* raw = thread.get();
+            progress = [raw](qint64, qint64) { raw->Cancel(); };
+        }
         thread->SetProgress(std::move(progress));
         thread->Resume();
         thread.reset();
@@ -97,6 +102,16 @@ TEST_F(FileSendTest, UploadsFileAndDescribesAttachment)
     const QJsonArray uploads = Requests("uploadfile.qo");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads[0].toObject()["length"].toInteger(), bytes.size());
+}
+
+TEST_F(FileSendTest, CancelledUploadReportsAFailedSend)
+{
+    const QString path = dir.filePath("big.bin");
+    ASSERT_TRUE(testsupport::WriteFile(path, QByteArray(4 << 20, 'x')));
+    standin.Script("uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R78","startpos":0,"linkcode":""}})");
+    const auto record = Send(path, {}, true);
+    EXPECT_EQ(record->result, 0) << "a cancelled upload sends no message";
+    EXPECT_FALSE(record->attachment);
 }
 
 TEST_F(FileSendTest, FileServiceHoldsIsSentAtOnceWithoutTransfer)

@@ -1,4 +1,7 @@
 // Downloads of received chat files into the path the user chose, against the stand-in.
+#include "core/data/tdmother_store.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
 #include "core/winmsg/winmsg.h"
 #include "core/winmsg/winmsgids.h"
 #include "tests/common/testsupport.h"
@@ -98,6 +101,38 @@ TEST_F(RecvFile, CompleteDownloadWritesTheFileAndReports)
     EXPECT_EQ(box_.report->savePath, target);
     EXPECT_EQ(box_.report->fileName, "報告 1.pdf");
     EXPECT_EQ(Files(), QStringList{"報告 1.pdf"});
+}
+
+TEST_F(RecvFile, CompleteDownloadRecordsTheSavedPathOnlyForItsAttachment)
+{
+    QTemporaryDir storeDir;
+    TdmOtherStore store(storeDir.path() + QLatin1Char('/'));
+    ASSERT_TRUE(store.OpenLocalDb());
+    tagEnumChatPersonParam partner;
+    partner.senduserid = QStringLiteral("p1");
+    ASSERT_EQ(DbMsgListSave(partner, 1), 1);
+    tagEnumChatParam message;
+    message.id = 1;
+    message.chatid = QStringLiteral("m1");
+    message.chatdate = 1000;
+    ASSERT_EQ(DbMsgAdd(QStringLiteral("p1"), message, 0), 1);
+    for (const char* resid : {"R2", "OTHER"}) {
+        tagChatAttachment a;
+        a.resid = resid;
+        a.filename = QStringLiteral("%1.bin").arg(resid);
+        a.size = 1000;
+        ASSERT_EQ(DbAttachAdd(QStringLiteral("m1"), a), 1);
+    }
+    Seed("R2", Bytes(1000));
+    const QString target = dir_.filePath("saved.bin");
+    RunToEnd(std::make_shared<TRecvFileThread>("R2", target, "R2.bin", box_.Id(), 1));
+    ASSERT_EQ(box_.reports, 1);
+    for (const tagChatAttachment& a : DbAttachList(QStringLiteral("m1"))) {
+        const bool downloaded = a.resid == "R2";
+        EXPECT_EQ(a.status, downloaded ? 1 : 0) << a.resid.toStdString();
+        EXPECT_EQ(a.pathfile, downloaded ? target : QString()) << a.resid.toStdString();
+    }
+    EXPECT_EQ(DbAttachList(QStringLiteral("m1")).size(), 2);
 }
 
 TEST_F(RecvFile, FailedDownloadsLeaveTheChosenFileAsItWas)

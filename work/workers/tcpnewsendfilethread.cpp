@@ -51,7 +51,7 @@ bool TTcpNewSendFileThread::Upload(tagSendFileParam& record)
     int status = 200;
     if (code == 0) {
         ProgressRelay relay(progress_);
-        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, relay.Bar());
+        status = CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), &file, relay.Bar(), &cancel_);
     }
     if (!(code == kUploadAlreadyHeld || (code == 0 && status == 200)))
         return false;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,9 @@ public:
     // Moves the progress entry of the chat box (may be empty); called on this thread, so it
     // must hand the moves to the box by queued signal, as the box's progress sink does.
     void SetProgress(TransferProgress progress) { progress_ = std::move(progress); }
+    // Any thread: abandons the upload (the upload row's cancel link); the thread then reports
+    // a failed send.
+    void Cancel() { cancel_ = true; }
 
 protected:
     void Execute() override;
@@ -38,4 +42,5 @@ private:
     bool Upload(tagSendFileParam& record);
 
     TransferProgress progress_;
+    std::atomic<bool> cancel_{false};
 };

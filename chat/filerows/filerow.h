@@ -1,0 +1,68 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QProgressBar;
+
+// One row of a chat box's file column: a received file of a person chat (60 px) or a group
+// chat (80 px, with its sender), or a file being uploaded. The received rows carry their own
+// attachment record; an upload row carries none, only the time its upload started.
+class TFileRow final : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { PersonFile, GroupFile, Upload };
+
+    // A received file; its time is `file.reserved2` (ms since 1970) and, in a group chat, its
+    // sender's name `file.reserved3`, as the chat boxes write them.
+    TFileRow(int rowId, Kind kind, const tagChatAttachment& file, QWidget* parent = nullptr);
+    // An upload of `fileName` that started at `startMs`: bar and percentage shown, the link
+    // "取消".
+    TFileRow(int rowId, const QString& fileName, std::int64_t startMs, QWidget* parent = nullptr);
+
+    int RowId() const { return rowId_; }
+    Kind RowKind() const { return kind_; }
+    // Received rows: the attachment's time; upload rows: the start of the upload.
+    std::int64_t SortTime() const { return sortTime_; }
+    // Empty for an upload row.
+    const tagChatAttachment& File() const { return file_; }
+
+    // A received row's download is running (link "取消", bar and percentage shown from 0) or
+    // idle (link "下载", bar and percentage hidden).
+    void SetDownloading(bool on);
+    bool Downloading() const { return downloading_; }
+    // done of total bytes; any thread's values, called on the main thread.
+    void SetProgress(qint64 done, qint64 total);
+
+    QLabel* NameLabel() const { return name_; }
+    QLabel* LinkLabel() const { return link_; }
+    QLabel* PercentLabel() const { return percent_; }
+    QProgressBar* ProgressBar() const { return bar_; }
+
+signals:
+    // The link of the row ("下载" or "取消") was clicked.
+    void LinkClicked(int rowId);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void BuildCommon(const QString& fileName);
+    void SetLinkText(const QString& text);
+    QLabel* GreyLabel(const QString& text, int x, int y);
+
+    const int rowId_;
+    const Kind kind_;
+    tagChatAttachment file_;
+    std::int64_t sortTime_ = 0;
+    bool downloading_ = false;
+    QLabel* name_ = nullptr;
+    QLabel* link_ = nullptr;
+    QLabel* percent_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QList<QLabel*> underBar_;
+};

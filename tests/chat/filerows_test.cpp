@@ -1,0 +1,227 @@
+// The file column of the chat boxes: received-file and upload rows, their order and removal.
+#include "chat/filerows/filerowlist.h"
+#include "chat/filerows/msgboxthread.h"
+#include "core/text/restext.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+tagChatAttachment File(const QString& name, std::int64_t time, std::int64_t size = 2048, const QString& sender = {})
+{
+    tagChatAttachment a;
+    a.filename = name;
+    a.resid = QStringLiteral("R-") + name;
+    a.size = size;
+    a.reserved2 = time;
+    a.reserved3 = sender;
+    return a;
+}
+
+QStringList Names(const TFileRowList& list)
+{
+    QStringList names;
+    for (const TFileRow* row : list.Rows())
+        names << row->NameLabel()->toolTip();
+    return names;
+}
+
+// The rows from top to bottom as laid out on screen.
+QStringList NamesOnScreen(TFileRowList& list)
+{
+    QApplication::processEvents();
+    QList<TFileRow*> rows = list.Rows();
+    std::sort(rows.begin(), rows.end(), [](TFileRow* a, TFileRow* b) { return a->y() < b->y(); });
+    QStringList names;
+    for (const TFileRow* row : rows)
+        names << row->NameLabel()->toolTip();
+    return names;
+}
+
+const std::int64_t kDay = 1'750'000'000'000LL;
+
+TEST(FileRows, NewestStandFirstAfterEveryNewRowUploadsByTheirStart)
+{
+    TFileRowList list;
+    list.resize(300, 400);
+    list.show();
+    list.AddReceivedRow(File("b.doc", kDay + 2000), false);
+    list.AddReceivedRow(File("a.doc", kDay + 1000), false);
+    EXPECT_EQ(Names(list), (QStringList{"b.doc", "a.doc"}));
+    list.AddReceivedRow(File("c.doc", kDay + 3000), false);
+    EXPECT_EQ(Names(list), (QStringList{"c.doc", "b.doc", "a.doc"}));
+    list.AddUploadRow(QStringLiteral("up.zip"), kDay + 2500);
+    EXPECT_EQ(Names(list), (QStringList{"c.doc", "up.zip", "b.doc", "a.doc"}));
+    EXPECT_EQ(NamesOnScreen(list), Names(list)) << "the layout shows the sorted order";
+    // A received file older than everything still goes to the bottom, not after the upload.
+    list.AddReceivedRow(File("old.doc", 5), true);
+    EXPECT_EQ(NamesOnScreen(list), (QStringList{"c.doc", "up.zip", "b.doc", "a.doc", "old.doc"}));
+}
+
+TEST(FileRows, OnlyTheLastRowGoingNarrowsTheColumn)
+{
+    TFileRowList list;
+    QList<int> widths;
+    list.SetColumnWidthCallback([&](int w) { widths << w; });
+    const int a = list.AddReceivedRow(File("a.doc", 1), false);
+    const int up = list.AddUploadRow(QStringLiteral("u.bin"), 2);
+    list.RemoveFileRow(a);
+    EXPECT_TRUE(widths.isEmpty()) << "another row is still there";
+    EXPECT_EQ(list.Row(a), nullptr);
+    list.RemoveFileRow(12345);
+    EXPECT_TRUE(widths.isEmpty()) << "an unknown id does nothing";
+    list.RemoveFileRow(up);
+    EXPECT_EQ(widths, QList<int>{8});
+    EXPECT_TRUE(list.Rows().isEmpty());
+    list.RemoveFileRow(up);
+    EXPECT_EQ(widths, QList<int>{8}) << "removing twice narrows once";
+}
+
+TEST(FileRows, RowRemovedByItsOwnLinkClickGoesSafely)
+{
+    TFileRowList list;
+    list.resize(300, 200);
+    list.show();
+    const int id = list.AddReceivedRow(File("a.doc", 1), false);
+    QList<int> clicked;
+    QObject::connect(&list, &TFileRowList::LinkClicked, [&](int rowId) {
+        clicked << rowId;
+        list.RemoveFileRow(rowId);
+    });
+    QPointer<TFileRow> row = list.Row(id);
+    QApplication::processEvents();
+    QTest::mouseClick(row->LinkLabel(), Qt::LeftButton);
+    EXPECT_EQ(clicked, QList<int>{id});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(row.isNull());
+}
+
+TEST(FileRows, ReceivedRowShowsTimeSizeAndSenderWhereTheKindPutsThem)
+{
+    TFileRowList list;
+    const std::int64_t t = QDateTime(QDate(2026, 3, 9), QTime(7, 5, 4)).toMSecsSinceEpoch();
+    const struct {
+        bool group;
+        std::int64_t size;
+        int height;
+        int line;
+        const char* sizeText;
+    } cases[] = {{false, 999, 60, 32, "999B"}, {true, 1000, 80, 52, "0.98KB"}, {false, 1024000, 60, 32, "0.98MB"}};
+    for (const auto& c : cases) {
+        TFileRow* row = list.Row(list.AddReceivedRow(File("f.pdf", t, c.size, "张三"), c.group));
+        auto* time = row->findChild<QLabel*>("TimeLabel");
+        auto* size = row->findChild<QLabel*>("SizeLabel");
+        auto* sender = row->findChild<QLabel*>("SenderLabel");
+        EXPECT_EQ(row->height(), c.height) << c.sizeText;
+        EXPECT_EQ(time->text(), "2026-03-09 07:05:04");
+        EXPECT_EQ(time->pos(), QPoint(5, c.line));
+        EXPECT_EQ(size->text(), c.sizeText);
+        EXPECT_EQ(size->pos(), QPoint(150, c.line));
+        ASSERT_EQ(sender != nullptr, c.group);
+        if (sender) {
+            EXPECT_EQ(sender->text(), "来自： 张三");
+        }
+        EXPECT_EQ(row->LinkLabel()->text(), "下载");
+        EXPECT_TRUE(row->ProgressBar()->isHidden());
+        EXPECT_TRUE(row->PercentLabel()->isHidden());
+    }
+}
+
+TEST(FileRows, DownloadStateAndProgress)
+{
+    TFileRowList list;
+    TFileRow* row = list.Row(list.AddReceivedRow(File("f.pdf", 1), false));
+    auto* time = row->findChild<QLabel*>("TimeLabel");
+    row->SetDownloading(true);
+    EXPECT_EQ(row->LinkLabel()->text(), "取消");
+    EXPECT_TRUE(time->isHidden()) << "the bar takes the time's line";
+    EXPECT_FALSE(row->ProgressBar()->isHidden());
+    EXPECT_EQ(row->PercentLabel()->text(), "0.00%");
+    row->SetProgress(512, 1024);
+    EXPECT_EQ(row->PercentLabel()->text(), "50.00%");
+    row->SetProgress(3, 0);
+    EXPECT_EQ(row->PercentLabel()->text(), "0.00%") << "no total yet";
+    row->SetProgress(1024, 1024);
+    EXPECT_EQ(row->ProgressBar()->value(), row->ProgressBar()->maximum());
+    row->SetDownloading(false);
+    EXPECT_EQ(row->LinkLabel()->text(), "下载");
+    EXPECT_TRUE(row->ProgressBar()->isHidden());
+    EXPECT_FALSE(time->isHidden());
+
+    TFileRow* up = list.Row(list.AddUploadRow(QStringLiteral("u.bin"), 2));
+    EXPECT_EQ(up->File().resid, QString()) << "an upload row carries no attachment";
+    EXPECT_EQ(up->LinkLabel()->text(), "取消");
+    EXPECT_FALSE(up->ProgressBar()->isHidden());
+    EXPECT_EQ(up->PercentLabel()->text(), "0.00%");
+}
+
+TEST(FileRows, QueuedJobsAddRowsOnTheMainThreadLater)
+{
+    auto* list = new TFileRowList;
+    std::thread worker([list] {
+        TMsgBoxThread::Queue(TMsgBoxThread::kPersonFileRow, File("p.doc", 1), list);
+        TMsgBoxThread::Queue(TMsgBoxThread::kGroupFileRow, File("g.doc", 2, 10, "李四"), list);
+        TMsgBoxThread::Queue(TMsgBoxThread::kNothing, File("n.doc", 3), list);
+        TMsgBoxThread::Queue(4, File("photo", 4), list);
+        TMsgBoxThread::Queue(-1, File("x", 5), list);
+    });
+    worker.join();
+    EXPECT_TRUE(list->Rows().isEmpty()) << "nothing before the main thread serves its events";
+    QApplication::sendPostedEvents();
+    EXPECT_EQ(Names(*list), (QStringList{"g.doc", "p.doc"}));
+    EXPECT_EQ(list->Rows()[0]->RowKind(), TFileRow::Kind::GroupFile);
+    EXPECT_EQ(list->Rows()[1]->RowKind(), TFileRow::Kind::PersonFile);
+
+    TMsgBoxThread::Queue(TMsgBoxThread::kPersonFileRow, File("late.doc", 9), list);
+    delete list;
+    QApplication::sendPostedEvents();  // the box went before its row: nothing happens
+}
+
+class FileRowsLook : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FileRowsLook, RowsFitTheColumnInEveryLanguage)
+{
+    testsupport::LanguageScope language(GetParam());
+    TFileRowList list;
+    list.resize(300, 260);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    list.AddReceivedRow(File(QStringLiteral("季度报告 2026 第一季度 销售与市场 汇总 最终版本 (修订稿) 已审核.docx"), now - 1000, 1536000), false);
+    list.AddReceivedRow(File(QStringLiteral("photo.png"), now - 2000, 999, QStringLiteral("王小明")), true);
+    const int up = list.AddUploadRow(QStringLiteral("upload.zip"), now);
+    list.Row(up)->SetProgress(1, 3);
+    list.Rows().last()->SetDownloading(true);
+    const QImage shot = testsupport::Screenshot(list, QStringLiteral("filerows_%1").arg(GetParam()));
+    for (TFileRow* row : list.Rows()) {
+        QLabel* link = row->LinkLabel();
+        EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << link->text().toStdString();
+        EXPECT_LE(row->minimumWidth(), 300) << "the row fits the open column";
+        for (QLabel* label : row->findChildren<QLabel*>()) {
+            if (label->isHidden() || label == row->NameLabel())
+                continue;
+            EXPECT_LE(label->geometry().right(), row->width()) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+        }
+        QLabel* name = row->NameLabel();
+        EXPECT_LE(name->heightForWidth(name->width()), name->height()) << "the name fits two lines";
+    }
+    // The names are blue, on the rows' background.
+    const QRect nameArea(list.Rows()[0]->NameLabel()->geometry());
+    EXPECT_GT(testsupport::ColourShare(shot, nameArea, QColor(0, 0, 255), 40), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, FileRowsLook, ::testing::Values("zh_CN", "zh_TW", "en"),
+                         [](const auto& info) { return testsupport::CaseName(info.param); });
+
+}  // namespace
