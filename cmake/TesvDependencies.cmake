@@ -1,6 +1,6 @@
 # Every outside library the project uses, found once for all layers.
 set(QT_NO_PRIVATE_MODULE_WARNING ON)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test Svg Multimedia)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test Svg Multimedia DBus)
 find_package(Qt6 QUIET COMPONENTS WebEngineWidgets)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
