@@ -4,6 +4,7 @@
 #include "cards/collection/fmquorel.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
+#include "chat/popup/registernotice.h"
 #include "groups/join/grouprequestpane.h"
 
 void RegisterProgramAreas()
@@ -13,4 +14,5 @@ void RegisterProgramAreas()
     RegisterCardsArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();
+    RegisterNotifyPopup();
 }

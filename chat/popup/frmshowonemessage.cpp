@@ -1,0 +1,195 @@
+#include "chat/popup/frmshowonemessage.h"
+
+#include "core/text/restext.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kClient(275, 133);
+const QColor kFrame(56, 93, 138);
+const QColor kBody(232, 232, 232);
+const QColor kTitleBar(16, 137, 227);
+const QColor kCloseHover(222, 3, 2);
+const QColor kClosePressed(177, 1, 0);
+const QColor kText(0, 128, 0);
+
+QWidget* Panel(QWidget* parent, const QColor& colour, const char* name)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    boxlook::Paint(panel, colour);
+    return panel;
+}
+
+void TextColour(QLabel* label, const QColor& colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+}
+
+}  // namespace
+
+TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmShowOneMessage"));
+    setFixedSize(kClient);
+    boxlook::Paint(this, kFrame);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(1, 1, 1, 1);
+
+    QWidget* panel1 = Panel(this, kBody, "Panel1");
+    frame->addWidget(panel1);
+    auto* body = new QVBoxLayout(panel1);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    QWidget* panel4 = Panel(panel1, kTitleBar, "Panel4");
+    panel4->setFixedHeight(40);
+    auto* title = new QHBoxLayout(panel4);
+    title->setContentsMargins(12, 0, 0, 0);
+    title->setSpacing(6);
+    auto* image1 = new QLabel(panel4);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setFixedSize(30, 40);
+    image1->setAlignment(Qt::AlignCenter);
+    image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
+    title->addWidget(image1);
+    label2_ = new QLabel(LoadResText(669), panel4);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setTextFormat(Qt::PlainText);
+    label2_->setFont(boxlook::YaHei(16));
+    TextColour(label2_, Qt::white);
+    label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label2_->setMinimumWidth(0);
+    title->addWidget(label2_, 1);
+    panel3_ = new QWidget(panel4);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    panel3_->setFixedSize(40, 32);
+    auto* closeHolder = new QVBoxLayout(panel3_);
+    closeHolder->setContentsMargins(0, 0, 0, 0);
+    image2_ = new QLabel(panel3_);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setAlignment(Qt::AlignCenter);
+    image2_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(image2_, QStringLiteral("IDB_PNG_FRMCLOSE"));
+    image2_->installEventFilter(this);
+    closeHolder->addWidget(image2_);
+    title->addWidget(panel3_, 0, Qt::AlignTop);
+    body->addWidget(panel4);
+
+    QWidget* panel2 = Panel(panel1, kFrame, "Panel2");
+    auto* panel2Layout = new QVBoxLayout(panel2);
+    panel2Layout->setContentsMargins(1, 1, 1, 1);
+    QWidget* panel5 = Panel(panel2, Qt::white, "Panel5");
+    panel2Layout->addWidget(panel5);
+    auto* textLayout = new QVBoxLayout(panel5);
+    textLayout->setContentsMargins(10, 0, 0, 0);
+    label1_ = new QLabel(QStringLiteral("新消息"), panel5);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setTextFormat(Qt::PlainText);
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label1_->setCursor(Qt::PointingHandCursor);
+    label1_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
+    TextColour(label1_, kText);
+    label1_->installEventFilter(this);
+    textLayout->addWidget(label1_);
+    auto* around = new QVBoxLayout;
+    around->setContentsMargins(10, 10, 10, 10);
+    around->addWidget(panel2);
+    body->addLayout(around, 1);
+
+    // A title too long for the bar ends in "..." and shows whole in the tooltip.
+    const int titleRoom = kClient.width() - 2 - 12 - 30 - 6 - 40;
+    label2_->setText(label2_->fontMetrics().elidedText(LoadResText(669), Qt::ElideRight, titleRoom));
+    label2_->setToolTip(LoadResText(669));
+}
+
+void TfrmShowOneMessage::SetMessage(const QString& text, int kind)
+{
+    label1_->setText(text);
+    kind_ = kind;
+}
+
+QPoint TfrmShowOneMessage::NoticePosition(const QRect& workArea, const QSize& window)
+{
+    return {workArea.width() - window.width(), workArea.height() - window.height()};
+}
+
+void TfrmShowOneMessage::ShowPopup()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect workArea = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size());
+    const QPoint target = NoticePosition(workArea, size());
+    const bool wasHidden = isHidden();
+    if (wasHidden) {
+        // Slides in upwards from the work area's lower edge.
+        move(target + QPoint(0, height()));
+        show();
+        if (slide_)
+            slide_->stop();
+        slide_ = new QPropertyAnimation(this, "pos", this);
+        slide_->setDuration(kSlideMs);
+        slide_->setStartValue(pos());
+        slide_->setEndValue(target);
+        slide_->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        move(target);
+    }
+    raise();
+    activateWindow();
+}
+
+void TfrmShowOneMessage::ColourClosePanel(const QColor& colour, bool on)
+{
+    panel3_->setAutoFillBackground(on);
+    QPalette p = panel3_->palette();
+    p.setColor(QPalette::Window, colour);
+    panel3_->setPalette(p);
+}
+
+bool TfrmShowOneMessage::eventFilter(QObject* watched, QEvent* e)
+{
+    const auto released = [e](QWidget* w) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+    };
+    if (watched == image2_) {
+        switch (e->type()) {
+        case QEvent::Enter:
+            ColourClosePanel(kCloseHover, true);
+            break;
+        case QEvent::MouseButtonPress:
+            ColourClosePanel(kClosePressed, true);
+            return true;
+        case QEvent::Leave:
+            ColourClosePanel(kCloseHover, false);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (released(image2_))
+                hide();
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == label1_ && e->type() == QEvent::MouseButtonRelease && released(label1_)) {
+        const int kind = kind_;
+        hide();
+        if (OnClick)
+            OnClick(kind);
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
+}

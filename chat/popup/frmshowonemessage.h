@@ -1,0 +1,46 @@
+#pragma once
+#include "shell/areas/windowhooks.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+
+// The small frameless notice that slides up in the bottom-right corner when new messages
+// (kind 1) or an exchange request (kind 2) arrive while the program is out of view. A click
+// on the text hands its kind to OnClick and hides the notice; the close picture only hides it.
+class TfrmShowOneMessage final : public QWidget, public INotifyPopup {
+    Q_OBJECT
+public:
+    explicit TfrmShowOneMessage(QWidget* owner = nullptr);
+
+    void SetMessage(const QString& text, int kind) override;
+    // Places the notice in the work area's corner, slides it in and brings it forward.
+    void ShowPopup() override;
+
+    int Kind() const { return kind_; }
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label2() const { return label2_; }
+    QLabel* Image2() const { return image2_; }
+    QWidget* Panel3() const { return panel3_; }
+
+    // Where the notice stands in a work area: as wide and high from the screen's origin as
+    // the work area is, less the window's size.
+    static QPoint NoticePosition(const QRect& workArea, const QSize& window);
+
+    static constexpr int kSlideMs = 300;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void ColourClosePanel(const QColor& colour, bool on);
+
+    QLabel* label1_;
+    QLabel* label2_;
+    QLabel* image2_;
+    QWidget* panel3_;
+    int kind_ = 0;
+    QPointer<QPropertyAnimation> slide_;
+};

@@ -1,0 +1,153 @@
+// The notice that slides up in the screen's corner, and its desktop-notification form.
+#include "chat/popup/desktopnotice.h"
+#include "chat/popup/frmshowonemessage.h"
+#include "core/text/restext.h"
+#include "shell/base/skinimage.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ShowOneMessage, PositionComesFromTheWorkAreasSize)
+{
+    const QSize window(275, 133);
+    const struct {
+        const char* name;
+        QRect workArea;
+        QPoint at;
+    } cases[] = {
+        {"panel at the bottom", {0, 0, 1920, 1040}, {1645, 907}},
+        {"panel on the left", {60, 0, 1860, 1080}, {1585, 947}},
+        {"panel at the top", {0, 40, 1920, 1040}, {1645, 907}},
+        {"small screen", {0, 0, 800, 600}, {525, 467}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TfrmShowOneMessage::NoticePosition(c.workArea, window), c.at) << c.name;
+}
+
+TEST(ShowOneMessage, SlidesIntoTheCornerAndTheClickActsOnTheLatestNotice)
+{
+    TfrmShowOneMessage w;
+    QList<int> clicked;
+    w.OnClick = [&](int kind) { clicked << kind; };
+    EXPECT_EQ(w.size(), QSize(275, 133));
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.SetMessage(QStringLiteral("收到新消息"), 1);
+    w.ShowPopup();
+    ASSERT_TRUE(w.isVisible());
+    const QPoint corner =
+        TfrmShowOneMessage::NoticePosition(QGuiApplication::primaryScreen()->availableGeometry(), w.size());
+    EXPECT_GT(w.pos().y(), corner.y()) << "starts below its place";
+    QTest::qWait(TfrmShowOneMessage::kSlideMs + 150);
+    EXPECT_EQ(w.pos(), corner);
+
+    w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
+    w.ShowPopup();
+    EXPECT_EQ(w.pos(), corner) << "a notice that shows already stays in place";
+    EXPECT_EQ(w.Label1()->text(), "收到名片交换请求");
+    QTest::mouseClick(w.Label1(), Qt::LeftButton);
+    EXPECT_EQ(clicked, QList<int>{2});
+    EXPECT_FALSE(w.isVisible());
+
+    w.SetMessage(QStringLiteral("收到新消息"), 1);
+    w.ShowPopup();
+    QTest::mouseClick(w.Label1(), Qt::LeftButton);
+    EXPECT_EQ(clicked, (QList<int>{2, 1}));
+}
+
+TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
+{
+    TfrmShowOneMessage w;
+    int clicks = 0;
+    w.OnClick = [&](int) { ++clicks; };
+    w.SetMessage(QStringLiteral("收到新消息"), 1);
+    w.ShowPopup();
+    EXPECT_EQ(SkinNameOf(w.Image2()), "IDB_PNG_FRMCLOSE");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(w.Image2(), &enter);
+    EXPECT_TRUE(w.Panel3()->autoFillBackground());
+    EXPECT_EQ(w.Panel3()->palette().color(QPalette::Window), QColor(222, 3, 2));
+    QTest::mousePress(w.Image2(), Qt::LeftButton);
+    EXPECT_EQ(w.Panel3()->palette().color(QPalette::Window), QColor(177, 1, 0));
+    QTest::mouseRelease(w.Image2(), Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(clicks, 0);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.Image2(), &leave);
+    EXPECT_FALSE(w.Panel3()->autoFillBackground()) << "the title bar shows through again";
+}
+
+class RecordingNoticeService final : public INoticeService {
+public:
+    struct Shown {
+        QString title, text;
+        std::function<void()> activated;
+    };
+    explicit RecordingNoticeService(std::vector<Shown>* shown) : shown_(shown) {}
+    void Notify(const QString& title, const QString& text, std::function<void()> activated) override
+    {
+        shown_->push_back({title, text, std::move(activated)});
+    }
+
+private:
+    std::vector<Shown>* shown_;
+};
+
+TEST(DesktopNotice, TheDesktopGetsTitleTextAndTheClicksAction)
+{
+    std::vector<RecordingNoticeService::Shown> shown;
+    TDesktopNotice notice(std::make_unique<RecordingNoticeService>(&shown));
+    QList<int> clicked;
+    notice.OnClick = [&](int kind) { clicked << kind; };
+    notice.SetMessage(LoadResText(491), 1);
+    notice.ShowPopup();
+    notice.SetMessage(LoadResText(492), 2);
+    notice.ShowPopup();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].title, LoadResText(669));
+    EXPECT_EQ(shown[0].text, "收到新消息");
+    EXPECT_EQ(shown[1].text, "收到名片交换请求");
+    shown[1].activated();
+    shown[0].activated();
+    EXPECT_EQ(clicked, (QList<int>{2, 1})) << "each notice opens what it told of";
+}
+
+class ShowOneMessageLook : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShowOneMessageLook, FrameTitleBarAndTextInEveryLanguage)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfrmShowOneMessage w;
+    w.SetMessage(LoadResText(492), 2);
+    const QImage shot = testsupport::Screenshot(w, QStringLiteral("showonemessage_%1").arg(GetParam()));
+    ASSERT_EQ(shot.size(), QSize(275, 133));
+    EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), QColor(56, 93, 138))) << "the thin blue frame";
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(16, 137, 227)) << "the title bar";
+    EXPECT_EQ(shot.pixelColor(5, 45), QColor(232, 232, 232)) << "the body";
+    EXPECT_GT(testsupport::ColourShare(shot, QRect(20, 39, 120, 2), QColor(16, 137, 227)), 0.9) << "the bar is 40 high";
+    EXPECT_EQ(shot.pixelColor(20, 41), QColor(232, 232, 232)) << "and no higher";
+    EXPECT_GT(testsupport::ColourShare(shot, w.Label1()->geometry().translated(w.Label1()->parentWidget()->mapTo(&w, QPoint())),
+                                       QColor(0, 128, 0), 60),
+              0.01)
+        << "green text";
+    // The title and the text are whole or shortened with their full text in the tooltip.
+    QLabel* title = w.Label2();
+    EXPECT_TRUE(title->fontMetrics().horizontalAdvance(title->text()) <= title->width() || !title->toolTip().isEmpty());
+    QLabel* text = w.Label1();
+    EXPECT_LE(text->heightForWidth(text->width()), text->height()) << "the notice text is not cut off";
+    EXPECT_FALSE(title->geometry().intersects(w.Panel3()->geometry())) << "the title keeps clear of the close picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, ShowOneMessageLook, ::testing::Values("zh_CN", "zh_TW", "en"),
+                         [](const auto& info) { return testsupport::CaseName(info.param); });
+
+}  // namespace
