@@ -41,24 +41,40 @@ void Paint(QWidget* w)
     QApplication::processEvents();
 }
 
+// One fill and first paint of a default list over the same group numbers.
+class DefaultList {
+public:
+    DefaultList()
+    {
+        view_.setModel(&model_);
+        view_.setUniformItemSizes(true);
+        view_.resize(782, 370);
+        view_.show();
+        for (int i = 0; i < kGroups; ++i)
+            texts_ << QString::number(100000 + i);
+    }
+    double FillMs()
+    {
+        model_.setStringList({});
+        Paint(view_.viewport());
+        const auto start = std::chrono::steady_clock::now();
+        model_.setStringList(texts_);
+        Paint(view_.viewport());
+        return Ms(start);
+    }
+
+private:
+    QListView view_;
+    QStringListModel model_;
+    QStringList texts_;
+};
+
 void BM_DefaultListFill(benchmark::State& state)
 {
-    QListView view;
-    QStringListModel model;
-    view.setModel(&model);
-    view.setUniformItemSizes(true);
-    view.resize(782, 370);
-    view.show();
-    QStringList texts;
-    for (int i = 0; i < kGroups; ++i)
-        texts << QString::number(100000 + i);
+    DefaultList list;
     double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        model.setStringList(texts);
-        Paint(view.viewport());
-        total += Ms(start);
-    }
+    for (auto _ : state)
+        total += list.FillMs();
     state.counters["ms"] = total / double(state.iterations());
 }
 
@@ -71,13 +87,27 @@ void BM_SearchListFill(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto rows = Groups();
+        // A search empties the list when it starts, before its request goes out, as the
+        // dialog does; the fill comes with the reply.
+        dlg.Model()->Clear();
+        Paint(dlg.ListView2()->viewport());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         dlg.Model()->SetRows(std::move(rows));
         Paint(dlg.ListView2()->viewport());
         total += Ms(start);
     }
-    state.counters["ms"] = total / double(state.iterations());
+    DefaultList floorList;
+    double floor = 0;
+    constexpr int kFloorRuns = 200;
+    for (int i = 0; i < kFloorRuns; ++i)
+        floor += floorList.FillMs();
+    floor /= kFloorRuns;
+    const double ms = total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio_to_floor"] = ms / floor;
+    state.counters["goal_ratio"] = 2.0;
 }
 
 void BM_SearchHoverMove(benchmark::State& state)

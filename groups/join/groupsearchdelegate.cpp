@@ -28,14 +28,21 @@ QString TGroupSearchDelegate::CutToWidth(const QFontMetrics& fm, const QString& 
     if (fm.horizontalAdvance(text) <= width)
         return text;
     const int room = width - fm.horizontalAdvance(kEllipsis);
-    QString cut = text;
-    while (!cut.isEmpty() && fm.horizontalAdvance(cut) > room) {
-        cut.chop(1);
-        // Never leave half of a character outside the basic plane.
-        if (!cut.isEmpty() && cut.back().isHighSurrogate())
-            cut.chop(1);
+    // The longest head that fits, found by halving: long introductions would otherwise be
+    // measured once per character.
+    int fits = 0;
+    int tooLong = int(text.size());
+    while (tooLong - fits > 1) {
+        const int mid = (fits + tooLong) / 2;
+        if (fm.horizontalAdvance(text.left(mid)) <= room)
+            fits = mid;
+        else
+            tooLong = mid;
     }
-    return cut + kEllipsis;
+    // Never leave half of a character outside the basic plane.
+    if (fits > 0 && text[fits - 1].isHighSurrogate())
+        --fits;
+    return text.left(fits) + kEllipsis;
 }
 
 QRect TGroupSearchDelegate::TextRect(const QRect& row, int column) const

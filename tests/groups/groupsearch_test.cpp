@@ -167,6 +167,9 @@ TEST_F(GroupSearch, EveryDrawnTextFitsItsColumnAndALongOneEndsInDots)
     EXPECT_TRUE(cut[1].endsWith("...") && kLong.startsWith(cut[1].chopped(3))) << cut[1].toStdString();
     EXPECT_TRUE(cut[2].endsWith("..."));
     EXPECT_GT(cut[2].size(), cut[1].size()) << "the introduction column is wider";
+    // The cut keeps every character that still fits: one more would not.
+    const QString head = cut[1].chopped(3);
+    EXPECT_GT(fm.horizontalAdvance(kLong.left(head.size() + 1) + "..."), dlg.Delegate()->ColumnWidth(1));
 
     // Characters outside the basic plane are never cut in half.
     const QString faces = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60);

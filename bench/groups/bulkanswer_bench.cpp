@@ -1,0 +1,177 @@
+// Agreeing to 300 pending join applications at once from the request frame, against 300 bare
+// CtrlAgreeGroup calls (the floor). The service answers through a fake transport after a set
+// round trip (0 ms shows the frame's own cost, 1 ms is a near server). Goals: within 1.2x of
+// the floor, and no main-thread stall above 100 ms, so the wait box keeps repainting; each
+// reports its ratio.
+#include "groups/join/grouprequestdeal.h"
+#include "shell/waitbox/waitcall.h"
+#include "tests/common/fakehttptransport.h"
+#include "tests/common/scriptedprompter.h"
+#include "work/facades/group.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kRequests = 300;
+constexpr double kStallGoalMs = 100.0;
+
+QList<tagEnumApplyParam> Applications()
+{
+    QList<tagEnumApplyParam> out;
+    for (int i = 0; i < kRequests; ++i) {
+        tagEnumApplyParam r;
+        r.authid = QStringLiteral("A%1").arg(i);
+        r.peerid = QStringLiteral("P%1").arg(i);
+        r.peer101 = QStringLiteral("申请人 %1").arg(i);
+        r.peer102 = QStringLiteral("某某贸易有限公司");
+        r.groupname = QStringLiteral("产品讨论组");
+        r.groupid = QStringLiteral("G1");
+        r.remark = QStringLiteral("请让我加入");
+        out << r;
+    }
+    return out;
+}
+
+// Every call answered with success after `roundTripUs`.
+void AnswerAll(testsupport::FakeHttpTransport& http, int roundTripUs)
+{
+    http.SetHandler([roundTripUs](const testsupport::FakeHttpTransport::Call&) {
+        if (roundTripUs > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(roundTripUs));
+        return testsupport::FakeHttpTransport::Reply{200, QByteArrayLiteral(R"({"returnCode":0})")};
+    });
+}
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+double BareCallsMs(const QList<tagEnumApplyParam>& requests)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const tagEnumApplyParam& r : requests)
+        benchmark::DoNotOptimize(CtrlAgreeGroup(r.authid, 0));
+    return Ms(start);
+}
+
+void BM_BareAgreeCalls(benchmark::State& state)
+{
+    testsupport::FakeHttpTransport http;
+    AnswerAll(http, int(state.range(0)));
+    const QList<tagEnumApplyParam> requests = Applications();
+    double total = 0;
+    for (auto _ : state) {
+        total += BareCallsMs(requests);
+        http.ClearCalls();
+    }
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+// The longest gap between the main thread's turns while `work` runs: a 1-ms timer notes when
+// it gets its turn; the gaps before the first and after the last turn count too.
+template <class Work>
+double LongestStallMs(Work&& work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    work();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1e6;
+}
+
+void BM_FrameBulkAgree(benchmark::State& state)
+{
+    testsupport::FakeHttpTransport http;
+    AnswerAll(http, int(state.range(0)));
+    const QList<tagEnumApplyParam> requests = Applications();
+    QWidget host;
+    host.resize(640, 400);
+    TfmGroupRequestDeal frame(&host);
+    frame.resize(640, 400);
+    host.show();
+    double total = 0;
+    double stall = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.SetRequests(requests, 1);
+        QApplication::processEvents();
+        testsupport::ScriptedPrompter prompter;
+        prompter.infoAnswers = {1, 1};
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const double one = LongestStallMs([&frame] { frame.Button1Click(0); });
+        stall = std::max(stall, one);
+        total += Ms(start);
+        state.PauseTiming();
+        if (!frame.Requests().empty())
+            state.SkipWithError("a request was not answered");
+        http.ClearCalls();
+        state.ResumeTiming();
+    }
+    double floor = 1e9;
+    for (int i = 0; i < 3; ++i)
+        floor = std::min(floor, BareCallsMs(requests));
+    const double ms = total / double(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["floor_ms"] = floor;
+    state.counters["ratio_to_floor"] = ms / floor;
+    state.counters["goal_ratio"] = 1.2;
+    state.counters["stall_ms"] = stall;
+    state.counters["stall_goal_ms"] = kStallGoalMs;
+    state.counters["stall_ratio_to_goal"] = stall / kStallGoalMs;
+}
+
+// The wait alone: a call that takes 300 ms behind the wait box.
+void BM_WaitLoopStall(benchmark::State& state)
+{
+    QWidget host;
+    host.show();
+    double stall = 0;
+    for (auto _ : state)
+        stall = std::max(stall, LongestStallMs([&host] {
+                             RunBehindWait(&host, QStringLiteral("..."),
+                                           [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+                         }));
+    state.counters["stall_ms"] = stall;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    for (int roundTripUs : {0, 1000}) {
+        benchmark::RegisterBenchmark("BareAgreeCalls300", BM_BareAgreeCalls)
+            ->Arg(roundTripUs)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("FrameBulkAgree300", BM_FrameBulkAgree)
+            ->Arg(roundTripUs)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("WaitLoopStall", BM_WaitLoopStall)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
