@@ -6,6 +6,7 @@
 #include "cards/view/viewcarddetail.h"
 #include "chat/popup/registernotice.h"
 #include "groups/join/grouprequestpane.h"
+#include "groups/page/groupsarea.h"
 
 void RegisterProgramAreas()
 {
@@ -15,4 +16,5 @@ void RegisterProgramAreas()
     RegisterWebAreas();
     RegisterGroupRequestPane();
     RegisterNotifyPopup();
+    RegisterGroupsArea();
 }

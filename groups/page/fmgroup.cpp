@@ -1,0 +1,628 @@
+#include "groups/page/fmgroup.h"
+
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/group2dqrcode.h"
+#include "groups/groupcreate.h"
+#include "groups/groupsetting.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/groupsearch.h"
+#include "groups/page/grouppagecalls.h"
+#include "groups/page/memberlistmodel.h"
+#include "groups/page/memberrowdelegate.h"
+#include "groups/qrpayload.h"
+#include "groups/resources/groupresdatum.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kPageBack{199, 201, 202};
+constexpr QColor kBarBack{237, 240, 247};
+constexpr QColor kText{62, 58, 57};
+constexpr QColor kTreeBack{235, 241, 245};
+constexpr QColor kActiveTabText{111, 157, 204};
+constexpr QColor kIndicator{16, 137, 227};
+constexpr int kLeftWidth = 300;
+constexpr int kTopBarHeight = 40;
+constexpr int kTabStripHeight = 41;
+constexpr QSize kTabSize{87, 31};
+constexpr int kTabTop = 10;
+constexpr int kTabsLeft = 20;
+constexpr int kUnshownGroupType = 100;  // groups of this type have no sub-groups
+constexpr int kManager = 10;
+
+// Menu items by name, in the menu's order, with their captions.
+struct MenuItemText {
+    const char* name;
+    int text;
+};
+constexpr MenuItemText kMenuItems[] = {
+    {"SendMessage", 141}, {"Settings", 420}, {"Invite", 421},       {"Notices", 427}, {"Shares", 428},
+    {"QrCode", 424},      {"SendToGroups", 141}, {"MyGroupCard", 752}, {"Dismiss", 885}, {"Exit", 422},
+};
+
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    SetBackgroundColour(w, colour);
+    return w;
+}
+
+QWidget* Line(QWidget* parent)
+{
+    auto* line = ColourPanel(parent, kPageBack);
+    line->setFixedHeight(1);
+    return line;
+}
+
+TGroupTreeItem* ItemOf(QTreeWidgetItem* item)
+{
+    return static_cast<TGroupTreeItem*>(item);
+}
+
+QIcon TreeIcon(int image)
+{
+    static const QString names[] = {QStringLiteral("IDB_PNG_DEFGRPLOGO"),
+                                    QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO"),
+                                    QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"),
+                                    QStringLiteral("IDB_PNG_DEFGRPLOGO")};
+    const int slot = image == TGroupTreeItem::kJoinedRoot ? 3 : image;
+    QIcon icon(SkinPixmap(names[slot]));
+    return icon;
+}
+
+}  // namespace
+
+TGroupTreeItem::TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry)
+    : QTreeWidgetItem(QTreeWidgetItem::UserType), image_(image), entry_(std::move(entry))
+{
+    setIcon(0, TreeIcon(image));
+}
+
+TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmGroup"));
+    resize(851, 494);
+    SetBackgroundColour(this, kPageBack);
+    setFont(boxlook::YaHei(13));
+    SetTextColour(this, kText);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    auto* left = new QWidget(this);
+    left->setFixedWidth(kLeftWidth);
+    BuildLeft(left);
+    auto* right = new QWidget(this);
+    BuildRight(right);
+    row->addWidget(left);
+    row->addWidget(right, 1);
+    BuildMenu();
+
+    personPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGUSERPHOTO"));
+    companyPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"));
+    avatars_ = new TAvatarStarter(Id(), this);
+    SetActiveTab(0);
+    QTimer::singleShot(kTimerMs, this, [this] { LoadGroupTree(1); });
+}
+
+TfmGroup::~TfmGroup()
+{
+    DropAvatarLoads();
+}
+
+void TfmGroup::BuildLeft(QWidget* column)
+{
+    auto* box = new QVBoxLayout(column);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* top = ColourPanel(column, kBarBack);
+    top->setFixedHeight(kTopBarHeight);
+    auto makeButton = [top](const char* name, int text, int x) {
+        auto* b = new TButtonLabel(top);
+        b->setObjectName(QString::fromLatin1(name));
+        b->SetMinWidth(68);
+        b->SetAutoSizeEx(true);
+        b->SetCaption(LoadResText(text));
+        b->setGeometry(x, 8, b->width(), 24);
+        SetBackgroundColour(b->Face(), QColor(181, 184, 186));
+        SetTextColour(b->Label(), Qt::black);
+        return b;
+    };
+    buttonCreate_ = makeButton("ButtonCreate", 426, 14);
+    buttonSearch_ = makeButton("ButtonSearch", 425, buttonCreate_->geometry().right() + 1 + 8);
+    connect(buttonCreate_, &TButtonLabel::OnClick, this, &TfmGroup::ButtonCreateClick);
+    connect(buttonSearch_, &TButtonLabel::OnClick, this, &TfmGroup::ButtonSearchClick);
+
+    tree_ = new QTreeWidget(column);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setFrameShape(QFrame::NoFrame);
+    tree_->setHeaderHidden(true);
+    tree_->setIndentation(35);
+    tree_->setIconSize(QSize(32, 32));
+    tree_->setMinimumWidth(100);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setMouseTracking(true);
+    tree_->setFont(boxlook::YaHei(13));
+    QPalette p = tree_->palette();
+    p.setColor(QPalette::Base, kTreeBack);
+    p.setColor(QPalette::Text, kText);
+    // The selection stays visible when the tree has lost the focus.
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
+    tree_->setPalette(p);
+    tree_->viewport()->installEventFilter(this);
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* now) { NodeSelected(now ? ItemOf(now) : nullptr); });
+    box->addWidget(top);
+    box->addWidget(Line(column));
+    box->addWidget(tree_, 1);
+}
+
+void TfmGroup::BuildRight(QWidget* side)
+{
+    auto* box = new QVBoxLayout(side);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    tabStrip_ = ColourPanel(side, kBarBack);
+    tabStrip_->setFixedHeight(kTabStripHeight - 1);
+    tabStrip_->installEventFilter(this);
+    const int texts[] = {501, 427, 428};
+    int x = kTabsLeft;
+    const QFontMetrics fm(boxlook::YaHei(13));
+    for (int tag = 0; tag < 3; ++tag) {
+        auto* frame = ColourPanel(tabStrip_, kPageBack);
+        auto* label = new QLabel(LoadResText(texts[tag]), frame);
+        label->setObjectName(QStringLiteral("Tab%1").arg(tag));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFont(boxlook::YaHei(13));
+        label->setAutoFillBackground(true);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        // A label grows to its text in any language.
+        const int labelWidth = std::max(kTabSize.width() - 2, fm.horizontalAdvance(label->text()) + 8);
+        frame->setGeometry(x, kTabTop, labelWidth + 2, kTabSize.height());
+        x += frame->width();
+        tabFrames_[size_t(tag)] = frame;
+        tabLabels_[size_t(tag)] = label;
+    }
+    tabBar_ = ColourPanel(tabStrip_, kIndicator);
+    refresh_ = new QLabel(tabStrip_);
+    refresh_->setObjectName(QStringLiteral("ImageRefresh"));
+    refresh_->setFixedSize(24, 24);
+    refresh_->setScaledContents(true);
+    refresh_->setCursor(Qt::PointingHandCursor);
+    MakeRefreshButton(refresh_);
+    refresh_->installEventFilter(this);
+    more_ = new QLabel(tabStrip_);
+    more_->setObjectName(QStringLiteral("ImageMore"));
+    more_->setFixedSize(24, 24);
+    more_->setScaledContents(true);
+    more_->setCursor(Qt::PointingHandCursor);
+    more_->setToolTip(LoadResText(726));
+    MakeMenuButton(more_);
+    more_->installEventFilter(this);
+
+    rightArea_ = new QStackedWidget(side);
+    memberArea_ = ColourPanel(rightArea_, Qt::white);
+    auto* memberRow = new QHBoxLayout(memberArea_);
+    memberRow->setContentsMargins(0, 0, 0, 0);
+    memberRow->setSpacing(0);
+    auto* listColumn = new QWidget(memberArea_);
+    auto* listBox = new QVBoxLayout(listColumn);
+    listBox->setContentsMargins(0, 0, 0, 0);
+    listBox->setSpacing(0);
+    members_ = new TMemberListModel(this);
+    memberList_ = new QListView(listColumn);
+    memberList_->setObjectName(QStringLiteral("ListViewMembers"));
+    memberList_->setFrameShape(QFrame::NoFrame);
+    memberList_->setUniformItemSizes(true);
+    memberList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    memberList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    memberList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memberList_->setMouseTracking(true);
+    memberList_->setModel(members_);
+    delegate_ = new TMemberRowDelegate(*members_, memberList_);
+    memberList_->setItemDelegate(delegate_);
+    SetBackgroundColour(memberList_->viewport(), Qt::white);
+    memberList_->viewport()->installEventFilter(this);
+    auto* bar = ColourPanel(listColumn, Qt::white);
+    bar->setFixedHeight(42);
+    auto* barBox = new QVBoxLayout(bar);
+    barBox->setContentsMargins(0, 0, 0, 0);
+    barBox->setSpacing(0);
+    barBox->addWidget(Line(bar));
+    pagebar_ = new Tfmpagebar(bar);
+    pagebar_->PageSize = kPageSize;
+    pagebar_->OnRequest = [this](TFrameRequest& r) { ShowMembers(r.code, 1); };
+    barBox->addWidget(pagebar_, 1, Qt::AlignCenter);
+    listBox->addWidget(memberList_, 1);
+    listBox->addWidget(bar);
+    cardPanel_ = ColourPanel(memberArea_, Qt::white);
+    cardPanel_->setObjectName(QStringLiteral("CardPanel"));
+    cardPanel_->setFixedWidth(480);
+    cardPanel_->hide();
+    companyPanel_ = ColourPanel(memberArea_, Qt::white);
+    companyPanel_->setObjectName(QStringLiteral("CompanyPanel"));
+    companyPanel_->setFixedWidth(400);
+    companyPanel_->hide();
+    memberRow->addWidget(listColumn, 1);
+    memberRow->addWidget(cardPanel_);
+    memberRow->addWidget(companyPanel_);
+    rightArea_->addWidget(memberArea_);
+
+    box->addWidget(tabStrip_);
+    box->addWidget(Line(side));
+    box->addWidget(rightArea_, 1);
+}
+
+void TfmGroup::BuildMenu()
+{
+    menu_ = new QMenu(this);
+    for (const MenuItemText& item : kMenuItems) {
+        QAction* a = menu_->addAction(LoadResText(item.text));
+        a->setObjectName(QString::fromLatin1(item.name));
+    }
+    auto* send = new QMenu(menu_);
+    QAction* all = send->addAction(LoadResText(749));
+    all->setObjectName(QStringLiteral("SendToAll"));
+    QAction* chosen = send->addAction(LoadResText(750));
+    chosen->setObjectName(QStringLiteral("SendToChosen"));
+    MenuItem(QStringLiteral("SendMessage"))->setMenu(send);
+    connect(menu_, &QMenu::aboutToShow, this, &TfmGroup::PopupMenuPopup);
+    connect(MenuItem(QStringLiteral("Notices")), &QAction::triggered, this, [this] { TabClick(1); });
+    connect(MenuItem(QStringLiteral("Shares")), &QAction::triggered, this, [this] { TabClick(2); });
+    connect(MenuItem(QStringLiteral("Settings")), &QAction::triggered, this, &TfmGroup::GroupSettingsClick);
+    connect(MenuItem(QStringLiteral("QrCode")), &QAction::triggered, this, &TfmGroup::QrCodeClick);
+}
+
+QAction* TfmGroup::MenuItem(const QString& name) const
+{
+    for (QAction* a : menu_->actions()) {
+        if (a->objectName() == name)
+            return a;
+        if (QMenu* sub = a->menu())
+            for (QAction* s : sub->actions())
+                if (s->objectName() == name)
+                    return s;
+    }
+    return nullptr;
+}
+
+void TfmGroup::SetActiveTab(int tag)
+{
+    currentTab_ = tag;
+    for (int t = 0; t < 3; ++t) {
+        const bool active = t == tag;
+        QLabel* label = tabLabels_[size_t(t)];
+        SetBackgroundColour(label, active ? QColor(Qt::white) : kBarBack);
+        SetTextColour(label, active ? kActiveTabText : kText);
+        const QWidget* frame = tabFrames_[size_t(t)];
+        label->setGeometry(1, 1, frame->width() - 2, frame->height() - (active ? 1 : 2));
+    }
+    const QWidget* frame = tabFrames_[size_t(tag)];
+    tabBar_->setGeometry(frame->x(), frame->y(), frame->width(), 2);
+    tabBar_->raise();
+}
+
+void TfmGroup::TabClick(int tag)
+{
+    SetActiveTab(tag);
+    if (tag == 0) {
+        const TGroupEntry* g = SelectedGroup();
+        ShowMembers(g && g->currentPage > 0 ? g->currentPage : 1, 0);
+        return;
+    }
+    TGroupTreeItem* item = SelectedItem();
+    if (!item || !item->Entry() || item->Image() == TGroupTreeItem::kManagedRoot)
+        return;
+    TGroupEntry& entry = *item->Entry();
+    QPointer<QWidget>& list = entry.Resources(tag);
+    if (!list) {
+        auto* frame = new TfmGroupResdatum(rightArea_);
+        frame->SetGroup(entry.group, tag == 1 ? 1 : 11, 0);
+        rightArea_->addWidget(frame);
+        list = frame;
+    }
+    rightArea_->setCurrentWidget(list);
+}
+
+void TfmGroup::ShowMemberArea()
+{
+    memberList_->show();
+    HidePanels();
+    SetActiveTab(0);
+    rightArea_->setCurrentWidget(memberArea_);
+}
+
+void TfmGroup::HidePanels()
+{
+    cardPanel_->hide();
+    companyPanel_->hide();
+    delegate_->SetDetailMode(false);
+}
+
+bool TfmGroup::DetailShown() const
+{
+    return cardPanel_->isVisibleTo(memberArea_) || companyPanel_->isVisibleTo(memberArea_);
+}
+
+TGroupTreeItem* TfmGroup::SelectedItem() const
+{
+    QTreeWidgetItem* item = tree_->currentItem();
+    return item ? ItemOf(item) : nullptr;
+}
+
+TGroupEntry* TfmGroup::SelectedGroup() const
+{
+    TGroupTreeItem* item = SelectedItem();
+    return item && item->parent() ? item->Entry().get() : nullptr;
+}
+
+void TfmGroup::LoadGroupTree(int withPending)
+{
+    const bool listInFront = rightArea_->currentWidget() != memberArea_;
+    const QSignalBlocker quiet(tree_);
+    tree_->clear();
+    managedRoot_ = new TGroupTreeItem(TGroupTreeItem::kManagedRoot, nullptr);
+    managedRoot_->setText(0, LoadResText(418));
+    joinedRoot_ = new TGroupTreeItem(TGroupTreeItem::kJoinedRoot, nullptr);
+    joinedRoot_->setText(0, LoadResText(419));
+    tree_->addTopLevelItems({managedRoot_, joinedRoot_});
+    // The lists of the dropped entries are gone; if one was in front, the members come back.
+    if (listInFront)
+        ShowMemberArea();
+
+    auto record = std::make_shared<tagGroupParam>();
+    record->flag = withPending;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumGroups, record, 109);
+    tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
+    const bool loaded = lists && lists->groups;
+    if (loaded) {
+        for (auto& g : *lists->groups) {
+            const int level = g->memlevel;
+            if (level != kManager && level != 0)
+                continue;
+            auto* root = level == kManager ? managedRoot_ : joinedRoot_;
+            auto* item = new TGroupTreeItem(level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined,
+                                            std::make_shared<TGroupEntry>(std::move(*g)));
+            item->setText(0, item->Entry()->group.groupname);
+            root->addChild(item);
+        }
+    }
+    if (lists && withPending == 1) {
+        auto copy = [](const FacadeList<tagEnumApplyParam>& from) -> std::optional<QList<tagEnumApplyParam>> {
+            if (!from)
+                return std::nullopt;
+            QList<tagEnumApplyParam> out;
+            for (const auto& r : *from)
+                out << *r;
+            return out;
+        };
+        applications_ = copy(lists->applications);
+        invitations_ = copy(lists->invitations);
+        if (applications_ || invitations_)
+            QTimer::singleShot(kTimerMs, this, &TfmGroup::Timer2Timer);
+    }
+    if (!loaded)
+        ShowInfoBox(this, QString(), LastMethodResult == -903 ? ErrorCodeText(-903) : LoadResText(503), 0);
+    ReloginIfSessionExpired();
+
+    tree_->expandAll();
+    tree_->setCurrentItem(managedRoot_);
+    HidePanels();
+    tree_->scrollToTop();
+}
+
+void TfmGroup::NodeSelected(TGroupTreeItem* item)
+{
+    HidePanels();
+    if (!item || !item->parent() || !item->Entry())
+        return;
+    const std::shared_ptr<TGroupEntry> entry = item->Entry();
+    if (entry->group.memlevel > 9 && !entry->membersLoaded && entry->group.grouptype != kUnshownGroupType)
+        LoadSubGroups(item);
+    ShowMembers(entry->currentPage > 0 ? entry->currentPage : 1, 0);
+}
+
+void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = item->Entry()->group.groupid;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumAdminGroups, record, 109);
+    auto* found = ended ? std::get_if<FacadeList<tagEnumGroupParam>>(&record->result) : nullptr;
+    const QSignalBlocker quiet(tree_);
+    qDeleteAll(item->takeChildren());
+    if (!found || !*found)
+        return;
+    for (auto& g : **found) {
+        auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(std::move(*g)));
+        child->setText(0, child->Entry()->group.groupname);
+        item->addChild(child);
+    }
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i)
+        tree_->expandRecursively(tree_->indexFromItem(item->child(i)));
+}
+
+void TfmGroup::TreeRightRelease(const QPoint& pos)
+{
+    QTreeWidgetItem* under = tree_->itemAt(pos);
+    if (under && under != tree_->currentItem())
+        tree_->setCurrentItem(under);
+    menu_->popup(tree_->viewport()->mapToGlobal(pos));
+}
+
+void TfmGroup::PopupMenuPopup()
+{
+    for (QAction* a : menu_->actions())
+        a->setVisible(false);
+    for (QAction* s : MenuItem(QStringLiteral("SendMessage"))->menu()->actions())
+        s->setVisible(s->objectName() == QLatin1String("SendToAll"));
+    TGroupTreeItem* item = SelectedItem();
+    if (!item)
+        return;
+    const bool root = item->Image() == TGroupTreeItem::kManagedRoot || item->Image() == TGroupTreeItem::kJoinedRoot;
+    if (root && item->childCount() > 0) {
+        MenuItem(QStringLiteral("SendToGroups"))->setVisible(true);
+        return;
+    }
+    if (!item->Entry())
+        return;
+    for (const char* name : {"SendMessage", "SendToAll", "SendToChosen", "Settings", "Invite", "Notices", "Shares",
+                             "QrCode", "MyGroupCard"})
+        MenuItem(QString::fromLatin1(name))->setVisible(true);
+    const int level = item->Entry()->group.memlevel;
+    MenuItem(QStringLiteral("Exit"))->setVisible(level == 0);
+    MenuItem(QStringLiteral("Dismiss"))->setVisible(level >= kManager);
+}
+
+void TfmGroup::Timer2Timer()
+{
+    for (int mode : {1, 2}) {
+        std::optional<QList<tagEnumApplyParam>>& pending = mode == 1 ? applications_ : invitations_;
+        if (!pending)
+            continue;
+        const QList<tagEnumApplyParam> list = std::move(*pending);
+        pending.reset();
+        TfrmGroupjoindeal deal(this, mode, list);
+        deal.exec();
+    }
+}
+
+void TfmGroup::ButtonCreateClick()
+{
+    int created = 0;
+    {
+        TfrmGroupCreate dlg(this);
+        dlg.exec();
+        created = dlg.Created();
+    }
+    if (created)
+        LoadGroupTree(0);
+}
+
+void TfmGroup::ButtonSearchClick()
+{
+    int joined = 0;
+    {
+        TfrmGroupSearch dlg(this);
+        dlg.exec();
+        joined = dlg.Joined();
+    }
+    if (joined)
+        LoadGroupTree(1);
+}
+
+void TfmGroup::RefreshClick()
+{
+    LoadGroupTree(1);
+}
+
+void TfmGroup::GroupSettingsClick()
+{
+    TGroupTreeItem* item = SelectedItem();
+    if (!item || !item->Entry() || item->Image() == TGroupTreeItem::kManagedRoot)
+        return;
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = item->Entry()->group.groupid;
+    record->flag = 1;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109);
+    auto* fresh = ended ? std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result) : nullptr;
+    if (!fresh || !*fresh) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        return;
+    }
+    // The fresh record takes the old one's members; its page and lists start anew.
+    auto entry = std::make_shared<TGroupEntry>(std::move(**fresh));
+    entry->membersLoaded = item->Entry()->membersLoaded;
+    entry->members = item->Entry()->members;
+    const bool listInFront = rightArea_->currentWidget() != memberArea_;
+    // Dropping the old entry deletes its lists; one of them may have been in front.
+    item->SetEntry(entry);
+    if (listInFront)
+        ShowMemberArea();
+    {
+        TfrmGroupSetting dlg(this, entry->group);
+        dlg.exec();
+    }
+    item->setText(0, entry->group.groupname);
+}
+
+void TfmGroup::QrCodeClick()
+{
+    const TGroupEntry* g = SelectedGroup();
+    if (!g)
+        return;
+    TfrmGroup2DQRCode dlg(this);
+    dlg.ShowCode(GroupQrPayload(g->group.groupid), g->group.groupname, g->group.groupno);
+    dlg.exec();
+}
+
+bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
+{
+    const auto leftRelease = [e](QWidget* w) {
+        if (e->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        return me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint());
+    };
+    if (memberList_ && obj == memberList_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            MemberMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::Leave:
+            MemberMouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                MemberClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::MouseButtonDblClick:
+            MemberDoubleClick();
+            break;
+        default:
+            break;
+        }
+    } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        TreeRightRelease(static_cast<QMouseEvent*>(e)->position().toPoint());
+        return true;
+    } else if (obj == refresh_ && leftRelease(refresh_)) {
+        RefreshClick();
+    } else if (obj == more_ && leftRelease(more_)) {
+        menu_->popup(more_->mapToGlobal(QPoint(0, more_->height())));
+    } else if (obj == tabStrip_ && e->type() == QEvent::Resize) {
+        const int right = tabStrip_->width();
+        const int top = (tabStrip_->height() - refresh_->height()) / 2;
+        refresh_->move(right - 15 - refresh_->width(), top);
+        more_->move(refresh_->x() - 12 - more_->width(), top);
+    } else {
+        for (int tag = 0; tag < 3; ++tag)
+            if (obj == tabLabels_[size_t(tag)] && leftRelease(tabLabels_[size_t(tag)]))
+                TabClick(tag);
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,169 @@
+#pragma once
+#include "groups/page/avatarstarter.h"
+#include "groups/page/groupentry.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+#include <QTreeWidgetItem>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class QTreeWidget;
+class TButtonLabel;
+class TMemberListModel;
+class TMemberRowDelegate;
+class Tfmpagebar;
+struct TMemberRow;
+
+// A node of the group tree: a root ("管理的群", "加入的群") without entry, or a group or
+// sub-group with the page's entry for it.
+class TGroupTreeItem final : public QTreeWidgetItem {
+public:
+    static constexpr int kManagedRoot = 0;
+    static constexpr int kManaged = 1;
+    static constexpr int kJoined = 2;
+    static constexpr int kJoinedRoot = 6;
+
+    TGroupTreeItem(int image, std::shared_ptr<TGroupEntry> entry);
+    int Image() const { return image_; }
+    const std::shared_ptr<TGroupEntry>& Entry() const { return entry_; }
+    void SetEntry(std::shared_ptr<TGroupEntry> entry) { entry_ = std::move(entry); }
+
+private:
+    int image_;
+    std::shared_ptr<TGroupEntry> entry_;
+};
+
+// What the member rows lead to: the member details and the member actions. Unset handlers do
+// nothing.
+struct TMemberRowHandlers {
+    std::function<void()> showDetail;                  // spot 0, double-click
+    std::function<void(const QPoint& global)> menu;    // spot 1 in detail mode
+    std::function<void()> message;                     // spot 1 in list mode
+    std::function<void()> exchange;                    // spot 2
+    std::function<void()> remove;                      // spot 3
+};
+
+// The groups page (area 6): the user's managed and joined groups as a tree with their
+// sub-groups, and for the selected group its members (15 to a page), notices and shares.
+// Every server call runs one group operation behind the wait box; what the page learns of a
+// group lives in that group's entry, shared by its tree item and its member rows.
+class TfmGroup : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 15;
+    static constexpr int kTimerMs = 10;
+
+    explicit TfmGroup(QWidget* owner = nullptr);
+    ~TfmGroup() override;
+
+    // Rebuilds the tree; with 1 the pending applications and invitations are shown afterwards.
+    void LoadGroupTree(int withPending);
+    // The entry of the selected node when it is a group or sub-group, else null.
+    TGroupEntry* SelectedGroup() const;
+    TGroupTreeItem* SelectedItem() const;
+
+    // Shows page `page` of the selected group's members; reload 1 always asks the service.
+    void ShowMembers(int page, int reload);
+    // Makes every avatar still on its way stale.
+    void DropAvatarLoads();
+
+    void TabClick(int tag);
+    int CurrentTab() const { return currentTab_; }
+    void ButtonCreateClick();
+    void ButtonSearchClick();
+    void RefreshClick();
+    // Sets the menu items' visibility for the selected node.
+    void PopupMenuPopup();
+    void GroupSettingsClick();
+    void QrCodeClick();
+    void Timer2Timer();
+
+    // The member list's mouse, in viewport coordinates.
+    void MemberMouseMove(const QPoint& pos);
+    void MemberMouseLeave();
+    void MemberClick(const QPoint& pos);
+    void MemberDoubleClick();
+    // The row under `pos` and its spot, -1 when none.
+    int MemberHit(const QPoint& pos) const;
+
+    TMemberRowHandlers MemberHandlers;
+
+    QTreeWidget* Tree() const { return tree_; }
+    TGroupTreeItem* ManagedRoot() const { return managedRoot_; }
+    TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
+    TButtonLabel* CreateButton() const { return buttonCreate_; }
+    TButtonLabel* SearchButton() const { return buttonSearch_; }
+    QLabel* Tab(int tag) const { return tabLabels_[size_t(tag)]; }
+    QWidget* TabIndicator() const { return tabBar_; }
+    QLabel* Refresh() const { return refresh_; }
+    QLabel* More() const { return more_; }
+    QMenu* PopupMenu() const { return menu_; }
+    QAction* MenuItem(const QString& name) const;
+    QStackedWidget* RightArea() const { return rightArea_; }
+    QWidget* MemberArea() const { return memberArea_; }
+    QListView* MemberList() const { return memberList_; }
+    TMemberListModel* Members() const { return members_; }
+    TMemberRowDelegate* MemberDelegate() const { return delegate_; }
+    Tfmpagebar* PageBar() const { return pagebar_; }
+    QWidget* CardPanel() const { return cardPanel_; }
+    QWidget* CompanyPanel() const { return companyPanel_; }
+    TAvatarStarter* Avatars() const { return avatars_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildLeft(QWidget* column);
+    void BuildRight(QWidget* side);
+    void BuildMenu();
+    void SetActiveTab(int tag);
+    void NodeSelected(TGroupTreeItem* item);
+    void LoadSubGroups(TGroupTreeItem* item);
+    void TreeRightRelease(const QPoint& pos);
+    void HidePanels();
+    bool DetailShown() const;
+    void ShowMemberArea();
+
+    bool FetchMembers(TGroupEntry& entry, int page, int& total);
+    void FillRows(const TGroupEntry& entry, int page, int total);
+    TMemberRow MakeRow(std::shared_ptr<TMemberEntry> member, std::shared_ptr<TContactEntry> contact) const;
+    void CompanyToggle();
+
+    QTreeWidget* tree_ = nullptr;
+    TGroupTreeItem* managedRoot_ = nullptr;
+    TGroupTreeItem* joinedRoot_ = nullptr;
+    TButtonLabel* buttonCreate_ = nullptr;
+    TButtonLabel* buttonSearch_ = nullptr;
+    std::array<QWidget*, 3> tabFrames_{};
+    std::array<QLabel*, 3> tabLabels_{};
+    QWidget* tabBar_ = nullptr;
+    QWidget* tabStrip_ = nullptr;
+    int currentTab_ = 0;
+    QLabel* refresh_ = nullptr;
+    QLabel* more_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QStackedWidget* rightArea_ = nullptr;
+    QWidget* memberArea_ = nullptr;
+    QListView* memberList_ = nullptr;
+    TMemberListModel* members_ = nullptr;
+    TMemberRowDelegate* delegate_ = nullptr;
+    Tfmpagebar* pagebar_ = nullptr;
+    QWidget* cardPanel_ = nullptr;
+    QWidget* companyPanel_ = nullptr;
+    TAvatarStarter* avatars_ = nullptr;
+    QPixmap personPicture_;
+    QPixmap companyPicture_;
+    std::optional<QList<tagEnumApplyParam>> applications_;
+    std::optional<QList<tagEnumApplyParam>> invitations_;
+    bool handCursor_ = false;
+};

@@ -1,0 +1,280 @@
+// The member area of the groups page: fetching and paging members, the rows and their
+// avatars, the mouse over the rows and the company contact rows.
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "groups/page/fmgroup.h"
+#include "groups/page/grouppagecalls.h"
+#include "groups/page/memberlistmodel.h"
+#include "groups/page/memberrowdelegate.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/groupmethodthread.h"
+#include "work/workers/loadgeneration.h"
+#include "work/workers/logocache.h"
+
+#include <QBitmap>
+#include <QCursor>
+#include <QDir>
+#include <QListView>
+
+namespace {
+
+constexpr int kCompanyType = 1;
+
+// A thumbnail's fuchsia ground shows the row's background.
+QPixmap Keyed(const QImage& thumbnail)
+{
+    QPixmap p = QPixmap::fromImage(thumbnail);
+    p.setMask(p.createMaskFromColor(kThumbnailKeyColor));
+    return p;
+}
+
+}  // namespace
+
+void TfmGroup::ShowMembers(int page, int reload)
+{
+    ShowMemberArea();
+    TGroupEntry* entry = SelectedGroup();
+    if (!entry)
+        return;
+    // The fetch waits behind a box; the entry must outlive it even if the tree changes.
+    const std::shared_ptr<TGroupEntry> keep = SelectedItem()->Entry();
+    keep->currentPage = page;
+    if (!keep->membersLoaded || reload == 1) {
+        int total = 0;
+        FetchMembers(*keep, page, total);
+        keep->membersLoaded = true;
+        keep->group.memcount = total;
+    }
+    FillRows(*keep, page, keep->group.memcount);
+}
+
+bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)
+{
+    auto record = std::make_shared<tagGroupMemberParam>();
+    record->groupId = entry.group.groupid;
+    record->pageNo = page;
+    record->pageSize = kPageSize;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumMembers, record, 109);
+    entry.members.clear();
+    if (!ended || LastMethodResult != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ReloginIfSessionExpired();
+        total = 0;
+        return false;
+    }
+    total = record->total;
+    if (record->result)
+        for (auto& m : *record->result) {
+            auto member = std::make_shared<TMemberEntry>();
+            member->member = std::move(*m);
+            entry.members.push_back(std::move(member));
+        }
+    return true;
+}
+
+TMemberRow TfmGroup::MakeRow(std::shared_ptr<TMemberEntry> member, std::shared_ptr<TContactEntry> contact) const
+{
+    TMemberRow row;
+    row.member = std::move(member);
+    row.contact = std::move(contact);
+    if (row.Kind() == TMemberRowKind::Company) {
+        row.picture = companyPicture_;
+        return row;
+    }
+    const QImage cached = LoadThumbnailFromFile(LogoCachePath(row.AvatarId()));
+    row.wantsAvatar = cached.isNull();
+    row.picture = row.wantsAvatar ? personPicture_ : Keyed(cached);
+    return row;
+}
+
+void TfmGroup::FillRows(const TGroupEntry& entry, int page, int total)
+{
+    DropAvatarLoads();
+    ListViewHotClear(memberList_);
+    delegate_->SetMouse(QPoint(-1, -1), -1);
+    if (entry.members.empty() || total == 0) {
+        members_->Reset({});
+        pagebar_->SetPageCount(1);
+        pagebar_->SetCurrentPage(1);
+        return;
+    }
+    pagebar_->SetPageCount(total < kPageSize ? 1 : CeilDiv(total, kPageSize));
+    pagebar_->SetCurrentPage(page);
+    QDir().mkpath(LogoCacheFolder());
+    std::vector<TMemberRow> rows;
+    rows.reserve(entry.members.size());
+    for (const std::shared_ptr<TMemberEntry>& m : entry.members) {
+        m->member.viewerlevel = entry.group.memlevel;
+        m->contactsShown = false;
+        m->arrowDown = false;
+        rows.push_back(MakeRow(m, nullptr));
+    }
+    members_->Reset(std::move(rows));
+    std::vector<TAvatarStarter::Job> jobs;
+    for (int i = 0; i < members_->Count(); ++i)
+        if (members_->Row(i)->wantsAvatar)
+            jobs.push_back({members_->Row(i)->AvatarId(), members_->Row(i)->key});
+    avatars_->Start(std::move(jobs));
+}
+
+void TfmGroup::DropAvatarLoads()
+{
+    g_GroupImgGeneration.Bump();
+}
+
+void TfmGroup::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::thumbpage::WM_THUMBNAIL_READY) {
+        const QImage* image = msg.payload.Get<QImage>();
+        if (image && msg.lParam >= 0)
+            members_->SetPicture(int(msg.lParam), Keyed(*image));
+        return;
+    }
+    TfmBaseP::Dispatch(msg);
+}
+
+int TfmGroup::MemberHit(const QPoint& pos) const
+{
+    const QModelIndex at = memberList_->indexAt(pos);
+    if (!at.isValid())
+        return -1;
+    return delegate_->Hit(at.row(), memberList_->visualRect(at), pos);
+}
+
+void TfmGroup::MemberMouseMove(const QPoint& pos)
+{
+    ListViewHotTrack(memberList_, pos);
+    const int hot = HotItem().isValid() ? HotItem().row() : -1;
+    delegate_->SetMouse(pos, hot);
+    if (hot >= 0)
+        memberList_->viewport()->update(memberList_->visualRect(HotItem()));
+    static const int hints[] = {0, 141, 129, 125};
+    const int hit = MemberHit(pos);
+    memberList_->viewport()->setToolTip(hit >= 1 && hit <= 3 ? LoadResText(hints[hit]) : QString());
+    const bool hand = hit >= 0;
+    if (hand != handCursor_) {
+        handCursor_ = hand;
+        if (hand)
+            memberList_->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            memberList_->viewport()->unsetCursor();
+    }
+}
+
+void TfmGroup::MemberMouseLeave()
+{
+    ListViewHotClear(memberList_);
+    delegate_->SetMouse(QPoint(-1, -1), -1);
+}
+
+void TfmGroup::MemberClick(const QPoint& pos)
+{
+    const int hit = MemberHit(pos);
+    const auto call = [](const std::function<void()>& f) {
+        if (f)
+            f();
+    };
+    switch (hit) {
+    case -1:
+        CompanyToggle();
+        break;
+    case 0:
+        call(MemberHandlers.showDetail);
+        break;
+    case 1:
+        if (delegate_->DetailMode()) {
+            if (MemberHandlers.menu)
+                MemberHandlers.menu(memberList_->viewport()->mapToGlobal(pos));
+        } else {
+            call(MemberHandlers.message);
+        }
+        break;
+    case 2:
+        call(MemberHandlers.exchange);
+        break;
+    case 3:
+        call(MemberHandlers.remove);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmGroup::MemberDoubleClick()
+{
+    const TMemberRow* row = members_->Row(memberList_->currentIndex().row());
+    if (row && !row->IsContact() && MemberHandlers.showDetail)
+        MemberHandlers.showDetail();
+}
+
+void TfmGroup::CompanyToggle()
+{
+    const int at = memberList_->currentIndex().row();
+    const TMemberRow* row = members_->Row(at);
+    if (!row || row->IsContact())
+        return;
+    DropAvatarLoads();
+    const std::shared_ptr<TMemberEntry> member = row->member;
+    if (member->member.type != kCompanyType)
+        return;
+    member->arrowDown = !member->arrowDown;
+    memberList_->update(members_->index(at));
+    if (!member->contactsLoaded) {
+        auto record = std::make_shared<tagGroupParam>();
+        record->firstId = member->member.groupid;
+        record->secondId = member->member.id;
+        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumContacts, record, 109);
+        ReloginIfSessionExpired();
+        auto* found = ended ? std::get_if<FacadeList<tagEnumGroupContactParam>>(&record->result) : nullptr;
+        member->contacts.clear();
+        if (found && *found)
+            for (auto& c : **found) {
+                auto contact = std::make_shared<TContactEntry>();
+                contact->contact = std::move(*c);
+                member->contacts.push_back(std::move(contact));
+            }
+        member->contactsLoaded = true;
+        member->contactsShown = false;
+    }
+    if (member->contacts.empty())
+        return;
+    // The wait may have refilled the list: find the company row again.
+    int companyRow = -1;
+    for (int i = 0; i < members_->Count(); ++i)
+        if (members_->Row(i)->member == member && !members_->Row(i)->IsContact())
+            companyRow = i;
+    if (companyRow < 0)
+        return;
+    if (member->contactsShown) {
+        member->contactsShown = false;
+        members_->RemoveAfter(companyRow, int(member->contacts.size()));
+        return;
+    }
+    const TGroupTreeItem* node = SelectedItem();
+    if (!node || node->Image() == TGroupTreeItem::kManagedRoot || node->Image() == TGroupTreeItem::kJoinedRoot ||
+        !node->Entry())
+        return;
+    member->contactsShown = true;
+    std::vector<TMemberRow> rows;
+    for (auto it = member->contacts.rbegin(); it != member->contacts.rend(); ++it) {
+        TContactEntry& c = **it;
+        c.viewerLevel = node->Entry()->group.memlevel;
+        c.contact.groupid = member->member.groupid;
+        c.contact.companyid = member->member.id;
+        rows.push_back(MakeRow(member, *it));
+    }
+    members_->InsertAfter(companyRow, std::move(rows));
+    std::vector<TAvatarStarter::Job> jobs;
+    for (int i = companyRow + 1; i <= companyRow + int(member->contacts.size()); ++i) {
+        const TMemberRow* r = members_->Row(i);
+        if (r && r->wantsAvatar)
+            jobs.push_back({r->AvatarId(), r->key});
+    }
+    avatars_->StartNow(jobs);
+}

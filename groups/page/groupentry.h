@@ -1,0 +1,48 @@
+#pragma once
+#include "records/grouprecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+// A company member's contact persons as the member list shows them under the company row.
+struct TContactEntry {
+    tagEnumGroupContactParam contact;
+    int viewerLevel = 0;  // the user's level in the group
+};
+
+// One member of a fetched page, with what the page learns about it later. Rows hold these
+// entries, so a row never refers to a record that a new fetch has freed.
+struct TMemberEntry {
+    tagEnumGroupMemberParam member;
+    bool contactsLoaded = false;
+    std::vector<std::shared_ptr<TContactEntry>> contacts;  // in reply order
+    bool contactsShown = false;
+    bool arrowDown = false;
+};
+
+// What the groups page keeps per group: the group as the service listed it, the member page
+// shown last and its rows, and the notices and shares lists once opened. Tree items and member
+// rows share the entry; dropping the last reference deletes the resource lists with it.
+struct TGroupEntry {
+    tagEnumGroupParam group;
+    int currentPage = 0;   // 0: no member page shown yet
+    bool membersLoaded = false;
+    std::vector<std::shared_ptr<TMemberEntry>> members;
+    QPointer<QWidget> notices;
+    QPointer<QWidget> shares;
+
+    TGroupEntry() = default;
+    explicit TGroupEntry(tagEnumGroupParam g) : group(std::move(g)) {}
+    TGroupEntry(const TGroupEntry&) = delete;
+    TGroupEntry& operator=(const TGroupEntry&) = delete;
+    ~TGroupEntry()
+    {
+        delete notices.data();
+        delete shares.data();
+    }
+    // The list of `tag` (1 notices, 2 shares).
+    QPointer<QWidget>& Resources(int tag) { return tag == 1 ? notices : shares; }
+};

@@ -1,0 +1,153 @@
+#include "groups/page/memberrowdelegate.h"
+
+#include "core/text/restext.h"
+#include "groups/page/memberlistmodel.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+const QColor kHot(235, 245, 255);
+const QColor kSelected(213, 234, 255);
+const QColor kCompanyText(150, 150, 150);
+const QColor kBottomLine(224, 228, 237);
+constexpr int kManager = 10;
+constexpr int kManagerText = 504;
+
+QFont RowFont()
+{
+    QFont f = boxlook::YaHei(13);
+    f.setPointSize(10);
+    return f;
+}
+
+}  // namespace
+
+TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* parent)
+    : QStyledItemDelegate(parent),
+      model_(model),
+      font_(RowFont()),
+      underlined_(font_),
+      managerSuffix_(QLatin1Char('[') + LoadResText(kManagerText) + QLatin1Char(']'))
+{
+    underlined_.setUnderline(true);
+    static const char* const names[] = {"IDB_PNG_ICON_MSG",   "IDB_PNG_ICON_EXCHANG",   "IDB_PNG_ICON_DELETE",
+                                        "IDB_PNG_ICON_MSGON", "IDB_PNG_ICON_EXCHANGON", "IDB_PNG_ICON_DELETEON"};
+    for (size_t i = 0; i < icons_.size(); ++i)
+        icons_[i] = SkinPixmap(QString::fromLatin1(names[i]));
+    arrowDown_ = SkinPixmap(QStringLiteral("IDB_PNG_ICON_COMARROWDOWN"));
+    arrowLeft_ = SkinPixmap(QStringLiteral("IDB_PNG_ICON_COMARROWLEFT"));
+    moreOn_ = SkinPixmap(QStringLiteral("IDB_PNG_ICON_MOREACTIONON"));
+    moreDef_ = SkinPixmap(QStringLiteral("IDB_PNG_ICON_MOREACTIONDEF"));
+    metrics_.textHeight = QFontMetrics(font_).height();
+    for (size_t i = 0; i < 3; ++i)
+        metrics_.actionIcons[i] = icons_[i].deviceIndependentSize().toSize();
+}
+
+QString TMemberRowDelegate::Line1(const TMemberRow& row) const
+{
+    if (!row.IsContact() && row.MemberLevel() == kManager)
+        return row.Name() + managerSuffix_;
+    return row.Name();
+}
+
+QString TMemberRowDelegate::Drawn(const QString& line, const TMemberRow& row, const QRect& rect) const
+{
+    // The action icons start 346 px, the more icon 40 px from the right edge.
+    const int iconsLeft = rect.left() + rect.width() - (detailMode_ ? 40 : 346);
+    const int room = std::max(0, iconsLeft - 8 - RowTextLeft(rect, row.Kind()));
+    return QFontMetrics(font_).elidedText(line, Qt::ElideRight, room);
+}
+
+int TMemberRowDelegate::Line1Width(const TMemberRow& row, const QRect& rect) const
+{
+    return QFontMetrics(font_).horizontalAdvance(Drawn(Line1(row), row, rect));
+}
+
+int TMemberRowDelegate::Hit(int row, const QRect& rect, const QPoint& pos) const
+{
+    const TMemberRow* r = model_.Row(row);
+    if (!r)
+        return -1;
+    return HitTestRow(rect, r->Kind(), r->MyLevel(), r->MemberLevel(), detailMode_, Line1Width(*r, rect), metrics_,
+                      pos);
+}
+
+void TMemberRowDelegate::SetMouse(const QPoint& pos, int hotRow)
+{
+    mouse_ = pos;
+    hotRow_ = hotRow;
+}
+
+void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TMemberRow* row = model_.Row(index.row());
+    if (!row)
+        return;
+    const QRect r = option.rect;
+    const int h = r.height();
+    const bool hot = index.row() == hotRow_;
+    painter->save();
+    painter->fillRect(r, hot ? kHot : (option.state & QStyle::State_Selected) ? kSelected : QColor(Qt::white));
+
+    int x = RowPictureLeft(r, row->Kind());
+    if (!row->picture.isNull()) {
+        painter->drawPixmap(x, r.top() + (h - kMemberPictureSize) / 2, row->picture);
+        x += kMemberPictureSize;
+    }
+    x += 10;
+
+    const QString line1 = Drawn(Line1(*row), *row, r);
+    const QFontMetrics fm(font_);
+    const int th = metrics_.textHeight;
+    const int w1 = fm.horizontalAdvance(line1);
+    const QRect name(x, r.top() + (h / 2 - th) / 2, w1, th);
+    painter->setFont(hot && name.contains(mouse_) ? underlined_ : font_);
+    painter->setPen(Qt::black);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line1);
+    const QString line2 = Drawn(row->Company(), *row, r);
+    const int w2 = fm.horizontalAdvance(line2);
+    painter->setFont(font_);
+    painter->setPen(kCompanyText);
+    painter->drawText(QRect(x, r.top() + h / 2 + (h / 2 - th) / 2, w2, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      line2);
+
+    if (row->Kind() == TMemberRowKind::Company) {
+        const QPixmap& arrow = row->member->arrowDown ? arrowDown_ : arrowLeft_;
+        const QSize size = arrow.deviceIndependentSize().toSize();
+        painter->drawPixmap(x + std::max(w1, w2) + 22, r.top() + (h - size.height()) / 2, arrow);
+    }
+    if (hot)
+        PaintActions(painter, *row, r);
+
+    painter->setPen(kBottomLine);
+    const int lineY = r.top() + h - 2;
+    painter->drawLine(r.left(), lineY, r.left() + r.width(), lineY);
+    painter->restore();
+}
+
+void TMemberRowDelegate::PaintActions(QPainter* painter, const TMemberRow& row, const QRect& r) const
+{
+    const TMemberRowSpots spots = RowSpots(r, row.Kind(), Line1Width(row, r), metrics_);
+    if (detailMode_) {
+        const QPixmap& more = spots.more.contains(mouse_) ? moreOn_ : moreDef_;
+        const int top = r.top() + (r.height() - int(more.deviceIndependentSize().height())) / 2;
+        painter->drawPixmap(spots.more.left(), top, more);
+        return;
+    }
+    const unsigned offered = OfferedActions(row.Kind(), row.MyLevel(), row.MemberLevel());
+    for (size_t i = 0; i < 3; ++i) {
+        if (!(offered & (1u << (i + 1))))
+            continue;
+        const QRect spot = spots.actions[i];
+        painter->drawPixmap(spot.topLeft(), spot.contains(mouse_) ? icons_[i + 3] : icons_[i]);
+    }
+}
+
+QSize TMemberRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return QSize(option.rect.width(), kMemberRowHeight);
+}

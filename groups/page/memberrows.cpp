@@ -1,0 +1,65 @@
+#include "groups/page/memberrows.h"
+
+namespace {
+
+constexpr int kManager = 10;
+constexpr std::array<int, 3> kActionOffsets{346, 318, 290};
+
+}  // namespace
+
+unsigned OfferedActions(TMemberRowKind kind, int myLevel, int memberLevel)
+{
+    const bool ordinary = myLevel == 0;
+    const bool removable = memberLevel != kManager;
+    switch (kind) {
+    case TMemberRowKind::Person:
+        return kActionMessage | kActionExchange | (!ordinary && removable ? kActionRemove : 0u);
+    case TMemberRowKind::Company:
+        return ordinary ? kActionMessage : (removable ? kActionRemove : 0u);
+    case TMemberRowKind::Contact:
+        return kActionExchange;
+    }
+    return 0;
+}
+
+int RowPictureLeft(const QRect& row, TMemberRowKind kind)
+{
+    return row.left() + (kind == TMemberRowKind::Contact ? 65 : 18);
+}
+
+int RowTextLeft(const QRect& row, TMemberRowKind kind)
+{
+    return RowPictureLeft(row, kind) + kMemberPictureSize + 10;
+}
+
+TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, const TMemberRowMetrics& m)
+{
+    // Edges as the row's outer bounds: right and bottom lie just past the last pixel.
+    const int right = row.left() + row.width();
+    const int h = row.height();
+    TMemberRowSpots s;
+    s.name = QRect(RowTextLeft(row, kind), row.top() + (h / 2 - m.textHeight) / 2, line1Width, m.textHeight);
+    s.more = QRect(right - 40, row.top() + (h - m.textHeight) / 2, 20, 20);
+    for (size_t i = 0; i < 3; ++i) {
+        const QSize icon = m.actionIcons[i];
+        s.actions[i] = QRect(QPoint(right - kActionOffsets[i], row.top() + (h - icon.height()) / 2), icon);
+    }
+    return s;
+}
+
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
+               int line1Width, const TMemberRowMetrics& m, const QPoint& p)
+{
+    if (!row.isValid())
+        return -1;
+    const TMemberRowSpots s = RowSpots(row, kind, line1Width, m);
+    if (s.name.contains(p))
+        return 0;
+    if (detailMode)
+        return s.more.contains(p) ? 1 : -1;
+    const unsigned offered = OfferedActions(kind, myLevel, memberLevel);
+    for (int i = 0; i < 3; ++i)
+        if (s.actions[size_t(i)].contains(p))
+            return offered & (1u << (i + 1)) ? i + 1 : -1;
+    return -1;
+}

@@ -1,0 +1,46 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <array>
+
+// Where the spots of a member list row lie and which of them answer, as plain functions of
+// the row, so the hit test can be checked without a list.
+
+enum class TMemberRowKind { Person, Company, Contact };
+
+// The actions a row offers in list mode, as spot indexes 1-3.
+enum TMemberAction : unsigned { kActionMessage = 1u << 1, kActionExchange = 1u << 2, kActionRemove = 1u << 3 };
+
+// Person rows of ordinary members offer message and exchange; managers may also remove
+// anyone but another manager. Company rows offer the message to ordinary members and the
+// removal to managers; contact rows only the exchange.
+unsigned OfferedActions(TMemberRowKind kind, int myLevel, int memberLevel);
+
+// The sizes the spots take from the row's look.
+struct TMemberRowMetrics {
+    int textHeight = 0;                  // height of "A" in the row font
+    std::array<QSize, 3> actionIcons{};  // message, exchange, remove
+};
+
+struct TMemberRowSpots {
+    QRect name;                          // spot 0
+    QRect more;                          // spot 1 in detail mode
+    std::array<QRect, 3> actions{};      // spots 1-3 in list mode
+};
+
+inline constexpr int kMemberRowHeight = 52;
+inline constexpr int kMemberPictureSize = 52;
+
+// Left edge of the row's picture: members at 18, contacts indented to 65.
+int RowPictureLeft(const QRect& row, TMemberRowKind kind);
+// Left edge of the row's texts.
+int RowTextLeft(const QRect& row, TMemberRowKind kind);
+
+TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, const TMemberRowMetrics& m);
+
+// The spot under `p`: 0 the name, 1 the more spot (detail mode) or 1-3 an action the row
+// offers (list mode), -1 anywhere else.
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
+               int line1Width, const TMemberRowMetrics& m, const QPoint& p);

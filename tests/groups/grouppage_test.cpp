@@ -1,0 +1,795 @@
+// The groups page against the stand-in: the group tree with its sub-groups and menu, the
+// pending lists after a load, the member list's pages, rows, avatars and company contacts,
+// and the resource lists that go with a group's entry.
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "core/winmsg/winmsgids.h"
+#include "groups/groupsetting.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/grouprequestdeal.h"
+#include "groups/page/avatarstarter.h"
+#include "groups/page/fmgroup.h"
+#include "groups/page/groupsarea.h"
+#include "groups/page/memberlistmodel.h"
+#include "groups/page/memberrowdelegate.h"
+#include "groups/resources/groupresdatum.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/tabs/pagebar.h"
+#include "shell/waitbox/showinfo.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
+#include "tests/work/standinfixture.h"
+#include "work/operationrunner.h"
+#include "work/workers/logocache.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr char kMe[] = "10001";
+
+QJsonObject MemberJson(const QString& id, int level = 0, int type = 0, const QString& name = {})
+{
+    return {{"id", id},       {"101", name.isEmpty() ? QStringLiteral("成员") + id : name},
+            {"102", "某公司"},  {"type", type},
+            {"adddate", 0},   {"memlevel", level},
+            {"config", 0},    {"status", 1},
+            {"userid", id},   {"contactcount", 0},
+            {"cardid", "C" + id}};
+}
+
+// A group the demo user belongs to at `myLevel`, with `others` further members.
+QJsonObject GroupJson(const QString& gid, int myLevel, int others, int grouptype = 0)
+{
+    QJsonObject members{{kMe, MemberJson(kMe, myLevel, 0, "演示用户")}};
+    for (int i = 0; i < others; ++i) {
+        const QString id = QStringLiteral("%1P%2").arg(gid).arg(i, 3, 10, QLatin1Char('0'));
+        members[id] = MemberJson(id);
+    }
+    return {{"groupid", gid},  {"groupname", "群" + gid}, {"groupno", "8" + gid}, {"groupremark", ""},
+            {"grouplogo", ""}, {"createname", "演示用户"}, {"grouptype", grouptype}, {"memtype", 3},
+            {"addmode", 2},    {"cansearch", 1},          {"memvisual", 1},       {"inviteauth", 0},
+            {"autoex", 0},     {"contact", 0},            {"config", 0},          {"status", 1},
+            {"parentid", ""},  {"companyid", ""},         {"members", members},   {"contacts", QJsonArray()}};
+}
+
+QJsonObject Apply(const QString& authid, const QString& gid)
+{
+    return {{"authid", authid}, {"peerid", "P9"}, {"peer101", "申请人"}, {"peer102", "公司"}, {"groupid", gid},
+            {"groupname", "群" + gid}, {"remark", "你好"}, {"reqtime", 0}, {"peerlevel", 0}, {"to", kMe}};
+}
+
+QByteArray Listed(const QString& key, const QJsonArray& items)
+{
+    const QJsonObject value{{key, items}, {"tcount", items.size()}};
+    return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray CodeReply(int code)
+{
+    return QJsonDocument(QJsonObject{{"returnCode", code}}).toJson(QJsonDocument::Compact);
+}
+
+QByteArray PhotoBase64(const QColor& colour)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return png.toBase64();
+}
+
+QStringList Names(const TfmGroup& page)
+{
+    QStringList out;
+    for (int i = 0; i < page.Members()->Count(); ++i)
+        out << page.Members()->Row(i)->Name();
+    return out;
+}
+
+QStringList ChildTexts(const QTreeWidgetItem* item)
+{
+    QStringList out;
+    for (int i = 0; i < item->childCount(); ++i)
+        out << item->child(i)->text(0);
+    return out;
+}
+
+TGroupTreeItem* ChildNamed(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == text)
+            return static_cast<TGroupTreeItem*>(parent->child(i));
+    return nullptr;
+}
+
+class GroupPage : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        oldData_ = g_DataFolder;
+        g_DataFolder = home.Path() + QStringLiteral("/data/");
+        QDir().mkpath(g_DataFolder);
+        SetOperationRunner(&sync);
+        SetReloginPrompt([this] { ++relogins; });
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt(nullptr);
+        SetOperationRunner(nullptr);
+        g_DataFolder = oldData_;
+        StandinFixture::TearDown();
+    }
+
+    void Seed(const QList<QJsonObject>& groups, const QJsonArray& applies = {}, const QJsonArray& invites = {})
+    {
+        QJsonObject byId;
+        for (const QJsonObject& g : groups)
+            byId[g["groupid"].toString()] = g;
+        const QJsonObject store{{"groups", byId}, {"applies", applies}, {"invites", invites}, {"numbers", 800100}};
+        standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "groupstore"}, {"value", store}}));
+    }
+
+    // The page as the main window makes it, after its first load.
+    std::unique_ptr<TfmGroup> MakePage()
+    {
+        const int loads = Count("enumgroup");
+        auto page = std::make_unique<TfmGroup>();
+        page->resize(851, 494);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Count("enumgroup") > loads; }, 5000));
+        QApplication::processEvents();
+        return page;
+    }
+
+    int Count(const QString& path) const { return int(Requests(path).size()); }
+
+    void Select(TfmGroup& page, QTreeWidgetItem* item) { page.Tree()->setCurrentItem(item); }
+
+    // A click at the left end of `row`, away from its spots.
+    void ClickBeside(TfmGroup& page, int row)
+    {
+        const QModelIndex at = page.Members()->index(row);
+        page.MemberList()->setCurrentIndex(at);
+        page.MemberClick(page.MemberList()->visualRect(at).topLeft() + QPoint(3, 3));
+    }
+
+    void ScriptPhotos(double delay, int times)
+    {
+        const QJsonObject reply{{"returnCode", 0},
+                                {"returnValue", QJsonObject{{"photo", QString::fromLatin1(PhotoBase64(Qt::red))},
+                                                            {"addtime", 0}, {"userid", ""}}}};
+        standin.Admin("script", QJsonDocument(QJsonObject{
+                                    {"path", "getphoto"}, {"reply", reply}, {"delay", delay}, {"times", times}}));
+    }
+
+    testsupport::TempHome home;
+    SyncOperationRunner sync;
+    testsupport::ScriptedPrompter prompter;
+    int relogins = 0;
+
+private:
+    QString oldData_;
+};
+
+TEST_F(GroupPage, TheTreeShowsManagedAndJoinedGroupsAndNoOtherLevel)
+{
+    Seed({GroupJson("M", 10, 1), GroupJson("J", 0, 1), GroupJson("F", 5, 1)});
+    auto page = MakePage();
+    EXPECT_EQ(page->ManagedRoot()->text(0), LoadResText(418));
+    EXPECT_EQ(page->JoinedRoot()->text(0), LoadResText(419));
+    EXPECT_EQ(ChildTexts(page->ManagedRoot()), QStringList{"群M"});
+    EXPECT_EQ(ChildTexts(page->JoinedRoot()), QStringList{"群J"});
+    EXPECT_EQ(static_cast<TGroupTreeItem*>(page->ManagedRoot()->child(0))->Image(), TGroupTreeItem::kManaged);
+    EXPECT_EQ(static_cast<TGroupTreeItem*>(page->JoinedRoot()->child(0))->Image(), TGroupTreeItem::kJoined);
+    EXPECT_EQ(page->SelectedItem(), page->ManagedRoot());
+    EXPECT_EQ(page->SelectedGroup(), nullptr);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(Count("enumgroupmember"), 0) << "selecting a root fetches no members";
+}
+
+TEST_F(GroupPage, SubGroupsAreAskedAtTheFirstSelectionOnlyAndNeverForType100)
+{
+    Seed({GroupJson("M", 10, 1), GroupJson("T", 10, 1, 100), GroupJson("S1", 10, 0)});
+    auto page = MakePage();
+    QJsonObject sub = GroupJson("S1", 10, 0);
+    sub["memlevel"] = 0;  // the service's level is replaced: a sub-group is always managed
+    standin.Script("enumadmingroup", Listed("groups", {sub}));
+    Select(*page, ChildNamed(page->ManagedRoot(), "群M"));
+    ASSERT_EQ(Count("enumadmingroup"), 1);
+    EXPECT_EQ(Bodies("enumadmingroup")[0]["parentid"].toString(), "M");
+    TGroupTreeItem* m = ChildNamed(page->ManagedRoot(), "群M");
+    ASSERT_EQ(ChildTexts(m), QStringList{"群S1"});
+    auto* s1 = static_cast<TGroupTreeItem*>(m->child(0));
+    EXPECT_EQ(s1->Image(), TGroupTreeItem::kManaged);
+    EXPECT_EQ(s1->Entry()->group.memlevel, 10);
+    EXPECT_TRUE(m->isExpanded());
+    EXPECT_EQ(Count("enumgroupmember"), 1);
+
+    Select(*page, page->JoinedRoot());
+    Select(*page, m);
+    EXPECT_EQ(Count("enumadmingroup"), 1) << "a second selection asks again for nothing";
+    EXPECT_EQ(Count("enumgroupmember"), 1);
+
+    Select(*page, ChildNamed(page->ManagedRoot(), "群T"));
+    EXPECT_EQ(Count("enumadmingroup"), 1) << "type 100 has no sub-groups";
+
+    standin.Script("enumadmingroup", Listed("groups", {}));
+    Select(*page, s1);
+    ASSERT_EQ(Count("enumadmingroup"), 2) << "a sub-group asks for its own";
+    EXPECT_EQ(Bodies("enumadmingroup")[1]["parentid"].toString(), "S1");
+    EXPECT_EQ(s1->childCount(), 0);
+}
+
+struct FailedLoadCase {
+    const char* name;
+    bool expire;
+    int relogins;
+};
+
+class FailedLoad : public GroupPage, public ::testing::WithParamInterface<FailedLoadCase> {};
+
+TEST_P(FailedLoad, ShowsItsMessageAndTwoEmptyRoots)
+{
+    const FailedLoadCase& c = GetParam();
+    Seed({});
+    if (c.expire)
+        standin.Admin("expire");
+    auto page = MakePage();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, c.expire ? LoadResText(452) : LoadResText(503));
+    EXPECT_EQ(relogins, c.relogins);
+    EXPECT_EQ(page->ManagedRoot()->childCount(), 0);
+    EXPECT_EQ(page->JoinedRoot()->childCount(), 0);
+    EXPECT_EQ(page->SelectedItem(), page->ManagedRoot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, FailedLoad,
+                         ::testing::Values(FailedLoadCase{"no_group", false, 0},
+                                           FailedLoadCase{"session_expired", true, 1}),
+                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
+
+TEST_F(GroupPage, AWaitBoxThatTimesOutLeavesTheRecordUnread)
+{
+    Seed({GroupJson("M", 10, 1)});
+    SetOperationRunner(nullptr);  // the box can only time out while a thread runs the call
+    TfrmShowInfo::SetDefaultTimeoutMs(200);
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumgroup"}, {"delay", 1.0}}));
+    auto page = MakePage();
+    TfrmShowInfo::SetDefaultTimeoutMs(30000);
+    EXPECT_EQ(page->ManagedRoot()->childCount(), 0) << "the late reply is never read";
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(503));
+}
+
+TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
+{
+    Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M")}, {Apply("I1", "X")});
+    testsupport::ModalDriver modals;
+    QList<int> modes;
+    QStringList shown;
+    for (int i = 0; i < 2; ++i)
+        modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
+            modes << d.Frame()->Mode();
+            shown << d.Frame()->Requests().at(0).authid;
+            d.reject();
+        });
+    auto page = MakePage();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Answered() == 2; }, 5000));
+    EXPECT_EQ(modes, (QList<int>{1, 2}));
+    EXPECT_EQ(shown, (QStringList{"A1", "I1"}));
+
+    // A load without pending lists shows neither again.
+    page->LoadGroupTree(0);
+    QTest::qWait(50);
+    EXPECT_EQ(modals.Answered(), 2);
+    EXPECT_TRUE(modals.Unexpected().isEmpty());
+}
+
+// Which menu items a node shows.
+struct MenuCase {
+    const char* name;
+    int node;  // 0 nothing, 1 root with children, 2 root without, 3 managed, 4 joined, 5 level 5
+    QStringList visible;
+};
+
+class MenuItems : public GroupPage, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuItems, FollowTheSelectedNode)
+{
+    const MenuCase& c = GetParam();
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    tagEnumGroupParam odd;
+    odd.groupname = "odd";
+    odd.memlevel = 5;
+    auto* oddItem = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(odd));
+    tagEnumGroupParam joined;
+    joined.groupname = "joined";
+    auto* joinedItem = new TGroupTreeItem(TGroupTreeItem::kJoined, std::make_shared<TGroupEntry>(joined));
+    page->JoinedRoot()->addChild(joinedItem);
+    {
+        const QSignalBlocker quiet(page->Tree());
+        page->ManagedRoot()->addChild(oddItem);
+        QTreeWidgetItem* nodes[] = {nullptr,
+                                    page->ManagedRoot(),
+                                    nullptr,
+                                    ChildNamed(page->ManagedRoot(), "群M"),
+                                    joinedItem,
+                                    oddItem};
+        if (c.node == 2) {
+            qDeleteAll(page->JoinedRoot()->takeChildren());
+            nodes[2] = page->JoinedRoot();
+        }
+        page->Tree()->setCurrentItem(nodes[c.node]);
+    }
+    page->PopupMenuPopup();
+    QStringList visible;
+    for (QAction* a : page->PopupMenu()->actions()) {
+        if (!a->isVisible())
+            continue;
+        visible << a->objectName();
+        if (a->menu())
+            for (QAction* s : a->menu()->actions())
+                if (s->isVisible())
+                    visible << s->objectName();
+    }
+    EXPECT_EQ(visible, c.visible);
+}
+
+const QStringList kGroupItems{"SendMessage", "SendToAll", "SendToChosen", "Settings", "Invite",
+                              "Notices",     "Shares",    "QrCode",       "MyGroupCard"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, MenuItems,
+    ::testing::Values(MenuCase{"nothing", 0, {}}, MenuCase{"root_with_children", 1, {"SendToGroups"}},
+                      MenuCase{"root_without_children", 2, {}},
+                      MenuCase{"managed", 3, kGroupItems + QStringList{"Dismiss"}},
+                      MenuCase{"joined", 4, kGroupItems + QStringList{"Exit"}}, MenuCase{"level_5", 5, kGroupItems}),
+    [](const auto& i) { return testsupport::CaseName(i.param.name); });
+
+struct PagingCase {
+    const char* name;
+    int others;        // members besides the user
+    int pages;
+    int lastPageRows;
+};
+
+class Paging : public GroupPage, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(Paging, PagesOf15)
+{
+    const PagingCase& c = GetParam();
+    Seed({GroupJson("J", 0, c.others)});
+    auto page = MakePage();
+    if (c.others < 0)
+        standin.Script("enumgroupmember", Listed("members", {}), 2);
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    EXPECT_EQ(page->PageBar()->PageCount(), c.pages);
+    EXPECT_EQ(page->PageBar()->CurrentPage(), 1);
+    page->ShowMembers(c.pages, 1);
+    EXPECT_EQ(page->Members()->Count(), c.lastPageRows);
+    EXPECT_EQ(page->PageBar()->CurrentPage(), c.pages);
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, Paging,
+                         ::testing::Values(PagingCase{"members_31", 30, 3, 1}, PagingCase{"members_15", 14, 1, 15},
+                                           PagingCase{"no_members", -1, 1, 0}),
+                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
+
+TEST_F(GroupPage, ACachedPageAsksNothingAndAPageChangeAlwaysAsks)
+{
+    Seed({GroupJson("J", 0, 30)});
+    auto page = MakePage();
+    TGroupTreeItem* j = ChildNamed(page->JoinedRoot(), "群J");
+    Select(*page, j);
+    EXPECT_EQ(Count("enumgroupmember"), 1);
+    Select(*page, page->JoinedRoot());
+    Select(*page, j);
+    page->TabClick(0);
+    EXPECT_EQ(Count("enumgroupmember"), 1);
+
+    page->PageBar()->OnRequest(*std::make_unique<TFrameRequest>(TFrameRequest{page->PageBar(), 2, {}}));
+    EXPECT_EQ(Count("enumgroupmember"), 2);
+    EXPECT_EQ(Bodies("enumgroupmember")[1]["pageno"].toInt(), 2);
+    EXPECT_EQ(j->Entry()->currentPage, 2);
+    page->ShowMembers(2, 1);
+    EXPECT_EQ(Count("enumgroupmember"), 3);
+    Select(*page, page->JoinedRoot());
+    Select(*page, j);
+    EXPECT_EQ(Count("enumgroupmember"), 3);
+    EXPECT_EQ(page->PageBar()->CurrentPage(), 2) << "the group comes back at its own page";
+}
+
+TEST_F(GroupPage, AFailedMemberFetchCountsAsLoadedWithNoMembers)
+{
+    Seed({GroupJson("J", 0, 3)});
+    auto page = MakePage();
+    standin.Script("enumgroupmember", CodeReply(-2303));
+    TGroupTreeItem* j = ChildNamed(page->JoinedRoot(), "群J");
+    Select(*page, j);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2303));
+    EXPECT_EQ(page->Members()->Count(), 0);
+    Select(*page, page->JoinedRoot());
+    Select(*page, j);
+    EXPECT_EQ(Count("enumgroupmember"), 1);
+    EXPECT_EQ(page->Members()->Count(), 0);
+}
+
+// A joined group with a company member CO9 whose contacts are A, B and C.
+QJsonObject CompanyGroup()
+{
+    QJsonObject g = GroupJson("J", 0, 2);
+    QJsonObject members = g["members"].toObject();
+    members["CO9"] = MemberJson("CO9", 0, 1, "九号公司");
+    g["members"] = members;
+    QJsonArray contacts;
+    for (const char* n : {"A", "B", "C"})
+        contacts.append(QJsonObject{{"cardid", QStringLiteral("K") + n}, {"101", n}, {"102", "九号公司"},
+                                    {"companyid", "CO9"}});
+    g["contacts"] = contacts;
+    return g;
+}
+
+int RowNamed(const TfmGroup& page, const QString& name)
+{
+    const QStringList names = Names(page);
+    return int(names.indexOf(name));
+}
+
+TEST_F(GroupPage, ACompanyOpensToItsContactsInReverseAndClosesAgain)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int company = RowNamed(*page, "九号公司");
+    ASSERT_GE(company, 0);
+    const int before = page->Members()->Count();
+    ClickBeside(*page, company);
+    EXPECT_EQ(Count("enumgroupcontact"), 1);
+    const QJsonObject asked = Bodies("enumgroupcontact")[0];
+    EXPECT_EQ(asked["groupid"].toString(), "J");
+    EXPECT_EQ(asked["companyid"].toString(), "CO9");
+    EXPECT_EQ(Names(*page).mid(company, 4), (QStringList{"九号公司", "C", "B", "A"}));
+    const TMemberRow* a = page->Members()->Row(company + 3);
+    EXPECT_EQ(a->Kind(), TMemberRowKind::Contact);
+    EXPECT_EQ(a->contact->contact.companyid, "CO9");
+    EXPECT_EQ(a->contact->contact.groupid, "J");
+    EXPECT_TRUE(page->Members()->Row(company)->member->arrowDown);
+
+    ClickBeside(*page, company);
+    EXPECT_EQ(page->Members()->Count(), before);
+    EXPECT_FALSE(page->Members()->Row(company)->member->arrowDown);
+    ClickBeside(*page, company);
+    EXPECT_EQ(Count("enumgroupcontact"), 1) << "contacts are fetched once per member";
+    EXPECT_EQ(page->Members()->Count(), before + 3);
+
+    // A refill shows every company closed again.
+    page->ShowMembers(1, 0);
+    EXPECT_EQ(page->Members()->Count(), before);
+}
+
+TEST_F(GroupPage, AFailedContactFetchShowsNothingAndIsNotRepeated)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    standin.Script("enumgroupcontact", CodeReply(-1));
+    const int company = RowNamed(*page, "九号公司");
+    const int before = page->Members()->Count();
+    ClickBeside(*page, company);
+    ClickBeside(*page, company);
+    EXPECT_EQ(Count("enumgroupcontact"), 1);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(page->Members()->Count(), before);
+    EXPECT_FALSE(page->Members()->Row(company)->member->arrowDown) << "the arrow still flips at each click";
+}
+
+TEST_F(GroupPage, SpotsCallTheirHandlersAndAClickBesideThemOnlyToggles)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    QStringList called;
+    page->MemberHandlers.showDetail = [&] { called << "detail"; };
+    page->MemberHandlers.message = [&] { called << "message"; };
+    page->MemberHandlers.exchange = [&] { called << "exchange"; };
+    page->MemberHandlers.remove = [&] { called << "remove"; };
+    const int person = RowNamed(*page, "成员JP000");
+    const QModelIndex at = page->Members()->index(person);
+    page->MemberList()->setCurrentIndex(at);
+    const QRect r = page->MemberList()->visualRect(at);
+    const TMemberRowSpots spots =
+        RowSpots(r, TMemberRowKind::Person, page->MemberDelegate()->Line1Width(*page->Members()->Row(person), r),
+                 page->MemberDelegate()->Metrics());
+    page->MemberClick(spots.name.center());
+    page->MemberClick(spots.actions[0].center());
+    page->MemberClick(spots.actions[1].center());
+    page->MemberClick(spots.actions[2].center());  // an ordinary member removes nobody
+    page->MemberDoubleClick();
+    EXPECT_EQ(called, (QStringList{"detail", "message", "exchange", "detail"}));
+    EXPECT_EQ(Count("enumgroupcontact"), 0);
+}
+
+TEST_F(GroupPage, TheHotRowDrawsOnlyTheIconsItOffers)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    struct Case {
+        QString name;
+        std::array<bool, 3> drawn;
+    };
+    for (const Case& c : {Case{"成员JP000", {true, true, false}}, Case{"九号公司", {true, false, false}}}) {
+        const int row = RowNamed(*page, c.name);
+        const QRect r = page->MemberList()->visualRect(page->Members()->index(row));
+        const TMemberRowSpots spots =
+            RowSpots(r, page->Members()->Row(row)->Kind(),
+                     page->MemberDelegate()->Line1Width(*page->Members()->Row(row), r), page->MemberDelegate()->Metrics());
+        page->MemberMouseMove(r.topLeft() + QPoint(3, 3));
+        const QImage shot = page->MemberList()->viewport()->grab().toImage();
+        for (size_t i = 0; i < 3; ++i) {
+            const QRect spot = spots.actions[i];
+            bool painted = false;
+            for (int y = spot.top(); y <= spot.bottom(); ++y)
+                for (int x = spot.left(); x <= spot.right(); ++x)
+                    painted = painted || shot.pixelColor(x, y) != QColor(235, 245, 255);
+            EXPECT_EQ(painted, c.drawn[i]) << c.name.toStdString() << " icon " << i;
+        }
+    }
+}
+
+TEST_F(GroupPage, ACacheFileThatIsNoPictureGivesTheDefaultAndARequest)
+{
+    Seed({GroupJson("J", 0, 1)});
+    QDir().mkpath(LogoCacheFolder());
+    QFile junk(LogoCachePath("JP000"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    auto page = MakePage();
+    ScriptPhotos(0, 2);
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int row = RowNamed(*page, "成员JP000");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(page->Members()->Row(row)->wantsAvatar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !page->Members()->Row(row)->wantsAvatar; }, 5000))
+        << "the avatar arrives and replaces the default";
+    QStringList asked;
+    for (const QJsonObject& b : Bodies("getphoto"))
+        asked << b["cardid"].toString() + b["userid"].toString();
+    EXPECT_TRUE(asked.contains("JP000")) << asked.join(',').toStdString();
+}
+
+TEST_F(GroupPage, AHostileIdStaysInsideTheCacheFolder)
+{
+    const QString path = QFileInfo(LogoCachePath("../../x")).absoluteFilePath();
+    EXPECT_TRUE(path.startsWith(QDir(LogoCacheFolder()).absolutePath() + '/')) << path.toStdString();
+    EXPECT_FALSE(path.contains(".."));
+}
+
+struct LateCase {
+    const char* name;
+    int action;  // 0 refill, 1 page change, 2 toggle
+};
+
+class LateAvatar : public GroupPage, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    // Only the first request finds a photo; the loads a refill starts find none.
+    ScriptPhotos(0.6, 1);
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int person = RowNamed(*page, "成员JP000");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count("getphoto") >= 1; }, 3000));
+    switch (GetParam().action) {
+    case 0:
+        page->ShowMembers(1, 0);
+        break;
+    case 1:
+        page->ShowMembers(1, 1);
+        break;
+    default:
+        ClickBeside(*page, person);
+        break;
+    }
+    QTest::qWait(1200);
+    for (int i = 0; i < page->Members()->Count(); ++i)
+        EXPECT_TRUE(page->Members()->Row(i)->wantsAvatar || page->Members()->Row(i)->Kind() == TMemberRowKind::Company)
+            << "row " << i << " got a stale avatar";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, LateAvatar,
+                         ::testing::Values(LateCase{"refill", 0}, LateCase{"page_change", 1}, LateCase{"toggle", 2}),
+                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
+
+TEST_F(GroupPage, ANegativeTagOnlyFreesThePicture)
+{
+    Seed({GroupJson("J", 0, 1)});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int keys = page->Members()->Row(0)->key;
+    QImage red(52, 52, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    PostWinMessage(page->Id(), winmsg::thumbpage::WM_THUMBNAIL_READY, 0, -1, WinPayload::Of(QImage(red)));
+    QApplication::processEvents();
+    EXPECT_EQ(page->Members()->Row(0)->key, keys);
+    EXPECT_TRUE(page->Members()->Row(0)->wantsAvatar);
+}
+
+TEST_F(GroupPage, ContactAvatarsQueueAtOnceAndAtMostThePoolRuns)
+{
+    QJsonObject g = CompanyGroup();
+    QJsonArray contacts;
+    for (int i = 0; i < 10; ++i)
+        contacts.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)}, {"101", QStringLiteral("联系人%1").arg(i)},
+                                    {"102", "九号公司"}, {"companyid", "CO9"}});
+    g["contacts"] = contacts;
+    Seed({g});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const double delay = 0.4;
+    ScriptPhotos(delay, 20);
+    ClickBeside(*page, RowNamed(*page, "九号公司"));  // drops the members' paced loads
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count("getphoto") >= 10; }, 5000));
+    std::vector<double> starts;
+    for (const QJsonValue& r : Requests("getphoto"))
+        starts.push_back(r.toObject()["time"].toDouble());
+    int most = 0;
+    for (double t : starts)
+        most = std::max(most, int(std::count_if(starts.begin(), starts.end(),
+                                                [&](double s) { return s <= t && t < s + delay; })));
+    EXPECT_GE(most, 2) << "contact avatars are not paced";
+    EXPECT_LE(most, 4) << "no more than the pool size at once";
+}
+
+TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
+{
+    Seed({GroupJson("M", 10, 2)});
+    auto page = MakePage();
+    TGroupTreeItem* m = ChildNamed(page->ManagedRoot(), "群M");
+    Select(*page, m);
+    const int rows = page->Members()->Count();
+    page->TabClick(1);
+    QPointer<QWidget> notices = m->Entry()->notices;
+    ASSERT_TRUE(notices);
+    EXPECT_TRUE(qobject_cast<TfmGroupResdatum*>(notices.data()));
+    EXPECT_EQ(page->RightArea()->currentWidget(), notices.data());
+    page->TabClick(0);
+    page->TabClick(1);
+    EXPECT_EQ(m->Entry()->notices, notices) << "the same list comes back";
+
+    page->LoadGroupTree(0);
+    EXPECT_TRUE(notices.isNull());
+    EXPECT_EQ(page->RightArea()->currentWidget(), page->MemberArea());
+    EXPECT_EQ(page->CurrentTab(), 0);
+    ASSERT_EQ(page->Members()->Count(), rows) << "a load leaves the member area alone";
+    EXPECT_FALSE(page->Members()->Row(0)->Name().isEmpty());
+
+    m = ChildNamed(page->ManagedRoot(), "群M");
+    Select(*page, m);
+    page->TabClick(2);
+    QPointer<QWidget> shares = m->Entry()->shares;
+    ASSERT_TRUE(shares);
+    const TGroupEntry* before = m->Entry().get();
+    testsupport::ModalDriver modals;
+    modals.AnswerWith<TfrmGroupSetting>([](TfrmGroupSetting& d) { d.reject(); });
+    page->GroupSettingsClick();
+    EXPECT_EQ(modals.Answered(), 1);
+    EXPECT_NE(m->Entry().get(), before);
+    EXPECT_TRUE(shares.isNull());
+    EXPECT_EQ(page->CurrentTab(), 0);
+    EXPECT_EQ(page->RightArea()->currentWidget(), page->MemberArea());
+    EXPECT_TRUE(m->Entry()->membersLoaded) << "the members carry over";
+    EXPECT_EQ(m->Entry()->members.size(), size_t(rows));
+}
+
+TEST_F(GroupPage, NoticesWithoutASelectedGroupShowNothingNew)
+{
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    const int pages = page->RightArea()->count();
+    page->TabClick(1);
+    EXPECT_EQ(page->CurrentTab(), 1);
+    EXPECT_EQ(page->RightArea()->count(), pages);
+}
+
+TEST_F(GroupPage, FindAndCreateReloadOnlyWhenTheyJoinedOrCreated)
+{
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    testsupport::ModalDriver modals;
+    modals.Answer([](QWidget& d) { static_cast<QDialog&>(d).reject(); });
+    modals.Answer([](QWidget& d) { static_cast<QDialog&>(d).reject(); });
+    page->ButtonSearchClick();
+    page->ButtonCreateClick();
+    EXPECT_EQ(modals.Answered(), 2);
+    EXPECT_EQ(Count("enumgroup"), 1);
+}
+
+TEST_F(GroupPage, ThePageAsAUserSeesIt)
+{
+    QJsonObject g = CompanyGroup();
+    QJsonObject members = g["members"].toObject();
+    members["P7"] = MemberJson("P7", 10, 0, "王经理");
+    g["members"] = members;
+    Seed({GroupJson("M", 10, 1), g});
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        auto page = MakePage();
+        Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+        ClickBeside(*page, RowNamed(*page, "九号公司"));
+        const int hot = RowNamed(*page, "成员JP000");
+        const QRect r = page->MemberList()->visualRect(page->Members()->index(hot));
+        page->MemberMouseMove(r.topLeft() + QPoint(120, 26));
+        const QImage shot = testsupport::Screenshot(*page, QStringLiteral("grouppage_%1").arg(language));
+        const auto in = [&](QWidget* w, const QRect& area) { return QRect(w->mapTo(page.get(), area.topLeft()), area.size()); };
+
+        const QRect treeBottom = in(page->Tree()->viewport(), QRect(0, page->Tree()->viewport()->height() - 40, 280, 30));
+        EXPECT_GT(testsupport::ColourShare(shot, treeBottom, QColor(235, 241, 245)), 0.95) << language.toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, in(page->TabIndicator(), page->TabIndicator()->rect()), QColor(16, 137, 227)),
+                  0.95);
+        EXPECT_EQ(page->TabIndicator()->x(), page->Tab(0)->parentWidget()->x());
+        for (int tag = 0; tag < 3; ++tag) {
+            QLabel* tab = page->Tab(tag);
+            EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << language.toStdString() << tag;
+        }
+        for (TButtonLabel* b : {page->CreateButton(), page->SearchButton()})
+            EXPECT_LE(b->Label()->fontMetrics().horizontalAdvance(b->Caption()), b->width()) << language.toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, in(page->MemberList()->viewport(), QRect(r.left() + 5, r.top() + 2, 10, 10)),
+                                           QColor(235, 245, 255)),
+                  0.95)
+            << "the row under the mouse";
+        const QRect contact = page->MemberList()->visualRect(page->Members()->index(RowNamed(*page, "C")));
+        EXPECT_GT(testsupport::ColourShare(shot, in(page->MemberList()->viewport(), QRect(contact.left(), contact.top() + 10, 60, 30)),
+                                           Qt::white),
+                  0.95)
+            << "contacts are indented past 60 px";
+        const TMemberRow& manager = *page->Members()->Row(RowNamed(*page, "王经理"));
+        EXPECT_TRUE(page->MemberDelegate()->Line1(manager).endsWith(']'));
+        EXPECT_LE(page->MemberDelegate()->Line1Width(manager, r), r.width() - 346 - RowTextLeft(r, TMemberRowKind::Person))
+            << "a manager's name with its suffix stays left of the icons";
+    }
+}
+
+TEST_F(GroupPage, TheAreaMakesTheGroupsPage)
+{
+    Seed({});
+    RegisterGroupsArea();
+    QWidget owner;
+    std::unique_ptr<TfmBaseP> frame(CreateAreaFrame(area::kGroups, &owner));
+    EXPECT_TRUE(qobject_cast<TfmGroup*>(frame.get()));
+    RegisterAreaFactory(area::kGroups, nullptr);
+}
+
+}  // namespace
