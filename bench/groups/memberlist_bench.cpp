@@ -31,7 +31,6 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -172,9 +171,11 @@ void BM_NextPageClick(benchmark::State& state)
         worst = std::max(worst, ms);
         pageNo = page.PageBar()->CurrentPage();
     }
-    double floor = 1e9;
-    for (int i = 0; i < 5; ++i)
-        floor = std::min(floor, FloorPageMs(1 + i % 2));
+    double floor = 0;
+    constexpr int kFloorRuns = 20;
+    for (int i = 0; i < kFloorRuns; ++i)
+        floor += FloorPageMs(1 + i % 2);
+    floor /= kFloorRuns;
     const double ms = total / double(state.iterations());
     state.counters["ms"] = ms;
     state.counters["worst_ms"] = worst;
@@ -281,21 +282,16 @@ void BM_AvatarArrivalStall(benchmark::State& state)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
+        // The main thread's longest single pass through its event loop while they arrive.
         QElapsedTimer clock;
         clock.start();
-        qint64 last = 0;
         qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        tick.start();
         const qint64 until = qint64(keys.size()) * 200'000 + 200'000'000;
-        while (clock.nsecsElapsed() < until)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (clock.nsecsElapsed() < until) {
+            const qint64 before = clock.nsecsElapsed();
+            QApplication::processEvents();
+            longest = std::max(longest, clock.nsecsElapsed() - before);
+        }
         arrivals.join();
         QApplication::processEvents();
         worst = std::max(worst, double(longest) / 1e6);

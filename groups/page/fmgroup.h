@@ -165,5 +165,5 @@ private:
     QPixmap companyPicture_;
     std::optional<QList<tagEnumApplyParam>> applications_;
     std::optional<QList<tagEnumApplyParam>> invitations_;
-    bool handCursor_ = false;
+    int hotHit_ = -1;  // the spot under the mouse on the hot row
 };

@@ -96,8 +96,7 @@ TMemberRow TfmGroup::MakeRow(std::shared_ptr<TMemberEntry> member, std::shared_p
 void TfmGroup::FillRows(const TGroupEntry& entry, int page, int total)
 {
     DropAvatarLoads();
-    ListViewHotClear(memberList_);
-    delegate_->SetMouse(QPoint(-1, -1), -1);
+    MemberMouseLeave();
     if (entry.members.empty() || total == 0) {
         members_->Reset({});
         pagebar_->SetPageCount(1);
@@ -149,26 +148,30 @@ int TfmGroup::MemberHit(const QPoint& pos) const
 
 void TfmGroup::MemberMouseMove(const QPoint& pos)
 {
+    const QModelIndex before = HotItem();
     ListViewHotTrack(memberList_, pos);
     const int hot = HotItem().isValid() ? HotItem().row() : -1;
-    delegate_->SetMouse(pos, hot);
-    if (hot >= 0)
-        memberList_->viewport()->update(memberList_->visualRect(HotItem()));
-    static const int hints[] = {0, 141, 129, 125};
     const int hit = MemberHit(pos);
-    memberList_->viewport()->setToolTip(hit >= 1 && hit <= 3 ? LoadResText(hints[hit]) : QString());
-    const bool hand = hit >= 0;
-    if (hand != handCursor_) {
-        handCursor_ = hand;
-        if (hand)
+    delegate_->SetMouse(pos, hot);
+    // Within one row the drawing changes only with the spot under the mouse.
+    if (hot >= 0 && before == QModelIndex(HotItem()) && hit != hotHit_)
+        memberList_->viewport()->update(memberList_->visualRect(HotItem()));
+    if (hit != hotHit_) {
+        static const int hints[] = {0, 141, 129, 125};
+        memberList_->viewport()->setToolTip(hit >= 1 && hit <= 3 ? LoadResText(hints[hit]) : QString());
+        if (hit >= 0)
             memberList_->viewport()->setCursor(Qt::PointingHandCursor);
         else
             memberList_->viewport()->unsetCursor();
     }
+    hotHit_ = hit;
 }
 
 void TfmGroup::MemberMouseLeave()
 {
+    hotHit_ = -1;
+    memberList_->viewport()->setToolTip(QString());
+    memberList_->viewport()->unsetCursor();
     ListViewHotClear(memberList_);
     delegate_->SetMouse(QPoint(-1, -1), -1);
 }
