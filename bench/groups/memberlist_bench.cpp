@@ -6,7 +6,8 @@
 // 2. A hover move over the 515 rows of the opened company, and a scroll frame. Floor: a
 //    QListView with the default delegate over the same names. Goal: within 2x of the floor and
 //    under 16 ms per move or frame.
-// 3. The longest main-thread stall while 500 avatars arrive. Goal: under 16 ms.
+// 3. The longest main-thread stall while 500 avatars arrive, one a millisecond (four pool
+//    threads with a 4-ms round trip), and what one arrival costs. Goal: under 16 ms.
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
@@ -43,6 +44,8 @@ namespace {
 constexpr int kMembers = 600;
 constexpr int kContacts = 500;
 const QString kGroup = QStringLiteral("BIG");
+// Four pool threads with a 4-ms round trip each hand over about one avatar a millisecond.
+constexpr int kArrivalGapUs = 1000;
 
 double Ms(std::chrono::steady_clock::time_point since)
 {
@@ -279,14 +282,14 @@ void BM_AvatarArrivalStall(benchmark::State& state)
         std::thread arrivals([&] {
             for (int key : keys) {
                 PostWinMessage(page.Id(), winmsg::thumbpage::WM_THUMBNAIL_READY, 0, key, WinPayload::Of(QImage(picture)));
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::this_thread::sleep_for(std::chrono::microseconds(kArrivalGapUs));
             }
         });
         // The main thread's longest single pass through its event loop while they arrive.
         QElapsedTimer clock;
         clock.start();
         qint64 longest = 0;
-        const qint64 until = qint64(keys.size()) * 200'000 + 200'000'000;
+        const qint64 until = qint64(keys.size()) * kArrivalGapUs * 1000 + 200'000'000;
         while (clock.nsecsElapsed() < until) {
             const qint64 before = clock.nsecsElapsed();
             QApplication::processEvents();
@@ -296,6 +299,12 @@ void BM_AvatarArrivalStall(benchmark::State& state)
         QApplication::processEvents();
         worst = std::max(worst, double(longest) / 1e6);
     }
+    // What one arrival costs the main thread: all of them queued, then handled in one pass.
+    for (int key : keys)
+        PostWinMessage(page.Id(), winmsg::thumbpage::WM_THUMBNAIL_READY, 0, key, WinPayload::Of(QImage(picture)));
+    const auto start = std::chrono::steady_clock::now();
+    QApplication::processEvents();
+    state.counters["per_avatar_ms"] = Ms(start) / double(keys.size());
     state.counters["stall_ms"] = worst;
     state.counters["goal_ms"] = 16.0;
     state.counters["ratio_to_goal"] = worst / 16.0;

@@ -17,7 +17,6 @@
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
 
-#include <QBitmap>
 #include <QCursor>
 #include <QDir>
 #include <QListView>
@@ -26,12 +25,19 @@ namespace {
 
 constexpr int kCompanyType = 1;
 
-// A thumbnail's fuchsia ground shows the row's background.
+// A thumbnail's fuchsia ground shows the row's background: those pixels become transparent
+// (one pass over 52 x 52 pixels, cheaper than a mask bitmap).
 QPixmap Keyed(const QImage& thumbnail)
 {
-    QPixmap p = QPixmap::fromImage(thumbnail);
-    p.setMask(p.createMaskFromColor(kThumbnailKeyColor));
-    return p;
+    QImage argb = thumbnail.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = kThumbnailKeyColor.rgb();
+    for (int y = 0; y < argb.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if ((line[x] | 0xff000000u) == key)
+                line[x] = 0;
+    }
+    return QPixmap::fromImage(std::move(argb));
 }
 
 }  // namespace
