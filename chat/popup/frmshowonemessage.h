@@ -10,8 +10,9 @@ class QPropertyAnimation;
 // The small frameless notice that slides up in the bottom-right corner when new messages
 // (kind 1) or an exchange request (kind 2) arrive while the program is out of view. A click
 // on the text hands its kind to OnClick and hides the notice; the close picture only hides it.
+// No meta-object of its own: the program links it at start-up, and the chat library's shared
+// meta-object file would bring the voice code and Qt Multimedia with it.
 class TfrmShowOneMessage final : public QWidget, public INotifyPopup {
-    Q_OBJECT
 public:
     explicit TfrmShowOneMessage(QWidget* owner = nullptr);
 
