@@ -7,6 +7,9 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/grouprequestdeal.h"
+#include "groups/page/fmgroup.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -247,6 +250,27 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
     EXPECT_NE(Main().AreaFrame(area::kCards), nullptr) << "a new frame for the new session";
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
+{
+    LogInFromTheLink();
+    // The stand-in holds one application and one invitation for the demo account.
+    QList<int> modes;
+    for (int i = 0; i < 2; ++i)
+        driver_.AnswerWith<TfrmGroupjoindeal>([&modes](TfrmGroupjoindeal& d) {
+            modes << d.Frame()->Mode();
+            d.reject();
+        });
+    QTest::mouseClick(Start().AreaImage(area::kGroups), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    auto* groups = dynamic_cast<TfmGroup*>(Main().AreaFrame(area::kGroups));
+    ASSERT_NE(groups, nullptr) << "the program's own groups page";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver_.Pending() == 0 && !QApplication::activeModalWidget(); }, 20000));
+    EXPECT_EQ(modes, (QList<int>{1, 2}));
+    ASSERT_NE(groups->ManagedRoot(), nullptr);
+    EXPECT_GE(groups->ManagedRoot()->childCount(), 1);
+    testsupport::Screenshot(Main(), "endtoend_main_groups");
 }
 
 TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
