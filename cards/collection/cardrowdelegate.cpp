@@ -5,12 +5,15 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTransform>
 
 namespace {
 constexpr int kTimeRightGap = 20;
 constexpr int kTextGap = 4;
 const QColor kGridColour(222, 226, 231);
 const QString kDots = QStringLiteral("...");
+// Rows of about a hundred pages; only bounds the memory.
+constexpr int kMostLaidRows = 2000;
 }  // namespace
 
 const QColor TCardRowDelegate::kSelectedColour = ColorFromBgr(15195340);
@@ -56,6 +59,43 @@ QString TCardRowDelegate::Ellipsize(const QString& text, const QFontMetrics& met
     return text.left(lo) + kDots;
 }
 
+QStaticText TCardRowDelegate::Laid(const QString& text, const QFont& font) const
+{
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return laid;
+}
+
+const TCardRowDelegate::RowTexts& TCardRowDelegate::TextsOf(const QString& cardId, const QString& time,
+                                                             const QString& name, const QString& company,
+                                                             int width) const
+{
+    auto it = texts_.find(cardId);
+    if (it != texts_.end() && it->width == width && it->time == time && it->name == name && it->company == company)
+        return *it;
+    if (it == texts_.end()) {
+        if (texts_.size() >= kMostLaidRows)
+            texts_.clear();
+        it = texts_.insert(cardId, {});
+    }
+    RowTexts& t = *it;
+    t.time = time;
+    t.name = name;
+    t.company = company;
+    t.width = width;
+    const QFontMetrics small(smallFont_);
+    const QFontMetrics big(nameFont_);
+    t.timeWidth = time.isEmpty() ? 0 : small.horizontalAdvance(time);
+    t.timeText = Laid(time, smallFont_);
+    // The name is measured with the font it is drawn in, and kept clear of the time.
+    const int reserved = t.timeWidth > 0 ? t.timeWidth + kTimeRightGap + kTextGap : kTextGap;
+    t.nameText = Laid(Ellipsize(name, big, width - kTextGap - reserved), nameFont_);
+    t.companyText = Laid(Ellipsize(company, small, width - 2 * kTextGap), smallFont_);
+    return t;
+}
+
 QSize TCardRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return {option.rect.width(), kRowHeight};
@@ -83,29 +123,23 @@ void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->drawImage(r.left() + x + 2, r.top() + (r.height() - 52) / 2, thumb);
     x += 52;
 
-    const QFontMetrics small(smallFont_);
-    int timeWidth = 0;
-    if (look_.listMode == 3 && !e.timetext.isEmpty()) {
-        timeWidth = small.horizontalAdvance(e.timetext);
+    const QString time = look_.listMode == 3 ? e.timetext : QString();
+    const RowTexts& t = TextsOf(e.cardid, time, e.name101, e.company102, r.width() - x);
+    const int textLeft = r.left() + x + kTextGap;
+    if (t.timeWidth > 0) {
         p->setFont(smallFont_);
         p->setPen(kTextColour);
-        p->drawText(r.right() + 1 - kTimeRightGap - timeWidth, r.top() + 11 + small.ascent(), e.timetext);
+        p->drawStaticText(r.right() + 1 - kTimeRightGap - t.timeWidth, r.top() + 11, t.timeText);
     }
-
-    // The name is measured with the font it is drawn in, and kept clear of the time.
-    const QFontMetrics name(nameFont_);
-    const int textLeft = r.left() + x + kTextGap;
-    const int reserved = timeWidth > 0 ? timeWidth + kTimeRightGap + kTextGap : kTextGap;
-    const int nameWidth = r.right() + 1 - textLeft - reserved;
     p->setFont(nameFont_);
     p->setPen(kTextColour);
-    p->drawText(textLeft, r.top() + 10 + name.ascent(), Ellipsize(e.name101, name, nameWidth));
-
-    const int companyTop = r.top() + 12 + name.height();
+    p->drawStaticText(textLeft, r.top() + 10, t.nameText);
+    const int companyTop = r.top() + 12 + QFontMetrics(nameFont_).height();
     p->setFont(smallFont_);
     p->setPen(kCompanyColour);
-    p->drawText(textLeft, companyTop + small.ascent(), Ellipsize(e.company102, small, r.right() + 1 - textLeft - kTextGap));
+    p->drawStaticText(textLeft, companyTop, t.companyText);
 
+    const QFontMetrics small(smallFont_);
     if (e.changed > 0 && !look_.newMark.isNull())
         p->drawImage(r.right() + 1 - 30, r.top() + 10 + small.height(), look_.newMark);
     p->restore();

@@ -1,5 +1,7 @@
 #pragma once
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class QFontMetrics;
@@ -37,8 +39,25 @@ public:
     static QFont SmallFont();
 
 private:
+    // A card's texts as laid out for a row width. Shaping is most of a row's painting, and a
+    // page the user comes back to shows the same cards again.
+    struct RowTexts {
+        QString time;
+        QString name;
+        QString company;
+        int width = -1;
+        int timeWidth = 0;
+        QStaticText timeText;
+        QStaticText nameText;
+        QStaticText companyText;
+    };
+    const RowTexts& TextsOf(const QString& cardId, const QString& time, const QString& name, const QString& company,
+                            int width) const;
+    QStaticText Laid(const QString& text, const QFont& font) const;
+
     const TCardListModel& model_;
     const TCardRowLook& look_;
     QFont nameFont_;
     QFont smallFont_;
+    mutable QHash<QString, RowTexts> texts_;
 };

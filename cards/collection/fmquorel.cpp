@@ -395,12 +395,19 @@ void TfmQuorel::ClearCardRows()
 
 void TfmQuorel::UpdateActionButtons(int kind)
 {
+    // Every page change disables the bar again: a button already in its state is left alone,
+    // since each change restyles it and its children.
+    const auto apply = [this](TButtonLabel* button, bool on) {
+        if (!actionStatesApplied_ || button->TLEnabled() != on)
+            button->SetEnabledEx(on);
+    };
     for (const KindButton& b : kKindButtons) {
         const bool on = kind >= 0 && kind < 4 && (b.kinds & (1u << kind));
-        ActionButton(QString::fromLatin1(b.name))->SetEnabledEx(on);
+        apply(ActionButton(QString::fromLatin1(b.name)), on);
     }
     if (kind < 0)
-        ActionButton(QStringLiteral("Label14"))->SetEnabledEx(false);
+        apply(ActionButton(QStringLiteral("Label14")), false);
+    actionStatesApplied_ = true;
 }
 
 int TfmQuorel::ActionKind(const tagBrowcard_oParam& e)
@@ -417,7 +424,8 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
     ForgetThumbnailThreads();
     ClearCardRows();
     UpdateActionButtons(-1);
-    editsearchparam_->setText(searchText_);
+    if (editsearchparam_->text() != searchText_)
+        editsearchparam_->setText(searchText_);
     const int serial = ++loadSerial_;
     std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
     bool haveList = false;
@@ -471,23 +479,16 @@ QImage TfmQuorel::CachedThumbnail(const tagBrowcard_oParam& e)
     return thumbnails_.Thumbnail(path);
 }
 
-void TfmQuorel::AddRow(std::unique_ptr<tagBrowcard_oParam> entry, bool atTop, bool alwaysFetch)
+void TfmQuorel::AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry)
 {
     if (listMode_ == kLocalMode)
         entry->timetext = ShortTimeText(entry->receivetime);
     const QImage thumbnail = CachedThumbnail(*entry);
-    int row = 0;
-    if (atTop) {
-        model_->InsertAtTop(std::move(entry));
-    } else {
-        std::vector<std::unique_ptr<tagBrowcard_oParam>> one;
-        one.push_back(std::move(entry));
-        model_->Append(std::move(one));
-        row = model_->Count() - 1;
-    }
-    TCardRow& r = model_->Row(row);
+    model_->InsertAtTop(std::move(entry));
+    TCardRow& r = model_->Row(0);
     r.thumbnail = thumbnail;
-    r.wantsThumbnail = alwaysFetch || thumbnail.isNull();
+    // A card that has just changed may have a new picture: fetched even when one is cached.
+    r.wantsThumbnail = true;
 }
 
 void TfmQuorel::StartThumbnail(int tag, const tagBrowcard_oParam& e)
@@ -513,10 +514,26 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     fmpagebar1_->SetCurrentPage(page);
     QDir().mkpath(LogoCacheFolder());
     ForgetThumbnailThreads();
-    for (auto& entry : *list)
-        if (entry)
-            AddRow(std::move(entry), false, false);
+    timeTexts_.BeginFill();
+    // One insertion for the page: the list lays its rows out once.
+    std::vector<std::unique_ptr<tagBrowcard_oParam>> entries;
+    std::vector<QImage> thumbnails;
+    for (auto& entry : *list) {
+        if (!entry)
+            continue;
+        if (listMode_ == kLocalMode)
+            entry->timetext = timeTexts_.Text(entry->receivetime);
+        thumbnails.push_back(CachedThumbnail(*entry));
+        entries.push_back(std::move(entry));
+    }
     list->clear();
+    const int first = model_->Count();
+    model_->Append(std::move(entries));
+    for (size_t i = 0; i < thumbnails.size(); ++i) {
+        TCardRow& r = model_->Row(first + int(i));
+        r.thumbnail = thumbnails[i];
+        r.wantsThumbnail = thumbnails[i].isNull();
+    }
 
     if (model_->Count() > 0 && locateState_ != 1)
         listView1_->setCurrentIndex(model_->index(0));
@@ -658,7 +675,7 @@ void TfmQuorel::InsertCards(ChangedCards changedCards)
     for (const tagBrowcard_oParam& c : changedCards)
         model_->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid == c.cardid; });
     for (tagBrowcard_oParam& c : changedCards) {
-        AddRow(std::make_unique<tagBrowcard_oParam>(std::move(c)), true, true);
+        AddRowAtTop(std::make_unique<tagBrowcard_oParam>(std::move(c)));
         StartThumbnail(model_->Row(0).tag, *model_->Row(0).entry);
     }
     listView1_->scrollToTop();

@@ -1,5 +1,6 @@
 #pragma once
 #include "cards/collection/cardrowdelegate.h"
+#include "cards/collection/rowtimetexts.h"
 #include "cards/collection/thumbnailstore.h"
 #include "cards/make/fmupdatecard.h"
 #include "records/cardrecords.h"
@@ -115,7 +116,7 @@ private:
     void OnRowSelected(int row);
     void OnDefCardRequest(int kind);
     QImage CachedThumbnail(const tagBrowcard_oParam& entry);
-    void AddRow(std::unique_ptr<tagBrowcard_oParam> entry, bool atTop, bool alwaysFetch);
+    void AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry);
     void StartThumbnail(int tag, const tagBrowcard_oParam& entry);
     void SetSearchFrameColour(bool focused);
 
@@ -132,6 +133,8 @@ private:
     int listMode_ = 0;
     int locateState_ = 0;
     int firstLoad_ = 0;
+    bool actionStatesApplied_ = false;
+    TRowTimeTexts timeTexts_;
     int loadSerial_ = 0;
     bool folderPanelShown_ = false;
     bool detailBusy_ = false;

@@ -2,11 +2,13 @@
 
 #include "core/picture/picture.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 constexpr int kSide = 52;
@@ -14,18 +16,27 @@ constexpr int kPictureSide = 40;
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 }  // namespace
 
+TThumbnailStore::Version TThumbnailStore::FileVersion(const QString& path)
+{
+    // One stat and no local-time conversion (QFileInfo's times are local, and each conversion
+    // looks at the zone file): a page of rows asks this for every row.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {true, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::int64_t(st.st_size)};
+}
+
 QImage TThumbnailStore::Thumbnail(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    const Version version = FileVersion(path);
+    if (!version.exists)
         return {};
-    const QDateTime modified = info.lastModified();
     auto it = images_.find(path);
-    if (it != images_.end() && it->modified == modified) {
+    if (it != images_.end() && it->version == version) {
         uses_.splice(uses_.begin(), uses_, it->use);
         return it->image;
     }
-    QImage image = info.size() <= kMaxFileBytes ? Decode(path) : QImage();
+    QImage image = version.size <= kMaxFileBytes ? Decode(path) : QImage();
     if (it != images_.end()) {
         uses_.erase(it->use);
         images_.erase(it);
@@ -33,7 +44,7 @@ QImage TThumbnailStore::Thumbnail(const QString& path)
     if (image.isNull())
         return {};
     uses_.push_front(path);
-    images_.insert(path, Entry{modified, image, uses_.begin()});
+    images_.insert(path, Entry{version, image, uses_.begin()});
     while (int(images_.size()) > capacity_) {
         images_.remove(uses_.back());
         uses_.pop_back();

@@ -1,14 +1,14 @@
 #pragma once
-#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <list>
 
 // Decoded 52 x 52 thumbnails of the logo cache, kept by file path and modification time, so
 // that paging back through the collection decodes nothing. A file rewritten by a picture
-// thread has a new time and is decoded again. The least recently used pictures go first
+// thread has a new time (or size) and is decoded again. The least recently used pictures go first
 // once the store holds `capacity` of them. Main thread only.
 class TThumbnailStore {
 public:
@@ -24,8 +24,17 @@ public:
     void Clear();
 
 private:
+    // A file's version: its modification time (ns) and size.
+    struct Version {
+        bool exists = false;
+        std::int64_t modifiedNs = 0;
+        std::int64_t size = 0;
+        bool operator==(const Version&) const = default;
+    };
+    static Version FileVersion(const QString& path);
+
     struct Entry {
-        QDateTime modified;
+        Version version;
         QImage image;
         std::list<QString>::iterator use;
     };

@@ -1,0 +1,26 @@
+#include "cards/collection/rowtimetexts.h"
+
+#include "core/base/timeutil.h"
+#include "core/seams/clock.h"
+
+namespace {
+// Far above what a person pages through in a day; only bounds the memory.
+constexpr int kMostTexts = 20000;
+}  // namespace
+
+void TRowTimeTexts::BeginFill()
+{
+    const QDate today = Clock().Now().toLocalTime().date();
+    if (today != day_ || texts_.size() > kMostTexts) {
+        texts_.clear();
+        day_ = today;
+    }
+}
+
+QString TRowTimeTexts::Text(std::int64_t ms)
+{
+    auto it = texts_.constFind(ms);
+    if (it != texts_.constEnd())
+        return *it;
+    return *texts_.insert(ms, ShortTimeText(ms));
+}

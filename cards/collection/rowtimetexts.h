@@ -1,0 +1,22 @@
+#pragma once
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+
+// The short time texts of the collection's rows, kept by time for the day they were made on.
+// Each text costs two local-time conversions, and each conversion looks at the zone file, so
+// paging back through the collection makes none. Main thread only.
+class TRowTimeTexts {
+public:
+    // Before a page is filled: texts made on another day than today are dropped.
+    void BeginFill();
+    // ShortTimeText(ms), as of the day of the last BeginFill.
+    QString Text(std::int64_t ms);
+    int Size() const { return int(texts_.size()); }
+
+private:
+    QDate day_;
+    QHash<std::int64_t, QString> texts_;
+};

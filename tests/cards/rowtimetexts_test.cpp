@@ -1,0 +1,65 @@
+#include "cards/collection/rowtimetexts.h"
+
+#include "core/base/timeutil.h"
+#include "core/seams/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MovableClock final : public IClock {
+public:
+    QDateTime now;
+    QDateTime Now() const override { return now; }
+};
+
+class RowTimeTexts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock_.now = QDateTime(QDate(2026, 12, 14), QTime(9, 30));
+        SetClock(&clock_);
+    }
+    void TearDown() override { SetClock(nullptr); }
+    static std::int64_t Ms(const QDate& d, const QTime& t) { return QDateTime(d, t).toMSecsSinceEpoch(); }
+
+    MovableClock clock_;
+};
+
+// Each text is the one ShortTimeText gives on that day, whether made now or kept.
+TEST_F(RowTimeTexts, KeptTextsAreTheDaysTexts)
+{
+    const std::int64_t times[] = {Ms({2026, 12, 14}, {8, 5}), Ms({2026, 12, 13}, {23, 59}), Ms({2026, 1, 2}, {0, 0}),
+                                  Ms({2025, 12, 31}, {12, 0}), 0};
+    TRowTimeTexts texts;
+    texts.BeginFill();
+    for (int pass = 0; pass < 2; ++pass)
+        for (const std::int64_t ms : times) {
+            SCOPED_TRACE(ms);
+            EXPECT_EQ(texts.Text(ms), ShortTimeText(ms));
+        }
+    EXPECT_EQ(texts.Text(times[0]), QStringLiteral("08:05"));
+    EXPECT_EQ(texts.Text(times[1]), QStringLiteral("12-13"));
+    EXPECT_EQ(texts.Text(times[3]), QStringLiteral("2025-12"));
+}
+
+// Today's "HH:mm" becomes a date once the day has passed, and a new year turns "MM-dd" into
+// "yyyy-MM": a fill on another day makes every text anew.
+TEST_F(RowTimeTexts, AFillOnAnotherDayMakesTheTextsAnew)
+{
+    const std::int64_t morning = Ms({2026, 12, 14}, {8, 5});
+    TRowTimeTexts texts;
+    texts.BeginFill();
+    EXPECT_EQ(texts.Text(morning), QStringLiteral("08:05"));
+    clock_.now = QDateTime(QDate(2026, 12, 14), QTime(23, 0));
+    texts.BeginFill();
+    EXPECT_EQ(texts.Size(), 1) << "the same day keeps its texts";
+    clock_.now = QDateTime(QDate(2026, 12, 15), QTime(0, 1));
+    texts.BeginFill();
+    EXPECT_EQ(texts.Text(morning), QStringLiteral("12-14"));
+    clock_.now = QDateTime(QDate(2027, 1, 1), QTime(0, 1));
+    texts.BeginFill();
+    EXPECT_EQ(texts.Text(morning), QStringLiteral("2026-12"));
+}
+
+}  // namespace
