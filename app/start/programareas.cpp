@@ -5,6 +5,7 @@
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
 #include "chat/popup/registernotice.h"
+#include "company/fmcompany.h"
 #include "groups/join/grouprequestpane.h"
 #include "groups/page/groupsarea.h"
 
@@ -13,6 +14,7 @@ void RegisterProgramAreas()
     RegisterCardDetailView();
     RegisterMakeCardArea();
     RegisterCardsArea();
+    RegisterCompanyArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();
     RegisterNotifyPopup();

@@ -105,7 +105,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"}},
          [](const GroupMethodRecord& r) {
              const auto& l = ResultOf<tagGroupLists>(r);
-             EXPECT_EQ(IdsOf(l.groups, kGroupId), (QStringList{"G1", "G2", "CG1"}));
+             EXPECT_EQ(IdsOf(l.groups, kGroupId), (QStringList{"G1", "G2", "CG1", "CG2"}));
              EXPECT_FALSE(l.applications);
              EXPECT_FALSE(l.invitations);
          },

@@ -57,12 +57,15 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
     const auto request = [](auto r) { return [=](tagOrgParam& p) { p.request = r; }; };
     const std::vector<OrgCase> cases = {
         {"op 0 companies, each with its discussion groups", 0, nullptr, {},
-         {{"enummycompany", "{}"}, {"enumcompanygroup", R"({"companyid":"CO1"})"}},
+         {{"enummycompany", "{}"}, {"enumcompanygroup", R"({"companyid":"CO1"})"},
+          {"enumcompanygroup", R"({"companyid":"CO2"})"}},
          [](const tagOrgParam& p) {
              const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
-             ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), QStringList{"CO1"});
+             ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO1", "CO2"}));
              ASSERT_EQ((*companies)[0]->companygroups.size(), 1);
              EXPECT_EQ((*companies)[0]->companygroups[0].groupid, "CG1");
+             ASSERT_EQ((*companies)[1]->companygroups.size(), 1);
+             EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
          },
          0},
         {"op 0 asks every company in order; one without groups keeps none", 0, nullptr,

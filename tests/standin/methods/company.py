@@ -4,10 +4,12 @@ resources, the client pool and remarks on cards.
 data["companystore"], seeded on first use: company CO1 "演示公司" (demo's card CC1) with
 departments DP1 "销售部" (members: demo and P3, sub-department DP2 "华东组" with P5),
 fixed groups FG112 and FG113 (fixedgroup.py), the discussion group CG1 (group.py);
+company CO2 "云帆科技" (demo's card CC2, no departments) with the fixed groups FG2113,
+FG2130 and FG2999 (a scope the client does not know) and the discussion group CG2;
 the client pool: folder K1 "重点客户" with sub-folder K2, pool cards PC1 and PC2 in K1.
 """
 from . import fail, listed, method, ok
-from .fixedgroup import FIXGROUPS, STAFF, of_owner
+from .fixedgroup import FIXGROUPS, STAFF, of_owner, role_in
 from .group import PEOPLE, listed_group, new_group, page
 from .group import store as groups
 
@@ -22,7 +24,10 @@ def store(state):
     if s is None:
         s = {"companies": {"CO1": {"companyid": "CO1", "name": "演示公司", "cardid": "CC1",
                                    "contacttel": "0571-88880000", "contactperson": "演示用户",
-                                   "staff": ["10001", "P3", "P5"]}},
+                                   "staff": ["10001", "P3", "P5"]},
+                           "CO2": {"companyid": "CO2", "name": "云帆科技", "cardid": "CC2",
+                                   "contacttel": "021-66660000", "contactperson": "演示用户",
+                                   "staff": ["10001"]}},
              "departs": {"DP1": {"departid": "DP1", "departname": "销售部", "company": "CO1", "parent": "",
                                  "members": ["10001", "P3"]},
                          "DP2": {"departid": "DP2", "departname": "华东组", "company": "CO1", "parent": "DP1",
@@ -54,7 +59,7 @@ def enummycompany(state, req, me):
     for c in store(state)["companies"].values():
         if me not in c["staff"]:
             continue
-        fixed = [{"groupid": gid, "grouptype": code, "role": STAFF.get(me, ("", "", 0))[2]}
+        fixed = [{"groupid": gid, "grouptype": code, "role": role_in(gid, me)}
                  for gid, (company, code, members) in FIXGROUPS.items() if company == c["companyid"] and me in members]
         departs = [{"departid": d["departid"], "departname": d["departname"]}
                    for d in store(state)["departs"].values() if d["company"] == c["companyid"]]

@@ -3,7 +3,8 @@
 data["resourcestore"], seeded on first use: notice D1 in group G1 with one attachment,
 shared file D2 in G1, notice D3 in department DP1, notice D4 in fixed group FG113 (the
 demo user's department in company CO1). The fixed groups of CO1 are FG112 (the whole
-company) and FG113; their members come from company.py's staff list.
+company) and FG113, those of CO2 FG2113, FG2130 and FG2999; their members come from
+company.py's staff list. The demo user heads his department in CO1 (role 2), not in CO2.
 """
 from . import fail, listed, method, ok
 from .group import T0, find, page
@@ -14,12 +15,21 @@ ERR_NO_FIXGROUP = -2402
 FIXGROUPS = {  # fixed group -> (company, scope code, member ids)
     "FG112": ("CO1", 112, ["10001", "P3", "P5"]),
     "FG113": ("CO1", 113, ["10001", "P3"]),
+    "FG2113": ("CO2", 113, ["10001"]),
+    "FG2130": ("CO2", 130, ["10001"]),
+    "FG2999": ("CO2", 999, ["10001"]),
 }
+ROLES = {("FG113", "10001"): 2, ("FG2113", "10001"): 3}  # (fixed group, member) -> role there
 STAFF = {  # member id -> (101, 102, role)
     "10001": ("演示用户", "演示公司", 1),
     "P3": ("张三", "演示公司", 0),
     "P5": ("钱七", "演示公司", 0),
 }
+
+
+def role_in(groupid, member):
+    """The member's role in a fixed group: his own there, else his role in the company."""
+    return ROLES.get((groupid, member), STAFF.get(member, ("", "", 0))[2])
 
 
 def _datum(did, owner, restype, title, **kw):

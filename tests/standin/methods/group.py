@@ -3,7 +3,8 @@
 Everything lives in data["groupstore"], seeded on first use:
   G1 "产品讨论组" (number 800001): demo (10001) administrator, 10002 and P3 members, sub-group G2;
   G2 "测试小组" under G1: demo administrator; G3 "公开交流群": searchable, demo not a member;
-  CG1, a discussion group of company CO1 (see company.py), is a group like the others.
+  CG1 and CG2, discussion groups of companies CO1 and CO2 (see company.py), are groups like
+  the others; demo administers both.
   An application to G1 by P4 (A1) and an invitation of demo to G3 by 10002 (I1).
 """
 from . import batch, fail, listed, method, ok
@@ -57,6 +58,7 @@ def store(state):
                      members={"10002": _member("10002", 10)}),
         "CG1": _group("CG1", "销售部讨论组", "800004", companyid="CO1",
                       members={"10001": _member("10001", 10), "P3": _member("P3")}),
+        "CG2": _group("CG2", "云帆项目组", "800005", companyid="CO2", members={"10001": _member("10001", 10)}),
     }
     s = {"groups": groups,
          "applies": [{"authid": "A1", "peerid": "P4", "peer101": "赵六", "peer102": "赵氏商行", "groupid": "G1",

@@ -1,0 +1,58 @@
+#include "company/companyops.h"
+
+#include "card/imagecard.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/baseform.h"
+#include "shell/base/framebase.h"
+#include "work/threads/orgmethodthread.h"
+
+namespace {
+constexpr int kPictureCard = 16;
+
+WaitBoxRun Waiting(int text)
+{
+    return {LoadResText(text), false, 0, {}};
+}
+}  // namespace
+
+bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBase>& thread, int waitText)
+{
+    return owner.RunOperation(thread, Waiting(waitText));
+}
+
+bool RunCompanyOp(TBaseForm& owner, const std::shared_ptr<TThreadBase>& thread, int waitText)
+{
+    return owner.RunOperation(thread, Waiting(waitText));
+}
+
+void ReportFailure(QWidget* owner)
+{
+    ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = departId;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumDepartMembers, record);
+    if (!RunCompanyOp(owner, thread) || LastMethodResult != 0) {
+        ReportFailure(&owner);
+        return std::nullopt;
+    }
+    std::vector<tagEnumDepartMemberParam> level;
+    if (auto* members = std::get_if<FacadeList<tagEnumDepartMemberParam>>(&record->result); members && *members) {
+        for (auto& m : **members)
+            level.push_back(std::move(*m));
+    }
+    return level;
+}
+
+QString ShowableCardXml(const QString& xml, int cardtype)
+{
+    return (cardtype & kPictureCard) ? ConvertImageCardXml(xml) : xml;
+}

@@ -1,0 +1,758 @@
+#include "company/fmcompany.h"
+
+#include "company/companyframes.h"
+#include "company/companykinds.h"
+#include "company/companyops.h"
+#include "company/companyrowdelegate.h"
+#include "company/companyrows.h"
+#include "core/base/globals.h"
+#include "core/net/serviceaddress.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "work/facades/noticeshares.h"
+#include "records/mainwindowrecords.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/links/safelink.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/richtext.h"
+#include "work/threads/groupmethodthread.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTitleText = 772;
+constexpr int kRefreshHint = 859;
+constexpr int kNewDiscussText = 801;
+constexpr int kSendMessageText = 141;
+constexpr int kNoCompanyText = 500;
+constexpr int kNoCompanyTail = 5400;
+
+constexpr int kLeftWidth = 300;
+constexpr int kHeaderHeight = 41;
+constexpr int kRefreshSize = 24;
+constexpr int kRefreshMargin = 10;
+constexpr int kBarHeight = 41;
+constexpr QSize kNewDiscussSize{125, 26};
+constexpr QPoint kNewDiscussAt{18, 8};
+constexpr int kRightMinWidth = 200;
+
+constexpr int kChatFixedGroup = 4;
+constexpr int kChatDiscussionGroup = 3;
+
+const QColor kLeftColour{199, 201, 202};
+const QColor kTitleColour{13, 111, 184};
+
+// The rows every company starts with, in list order.
+struct SectionRow {
+    int kind;
+    int text;
+};
+constexpr SectionRow kSections[] = {
+    {rowkind::kDirectory, 762}, {rowkind::kClientPool, 763}, {rowkind::kApprovals, 891},
+    {rowkind::kNotices, 427},   {rowkind::kShares, 428},     {rowkind::kDiscussionHeader, 771},
+};
+
+void Fill(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+bool HasFrameKind(int kind)
+{
+    switch (kind) {
+    case rowkind::kDirectory:
+    case rowkind::kClientPool:
+    case rowkind::kApprovals:
+    case rowkind::kNotices:
+    case rowkind::kShares:
+    case rowkind::kDiscussionGroup:
+        return true;
+    default:
+        return rowkind::IsFixedGroup(kind);
+    }
+}
+
+bool IsMarkRow(int kind)
+{
+    return kind == rowkind::kNotices || kind == rowkind::kShares;
+}
+
+TCompanyRow NewRow(int kind, const QString& companyId, const QString& itemId, const QString& caption)
+{
+    TCompanyRow row;
+    row.kind = kind;
+    row.companyId = companyId;
+    row.itemId = itemId;
+    row.caption = caption;
+    return row;
+}
+
+bool CanMessage(int kind)
+{
+    return rowkind::IsFixedGroup(kind) || kind == rowkind::kDiscussionGroup;
+}
+
+QList<tagEnumGroupParam> GroupsOf(FacadeList<tagEnumGroupParam>& groups)
+{
+    QList<tagEnumGroupParam> out;
+    if (groups) {
+        for (auto& g : *groups)
+            out.append(std::move(*g));
+    }
+    return out;
+}
+}  // namespace
+
+TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
+{
+    setFont(boxlook::YaHei(13));
+    layers_ = new QStackedLayout(this);
+    layers_->setContentsMargins(0, 0, 0, 0);
+
+    split_ = new QWidget(this);
+    auto* splitLayout = new QHBoxLayout(split_);
+    splitLayout->setContentsMargins(0, 0, 0, 0);
+    splitLayout->setSpacing(0);
+
+    panel9_ = new QWidget(split_);
+    panel9_->setObjectName(QStringLiteral("Panel9"));
+    panel9_->setFixedWidth(kLeftWidth);
+    Fill(panel9_, kLeftColour);
+    auto* leftLayout = new QVBoxLayout(panel9_);
+    // The last pixel column stays uncovered: it is the separator line.
+    leftLayout->setContentsMargins(0, 0, 1, 0);
+    leftLayout->setSpacing(0);
+    auto* header = new QWidget(panel9_);
+    header->setFixedHeight(kHeaderHeight);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(kRefreshMargin + kRefreshSize, 0, kRefreshMargin, 0);
+    label1_ = new QLabel(LoadResText(kTitleText), header);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kTitleColour.name()));
+    image7_ = new QLabel(header);
+    image7_->setObjectName(QStringLiteral("Image7"));
+    image7_->setFixedSize(kRefreshSize, kRefreshSize);
+    image7_->setCursor(Qt::PointingHandCursor);
+    MakeRefreshButton(image7_);
+    image7_->setToolTip(LoadResText(kRefreshHint));
+    image7_->installEventFilter(this);
+    headerLayout->addWidget(label1_, 1);
+    headerLayout->addWidget(image7_);
+    leftLayout->addWidget(header);
+
+    model_ = new TCompanyRowModel(this);
+    delegate_ = new TCompanyRowDelegate(*model_, this);
+    listView1_ = new QListView(panel9_);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setModel(model_);
+    listView1_->setItemDelegate(delegate_);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    listView1_->setMouseTracking(true);
+    listView1_->viewport()->installEventFilter(this);
+    Fill(listView1_->viewport(), TCompanyRowDelegate::kListColour);
+    leftLayout->addWidget(listView1_, 1);
+    splitLayout->addWidget(panel9_);
+
+    panel1_ = new QStackedWidget(split_);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setMinimumWidth(kRightMinWidth);
+    Fill(panel1_, TCompanyRowDelegate::kListColour);
+    panel2_ = new QWidget(panel1_);
+    panel2_->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2Layout = new QVBoxLayout(panel2_);
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
+    panel3_ = new QWidget(panel2_);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    panel3_->setFixedHeight(kBarHeight);
+    newDiscuss_ = new TButtonLabel(panel3_);
+    newDiscuss_->setObjectName(QStringLiteral("ButtonLabel_newdiscuss"));
+    newDiscuss_->SetMinWidth(kNewDiscussSize.width());
+    newDiscuss_->SetAutoSizeEx(true);
+    newDiscuss_->setFixedHeight(kNewDiscussSize.height());
+    newDiscuss_->SetCaption(LoadResText(kNewDiscussText));
+    newDiscuss_->move(kNewDiscussAt);
+    connect(newDiscuss_, &TButtonLabel::OnClick, this, &TfmCompany::ButtonLabel_newdiscussClick);
+    panel3_->hide();
+    panel2Caption_ = new QLabel(panel2_);
+    panel2Caption_->setAlignment(Qt::AlignCenter);
+    panel2Caption_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
+    panel2Layout->addWidget(panel3_);
+    panel2Layout->addWidget(panel2Caption_, 1);
+    panel1_->addWidget(panel2_);
+    splitLayout->addWidget(panel1_, 1);
+    layers_->addWidget(split_);
+
+    richPage_ = new QWidget(this);
+    Fill(richPage_, TCompanyRowDelegate::kListColour);
+    auto* richLayout = new QVBoxLayout(richPage_);
+    richLayout->setContentsMargins(20, 50, 20, 0);
+    richEditURL1_ = new TRichEditURL(richPage_);
+    richEditURL1_->setObjectName(QStringLiteral("RichEditURL1"));
+    richEditURL1_->setFrameShape(QFrame::NoFrame);
+    richEditURL1_->setReadOnly(true);
+    richEditURL1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    richLayout->addWidget(richEditURL1_);
+    connect(richEditURL1_, &TRichEditURL::OnURLClick, this, &TfmCompany::RichEditURL1URLClick);
+    layers_->addWidget(richPage_);
+    layers_->setCurrentWidget(split_);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* sendMessage = popupMenu1_->addAction(LoadResText(kSendMessageText));
+    sendMessage->setObjectName(QStringLiteral("popmnu_sendmsg"));
+    connect(sendMessage, &QAction::triggered, this, &TfmCompany::popmnu_sendmsgClick);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        if (PopupMenu1Popup())
+            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+    });
+    connect(listView1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    ListView1SelectItem(current.row());
+            });
+    connect(listView1_, &QAbstractItemView::doubleClicked, this, &TfmCompany::ListView1DblClick);
+
+    timer1_ = new QTimer(this);
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(10);
+    connect(timer1_, &QTimer::timeout, this, &TfmCompany::Timer1Timer);
+    timer1_->start();
+}
+
+TfmCompany::~TfmCompany() = default;
+
+int TfmCompany::SelectedRow() const
+{
+    const QModelIndexList selected = listView1_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void TfmCompany::Timer1Timer()
+{
+    timer1_->stop();
+    LoadCompanies();
+}
+
+void TfmCompany::LoadCompanies()
+{
+    auto record = std::make_shared<tagOrgParam>();
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumMyCompanies, record);
+    QList<tagEnumMyCompanyParam> companies;
+    if (RunCompanyOp(*this, thread)) {
+        if (auto* list = std::get_if<FacadeList<tagEnumMyCompanyParam>>(&record->result); list && *list) {
+            for (auto& c : **list)
+                companies.append(std::move(*c));
+        }
+    }
+    // The code left is that of the last request only: a company list that came back is
+    // shown even when a company's groups did not, and the failure is still reported.
+    if (companies.isEmpty()) {
+        if (LastMethodResult != 0)
+            ReportFailure(this);
+        else
+            ShowNoCompanyText();
+        return;
+    }
+    companies_ = std::move(companies);
+    layers_->setCurrentWidget(split_);
+    BuildRows();
+    if (LastMethodResult != 0)
+        ReportFailure(this);
+}
+
+void TfmCompany::ShowNoCompanyText()
+{
+    layers_->setCurrentWidget(richPage_);
+    SetRichText(richEditURL1_, LoadResText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
+}
+
+void TfmCompany::BuildRows()
+{
+    std::vector<TCompanyRow> rows;
+    for (const tagEnumMyCompanyParam& c : companies_) {
+        rows.push_back(NewRow(rowkind::kCompany, c.companyid, QString(), c.name));
+        for (const SectionRow& s : kSections)
+            rows.push_back(NewRow(s.kind, c.companyid, QString(), LoadResText(s.text)));
+    }
+    model_->Append(std::move(rows));
+    ApplyNoticeShareFlags();
+}
+
+void TfmCompany::ApplyNoticeShareFlags()
+{
+    const QList<tagNoticeShareParam> entries = TakePendingNoticeShares();
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        const int kind = it->kind == rowmark::kNotice ? rowkind::kNotices
+                       : it->kind == rowmark::kShare  ? rowkind::kShares
+                                                      : -1;
+        if (kind < 0)
+            continue;
+        const int row = model_->Find(kind, it->companyId);
+        if (row < 0)
+            continue;
+        model_->Row(row)->mark = it->kind;
+        model_->Changed(row);
+    }
+}
+
+tagEnumMyCompanyParam* TfmCompany::CompanyOf(const QString& companyId)
+{
+    for (tagEnumMyCompanyParam& c : companies_)
+        if (c.companyid == companyId)
+            return &c;
+    return nullptr;
+}
+
+tagEnumGroupParam* TfmCompany::GroupOf(const QString& companyId, const QString& groupId)
+{
+    tagEnumMyCompanyParam* c = CompanyOf(companyId);
+    if (!c)
+        return nullptr;
+    for (tagEnumGroupParam& g : c->companygroups)
+        if (g.groupid == groupId)
+            return &g;
+    return nullptr;
+}
+
+tagEnumGroupParam* TfmCompany::GroupById(const QString& groupId)
+{
+    for (tagEnumMyCompanyParam& c : companies_)
+        if (tagEnumGroupParam* g = GroupOf(c.companyid, groupId))
+            return g;
+    return nullptr;
+}
+
+void TfmCompany::ShowPanel2(bool bar, const QString& caption)
+{
+    panel3_->setVisible(bar);
+    panel2Caption_->setText(caption);
+    panel1_->setCurrentWidget(panel2_);
+}
+
+void TfmCompany::ListView1SelectItem(int index)
+{
+    TCompanyRow* row = model_->Row(index);
+    if (!row)
+        return;
+    if (row->kind == rowkind::kDiscussionHeader) {
+        ShowPanel2(true, QString());
+        return;
+    }
+    if (!HasFrameKind(row->kind)) {
+        ShowPanel2(false, QString());
+        return;
+    }
+    currentCompanyId_ = row->companyId;
+    if (row->frame) {
+        ShowFrameOf(*row);
+        if (IsMarkRow(row->kind) && row->mark > 0)
+            ReloadMarked(*row);
+    } else if (MakeFrame(*row)) {
+        ShowFrameOf(*row);
+        if (IsMarkRow(row->kind))
+            ReloadMarked(*row);
+    } else {
+        ShowPanel2(false, row->caption);
+    }
+    if (IsMarkRow(row->kind) && row->mark > 0) {
+        row->mark = rowmark::kNone;
+        model_->Changed(index);
+    }
+}
+
+void TfmCompany::ReloadMarked(TCompanyRow& row)
+{
+    if (auto* frame = dynamic_cast<ICompanyRowFrame*>(row.frame.data()))
+        frame->ReloadRow();
+    row.mark = rowmark::kNone;
+}
+
+void TfmCompany::ShowFrameOf(TCompanyRow& row)
+{
+    panel3_->hide();
+    panel1_->setCurrentWidget(row.host);
+}
+
+bool TfmCompany::MakeFrame(TCompanyRow& row)
+{
+    const tagEnumMyCompanyParam* company = CompanyOf(row.companyId);
+    if (!company)
+        return false;
+    TCompanyFrameContext context{.kind = row.kind, .company = company};
+    if (rowkind::IsFixedGroup(row.kind)) {
+        for (const tagComFixgroupParam& f : company->fixgroups)
+            if (f.groupid == row.itemId)
+                context.fixedGroup = &f;
+        if (!context.fixedGroup)
+            return false;
+    } else if (row.kind == rowkind::kDiscussionGroup) {
+        context.group = GroupOf(row.companyId, row.itemId);
+        if (!context.group)
+            return false;
+    }
+    auto* host = new QWidget(panel1_);
+    host->hide();
+    auto* hostLayout = new QVBoxLayout(host);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    TfmBaseP* frame = MakeCompanyFrame(host, context);
+    if (!frame) {
+        delete host;
+        return false;
+    }
+    hostLayout->addWidget(frame);
+    frame->OnRequest = [this](TFrameRequest& request) {
+        if (OnRequest)
+            OnRequest(request);
+    };
+    if (row.kind == rowkind::kDiscussionGroup) {
+        frame->OnRequestText = [this, groupId = row.itemId](const TFrameTextRequest& request) {
+            OnDefGroupRequest(request.kind, groupId, request.text);
+        };
+    }
+    panel1_->addWidget(host);
+    host->show();
+    row.host = host;
+    row.frame = frame;
+    return true;
+}
+
+void TfmCompany::DestroyFrames(std::vector<TCompanyRow> rows)
+{
+    for (TCompanyRow& row : rows) {
+        if (!row.host)
+            continue;
+        if (panel1_->currentWidget() == row.host)
+            panel1_->setCurrentWidget(panel2_);
+        panel1_->removeWidget(row.host);
+        row.host->hide();
+        // The frame may be the one whose request removed its row: it dies once its handler
+        // has returned.
+        row.host->deleteLater();
+    }
+}
+
+void TfmCompany::ToggleHeader(int header)
+{
+    TCompanyRow* row = model_->Row(header);
+    if (!row)
+        return;
+    row->expanded = !row->expanded;
+    model_->Changed(header);
+    const tagEnumMyCompanyParam* company = CompanyOf(row->companyId);
+    if (!company)
+        return;
+    if (!row->expanded) {
+        int count = 0;
+        for (const TCompanyRow* r = model_->Row(header + 1);
+             r && r->companyId == company->companyid &&
+             (rowkind::IsFixedGroup(r->kind) || r->kind == rowkind::kDiscussionGroup ||
+              r->kind == rowkind::kUnknownFixedGroup);
+             r = model_->Row(header + 1 + count))
+            ++count;
+        DestroyFrames(model_->Take(header + 1, count));
+        return;
+    }
+    std::vector<TCompanyRow> rows;
+    for (const tagComFixgroupParam& f : company->fixgroups)
+        rows.push_back(NewRow(FixGroupRowKind(f.grouptype), company->companyid, f.groupid, DeptScopeText(f.grouptype)));
+    for (const tagEnumGroupParam& g : company->companygroups) {
+        rows.push_back(NewRow(rowkind::kDiscussionGroup, company->companyid, g.groupid, g.groupname));
+        rows.back().administered = g.memlevel > 9;
+    }
+    model_->Insert(header + 1, std::move(rows));
+}
+
+int TfmCompany::RowAt(const QPoint& pos) const
+{
+    const QModelIndex index = listView1_->indexAt(pos);
+    return index.isValid() ? index.row() : -1;
+}
+
+bool TfmCompany::InAdminIcon(int row, const QPoint& pos) const
+{
+    const TCompanyRow* r = model_->Row(row);
+    if (!r || r->kind != rowkind::kDiscussionGroup || !r->administered)
+        return false;
+    return TCompanyRowDelegate::AdminIconBox(listView1_->visualRect(model_->index(row))).contains(pos);
+}
+
+void TfmCompany::ListView1Click(const QPoint& pos)
+{
+    const int selected = SelectedRow();
+    TCompanyRow* row = model_->Row(selected);
+    if (!row) {
+        ShowPanel2(false, QString());
+        return;
+    }
+    if (row->kind == rowkind::kDiscussionHeader) {
+        ToggleHeader(selected);
+    } else if (IsMarkRow(row->kind)) {
+        if (row->mark > 0) {
+            currentCompanyId_ = row->companyId;
+            if (row->frame) {
+                ShowFrameOf(*row);
+                ReloadMarked(*row);
+            }
+            row->mark = rowmark::kNone;
+        }
+        model_->Changed(selected);
+    } else if (row->kind == rowkind::kDiscussionGroup && row->administered) {
+        const int under = RowAt(pos);
+        if (under >= 0 && InAdminIcon(under, pos))
+            ShowDefGroupInfo(row->itemId);
+    }
+}
+
+void TfmCompany::ListView1DblClick()
+{
+    const TCompanyRow* row = model_->Row(SelectedRow());
+    if (row && CanMessage(row->kind))
+        popmnu_sendmsgClick();
+}
+
+void TfmCompany::SetHot(int row, bool inIcon)
+{
+    const int old = delegate_->HotRow();
+    delegate_->SetHot(row, inIcon);
+    model_->Changed(old);
+    if (row != old)
+        model_->Changed(row);
+    listView1_->viewport()->setCursor(delegate_->HotInAdminIcon() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TfmCompany::ListView1MouseMove(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    const bool inIcon = InAdminIcon(row, pos);
+    if (row != delegate_->HotRow() || inIcon != delegate_->HotInAdminIcon())
+        SetHot(row, inIcon);
+}
+
+void TfmCompany::ListView1MouseLeave()
+{
+    SetHot(-1, false);
+}
+
+bool TfmCompany::PopupMenu1Popup()
+{
+    const TCompanyRow* row = model_->Row(SelectedRow());
+    const bool show = row && CanMessage(row->kind);
+    for (QAction* a : popupMenu1_->actions())
+        a->setVisible(show);
+    return show;
+}
+
+void TfmCompany::popmnu_sendmsgClick()
+{
+    const TCompanyRow* row = model_->Row(SelectedRow());
+    if (!row || !CanMessage(row->kind))
+        return;
+    auto chat = std::make_unique<tagOneSendMsgParam>();
+    chat->peerId = row->itemId;
+    chat->mode = 0;
+    if (row->kind == rowkind::kDiscussionGroup) {
+        const tagEnumGroupParam* group = GroupOf(row->companyId, row->itemId);
+        chat->displayName = group ? group->groupname : row->caption;
+        chat->chatKind = kChatDiscussionGroup;
+    } else {
+        int grouptype = 0;
+        if (const tagEnumMyCompanyParam* c = CompanyOf(row->companyId))
+            for (const tagComFixgroupParam& f : c->fixgroups)
+                if (f.groupid == row->itemId)
+                    grouptype = f.grouptype;
+        chat->displayName = DeptScopeText(grouptype);
+        chat->chatKind = kChatFixedGroup;
+    }
+    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+}
+
+std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QString& companyId)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = companyId;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumCompanyGroups, record);
+    if (!RunCompanyOp(*this, thread) || LastMethodResult != 0) {
+        ReportFailure(this);
+        return std::nullopt;
+    }
+    auto* groups = std::get_if<FacadeList<tagEnumGroupParam>>(&record->result);
+    return groups ? GroupsOf(*groups) : QList<tagEnumGroupParam>();
+}
+
+void TfmCompany::ReloadCompanyGroups(const QString& companyId)
+{
+    const int header = model_->Find(rowkind::kDiscussionHeader, companyId);
+    if (header < 0)
+        return;
+    listView1_->setCurrentIndex(model_->index(header));
+    if (model_->Row(header)->expanded)
+        ToggleHeader(header);
+    const auto groups = LoadCompanyGroups(companyId);
+    // The list may have changed while the wait box ran.
+    tagEnumMyCompanyParam* company = CompanyOf(companyId);
+    const int again = model_->Find(rowkind::kDiscussionHeader, companyId);
+    if (!company || again < 0)
+        return;
+    company->companygroups = groups.value_or(QList<tagEnumGroupParam>());
+    if (!model_->Row(again)->expanded)
+        ToggleHeader(again);
+}
+
+void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QString& text)
+{
+    switch (code) {
+    case 0: {
+        QString companyId;
+        for (const tagEnumMyCompanyParam& c : companies_)
+            if (GroupOf(c.companyid, groupId))
+                companyId = c.companyid;
+        if (companyId.isEmpty())
+            return;
+        // The request comes from the panel that the reload removes.
+        QMetaObject::invokeMethod(this, [this, companyId] { ReloadCompanyGroups(companyId); }, Qt::QueuedConnection);
+        break;
+    }
+    case 1:
+        popmnu_sendmsgClick();
+        break;
+    case 2: {
+        tagEnumGroupParam* group = GroupById(groupId);
+        if (!group)
+            return;
+        if (!text.isEmpty())
+            group->groupname = text;
+        for (int i = 0; i < model_->Count(); ++i) {
+            TCompanyRow* row = model_->Row(i);
+            if (row->kind == rowkind::kDiscussionGroup && row->itemId == groupId) {
+                row->caption = group->groupname;
+                model_->Changed(i);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmCompany::ShowDefGroupInfo(const QString& groupId)
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = groupId;
+    record->flag = 1;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
+    std::unique_ptr<tagEnumGroupParam> info;
+    if (RunCompanyOp(*this, thread)) {
+        if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))
+            info = std::move(*got);
+    }
+    if (!info) {
+        ReportFailure(this);
+        return;
+    }
+    tagEnumGroupParam* group = GroupById(groupId);
+    if (!group)
+        return;
+    group->groupname = info->groupname;
+    group->groupremark = info->groupremark;
+    group->grouplogo = info->grouplogo;
+    group->memcount = info->memcount;
+    tagEnumGroupParam shown = *group;
+    ShowDefGroupInfoDialog(this, shown);
+    // The group may be gone once the dialog has closed.
+    if (tagEnumGroupParam* after = GroupById(groupId)) {
+        after->groupname = shown.groupname;
+        after->groupremark = shown.groupremark;
+        after->grouplogo = shown.grouplogo;
+        OnDefGroupRequest(2, groupId, shown.groupname);
+    }
+}
+
+void TfmCompany::ButtonLabel_newdiscussClick()
+{
+    const TCompanyRow* row = model_->Row(SelectedRow());
+    if (!row || row->kind != rowkind::kDiscussionHeader)
+        return;
+    const QString companyId = row->companyId;
+    if (ShowCreateDefGroupDialog(this, companyId) != 1)
+        return;
+    const int header = model_->Find(rowkind::kDiscussionHeader, companyId);
+    if (header >= 0 && model_->Row(header)->expanded)
+        ToggleHeader(header);
+    const auto groups = LoadCompanyGroups(companyId);
+    tagEnumMyCompanyParam* company = CompanyOf(companyId);
+    const int again = model_->Find(rowkind::kDiscussionHeader, companyId);
+    if (!company || again < 0)
+        return;
+    company->companygroups = groups.value_or(QList<tagEnumGroupParam>());
+    if (!model_->Row(again)->expanded)
+        ToggleHeader(again);
+}
+
+void TfmCompany::Image7Click()
+{
+    DestroyFrames(model_->TakeAll());
+    delegate_->SetHot(-1, false);
+    ShowPanel2(false, QString());
+    companies_.clear();
+    currentCompanyId_.clear();
+    LoadCompanies();
+}
+
+void TfmCompany::RichEditURL1URLClick(const QString& url)
+{
+    OpenSafeLink(url);
+    QTextCursor cursor = richEditURL1_->textCursor();
+    cursor.clearSelection();
+    richEditURL1_->setTextCursor(cursor);
+}
+
+bool TfmCompany::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == listView1_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::Leave:
+            ListView1MouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        default:
+            break;
+        }
+    } else if (obj == image7_ && e->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && image7_->rect().contains(
+                   static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        Image7Click();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void RegisterCompanyArea()
+{
+    RegisterAreaFactory(area::kCompany, [](QWidget* owner) -> TfmBaseP* { return new TfmCompany(owner); });
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include "records/companyrecords.h"
+#include "shell/areas/areainterfaces.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+
+#include <optional>
+
+class QLabel;
+class QListView;
+class QMenu;
+class QStackedLayout;
+class QStackedWidget;
+class QTimer;
+class TButtonLabel;
+class TCompanyRowDelegate;
+class TCompanyRowModel;
+class TRichEditURL;
+struct TCompanyRow;
+
+// The company workspace page: the user's companies with their sections in a list on the left,
+// the frame of the chosen row on the right, and the unread marks of company notices and shares.
+class TfmCompany final : public TfmBaseP, public ICompanyArea {
+    Q_OBJECT
+public:
+    explicit TfmCompany(QWidget* owner = nullptr);
+    ~TfmCompany() override;
+
+    // Drains the pending notice and share markers onto the rows they name.
+    void ApplyNoticeShareFlags() override;
+    // A discussion-group panel's request: 0 the group is gone (its company's groups are
+    // reloaded), 1 send a message to the selected row, 2 the group's name is now `text`.
+    void OnDefGroupRequest(int code, const QString& groupId, const QString& text);
+    void LoadCompanies();
+    // A company's discussion groups; nullopt (after the failure box) when the load failed.
+    std::optional<QList<tagEnumGroupParam>> LoadCompanyGroups(const QString& companyId);
+    void ShowDefGroupInfo(const QString& groupId);
+
+    void Timer1Timer();
+    void Image7Click();
+    void ListView1SelectItem(int row);
+    // A click in the list at `pos` (viewport coordinates) after the selection followed it.
+    void ListView1Click(const QPoint& pos);
+    void ListView1DblClick();
+    void ListView1MouseMove(const QPoint& pos);
+    void ListView1MouseLeave();
+    // Whether the menu has an item to show for the selected row.
+    bool PopupMenu1Popup();
+    void popmnu_sendmsgClick();
+    void ButtonLabel_newdiscussClick();
+    void RichEditURL1URLClick(const QString& url);
+
+    const QList<tagEnumMyCompanyParam>& Companies() const { return companies_; }
+    QListView* ListView1() const { return listView1_; }
+    TCompanyRowModel* Model() const { return model_; }
+    TCompanyRowDelegate* Delegate() const { return delegate_; }
+    QWidget* Panel2() const { return panel2_; }
+    QWidget* Panel3() const { return panel3_; }
+    QStackedWidget* Panel1() const { return panel1_; }
+    QLabel* Panel2Caption() const { return panel2Caption_; }
+    TRichEditURL* RichEditURL1() const { return richEditURL1_; }
+    QLabel* Image7() const { return image7_; }
+    TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QString CurrentCompanyId() const { return currentCompanyId_; }
+    // The selected row, or -1.
+    int SelectedRow() const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildRows();
+    void ShowNoCompanyText();
+    void ShowPanel2(bool bar, const QString& caption);
+    void ShowFrameOf(TCompanyRow& row);
+    bool MakeFrame(TCompanyRow& row);
+    void DestroyFrames(std::vector<TCompanyRow> rows);
+    void ToggleHeader(int header);
+    void ReloadCompanyGroups(const QString& companyId);
+    void ReloadMarked(TCompanyRow& row);
+    tagEnumMyCompanyParam* CompanyOf(const QString& companyId);
+    tagEnumGroupParam* GroupOf(const QString& companyId, const QString& groupId);
+    tagEnumGroupParam* GroupById(const QString& groupId);
+    int RowAt(const QPoint& pos) const;
+    bool InAdminIcon(int row, const QPoint& pos) const;
+    void SetHot(int row, bool inIcon);
+
+    QList<tagEnumMyCompanyParam> companies_;
+    QString currentCompanyId_;
+    QStackedLayout* layers_ = nullptr;
+    QWidget* split_ = nullptr;
+    QWidget* panel9_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* image7_ = nullptr;
+    QListView* listView1_ = nullptr;
+    TCompanyRowModel* model_ = nullptr;
+    TCompanyRowDelegate* delegate_ = nullptr;
+    QStackedWidget* panel1_ = nullptr;
+    QWidget* panel2_ = nullptr;
+    QWidget* panel3_ = nullptr;
+    QLabel* panel2Caption_ = nullptr;
+    TButtonLabel* newDiscuss_ = nullptr;
+    QWidget* richPage_ = nullptr;
+    TRichEditURL* richEditURL1_ = nullptr;
+    QTimer* timer1_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+};
+
+// Makes the main window's company area a TfmCompany.
+void RegisterCompanyArea();

@@ -1,0 +1,86 @@
+#include "tests/company/companyfixture.h"
+
+#include "company/companykinds.h"
+#include "company/companyrows.h"
+#include "core/text/relogin.h"
+#include "message/pushes/noticesharelist.h"
+
+#include <QCoreApplication>
+#include <QListView>
+#include <QTest>
+
+TCountingFrame::TCountingFrame(QWidget* host, const TCompanyFrameContext& context)
+    : TfmBaseP(host), kind(context.kind), companyId(context.company ? context.company->companyid : QString())
+{
+    if (context.fixedGroup)
+        itemId = context.fixedGroup->groupid;
+    if (context.group)
+        itemId = context.group->groupid;
+}
+
+QList<int> FrameKinds()
+{
+    QList<int> kinds{rowkind::kDirectory, rowkind::kClientPool, rowkind::kApprovals, rowkind::kNotices,
+                     rowkind::kShares,    rowkind::kDiscussionGroup};
+    for (int k = rowkind::kFirstFixedGroup; k <= rowkind::kLastFixedGroup; ++k)
+        kinds << k;
+    return kinds;
+}
+
+void CompanyFixture::SetUp()
+{
+    StandinFixture::SetUp();
+    SetOperationRunner(&sync);
+    SetReloginPrompt([this] { ++relogins; });
+    PendingNoticeShareList.TakeAll();
+    for (int kind : FrameKinds()) {
+        RegisterCompanyFrame(kind, [this](QWidget* host, const TCompanyFrameContext& context) {
+            auto* frame = new TCountingFrame(host, context);
+            frames.emplace_back(frame);
+            return frame;
+        });
+    }
+}
+
+void CompanyFixture::TearDown()
+{
+    for (int kind : FrameKinds())
+        RegisterCompanyFrame(kind, nullptr);
+    RegisterDefGroupInfoDialog(nullptr);
+    RegisterCreateDefGroupDialog(nullptr);
+    PendingNoticeShareList.TakeAll();
+    SetReloginPrompt(nullptr);
+    SetOperationRunner(nullptr);
+    StandinFixture::TearDown();
+}
+
+std::unique_ptr<TfmCompany> CompanyFixture::LoadedPage()
+{
+    auto page = std::make_unique<TfmCompany>();
+    page->resize(900, 640);
+    page->show();
+    page->Timer1Timer();
+    return page;
+}
+
+QStringList CompanyFixture::Captions(const TfmCompany& page) const
+{
+    QStringList out;
+    for (int i = 0; i < page.Model()->Count(); ++i)
+        out << page.Model()->Row(i)->caption;
+    return out;
+}
+
+QList<int> CompanyFixture::Kinds(const TfmCompany& page) const
+{
+    QList<int> out;
+    for (int i = 0; i < page.Model()->Count(); ++i)
+        out << page.Model()->Row(i)->kind;
+    return out;
+}
+
+void CompanyFixture::ClickRow(TfmCompany& page, int row)
+{
+    const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
+    QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
+}

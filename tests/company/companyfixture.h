@@ -1,0 +1,49 @@
+#pragma once
+#include "company/companyframes.h"
+#include "company/fmcompany.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/work/standinfixture.h"
+#include "work/operationrunner.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A row frame that counts its reloads.
+class TCountingFrame final : public TfmBaseP, public ICompanyRowFrame {
+    Q_OBJECT
+public:
+    TCountingFrame(QWidget* host, const TCompanyFrameContext& context);
+    void ReloadRow() override { ++reloads; }
+
+    int kind = 0;
+    QString companyId;
+    QString itemId;  // the fixed or discussion group it was made for
+    int reloads = 0;
+};
+
+// The company page against a stand-in where the demo user has two companies, logged in; the
+// server work runs synchronously. Frames of every row kind are made by a counting maker.
+class CompanyFixture : public StandinFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A page that has run its first load.
+    std::unique_ptr<TfmCompany> LoadedPage();
+    QStringList Captions(const TfmCompany& page) const;
+    QList<int> Kinds(const TfmCompany& page) const;
+    // Selects `row` as a click does, then clicks it.
+    void ClickRow(TfmCompany& page, int row);
+    // The frames made so far, in the order they were made.
+    std::vector<QPointer<TCountingFrame>> frames;
+
+    SyncOperationRunner sync;
+    testsupport::ScriptedPrompter prompter;
+    int relogins = 0;
+};
+
+// The row kinds that have frames.
+QList<int> FrameKinds();

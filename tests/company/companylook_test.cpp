@@ -1,0 +1,171 @@
+// How the company page's rows look and where their administrator icon answers, in the three
+// languages; the pictures stay in build/test-artifacts/.
+#include "company/companyrowdelegate.h"
+#include "company/companyrows.h"
+#include "core/text/restext.h"
+#include "message/pushes/noticesharelist.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/company/companyfixture.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kSelected = 2;
+constexpr int kHot = 1;
+constexpr int kMarkedNotices = 4;
+constexpr int kSecondHeader = 13;
+constexpr int kAdministered = kSecondHeader + 4;
+
+// Pixels of `area` that are clearly red.
+int RedPixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return n;
+}
+
+class CompanyLook : public CompanyFixture {
+protected:
+    // A row's rectangle in the page's coordinates.
+    QRect PageRect(TfmCompany& page, int row) const
+    {
+        const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
+        return {page.ListView1()->viewport()->mapTo(&page, r.topLeft()), r.size()};
+    }
+    QRect ViewRect(TfmCompany& page, int row) const
+    {
+        return page.ListView1()->visualRect(page.Model()->index(row));
+    }
+};
+
+TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        PendingNoticeShareList.Append({1, "CO1"});
+        auto page = LoadedPage();
+        ClickRow(*page, kSecondHeader);
+        ClickRow(*page, kSelected);
+        page->ListView1MouseMove(ViewRect(*page, kHot).center());
+        const QImage shot = testsupport::Screenshot(*page, "company_rows_" + language);
+        const std::string lang = language.toStdString();
+
+        const QRect hot = PageRect(*page, kHot);
+        const QRect selected = PageRect(*page, kSelected);
+        const QRect plain = PageRect(*page, kSelected + 1);
+        EXPECT_GT(testsupport::ColourShare(shot, hot.adjusted(0, 0, -hot.width() + 10, 0), TCompanyRowDelegate::kHotColour), 0.9)
+            << lang << " " << testsupport::PixelText(shot, hot.topLeft() + QPoint(3, 3)).toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, selected.adjusted(0, 0, -selected.width() + 10, 0),
+                                           TCompanyRowDelegate::kSelectedColour), 0.9)
+            << lang << " " << testsupport::PixelText(shot, selected.topLeft() + QPoint(3, 3)).toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, plain.adjusted(0, 0, -plain.width() + 10, 0),
+                                           TCompanyRowDelegate::kListColour), 0.9) << lang;
+
+        const QRect marked = PageRect(*page, kMarkedNotices);
+        const int right = marked.x() + marked.width();
+        EXPECT_GT(RedPixels(shot, QRect(right - 24, marked.top(), 12, marked.height())), 20) << lang;
+        EXPECT_EQ(RedPixels(shot, QRect(right - 24, plain.top(), 12, plain.height())), 0) << lang;
+
+        const QRect admin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kAdministered));
+        EXPECT_LT(testsupport::ColourShare(shot, admin, TCompanyRowDelegate::kListColour), 0.8) << lang;
+        const QRect noAdmin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kSecondHeader + 1));
+        EXPECT_EQ(testsupport::ColourShare(shot, noAdmin, TCompanyRowDelegate::kListColour), 1.0) << lang;
+
+        // A caption is drawn whole, or cut with "..." and whole in the row's tooltip.
+        for (int row = 0; row < page->Model()->Count(); ++row) {
+            const int width = ViewRect(*page, row).width();
+            const QString caption = page->Model()->Row(row)->caption;
+            const QString drawn = page->Delegate()->DrawnCaption(row, width);
+            if (drawn == caption) {
+                EXPECT_TRUE(page->Delegate()->ToolTipOf(row, width).isEmpty()) << lang << " row " << row;
+            } else {
+                EXPECT_TRUE(drawn.endsWith("...")) << lang << " row " << row;
+                EXPECT_EQ(page->Delegate()->ToolTipOf(row, width), caption) << lang << " row " << row;
+            }
+        }
+        PendingNoticeShareList.TakeAll();
+    }
+}
+
+TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
+{
+    int shown = 0;
+    QString shownName;
+    RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam& group) {
+        ++shown;
+        shownName = group.groupname;
+        group.groupname = "云帆项目组（新）";
+        return 1;
+    });
+    auto page = LoadedPage();
+    ClickRow(*page, kSecondHeader);
+    const QRect r = ViewRect(*page, kAdministered);
+    const int right = r.x() + r.width();
+    QWidget* viewport = page->ListView1()->viewport();
+
+    for (int x : {right - 12, right - 31, right - 5, r.left() + 60}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        EXPECT_EQ(shown, 0) << "x = right - " << right - x;
+    }
+    EXPECT_EQ(page->SelectedRow(), kAdministered);
+    EXPECT_TRUE(Bodies("getgroupinfo").isEmpty());
+
+    page->ListView1MouseMove(QPoint(right - 30, r.top()));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    page->ListView1MouseMove(QPoint(right - 12, r.top()));
+    EXPECT_EQ(viewport->cursor().shape(), Qt::ArrowCursor);
+
+    for (int y : {r.top(), r.bottom()}) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(right - 30, y));
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shownName, "云帆项目组") << "the dialog shows the group as the service has it now";
+    ASSERT_EQ(Bodies("getgroupinfo").size(), 2);
+    EXPECT_EQ(Bodies("getgroupinfo")[0]["groupid"].toString(), "CG2");
+    EXPECT_EQ(Bodies("getgroupinfo")[0]["flag"].toInt(), 1);
+    EXPECT_EQ(page->Model()->Row(kAdministered)->caption, "云帆项目组（新）") << "the row follows the dialog's change";
+}
+
+TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const std::string lang = language.toStdString();
+        {
+            auto page = LoadedPage();
+            ClickRow(*page, kSecondHeader);
+            const QImage shot = testsupport::Screenshot(*page, "company_header_" + language);
+            TButtonLabel* button = page->NewDiscussButton();
+            ASSERT_TRUE(button->isVisible()) << lang;
+            EXPECT_EQ(button->Caption(), LoadResText(801));
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->Caption()) + 20) << lang;
+            EXPECT_GE(button->width(), 125) << lang;
+            const QLabel* title = page->findChild<QLabel*>("Label1");
+            EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width()) << lang;
+            EXPECT_FALSE(shot.isNull());
+        }
+        standin.Script("enummycompany", R"({"returnCode":0,"returnValue":{"tcount":0,"companys":[]}})");
+        auto empty = LoadedPage();
+        const QImage shot = testsupport::Screenshot(*empty, "company_none_" + language);
+        const QRect text = empty->RichEditURL1()->geometry();
+        EXPECT_EQ(empty->RichEditURL1()->mapTo(empty.get(), QPoint(0, 0)), QPoint(20, 50)) << lang;
+        // Dark text is drawn, and the whole text fits without scrolling.
+        EXPECT_LT(testsupport::ColourShare(shot, QRect(20, 50, text.width() - 20, 60), QColor(255, 255, 255), 60), 0.99) << lang;
+        EXPECT_EQ(empty->RichEditURL1()->verticalScrollBar()->maximum(), 0) << lang;
+    }
+}
+
+}  // namespace

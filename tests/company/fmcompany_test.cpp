@@ -1,0 +1,413 @@
+// The company page against the stand-in: its rows, the headers that open and close, load
+// failures, the unread marks of notices and shares, the frames of the rows and the chat
+// requests of the group rows.
+#include "company/companykinds.h"
+#include "company/companyrows.h"
+#include "core/base/globals.h"
+#include "core/net/serviceaddress.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "message/pushes/noticesharelist.h"
+#include "records/mainwindowrecords.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/common/recordingopener.h"
+#include "tests/company/companyfixture.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListView>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The rows of each company: the company, then its six sections.
+QStringList SectionCaptions(const QString& company)
+{
+    return {company, "单位通讯录", "客户名片池", "审批", "通知", "共享", "讨论组"};
+}
+
+constexpr int kFirstHeader = 6;
+constexpr int kSecondHeader = 13;
+
+void RunDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+using CompanyPage = CompanyFixture;
+
+TEST_F(CompanyPage, TwoCompaniesGiveFourteenRowsInOrder)
+{
+    auto page = LoadedPage();
+    EXPECT_EQ(Captions(*page), SectionCaptions("演示公司") + SectionCaptions("云帆科技"));
+    const QList<int> kinds{1, 2, 3, 20, 18, 19, 12};
+    EXPECT_EQ(Kinds(*page), kinds + kinds);
+    ASSERT_EQ(page->Companies().size(), 2);
+    EXPECT_EQ(page->Companies()[1].companygroups.size(), 1);
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(Bodies("enumcompanygroup").size(), 2);
+}
+
+TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactlyThemAway)
+{
+    auto page = LoadedPage();
+    const QStringList before = Captions(*page);
+
+    ClickRow(*page, kSecondHeader);
+    EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded);
+    EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+    EXPECT_EQ(Kinds(*page).mid(kSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
+    EXPECT_TRUE(page->Panel3()->isVisible()) << "the header shows the new-group bar";
+
+    ClickRow(*page, kFirstHeader);
+    EXPECT_EQ(Captions(*page).mid(kFirstHeader + 1, 4), (QStringList{"我的单位", "我的部门", "销售部讨论组", "云帆科技"}));
+
+    ClickRow(*page, kFirstHeader);
+    ClickRow(*page, kSecondHeader);
+    EXPECT_EQ(Captions(*page), before);
+    EXPECT_FALSE(page->Model()->Row(kSecondHeader)->expanded);
+}
+
+TEST_F(CompanyPage, AHeaderWithoutGroupsOnlyToggles)
+{
+    standin.Script("enummycompany", R"({"returnCode":0,"returnValue":{"tcount":1,"companys":[)"
+                                    R"({"companyid":"CO1","name":"演示公司","cardid":"CC1"}]}})");
+    standin.Script("enumcompanygroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})");
+    auto page = LoadedPage();
+    ASSERT_EQ(page->Model()->Count(), 7);
+    ClickRow(*page, kFirstHeader);
+    EXPECT_EQ(page->Model()->Count(), 7);
+    EXPECT_TRUE(page->Model()->Row(kFirstHeader)->expanded);
+    ClickRow(*page, kFirstHeader);
+    EXPECT_EQ(page->Model()->Count(), 7);
+    EXPECT_FALSE(page->Model()->Row(kFirstHeader)->expanded);
+}
+
+TEST_F(CompanyPage, AnExpiredSessionTheSilentLoginCannotMendAsksForTheLoginAndBuildsNothing)
+{
+    standin.Script("enummycompany", R"({"returnCode":-903})", 2);
+    auto page = LoadedPage();
+    EXPECT_EQ(page->Model()->Count(), 0);
+    EXPECT_EQ(relogins, 1);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-903));
+    EXPECT_EQ(prompter.asked[0].title, "");
+    EXPECT_FALSE(page->RichEditURL1()->isVisible()) << "a failure is no empty company list";
+}
+
+TEST_F(CompanyPage, TheLastCompanysGroupsFailingStillListsBothCompaniesWithOneBox)
+{
+    standin.Script("enumcompanygroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})");
+    standin.Script("enumcompanygroup", R"({"returnCode":-1})");
+    auto page = LoadedPage();
+    EXPECT_EQ(Captions(*page), SectionCaptions("演示公司") + SectionCaptions("云帆科技"));
+    EXPECT_TRUE(page->Companies()[1].companygroups.isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1));
+    EXPECT_EQ(relogins, 0);
+    // The company whose groups failed still shows its fixed groups.
+    ClickRow(*page, kSecondHeader);
+    EXPECT_EQ(Kinds(*page).mid(kSecondHeader + 1), (QList<int>{5, 11, 0}));
+}
+
+// Clicks the web address in the no-company text.
+void ClickAddress(TRichEditURL& edit, const QString& address)
+{
+    const int at = edit.toPlainText().indexOf(address);
+    ASSERT_GE(at, 0) << edit.toPlainText().toStdString();
+    QTextCursor c(edit.document());
+    c.setPosition(at + 3);
+    QTest::mouseClick(edit.viewport(), Qt::LeftButton, {}, edit.cursorRect(c).center());
+}
+
+TEST_F(CompanyPage, NoCompanyShowsTheTextWhoseLinkOpensOnlyWebAddresses)
+{
+    const QByteArray none = R"({"returnCode":0,"returnValue":{"tcount":0,"companys":[]}})";
+    const struct {
+        QString weburl;
+        QString shown;  // the address in the text
+    } cases[] = {
+        {"https://www.example.com/site/", "https://www.example.com/site/"},
+        {"javascript:alert(1)", ServiceWebAddress()},
+        {"file:///etc/passwd", ServiceWebAddress()},
+    };
+    for (const auto& c : cases) {
+        SetServiceWebUrl(c.weburl);
+        if (c.weburl.startsWith("https")) {
+            ASSERT_EQ(ServiceWebAddress(), c.shown);
+        }
+        standin.Script("enummycompany", none);
+        testsupport::RecordingOpener opener;
+        auto page = LoadedPage();
+        EXPECT_EQ(page->Model()->Count(), 0);
+        EXPECT_TRUE(prompter.asked.empty());
+        ASSERT_TRUE(page->RichEditURL1()->isVisible());
+        const QString text = page->RichEditURL1()->toPlainText();
+        EXPECT_TRUE(text.startsWith(LoadResText(500))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(LoadResText(5400))) << text.toStdString();
+        EXPECT_FALSE(text.contains("javascript") || text.contains("file:")) << text.toStdString();
+        ClickAddress(*page->RichEditURL1(), c.shown);
+        ASSERT_EQ(opener.opened.size(), 1u) << c.weburl.toStdString();
+        EXPECT_EQ(opener.opened[0], QUrl(c.shown));
+        // A link text that is no web address never reaches the desktop.
+        page->RichEditURL1URLClick(c.weburl);
+        EXPECT_EQ(opener.opened.size(), c.weburl.startsWith("https") ? 2u : 1u) << c.weburl.toStdString();
+    }
+    SetServiceWebUrl(QString());
+}
+
+// The rows marked after the entries were applied, as "row:mark".
+QStringList Marks(const TfmCompany& page)
+{
+    QStringList out;
+    for (int i = 0; i < page.Model()->Count(); ++i)
+        if (page.Model()->Row(i)->mark != 0)
+            out << QStringLiteral("%1:%2").arg(i).arg(page.Model()->Row(i)->mark);
+    return out;
+}
+
+TEST_F(CompanyPage, PendingMarksLandOnTheirCompanysRowsAndTheRestVanish)
+{
+    const struct {
+        const char* name;
+        QList<tagNoticeShareParam> entries;
+        QStringList marked;
+    } cases[] = {
+        {"a share of the first company", {{11, "CO1"}}, {"5:11"}},
+        {"a notice of the second company", {{1, "CO2"}}, {"11:1"}},
+        {"both kinds, both companies", {{11, "CO1"}, {1, "CO1"}, {11, "CO2"}}, {"4:1", "5:11", "12:11"}},
+        {"a company without rows", {{1, "CO9"}, {11, " CO1"}}, {}},
+        {"a kind that is neither", {{7, "CO1"}}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const tagNoticeShareParam& e : c.entries)
+            PendingNoticeShareList.Append(e);
+        auto built = LoadedPage();
+        EXPECT_EQ(Marks(*built), c.marked) << c.name << " (pending at the build)";
+        EXPECT_TRUE(PendingNoticeShareList.IsEmpty()) << c.name;
+
+        for (const tagNoticeShareParam& e : c.entries)
+            PendingNoticeShareList.Append(e);
+        auto page = LoadedPage();
+        ASSERT_TRUE(PendingNoticeShareList.IsEmpty());
+        for (const tagNoticeShareParam& e : c.entries)
+            PendingNoticeShareList.Append(e);
+        page->ApplyNoticeShareFlags();
+        EXPECT_EQ(Marks(*page), c.marked) << c.name << " (arriving later)";
+        EXPECT_TRUE(PendingNoticeShareList.IsEmpty()) << c.name;
+    }
+}
+
+TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint)
+{
+    PendingNoticeShareList.Append({11, "CO1"});
+    auto page = LoadedPage();
+    constexpr int kShares = 5;
+    ClickRow(*page, kShares);
+    ASSERT_EQ(frames.size(), 1u);
+    TCountingFrame* shares = frames[0];
+    EXPECT_EQ(shares->kind, rowkind::kShares);
+    EXPECT_EQ(shares->reloads, 1) << "a new list loads at once";
+    EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
+    EXPECT_EQ(page->CurrentCompanyId(), "CO1");
+
+    ClickRow(*page, 1);
+    ClickRow(*page, kShares);
+    EXPECT_EQ(shares->reloads, 1) << "an unmarked row brings its list back as it was";
+
+    ClickRow(*page, 1);
+    PendingNoticeShareList.Append({11, "CO1"});
+    page->ApplyNoticeShareFlags();
+    EXPECT_EQ(page->Model()->Row(kShares)->mark, 11);
+    ClickRow(*page, kShares);
+    EXPECT_EQ(shares->reloads, 2);
+    EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
+
+    // Marked while it is the selected row: a click on it reloads.
+    PendingNoticeShareList.Append({11, "CO1"});
+    page->ApplyNoticeShareFlags();
+    ClickRow(*page, kShares);
+    EXPECT_EQ(shares->reloads, 3);
+    EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->kind == rowkind::kShares; }), 1);
+}
+
+TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
+{
+    auto page = LoadedPage();
+    ClickRow(*page, 1);
+    ClickRow(*page, 2);
+    ClickRow(*page, 1);
+    ASSERT_EQ(frames.size(), 2u) << "a row chosen again shows the frame it has";
+    EXPECT_EQ(frames[0]->kind, rowkind::kDirectory);
+    EXPECT_EQ(frames[1]->kind, rowkind::kClientPool);
+    EXPECT_EQ(page->Panel1()->currentWidget(), frames[0]->parentWidget());
+
+    ClickRow(*page, kSecondHeader);
+    ClickRow(*page, kSecondHeader + 1);  // 我的部门
+    ClickRow(*page, kSecondHeader + 4);  // the discussion group
+    ClickRow(*page, kSecondHeader + 3);  // an unknown scope: no frame
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[2]->itemId, "FG2113");
+    EXPECT_EQ(frames[2]->companyId, "CO2");
+    EXPECT_EQ(frames[3]->itemId, "CG2");
+    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
+    EXPECT_EQ(page->CurrentCompanyId(), "CO2");
+
+    ClickRow(*page, kSecondHeader);  // collapse
+    RunDeferredDeletes();
+    EXPECT_TRUE(frames[2].isNull());
+    EXPECT_TRUE(frames[3].isNull());
+    EXPECT_FALSE(frames[0].isNull());
+
+    ClickRow(*page, kSecondHeader);  // expand again: fresh rows, frames made anew
+    ClickRow(*page, kSecondHeader + 4);
+    ASSERT_EQ(frames.size(), 5u);
+
+    page->Image7Click();
+    RunDeferredDeletes();
+    for (const auto& f : frames)
+        EXPECT_TRUE(f.isNull());
+    EXPECT_EQ(page->Model()->Count(), 14);
+}
+
+TEST_F(CompanyPage, AKindWithoutAMakerShowsTheEmptyPanelWithTheRowsCaption)
+{
+    RegisterCompanyFrame(rowkind::kClientPool, nullptr);
+    auto page = LoadedPage();
+    ClickRow(*page, 2);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
+    EXPECT_EQ(page->Panel2Caption()->text(), "客户名片池");
+    EXPECT_FALSE(page->Panel3()->isVisible());
+}
+
+TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
+{
+    auto page = LoadedPage();
+    ClickRow(*page, kSecondHeader);
+    ClickRow(*page, kSecondHeader + 4);
+    ASSERT_EQ(frames.size(), 1u);
+    QPointer<TCountingFrame> panel = frames[0];
+    ClearRequests();
+    // As the panel's own click handler would: raise the request, then go on using itself.
+    panel->RaiseRequestText(0, panel, QString());
+    EXPECT_EQ(panel->objectName(), QString()) << "still alive inside its handler";
+    EXPECT_TRUE(Bodies("enumcompanygroup").isEmpty()) << "the reload waits for the handler to return";
+
+    QCoreApplication::processEvents();
+    RunDeferredDeletes();
+    EXPECT_TRUE(panel.isNull());
+    ASSERT_EQ(Bodies("enumcompanygroup").size(), 1);
+    EXPECT_EQ(Bodies("enumcompanygroup")[0]["companyid"].toString(), "CO2");
+    EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded);
+    EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+}
+
+TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
+{
+    const QByteArray twoGroups =
+        R"({"returnCode":0,"returnValue":{"tcount":2,"groups":[{"groupid":"CG2","groupname":"云帆项目组","memlevel":10},)"
+        R"({"groupid":"CG9","groupname":"新的讨论组","memlevel":10}]}})";
+    const struct {
+        const char* name;
+        bool expandedBefore;
+        int dialogResult;
+        QStringList after;  // below the header
+    } cases[] = {
+        {"collapsed before", false, 1, {"我的部门", "平级和上下级", "", "云帆项目组", "新的讨论组"}},
+        {"expanded before", true, 1, {"我的部门", "平级和上下级", "", "云帆项目组", "新的讨论组"}},
+        {"cancelled while collapsed", false, 2, {}},
+        {"cancelled while expanded", true, 2, {"我的部门", "平级和上下级", "", "云帆项目组"}},
+    };
+    for (const auto& c : cases) {
+        QString askedFor;
+        RegisterCreateDefGroupDialog([&](QWidget*, const QString& companyId) {
+            askedFor = companyId;
+            return c.dialogResult;
+        });
+        auto page = LoadedPage();
+        ClickRow(*page, kSecondHeader);
+        if (!c.expandedBefore)
+            ClickRow(*page, kSecondHeader);
+        ClearRequests();
+        if (c.dialogResult == 1)
+            standin.Script("enumcompanygroup", twoGroups);
+        page->ButtonLabel_newdiscussClick();
+        EXPECT_EQ(askedFor, "CO2") << c.name;
+        EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), c.after) << c.name;
+        if (c.dialogResult == 1) {
+            EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded) << c.name;
+            EXPECT_EQ(Bodies("enumcompanygroup").size(), 1) << c.name;
+        } else {
+            EXPECT_EQ(page->Model()->Row(kSecondHeader)->expanded, c.expandedBefore) << c.name;
+            EXPECT_TRUE(Bodies("enumcompanygroup").isEmpty()) << c.name;
+        }
+    }
+    // Only a header offers the dialog.
+    int asked = 0;
+    RegisterCreateDefGroupDialog([&](QWidget*, const QString&) { return ++asked; });
+    auto page = LoadedPage();
+    ClickRow(*page, 1);
+    page->ButtonLabel_newdiscussClick();
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
+{
+    auto page = LoadedPage();
+    std::vector<tagOneSendMsgParam> sent;
+    page->OnRequest = [&sent](TFrameRequest& r) {
+        ASSERT_EQ(r.code, 2);
+        auto* chat = r.payload.Get<std::unique_ptr<tagOneSendMsgParam>>();
+        ASSERT_TRUE(chat && *chat);
+        sent.push_back(**chat);
+    };
+    ClickRow(*page, kFirstHeader);
+    ClickRow(*page, kSecondHeader + 3);  // the second header moved down by CO1's three rows
+    const struct {
+        int row;
+        bool menu;
+        QString peer;
+        QString name;
+        int chatKind;
+    } cases[] = {
+        {kFirstHeader + 1, true, "FG112", "我的单位", 4},
+        {kFirstHeader + 2, true, "FG113", "我的部门", 4},
+        {kFirstHeader + 3, true, "CG1", "销售部讨论组", 3},
+        {kSecondHeader + 3 + 2, true, "FG2130", "平级和上下级", 4},
+        {kSecondHeader + 3 + 3, false, {}, {}, 0},  // a scope the page does not know
+        {kSecondHeader + 3 + 4, true, "CG2", "云帆项目组", 3},
+        {1, false, {}, {}, 0},
+        {kFirstHeader, false, {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        sent.clear();
+        page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
+        EXPECT_EQ(page->PopupMenu1Popup(), c.menu) << c.row;
+        page->popmnu_sendmsgClick();
+        if (!c.menu) {
+            EXPECT_TRUE(sent.empty()) << c.row;
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.row;
+        EXPECT_EQ(sent[0].peerId, c.peer);
+        EXPECT_EQ(sent[0].displayName, c.name);
+        EXPECT_EQ(sent[0].chatKind, c.chatKind);
+        EXPECT_EQ(sent[0].mode, 0);
+        EXPECT_TRUE(sent[0].recipients.isEmpty());
+    }
+    // A double click on a group row does the same.
+    sent.clear();
+    const QRect r = page->ListView1()->visualRect(page->Model()->index(kFirstHeader + 3));
+    QTest::mouseClick(page->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
+    QTest::mouseDClick(page->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].peerId, "CG1");
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "work/facades/noticeshares.h"
+
+QList<tagNoticeShareParam> TakePendingNoticeShares()
+{
+    return PendingNoticeShareList.TakeAll();
+}
