@@ -273,11 +273,16 @@ void TfmCompany::LoadCompanies()
             ShowNoCompanyText();
         return;
     }
+    ShowCompanies(std::move(companies));
+    if (LastMethodResult != 0)
+        ReportFailure(this);
+}
+
+void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
+{
     companies_ = std::move(companies);
     layers_->setCurrentWidget(split_);
     BuildRows();
-    if (LastMethodResult != 0)
-        ReportFailure(this);
 }
 
 void TfmCompany::ShowNoCompanyText()

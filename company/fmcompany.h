@@ -33,6 +33,8 @@ public:
     // reloaded), 1 send a message to the selected row, 2 the group's name is now `text`.
     void OnDefGroupRequest(int code, const QString& groupId, const QString& text);
     void LoadCompanies();
+    // Lists the companies as loaded (a reload empties the list first).
+    void ShowCompanies(QList<tagEnumMyCompanyParam> companies);
     // A company's discussion groups; nullopt (after the failure box) when the load failed.
     std::optional<QList<tagEnumGroupParam>> LoadCompanyGroups(const QString& companyId);
     void ShowDefGroupInfo(const QString& groupId);
@@ -63,6 +65,7 @@ public:
     QLabel* Image7() const { return image7_; }
     TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
+    QTimer* Timer1() const { return timer1_; }
     QString CurrentCompanyId() const { return currentCompanyId_; }
     // The selected row, or -1.
     int SelectedRow() const;

@@ -7,6 +7,8 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
+#include "company/companyrows.h"
+#include "company/fmcompany.h"
 #include "groups/join/groupjoindeal.h"
 #include "groups/join/grouprequestdeal.h"
 #include "groups/page/fmgroup.h"
@@ -50,6 +52,8 @@
 namespace {
 
 constexpr int kPersonChat = 21001;
+constexpr int kSystemToUser = 21004;
+constexpr int kCompanyShareType = 26;
 constexpr int kKickedText = 942;
 constexpr int kEmailKind = 2;
 
@@ -326,3 +330,27 @@ TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
 }
 
 }  // namespace
+
+TEST_F(ProgramEndToEnd, APushedCompanyShareMarksThatCompanysSharesRow)
+{
+    LogInFromTheLink();
+    const QString user = WaitForMessageLogin(1);
+    ASSERT_EQ(user, "10001");
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
+    QTest::mouseClick(companyTab, Qt::LeftButton);
+    ASSERT_EQ(Main().CurrentArea(), area::kCompany);
+    auto* page = dynamic_cast<TfmCompany*>(Main().AreaFrame(area::kCompany));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Count() == 14; }, 20000));
+
+    standin_.TcpControl({{"op", "push"}, {"user", user}, {"command", kSystemToUser},
+                         {"msg", QJsonObject{{"id1", "CO2"}, {"msgtype", kCompanyShareType}}}});
+    constexpr int kSecondShares = 12;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Row(kSecondShares)->mark == 11; }, 20000));
+    for (int row = 0; row < page->Model()->Count(); ++row)
+        EXPECT_EQ(page->Model()->Row(row)->mark != 0, row == kSecondShares) << row;
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}

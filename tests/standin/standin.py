@@ -40,7 +40,7 @@ def main():
     state = State()
     if not args.no_demo:
         state.add_account("demo", "demo123", "演示用户", userid="10001", userno=10001,
-                          mobile="13800000000", email="demo@example.com")
+                          mobile="13800000000", email="demo@example.com", companycount=2)
         if args.seed_collection:
             from methods import cardseed
             cardseed.seed(state, args.seed_collection)

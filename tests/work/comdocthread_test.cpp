@@ -20,6 +20,11 @@ namespace {
 using Op = TComdocThread::Operation;
 using testsupport::HaveTool;
 
+// The user's companies when only the one that holds the seeded documents counts: the
+// detail of "my company" asks for the last company listed.
+constexpr const char* kOneCompany =
+    R"({"returnCode":0,"returnValue":{"tcount":1,"companys":[{"companyid":"CO1","name":"演示公司"}]}})";
+
 QByteArray DocumentBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -205,6 +210,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
         std::function<std::vector<Seen>()> want;
         std::function<void(const tagThreadPParam&)> check;
         int lastResult;
+        const char* companies = nullptr;  // the user's companies as scripted; null: the service's own
     };
     const std::vector<Case> cases = {
         {"document types of a company", Op::OpEnumdoctype, [](tagThreadPParam& r) { r.text = "CO1"; },
@@ -434,7 +440,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(doc->companyid, "CO1");
              EXPECT_EQ(doc->companyname, "演示公司");
          },
-         0},
+         0, kOneCompany},
         {"currencies", Op::OpEnummoneytype, [](tagThreadPParam&) {},
          [] { return std::vector<Seen>{{"enummoneytype", {}}}; },
          [](const tagThreadPParam& r) {
@@ -458,6 +464,8 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
         SCOPED_TRACE(c.name);
         auto record = std::make_shared<tagThreadPParam>();
         c.fill(*record);
+        if (c.companies)
+            standin.Script("enummycompany", c.companies);
         ClearRequests();
         LastMethodResult = kUntouched;
         Run(c.op, record);
@@ -646,8 +654,8 @@ TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
         const char* askedCompany;  // nullptr: no detail asked
         const char* companyName;
     } cases[] = {
-        {"first answer", 0, "", 1, "CO1", "演示公司"},
-        {"two failures, then a list", 2, "", 3, "CO1", "演示公司"},
+        {"first answer", 0, kOneCompany, 1, "CO1", "演示公司"},
+        {"two failures, then a list", 2, kOneCompany, 3, "CO1", "演示公司"},
         {"no list after three tries", 3, "", 3, nullptr, nullptr},
         {"empty list", 0, R"({"returnCode":0,"returnValue":{"companys":[]}})", 1, nullptr, nullptr},
         {"several companies: the last one", 0,

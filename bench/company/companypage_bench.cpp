@@ -1,0 +1,141 @@
+// The company page under a user's hand with a company of 600 discussion groups expanded: a
+// click that selects a group row (and finds it has no frame to make), a mouse move that
+// changes the hot row, and one scroll frame. Goals: a click or move answered within 100 ms, a
+// scroll frame within 16 ms; each reports its ratio to the goal (below 1 passes).
+#include "card/cardfonts.h"
+#include "company/companyrows.h"
+#include "company/fmcompany.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kGroups = 600;
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Report(benchmark::State& state, double totalMs, double goalMs)
+{
+    const double ms = totalMs / static_cast<double>(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["ratio_to_goal"] = ms / goalMs;
+}
+
+void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
+    QApplication::sendEvent(target, &e);
+}
+
+// Two companies, the second with many discussion groups, its header expanded. The first load
+// is stopped: there is no service here.
+void Fill(TfmCompany& page)
+{
+    page.Timer1()->stop();
+    page.resize(1000, 640);
+    page.show();
+    QList<tagEnumMyCompanyParam> companies(2);
+    companies[0].companyid = QStringLiteral("CO1");
+    companies[0].name = QStringLiteral("演示公司");
+    companies[1].companyid = QStringLiteral("CO2");
+    companies[1].name = QStringLiteral("云帆科技");
+    companies[1].fixgroups = {{QStringLiteral("FG1"), 113, 2, QStringLiteral("CO2")},
+                              {QStringLiteral("FG2"), 130, 0, QStringLiteral("CO2")}};
+    for (int i = 0; i < kGroups; ++i) {
+        tagEnumGroupParam g;
+        g.groupid = QStringLiteral("CG%1").arg(i);
+        g.groupname = QStringLiteral("第%1个项目讨论组 A discussion group with a long name").arg(i);
+        g.memlevel = i % 3 == 0 ? 10 : 0;
+        companies[1].companygroups.append(g);
+    }
+    page.ShowCompanies(std::move(companies));
+    page.ListView1()->setCurrentIndex(page.Model()->index(13));
+    page.ListView1Click(QPoint());
+    page.ListView1()->doItemsLayout();
+    QApplication::processEvents();
+}
+
+QPoint RowPoint(TfmCompany& page, int row)
+{
+    const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
+    return {r.left() + 100, r.center().y()};
+}
+
+void BM_ClickGroupRow(benchmark::State& state)
+{
+    TfmCompany page;
+    Fill(page);
+    QWidget* viewport = page.ListView1()->viewport();
+    const QPoint at[2] = {RowPoint(page, 16), RowPoint(page, 17)};
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QPoint p = at[n++ % 2];
+        const auto start = std::chrono::steady_clock::now();
+        Send(viewport, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Send(viewport, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+        page.repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 100.0);
+}
+
+void BM_HoverMove(benchmark::State& state)
+{
+    TfmCompany page;
+    Fill(page);
+    QWidget* viewport = page.ListView1()->viewport();
+    const QPoint over[2] = {RowPoint(page, 15), RowPoint(page, 16)};
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Send(viewport, QEvent::MouseMove, over[n++ % 2], Qt::NoButton, Qt::NoButton);
+        viewport->repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 100.0);
+}
+
+void BM_ScrollFrame(benchmark::State& state)
+{
+    TfmCompany page;
+    Fill(page);
+    QScrollBar* bar = page.ListView1()->verticalScrollBar();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
+        page.ListView1()->viewport()->repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 16.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallCardFontSubstitutes();
+    benchmark::RegisterBenchmark("CompanyClickGroupRow", BM_ClickGroupRow)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CompanyHoverMove", BM_HoverMove)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("CompanyScrollFrame600", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
