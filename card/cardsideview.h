@@ -23,8 +23,8 @@ public:
     virtual void MoveView(int, int) {}
 };
 
-// The panel a card's sides are shown on: it takes the size the laid-out sides need, and it
-// hears of every side that comes onto it and goes, so that no view outlives its side.
+// The panel a card's sides are shown on: it takes the size the laid-out sides need, hears of every
+// side that comes and goes (no view outlives its side), and leaves its card before it goes.
 class ICardHostPanel {
 public:
     virtual ~ICardHostPanel() = default;

@@ -384,8 +384,9 @@ public:
 TEST(CardDocument, LayoutPlacesTheSecondSideBesideOrBelow)
 {
     for (int layout : {1, 0}) {
-        TECard card;
+        // The panel outlives the card: its sides leave the panel as they are destroyed.
         RecordingPanel panel;
+        TECard card;
         card.SetHostPanel(&panel);
         card.SideLayout = layout;
         TCardSide* first = card.AddSide(std::make_unique<TCardSide>());
