@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -212,7 +213,7 @@ protected:
         };
         parts.startConnection = [this](WinId w) { connection_ << QStringLiteral("start %1").arg(w != 0); };
         parts.stopConnection = [this] { connection_ << "stop"; };
-        parts.showUpdate = [this](QWidget*, int code) { updates_ << code; };
+        parts.showUpdate = [this](QWidget*, int code) { updates_.push_back(code); };
         parts.releaseInstance = [this] { connection_ << "release"; };
         parts.startProgram = [this] { connection_ << "restart"; };
         parts.quit = [this] { connection_ << "quit"; };
@@ -234,7 +235,8 @@ protected:
     FakePanel* recovery_ = nullptr;
     QStringList panelLog_;
     QStringList connection_;
-    QList<int> updates_;
+    // A std::vector: Qt's QList<int> comparison hands memcmp a null pointer when both are empty.
+    std::vector<int> updates_;
     std::deque<LoginRun> results_;
     std::vector<LoginCall> logins_;
     std::function<void()> duringLogin_;
@@ -247,7 +249,7 @@ TEST_F(StartWindowTest, LoginResultsDecideWhatFollows)
         const char* name;
         LoginRun run;
         bool loggedIn;
-        QList<int> updates;
+        std::vector<int> updates;
         const char* panel;  // "default", "reg" or "find"
         bool back;
     };
