@@ -104,6 +104,9 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     panel2_->hide();
     outer->addWidget(panel2_);
 
+    // Named and owned by the box like its widgets, so the time left can be read from outside.
+    timer2_.setParent(this);
+    timer2_.setObjectName(QStringLiteral("timer2"));
     timer2_.setSingleShot(true);
     timer2_.setInterval(g_defaultTimeoutMs.load());
     connect(&timer2_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });

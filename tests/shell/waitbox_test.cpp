@@ -112,15 +112,21 @@ TEST_F(WaitBoxTest, SecondShowRestartsNothing)
 
 TEST_F(WaitBoxTest, SecondShowDoesNotRestartTheTimeout)
 {
-    TfrmShowInfo::SetDefaultTimeoutMs(400);
+    // A minute never runs out during the test, however slow the machine: the check is on the
+    // time left, which a restart would set back to the full minute.
+    TfrmShowInfo::SetDefaultTimeoutMs(60000);
     TfrmShowInfo box(&owner, 0);
+    const auto* timeout = box.findChild<QTimer*>(QStringLiteral("timer2"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(timeout, nullptr);
     box.show();
-    QTest::qWait(200);
+    ASSERT_TRUE(box.TimeoutRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timeout->remainingTime() <= 59000; }, 30000));
+    const int left = timeout->remainingTime();
     box.hide();
     box.show();
-    // A restarted timer would still run 400 ms after the second show.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }, 5000));
-    EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Timeout);
+    EXPECT_TRUE(box.TimeoutRunning());
+    EXPECT_LE(timeout->remainingTime(), left);
+    EXPECT_EQ(box.Reason(), TfrmShowInfo::CloseReason::Open);
 }
 
 TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInMode0)
