@@ -21,6 +21,16 @@ extern "C" const char* __tsan_default_suppressions()
 }
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer reads these at exit. On a real X display Qt's platform plugin opens a D-Bus
+// connection, and libdbus keeps its buffers until the process ends unless the program calls
+// dbus_shutdown, which Qt never does. Only allocations made inside libdbus are matched.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
