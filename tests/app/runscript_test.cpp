@@ -22,11 +22,14 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     QTemporaryDir dir;
     const QString out = dir.filePath("out.txt");
     qputenv("TESV_NO_BUILD", "1");
+    // The program of this test's own build, so a sanitizer build runs its own program.
+    qputenv("TESV_BUILD_DIR", TESV_BINARY_DIR);
     const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testsupport::ChildProcess run;
     ASSERT_TRUE(run.Start(testsupport::SourcePath("scripts/run"), {}, {}, out, out));
     qunsetenv("TESV_NO_BUILD");
+    qunsetenv("TESV_BUILD_DIR");
     qputenv("QT_QPA_PLATFORM", oldPlatform);
 
     QString folder;
