@@ -76,15 +76,19 @@ TEST_F(ChatConnection, SendReachesTheServerOnceAndBothReportsReachTheBox)
 {
     const TcpSendMsgRecord r = Record(4242);
     ASSERT_TRUE(StartChatSend(r, 0, box_.Id()));
-    ASSERT_TRUE(Pump([&] { return box_.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
-    ASSERT_EQ(box_.Count(chatwnd::WM_TCPMSG_WRITTEN), 1);
+    // The written report and the answer come in either order.
+    ASSERT_TRUE(Pump([&] {
+        return box_.Count(chatwnd::WM_TCPMSG_STATUS) == 1 && box_.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1;
+    }));
     for (const auto& m : box_.msgs) {
         EXPECT_EQ(m.wParam, reinterpret_cast<qintptr>(r.get()));
         if (m.msg == chatwnd::WM_TCPMSG_WRITTEN) {
             EXPECT_EQ(m.lParam, 1) << "the frame went out";
+        } else {
+            EXPECT_EQ(m.status, 0) << "the answer's status";
         }
     }
-    EXPECT_EQ(box_.msgs.back().status, 0);
+    EXPECT_EQ(box_.msgs.size(), 2u);
     EXPECT_FALSE(r->chatId.isEmpty());
     const QJsonObject chat = server_->WaitEvent("chat");
     EXPECT_EQ(chat["user"].toString(), kUser);

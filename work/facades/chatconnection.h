@@ -17,6 +17,7 @@ std::shared_ptr<TTcpConnState> ChatConnState();
 // Starts sending one message: the record joins the list of messages waiting for their answer
 // and a send thread writes its frame of `sendKind` (0-5), then posts `messageNumber` (1037
 // unless told otherwise) to `replyWindow`; the answer comes to the record's window as 1025.
+// The two come from different threads: a quick answer can arrive before the written report.
 // False, with nothing started and the record's status set to "not written", when no
 // connection state is installed.
 bool StartChatSend(const TcpSendMsgRecord& record, int sendKind, WinId replyWindow,
