@@ -34,6 +34,7 @@ TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* p
       managerSuffix_(QLatin1Char('[') + LoadResText(kManagerText) + QLatin1Char(']'))
 {
     underlined_.setUnderline(true);
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { line1Widths_.clear(); });
     static const char* const names[] = {"IDB_PNG_ICON_MSG",   "IDB_PNG_ICON_EXCHANG",   "IDB_PNG_ICON_DELETE",
                                         "IDB_PNG_ICON_MSGON", "IDB_PNG_ICON_EXCHANGON", "IDB_PNG_ICON_DELETEON"};
     for (size_t i = 0; i < icons_.size(); ++i)
@@ -64,7 +65,10 @@ QString TMemberRowDelegate::Drawn(const QString& line, const TMemberRow& row, co
 
 int TMemberRowDelegate::Line1Width(const TMemberRow& row, const QRect& rect) const
 {
-    return QFontMetrics(font_).horizontalAdvance(Drawn(Line1(row), row, rect));
+    MeasuredLine& m = line1Widths_[row.key];
+    if (m.rowWidth != rect.width() || m.detailMode != detailMode_)
+        m = {rect.width(), detailMode_, QFontMetrics(font_).horizontalAdvance(Drawn(Line1(row), row, rect))};
+    return m.width;
 }
 
 int TMemberRowDelegate::Hit(int row, const QRect& rect, const QPoint& pos) const

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
+#include <QHash>
+
 #include <array>
 
 class TMemberListModel;
@@ -50,6 +52,14 @@ private:
     QPixmap arrowLeft_;
     QPixmap moreOn_;
     QPixmap moreDef_;
+    // Line 1's drawn width by row key, for the row width and mode it was measured at: the hit
+    // test asks for it at every mouse move.
+    struct MeasuredLine {
+        int rowWidth = -1;
+        bool detailMode = false;
+        int width = 0;
+    };
+    mutable QHash<int, MeasuredLine> line1Widths_;
     QPoint mouse_{-1, -1};
     int hotRow_ = -1;
     bool detailMode_ = false;
