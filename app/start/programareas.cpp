@@ -2,6 +2,7 @@
 
 #include "app/start/webareas.h"
 #include "cards/collection/fmquorel.h"
+#include "cards/exchange/fmexchange.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
 #include "chat/popup/registernotice.h"
@@ -15,6 +16,7 @@ void RegisterProgramAreas()
     RegisterMakeCardArea();
     RegisterCardsArea();
     RegisterCompanyArea();
+    RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();
     RegisterNotifyPopup();

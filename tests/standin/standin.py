@@ -58,6 +58,7 @@ def main():
         tcp = msgserver.MsgServer(args.host, args.tcp_port, tls).start()
         tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
         state.data["tcp_port"] = tcp.port  # named by "getconfigurl" as the message port
+        state.push = tcp.push  # notices the HTTP methods start (an offered card, a changed collection)
         control = msgserver.Control(tcp, 0)
         threading.Thread(target=control.run, daemon=True).start()
         ports.append(f"tcp {tcp.port}")

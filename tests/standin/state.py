@@ -55,6 +55,7 @@ class State:
         self.scripts = {}           # path -> [Script]
         self.auth_codes = set()     # codes handed out for the message connection's first login
         self.data = {}              # free room for method families: data["cards"], ...
+        self.push = None            # the message server's push(user, command, msg), when it runs
         self._ids = itertools.count(100001)
 
     def new_id(self, prefix=""):

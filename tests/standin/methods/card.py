@@ -4,16 +4,23 @@ Everything lives in data["cardstore"], seeded on first use with a second account
 (password "peer123", userid "10002") so there is someone to exchange cards with:
   demo (10001): own card C10001 (the default), folder F1 "客户", collection C10002 (exchanged
   as EX1, in F1) and C10003, and C10004 of peer waiting for an answer; templates T1 and T2.
+A user without own cards gets -701 from "enumcard_s", and from "getdefaultcard" without a
+default card. With the message server running, an offered card is announced to its recipient
+(push 21004, msgtype 1) and an accepted one to the user who took it (msgtype 32: the collection
+changed).
 """
 from . import batch, fail, listed, method, ok
 
 ERR_NO_CARD = -1401
+ERR_NO_OWN_CARD = -701
 ERR_NO_FOLDER = -1402
 ERR_FOLDER_EXISTS = -1403
 ERR_NO_USER = -1301
 ERR_NO_REQUEST = -1302
 ERR_NO_TEMPLATE = -1501
 ALREADY_HELD = -1001
+PUSH_SYS_PERSON = 21004
+NOTICE_EXCHANGE, NOTICE_CARD_UPDATE = 1, 32
 
 T0 = 1700000000000
 
@@ -92,6 +99,11 @@ def _offer(state, s, cardid, from_userid, to_userid, remark="", source=0):
     s["waiting"].setdefault(to_userid, []).append(
         {"cardid": cardid, "from": from_userid, "remark": remark, "sendtime": state.now_ms(), "source": source})
     return 0
+
+
+def _notify(state, userid, msgtype, cardid, from_userid=""):
+    if state.push is not None:
+        state.push(userid, PUSH_SYS_PERSON, {"msgtype": msgtype, "id1": cardid, "id2": from_userid})
 
 
 def _exchange_id(state):
@@ -174,6 +186,8 @@ def _own(s, userid, cardid):
 @method("enumcard_s")
 def enumcard_s(state, req, session):
     cards = own_cards(store(state), session)
+    if not cards:
+        return fail(ERR_NO_OWN_CARD)
     return listed("cards", [own_card_view(c) for c in page(cards, req.get("pageno", 0), req.get("countperpage", 0))],
                   tcount=len(cards))
 
@@ -183,7 +197,7 @@ def getdefaultcard(state, req, session):
     s = store(state)
     card = _own(s, session, s["default"].get(session))
     if card is None:
-        return fail(ERR_NO_CARD)
+        return fail(ERR_NO_OWN_CARD)
     return ok(dict(own_card_view(card), autoreply=card.get("autoreply", 0)))
 
 
@@ -300,6 +314,8 @@ def _send(state, req, session, card_ok):
     for paid in req.get("paids") or []:
         acc = state.find_account(paid)
         codes[paid] = ERR_NO_USER if acc is None else _offer(state, s, cardid, session, acc.userid)
+        if codes[paid] == 0:
+            _notify(state, acc.userid, NOTICE_EXCHANGE, cardid, session)
     return batch(codes)
 
 
@@ -348,6 +364,7 @@ def receivecard(state, req, session):
                                            "foldid": action.get("foldid", ""), "type": 1, "receivetime": now,
                                            "exdate": now, "lastinteracttime": now, "replytime": 0, "vpi": 0,
                                            "mails": [], "acceptaid": state.account_by_userid(session).aid})
+            _notify(state, session, NOTICE_CARD_UPDATE, cardid)
         codes[cardid] = 0
     return batch(codes)
 

@@ -1,0 +1,261 @@
+#include "cards/exchange/fmexchange.h"
+
+#include "card/cardvalues.h"
+#include "cards/exchange/fmexrequest.h"
+#include "cards/exchange/fmmyquorel.h"
+#include "core/text/restext.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMyCardsText = 402;
+constexpr int kRequestsText = 408;
+constexpr int kBackCode = 9;
+constexpr int kTabHeight = 36;
+constexpr int kUnderlineTop = 30;
+constexpr int kSeparatorMargin = 11;
+constexpr int kTabPadding = 8;
+
+const QColor kBarLine = ColorFromBgr(13289927);
+const QColor kBarColour = ColorFromBgr(16118251);
+const QColor kTabPanelColour = ColorFromBgr(16185078);
+const QColor kCurrentTab = ColorFromBgr(12087053);
+const QColor kOtherTab = ColorFromBgr(3750462);
+const QColor kSeparatorColour = ColorFromBgr(10526879);
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+}  // namespace
+
+TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmExChange"));
+    resize(984, 560);
+    boxlook::Paint(this, Qt::white);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPointSize(10);
+    setFont(f);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* panel14 = new QWidget(this);
+    boxlook::Paint(panel14, kBarLine);
+    panel14->setFixedHeight(41);
+    auto* barLayout = new QVBoxLayout(panel14);
+    barLayout->setContentsMargins(0, 0, 0, 1);
+    auto* panel2 = new QWidget(panel14);
+    boxlook::Paint(panel2, kBarColour);
+    barLayout->addWidget(panel2);
+    auto* row = new QHBoxLayout(panel2);
+    row->setContentsMargins(10, 0, 0, 0);
+    row->setSpacing(0);
+    image4_ = new QLabel(panel2);
+    image4_->setObjectName(QStringLiteral("Image4"));
+    image4_->setFixedSize(24, 24);
+    image4_->setCursor(Qt::PointingHandCursor);
+    image4_->installEventFilter(this);
+    BindImageButton(image4_, {QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
+                              QStringLiteral("IDP_PNG_BACKDOWN"), {}, 0});
+    row->addWidget(image4_, 0, Qt::AlignVCenter);
+    row->addSpacing(20);
+
+    paneltoptitletab_ = new QWidget(panel2);
+    paneltoptitletab_->setObjectName(QStringLiteral("Paneltoptitletab"));
+    boxlook::Paint(paneltoptitletab_, kTabPanelColour);
+    paneltoptitletab_->setFixedHeight(kTabHeight);
+    QFont tabFont(QStringLiteral("微软雅黑"));
+    tabFont.setPixelSize(15);
+    for (const char* name : {"Labellink1", "Labellink2"}) {
+        auto* tab = new QLabel(paneltoptitletab_);
+        tab->setObjectName(QString::fromLatin1(name));
+        tab->setFont(tabFont);
+        tab->setAlignment(Qt::AlignCenter);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->installEventFilter(this);
+        tabs_.append(tab);
+    }
+    label4_ = new QLabel(QStringLiteral("|"), paneltoptitletab_);
+    label4_->setFont(tabFont);
+    label4_->setAlignment(Qt::AlignCenter);
+    SetTextColour(label4_, kSeparatorColour);
+    image3_ = new QLabel(paneltoptitletab_);
+    image3_->setObjectName(QStringLiteral("Image3"));
+    image3_->setAlignment(Qt::AlignCenter);
+    LoadPngResource(image3_, QStringLiteral("IDP_PNG_REDPOINT"));
+    image3_->hide();
+    panelunderline_ = new QWidget(paneltoptitletab_);
+    panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
+    boxlook::Paint(panelunderline_, kCurrentTab);
+    row->addWidget(paneltoptitletab_, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    layout->addWidget(panel14);
+
+    panel4_ = new QWidget(this);
+    panel4_->setObjectName(QStringLiteral("Panel4"));
+    auto* pages = new QVBoxLayout(panel4_);
+    pages->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel4_, 1);
+
+    LoadTexts();
+    InitTabs();
+}
+
+TfmExChange::~TfmExChange() = default;
+
+void TfmExChange::LoadTexts()
+{
+    tabs_[0]->setText(LoadResText(kMyCardsText));
+    tabs_[1]->setText(LoadResText(kRequestsText));
+    PlaceTabs();
+}
+
+void TfmExChange::PlaceTabs()
+{
+    // A tab is 60 pixels wide unless its text needs more.
+    int x = 0;
+    auto place = [&x](QLabel* label, int width) {
+        label->setGeometry(x, 0, width, kTabHeight);
+        x += width;
+    };
+    auto tabWidth = [](QLabel* tab) {
+        return std::max(kTabWidth, tab->fontMetrics().horizontalAdvance(tab->text()) + kTabPadding);
+    };
+    place(tabs_[0], tabWidth(tabs_[0]));
+    x += kSeparatorMargin;
+    place(label4_, label4_->fontMetrics().horizontalAdvance(label4_->text()));
+    x += kSeparatorMargin;
+    place(tabs_[1], tabWidth(tabs_[1]));
+    place(image3_, 16);
+    paneltoptitletab_->setFixedWidth(x);
+    if (currentTab_ >= 0 && currentTab_ < tabs_.size())
+        panelunderline_->setGeometry(tabs_[currentTab_]->x(), kUnderlineTop, tabs_[currentTab_]->width(), 3);
+    panelunderline_->raise();
+}
+
+void TfmExChange::InitTabs()
+{
+    currentTab_ = -1;
+    tabs_[0]->setProperty("Tag", 0);
+    tabs_[1]->setProperty("Tag", 1);
+    panelunderline_->setGeometry(0, kUnderlineTop, tabs_[0]->width(), 3);
+    HighlightTab(tabs_[0]);
+}
+
+void TfmExChange::HighlightTab(QLabel* tab)
+{
+    const int tag = tab->property("Tag").toInt();
+    if (tag == currentTab_)
+        return;
+    currentTab_ = tag;
+    panelunderline_->setGeometry(tab->x(), kUnderlineTop, tab->width(), 3);
+    panelunderline_->raise();
+    for (QLabel* t : tabs_)
+        SetTextColour(t, t->property("Tag").toInt() == currentTab_ ? kCurrentTab : kOtherTab);
+}
+
+void TfmExChange::ShowPage(int page)
+{
+    TfmBaseP* shown = nullptr;
+    switch (page) {
+    case 0:
+        if (!myCards_) {
+            myCards_ = new TfmMyquorel(this);
+            myCards_->OnRequest = [this](TFrameRequest& r) {
+                if (OnRequest)
+                    OnRequest(r);
+            };
+            myCards_->OnRequestText = onMyCardText_;
+            panel4_->layout()->addWidget(myCards_);
+        }
+        shown = myCards_;
+        break;
+    case 1:
+    case 2:
+        image3_->hide();
+        if (!requests_) {
+            requests_ = new TfmExRequest(this);
+            panel4_->layout()->addWidget(requests_);
+        }
+        if (page == 2)
+            HighlightTab(tabs_[1]);
+        shown = requests_;
+        break;
+    default:
+        return;
+    }
+    for (TfmBaseP* p : {static_cast<TfmBaseP*>(myCards_), static_cast<TfmBaseP*>(requests_)})
+        if (p && p != shown)
+            p->hide();
+    shown->show();
+    shown->raise();
+    if (shown == requests_)
+        requests_->LoadRequests();
+}
+
+void TfmExChange::ShowMyCards()
+{
+    HighlightTab(tabs_[0]);
+    ShowPage(0);
+}
+
+void TfmExChange::ShowRequestDot()
+{
+    image3_->show();
+}
+
+void TfmExChange::RefreshMyCards()
+{
+    if (myCards_)
+        myCards_->LoadMyCards();
+}
+
+void TfmExChange::SetOnMyCardText(std::function<void(int kind, const QString& text)> handler)
+{
+    if (handler)
+        onMyCardText_ = [handler = std::move(handler)](const TFrameTextRequest& r) { handler(r.kind, r.text); };
+    else
+        onMyCardText_ = nullptr;
+    if (myCards_)
+        myCards_->OnRequestText = onMyCardText_;
+}
+
+void TfmExChange::Labellink1Click(QLabel* tab)
+{
+    ShowPage(tab->property("Tag").toInt());
+    HighlightTab(tab);
+}
+
+void TfmExChange::Image4Click()
+{
+    RaiseRequest(kBackCode, this);
+}
+
+bool TfmExChange::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        auto* label = qobject_cast<QLabel*>(obj);
+        if (label && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+            if (obj == image4_)
+                Image4Click();
+            else if (tabs_.contains(label))
+                Labellink1Click(label);
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void RegisterExchangeArea()
+{
+    RegisterAreaFactory(area::kExchange, [](QWidget* owner) -> TfmBaseP* { return new TfmExChange(owner); });
+}

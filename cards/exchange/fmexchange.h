@@ -1,0 +1,64 @@
+#pragma once
+#include "shell/areas/areainterfaces.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+
+class QLabel;
+class TfmExRequest;
+class TfmMyquorel;
+
+// The exchange area (area 5): a back button, the tabs "自己的名片" and "交换请求" with the
+// new-request mark, and the page of the current tab under them. The pages are made on first use.
+class TfmExChange final : public TfmBaseP, public IExchangeArea {
+    Q_OBJECT
+public:
+    static constexpr int kTabWidth = 60;
+
+    explicit TfmExChange(QWidget* owner = nullptr);
+    ~TfmExChange() override;
+
+    // IExchangeArea
+    void ShowPage(int page) override;
+    void ShowMyCards() override;
+    void ShowRequestDot() override;
+    void RefreshMyCards() override;
+    void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) override;
+
+    void LoadTexts();
+    void HighlightTab(QLabel* tab);
+    void Labellink1Click(QLabel* tab);
+    void Image4Click();
+
+    int CurrentTab() const { return currentTab_; }
+    QLabel* Labellink1() const { return tabs_[0]; }
+    QLabel* Labellink2() const { return tabs_[1]; }
+    QLabel* Image3() const { return image3_; }
+    QLabel* Image4() const { return image4_; }
+    QWidget* Panelunderline() const { return panelunderline_; }
+    QWidget* Panel4() const { return panel4_; }
+    TfmMyquorel* MyCards() const { return myCards_; }
+    TfmExRequest* Requests() const { return requests_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void InitTabs();
+    void PlaceTabs();
+
+    int currentTab_ = -1;
+    QList<QLabel*> tabs_;
+    TfmExRequest* requests_ = nullptr;
+    TfmMyquorel* myCards_ = nullptr;
+    std::function<void(const TFrameTextRequest&)> onMyCardText_;
+    QLabel* image4_;
+    QWidget* paneltoptitletab_;
+    QLabel* label4_;
+    QLabel* image3_;
+    QWidget* panelunderline_;
+    QWidget* panel4_;
+};
+
+// Makes the page the main window's area 5.
+void RegisterExchangeArea();

@@ -1,0 +1,366 @@
+#include "cards/exchange/fmexrequest.h"
+
+#include "card/cardvalues.h"
+#include "card/imagecard.h"
+#include "cards/exchange/exchangelook.h"
+#include "cards/exchange/exrequestlistmodel.h"
+#include "cards/exchange/symbolrowdelegate.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "work/facades/accountcard.h"
+#include "work/threads/cardmethodthread.h"
+#include "work/threads/excmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kLoadingText = 109;
+constexpr int kSubmittingText = 110;
+constexpr int kRefreshHint = 128;
+constexpr int kDoneText = 146;
+constexpr int kTitleText = 408;
+constexpr int kRefuseText = 409;
+constexpr int kAgreeText = 410;
+constexpr int kNoRequestText = 756;
+
+constexpr int kAnswerOp = 5;
+constexpr int kLoadOp = 6;
+constexpr int kDownloadOp = 0;
+constexpr int kAgree = 0;
+constexpr int kRefuse = 1;
+constexpr int kPictureCard = 0x10;
+constexpr int kExchangeFolderType = 10;
+// 不交换 at the left of the button panel, 同意交换 134 pixels from its left.
+constexpr int kButtonGap = 22;
+
+const QColor kFormColour = ColorFromBgr(13289927);
+const QColor kListColour = ColorFromBgr(16118251);
+const QColor kTopBarColour(230, 239, 247);
+const QColor kTitleColour = ColorFromBgr(12087053);
+const QColor kEmptyTextColour(36, 36, 36);
+
+WaitBoxRun Wait(int text)
+{
+    return {LoadResText(text), false, 0, {}};
+}
+}  // namespace
+
+TfmExRequest::TfmExRequest(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmExRequest"));
+    resize(906, 459);
+    boxlook::Paint(this, kFormColour);
+    model_ = new TExRequestListModel(this);
+
+    auto* stack = new QStackedLayout(this);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    panel1_ = new QLabel(this);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setAlignment(Qt::AlignCenter);
+    panel1_->setAutoFillBackground(true);
+    panel1_->setFont(boxlook::YaHei(15));
+    QPalette pal = panel1_->palette();
+    pal.setColor(QPalette::Window, kListColour);
+    pal.setColor(QPalette::WindowText, kEmptyTextColour);
+    panel1_->setPalette(pal);
+    stack->addWidget(panel1_);
+    panel4_ = BuildContent();
+    stack->addWidget(panel4_);
+    panel4_->hide();
+    panel1_->raise();
+    LoadTexts();
+}
+
+TfmExRequest::~TfmExRequest() = default;
+
+QWidget* TfmExRequest::BuildContent()
+{
+    using namespace exchangelook;
+    auto* panel4 = new QWidget(this);
+    panel4->setObjectName(QStringLiteral("Panel4"));
+    auto* column = new QVBoxLayout(panel4);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* panel2 = new QWidget(panel4);
+    boxlook::Paint(panel2, kTopBarColour);
+    panel2->setFixedHeight(26);
+    auto* top = new QHBoxLayout(panel2);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    auto* panel10 = new QWidget(panel2);
+    panel10->setFixedWidth(282);
+    auto* title = new QHBoxLayout(panel10);
+    title->setContentsMargins(0, 0, 0, 0);
+    title->setSpacing(0);
+    label1_ = new QLabel(panel10);
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setFont(boxlook::YaHei(13));
+    QPalette pal = label1_->palette();
+    pal.setColor(QPalette::WindowText, kTitleColour);
+    label1_->setPalette(pal);
+    title->addWidget(label1_, 1);
+    image4_ = new QLabel(panel10);
+    image4_->setFixedSize(26, 24);
+    image4_->setAlignment(Qt::AlignCenter);
+    image4_->setCursor(Qt::PointingHandCursor);
+    image4_->installEventFilter(this);
+    title->addWidget(image4_);
+    auto* image6 = new QWidget(panel10);
+    boxlook::Paint(image6, kFormColour);
+    image6->setFixedSize(2, 26);
+    title->addWidget(image6);
+    top->addWidget(panel10);
+    top->addStretch(1);
+    column->addWidget(panel2);
+    column->addSpacing(1);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    listView1_ = new QListView(panel4);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setFixedWidth(280);
+    listView1_->setModel(model_);
+    listView1_->setItemDelegate(new TSymbolRowDelegate({LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1"))},
+                                                       kRowHeight, TSymbolRowDelegate::kPictureBox + 4, listView1_));
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView1_->setFont(TSymbolRowDelegate::RowFont());
+    pal = listView1_->palette();
+    pal.setColor(QPalette::Base, kListColour);
+    listView1_->setPalette(pal);
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    ListView1SelectItem(selected.indexes().first().row());
+            });
+    body->addWidget(listView1_);
+
+    auto* panel5 = new QWidget(panel4);
+    auto* right = new QVBoxLayout(panel5);
+    right->setContentsMargins(0, 0, 1, 0);
+    right->setSpacing(0);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    auto* panel9 = new QWidget(panel5);
+    imagepre_ = MakeArrow(panel9, false);
+    imagepre_->installEventFilter(this);
+    middle->addWidget(panel9);
+    fmViewCardDetail1_ = new TfmViewCardDetail(panel5);
+    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    fmViewCardDetail1_->SetZoom(kZoom);
+    middle->addWidget(fmViewCardDetail1_, 1);
+    auto* panel8 = new QWidget(panel5);
+    imagenext_ = MakeArrow(panel8, true);
+    imagenext_->installEventFilter(this);
+    middle->addWidget(panel8);
+    right->addLayout(middle, 1);
+    auto* panel6 = new QWidget(panel5);
+    boxlook::Paint(panel6, kListColour);
+    panel6->setFixedHeight(57);
+    auto* bottom = new QHBoxLayout(panel6);
+    panel3_ = new QWidget(panel6);
+    panel3_->setObjectName(QStringLiteral("Panel3"));
+    panel3_->setFixedHeight(kButtonHeight);
+    const CaptionedButton refuse = MakeCaptionedButton(panel3_, 0,
+                                                       {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
+                                                        QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRY"),
+                                                        QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"), {}, 0},
+                                                       Qt::white);
+    const CaptionedButton agree = MakeCaptionedButton(
+        panel3_, kButtonWidth + kButtonGap,
+        {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
+        Qt::white);
+    image1_ = refuse.image;
+    image7_ = agree.image;
+    label2_ = refuse.caption;
+    label3_ = agree.caption;
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label2_->installEventFilter(this);
+    label3_->installEventFilter(this);
+    panel3_->setEnabled(false);
+    bottom->addWidget(panel3_, 0, Qt::AlignCenter);
+    right->addWidget(panel6);
+    body->addWidget(panel5, 1);
+    column->addLayout(body, 1);
+    return panel4;
+}
+
+void TfmExRequest::LoadTexts()
+{
+    panel1_->setText(LoadResText(kNoRequestText));
+    label1_->setText(LoadResText(kTitleText));
+    image4_->setToolTip(LoadResText(kRefreshHint));
+    BindImageButton(image4_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                              QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
+    exchangelook::SetButtonCaptions(panel3_, {{image1_, label2_}, {image7_, label3_}},
+                                    {LoadResText(kRefuseText), LoadResText(kAgreeText)}, kButtonGap);
+}
+
+int TfmExRequest::SelectedRow() const
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfmExRequest::ShowFailure()
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+void TfmExRequest::LoadRequests()
+{
+    panel1_->setText(QString());
+    panel3_->setEnabled(false);
+    fmViewCardDetail1_->ClearCard();
+    model_->Clear();
+
+    auto record = std::make_shared<tagExcParam>();
+    auto thread = std::make_shared<TExcMethodThread>(kLoadOp, record, Id());
+    const bool done = RunOperation(thread, Wait(kLoadingText));
+    if (LastMethodResult != 0)
+        ShowFailure();
+    if (!done || !record->requests || record->result == 0) {
+        panel1_->setText(LoadResText(kNoRequestText));
+        panel1_->show();
+        panel1_->raise();
+        panel4_->hide();
+        return;
+    }
+    panel1_->hide();
+    panel4_->show();
+    panel4_->raise();
+    std::vector<tagEnumcard_n_oParam> rows;
+    rows.reserve(record->requests->size());
+    for (const auto& request : *record->requests)
+        if (request)
+            rows.push_back(*request);
+    model_->Fill(std::move(rows));
+    if (model_->Count() > 0)
+        listView1_->setCurrentIndex(model_->index(0));
+}
+
+void TfmExRequest::ListView1SelectItem(int row)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    exchangelook::ShowArrows(imagepre_, imagenext_, row, model_->Count());
+    panel3_->setEnabled(false);
+    fmViewCardDetail1_->ClearCard();
+
+    const QString cardId = model_->Request(row).cardid;
+    auto record = std::make_shared<getCardParam>();
+    record->cardid = cardId;
+    auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
+    const bool done = RunOperation(thread, Wait(kLoadingText));
+    if (LastMethodResult != 0)
+        ShowFailure();
+    // The waits ran the event loop: a reload may have replaced the rows meanwhile.
+    if (SelectedRow() < 0 || model_->Request(SelectedRow()).cardid != cardId)
+        return;
+    QString xml;
+    if (done && record->card) {
+        xml = record->card->carddata;
+        if (record->card->cardtype & kPictureCard)
+            xml = ConvertImageCardXml(xml);
+    }
+    if (!xml.isEmpty()) {
+        fmViewCardDetail1_->ShowCardXml(xml, kZoom, 1);
+        fmViewCardDetail1_->SetCardId(cardId);
+    }
+    panel3_->setEnabled(true);
+}
+
+void TfmExRequest::ImagenextClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0 && row + 1 < model_->Count())
+        listView1_->setCurrentIndex(model_->index(row + 1));
+}
+
+void TfmExRequest::ImagepreClick()
+{
+    const int row = SelectedRow();
+    if (row > 0)
+        listView1_->setCurrentIndex(model_->index(row - 1));
+}
+
+void TfmExRequest::Label2Click()
+{
+    Answer(kRefuse);
+}
+
+void TfmExRequest::Label3Click()
+{
+    Answer(kAgree);
+}
+
+QString TfmExRequest::GetExchangeFoldId()
+{
+    const FacadeList<tagEnumfoldParam> folders = CtrlEnumfold();
+    if (!folders)
+        return {};
+    for (const auto& folder : *folders)
+        if (folder && folder->type == kExchangeFolderType)
+            return folder->foldid;
+    return {};
+}
+
+void TfmExRequest::Answer(int action)
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    panel3_->setEnabled(false);
+    auto record = std::make_shared<tagExcParam>();
+    record->cardid = model_->Request(row).cardid;
+    record->action = action;
+    if (action == kAgree)
+        record->text = GetExchangeFoldId();
+    auto thread = std::make_shared<TExcMethodThread>(kAnswerOp, record, Id());
+    const bool done = RunOperation(thread, Wait(kSubmittingText));
+    if (LastMethodResult != 0)
+        ShowFailure();
+    panel3_->setEnabled(true);
+    if (done && record->result) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        LoadRequests();
+    }
+}
+
+bool TfmExRequest::eventFilter(QObject* obj, QEvent* e)
+{
+    auto* label = qobject_cast<QLabel*>(obj);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && label &&
+        label->isEnabled() && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        if (obj == image4_)
+            LoadRequests();
+        else if (obj == imagepre_)
+            ImagepreClick();
+        else if (obj == imagenext_)
+            ImagenextClick();
+        else if (obj == label2_)
+            Label2Click();
+        else if (obj == label3_)
+            Label3Click();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

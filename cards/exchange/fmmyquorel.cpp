@@ -1,0 +1,547 @@
+#include "cards/exchange/fmmyquorel.h"
+
+#include "card/cardvalues.h"
+#include "card/imagecard.h"
+#include "cards/exchange/exchangelook.h"
+#include "cards/exchange/owncardlistmodel.h"
+#include "cards/exchange/sendfailures.h"
+#include "cards/exchange/symbolrowdelegate.h"
+#include "cards/make/frmmakeothercard.h"
+#include "cards/pickers/assigncard.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/cardmethodthread.h"
+#include "work/threads/excmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kLoadingText = 109;
+constexpr int kSubmittingText = 110;
+constexpr int kRefreshHint = 128;
+constexpr int kDoneText = 146;
+constexpr int kSendText = 401;
+constexpr int kTitleText = 402;
+constexpr int kDefaultSuffix = 403;
+constexpr int kSendAsTemplateText = 405;
+constexpr int kSetDefaultText = 407;
+constexpr int kEditText = 112;
+constexpr int kDeleteText = 113;
+constexpr int kAddOwnCardText = 528;
+constexpr int kDeleteQuestion = 544;
+constexpr int kNoRecipientText = 547;
+constexpr int kNoOwnCardText = 758;
+constexpr int kTemplateNote = 886;
+
+enum ExchangeOp { kLoadOp = 0, kSendOp = 1, kDeleteOp = 2, kSetDefaultOp = 3, kSendAsTemplateOp = 4 };
+constexpr int kDownloadOp = 0;
+constexpr int kNoOwnCard = -701;
+constexpr int kPictureCard = 0x10;
+constexpr int kFixedSource = 1;
+constexpr int kUpdated = 1;
+constexpr int kButtonGap = 22;
+
+const QColor kFormColour = ColorFromBgr(13289927);
+const QColor kTopBarColour = ColorFromBgr(16248806);
+const QColor kTitlePanelColour = ColorFromBgr(16314856);
+const QColor kTitleColour = ColorFromBgr(12087053);
+const QColor kListColour = ColorFromBgr(16118251);
+const QColor kTextButtonColour = ColorFromBgr(3750462);
+const QColor kSendTemplateText = ColorFromBgr(12087053);
+
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* panel = new QWidget(parent);
+    boxlook::Paint(panel, colour);
+    return panel;
+}
+
+void SetTextColour(QLabel* label, const QColor& colour)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    label->setPalette(pal);
+}
+
+void Underline(QLabel* label, bool on)
+{
+    QFont f = label->font();
+    f.setUnderline(on);
+    label->setFont(f);
+    SetTextColour(label, on ? kTitleColour : kTextButtonColour);
+}
+}  // namespace
+
+TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmMyquorel"));
+    resize(984, 502);
+    boxlook::Paint(this, kFormColour);
+    model_ = new TOwnCardListModel(this);
+    updateParam_.kind = TfmUpdateCard::kOwnCard;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    panel15_ = new QWidget(this);
+    panel15_->setObjectName(QStringLiteral("Panel15"));
+    auto* column = new QVBoxLayout(panel15_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(BuildTopBar());
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    body->addWidget(BuildList());
+    body->addWidget(BuildCardArea(), 1);
+    column->addLayout(body, 1);
+    layout->addWidget(panel15_);
+
+    LoadTexts();
+    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+        SetTextButtonEnabled(button, false);
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, &TfmMyquorel::LoadMyCards);
+    timer1_.start();
+}
+
+TfmMyquorel::~TfmMyquorel() = default;
+
+QWidget* TfmMyquorel::BuildTopBar()
+{
+    auto* panel2 = ColourPanel(this, kTopBarColour);
+    panel2->setFixedHeight(26);
+    auto* row = new QHBoxLayout(panel2);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* panel1 = ColourPanel(panel2, kTitlePanelColour);
+    panel1->setFixedWidth(282);
+    auto* title = new QHBoxLayout(panel1);
+    title->setContentsMargins(0, 0, 2, 0);
+    title->setSpacing(0);
+    label1_ = new QLabel(panel1);
+    label1_->setAlignment(Qt::AlignCenter);
+    label1_->setFont(boxlook::YaHei(13));
+    SetTextColour(label1_, kTitleColour);
+    title->addWidget(label1_, 1);
+    image7_ = new QLabel(panel1);
+    image7_->setFixedSize(26, 24);
+    image7_->setAlignment(Qt::AlignCenter);
+    image7_->setCursor(Qt::PointingHandCursor);
+    image7_->installEventFilter(this);
+    title->addWidget(image7_);
+    auto* image6 = ColourPanel(panel1, kFormColour);
+    image6->setFixedSize(2, 26);
+    title->addWidget(image6);
+    row->addWidget(panel1);
+
+    auto* panel11 = new QWidget(panel2);
+    panel11->setMinimumWidth(156);
+    auto* buttons = new QHBoxLayout(panel11);
+    buttons->setContentsMargins(12, 0, 12, 0);
+    buttons->setSpacing(14);
+    for (QLabel** button : {&labsetdefaultcard_, &labelmodifycard_, &labdeletecard_}) {
+        *button = new QLabel(panel11);
+        (*button)->setFont(boxlook::YaHei(12));
+        (*button)->setCursor(Qt::PointingHandCursor);
+        (*button)->installEventFilter(this);
+        SetTextColour(*button, kTextButtonColour);
+        buttons->addWidget(*button);
+    }
+    labsetdefaultcard_->setObjectName(QStringLiteral("labsetdefaultcard"));
+    labelmodifycard_->setObjectName(QStringLiteral("labelmodifycard"));
+    labdeletecard_->setObjectName(QStringLiteral("labdeletecard"));
+    row->addWidget(panel11);
+    row->addStretch(1);
+    return panel2;
+}
+
+QWidget* TfmMyquorel::BuildList()
+{
+    auto* panel14 = ColourPanel(this, kListColour);
+    panel14->setFixedWidth(280);
+    auto* column = new QVBoxLayout(panel14);
+    column->setContentsMargins(0, 0, 0, 8);
+    column->setSpacing(8);
+    listView1_ = new QListView(panel14);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setModel(model_);
+    listView1_->setItemDelegate(new TSymbolRowDelegate(
+        {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1")), LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
+        kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4, listView1_));
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView1_->setFont(TSymbolRowDelegate::RowFont());
+    QPalette pal = listView1_->palette();
+    pal.setColor(QPalette::Base, kListColour);
+    listView1_->setPalette(pal);
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    ShowCardOfRow(selected.indexes().first().row());
+            });
+    column->addWidget(listView1_, 1);
+    buttonLabel1_ = new TButtonLabel(panel14);
+    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
+    buttonLabel1_->setCursor(Qt::PointingHandCursor);
+    buttonLabel1_->SetMinWidth(150);
+    buttonLabel1_->setFixedSize(240, 33);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmMyquorel::ButtonLabel1Click);
+    column->addWidget(buttonLabel1_, 0, Qt::AlignHCenter);
+    return panel14;
+}
+
+QWidget* TfmMyquorel::BuildCardArea()
+{
+    using namespace exchangelook;
+    auto* panel5 = ColourPanel(this, kFormColour);
+    auto* column = new QVBoxLayout(panel5);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    auto* panel9 = new QWidget(panel5);
+    imagepre_ = MakeArrow(panel9, false);
+    imagepre_->installEventFilter(this);
+    middle->addWidget(panel9);
+    fmViewCardDetail1_ = new TfmViewCardDetail(panel5);
+    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    fmViewCardDetail1_->SetZoom(kZoom);
+    middle->addWidget(fmViewCardDetail1_, 1);
+    auto* panel8 = new QWidget(panel5);
+    imagenext_ = MakeArrow(panel8, true);
+    imagenext_->installEventFilter(this);
+    middle->addWidget(panel8);
+    column->addLayout(middle, 1);
+
+    auto* panel6 = ColourPanel(panel5, kListColour);
+    panel6->setFixedHeight(62);
+    auto* bottom = new QHBoxLayout(panel6);
+    panel13_ = new QWidget(panel6);
+    panel13_->setFixedHeight(kButtonHeight);
+    QWidget* panel13 = panel13_;
+    const CaptionedButton send = MakeCaptionedButton(
+        panel13, 0,
+        {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
+        Qt::white);
+    const CaptionedButton asTemplate = MakeCaptionedButton(panel13, kButtonWidth + kButtonGap,
+                                                           {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
+                                                            QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
+                                                            QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"), {}, 0},
+                                                           kSendTemplateText);
+    imagesendcard_ = send.image;
+    labelsendcard_ = send.caption;
+    imagesendastmp_ = asTemplate.image;
+    labelsendastmp_ = asTemplate.caption;
+    labelsendcard_->setObjectName(QStringLiteral("Labelsendcard"));
+    labelsendastmp_->setObjectName(QStringLiteral("Labelsendastmp"));
+    labelsendcard_->installEventFilter(this);
+    labelsendastmp_->installEventFilter(this);
+    bottom->addWidget(panel13, 0, Qt::AlignCenter);
+    column->addWidget(panel6);
+    return panel5;
+}
+
+void TfmMyquorel::LoadTexts()
+{
+    label1_->setText(LoadResText(kTitleText));
+    image7_->setToolTip(LoadResText(kRefreshHint));
+    BindImageButton(image7_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                              QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
+    labsetdefaultcard_->setText(LoadResText(kSetDefaultText));
+    labelmodifycard_->setText(LoadResText(kEditText));
+    labdeletecard_->setText(LoadResText(kDeleteText));
+    buttonLabel1_->SetCaption(LoadResText(kAddOwnCardText));
+    exchangelook::SetButtonCaptions(panel13_, {{imagesendcard_, labelsendcard_}, {imagesendastmp_, labelsendastmp_}},
+                                    {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kButtonGap);
+}
+
+int TfmMyquorel::SelectedRow() const
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
+{
+    button->setEnabled(enabled);
+    if (!enabled)
+        Underline(button, false);
+}
+
+bool TfmMyquorel::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode)
+{
+    auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
+    return RunOperation(thread, {LoadResText(text), false, mode, {}});
+}
+
+void TfmMyquorel::ShowFailure()
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+void TfmMyquorel::LoadMyCards()
+{
+    timer1_.stop();
+    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+        SetTextButtonEnabled(button, false);
+    fmViewCardDetail1_->ClearCard();
+    model_->Clear();
+    exchangelook::ShowArrows(imagepre_, imagenext_, -1, 0);
+
+    auto record = std::make_shared<tagExcParam>();
+    const bool done = RunExchange(kLoadOp, record, kLoadingText);
+    FacadeList<tagEnumcard_sParam> cards;
+    std::unique_ptr<tagEnumcard_sParam> defaultCard;
+    if (done) {
+        cards = std::move(record->owncards);
+        defaultCard = std::move(record->defaultcard);
+    }
+    const int code = LastMethodResult;
+    if (code == kNoOwnCard) {
+        // The code also comes when the cards came but none is the default one: only a user
+        // without cards is offered to make one.
+        if (!cards && ShowInfoBox(this, QString(), LoadResText(kNoOwnCardText), 1) == 1)
+            ButtonLabel1Click();
+    } else if (code != 0) {
+        ShowFailure();
+    }
+    if (!cards)
+        return;
+    QString defaultId;
+    if (defaultCard) {
+        RaiseRequestText(0, this, defaultCard->alias);
+        defaultId = defaultCard->cardid;
+    }
+    std::vector<tagEnumcard_sParam> rows;
+    rows.reserve(cards->size());
+    for (const auto& card : *cards)
+        if (card)
+            rows.push_back(*card);
+    model_->Fill(std::move(rows), defaultId, LoadResText(kDefaultSuffix));
+    if (model_->Count() > 0)
+        listView1_->setCurrentIndex(model_->index(0));
+}
+
+void TfmMyquorel::ShowCardOfRow(int row)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    exchangelook::ShowArrows(imagepre_, imagenext_, row, model_->Count());
+    fmViewCardDetail1_->ClearCard();
+    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+        SetTextButtonEnabled(button, false);
+
+    const QString cardId = model_->Card(row).cardid;
+    updateParam_.cardid = cardId;
+    updateParam_.cardxml = model_->Card(row).cardxml;
+    updateParam_.cardtype = model_->Card(row).cardtype;
+    updateParam_.cardname = model_->Card(row).alias;
+
+    if (model_->Card(row).cardxml.isEmpty()) {
+        auto record = std::make_shared<getCardParam>();
+        record->cardid = cardId;
+        auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
+        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        if (LastMethodResult != 0)
+            ShowFailure();
+        // The waits ran the event loop: the rows are found again by id.
+        row = model_->FindByCardId(cardId);
+        if (row < 0 || row != SelectedRow())
+            return;
+        if (done && record->card)
+            model_->CacheCard(row, record->card->carddata, record->card->cardtype);
+    }
+    const tagEnumcard_sParam& card = model_->Card(row);
+    QString xml = card.cardxml;
+    if (!xml.isEmpty()) {
+        if (card.cardtype & kPictureCard)
+            xml = ConvertImageCardXml(xml);
+        fmViewCardDetail1_->ShowCardXml(xml, kZoom, 1);
+        fmViewCardDetail1_->SetCardId(cardId);
+        if (row == 0)
+            RaiseRequestText(0, this, GetCardItemText(xml, QStringLiteral("101")));
+    }
+    updateParam_.cardxml = xml;
+    updateParam_.cardtype = card.cardtype;
+    SetTextButtonEnabled(labsetdefaultcard_, row != 0);
+    SetTextButtonEnabled(labelmodifycard_, card.source != kFixedSource);
+    SetTextButtonEnabled(labdeletecard_, card.source != kFixedSource);
+}
+
+void TfmMyquorel::ImagenextClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0 && row + 1 < model_->Count())
+        listView1_->setCurrentIndex(model_->index(row + 1));
+}
+
+void TfmMyquorel::ImagepreClick()
+{
+    const int row = SelectedRow();
+    if (row > 0)
+        listView1_->setCurrentIndex(model_->index(row - 1));
+}
+
+void TfmMyquorel::LabelsendcardClick()
+{
+    SendCard(false);
+}
+
+void TfmMyquorel::LabelsendastmpClick()
+{
+    SendCard(true);
+}
+
+void TfmMyquorel::SendCard(bool asTemplate)
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const QString cardId = model_->Card(row).cardid;
+    TfrmAssignCard dialog(this);
+    if (dialog.exec() != 1)
+        return;
+    const std::optional<QStringList> ids = dialog.GetRecipientIds();
+    if (!ids || ids->isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kNoRecipientText), 0);
+        return;
+    }
+    auto record = std::make_shared<tagExcParam>();
+    record->cardid = cardId;
+    record->recipients = *ids;
+    if (asTemplate)
+        record->text = LoadResText(kTemplateNote).replace(QStringLiteral("%s"),
+                                                          GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
+    // Sending creates something on the service: the box waits for the real answer.
+    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kSubmittingText, 1);
+    if (done && record->result) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    } else {
+        QString text = SendFailureText(done ? record->recipients : QStringList(),
+                                       [&dialog](const QString& id) { return dialog.GetRecipientName(id); });
+        // When the request itself failed no recipient carries a code: the box says why.
+        if (text.isEmpty())
+            text = ErrorCodeText(LastMethodResult);
+        ShowInfoBox(this, QString(), text, 0);
+    }
+    ReloginIfSessionExpired();
+}
+
+void TfmMyquorel::labelmodifycardClick()
+{
+    if (!updateFrame_) {
+        updateFrame_ = new TfmUpdateCard(this);
+        updateFrame_->setObjectName(QStringLiteral("UpdateFrame"));
+        updateFrame_->hide();
+        updateFrame_->OnRequest = [this](TFrameRequest& r) { OnUpdateCardRequest(r.sender, r.code); };
+        layout()->addWidget(updateFrame_);
+    }
+    panel15_->hide();
+    updateFrame_->show();
+    updateFrame_->SetParam(updateParam_);
+}
+
+void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
+{
+    if (code == 2 || code == -1 || code == -2)
+        return;
+    if (updateFrame_)
+        updateFrame_->hide();
+    panel15_->show();
+    if (code == kUpdated && sender == updateFrame_)
+        LoadMyCards();
+}
+
+void TfmMyquorel::labdeletecardClick()
+{
+    const int row = SelectedRow();
+    if (row < 0 || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
+        return;
+    SetTextButtonEnabled(labdeletecard_, false);
+    auto record = std::make_shared<tagExcParam>();
+    record->cardid = model_->Card(row).cardid;
+    const bool done = RunExchange(kDeleteOp, record, kSubmittingText);
+    if (LastMethodResult != 0)
+        ShowFailure();
+    if (done && record->result) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        LoadMyCards();
+    } else {
+        SetTextButtonEnabled(labdeletecard_, true);
+    }
+}
+
+void TfmMyquorel::labsetdefaultcardClick()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    auto record = std::make_shared<tagExcParam>();
+    record->cardid = model_->Card(row).cardid;
+    const bool done = RunExchange(kSetDefaultOp, record, kSubmittingText);
+    if (LastMethodResult != 0)
+        ShowFailure();
+    if (done && record->result) {
+        SetTextButtonEnabled(labsetdefaultcard_, false);
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        LoadMyCards();
+    } else {
+        SetTextButtonEnabled(labsetdefaultcard_, true);
+    }
+}
+
+void TfmMyquorel::ButtonLabel1Click()
+{
+    TfrmMakeOtherCard dialog(this, 1);
+    if (dialog.exec() == 1)
+        LoadMyCards();
+}
+
+bool TfmMyquorel::eventFilter(QObject* obj, QEvent* e)
+{
+    auto* label = qobject_cast<QLabel*>(obj);
+    const bool textButton = obj == labsetdefaultcard_ || obj == labelmodifycard_ || obj == labdeletecard_;
+    if (textButton && e->type() == QEvent::Enter && label->isEnabled())
+        Underline(label, true);
+    else if (textButton && e->type() == QEvent::Leave)
+        Underline(label, false);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && label &&
+        label->isEnabled() && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+        if (obj == image7_)
+            Image7Click();
+        else if (obj == imagepre_)
+            ImagepreClick();
+        else if (obj == imagenext_)
+            ImagenextClick();
+        else if (obj == labelsendcard_)
+            LabelsendcardClick();
+        else if (obj == labelsendastmp_)
+            LabelsendastmpClick();
+        else if (obj == labsetdefaultcard_)
+            labsetdefaultcardClick();
+        else if (obj == labelmodifycard_)
+            labelmodifycardClick();
+        else if (obj == labdeletecard_)
+            labdeletecardClick();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,302 @@
+// The exchange area: its tabs and new-request mark, and the requests page answering the
+// requests waiting on the stand-in.
+#include "card/imagecard.h"
+#include "cards/exchange/exrequestlistmodel.h"
+#include "cards/exchange/fmexchange.h"
+#include "cards/exchange/fmexrequest.h"
+#include "cards/exchange/fmmyquorel.h"
+#include "cards/exchange/symbolrowdelegate.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/areas/arearegistry.h"
+#include "tests/cards/cardlanguage.h"
+#include "tests/cards/exchangestandin.h"
+#include "tests/cards/makecardfixture.h"
+#include "tests/common/screenshot.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+namespace {
+
+const QColor kCurrentTab(13, 111, 184);
+const QColor kOtherTab(62, 58, 57);
+
+QList<ExWaitingCard> Waiting(int count)
+{
+    QList<ExWaitingCard> cards;
+    for (int i = 1; i <= count; ++i)
+        cards.append({QStringLiteral("W%1").arg(i), QStringLiteral("发送人%1").arg(i),
+                      NamedCard(QStringLiteral("发送人%1").arg(i), QStringLiteral("公司"))});
+    return cards;
+}
+
+QJsonArray Folders(bool withExchangeFolder)
+{
+    QJsonArray folds{QJsonObject{{"foldid", "F1"}, {"foldname", QStringLiteral("客户")}, {"type", 0}}};
+    if (withExchangeFolder) {
+        folds.append(QJsonObject{{"foldid", "F10"}, {"foldname", QStringLiteral("交换")}, {"type", 10}});
+        folds.append(QJsonObject{{"foldid", "F11"}, {"foldname", QStringLiteral("交换2")}, {"type", 10}});
+    }
+    return folds;
+}
+
+QColor TextColour(const QLabel* label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+class ExRequestTest : public MakeCardFixture {
+protected:
+    void Load()
+    {
+        page.resize(906, 459);
+        page.show();
+        page.LoadRequests();
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int i = 0; i < page.Model()->Count(); ++i)
+            names.append(page.Model()->index(i).data().toString());
+        return names;
+    }
+    TfmExRequest page;
+};
+
+TEST_F(ExRequestTest, EmptyPanelOrListWithArrowsPerIndex)
+{
+    struct Case {
+        int requests;
+        QList<std::pair<bool, bool>> arrows;  // pre, next at each index
+    };
+    for (const Case& c : {Case{0, {}}, Case{1, {{false, false}}},
+                          Case{3, {{false, true}, {true, true}, {true, false}}}}) {
+        SCOPED_TRACE(c.requests);
+        SeedExchange(standin, {}, "", Waiting(c.requests));
+        Load();
+        EXPECT_EQ(page.Panel1()->isVisible(), c.requests == 0);
+        EXPECT_EQ(page.Panel4()->isVisible(), c.requests > 0);
+        EXPECT_EQ(page.Panel1()->text(), c.requests == 0 ? LoadResText(756) : QString());
+        EXPECT_EQ(page.Model()->Count(), c.requests);
+        EXPECT_EQ(page.Panel3()->isEnabled(), c.requests > 0);
+        for (int i = 0; i < c.arrows.size(); ++i) {
+            page.ListView1()->setCurrentIndex(page.Model()->index(i));
+            EXPECT_EQ(page.Imagepre()->isVisible(), c.arrows[i].first) << i;
+            EXPECT_EQ(page.Imagenext()->isVisible(), c.arrows[i].second) << i;
+            EXPECT_EQ(page.FmViewCardDetail1()->CardId, page.Model()->Request(i).cardid);
+        }
+    }
+    EXPECT_EQ(Bodies(QStringLiteral("enumcard_n_o")).value(0).value("source").toInt(), -1);
+    EXPECT_TRUE(Boxes().isEmpty());
+}
+
+TEST_F(ExRequestTest, AgreeFilesIntoTheExchangeFolderAndRefuseDeclines)
+{
+    struct Case {
+        const char* name;
+        bool exchangeFolder;
+        int answer;  // 0 agree, 1 refuse
+        QString foldid;
+    };
+    for (const Case& c : {Case{"agree", true, 0, "F10"}, Case{"agreeWithoutFolder", false, 0, ""},
+                          Case{"refuse", true, 1, ""}}) {
+        SCOPED_TRACE(c.name);
+        SeedExchange(standin, {}, "", Waiting(3), Folders(c.exchangeFolder));
+        standin.Admin(QStringLiteral("clear"));
+        prompter.asked.clear();
+        Load();
+        page.ListView1()->setCurrentIndex(page.Model()->index(1));
+        if (c.answer == 0)
+            page.Label3Click();
+        else
+            page.Label2Click();
+        const QJsonArray actions = Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray();
+        ASSERT_EQ(actions.size(), 1);
+        const QJsonObject action = actions[0].toObject();
+        EXPECT_EQ(action.value("cardid").toString(), "W2");
+        EXPECT_EQ(action.value("action").toInt(-1), c.answer);
+        if (c.answer == 0) {
+            EXPECT_EQ(action.value("foldid").toString(QStringLiteral("missing")), c.foldid);
+        }
+        EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
+        // The answered request is gone and the first one left is shown.
+        EXPECT_EQ(Names(), (QStringList{QStringLiteral("发送人1"), QStringLiteral("发送人3")}));
+        EXPECT_EQ(page.SelectedRow(), 0);
+        EXPECT_EQ(page.FmViewCardDetail1()->CardId, "W1");
+        EXPECT_TRUE(page.Panel3()->isEnabled());
+    }
+}
+
+TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
+{
+    SeedExchange(standin, {}, "", Waiting(2), Folders(true));
+    Load();
+    standin.Script(QStringLiteral("enumfold"), R"({"returnCode": -1})");
+    standin.Script(QStringLiteral("receivecard"), R"({"returns":[{"W1":{"returnCode":-1302}}]})");
+    page.Label3Click();
+    EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString("x"), "");
+    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1302)});
+    EXPECT_EQ(page.Model()->Count(), 2);
+    EXPECT_TRUE(page.Panel3()->isEnabled());
+
+    // A card that cannot be downloaded leaves the view empty and the buttons usable.
+    standin.Script(QStringLiteral("downcard"), R"({"returnCode": -1401})");
+    page.ListView1()->setCurrentIndex(page.Model()->index(1));
+    EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
+    EXPECT_TRUE(page.Panel3()->isEnabled());
+
+    standin.Script(QStringLiteral("enumcard_n_o"), R"({"returnCode": -1})");
+    page.LoadRequests();
+    EXPECT_EQ(Boxes().last(), ErrorCodeText(-1));
+    EXPECT_TRUE(page.Panel1()->isVisible());
+    EXPECT_EQ(page.Panel1()->text(), LoadResText(756));
+    EXPECT_FALSE(page.Panel3()->isEnabled());
+}
+
+TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)
+{
+    const QString picture =
+        QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/picture_card.xml"))));
+    const QString longName(60, QChar(0x540D));
+    SeedExchange(standin, {}, "", {{"W1", longName, picture, 0x10}});
+    Load();
+    QTest::qWait(20);
+    const QImage before = page.FmViewCardDetail1()->grab().toImage();
+    // The converted card is drawn: the view holds more than its background.
+    EXPECT_LT(testsupport::ColourShare(before, before.rect(), before.pixelColor(2, 2), 8), 0.97);
+    auto* delegate = qobject_cast<TSymbolRowDelegate*>(page.ListView1()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QString shown = delegate->ShownCaption(longName, 280);
+    EXPECT_TRUE(shown.endsWith("..."));
+    EXPECT_LE(QFontMetrics(TSymbolRowDelegate::RowFont()).horizontalAdvance(shown), 280 - TSymbolRowDelegate::kPictureBox - 4);
+    EXPECT_EQ(delegate->ShownCaption(QStringLiteral("短"), 280), QStringLiteral("短"));
+}
+
+class ExChangeTest : public MakeCardFixture {
+protected:
+    void SetUp() override
+    {
+        MakeCardFixture::SetUp();
+        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1", Waiting(2));
+        frame.OnRequest = [this](TFrameRequest& r) { codes.append(r.code); };
+        frame.SetOnMyCardText([this](int kind, const QString& text) { texts.append(QString::number(kind) + ":" + text); });
+        frame.resize(984, 560);
+        frame.show();
+    }
+    void WaitForMyCards()
+    {
+        ASSERT_NE(frame.MyCards(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame.MyCards()->Timer1().isActive(); }, 10000));
+    }
+    TfmExChange frame;
+    QList<int> codes;
+    QStringList texts;
+};
+
+TEST_F(ExChangeTest, MyCardsFirstAndTheCardNameReachesTheHandler)
+{
+    EXPECT_EQ(frame.CurrentTab(), 0);
+    EXPECT_EQ(frame.MyCards(), nullptr);
+    frame.ShowMyCards();
+    WaitForMyCards();
+    EXPECT_TRUE(frame.MyCards()->isVisible());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("0:我的名片"), QStringLiteral("0:演示用户")}));
+    frame.RefreshMyCards();
+    EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
+    frame.Image4Click();
+    EXPECT_EQ(codes, QList<int>{9});
+}
+
+TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
+{
+    frame.ShowMyCards();
+    WaitForMyCards();
+    frame.ShowRequestDot();
+    EXPECT_TRUE(frame.Image3()->isVisible());
+    frame.Labellink1Click(frame.Labellink2());
+    EXPECT_FALSE(frame.Image3()->isVisible());
+    ASSERT_NE(frame.Requests(), nullptr);
+    EXPECT_TRUE(frame.Requests()->isVisible());
+    EXPECT_FALSE(frame.MyCards()->isVisible());
+    EXPECT_EQ(frame.CurrentTab(), 1);
+    EXPECT_EQ(frame.Requests()->Model()->Count(), 2);
+    EXPECT_EQ(TextColour(frame.Labellink2()), kCurrentTab);
+    EXPECT_EQ(TextColour(frame.Labellink1()), kOtherTab);
+    EXPECT_EQ(frame.Panelunderline()->geometry(), QRect(frame.Labellink2()->x(), 30, frame.Labellink2()->width(), 3));
+
+    frame.Labellink1Click(frame.Labellink1());
+    EXPECT_TRUE(frame.MyCards()->isVisible());
+    frame.ShowPage(2);
+    EXPECT_EQ(frame.CurrentTab(), 1);
+    EXPECT_EQ(Bodies(QStringLiteral("enumcard_n_o")).size(), 2);
+    EXPECT_EQ(frame.MyCards(), frame.findChild<TfmMyquorel*>());
+    EXPECT_EQ(frame.Requests(), frame.findChild<TfmExRequest*>());
+    frame.ShowPage(7);
+    EXPECT_TRUE(frame.Requests()->isVisible());
+}
+
+TEST_F(ExChangeTest, ASecondClickOnTheCurrentTabChangesNothing)
+{
+    frame.HighlightTab(frame.Labellink2());
+    const QRect underline = frame.Panelunderline()->geometry();
+    // Whatever a tab's colour was made, a click on the current tab leaves it.
+    QPalette pal = frame.Labellink2()->palette();
+    pal.setColor(QPalette::WindowText, Qt::green);
+    frame.Labellink2()->setPalette(pal);
+    frame.HighlightTab(frame.Labellink2());
+    EXPECT_EQ(TextColour(frame.Labellink2()), QColor(Qt::green));
+    EXPECT_EQ(frame.Panelunderline()->geometry(), underline);
+    frame.HighlightTab(frame.Labellink1());
+    EXPECT_EQ(TextColour(frame.Labellink1()), kCurrentTab);
+    EXPECT_EQ(TextColour(frame.Labellink2()), kOtherTab);
+}
+
+TEST_F(ExChangeTest, RegistersAsAreaFive)
+{
+    RegisterExchangeArea();
+    std::unique_ptr<TfmBaseP> made(CreateAreaFrame(area::kExchange, nullptr));
+    EXPECT_NE(dynamic_cast<IExchangeArea*>(made.get()), nullptr);
+    RegisterAreaFactory(area::kExchange, {});
+}
+
+TEST_F(ExChangeTest, LooksRightInEveryLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::CardLanguageScope scope(language);
+        TfmExChange page;
+        page.resize(984, 560);
+        page.show();
+        page.ShowMyCards();
+        ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.MyCards()->Timer1().isActive(); }, 10000));
+        page.ShowRequestDot();
+        QTest::qWait(20);
+        const QImage cards = testsupport::Screenshot(page, QStringLiteral("exchange_mycards_%1").arg(language));
+        for (QLabel* tab : {page.Labellink1(), page.Labellink2()})
+            EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << language.toStdString();
+        const QRect underline(page.Panelunderline()->mapTo(&page, QPoint()), page.Panelunderline()->size());
+        EXPECT_GT(testsupport::ColourShare(cards, underline, kCurrentTab, 2), 0.9) << language.toStdString();
+        const QRect mark(page.Image3()->mapTo(&page, QPoint()), page.Image3()->size());
+        EXPECT_GT(testsupport::ColourShare(cards, mark, page.Image3()->palette().color(QPalette::Window), 8), 0.0);
+        EXPECT_LT(testsupport::ColourShare(cards, mark, page.Image3()->palette().color(QPalette::Window), 8), 1.0)
+            << "the red mark is drawn";
+
+        page.Labellink1Click(page.Labellink2());
+        QTest::qWait(20);
+        testsupport::Screenshot(page, QStringLiteral("exchange_requests_%1").arg(language));
+        TfmExRequest* requests = page.Requests();
+        for (QLabel* caption : {requests->Label2(), requests->Label3()})
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << language.toStdString();
+
+        SeedExchange(standin, {}, "");
+        requests->LoadRequests();
+        QTest::qWait(20);
+        const QImage empty = testsupport::Screenshot(page, QStringLiteral("exchange_norequest_%1").arg(language));
+        EXPECT_TRUE(requests->Panel1()->isVisible());
+        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1", Waiting(2));
+    }
+}
+
+}  // namespace
