@@ -14,6 +14,7 @@
 #include "cards/exchange/owncardlistmodel.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>

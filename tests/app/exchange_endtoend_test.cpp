@@ -1,0 +1,217 @@
+// A card exchange end to end, in-process against a stand-in with its message server: the
+// program's real windows and areas, the client logged in as demo. Another user sends demo a
+// card; the push marks the collection page and the exchange page; demo agrees on the
+// requests page, and the card sync that follows puts the card into demo's collection.
+#include "app/start/programwindows.h"
+
+#include "card/cardfonts.h"
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/collection/mydefcard.h"
+#include "cards/exchange/exrequestlistmodel.h"
+#include "cards/exchange/fmexchange.h"
+#include "cards/exchange/fmexrequest.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "core/skin/skinresources.h"
+#include "core/text/restext.h"
+#include "service/account/serverconfig.h"
+#include "service/base/sessionlogin.h"
+#include "shell/account/accounttab.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/mainwindow/mainwindow.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "work/operationrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+namespace {
+
+constexpr int kEmailKind = 2;
+
+class QuietTray final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon&) override {}
+    void SetToolTip(const QString&) override {}
+    void SetMenu(QMenu*) override {}
+};
+
+// Another user of the service, with a session of its own.
+class Peer {
+public:
+    explicit Peer(QString baseUrl) : base_(std::move(baseUrl)) {}
+    QJsonObject Call(const QString& path, const QJsonObject& body)
+    {
+        QNetworkRequest request(QUrl(base_ + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        QNetworkReply* reply = net_.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
+
+private:
+    QString base_;
+    QNetworkAccessManager net_;
+};
+
+class ExchangeEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin_.Started());
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+        g_DataFolder = home_.Path() + "/data/";
+        QDir().mkpath(g_DataFolder);
+        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        SetServerUrl(standin_.BaseUrl());
+        ClearSessionCookie();
+        SetServerConfig(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        SetOperationRunner(nullptr);
+        RegisterCardDetailView();
+        RegisterCardsArea();
+        RegisterExchangeArea();
+
+        TProgramWindows::Options options;
+        options.tray = std::make_unique<QuietTray>();
+        options.quit = [] {};
+        options.startProgram = [] {};
+        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_->StartWindow().show();
+    }
+    void TearDown() override
+    {
+        program_.reset();
+        RegisterAreaFactory(area::kCards, {});
+        RegisterAreaFactory(area::kExchange, {});
+        SetKeyring(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        store_.reset();
+    }
+
+    TfrmMainWindow& Main() { return program_->MainWindow(); }
+
+    void LogIn()
+    {
+        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+            TfmLogin& f = *d.FmLogin1();
+            f.FmAccountTab1()->SelectKind(kEmailKind);
+            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+            f.Edtpassword()->setText(QStringLiteral("demo123"));
+            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+        });
+        QTest::mouseClick(program_->StartWindow().LoginLink(), Qt::LeftButton);
+        ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
+        ASSERT_TRUE(program_->StartWindow().LoggedIn());
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
+                if (e["type"].toString() == "login1" && e["ok"].toBool())
+                    return true;
+            return false;
+        }, 20000)) << "the message connection logged in";
+    }
+
+    testsupport::Standin standin_{{"--tcp-port", "0"}};
+    testsupport::TempHome home_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+    testsupport::ScriptedPrompter prompter_;
+    testsupport::ModalDriver driver_;
+    std::unique_ptr<TProgramWindows> program_;
+};
+
+TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
+{
+    LogIn();
+    QTest::mouseClick(program_->StartWindow().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Main().isVisible(); }, 5000));
+    auto* cards = dynamic_cast<TfmQuorel*>(Main().AreaFrame(area::kCards));
+    ASSERT_NE(cards, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([cards] { return cards->Model()->Count() > 0 && !cards->WaitBox(); }, 20000));
+
+    // The exchange page opens on the own cards; its back button returns to the collection.
+    Main().ShowArea(area::kExchange, 0);
+    auto* exchange = dynamic_cast<TfmExChange*>(Main().AreaFrame(area::kExchange));
+    ASSERT_NE(exchange, nullptr);
+    ASSERT_NE(exchange->MyCards(), nullptr);
+    exchange->Image4Click();
+    EXPECT_EQ(Main().CurrentArea(), area::kCards);
+    EXPECT_FALSE(cards->Strip()->Dot()->isVisible());
+    EXPECT_TRUE(exchange->Image3()->isHidden());
+
+    // The peer makes a card and offers it to demo.
+    Peer peer(standin_.BaseUrl());
+    ASSERT_EQ(peer.Call("login", {{"aid", "peer"}, {"password", "peer123"}})["returnCode"].toInt(-1), 0);
+    const QJsonObject made = peer.Call("uploadcard_s", {{"carddata", "<card/>"}, {"alias", QStringLiteral("李四的新名片")}, {"type", 0}});
+    const QString cardId = made["returnValue"].toObject()["cardid"].toString();
+    ASSERT_FALSE(cardId.isEmpty());
+    const QJsonObject sent = peer.Call("sendcard", {{"cardid", cardId}, {"paids", QJsonArray{"demo"}}, {"autosend", 2}});
+    ASSERT_EQ(sent["returns"].toArray()[0].toObject()["demo"].toObject()["returnCode"].toInt(-1), 0);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->Strip()->Dot()->isVisible(); }, 20000)) << "the strip's mark";
+    EXPECT_FALSE(exchange->Image3()->isHidden());
+    QTest::qWait(50);
+    const QImage collection = testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_collection"));
+    const QRect dot(cards->Strip()->Dot()->mapTo(&Main(), QPoint()), cards->Strip()->Dot()->size());
+    EXPECT_LT(testsupport::ColourShare(collection, dot, collection.pixelColor(dot.topLeft()), 8), 1.0) << "the mark is drawn";
+
+    // Demo opens the requests and agrees to the new one.
+    Main().ShowExchangeRequests();
+    TfmExRequest* requests = exchange->Requests();
+    ASSERT_NE(requests, nullptr);
+    EXPECT_TRUE(exchange->Image3()->isHidden());
+    const int row = requests->Model()->FindByCardId(cardId);
+    ASSERT_GE(row, 0);
+    requests->ListView1()->setCurrentIndex(requests->Model()->index(row));
+    EXPECT_EQ(requests->FmViewCardDetail1()->CardId, cardId);
+    QTest::qWait(50);
+    testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_requests"));
+    prompter_.infoAnswers = {1};
+    requests->Label3Click();
+    EXPECT_EQ(requests->Model()->FindByCardId(cardId), -1);
+    ASSERT_FALSE(prompter_.asked.empty());
+    EXPECT_EQ(prompter_.asked.back().text, LoadResText(146));
+
+    // The stand-in's notice starts the card sync, which files the card into the collection.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cards->Model()->FindByCardId(cardId) >= 0; }, 20000))
+        << "the card reached the collection";
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+}  // namespace
