@@ -1,5 +1,5 @@
 // A card exchange end to end, in-process against a stand-in with its message server: the
-// program's real windows and areas, the client logged in as demo. Another user sends demo a
+// program's real windows and the areas they register, the client logged in as demo. Another user sends demo a
 // card; the push marks the collection page and the exchange page; demo agrees on the
 // requests page, and the card sync that follows puts the card into demo's collection.
 #include "app/start/programwindows.h"
@@ -103,9 +103,6 @@ protected:
         g_UserInfo.Clear();
         ClearSessionLogin();
         SetOperationRunner(nullptr);
-        RegisterCardDetailView();
-        RegisterCardsArea();
-        RegisterExchangeArea();
 
         TProgramWindows::Options options;
         options.tray = std::make_unique<QuietTray>();
@@ -117,8 +114,6 @@ protected:
     void TearDown() override
     {
         program_.reset();
-        RegisterAreaFactory(area::kCards, {});
-        RegisterAreaFactory(area::kExchange, {});
         SetKeyring(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
