@@ -29,6 +29,11 @@ bool RunCompanyOp(TBaseForm& owner, const std::shared_ptr<TThreadBase>& thread, 
     return owner.RunOperation(thread, Waiting(waitText));
 }
 
+bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread, int waitText)
+{
+    return owner.RunOperation(thread, Waiting(waitText));
+}
+
 void ReportFailure(QWidget* owner)
 {
     ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);

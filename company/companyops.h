@@ -11,6 +11,7 @@ class QWidget;
 class TBaseForm;
 class TfmBaseP;
 class TThreadBase;
+class TThreadBaseP;
 
 // The server-call pattern every window of the company workspace follows, in one place.
 
@@ -22,6 +23,7 @@ inline constexpr int kSubmittingTextId = 110;  // "正在提交，请稍候..."
 // failure (LastMethodResult says so) and the record must not be read.
 bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBase>& thread, int waitText = kLoadingTextId);
 bool RunCompanyOp(TBaseForm& owner, const std::shared_ptr<TThreadBase>& thread, int waitText = kLoadingTextId);
+bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread, int waitText = kLoadingTextId);
 
 // The failure box for LastMethodResult (empty caption, OK), then the login prompt when the
 // session expired.

@@ -1,0 +1,70 @@
+#pragma once
+#include "company/documents/comdocformmodel.h"
+#include "shell/base/framebase.h"
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+
+// The form of a company document, made from its type's field list: one input control per
+// field in the editor, one text row per field with a value on the details page. The fields
+// and the values live in a ComdocFormModel; this frame only shows them and asks.
+class TfmComdocItemAutoGen final : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPrefixIndent = 83;
+    static constexpr int kPrefixWidth = 80;
+
+    explicit TfmComdocItemAutoGen(QWidget* owner = nullptr);
+    ~TfmComdocItemAutoGen() override;
+
+    // Replaces every field and control with those of `fieldList`, editable or read-only.
+    void BuildFields(const QString& fieldList, bool readOnly);
+    // The read-only form of a document: its type's fields with the document's values.
+    void ShowReadOnly(const QString& fieldList, const QString& values);
+    // Puts a document's values into the editable controls.
+    void SetValues(const QString& values);
+    // The values text of what the controls hold; false (out unchanged, the failing control
+    // focused and the user told) when the form refuses a field.
+    bool CollectValues(QString* out);
+
+    const ComdocFormModel& Model() const { return model_; }
+    // The height of what was built.
+    int BuiltHeight() const { return height_; }
+    QWidget* Content() const { return content_; }
+    // The input control of a field (by its index in the shown order), its currency list, and
+    // its labels; null when it has none.
+    QWidget* InputOf(int field) const;
+    QComboBox* CurrencyListOf(int field) const;
+    QLabel* PrefixOf(int field) const;
+    QLabel* SuffixOf(int field) const;
+    // The read-only row of a field, null when it has none.
+    QWidget* RowOf(int field) const;
+
+private:
+    struct Controls {
+        QWidget* input = nullptr;
+        QComboBox* currencies = nullptr;
+        QLabel* prefix = nullptr;
+        QLabel* suffix = nullptr;
+        QWidget* row = nullptr;
+    };
+
+    void Clear();
+    void BuildEditable(int index);
+    void BuildRow(int index);
+    QLabel* MakePrefix(QWidget* parent, const tagComDocTypeDataParam& field, int y);
+    QLabel* MakeGrey(QWidget* parent, const QString& text, const QPoint& at);
+    void LoadCurrencies(tagComDocTypeDataParam& field);
+    TFieldInput InputIn(int index) const;
+    void PutInput(int index, const TFieldInput& input);
+
+    ComdocFormModel model_;
+    std::vector<Controls> controls_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* content_ = nullptr;
+    bool readOnly_ = false;
+    int height_ = 0;
+};
