@@ -230,12 +230,12 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
          },
          {}, {{"assigncardfolds", R"({"foldid":"F1","cardids":["C10003"]})"}},
          [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
-        {"op 8 counts any answer as done and keeps the code", 8,
+        {"op 8 refused by the service is no success and keeps the code", 8,
          [](getCardListParam& p) {
              p.id = "F9";
              p.ids = {"C10003"};
          },
-         {}, {{"assigncardfolds"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, -1402},
+         {}, {{"assigncardfolds"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1402},
         {"op 5 deletes a folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {},
          {{"deletefold", R"({"foldid":"F1"})"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
         {"op 5 of a missing folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {}, {{"deletefold"}},
@@ -288,25 +288,37 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-1401", "ghost=-1401"})) << "the refusal is every recipient's code";
          },
          -1401},
-        {"op 12 flag of the last card wins over an earlier failure", 12,
+        {"op 12 an earlier refused card fails the whole; each recipient keeps its first failure", 12,
          [](getCardListParam& p) {
              p.cardlines = {"NOPE", "C10002"};
              p.ids = {"peer", "ghost"};
          },
          {}, {{"forwardcards", R"({"cardid":"NOPE"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
          [](const getCardListParam& p) {
-             EXPECT_EQ(p.count, 0) << "ghost is no user";
+             EXPECT_EQ(p.count, 0);
+             EXPECT_EQ(p.ids, (QStringList{"peer=-1401", "ghost=-1401"}));
+         },
+         -1301},
+        {"op 12 a recipient failing only on the last card carries that code", 12,
+         [](getCardListParam& p) {
+             p.cardlines = {"C10002", "C10002"};
+             p.ids = {"peer", "ghost"};
+         },
+         {{"forwardcards", R"({"returns":[{"peer":{"returnCode":0}},{"ghost":{"returnCode":-1001}}]})"}},
+         {{"forwardcards", R"({"cardid":"C10002"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
+         [](const getCardListParam& p) {
+             EXPECT_EQ(p.count, 0) << "ghost is no user for the second card";
              EXPECT_EQ(p.ids, (QStringList{"peer=0", "ghost=-1301"}));
          },
          -1301},
-        {"op 12 without card lines asks nothing and leaves count", 12,
+        {"op 12 without card lines asks nothing and forwards nothing", 12,
          [](getCardListParam& p) {
              p.ids = {"peer"};
              p.count = 7;
          },
          {}, {},
          [](const getCardListParam& p) {
-             EXPECT_EQ(p.count, 7);
+             EXPECT_EQ(p.count, 0);
              EXPECT_EQ(p.ids, QStringList{"peer"});
          },
          kUntouched},

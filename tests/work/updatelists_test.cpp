@@ -119,6 +119,25 @@ TEST_F(UpdateListFacade, DownloadAsksCardInfosInBatchesOfTen)
     }
 }
 
+TEST_F(UpdateListFacade, DownloadTellsBatchesOfAllAndStopsWhenTold)
+{
+    standin.Script("getreupdatelist", IdsReply("C", 15));
+    standin.Script("getreupdateother", IdsReply("X", 3));
+    QList<std::pair<int, int>> told;
+    ASSERT_TRUE(CtrlSyncUpdatedCards([&](int done, int all) {
+        told.append({done, all});
+        return true;
+    }));
+    EXPECT_EQ(told, (QList<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+
+    ClearRequests();
+    standin.Script("getreupdatelist", IdsReply("C", 15));
+    standin.Script("getreupdateother", IdsReply("X", 3));
+    EXPECT_FALSE(CtrlSyncUpdatedCards([](int done, int) { return done < 1; }));
+    EXPECT_EQ(Requests("getcardinfos").size(), 1);
+    EXPECT_TRUE(Requests("getexcardinfos").isEmpty());
+}
+
 TEST_F(UpdateListFacade, DownloadOfTheDemoAccountGivesRowsOfTwentyOneColumns)
 {
     auto rows = CtrlSyncUpdatedCards();

@@ -425,6 +425,13 @@ void SetBrowseCardCache(TSqliteMethod* cache)
     g_BrowseCardCache = cache;
 }
 
+void DeleteBrowseCardCacheIds(const QStringList& cardids)
+{
+    constexpr int kByCardId = 0;
+    if (TSqliteMethod* cache = g_BrowseCardCache; cache && !cardids.isEmpty())
+        cache->DeleteCardsByIds(cardids, kByCardId);
+}
+
 FacadeList<tagBrowcard_oParam> CtrlBrowseCards_o(int* total, int pageno, int countperpage, int range,
                                                  const QString& foldid, const QString& like, int mode)
 {

@@ -50,6 +50,8 @@ class TSqliteMethod;
 // The card cache of the logged-in user that CtrlBrowseCards_o searches offline; installed
 // after login (not owned, null when there is none). Any thread may read it.
 void SetBrowseCardCache(TSqliteMethod* cache);
+// Removes the cards named by card id from that cache; nothing when none is installed.
+void DeleteBrowseCardCacheIds(const QStringList& cardids);
 // Mode above 0: the cached cards matching `like`, with no request and LastMethodResult left
 // alone (folder and range do not apply). Otherwise a page of the collection online, searched
 // by `like` when given, else filtered by `foldid`.

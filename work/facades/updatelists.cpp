@@ -32,10 +32,17 @@ auto Tried(F request)
     return result;
 }
 
+int BatchCount(std::size_t ids)
+{
+    return int((ids + kCardInfoBatch - 1) / kCardInfoBatch);
+}
+
 // Walks `changes` in batches of kCardInfoBatch ids, appending each batch's rows to `rows`.
-// `id` names the field that holds the id the batch asks for.
+// `id` names the field that holds the id the batch asks for; `done` counts the batches and
+// `next` is told after each one (false stops the walk).
 bool AppendInBatches(const std::vector<std::unique_ptr<tagBrowcard_oParam>>& changes, QString tagBrowcard_oParam::*id,
-                     const std::function<std::optional<ColumnRows>(const QStringList&)>& batch, ColumnRows& rows)
+                     const std::function<std::optional<ColumnRows>(const QStringList&)>& batch, ColumnRows& rows,
+                     int& done, const std::function<bool(int)>& next)
 {
     QStringList ids;
     for (std::size_t i = 0; i < changes.size(); ++i) {
@@ -47,6 +54,8 @@ bool AppendInBatches(const std::vector<std::unique_ptr<tagBrowcard_oParam>>& cha
             return false;
         rows.insert(rows.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
         ids.clear();
+        if (!next(++done))
+            return false;
     }
     return true;
 }
@@ -113,15 +122,23 @@ std::optional<ColumnRows> CtrlGetExcardInfosBatch(const QStringList& exids)
     return InfosToRows(Tried([&] { return CtrlGetExcardinfos(exids); }));
 }
 
-std::optional<ColumnRows> CtrlSyncUpdatedCards()
+std::optional<ColumnRows> CtrlSyncUpdatedCards(const SyncProgress& progress)
 {
     constexpr int kAllChangedCards = 102;
-    ColumnRows rows;
     const auto own = Tried([] { return CtrlGetReupdateList(0, kAllChangedCards); });
-    if (!own || !AppendInBatches(*own, &tagBrowcard_oParam::cardid, CtrlGetCardInfosBatch, rows))
+    if (!own)
         return std::nullopt;
     const auto exchanged = Tried([] { return CtrlGetReupdateOther(0); });
-    if (!exchanged || !AppendInBatches(*exchanged, &tagBrowcard_oParam::exid, CtrlGetExcardInfosBatch, rows))
+    if (!exchanged)
+        return std::nullopt;
+    const int all = BatchCount(own->size()) + BatchCount(exchanged->size());
+    const auto next = [&](int done) { return !progress || progress(done, all); };
+    int done = 0;
+    if (!next(done))
+        return std::nullopt;
+    ColumnRows rows;
+    if (!AppendInBatches(*own, &tagBrowcard_oParam::cardid, CtrlGetCardInfosBatch, rows, done, next)
+        || !AppendInBatches(*exchanged, &tagBrowcard_oParam::exid, CtrlGetExcardInfosBatch, rows, done, next))
         return std::nullopt;
     return rows;
 }

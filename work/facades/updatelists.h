@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,9 +43,13 @@ RecordList<tagGetCardInfosParam> CtrlGetExcardinfos(const QStringList& exids);
 std::optional<ColumnRows> CtrlGetCardInfosBatch(const QStringList& cardids);
 std::optional<ColumnRows> CtrlGetExcardInfosBatch(const QStringList& exids);
 
+// Told after each batch of card infos: batches done, batches in all. False stops the download.
+using SyncProgress = std::function<bool(int done, int all)>;
+
 // Every card of the user, own cards first and then exchanged cards, each in the service's
-// order; nullopt when any list or batch still failed after its tries.
-std::optional<ColumnRows> CtrlSyncUpdatedCards();
+// order; nullopt when any list or batch still failed after its tries, or `progress` stopped it.
+// Both change lists are asked before the first batch, so `all` is known from the start.
+std::optional<ColumnRows> CtrlSyncUpdatedCards(const SyncProgress& progress = {});
 
 // The export column of a card item type, 0 to 20, or -1 for a type without a column.
 int CardItemTypeColumn(int itemtype);

@@ -1,5 +1,6 @@
 #include "work/threads/cardmethodthread.h"
 
+#include "core/base/globals.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/company.h"
 
@@ -10,6 +11,9 @@ constexpr int kBrowseWholeCollection = 3;
 // Download arguments of a card shown in full: card class 0, no additional info, flag 1.
 constexpr int kDownCardClass = 0;
 constexpr int kDownCardFlag = 1;
+// Recipient codes that forwarding accepts beside 0.
+constexpr int kAlreadyHeld = -1001;
+constexpr int kForwardAccepted = -706;
 
 std::unique_ptr<tagDownCardNewParam> DownCard(const QString& cardid)
 {
@@ -66,7 +70,8 @@ void TCardMethodThread::Run()
         p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0;
         break;
     case 8:
-        p.count = CtrlAssignCardfolds(p.id, p.ids) ? 1 : 0;
+        // A reply alone is no success: the service may refuse the folder or the cards.
+        p.count = CtrlAssignCardfolds(p.id, p.ids) && LastMethodResult == 0 ? 1 : 0;
         break;
     case 9:
         p.owncards = CtrlEnumcard_s(&p.count, 0, 0);
@@ -106,7 +111,28 @@ void TCardMethodThread::BrowseCards(getCardListParam& p)
 
 void TCardMethodThread::ForwardCards(getCardListParam& p)
 {
-    // One request per card; only the last one reads the recipients' codes back into the list.
-    for (int i = 0; i < p.cardlines.size(); ++i)
-        p.count = CtrlForwardCards(p.cardlines[i], p.ids, i == p.cardlines.size() - 1) ? 1 : 0;
+    // One request per card, each reading its recipients' codes. A recipient line keeps the
+    // first code that failed it over the cards, else the last card's code; the operation
+    // succeeds only when every card reached every recipient.
+    const QStringList recipients = p.ids;
+    QStringList merged = recipients;
+    QList<bool> failed(recipients.size(), false);
+    bool all = !p.cardlines.isEmpty();
+    for (const QString& card : p.cardlines) {
+        QStringList lines = recipients;
+        const bool sent = CtrlForwardCards(card, lines, true);
+        all = all && sent;
+        for (qsizetype r = 0; r < recipients.size(); ++r) {
+            if (failed[r])
+                continue;
+            // Without a reply the lines carry no code: the request's own code stands for them.
+            const int code = lines[r].contains(QLatin1Char('='))
+                                 ? lines[r].section(QLatin1Char('='), -1).toInt()
+                                 : LastMethodResult.load();
+            merged[r] = recipients[r] + QLatin1Char('=') + QString::number(code);
+            failed[r] = code != 0 && code != kAlreadyHeld && code != kForwardAccepted;
+        }
+    }
+    p.ids = merged;
+    p.count = all ? 1 : 0;
 }

@@ -27,7 +27,8 @@ struct getCardListParam {
     int pageno = 0;
     QString id;            // folder id, or card id (op 11)
     QString text2;         // search text, folder name (ops 6, 7) or peer card id (op 11)
-    QStringList ids;       // card ids (ops 8, 10) or recipients (op 12); op 12 leaves "id=code" lines
+    QStringList ids;       // card ids (ops 8, 10) or recipients (op 12); op 12 leaves "id=code" lines,
+                           // each with the first code that failed it over the cards
     int listmode = 0;      // 0 or less: the service; above 0: the local card cache
     int pagesize = 0;
     int withdefault = 0;   // 1: op 3 also fetches the user's default card
