@@ -5,8 +5,9 @@
 // Floor: the same 20 rows from the same cache call put into a QStandardItemModel with ready
 // 52 x 52 icons, shown by a bare QListView and rendered the same way.
 // Goals: warm within 2x of the floor and under 16 ms a page; cold under 100 ms.
-// Also a click on a row (selection and repaint, goal 100 ms) and one scroll frame of the list
-// (goal 16 ms).
+// Also a click on a row (selection and repaint, goal 100 ms), the same click in multi-select
+// mode where it also turns the row's tick over (goal 100 ms), and one scroll frame of the list
+// with and without the ticks (goal 16 ms).
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/fmquorel.h"
 #include "core/data/tdm.h"
@@ -16,6 +17,7 @@
 #include "work/workers/logocache.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QIcon>
 #include <QListView>
@@ -173,11 +175,13 @@ void BM_PageChange(benchmark::State& state, bool warm)
     state.counters["rows"] = p.page.Model()->Count();
 }
 
-void BM_RowClick(benchmark::State& state)
+void BM_RowClick(benchmark::State& state, bool multiSelect)
 {
     Data();
     Page p;
     p.Turn(1);
+    if (multiSelect)
+        p.page.Label6Click();
     QListView* list = p.page.ListView1();
     int row = 0;
     double ms = 0;
@@ -192,11 +196,15 @@ void BM_RowClick(benchmark::State& state)
     state.counters["goal_ms"] = 100.0;
 }
 
-void BM_ScrollFrame(benchmark::State& state)
+void BM_ScrollFrame(benchmark::State& state, bool multiSelect)
 {
     Data();
     Page p;
     p.Turn(1);
+    if (multiSelect) {
+        p.page.Label6Click();
+        p.page.SelectAllBox()->click();
+    }
     QScrollBar* bar = p.page.ListView1()->verticalScrollBar();
     int step = 0;
     double ms = 0;
@@ -219,8 +227,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("PageChangeWarm", BM_PageChange, true)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::RegisterBenchmark("PageChangeCold", BM_PageChange, false)->Unit(benchmark::kMillisecond)->Iterations(2);
-    benchmark::RegisterBenchmark("RowClick", BM_RowClick)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ScrollFrame", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RowClick", BM_RowClick, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TickClick", BM_RowClick, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScrollFrame", BM_ScrollFrame, false)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ScrollFrameTicked", BM_ScrollFrame, true)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

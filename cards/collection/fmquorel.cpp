@@ -198,9 +198,11 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     row->addWidget(imgFlod_);
     checkBox1_ = new QCheckBox(bar);
     checkBox1_->hide();
+    connect(checkBox1_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     row->addWidget(checkBox1_);
     label6_ = new QLabel(bar);
     label6_->setCursor(Qt::PointingHandCursor);
+    label6_->installEventFilter(this);
     row->addWidget(label6_);
     image10_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
     image12_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
@@ -238,6 +240,15 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
         actionButtons_.append(button);
         row->addWidget(button);
     }
+    const std::pair<const char*, void (TfmQuorel::*)()> handlers[] = {
+        {"Label7", &TfmQuorel::Label7Click},   {"Label8", &TfmQuorel::Label8Click},
+        {"Label9", &TfmQuorel::Label9Click},   {"Label11", &TfmQuorel::Label11Click},
+        {"Label3", &TfmQuorel::Label3Click},   {"Label10", &TfmQuorel::Label10Click},
+        {"Label12", &TfmQuorel::Label12Click}, {"Label14", &TfmQuorel::Label14Click},
+        {"Label13", &TfmQuorel::Label13Click}, {"Label5", &TfmQuorel::Label5Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        connect(ActionButton(QString::fromLatin1(name)), &TButtonLabel::OnClick, this, handler);
     row->addStretch(1);
     imagebtnfresh_ = PictureButton(bar, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                                          QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
@@ -311,6 +322,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     listView1_->setPalette(pal);
     popupMenu1_ = new QMenu(listView1_);
     connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        BuildRowMenu();
         if (!popupMenu1_->isEmpty())
             popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
     });
@@ -319,6 +331,8 @@ void TfmQuorel::BuildBody(QWidget* body)
                 if (!selected.indexes().isEmpty())
                     OnRowSelected(selected.indexes().first().row());
             });
+    connect(listView1_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { ListView1Click(index); });
+    connect(listView1_, &QAbstractItemView::doubleClicked, this, [this] { Label3Click(); });
     column->addWidget(listView1_, 1);
     auto* panel2 = new QWidget(panel1);
     auto* bottom = new QVBoxLayout(panel2);
@@ -719,8 +733,7 @@ void TfmQuorel::ShowMyDefaultCard(const QString& name)
 void TfmQuorel::OnDefCardRequest(int kind)
 {
     if (kind == 0) {
-        if (OnEnterOtherCard)
-            OnEnterOtherCard();
+        pop_makeothrecardClick();
         return;
     }
     RaiseRequest(kind, this);
@@ -868,6 +881,8 @@ bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
                 ImgFlodClick();
             } else if (obj == imageCreatefold_) {
                 ImageCreatefoldClick();
+            } else if (obj == label6_) {
+                Label6Click();
             }
         }
     }

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -21,6 +22,8 @@ class QLineEdit;
 class QListView;
 class QListWidget;
 class QMenu;
+class QModelIndex;
+struct getCardListParam;
 class TButtonLabel;
 class TCardListModel;
 class TfmcardTab;
@@ -71,8 +74,41 @@ public:
     // The action kind of an entry: 1 received, 2 or 3 picture cards by source, else 0.
     static int ActionKind(const tagBrowcard_oParam& entry);
 
-    // Raised with 0 by the strip's button (enter someone else's card).
-    std::function<void()> OnEnterOtherCard;
+    // Multi-select mode: ticks on the rows, 全选, and the bar of the many-card actions.
+    bool MultiSelect() const;
+    void Label6Click();
+    void CheckBox1Click();
+    // A click on a row: its tick turns over in multi-select mode.
+    void ListView1Click(const QModelIndex& index);
+    bool AnyCardTicked() const;
+    // None when the list has no rows; the ticked ids in row order otherwise.
+    std::optional<QStringList> GetTickedCardIds() const;
+    // Lines "card id=name" of the ticked rows that can be messaged; ticks of the others go.
+    std::optional<QStringList> GetTickedChatPeers();
+    // Lines "name=address" of the ticked rows and the names of those without an address, from
+    // the rows' own address lists (sorted by name) or from their cards (sorted by time).
+    void CollectTickedMails(QStringList& lines, QStringList& names) const;
+    void CollectTickedMailsFromCards(QStringList& lines, QStringList& names);
+    static QStringList UniqueSortedTexts(QStringList texts);
+    // `from` without the texts of `minus`, in order.
+    static QStringList SubtractTexts(const QStringList& from, const QStringList& minus);
+
+    // The bar's actions; the row menu runs the same.
+    void Label7Click();   // 删除
+    void Label8Click();   // 分组
+    void Label9Click();   // 回赠
+    void Label11Click();  // 转发
+    void Label3Click();   // 消息
+    void Label10Click();  // 消息, multi-select
+    void Label12Click();  // 编辑
+    void Label14Click();  // 发送邮件
+    void Label13Click();  // 发送邮件, multi-select
+    void Label5Click();   // 导出名片
+    void pop_makeothrecardClick();
+    // The edit page's report: 1 saved, 0 cancelled.
+    void UpdateCardDone(QObject* sender, int code);
+    // Fills the row menu for the selected row; empty in multi-select mode or without a row.
+    void BuildRowMenu();
 
     int ListMode() const { return listMode_; }
     QString FolderId() const { return folderId_; }
@@ -98,9 +134,14 @@ public:
     QLabel* CreateFoldImage() const { return imageCreatefold_; }
     QWidget* FolderPanel() const { return panelLeftflod_; }
     QMenu* RowMenu() const { return popupMenu1_; }
+    QCheckBox* SelectAllBox() const { return checkBox1_; }
+    QLabel* MultiSelectLabel() const { return label6_; }
+    TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
+    QWidget* ListPanel() const { return panel7_; }
     TThumbnailStore& Thumbnails() { return thumbnails_; }
     const TCardRowLook& RowLook() const { return look_; }
-    // Label7 删除, Label8 分组, Label9 回赠, Label11 转发, Label12 编辑, Label3 消息, Label14 发送邮件.
+    // Label7 删除, Label8 分组, Label9 回赠, Label11 转发, Label12 编辑, Label3 消息, Label14 发送邮件,
+    // Label10 消息 and Label13 发送邮件 of multi-select mode, Label5 导出名片.
     TButtonLabel* ActionButton(const QString& name) const;
 
 protected:
@@ -119,6 +160,14 @@ private:
     void AddRowAtTop(std::unique_ptr<tagBrowcard_oParam> entry);
     void StartThumbnail(int tag, const tagBrowcard_oParam& entry);
     void SetSearchFrameColour(bool focused);
+    void SetAllTicks(bool ticked);
+    void ArrangeBar(bool multi);
+    // The selected row's card id, or the ticked ids in multi-select mode (`noTickText`, when
+    // not 0, tells the user that nothing is ticked); none when there is nothing to act on.
+    std::optional<QStringList> ChosenCardIds(int noTickText);
+    // Runs a card operation behind the wait box; true when its record may be read.
+    bool RunCardOp(int op, const std::shared_ptr<getCardListParam>& record);
+    void OpenMail(const QStringList& lines);
 
     TCardListModel* model_;
     TCardRowLook look_;
@@ -157,6 +206,7 @@ private:
     QListView* listView1_;
     Tfmpagebar* fmpagebar1_;
     TfmcardTab* fmcardTab1_;
+    TfmUpdateCard* updateFrame_ = nullptr;
     QMenu* popupMenu1_;
     QTimer timer1_;
     QTimer detailTimer_;

@@ -1,0 +1,430 @@
+// The collection page's actions on the chosen cards: multi-select, the row menu and the
+// server actions of the bar.
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/collection/frmfold.h"
+#include "cards/make/frmmakeothercard.h"
+#include "cards/pickers/assigncard.h"
+#include "cards/pickers/selmyquorel.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "records/mainwindowrecords.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/facades/accountcard.h"
+#include "work/threads/cardmethodthread.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QSet>
+
+#include <span>
+
+namespace {
+constexpr int kSubmittingText = 110;
+constexpr int kCancelText = 101;
+constexpr int kMultiSelectText = 370;
+constexpr int kDoneText = 146;
+constexpr int kFailedText = 147;
+constexpr int kTickToDeleteText = 543;
+constexpr int kAskDeleteText = 544;
+constexpr int kSomeNotDeletedText = 545;
+constexpr int kTickToMoveText = 546;
+constexpr int kNoRecipientText = 547;
+constexpr int kNoOwnCardText = 548;
+constexpr int kNoChatPeerText = 549;
+
+constexpr int kAssignFoldsOp = 8;
+constexpr int kDeleteCardsOp = 10;
+constexpr int kReplyCardOp = 11;
+constexpr int kForwardCardsOp = 12;
+constexpr int kHighestPeerSource = 10;
+constexpr int kAlreadyHeld = -1001;
+
+// The bar's buttons, left to right, in and out of multi-select mode.
+constexpr const char* kMultiOrder[] = {"Label8", "Label10", "Label7", "Label11", "Label13",
+                                       "Label5", "Label3",  "Label9", "Label12", "Label14"};
+constexpr const char* kSingleOrder[] = {"Label8", "Label3",  "Label9", "Label12", "Label14",
+                                        "Label7", "Label11", "Label5", "Label10", "Label13"};
+
+// The row menu: caption and the button whose handler it runs.
+struct MenuItem {
+    const char* name;
+    int text;
+};
+constexpr MenuItem kMenuItems[] = {
+    {"popmudeletecard", 371}, {"popmumovefold", 372}, {"popmureply", 375}, {"popmuforword", 376},
+    {"popmu1sendmsg", 373},   {"popmueditcard", 374}, {"popmumailto", 740},
+};
+
+std::shared_ptr<getCardListParam> ActionRecord()
+{
+    auto record = std::make_shared<getCardListParam>();
+    record->pageno = 1;
+    record->pagesize = TfmQuorel::kPageSize;
+    return record;
+}
+
+void Tell(QWidget* owner, const QString& text, int buttons = 0)
+{
+    ShowInfoBox(owner, QString(), text, buttons);
+}
+
+// "id=code" -> code; 0 when the line carries none.
+int LineCode(const QString& line)
+{
+    const qsizetype eq = line.lastIndexOf(u'=');
+    return eq < 0 ? 0 : line.mid(eq + 1).toInt();
+}
+
+QString LineId(const QString& line)
+{
+    const qsizetype eq = line.lastIndexOf(u'=');
+    return eq < 0 ? line : line.left(eq);
+}
+}  // namespace
+
+bool TfmQuorel::MultiSelect() const
+{
+    return look_.checkBoxes;
+}
+
+bool TfmQuorel::RunCardOp(int op, const std::shared_ptr<getCardListParam>& record)
+{
+    auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
+    return RunOperation(thread, {LoadResText(kSubmittingText), false, 0, {}});
+}
+
+void TfmQuorel::SetAllTicks(bool ticked)
+{
+    for (int i = 0; i < model_->Count(); ++i)
+        model_->SetChecked(i, ticked);
+}
+
+void TfmQuorel::ArrangeBar(bool multi)
+{
+    auto* row = static_cast<QHBoxLayout*>(ActionButton(QStringLiteral("Label8"))->parentWidget()->layout());
+    int first = row->count();
+    for (TButtonLabel* b : actionButtons_)
+        first = std::min(first, row->indexOf(b));
+    for (TButtonLabel* b : actionButtons_)
+        row->removeWidget(b);
+    int at = first;
+    for (const char* name : multi ? std::span(kMultiOrder) : std::span(kSingleOrder))
+        row->insertWidget(at++, ActionButton(QString::fromLatin1(name)));
+}
+
+void TfmQuorel::Label6Click()
+{
+    const bool on = !MultiSelect();
+    checkBox1_->setVisible(on);
+    SetCheckBoxes(on);
+    {
+        const QSignalBlocker quiet(checkBox1_);
+        checkBox1_->setChecked(false);
+    }
+    SetAllTicks(false);
+    label6_->setText(LoadResText(on ? kCancelText : kMultiSelectText));
+    for (const char* name : {"Label9", "Label12", "Label3", "Label14"})
+        ActionButton(QString::fromLatin1(name))->setVisible(!on);
+    ActionButton(QStringLiteral("Label10"))->setVisible(on);
+    ActionButton(QStringLiteral("Label13"))->setVisible(false);
+    ArrangeBar(on);
+}
+
+void TfmQuorel::CheckBox1Click()
+{
+    const bool ticked = checkBox1_->isChecked();
+    SetAllTicks(ticked);
+    ActionButton(QStringLiteral("Label13"))->setVisible(ticked);
+}
+
+void TfmQuorel::ListView1Click(const QModelIndex& index)
+{
+    // Only a click on a row, and only where ticks are shown: a hidden tick would make a later
+    // action act on a card the user never chose.
+    if (!MultiSelect() || !index.isValid() || index.row() >= model_->Count())
+        return;
+    model_->SetChecked(index.row(), !model_->Row(index.row()).checked);
+    ActionButton(QStringLiteral("Label13"))->setVisible(AnyCardTicked());
+}
+
+bool TfmQuorel::AnyCardTicked() const
+{
+    for (int i = 0; i < model_->Count(); ++i)
+        if (model_->Row(i).checked)
+            return true;
+    return false;
+}
+
+std::optional<QStringList> TfmQuorel::GetTickedCardIds() const
+{
+    if (model_->Count() == 0)
+        return std::nullopt;
+    QStringList ids;
+    for (int i = 0; i < model_->Count(); ++i)
+        if (model_->Row(i).checked)
+            ids << model_->Row(i).entry->cardid;
+    return ids;
+}
+
+std::optional<QStringList> TfmQuorel::GetTickedChatPeers()
+{
+    if (model_->Count() == 0)
+        return std::nullopt;
+    QStringList lines;
+    for (int i = 0; i < model_->Count(); ++i) {
+        const TCardRow& row = model_->Row(i);
+        if (!row.checked)
+            continue;
+        if (row.entry->source > kHighestPeerSource)
+            model_->SetChecked(i, false);
+        else
+            lines << row.entry->cardid + u'=' + row.entry->name101;
+    }
+    return lines;
+}
+
+QStringList TfmQuorel::UniqueSortedTexts(QStringList texts)
+{
+    texts.sort();
+    texts.removeDuplicates();
+    return texts;
+}
+
+QStringList TfmQuorel::SubtractTexts(const QStringList& from, const QStringList& minus)
+{
+    const QSet<QString> gone(minus.begin(), minus.end());
+    QStringList left;
+    for (const QString& text : from)
+        if (!gone.contains(text))
+            left << text;
+    return left;
+}
+
+std::optional<QStringList> TfmQuorel::ChosenCardIds(int noTickText)
+{
+    if (MultiSelect()) {
+        const std::optional<QStringList> ids = GetTickedCardIds();
+        if (ids && !ids->isEmpty())
+            return ids;
+        if (noTickText)
+            Tell(this, LoadResText(noTickText));
+        return std::nullopt;
+    }
+    const int row = SelectedRow();
+    if (row < 0)
+        return std::nullopt;
+    return QStringList{model_->Row(row).entry->cardid};
+}
+
+void TfmQuorel::BuildRowMenu()
+{
+    popupMenu1_->clear();
+    const int row = SelectedRow();
+    if (row < 0 || MultiSelect())
+        return;
+    const tagBrowcard_oParam& e = *model_->Row(row).entry;
+    const bool peer = e.source <= kHighestPeerSource;
+    const std::function<void()> handlers[] = {
+        [this] { Label7Click(); },  [this] { Label8Click(); }, [this] { Label9Click(); },
+        [this] { Label11Click(); }, [this] { Label3Click(); }, [this] { Label12Click(); },
+        [this] { Label14Click(); },
+    };
+    const bool enabled[] = {true, true, peer, true, peer, !peer, !e.mails.isEmpty()};
+    for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
+        QAction* action = popupMenu1_->addAction(LoadResText(kMenuItems[i].text));
+        action->setObjectName(QString::fromLatin1(kMenuItems[i].name));
+        action->setEnabled(enabled[i]);
+        connect(action, &QAction::triggered, this, handlers[i]);
+    }
+}
+
+void TfmQuorel::Label7Click()
+{
+    const std::optional<QStringList> ids = ChosenCardIds(kTickToDeleteText);
+    if (!ids)
+        return;
+    if (ShowInfoBox(this, QString(), LoadResText(kAskDeleteText), 1) != 1)
+        return;
+    auto record = ActionRecord();
+    record->ids = *ids;
+    const bool answered = RunCardOp(kDeleteCardsOp, record);
+    if (answered && record->count == 1) {
+        DeleteBrowseCardCacheIds(*ids);
+        Tell(this, LoadResText(kDoneText));
+        if (MultiSelect())
+            Label6Click();
+        LoadCardPage(1, false);
+    } else {
+        // Without an answer nothing is known to be gone; with one, the list holds the failed ids.
+        const QStringList failed = answered ? record->ids : *ids;
+        const QStringList deleted = SubtractTexts(*ids, failed);
+        const QSet<QString> gone(deleted.begin(), deleted.end());
+        model_->RemoveIf([&](const tagBrowcard_oParam& e) { return gone.contains(e.cardid); });
+        DeleteBrowseCardCacheIds(deleted);
+        Tell(this, LoadResText(kSomeNotDeletedText).replace(QStringLiteral("%d"), QString::number(failed.size())));
+    }
+    LoadFolders(nullptr);
+    ReloginIfSessionExpired();
+}
+
+void TfmQuorel::Label8Click()
+{
+    const std::optional<QStringList> ids = ChosenCardIds(kTickToMoveText);
+    if (!ids)
+        return;
+    QString foldId;
+    {
+        TfrmFold dialog(this);
+        dialog.exec();
+        if (!dialog.Confirmed() || dialog.GetChosenFoldId().isEmpty())
+            return;
+        foldId = dialog.GetChosenFoldId();
+    }
+    auto record = ActionRecord();
+    record->id = foldId;
+    record->ids = *ids;
+    if (RunCardOp(kAssignFoldsOp, record) && record->count == 1) {
+        Tell(this, LoadResText(kDoneText));
+        if (MultiSelect())
+            Label6Click();
+        LoadFolders(nullptr);
+        LoadCardPage(1, false);
+    } else {
+        Tell(this, LoadResText(kFailedText));
+    }
+    ReloginIfSessionExpired();
+}
+
+void TfmQuorel::Label9Click()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const QString cardId = model_->Row(row).entry->cardid;
+    QString ownCardId;
+    {
+        TfrmSelMyquorel dialog(this);
+        if (dialog.exec() != 1)
+            return;
+        ownCardId = dialog.GetChosenCardId();
+    }
+    if (ownCardId.isEmpty()) {
+        Tell(this, LoadResText(kNoOwnCardText));
+        return;
+    }
+    auto record = ActionRecord();
+    record->id = ownCardId;
+    record->text2 = cardId;
+    if (RunCardOp(kReplyCardOp, record) && record->count == 1) {
+        Tell(this, LoadResText(kDoneText));
+        return;
+    }
+    Tell(this, ErrorCodeText(LastMethodResult == 0 ? kResultRequestFailed : LastMethodResult.load()));
+    ReloginIfSessionExpired();
+}
+
+void TfmQuorel::Label11Click()
+{
+    const std::optional<QStringList> ids = ChosenCardIds(0);
+    if (!ids)
+        return;
+    TfrmAssignCard dialog(this);
+    if (dialog.exec() != 1)
+        return;
+    const std::optional<QStringList> recipients = dialog.GetRecipientIds();
+    if (!recipients || recipients->isEmpty()) {
+        Tell(this, LoadResText(kNoRecipientText));
+        return;
+    }
+    auto record = ActionRecord();
+    record->cardlines = *ids;
+    record->ids = *recipients;
+    const bool answered = RunCardOp(kForwardCardsOp, record);
+    if (answered && record->count == 1) {
+        Tell(this, LoadResText(kDoneText));
+    } else {
+        QStringList lines;
+        if (answered) {
+            lines = record->ids;
+        } else {
+            for (const QString& id : *recipients)
+                lines << id + u'=' + QString::number(kResultRequestFailed);
+        }
+        QString text;
+        for (const QString& line : lines) {
+            const int code = LineCode(line);
+            if (code == 0 || code == kAlreadyHeld)
+                continue;
+            text += QStringLiteral("--------------------\n") + dialog.GetRecipientName(LineId(line)) + u'\n'
+                    + ErrorCodeText(code) + u'\n';
+        }
+        Tell(this, text);
+    }
+    ReloginIfSessionExpired();
+}
+
+void TfmQuorel::Label3Click()
+{
+    const int row = SelectedRow();
+    if (MultiSelect() || row < 0)
+        return;
+    const tagBrowcard_oParam& e = *model_->Row(row).entry;
+    if (e.source > kHighestPeerSource)
+        return;
+    tagOneSendMsgParam chat;
+    chat.peerId = e.userid;
+    chat.displayName = e.name101;
+    chat.chatKind = 0;
+    chat.text1 = e.cardid;
+    chat.text2 = e.cardxml;
+    chat.mode = 0;
+    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+}
+
+void TfmQuorel::Label10Click()
+{
+    const std::optional<QStringList> peers = GetTickedChatPeers();
+    if (!peers || peers->isEmpty()) {
+        Tell(this, LoadResText(kNoChatPeerText));
+        return;
+    }
+    RaiseRequest(3, this, WinPayload::Of(*peers));
+}
+
+void TfmQuorel::Label12Click()
+{
+    if (SelectedRow() < 0)
+        return;
+    if (!updateFrame_) {
+        updateFrame_ = new TfmUpdateCard(this);
+        updateFrame_->hide();
+        updateFrame_->OnRequest = [this](TFrameRequest& r) { UpdateCardDone(r.sender, r.code); };
+        layout()->addWidget(updateFrame_);
+    }
+    panel7_->hide();
+    updateFrame_->show();
+    updateFrame_->SetParam(updateParam_);
+}
+
+void TfmQuorel::UpdateCardDone(QObject* sender, int code)
+{
+    if (auto* page = qobject_cast<QWidget*>(sender))
+        page->hide();
+    panel7_->show();
+    if (code == 1 && sender == updateFrame_)
+        ShowCardDetail(SelectedRow(), 1);
+}
+
+void TfmQuorel::pop_makeothrecardClick()
+{
+    TfrmMakeOtherCard dialog(this, 0);
+    if (dialog.exec() == 1)
+        LoadCardPage(1, false);
+}

@@ -1,0 +1,142 @@
+#include "cards/collection/showmail.h"
+
+#include "card/cardvalues.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTitleText = 740;
+constexpr int kWithMailText = 741;
+constexpr int kWithoutMailText = 743;
+constexpr int kOkText = 100;
+constexpr int kCancelText = 101;
+constexpr int kWidth = 437;
+constexpr int kHeight = 414;
+constexpr int kBarHeight = 41;
+const QColor kGrey(106, 106, 106);
+const QLatin1StringView kGap("          ");
+
+// A read-only memo without a border inside a panel that draws its 1-pixel frame.
+QPlainTextEdit* FramedMemo(QWidget* parent, const QRect& frame)
+{
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(frame);
+    panel->setFrameShape(QFrame::Box);
+    panel->setLineWidth(1);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    auto* memo = new QPlainTextEdit(panel);
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(memo);
+    return memo;
+}
+
+QLabel* WrappedLabel(QWidget* parent, const QString& text, const QRect& at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    label->setGeometry(at);
+    return label;
+}
+}  // namespace
+
+TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("fmShowMail"));
+    resize(kWidth, kHeight);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(212, 212, 212));
+    setPalette(pal);
+    SetTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kTitleText));
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPixelSize(13);
+
+    auto* panel1 = new QWidget(this);
+    panel1->setGeometry(0, 0, kWidth, kHeight - kBarHeight);
+    panel1->setAutoFillBackground(true);
+    panel1->setPalette(pal);
+    panel1->setFont(font);
+    // The labels start where the lists do and may take the row to the right edge, two lines
+    // when a language needs them.
+    label1_ = WrappedLabel(panel1, LoadResText(kWithMailText), QRect(71, 0, kWidth - 71 - 8, 28));
+    memo1_ = FramedMemo(panel1, QRect(71, 30, 291, 195));
+    label2_ = WrappedLabel(panel1, LoadResText(kWithoutMailText), QRect(71, 227, kWidth - 71 - 8, 33));
+    QPalette greyText = label2_->palette();
+    greyText.setColor(QPalette::WindowText, kGrey);
+    label2_->setPalette(greyText);
+    memo2_ = FramedMemo(panel1, QRect(72, 262, 290, 89));
+    QPalette memoText = memo2_->palette();
+    memoText.setColor(QPalette::Text, kGrey);
+    memo2_->setPalette(memoText);
+    QFont small = font;
+    small.setPixelSize(11);
+    memo2_->setFont(small);
+
+    auto* panel2 = new QWidget(this);
+    panel2->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
+    panel2->setAutoFillBackground(true);
+    QPalette bar = panel2->palette();
+    bar.setColor(QPalette::Window, ColorFromBgr(13948884));
+    panel2->setPalette(bar);
+    button1_ = new TButtonLabel(panel2);
+    button1_->SetAutoSizeEx(true);
+    button1_->SetMinWidth(80);
+    button1_->setGeometry(122, 7, 80, 26);
+    button1_->SetCaption(LoadResText(kOkText));
+    button2_ = new TButtonLabel(panel2);
+    button2_->SetAutoSizeEx(true);
+    button2_->SetMinWidth(80);
+    button2_->setGeometry(228, 7, 80, 26);
+    button2_->SetCaption(LoadResText(kCancelText));
+    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
+    connect(button2_, &TButtonLabel::OnClick, this, [this] { Button2Click(); });
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(100);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+}
+
+TfmShowMail::~TfmShowMail() = default;
+
+void TfmShowMail::SetMailList(const QStringList& lines)
+{
+    mailList_ = lines;
+}
+
+void TfmShowMail::SetNoMailList(const QStringList& names)
+{
+    noMailList_ = names;
+}
+
+void TfmShowMail::showEvent(QShowEvent* e)
+{
+    TBaseForm::showEvent(e);
+    if (!timer1_.isActive() && memo1_->document()->isEmpty() && memo2_->document()->isEmpty())
+        timer1_.start();
+}
+
+void TfmShowMail::Timer1Timer()
+{
+    timer1_.stop();
+    if (mailList_) {
+        QStringList shown;
+        for (const QString& line : *mailList_) {
+            const qsizetype eq = line.indexOf(u'=');
+            shown << (eq < 0 ? line : line.left(eq) + kGap + line.mid(eq + 1));
+        }
+        memo1_->setPlainText(shown.join(u'\n'));
+    }
+    if (noMailList_) {
+        QStringList names = *noMailList_;
+        names.removeAll(QString());
+        memo2_->setPlainText(names.join(u'\n'));
+    }
+}

@@ -1,0 +1,543 @@
+// The collection page's actions on chosen cards, against the stand-in's seeded collection.
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardtab.h"
+#include "cards/collection/fmquorel.h"
+#include "cards/collection/frmfold.h"
+#include "cards/make/fmupdatecard.h"
+#include "cards/make/frmmakeothercard.h"
+#include "cards/pickers/assigncard.h"
+#include "cards/pickers/selmyquorel.h"
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "records/mainwindowrecords.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/cards/cardlanguage.h"
+#include "tests/cards/collectionfixture.h"
+#include "tests/common/casename.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/whenup.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString SeedId(int n)
+{
+    return QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+QString Text(int id)
+{
+    return LoadResText(id);
+}
+
+// Acts on the modal dialog D once it is up and `ready` says its own loading is over.
+template <class D>
+void WhenReady(std::function<bool(D&)> ready, std::function<void(D&)> act)
+{
+    testsupport::WhenUp<D>([ready, act](D& d) {
+        auto* poll = new QTimer(&d);
+        QObject::connect(poll, &QTimer::timeout, &d, [poll, &d, ready, act] {
+            if (!ready(d))
+                return;
+            poll->stop();
+            poll->deleteLater();
+            act(d);
+        });
+        poll->start(10);
+    });
+}
+
+bool Loaded(TfrmSelMyquorel& d)
+{
+    return !d.Timer1().isActive() && !d.WaitBox();
+}
+
+class QuorelActions : public CollectionFixture {
+protected:
+    // The page sorted by time (rows S0001..S0020 from the card cache), its first card shown.
+    void OpenByTime()
+    {
+        page.StopFirstLoad();
+        page.Image12Click();
+        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == SeedId(1) && !page.WaitBox(); }));
+        ClearRequests();
+        prompter.asked.clear();
+    }
+    int Row(const QString& cardId) const { return page.Model()->FindByCardId(cardId); }
+    void Tick(const QString& cardId)
+    {
+        const QModelIndex index = page.Model()->index(Row(cardId));
+        page.ListView1Click(index);
+    }
+    void Select(int row)
+    {
+        page.ListView1()->setCurrentIndex(page.Model()->index(row));
+        WaitFor([&] { return !page.WaitBox() && page.CardTab()->CardId() == page.Model()->Row(row).entry->cardid; });
+    }
+    bool Ticked(const QString& cardId) const { return page.Model()->Row(Row(cardId)).checked; }
+    int CachedCards() const
+    {
+        int found = 0;
+        cache->SearchCards(found, 1, 20, QString());
+        return found;
+    }
+    bool CacheHas(const QString& cardId) const
+    {
+        int found = 0;
+        const auto cards = cache->SearchCards(found, 1, 300, QString());
+        for (const auto& c : cards.value_or(QList<tagBrowcard_oParam>{}))
+            if (c.cardid == cardId)
+                return true;
+        return false;
+    }
+    QStringList Said() const
+    {
+        QStringList texts;
+        for (const auto& q : prompter.asked)
+            texts << q.text;
+        return texts;
+    }
+    // A per-id reply: {"returns":[{id:{"returnCode":code}}, ...]}.
+    static QByteArray Batch(const QList<std::pair<QString, int>>& codes)
+    {
+        QJsonArray returns;
+        for (const auto& [id, code] : codes)
+            returns.append(QJsonObject{{id, QJsonObject{{"returnCode", code}}}});
+        return QJsonDocument(QJsonObject{{"returns", returns}}).toJson(QJsonDocument::Compact);
+    }
+
+    TfmQuorel page;
+};
+
+TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
+{
+    OpenByTime();
+    page.Label6Click();
+    EXPECT_TRUE(page.MultiSelect());
+    EXPECT_FALSE(page.SelectAllBox()->isHidden());
+    EXPECT_EQ(page.MultiSelectLabel()->text(), Text(101));
+    for (const char* hidden : {"Label9", "Label12", "Label3", "Label14", "Label13"})
+        EXPECT_TRUE(page.ActionButton(QString::fromLatin1(hidden))->isHidden()) << hidden;
+    EXPECT_FALSE(page.ActionButton(QStringLiteral("Label10"))->isHidden());
+    // 分组, 消息, 删除, 转发 from the left.
+    const auto x = [&](const char* name) { return page.ActionButton(QString::fromLatin1(name))->x(); };
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_LT(x("Label8"), x("Label10"));
+    EXPECT_LT(x("Label10"), x("Label7"));
+    EXPECT_LT(x("Label7"), x("Label11"));
+
+    Tick(SeedId(2));
+    Tick(SeedId(4));
+    EXPECT_TRUE(page.AnyCardTicked());
+    EXPECT_FALSE(page.ActionButton(QStringLiteral("Label13"))->isHidden()) << "mail to the ticked cards";
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2), SeedId(4)}));
+    Tick(SeedId(4));
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+
+    page.Label6Click();
+    EXPECT_FALSE(page.MultiSelect());
+    EXPECT_FALSE(page.AnyCardTicked());
+    EXPECT_EQ(page.MultiSelectLabel()->text(), Text(370));
+    QCoreApplication::processEvents();
+    // 分组, 消息, 回赠, 编辑, 发送邮件, 删除.
+    EXPECT_LT(x("Label8"), x("Label3"));
+    EXPECT_LT(x("Label3"), x("Label9"));
+    EXPECT_LT(x("Label9"), x("Label12"));
+    EXPECT_LT(x("Label12"), x("Label14"));
+    EXPECT_LT(x("Label14"), x("Label7"));
+
+    page.Label6Click();
+    EXPECT_FALSE(page.AnyCardTicked()) << "turning it on again starts with no tick";
+    page.SelectAllBox()->click();
+    EXPECT_EQ(page.GetTickedCardIds()->size(), page.Model()->Count());
+    page.SelectAllBox()->click();
+    EXPECT_FALSE(page.AnyCardTicked());
+}
+
+TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
+{
+    OpenByTime();
+    page.show();
+    QTest::qWait(20);
+    QWidget* viewport = page.ListView1()->viewport();
+    const QRect row1 = page.ListView1()->visualRect(page.Model()->index(1));
+    // Outside multi-select mode a click selects but never ticks.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
+    WaitFor([&] { return !page.WaitBox(); });
+    EXPECT_FALSE(page.AnyCardTicked());
+
+    page.Label6Click();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
+    WaitFor([&] { return !page.WaitBox(); });
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+    // Below the last row: empty list space.
+    page.Model()->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid != SeedId(1) && e.cardid != SeedId(2); });
+    const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+    ASSERT_FALSE(page.ListView1()->indexAt(empty).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+}
+
+TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
+{
+    OpenByTime();
+    // The row's source decides 消息/回赠 against 编辑; its addresses decide 发送邮件.
+    struct Case {
+        int source;
+        bool mails;
+        bool peer;
+    };
+    const Case cases[] = {{1, true, true}, {10, false, true}, {11, true, false}, {300, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        tagBrowcard_oParam& e = *page.Model()->Row(0).entry;
+        e.source = c.source;
+        e.mails = c.mails ? QStringList{QStringLiteral("a@example.com")} : QStringList{};
+        page.BuildRowMenu();
+        QMap<QString, bool> enabled;
+        for (QAction* a : page.RowMenu()->actions())
+            enabled[a->objectName()] = a->isEnabled();
+        ASSERT_EQ(enabled.size(), 7);
+        EXPECT_TRUE(enabled["popmudeletecard"]);
+        EXPECT_TRUE(enabled["popmumovefold"]);
+        EXPECT_TRUE(enabled["popmuforword"]);
+        EXPECT_EQ(enabled["popmureply"], c.peer);
+        EXPECT_EQ(enabled["popmu1sendmsg"], c.peer);
+        EXPECT_EQ(enabled["popmueditcard"], !c.peer);
+        EXPECT_EQ(enabled["popmumailto"], c.mails);
+    }
+    page.Label6Click();
+    page.BuildRowMenu();
+    EXPECT_TRUE(page.RowMenu()->isEmpty()) << "multi-select mode";
+    page.Label6Click();
+    page.ListView1()->selectionModel()->clearSelection();
+    page.BuildRowMenu();
+    EXPECT_TRUE(page.RowMenu()->isEmpty()) << "no row";
+}
+
+TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
+{
+    OpenByTime();
+    page.Label6Click();
+    page.Label7Click();
+    EXPECT_EQ(Said(), QStringList{Text(543)}) << "nothing ticked";
+    EXPECT_TRUE(Requests("deletecards_o").isEmpty());
+
+    for (int n : {2, 3, 4})
+        Tick(SeedId(n));
+    prompter.asked.clear();
+    prompter.infoAnswers = {2};
+    page.Label7Click();
+    EXPECT_EQ(Said(), QStringList{Text(544)});
+    EXPECT_TRUE(Requests("deletecards_o").isEmpty()) << "cancelled";
+
+    const int cached = CachedCards();
+    prompter.asked.clear();
+    prompter.infoAnswers = {1};
+    standin.Script("deletecards_o", Batch({{SeedId(2), 0}, {SeedId(3), -1401}, {SeedId(4), 0}}));
+    page.Label7Click();
+    ASSERT_EQ(Bodies("deletecards_o").size(), 1);
+    EXPECT_EQ(Bodies("deletecards_o")[0]["cardids"].toArray().size(), 3);
+    EXPECT_TRUE(Said().contains(QStringLiteral("有 1 张名片删除失败！"))) << Said().join('|').toStdString();
+    EXPECT_FALSE(Said().contains(Text(146)));
+    EXPECT_LT(Row(SeedId(2)), 0);
+    EXPECT_LT(Row(SeedId(4)), 0);
+    ASSERT_GE(Row(SeedId(3)), 0);
+    EXPECT_TRUE(Ticked(SeedId(3))) << "the card that stayed stays chosen";
+    EXPECT_EQ(CachedCards(), cached - 2);
+    EXPECT_TRUE(CacheHas(SeedId(3)));
+    EXPECT_FALSE(CacheHas(SeedId(2)));
+    EXPECT_EQ(Requests("enumfold").size(), 1) << "folders reloaded";
+}
+
+TEST_F(QuorelActions, DeleteOfAllChosenCardsReloadsThePage)
+{
+    OpenByTime();
+    page.Label6Click();
+    Tick(SeedId(5));
+    Tick(SeedId(6));
+    prompter.infoAnswers = {1, 1};
+    const int cached = CachedCards();
+    page.Label7Click();
+    EXPECT_TRUE(Said().contains(Text(146)));
+    EXPECT_FALSE(page.MultiSelect());
+    EXPECT_EQ(CachedCards(), cached - 2);
+    EXPECT_LT(Row(SeedId(5)), 0);
+    EXPECT_EQ(page.Model()->Count(), 20) << "page 1 again, from the cache";
+}
+
+TEST_F(QuorelActions, GroupingSucceedsOnlyWhenTheServiceAccepts)
+{
+    struct Case {
+        const char* reply;  // scripted assigncardfolds reply; null: the stand-in answers
+        int said;
+    };
+    for (const Case& c : {Case{R"({"returnCode":-1402})", 147}, Case{nullptr, 146}}) {
+        SCOPED_TRACE(c.said);
+        TfmQuorel local;
+        local.StopFirstLoad();
+        local.Image12Click();
+        ASSERT_TRUE(WaitFor([&] { return local.CardTab()->CardId() == SeedId(1) && !local.WaitBox(); }));
+        ClearRequests();
+        prompter.asked.clear();
+        if (c.reply)
+            standin.Script("assigncardfolds", c.reply);
+        WhenReady<TfrmFold>([](TfrmFold& d) { return d.RadioButtons().size() == 3 && !d.WaitBox(); },
+                            [](TfrmFold& d) {
+                                d.RadioButtons()[1]->setChecked(true);
+                                d.Button1Click();
+                            });
+        local.Label8Click();
+        ASSERT_EQ(Bodies("assigncardfolds").size(), 1);
+        EXPECT_EQ(Bodies("assigncardfolds")[0]["foldid"].toString(), "F2");
+        EXPECT_TRUE(Said().contains(Text(c.said))) << Said().join('|').toStdString();
+        EXPECT_FALSE(Said().contains(Text(c.said == 146 ? 147 : 146)));
+        EXPECT_EQ(Requests("browcards_o").size(), 0) << "sorted by time: the reload reads the cache";
+    }
+}
+
+TEST_F(QuorelActions, ReplyAsksForAnOwnCard)
+{
+    OpenByTime();
+    // Cancelled: nothing sent, nothing said.
+    testsupport::WhenUp<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { d.BitBtn2Click(); });
+    page.Label9Click();
+    EXPECT_TRUE(Requests("replycard").isEmpty());
+    EXPECT_TRUE(Said().isEmpty());
+
+    // No own card to choose.
+    standin.Script("enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})");
+    WhenReady<TfrmSelMyquorel>(Loaded, [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
+    page.Label9Click();
+    EXPECT_TRUE(Requests("replycard").isEmpty());
+    EXPECT_TRUE(Said().contains(Text(548)));
+
+    prompter.asked.clear();
+    WhenReady<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { return Loaded(d) && !d.GetChosenCardId().isEmpty(); },
+                               [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
+    page.Label9Click();
+    ASSERT_EQ(Bodies("replycard").size(), 1);
+    EXPECT_EQ(Bodies("replycard")[0]["cardid"].toString(), "C10001");
+    EXPECT_EQ(Bodies("replycard")[0]["pcardid"].toString(), SeedId(1));
+    EXPECT_EQ(Said(), QStringList{Text(146)});
+}
+
+// Two cards forwarded to the recipients U1..U3: the scripted codes of each card's request and
+// the recipients the failure box must name with their code.
+struct ForwardCase {
+    const char* name;
+    QList<std::pair<QString, int>> first;
+    QList<std::pair<QString, int>> second;
+    QList<std::pair<QString, int>> listed;  // empty: success
+};
+
+void PrintTo(const ForwardCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuorelForward : public QuorelActions, public ::testing::WithParamInterface<ForwardCase> {};
+
+TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
+{
+    const ForwardCase& c = GetParam();
+    OpenByTime();
+    page.Label6Click();
+    Tick(SeedId(1));
+    Tick(SeedId(2));
+    standin.Script("forwardcards", Batch(c.first));
+    standin.Script("forwardcards", Batch(c.second));
+    testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) {
+        d.UsersPicked(QStringList{"U1=Alice", "U2=Bob", "U3=Carol"}, 2);
+        d.ButtonLabel1Click();
+    });
+    page.Label11Click();
+    const auto bodies = Bodies("forwardcards");
+    ASSERT_EQ(bodies.size(), 2);
+    EXPECT_EQ(bodies[0]["cardid"].toString(), SeedId(1));
+    EXPECT_EQ(bodies[1]["cardid"].toString(), SeedId(2));
+    ASSERT_EQ(Said().size(), 1);
+    if (c.listed.isEmpty()) {
+        EXPECT_EQ(Said()[0], Text(146));
+        return;
+    }
+    const QMap<QString, QString> names{{"U1", "Alice"}, {"U2", "Bob"}, {"U3", "Carol"}};
+    QString expected;
+    for (const auto& [id, code] : c.listed)
+        expected += QStringLiteral("--------------------\n") + names[id] + u'\n' + ErrorCodeText(code) + u'\n';
+    EXPECT_EQ(Said()[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, QuorelForward,
+    ::testing::Values(
+        ForwardCase{"AllAccepted", {{"U1", 0}, {"U2", -1001}, {"U3", -706}}, {{"U1", 0}, {"U2", 0}, {"U3", 0}}, {}},
+        ForwardCase{"FirstRefusedLastAccepted",
+                    {{"U1", -1301}, {"U2", 0}, {"U3", -706}},
+                    {{"U1", 0}, {"U2", 0}, {"U3", 0}},
+                    {{"U1", -1301}}},
+        ForwardCase{"MissingRecipient", {{"U1", 0}, {"U2", 0}}, {{"U1", 0}, {"U2", 0}, {"U3", 0}}, {{"U3", -911}}},
+        ForwardCase{"LastRefused",
+                    {{"U1", 0}, {"U2", -1001}, {"U3", 0}},
+                    {{"U1", 0}, {"U2", -1301}, {"U3", -706}},
+                    {{"U2", -1301}, {"U3", -706}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
+{
+    OpenByTime();
+    testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { d.ButtonLabel1Click(); });
+    page.Label11Click();
+    EXPECT_TRUE(Requests("forwardcards").isEmpty());
+    EXPECT_EQ(Said(), QStringList{Text(547)});
+}
+
+TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
+{
+    OpenByTime();
+    std::vector<std::pair<int, WinPayload>> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.emplace_back(r.code, std::move(r.payload)); };
+    tagBrowcard_oParam& first = *page.Model()->Row(0).entry;
+    page.Label3Click();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, 2);
+    const tagOneSendMsgParam* chat = raised[0].second.Get<tagOneSendMsgParam>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->peerId, first.userid);
+    EXPECT_EQ(chat->displayName, first.name101);
+    EXPECT_EQ(chat->chatKind, 0);
+    EXPECT_EQ(chat->text1, SeedId(1));
+    EXPECT_EQ(chat->text2, first.cardxml);
+    EXPECT_TRUE(chat->text3.isEmpty());
+    EXPECT_EQ(chat->mode, 0);
+
+    raised.clear();
+    first.source = 11;
+    page.Label3Click();
+    EXPECT_TRUE(raised.empty()) << "a card the user entered has nobody to message";
+
+    page.Label6Click();
+    page.Label10Click();
+    EXPECT_EQ(Said(), QStringList{Text(549)});
+    Tick(SeedId(1));
+    page.Label10Click();
+    EXPECT_EQ(Said(), (QStringList{Text(549), Text(549)})) << "only an entered card ticked";
+    EXPECT_FALSE(Ticked(SeedId(1))) << "its tick went";
+    Tick(SeedId(1));
+    Tick(SeedId(3));
+    Tick(SeedId(7));
+    page.Label10Click();
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0].first, 3);
+    const QStringList* lines = raised[0].second.Get<QStringList>();
+    ASSERT_NE(lines, nullptr);
+    const auto line = [&](int n) { return SeedId(n) + u'=' + page.Model()->Row(Row(SeedId(n))).entry->name101; };
+    EXPECT_EQ(*lines, (QStringList{line(3), line(7)}));
+}
+
+TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
+{
+    OpenByTime();
+    page.Label12Click();
+    ASSERT_NE(page.UpdateFrame(), nullptr);
+    EXPECT_TRUE(page.ListPanel()->isHidden());
+    EXPECT_FALSE(page.UpdateFrame()->isHidden());
+    ASSERT_TRUE(page.UpdateFrame()->Param().has_value());
+    EXPECT_EQ(page.UpdateFrame()->Param()->cardid, SeedId(1));
+    EXPECT_EQ(page.UpdateFrame()->Param()->kind, TfmUpdateCard::kOtherCard);
+
+    page.UpdateCardDone(page.UpdateFrame(), 0);
+    EXPECT_FALSE(page.ListPanel()->isHidden());
+    EXPECT_TRUE(page.UpdateFrame()->isHidden());
+    EXPECT_TRUE(Requests("downcard").isEmpty()) << "cancelled: nothing reloaded";
+
+    page.Label12Click();
+    page.UpdateCardDone(page.UpdateFrame(), 1);
+    EXPECT_EQ(Bodies("downcard").size(), 1) << "saved: the card is loaded again";
+    EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), SeedId(1));
+}
+
+TEST_F(QuorelActions, EnteringSomeoneElsesCardReloadsOnlyWhenOneWasMade)
+{
+    OpenByTime();
+    page.ListView1()->selectionModel()->clearSelection();
+    testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(2); });
+    page.pop_makeothrecardClick();
+    EXPECT_EQ(page.SelectedRow(), -1) << "no reload";
+    testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(1); });
+    page.pop_makeothrecardClick();
+    EXPECT_EQ(page.SelectedRow(), 0) << "page 1 filled again";
+}
+
+TEST_F(QuorelActions, TextListHelpers)
+{
+    EXPECT_EQ(TfmQuorel::UniqueSortedTexts({"b@x", "a@x", "b@x"}), (QStringList{"a@x", "b@x"}));
+    EXPECT_EQ(TfmQuorel::SubtractTexts({"1", "2", "3", "2"}, {"2"}), (QStringList{"1", "3"}));
+    page.StopFirstLoad();
+    EXPECT_FALSE(page.GetTickedCardIds().has_value()) << "no rows at all";
+    EXPECT_FALSE(page.GetTickedChatPeers().has_value());
+}
+
+}  // namespace
+
+namespace {
+
+class QuorelActionShots : public CollectionFixture, public ::testing::WithParamInterface<QString> {};
+
+// The bar of multi-select mode with ticked rows, and the export button the setting shows.
+TEST_P(QuorelActionShots, MultiSelectBar)
+{
+    testsupport::CardLanguageScope language(GetParam());
+    QFile ini(g_DataFolder + QStringLiteral("config.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SETTINGS]\r\nSHOWEXPORTBTN=1\r\n");
+    ini.close();
+    TfmQuorel page;
+    page.StopFirstLoad();
+    page.resize(1100, 680);
+    page.Image12Click();
+    ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == SeedId(1) && !page.WaitBox(); }));
+    page.Label6Click();
+    for (int row : {1, 2, 4})
+        page.ListView1Click(page.Model()->index(row));
+    const QImage shot = testsupport::Screenshot(page, QStringLiteral("collection_multiselect_") + GetParam());
+
+    QStringList shown;
+    int right = 0;
+    for (const char* name : {"Label8", "Label10", "Label7", "Label11", "Label13", "Label5"}) {
+        const TButtonLabel* b = page.ActionButton(QString::fromLatin1(name));
+        ASSERT_FALSE(b->isHidden()) << name;
+        EXPECT_GE(b->x(), right) << name << " overlaps the button before it";
+        right = b->geometry().right();
+    }
+    EXPECT_LT(right, page.RefreshImage()->x()) << "the bar fits before the refresh button";
+    EXPECT_FALSE(page.SelectAllBox()->isHidden());
+    EXPECT_LE(page.MultiSelectLabel()->fontMetrics().horizontalAdvance(page.MultiSelectLabel()->text()),
+              page.MultiSelectLabel()->width() + 1);
+    // Ticked rows show the ticked box, the others the empty one.
+    const QRect list = page.ListView1()->viewport()->geometry().translated(page.ListView1()->mapTo(&page, QPoint()));
+    const auto tickArea = [&](int row) {
+        const QRect r = page.ListView1()->visualRect(page.Model()->index(row)).translated(list.topLeft());
+        return shot.copy(QRect(r.left() + 15, r.top() + (r.height() - 14) / 2, 14, 14));
+    };
+    EXPECT_EQ(tickArea(1), tickArea(2));
+    EXPECT_NE(tickArea(1), tickArea(3));
+    EXPECT_EQ(tickArea(3), tickArea(5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QuorelActionShots, ::testing::ValuesIn(testsupport::WindowLanguages()),
+                         [](const auto& info) { return testsupport::CaseName(info.param.toStdString()); });
+
+}  // namespace
