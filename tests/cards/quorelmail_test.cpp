@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -355,8 +356,12 @@ TEST_F(QuorelExport, ClosingTheProgressBoxStopsTheDownload)
         EXPECT_FALSE(box.ProgressBar()->isHidden());
         EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint) << "the user can close it";
         auto* poll = new QTimer(&box);
-        QObject::connect(poll, &QTimer::timeout, &box, [&, poll] {
-            if (Requests("getcardinfos").size() < 2)
+        auto since = std::make_shared<QElapsedTimer>();
+        since->start();
+        QObject::connect(poll, &QTimer::timeout, &box, [&, poll, since] {
+            // The bar moves once the first batch is in; the test gives up waiting after 10 s.
+            const bool moved = box.ProgressBar()->value() > 0 && Requests("getcardinfos").size() >= 2;
+            if (!moved && since->elapsed() < 10000)
                 return;
             poll->stop();
             barValue = box.ProgressBar()->value();
