@@ -308,7 +308,7 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
          {{"forwardcards", R"({"cardid":"C10002"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0) << "ghost is no user for the second card";
-             EXPECT_EQ(p.ids, (QStringList{"peer=0", "ghost=-1301"}));
+             EXPECT_EQ(p.ids, (QStringList{"peer=-1001", "ghost=-1301"})) << "peer holds the card already";
          },
          -1301},
         {"op 12 without card lines asks nothing and forwards nothing", 12,
