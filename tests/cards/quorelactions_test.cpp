@@ -530,7 +530,8 @@ TEST_P(QuorelActionShots, MultiSelectBar)
     const QRect list = page.ListView1()->viewport()->geometry().translated(page.ListView1()->mapTo(&page, QPoint()));
     const auto tickArea = [&](int row) {
         const QRect r = page.ListView1()->visualRect(page.Model()->index(row)).translated(list.topLeft());
-        return shot.copy(QRect(r.left() + 15, r.top() + (r.height() - 14) / 2, 14, 14));
+        // The box alone: the thumbnail starts just right of it.
+        return shot.copy(QRect(r.left() + 15, r.top() + (r.height() - 14) / 2, 12, 14));
     };
     EXPECT_EQ(tickArea(1), tickArea(2));
     EXPECT_NE(tickArea(1), tickArea(3));
