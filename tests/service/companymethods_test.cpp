@@ -238,9 +238,11 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
 
     TEnumMyCompanyMethod companies;
     ASSERT_TRUE(companies.Execute());
-    ASSERT_EQ(companies.GetItemCount(), 1);
+    // demo works for CO1 and CO2.
+    ASSERT_EQ(companies.GetItemCount(), 2);
     auto company = companies.GetItem(0);
     EXPECT_EQ(company->companyid, "CO1");
+    EXPECT_EQ(companies.GetItem(1)->companyid, "CO2");
     ASSERT_EQ(company->fixgroups.size(), 2);
     EXPECT_EQ(company->fixgroups[1].grouptype, 113);
     EXPECT_EQ(company->fixgroups[1].companyid, "CO1");

@@ -295,7 +295,7 @@ TEST(GroupMethodsStandin, GroupsAreManagedOnTheService)
     groups.Params = &all;
     ASSERT_TRUE(groups.Execute());
     ASSERT_EQ(groups.GetReturnCode(), 0);
-    EXPECT_EQ(groups.GetItemCount(), 3);
+    EXPECT_EQ(groups.GetItemCount(), 4) << "G1, G2 and the discussion groups of CO1 and CO2";
     EXPECT_EQ(groups.GetItem(0)->memlevel, 10);
 
     tagEnumGroupParam subsOf;
