@@ -4,6 +4,7 @@
 #include "core/text/restext.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
+#include "work/threads/comdocthread.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -212,6 +213,64 @@ TEST_F(ComdocForm, BothFormsInPictures)
     const QImage shot = testsupport::Screenshot(readOnly, "comdoc_form_readonly");
     EXPECT_EQ(shot.pixelColor(700, readOnly.BuiltHeight() + 20), QColor(Qt::white));
     EXPECT_LT(testsupport::ColourShare(shot, QRect(83, 0, 60, 20), Qt::white), 0.99) << "the text is drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// The service's own document types and document, through the document thread as a window
+// would fetch them.
+QString FormOfType(int doctype)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = tagGetdoctypeinfoParam{"CO1", doctype, 0, {}, {}};
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpGetdoctypeinfo, record);
+    TfmBaseP owner;
+    owner.show();
+    EXPECT_TRUE(owner.RunOperation(thread, {}));
+    return record->text;
+}
+
+TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
+{
+    const QString leave = FormOfType(1);
+    const QString expense = FormOfType(2);
+    ASSERT_FALSE(leave.isEmpty());
+    ASSERT_FALSE(expense.isEmpty());
+
+    auto detail = std::make_shared<tagThreadPParam>();
+    tagAddcompanydocParam which;
+    which.companyid = "CO1";
+    which.docid = "DOC1";
+    detail->request = which;
+    TfmBaseP owner;
+    owner.show();
+    ASSERT_TRUE(owner.RunOperation(std::make_shared<TComdocThread>(0, TComdocThread::OpViewdocdetail, detail), {}));
+    auto* doc = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&detail->second);
+    ASSERT_TRUE(doc && *doc);
+
+    TfmComdocItemAutoGen form;
+    form.resize(760, 400);
+    form.ShowReadOnly(leave, (*doc)->data);
+    QStringList texts;
+    for (int i = 0; i < int(form.Model().Fields().size()); ++i)
+        if (auto* label = qobject_cast<QLabel*>(form.InputOf(i)))
+            texts << label->text();
+    EXPECT_EQ(texts.size(), 6);
+    EXPECT_EQ(texts.first(), "事假");
+    EXPECT_EQ(texts.last(), "回家");
+
+    // The amount type: its currency list, the field the client does not know, and its values.
+    ClearRequests();
+    form.BuildFields(expense, false);
+    EXPECT_EQ(Bodies("enummoneytype").size(), 1);
+    EXPECT_EQ(form.InputOf(3), nullptr);
+    static_cast<QLineEdit*>(form.InputOf(0))->setText("88");
+    QString out;
+    ASSERT_TRUE(form.CollectValues(&out));
+    EXPECT_EQ(out.toStdString(), R"([{"additional":"CNY","id":"E1","value":88.0},{"id":"E2","value":0.0},)"
+                                 R"({"id":"E3","value":""}])" "\n");
 }
 
 }  // namespace

@@ -16,10 +16,25 @@ ERR_NO_DOC = -2602
 ERR_STATE = -2603
 ALREADY_HELD = 203
 
-LEAVE_FORM = [{"name": "days", "label": "天数", "type": "number"},
-              {"name": "from", "label": "开始", "type": "date"}]
-EXPENSE_FORM = [{"name": "amount", "label": "金额", "type": "money"},
-                {"name": "reason", "label": "事由", "type": "text"}]
+# Field lists (a type's "tempdata") and values (a document's "data") in the client's form
+# format: between them every data type 10-17, prefixes, suffixes, required fields, options and
+# one data type the client does not know (99).
+LEAVE_FORM = [{"id": "F1", "datatype": 17, "prefix": "请假类型", "sort": 1,
+               "option": [{"id": "O1", "text": "事假", "sort": 1, "status": 1},
+                          {"id": "O2", "text": "病假", "sort": 2, "status": 1},
+                          {"id": "O3", "text": "年假", "sort": 3, "status": 1}]},
+              {"id": "F2", "datatype": 11, "prefix": "开始日期", "sort": 2},
+              {"id": "F3", "datatype": 12, "prefix": "开始时间", "sort": 3},
+              {"id": "F4", "datatype": 13, "prefix": "结束时间", "sort": 4},
+              {"id": "F5", "datatype": 14, "prefix": "天数", "suffix": "天", "must": 1, "sort": 5},
+              {"id": "F6", "datatype": 10, "prefix": "事由", "length": 200, "must": 1, "sort": 6}]
+EXPENSE_FORM = [{"id": "E1", "datatype": 16, "prefix": "金额", "suffix": "元", "must": 1, "sort": 1},
+                {"id": "E2", "datatype": 15, "prefix": "汇率", "sort": 2},
+                {"id": "E3", "datatype": 10, "prefix": "说明", "suffix": "请附发票", "sort": 3},
+                {"id": "E4", "datatype": 99, "prefix": "附加", "sort": 4}]
+LEAVE_VALUES = [{"id": "F1", "value": "O1"}, {"id": "F2", "value": 1704157200000},
+                {"id": "F3", "value": 1704157200000}, {"id": "F4", "value": 1704330000000},
+                {"id": "F5", "value": 2}, {"id": "F6", "value": "回家"}]
 
 
 def store(state):
@@ -29,7 +44,8 @@ def store(state):
                        2: {"doctype": 2, "name": "报销单", "tempdata": json.dumps(EXPENSE_FORM, ensure_ascii=False),
                            "company": "CO1"}},
              "docs": {"DOC1": {"docid": "DOC1", "company": "CO1", "doctype": 1, "title": "", "remark": "回家",
-                               "data": '{"days":2}', "status": 1, "owner": "10001", "upload101": "演示用户",
+                               "data": json.dumps(LEAVE_VALUES, ensure_ascii=False, separators=(",", ":")),
+                               "status": 1, "owner": "10001", "upload101": "演示用户",
                                "uploadcardid": "C10001", "uploaddate": T0, "checker": "CP3",
                                "attaches": ["R900"]}},
              "flows": {"DOC1": [{"docid": "DOC1", "check101": "张三", "checkcardid": "CP3", "remark": "",
