@@ -7,11 +7,13 @@
 #include "core/data/languageid.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
+#include "core/seams/opener.h"
 #include "core/seams/prompter.h"
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "service/font/fontmanager.h"
+#include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
@@ -38,6 +40,8 @@ int Run(int argc, char** argv)
 
     TQtPrompter prompter;
     SetPrompter(&prompter);
+    TDesktopOpener opener;
+    SetDesktopOpener(&opener);
     TdmOptions options;
     options.createFontDb = CreateFontDb;
     Tdm dm(options);
@@ -63,6 +67,7 @@ int Run(int argc, char** argv)
     funcs.setVisible(StartWindowVisible(argument));
 
     app.exec();
+    SetDesktopOpener(nullptr);
     SetPrompter(nullptr);
     return 0;
 }

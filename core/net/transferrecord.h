@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,9 @@ struct taglistattachdownparam {
     QIODevice* stream = nullptr;   // receives the body; not owned
     std::int64_t total = 0;        // size announced when the transfer starts (0 when none)
     std::int64_t received = 0;     // body bytes so far
+    // The user's cancel (may be null): once set, the transfer is abandoned within one tick of
+    // the transport and ends as one that broke off (status 0).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Called on the transferring thread after each update of the record's counters.

@@ -1,6 +1,7 @@
 #include "core/seams/opener.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <atomic>
 
@@ -17,6 +18,11 @@ std::atomic<IDesktopOpener*> g_opener{&g_systemOpener};
 bool IDesktopOpener::OpenLinkText(const QString& text)
 {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {text});
+}
+
+bool IDesktopOpener::ShowInFolder(const QString& path)
+{
+    return OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 IDesktopOpener& DesktopOpener()

@@ -12,6 +12,9 @@ public:
     // as its one argument, no shell between; only callers that built the text themselves and
     // checked its address use this.
     virtual bool OpenLinkText(const QString& text);
+    // Shows the file at `path` in the file browser. Here: opens the folder that holds it; the
+    // program asks the desktop's file manager to select the file.
+    virtual bool ShowInFolder(const QString& path);
 };
 
 IDesktopOpener& DesktopOpener();

@@ -7,12 +7,17 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
 constexpr QColor kInnerHover{235, 245, 255};
 constexpr QColor kOuterHover{213, 234, 255};
 constexpr int kNameWidth = 100;
+constexpr QColor kBarBack{215, 229, 215};
+constexpr QColor kBarDone{79, 192, 81};
 
 QFont NameFont()
 {
@@ -47,11 +52,27 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
 
     action_->setGeometry(200 - 20 - 18, 16, 18, 18);
     action_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(action_, QStringLiteral("IDB_PNG_DELETEDEF"));
-    action_->hide();
+    SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
 
-    for (QWidget* w : {static_cast<QWidget*>(picture_), static_cast<QWidget*>(name_), static_cast<QWidget*>(action_)})
+    for (QWidget* w : {inner_, static_cast<QWidget*>(picture_), static_cast<QWidget*>(name_),
+                       static_cast<QWidget*>(action_)})
         w->installEventFilter(this);
+}
+
+void TResourceTile::SetProgress(qint64 done, qint64 total)
+{
+    done_ = done;
+    total_ = total;
+    inner_->update(kBarRect);
+}
+
+void TResourceTile::SetAction(const QString& picture, bool visible)
+{
+    if (picture != actionPicture_) {
+        actionPicture_ = picture;
+        LoadPngResource(action_, picture);
+    }
+    action_->setVisible(visible);
 }
 
 void TResourceTile::SetHovered(bool on)
@@ -63,7 +84,17 @@ void TResourceTile::SetHovered(bool on)
 
 bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == picture_ || obj == name_) {
+    if (obj == inner_ && e->type() == QEvent::Paint) {
+        // The name label is transparent, so the bar under it shows.
+        QPainter p(inner_);
+        if (done_ < total_) {
+            p.fillRect(kBarRect, kBarBack);
+            const qint64 width = std::max<qint64>(done_, 0) * kBarRect.width() / total_;
+            p.fillRect(QRect(kBarRect.topLeft(), QSize(int(width), kBarRect.height())), kBarDone);
+        } else {
+            p.fillRect(kBarRect, inner_->palette().window());
+        }
+    } else if (obj == picture_ || obj == name_) {
         if (e->type() == QEvent::Enter)
             SetHovered(true);
         else if (e->type() == QEvent::Leave)

@@ -7,7 +7,8 @@ class QLabel;
 
 // One attachment of a resource: its type picture, its name cut to 100 px (whole in the hint)
 // and an action button that stays hidden until a download starts. The outer frame shows a
-// coloured border while the mouse is over the picture or the name.
+// coloured border while the mouse is over the picture or the name. A running download draws a
+// 100x3 bar under the name.
 class TResourceTile final : public QFrame {
     Q_OBJECT
 public:
@@ -21,6 +22,18 @@ public:
     QLabel* NameLabel() const { return name_; }
     QLabel* ActionButton() const { return action_; }
     bool Hovered() const { return hovered_; }
+
+    // Where the download bar sits on the inner panel.
+    static constexpr QRect kBarRect{55, 37, 100, 3};
+    // Draws done of total on the bar: grey with a green part while done < total, white
+    // otherwise (also without a total).
+    void SetProgress(qint64 done, qint64 total);
+    void ClearProgress() { SetProgress(0, 0); }
+    qint64 ProgressDone() const { return done_; }
+    qint64 ProgressTotal() const { return total_; }
+    // The action button's picture and visibility.
+    void SetAction(const QString& picture, bool visible);
+    const QString& ActionPicture() const { return actionPicture_; }
 
 signals:
     void NameDoubleClicked();
@@ -38,4 +51,7 @@ private:
     QLabel* name_;
     QLabel* action_;
     bool hovered_ = false;
+    qint64 done_ = 0;
+    qint64 total_ = 0;
+    QString actionPicture_;
 };

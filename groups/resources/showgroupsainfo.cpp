@@ -1,9 +1,12 @@
 #include "groups/resources/showgroupsainfo.h"
 
 #include "core/base/timeutil.h"
+#include "core/seams/opener.h"
 #include "groups/resources/resourcetile.h"
+#include "groups/resources/savetarget.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "work/workers/resdownthread.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -96,7 +99,22 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     column->addWidget(attach);
 }
 
-TfrmShowGroupSAInfo::~TfrmShowGroupSAInfo() = default;
+TfrmShowGroupSAInfo::~TfrmShowGroupSAInfo()
+{
+    EndDownloads();
+}
+
+void TfrmShowGroupSAInfo::EndDownloads()
+{
+    // Cancel them all first, so they stop side by side; then wait until none touches a file.
+    for (auto& [tile, down] : downs_)
+        if (down.thread)
+            down.thread->Cancel();
+    for (auto& [tile, down] : downs_)
+        if (down.thread)
+            down.thread->WaitFor();
+    downs_.clear();
+}
 
 QPoint TfrmShowGroupSAInfo::TilePos(int i)
 {
@@ -107,6 +125,7 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
 {
     if (!detail)
         return;
+    EndDownloads();
     detail_ = std::move(detail);
     title_->setText(detail_->title);
     time_->setText(ShortTimeText(detail_->uploaddate) + u' ' + detail_->sendname);
@@ -116,11 +135,106 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     tiles_.clear();
     if (detail_->attachfiles) {
         for (const tagGroupFileInfoParam& file : *detail_->attachfiles) {
+            const int index = int(tiles_.size());
             auto* tile = new TResourceTile(file, tileBox_);
-            tile->move(TilePos(int(tiles_.size())));
+            tile->move(TilePos(index));
+            connect(tile, &TResourceTile::NameDoubleClicked, this, [this, index] { StartDownload(index); });
+            connect(tile, &TResourceTile::ActionClicked, this, [this, index] { DoAction(index); });
             tiles_.append(tile);
         }
     }
     const int rows = (int(tiles_.size()) + 2) / 3;
     tileBox_->setFixedSize(TilePos(2).x() + TResourceTile::kSize.width() + 5, rows * 55 + 5);
+}
+
+TfrmShowGroupSAInfo::DownState TfrmShowGroupSAInfo::StateOf(int tile) const
+{
+    const auto it = downs_.find(tile);
+    return it == downs_.end() ? kNone : it->second.state;
+}
+
+QString TfrmShowGroupSAInfo::TargetOf(int tile) const
+{
+    const auto it = downs_.find(tile);
+    return it == downs_.end() ? QString() : it->second.path;
+}
+
+void TfrmShowGroupSAInfo::StartDownload(int tile)
+{
+    if (tile < 0 || tile >= tiles_.size() || StateOf(tile) == kRunning)
+        return;
+    TResourceTile* t = tiles_[tile];
+    const bool shown = StateOf(tile) != kNone;
+    t->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), shown);
+    const tagGroupFileInfoParam file = t->File();
+    const QString path = AskSaveTarget(this, QString(), file.filename);
+    if (path.isEmpty())
+        return;
+    // The pane may have been refilled while the dialogs were up.
+    if (tile >= tiles_.size() || tiles_[tile] != t || StateOf(tile) == kRunning)
+        return;
+    DownFileState down;
+    down.serial = ++lastSerial_;
+    down.path = path;
+    down.state = kRunning;
+    down.thread = std::make_shared<TResDownThread>(file.resid, path, Id(), down.serial);
+    t->ClearProgress();
+    t->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), true);
+    auto thread = down.thread;
+    downs_[tile] = std::move(down);
+    thread->StartThread();
+}
+
+void TfrmShowGroupSAInfo::DoAction(int tile)
+{
+    const auto it = downs_.find(tile);
+    if (it == downs_.end() || tile >= tiles_.size())
+        return;
+    switch (it->second.state) {
+    case kRunning:
+        // The thread ends on its own within a tick and leaves no file.
+        it->second.thread->Cancel();
+        downs_.erase(it);
+        tiles_[tile]->ClearProgress();
+        tiles_[tile]->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
+        break;
+    case kFailed:
+        StartDownload(tile);
+        break;
+    case kDone:
+        DesktopOpener().ShowInFolder(it->second.path);
+        break;
+    case kNone:
+        break;
+    }
+}
+
+int TfrmShowGroupSAInfo::TileOfSerial(qintptr serial) const
+{
+    for (const auto& [tile, down] : downs_)
+        if (down.serial == serial && down.state == kRunning)
+            return tile;
+    return -1;
+}
+
+void TfrmShowGroupSAInfo::Dispatch(WinMsgEvent& msg)
+{
+    using namespace winmsg::resourcepane;
+    if (msg.msg != kResDownProgressMsg && msg.msg != kResDownDoneMsg) {
+        TfmBaseP::Dispatch(msg);
+        return;
+    }
+    const int tile = TileOfSerial(msg.wParam);
+    if (tile < 0)
+        return;  // cancelled, or replaced by a newer download
+    DownFileState& down = downs_[tile];
+    if (msg.msg == kResDownProgressMsg) {
+        const TResDownThread::Moved moved = down.thread->TakeMoved();
+        tiles_[tile]->SetProgress(moved.done, moved.total);
+        return;
+    }
+    const bool saved = msg.lParam == 200;
+    down.state = saved ? kDone : kFailed;
+    down.thread.reset();
+    tiles_[tile]->SetAction(saved ? QStringLiteral("IDB_PNG_OPENFILEDEF") : QStringLiteral("IDB_PNG_DWONFAILON"), true);
 }

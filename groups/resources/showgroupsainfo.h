@@ -4,16 +4,20 @@
 
 #include <QList>
 
+#include <map>
 #include <memory>
 
 class QLabel;
 class QScrollArea;
 class QTextBrowser;
+class TResDownThread;
 class TResourceTile;
 
 // One resource beside the resource list: title, time and publisher, the body, and a tile per
 // attachment. It keeps its own copy of everything it shows, so the list may refill its rows
-// while the pane lives on.
+// while the pane lives on. A double-click on a tile's name downloads the file in the
+// background into a file the user chooses; the tile's action button then cancels the
+// download, retries a failed one or shows the saved file in the file browser.
 class TfrmShowGroupSAInfo final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -33,7 +37,34 @@ public:
     QTextBrowser* Body() const { return body_; }
     const QList<TResourceTile*>& Tiles() const { return tiles_; }
 
+    // The download states of a tile (DownFileState).
+    enum DownState { kRunning = 0, kFailed = 1, kDone = 2, kNone = -1 };
+    DownState StateOf(int tile) const;
+    // The file the tile's download writes or wrote; empty without one.
+    QString TargetOf(int tile) const;
+
+    // A double-click on the tile's name: asks for the file, then downloads into it. Refused
+    // while the tile's download runs, so a second request never disturbs it.
+    void StartDownload(int tile);
+    // The tile's action button: cancel, retry or show the file, by its state.
+    void DoAction(int tile);
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+
 private:
+    struct DownFileState {
+        std::shared_ptr<TResDownThread> thread;  // set while the download runs
+        QString path;
+        DownState state = kNone;
+        int serial = 0;
+    };
+
+    int TileOfSerial(qintptr serial) const;
+    void EndDownloads();
+
+    std::map<int, DownFileState> downs_;  // by tile index
+    int lastSerial_ = 0;
     std::unique_ptr<tagGroupGetResourceInfoParam> detail_;
     QLabel* title_;
     QLabel* time_;

@@ -24,4 +24,10 @@ bool RecordingOpener::OpenLinkText(const QString& text)
     return answer;
 }
 
+bool RecordingOpener::ShowInFolder(const QString& path)
+{
+    shownInFolder.push_back(path);
+    return answer;
+}
+
 }  // namespace testsupport

@@ -16,10 +16,13 @@ public:
 
     bool OpenUrl(const QUrl& url) override;
     bool OpenLinkText(const QString& text) override;
+    bool ShowInFolder(const QString& path) override;
 
     std::vector<QUrl> opened;
     // What OpenLinkText was given, as written.
     std::vector<QString> openedTexts;
+    // The files ShowInFolder was asked to show.
+    std::vector<QString> shownInFolder;
     bool answer = true;  // what OpenUrl reports
 };
 

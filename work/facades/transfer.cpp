@@ -72,6 +72,7 @@ int CtrlDownloadResWithProgress(taglistattachdownparam* record, TransferCallback
 {
     if (!record)
         return 0;
+    const TransferCancelScope scope(record->cancel);
     return HttpTransport().HttpGetWithCallback(DownloadPath(record->resid, QString::number(record->startpos)),
                                                record, std::move(callback));
 }

@@ -19,7 +19,8 @@ int CtrlDownloadResToStream(const QString& resid, const QString& startpos, QIODe
 int CtrlDownloadResToStreamWithProgress(const QString& resid, const QString& startpos, QIODevice* target,
                                         QObject* progressBar);
 // The same address from the record's id and start position; the record's stream receives the
-// body and its counters move, `callback` is called after each move.
+// body and its counters move, `callback` is called after each move; the record's cancel flag
+// abandons the transfer.
 int CtrlDownloadResWithProgress(taglistattachdownparam* record, TransferCallback callback);
 // GET "downloaddocfile.qo" (origin 1) into `target`.
 int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice* target, QObject* progressBar);

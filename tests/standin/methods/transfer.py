@@ -9,7 +9,8 @@ Each transfer is recorded in state.requests as {"path", "query", "length", "md5"
 the digest of the whole stored resource after an upload (so tests can compare it outside the
 client). data["transfer.breakoff"] = resid makes downloads of that resource announce the whole
 length and close the connection half-way; data["transfer.slow"] = resid sends that resource in
-16 KiB pieces 20 ms apart, so a test can act while it moves.
+16 KiB pieces 20 ms apart, so a test can act while it moves. A download that the client
+abandons before its last byte adds its resid to data["transfer.abandoned"].
 """
 import hashlib
 import socket
@@ -97,6 +98,8 @@ def _download(path, state, http, verb, query):
                 time.sleep(0.02)
     except OSError:
         http.close_connection = True  # the client gave up
+        with state.lock:
+            state.data.setdefault("transfer.abandoned", []).append(resid)
 
 
 for _path in UPLOADS:

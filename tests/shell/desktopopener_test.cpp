@@ -1,0 +1,97 @@
+// "Show in folder" asks the file manager on the session bus, against a private bus daemon with
+// a stand-in file manager; without one it falls back to opening the folder.
+#include "shell/links/desktopopener.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/testsupport.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a desktop's file manager offers on the bus, recording what it is asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+    QString startupId;
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString& startup)
+    {
+        shown += uris;
+        startupId = startup;
+    }
+};
+
+class FileManagerBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("dbus-daemon"))
+            GTEST_SKIP() << "dbus-daemon is not installed (scripts/install-deps)";
+        address_ = "unix:path=" + dir_.filePath("bus");
+        ASSERT_TRUE(daemon_.Start("dbus-daemon", {"--session", "--nofork", "--address=" + address_}));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QFileInfo::exists(dir_.filePath("bus")); }, 10000));
+        client_ = QDBusConnection::connectToBus(address_, "client");
+        ASSERT_TRUE(client_.isConnected()) << client_.lastError().message().toStdString();
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus("client");
+        QDBusConnection::disconnectFromBus("filemanager");
+    }
+    // A file manager on its own connection, as another program would be.
+    bool Register(FakeFileManager& fm)
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(address_, "filemanager");
+        return bus.registerService("org.freedesktop.FileManager1")
+               && bus.registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots);
+    }
+
+    QTemporaryDir dir_;
+    QString address_;
+    testsupport::ChildProcess daemon_;
+    QDBusConnection client_{QString()};
+};
+
+TEST_F(FileManagerBus, FileManagerGetsTheFileUriAndNoFallbackRuns)
+{
+    FakeFileManager fm;
+    ASSERT_TRUE(Register(fm));
+    int fallbacks = 0;
+    const QString path = dir_.filePath("报告 #1.pdf");
+    AskFileManagerToShow(client_, path, [&] { ++fallbacks; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fm.shown.size() == 1; }, 10000));
+    EXPECT_EQ(fm.shown.front(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    EXPECT_EQ(QUrl(fm.shown.front()).toLocalFile(), path) << "the URI names the file exactly";
+    EXPECT_TRUE(fm.startupId.isEmpty());
+    QTest::qWait(100);
+    EXPECT_EQ(fallbacks, 0);
+}
+
+TEST_F(FileManagerBus, WithoutFileManagerTheFolderOpensInstead)
+{
+    int fallbacks = 0;
+    AskFileManagerToShow(client_, dir_.filePath("a.txt"), [&] { ++fallbacks; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fallbacks == 1; }, 10000));
+}
+
+TEST(FileManagerNoBus, DisconnectedBusFallsBackAtOnce)
+{
+    int fallbacks = 0;
+    AskFileManagerToShow(QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "none"), "/tmp/a.txt",
+                         [&] { ++fallbacks; });
+    QDBusConnection::disconnectFromBus("none");
+    EXPECT_EQ(fallbacks, 1);
+}
+
+}  // namespace
+
+#include "desktopopener_test.moc"
