@@ -6,6 +6,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelink.h"
 #include "groups/resources/resourcelistmodel.h"
@@ -402,9 +403,11 @@ void TfmGroupResdatum::popmnuViewdetail1Click()
     const QModelIndex at = listView1_->currentIndex();
     if (!at.isValid())
         return;
-    auto detail = FetchDetail(rows_->Row(at.row()).datumid);
-    if (detail && OnViewDetail)
-        OnViewDetail(*this, std::move(detail));
+    const auto detail = FetchDetail(rows_->Row(at.row()).datumid);
+    if (!detail)
+        return;
+    TfrmResourceDetail dialog(this, *detail);
+    dialog.exec();
 }
 
 void TfmGroupResdatum::Label2Click()

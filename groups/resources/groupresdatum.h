@@ -35,10 +35,9 @@ public:
     void SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind);
     void LoadPage(int page, const QString& like);
 
-    // Asked for a new resource or for the detail dialog of one; the host opens those windows.
-    // True from OnNewResource (a resource was published) refreshes the page.
+    // Asked for a new resource; the host opens the compose window. True (a resource was
+    // published) refreshes the page.
     std::function<bool(TfmGroupResdatum&)> OnNewResource;
-    std::function<void(TfmGroupResdatum&, std::unique_ptr<tagGroupGetResourceInfoParam>)> OnViewDetail;
 
     void Label2Click();
     void Label3Click();

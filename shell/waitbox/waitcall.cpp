@@ -2,17 +2,21 @@
 
 #include "core/base/log.h"
 #include "shell/waitbox/wait.h"
+#include "work/threads/progressrelay.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
-bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call)
+namespace {
+
+bool RunOnWorker(TfrmWait* box, const std::function<void()>& call)
 {
-    auto* box = new TfrmWait(owner);
-    box->ShowText(text);
     bool returned = false;
     std::unique_ptr<QThread> worker(QThread::create([&call, &returned] {
         try {
@@ -32,4 +36,35 @@ bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void
     worker->wait();
     box->CloseWait();
     return returned;
+}
+
+}  // namespace
+
+bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call)
+{
+    auto* box = new TfrmWait(owner);
+    box->ShowText(text);
+    return RunOnWorker(box, call);
+}
+
+bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call)
+{
+    constexpr int kSteps = 1000;
+    auto* box = new TfrmWait(owner);
+    box->ShowProgress(text);
+    box->SetProgressMax(kSteps);
+    const QPointer<TfrmWait> guard(box);
+    return RunOnWorker(box, [&call, guard] {
+        ProgressRelay relay([guard](qint64 done, qint64 total) {
+            const int step = total > 0 ? int(std::min<qint64>(done, total) * kSteps / total) : 0;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, step] {
+                    if (guard)
+                        guard->SetProgressPosition(step);
+                },
+                Qt::QueuedConnection);
+        });
+        call(relay.Bar());
+    });
 }

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QObject;
 class QWidget;
 
 // A service call the window waits for behind the modeless please-wait box: the call runs on a
@@ -10,3 +11,8 @@ class QWidget;
 // the box closes when the call has returned, also when it threw (the exception is logged and
 // the call counts as not made). True when the call returned normally.
 bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call);
+
+// The same for a file transfer, with the box's progress bar: `call` runs on the worker and
+// hands `bar` (an object of its own thread; null never) to the transfer, whose moves reach the
+// box queued.
+bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call);

@@ -2,6 +2,7 @@
 // which links, paging, clicks measured where the title is drawn, inline panes kept by id,
 // and deleting ticked rows.
 #include "groups/resources/groupresdatum.h"
+#include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelink.h"
 #include "groups/resources/resourcelistmodel.h"
@@ -11,12 +12,15 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/tabs/pagebar.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/groups/resourcestandin.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -255,6 +259,27 @@ TEST_F(GroupResdatum, ADetailThatFailsOpensNothing)
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2401));
     EXPECT_FALSE(frame.DetailArea()->isVisible());
     EXPECT_EQ(frame.PaneOf("R01"), nullptr);
+}
+
+TEST_F(GroupResdatum, ViewDetailShowsTheFetchedResourceInTheDetailDialog)
+{
+    SeedResources(standin, 3, kNotice, 2);
+    Open(10, kNotice);
+    frame.ListView1()->setCurrentIndex(frame.Rows()->index(1));
+    testsupport::ModalDriver driver;
+    QString shown;
+    int files = -1;
+    driver.AnswerWith<TfrmResourceDetail>([&](TfrmResourceDetail& d) {
+        shown = d.RichEdit()->toPlainText();
+        files = d.ListView1()->topLevelItemCount();
+        d.done(2);
+    });
+    frame.popmnuViewdetail1Click();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("资源 02\n"))) << shown.toStdString();
+    EXPECT_EQ(files, 2);
+    ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
+    EXPECT_EQ(Bodies("getdatuminfo")[0]["datumid"].toString(), "R02");
 }
 
 TEST_F(GroupResdatum, HoverOverTheTitleShowsTheHand)

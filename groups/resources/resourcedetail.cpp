@@ -1,0 +1,126 @@
+#include "groups/resources/resourcedetail.h"
+
+#include "core/base/timeutil.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "groups/resources/savetarget.h"
+#include "shell/links/safelink.h"
+#include "shell/richtext/richediturl.h"
+#include "shell/richtext/richtext.h"
+#include "shell/waitbox/waitcall.h"
+#include "work/facades/transfer.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kWidth = 667;
+constexpr int kHeight = 458;
+constexpr int kListHeight = 128;
+constexpr QColor kPaper{255, 255, 225};
+constexpr int kDetailTitle = 649;
+constexpr int kAttachColumn = 433;
+constexpr int kDownloadItem = 143;
+constexpr int kSaveTitle = 704;
+constexpr int kDownloadingText = 646;
+constexpr int kDownloadedText = 647;
+constexpr int kDownloadFailedText = 648;
+
+}  // namespace
+
+TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResourceInfoParam& detail)
+    : TBaseForm(owner), detail_(detail)
+{
+    resize(kWidth, kHeight);
+    SetTitle(LoadResText(kDetailTitle));
+    setWindowTitle(LoadResText(kDetailTitle));
+
+    richEdit1_ = new TRichEditURL(this);
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setGeometry(0, 0, kWidth, kHeight - kListHeight - 1);
+    richEdit1_->setReadOnly(true);
+    richEdit1_->setFrameShape(QFrame::NoFrame);
+    richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette paper = richEdit1_->palette();
+    paper.setColor(QPalette::Base, kPaper);
+    richEdit1_->setPalette(paper);
+    connect(richEdit1_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
+
+    listView1_ = new QTreeWidget(this);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setGeometry(0, kHeight - kListHeight, kWidth, kListHeight);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setRootIsDecorated(false);
+    listView1_->setColumnCount(1);
+    listView1_->setHeaderLabels({LoadResText(kAttachColumn)});
+    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setStyleSheet(QStringLiteral(
+        "QTreeWidget { background: rgb(255,255,225); color: blue; }"
+        "QTreeWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    listView1_->setFont(tahoma);
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    popupMenu1_ = new QMenu(this);
+    QAction* download = popupMenu1_->addAction(LoadResText(kDownloadItem));
+    connect(download, &QAction::triggered, this, &TfrmResourceDetail::popmnudownloadresClick);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (listView1_->itemAt(at))
+            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
+    });
+    connect(listView1_, &QTreeWidget::itemClicked, this, [this] { popmnudownloadresClick(); });
+
+    ShowText();
+    ShowAttachments();
+}
+
+void TfrmResourceDetail::ShowText()
+{
+    const QString song = QStringLiteral("宋体");
+    AppendRichTextStyled(richEdit1_, detail_.title + QStringLiteral("\r\n"), song, 16, Qt::black, true);
+    const QString when = UnixMsToDateTime(detail_.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    AppendRichTextStyled(richEdit1_, when + QStringLiteral("\r\n"), song, 9, Qt::gray, false);
+    AppendRichTextStyled(richEdit1_, detail_.remark, song, 11, Qt::black, false);
+}
+
+void TfrmResourceDetail::ShowAttachments()
+{
+    if (!detail_.attachfiles || detail_.attachfiles->isEmpty()) {
+        listView1_->hide();
+        richEdit1_->setFixedHeight(kHeight);
+        return;
+    }
+    listView1_->clear();
+    listView1_->header()->setStretchLastSection(false);
+    listView1_->setColumnWidth(0, kWidth - 30);
+    for (qsizetype i = 0; i < detail_.attachfiles->size(); ++i) {
+        auto* row = new QTreeWidgetItem(listView1_, {detail_.attachfiles->at(i).filename});
+        row->setData(0, Qt::UserRole, qlonglong(i));
+        row->setToolTip(0, detail_.attachfiles->at(i).filename);
+    }
+}
+
+void TfrmResourceDetail::popmnudownloadresClick()
+{
+    QTreeWidgetItem* row = listView1_->currentItem();
+    if (!row || !row->isSelected() || !detail_.attachfiles)
+        return;
+    const qlonglong index = row->data(0, Qt::UserRole).toLongLong();
+    if (index < 0 || index >= detail_.attachfiles->size())
+        return;
+    const tagGroupFileInfoParam file = detail_.attachfiles->at(index);
+    const QString path = AskSaveTarget(this, LoadResText(kSaveTitle), file.filename);
+    if (path.isEmpty())
+        return;
+    int status = 0;
+    RunBehindWaitWithProgress(this, LoadResText(kDownloadingText), [&status, &file, &path](QObject* bar) {
+        status = CtrlDownloadResToFile(file.resid, QStringLiteral("0"), path, bar);
+    });
+    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), LoadResText(status == 200 ? kDownloadedText : kDownloadFailedText), 0);
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "records/fixedgrouprecords.h"
+#include "shell/base/baseform.h"
+
+class QMenu;
+class QTreeWidget;
+class TRichEditURL;
+
+// One group resource in full, modal: title, publication time and text (its web addresses open
+// through the safe link opener), and the attachments, each of which downloads into a file the
+// user chooses while a wait box shows the progress. The caller keeps the record alive while
+// the dialog lives.
+class TfrmResourceDetail final : public TBaseForm {
+    Q_OBJECT
+public:
+    TfrmResourceDetail(QWidget* owner, const tagGroupGetResourceInfoParam& detail);
+
+    TRichEditURL* RichEdit() const { return richEdit1_; }
+    QTreeWidget* ListView1() const { return listView1_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+
+    // Downloads the attachment of the selected row; nothing without one.
+    void popmnudownloadresClick();
+
+private:
+    void ShowText();
+    void ShowAttachments();
+
+    const tagGroupGetResourceInfoParam& detail_;
+    TRichEditURL* richEdit1_;
+    QTreeWidget* listView1_;
+    QMenu* popupMenu1_;
+};
