@@ -22,3 +22,16 @@ if(TESV_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESV_UNITY_BATCH})
 endif()
+
+# Tests keep line tables (enough for backtraces and sanitizer reports) but not full debug
+# information, which is most of their object size and link time.
+set(TESV_TEST_DEBUG_FLAGS "")
+if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
+  set(TESV_TEST_DEBUG_FLAGS -g1)
+endif()
+
+# lld links the test programs several times faster than the default linker.
+find_program(TESV_LLD NAMES ld.lld)
+if(TESV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

@@ -15,11 +15,30 @@ function(tesv_layer name)
   tesv_qt_pch(${name})
 endfunction()
 
-# Precompiled Qt headers: the largest part of every translation unit's compile time.
-function(tesv_qt_pch target)
-  target_precompile_headers(${target} PRIVATE
+# Precompiled Qt headers: the largest part of every translation unit's compile time. One header
+# is built for the libraries and one for the tests, and every other target reuses them: GCC
+# takes a header built with the same options and a subset of the target's Qt definitions, and
+# each Qt consumer gets the same -fPIC, so one build serves libraries and programs alike.
+set(TESV_PCH_HEADERS
     <QString> <QByteArray> <QList> <QHash> <QMap> <QObject> <QDateTime> <QFile> <QDir>
     <string> <vector> <memory> <mutex> <functional>)
+set(TESV_PCH_ANCHOR ${CMAKE_BINARY_DIR}/generated/pch_anchor.cpp)
+file(CONFIGURE OUTPUT ${TESV_PCH_ANCHOR} CONTENT "// The precompiled headers' own translation unit.\n")
+
+add_library(tesv_pch STATIC ${TESV_PCH_ANCHOR})
+target_link_libraries(tesv_pch PRIVATE Qt6::Core)
+target_precompile_headers(tesv_pch PRIVATE ${TESV_PCH_HEADERS})
+
+function(tesv_qt_pch target)
+  target_precompile_headers(${target} REUSE_FROM tesv_pch)
+endfunction()
+
+# The tests' header adds GoogleTest; tests/CMakeLists.txt calls this once GTest is found.
+function(tesv_test_pch)
+  add_library(tesv_test_pch STATIC ${TESV_PCH_ANCHOR})
+  target_link_libraries(tesv_test_pch PRIVATE Qt6::Core GTest::gtest)
+  target_compile_options(tesv_test_pch PRIVATE ${TESV_TEST_DEBUG_FLAGS})
+  target_precompile_headers(tesv_test_pch PRIVATE ${TESV_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()
 
 # tesv_test(<layer> LIBS <libs>... [WIDGETS])
@@ -34,8 +53,9 @@ function(tesv_test layer)
   # Test tables name only the fields a case sets (designated initialisers); the rest keep
   # their defaults on purpose, which this warning would flag on every row.
   target_compile_options(${bin} PRIVATE -Wno-missing-field-initializers)
+  target_compile_options(${bin} PRIVATE ${TESV_TEST_DEBUG_FLAGS})
   set_target_properties(${bin} PROPERTIES AUTOMOC ON AUTORCC ON)
-  tesv_qt_pch(${bin})
+  target_precompile_headers(${bin} REUSE_FROM tesv_test_pch)
   gtest_discover_tests(${bin}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
