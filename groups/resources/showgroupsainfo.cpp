@@ -114,6 +114,9 @@ void TfrmShowGroupSAInfo::EndDownloads()
         if (down.thread)
             down.thread->WaitFor();
     downs_.clear();
+    for (const auto& thread : cancelled_)
+        thread->WaitFor();
+    cancelled_.clear();
 }
 
 QPoint TfrmShowGroupSAInfo::TilePos(int i)
@@ -164,8 +167,6 @@ void TfrmShowGroupSAInfo::StartDownload(int tile)
     if (tile < 0 || tile >= tiles_.size() || StateOf(tile) == kRunning)
         return;
     TResourceTile* t = tiles_[tile];
-    const bool shown = StateOf(tile) != kNone;
-    t->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), shown);
     const tagGroupFileInfoParam file = t->File();
     const QString path = AskSaveTarget(this, QString(), file.filename);
     if (path.isEmpty())
@@ -194,6 +195,7 @@ void TfrmShowGroupSAInfo::DoAction(int tile)
     case kRunning:
         // The thread ends on its own within a tick and leaves no file.
         it->second.thread->Cancel();
+        cancelled_.push_back(std::move(it->second.thread));
         downs_.erase(it);
         tiles_[tile]->ClearProgress();
         tiles_[tile]->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -64,6 +65,8 @@ private:
     void EndDownloads();
 
     std::map<int, DownFileState> downs_;  // by tile index
+    // Cancelled downloads may still be closing their temporary files.
+    std::vector<std::shared_ptr<TResDownThread>> cancelled_;
     int lastSerial_ = 0;
     std::unique_ptr<tagGroupGetResourceInfoParam> detail_;
     QLabel* title_;

@@ -261,6 +261,22 @@ TEST_F(ResourceDownload, DestroyingThePaneStopsItsDownloadsFirst)
     QTest::qWait(50);  // anything still queued for the pane goes nowhere
 }
 
+TEST_F(ResourceDownload, APaneClosedRightAfterACancelWaitsForTheCancelledDownload)
+{
+    const int size = 3 * 1024 * 1024;
+    Seed("S1", Bytes(size));
+    Slow("S1");
+    auto pane = Pane({{"S1", "a.bin"}});
+    prompter.fileAnswers = {dir_.filePath("a.bin")};
+    DoubleClickName(*pane, 0);
+    TResourceTile* tile = pane->Tiles()[0];
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->ProgressDone() > 0; }, 20000));
+
+    ClickAction(*pane, 0);
+    pane.reset();
+    EXPECT_EQ(Files(), QStringList{}) << "the cancelled thread had closed and removed its temporary file";
+}
+
 TEST_F(ResourceDownload, StatesInEveryLanguage)
 {
     Seed("DONE", Bytes(1000));
