@@ -63,7 +63,11 @@ QString TSendPicture::ChatImageFolder()
 
 bool TSendPicture::IsCompressible() const
 {
-    const int type = DetectImageType(ReadPicture(path_));
+    // The kind is in the first bytes; the picture itself is read only when compressed.
+    QFile file(path_);
+    if (file.size() > kMaxPictureBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    const int type = DetectImageType(file);
     return type == kImageBmp || type == kImageJpeg;
 }
 

@@ -33,8 +33,8 @@ private:
 
 }  // namespace
 
-TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, const TWebViewHooks& hooks, QObject* parent)
-    : QWebEnginePage(profile, parent), hooks_(hooks)
+TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, QObject* parent)
+    : QWebEnginePage(profile, parent), hooks_(std::move(hooks))
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);

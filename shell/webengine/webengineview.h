@@ -12,7 +12,7 @@ class QWebEngineProfile;
 class TWebEnginePage final : public QWebEnginePage {
     Q_OBJECT
 public:
-    TWebEnginePage(QWebEngineProfile* profile, const TWebViewHooks& hooks, QObject* parent);
+    TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, QObject* parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -21,7 +21,8 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
-    const TWebViewHooks& hooks_;
+    // A copy: the view's own hooks are gone before Qt frees this child page.
+    TWebViewHooks hooks_;
 };
 
 class TWebEngineView final : public QWebEngineView, public IWebView {
