@@ -1,0 +1,670 @@
+#include "chat/boxes/chatbox.h"
+
+#include "chat/boxes/chatboxrules.h"
+#include "chat/emojipanel/emojipanel.h"
+#include "chat/filerows/filerowlist.h"
+#include "chat/filerows/msgboxthread.h"
+#include "chat/richtext/chatfilelines.h"
+#include "chat/richtext/chatrichtext.h"
+#include "chat/voice/voiceplayer.h"
+#include "core/base/inifile.h"
+#include "core/base/paths.h"
+#include "core/picture/picture.h"
+#include "core/seams/clock.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/areas/windowids.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/richtext/richediturl.h"
+#include "work/facades/chatconnection.h"
+#include "work/workers/downloadpicthread.h"
+#include "work/workers/downloadpool.h"
+#include "work/workers/downloadvoicethread.h"
+#include "work/workers/recvfilethread.h"
+#include "work/workers/tcpnewsendfilethread.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+HistoryViewerHook& ViewerHook()
+{
+    static HistoryViewerHook hook;
+    return hook;
+}
+
+QString ConfigPath()
+{
+    return DataFolder() + QStringLiteral("config.ini");
+}
+
+QLabel* ToolButton(QWidget* parent, const QString& base, const QString& hint, int width = 24, int height = 24)
+{
+    auto* image = new QLabel(parent);
+    image->setFixedSize(width, height);
+    image->setToolTip(hint);
+    image->setCursor(Qt::PointingHandCursor);
+    BindImageButton(image, {base + QStringLiteral("ON"), base, base + QStringLiteral("DOWN"), {}, 0});
+    return image;
+}
+
+void SetDefaultFont(QTextEdit* edit, const QString& family)
+{
+    QFont font(family);
+    font.setPointSize(12);
+    edit->document()->setDefaultFont(font);
+    edit->setTextColor(Qt::black);
+    edit->setCurrentFont(font);
+}
+
+}  // namespace
+
+void SetChatHistoryViewer(HistoryViewerHook hook)
+{
+    ViewerHook() = std::move(hook);
+}
+
+TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
+{
+    BuildLayout(fontName);
+    BuildMenus();
+    SetSendWithCtrlEnter(TIniFile(ConfigPath()).ReadInteger(QStringLiteral("SETTINGS"),
+                                                            QStringLiteral("SENDCTRLENTER"), 0) == 1);
+    HideMainWindow = [](bool hide) {
+        if (auto* main = qobject_cast<QWidget*>(FindWinReceiver(MainWindowId()))) {
+            main->setVisible(!hide);
+            if (!hide) {
+                main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+                main->raise();
+                main->activateWindow();
+            }
+        }
+    };
+    OpenCardMaking = [] { DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {}); };
+    ScrollBox1()->SetColumnWidthCallback([this](int width) { panel7_->setFixedWidth(width); });
+    connect(scrollBox1_, &TFileRowList::LinkClicked, this, [this](int rowId) {
+        const TFileRow* row = scrollBox1_->Row(rowId);
+        if (row && row->RowKind() == TFileRow::Kind::Upload)
+            UploadRowCancelClick(rowId);
+        else
+            FileRowDownloadClick(rowId);
+    });
+}
+
+TChatBox::~TChatBox()
+{
+    // Downloads not begun yet are skipped; reports of running ones find no window.
+    downloads_->Bump();
+    for (auto& [record, upload] : uploads_) {
+        if (auto thread = upload.thread.lock())
+            thread->Cancel();
+    }
+    for (auto& [row, thread] : receives_)
+        thread->Cancel();
+    for (const Outgoing& out : outgoing_)
+        TakeChatSend(out.current);
+    StopVoice();
+}
+
+void TChatBox::BuildLayout(const QString& fontName)
+{
+    setObjectName(QStringLiteral("fmChatBox"));
+    setStyleSheet(QStringLiteral("TChatBox{background:#ffffff;}"));
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* panel1 = new QWidget(this);
+    auto* column = new QVBoxLayout(panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    outer->addWidget(panel1, 1);
+
+    auto* panel14 = new QWidget(panel1);
+    panel14->setFixedHeight(34);
+    panel14->setStyleSheet(QStringLiteral("background:#eef3f8;"));
+    auto* title = new QHBoxLayout(panel14);
+    title->setContentsMargins(12, 0, 12, 0);
+    label1_ = new QLabel(panel14);
+    QFont nameFont = label1_->font();
+    nameFont.setPointSize(11);
+    nameFont.setBold(true);
+    label1_->setFont(nameFont);
+    title->addWidget(label1_, 1);
+    buttonLabel1_ = new TButtonLabel(panel14);
+    buttonLabel1_->SetMinWidth(80);
+    buttonLabel1_->SetAutoSizeEx(true);
+    buttonLabel1_->SetCaption(LoadResText(887));
+    // It sizes itself by its caption; the title bar's layout keeps that size.
+    buttonLabel1_->setFixedSize(buttonLabel1_->width(), 26);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TChatBox::ButtonLabel1Click);
+    title->addWidget(buttonLabel1_);
+    column->addWidget(panel14);
+
+    splitter1_ = new QSplitter(Qt::Vertical, panel1);
+    splitter1_->setChildrenCollapsible(false);
+    splitter1_->setHandleWidth(4);
+    column->addWidget(splitter1_, 1);
+
+    richEditRecv_ = new TRichEditURL(splitter1_);
+    richEditRecv_->setFrameShape(QFrame::NoFrame);
+    richEditRecv_->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetDefaultFont(richEditRecv_, fontName);
+    richEditRecv_->viewport()->installEventFilter(this);
+    connect(richEditRecv_, &TRichEditURL::OnURLClick, this, &TChatBox::RichEditRecvURLClick);
+    connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TChatBox::RichEditRecvActionClick);
+    connect(richEditRecv_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (QMenu* menu = PopupMenu2For(at))
+            menu->popup(richEditRecv_->viewport()->mapToGlobal(at));
+    });
+    splitter1_->addWidget(richEditRecv_);
+
+    panel8_ = new QWidget(splitter1_);
+    panel8_->installEventFilter(this);
+    auto* input = new QVBoxLayout(panel8_);
+    input->setContentsMargins(0, 0, 0, 6);
+    input->setSpacing(2);
+    auto* panel3 = new QWidget(panel8_);
+    panel3->setFixedHeight(30);
+    panel3->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
+    auto* tools = new QHBoxLayout(panel3);
+    tools->setContentsMargins(8, 3, 8, 3);
+    tools->setSpacing(8);
+    imagebtnemotion_ = ToolButton(panel3, QStringLiteral("IDP_PNG_EMOTION"), LoadResText(394));
+    imagebtnsendfile_ = ToolButton(panel3, QStringLiteral("IDP_PNG_SENDFILE"), LoadResText(395));
+    imagebtnvoice_ = ToolButton(panel3, QStringLiteral("IDP_PNG_RECORDVOICE"), LoadResText(725));
+    imagePic_ = new QLabel(panel3);
+    imagePic_->setFixedSize(24, 24);
+    imagePic_->setToolTip(LoadResText(732));
+    imagePic_->setCursor(Qt::PointingHandCursor);
+    BindImageButton(imagePic_, {QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+                                QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), {}, 0});
+    imageScreen_ = new QLabel(panel3);
+    imageScreen_->setFixedSize(24, 24);
+    imageScreen_->setToolTip(LoadResText(745));
+    imageScreen_->setCursor(Qt::PointingHandCursor);
+    BindImageButton(imageScreen_, {QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+                                   QStringLiteral("IDB_PNG_SCREENCUTDOWN"), {}, 0});
+    for (QLabel* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
+        tools->addWidget(tool);
+    tools->addStretch(1);
+    imgmessage_ = ToolButton(panel3, QStringLiteral("IDP_PNG_MOREMSG"), QString());
+    labmoremessage_ = new QLabel(LoadResText(396), panel3);
+    labmoremessage_->setCursor(Qt::PointingHandCursor);
+    labmoremessage_->setStyleSheet(QStringLiteral("color:#1e5aa0;"));
+    BindImageButtonLabel(labmoremessage_, imgmessage_);
+    tools->addWidget(imgmessage_);
+    tools->addWidget(labmoremessage_);
+    input->addWidget(panel3);
+
+    richEditSend_ = new QTextEdit(panel8_);
+    richEditSend_->setFrameShape(QFrame::NoFrame);
+    richEditSend_->setAcceptRichText(false);
+    richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
+    SetDefaultFont(richEditSend_, fontName);
+    richEditSend_->installEventFilter(this);
+    richEditSend_->viewport()->installEventFilter(this);
+    connect(richEditSend_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popupMenu3_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
+    input->addWidget(richEditSend_, 1);
+
+    auto* panel2 = new QHBoxLayout();
+    panel2->setContentsMargins(8, 0, 12, 0);
+    panel2->setSpacing(0);
+    panel2->addStretch(1);
+    imageSendmsg_ = new QLabel(panel8_);
+    imageSendmsg_->setFixedSize(70, 30);
+    imageSendmsg_->setCursor(Qt::PointingHandCursor);
+    BindImageButton(imageSendmsg_, {QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSG"),
+                                    QStringLiteral("IDP_PNG_SENDMSGDOWN"), {}, 0});
+    labelsend_ = new QLabel(LoadResText(397), imageSendmsg_);
+    labelsend_->setGeometry(0, 0, 70, 30);
+    labelsend_->setAlignment(Qt::AlignCenter);
+    labelsend_->setStyleSheet(QStringLiteral("color:rgb(62,58,57);background:transparent;"));
+    labelsend_->setCursor(Qt::PointingHandCursor);
+    BindImageButtonLabel(labelsend_, imageSendmsg_);
+    labelsend_->installEventFilter(this);
+    imagexialabtn_ = ToolButton(panel8_, QStringLiteral("IDP_PNG_XIALA"), QString(), 20, 30);
+    panel2->addWidget(imageSendmsg_);
+    panel2->addWidget(imagexialabtn_);
+    input->addLayout(panel2);
+    splitter1_->addWidget(panel8_);
+    splitter1_->setStretchFactor(0, 3);
+    splitter1_->setStretchFactor(1, 1);
+    splitter1_->setSizes({330, 170});
+
+    panel7_ = new QWidget(this);
+    panel7_->setFixedWidth(TFileRowList::kClosedColumnWidth);
+    panel7_->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
+    auto* files = new QHBoxLayout(panel7_);
+    files->setContentsMargins(0, 0, 0, 0);
+    files->setSpacing(0);
+    panel13_ = new QLabel(panel7_);
+    panel13_->setFixedWidth(TFileRowList::kClosedColumnWidth);
+    panel13_->setCursor(Qt::PointingHandCursor);
+    panel13_->setStyleSheet(QStringLiteral("background:#dfe6ee;"));
+    files->addWidget(panel13_);
+    auto* list = new QVBoxLayout();
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto* panel11 = new QLabel(LoadResText(400), panel7_);
+    panel11->setFixedHeight(34);
+    panel11->setContentsMargins(10, 0, 0, 0);
+    list->addWidget(panel11);
+    scrollBox1_ = new TFileRowList(panel7_);
+    list->addWidget(scrollBox1_, 1);
+    files->addLayout(list, 1);
+    outer->addWidget(panel7_);
+
+    panel6_ = new QWidget(this);
+    panel6_->setFixedSize(500, 300);
+    auto* emojiLayout = new QVBoxLayout(panel6_);
+    emojiLayout->setContentsMargins(0, 0, 0, 0);
+    fmEmojiPanel1_ = new TfmEmojiPanel(panel6_);
+    emojiLayout->addWidget(fmEmojiPanel1_);
+    fmEmojiPanel1_->OnRequest = [this](TFrameRequest& request) {
+        if (request.code == 0)
+            if (const auto* key = request.payload.Get<QString>())
+                EmojiPicked(*key);
+    };
+    panel6_->hide();
+
+    OnClick(imagebtnemotion_, [this] { ImagebtnemotionClick(); });
+    OnClick(imagebtnsendfile_, [this] { ImagebtnsendfileClick(); });
+    OnClick(imagebtnvoice_, [this] { ImagebtnvoiceClick(); });
+    OnClick(imagePic_, [this] { ImagePicClick(); });
+    OnClick(imageScreen_, [this] { ImageScreenClick(); });
+    OnClick(imgmessage_, [this] { labmoremessageClick(); });
+    OnClick(labmoremessage_, [this] { labmoremessageClick(); });
+    OnClick(imageSendmsg_, [this] { SendInputText(); });
+    OnClick(labelsend_, [this] { SendInputText(); });
+    OnClick(imagexialabtn_,
+            [this] { popupMenu1_->popup(imageSendmsg_->mapToGlobal(QPoint(0, imageSendmsg_->height()))); });
+    OnClick(panel13_, [this] { Panel13Click(); });
+}
+
+void TChatBox::BuildMenus()
+{
+    popupMenu1_ = new QMenu(this);
+    enter1_ = popupMenu1_->addAction(LoadResText(398));
+    ctrlEnter1_ = popupMenu1_->addAction(LoadResText(399));
+    enter1_->setCheckable(true);
+    ctrlEnter1_->setCheckable(true);
+    connect(enter1_, &QAction::triggered, this, [this] {
+        SetSendWithCtrlEnter(false);
+        TIniFile(ConfigPath()).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SENDCTRLENTER"),
+                                           QStringLiteral("0"));
+    });
+    connect(ctrlEnter1_, &QAction::triggered, this, [this] {
+        SetSendWithCtrlEnter(true);
+        TIniFile(ConfigPath()).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SENDCTRLENTER"),
+                                           QStringLiteral("1"));
+    });
+    popupMenu2_ = new QMenu(this);
+    popupMenu3_ = new QMenu(this);
+    connect(popupMenu3_->addAction(LoadResText(148)), &QAction::triggered, richEditSend_, &QTextEdit::copy);
+    connect(popupMenu3_->addAction(LoadResText(149)), &QAction::triggered, this, &TChatBox::PasteIntoSendBox);
+    popupMenu4_ = new QMenu(this);
+}
+
+void TChatBox::OnClick(QWidget* w, std::function<void()> handler)
+{
+    clicks_.insert(w, std::move(handler));
+    w->installEventFilter(this);
+}
+
+void TChatBox::SetSendWithCtrlEnter(bool ctrlEnter)
+{
+    ctrlEnter_ = ctrlEnter;
+    enter1_->setChecked(!ctrlEnter);
+    ctrlEnter1_->setChecked(ctrlEnter);
+}
+
+void TChatBox::SetConversation(const QString& name, const QString& peerId)
+{
+    HideEmojiPanel();
+    name_ = name;
+    peerId_ = peerId;
+    label1_->setText(name);
+    label1_->setToolTip(name);
+    const bool system = peerId == QStringLiteral("systemid");
+    for (QWidget* control : SystemDisabledControls()) {
+        if (auto* image = qobject_cast<QLabel*>(control); image && ImageButtonNames(image))
+            SetImageButtonEnabled(image, !system);
+        else
+            control->setEnabled(!system);
+    }
+    labelsend_->setEnabled(!system);
+    buttonLabel1_->setVisible(!system);
+}
+
+int TChatBox::WaitingSends() const
+{
+    return static_cast<int>(outgoing_.size());
+}
+
+bool TChatBox::eventFilter(QObject* obj, QEvent* e)
+{
+    // Children report while the layout is still being built.
+    if (!richEditRecv_ || !richEditSend_ || !popupMenu1_)
+        return TfmBaseP::eventFilter(obj, e);
+    if (obj == richEditRecv_->viewport()) {
+        if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() == Qt::LeftButton) {
+                HideEmojiPanel();
+                const RedtPicRecord object = ObjectAt(me->position().toPoint());
+                if (object && e->type() == QEvent::MouseButtonRelease)
+                    ObjectClicked(object, me->globalPosition().toPoint());
+                else if (object && object->Kind == 0)
+                    OpenObject(object);
+            }
+        }
+        return TfmBaseP::eventFilter(obj, e);
+    }
+    if (obj == richEditSend_ && e->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(e);
+        HideEmojiPanel();
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
+            if (ctrl == ctrlEnter_) {
+                SendInputText();
+                return true;
+            }
+            if (ctrl) {
+                richEditSend_->textCursor().insertText(QStringLiteral("\n"));
+                return true;
+            }
+        }
+        return false;
+    }
+    if (obj == richEditSend_->viewport() && e->type() == QEvent::MouseButtonPress)
+        HideEmojiPanel();
+    if (obj == panel8_ && e->type() == QEvent::Resize)
+        PlaceEmojiPanel();
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const auto it = clicks_.constFind(obj);
+        auto* w = qobject_cast<QWidget*>(obj);
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (it != clicks_.cend() && w && w->isEnabled() && me->button() == Qt::LeftButton &&
+            w->rect().contains(me->position().toPoint())) {
+            const auto handler = it.value();
+            handler();
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TChatBox::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlaceEmojiPanel();
+}
+
+void TChatBox::PlaceEmojiPanel()
+{
+    const QPoint top = panel8_->mapTo(this, QPoint(0, 0));
+    panel6_->move(12, std::max(0, top.y() - panel6_->height() - splitter1_->handleWidth()));
+    panel6_->raise();
+}
+
+void TChatBox::ImagebtnemotionClick()
+{
+    PlaceEmojiPanel();
+    panel6_->setVisible(!panel6_->isVisible());
+}
+
+void TChatBox::HideEmojiPanel()
+{
+    panel6_->hide();
+}
+
+void TChatBox::EmojiPicked(const QString& key)
+{
+    HideEmojiPanel();
+    InsertEmoji(richEditSend_, key, true);
+    richEditSend_->setFocus();
+}
+
+void TChatBox::ButtonLabel1Click()
+{
+    if (ViewerHook())
+        ViewerHook()(this, peerId_, name_, HistoryKind());
+}
+
+void TChatBox::ShowFileList()
+{
+    panel7_->setFixedWidth(300);
+}
+
+void TChatBox::Panel13Click()
+{
+    panel7_->setFixedWidth(panel7_->width() == 300 ? TFileRowList::kClosedColumnWidth : 300);
+}
+
+int TChatBox::FileColumnWidth() const
+{
+    return panel7_->width();
+}
+
+void TChatBox::ShowRows(QList<TChatBoxRow> rows)
+{
+    if (rows.isEmpty())
+        return;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
+    const QDate today = Clock().Now().date();
+    TRichBatch batch(richEditRecv_, true);
+    for (const TChatBoxRow& row : rows) {
+        if (anchor_ == 0)
+            anchor_ = row.sn;
+        WriteRow(row, today, false);
+    }
+}
+
+void TChatBox::labmoremessageClick()
+{
+    std::optional<QList<TChatBoxRow>> rows;
+    if (anchor_ != 0)
+        rows = StoredPageBelow(anchor_);
+    if (!rows || rows->isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(557), 0);
+        return;
+    }
+    InsertOlderMessages(std::move(*rows));
+    richEditRecv_->verticalScrollBar()->setValue(0);
+}
+
+void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
+{
+    if (rows.isEmpty())
+        return;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
+    const QDate today = Clock().Now().date();
+    // Text goes in at the top; everything already shown, anchors included, moves down with it.
+    QTextCursor top(richEditRecv_->document());
+    top.movePosition(QTextCursor::Start);
+    richEditRecv_->setTextCursor(top);
+    TRichBatch batch(richEditRecv_, false);
+    anchor_ = rows.first().sn;
+    for (const TChatBoxRow& row : rows)
+        WriteRow(row, today, true);
+}
+
+void TChatBox::WriteRow(const TChatBoxRow& row, const QDate& today, bool olderPage)
+{
+    const bool toEnd = !olderPage;
+    if (!row.chatId.isEmpty()) {
+        if (shownChatIds_.contains(row.chatId))
+            return;
+        shownChatIds_.insert(row.chatId);
+    }
+    if (row.system) {
+        AppendChatText(richEditRecv_, RowTimeText(row.date, today) + QStringLiteral("\r\n"), 1, toEnd);
+        AppendChatText(richEditRecv_,
+                       QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
+        return;
+    }
+    QString time;
+    if (olderPage) {
+        time = RowTimeText(row.date, today);
+    } else {
+        time = HeaderTimeText(row.date, lastShown_, today);
+        lastShown_ = row.date;
+    }
+    AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"), row.chatObj != 0 ? 1 : 0,
+                   toEnd);
+    if (!row.remark.isEmpty())
+        AppendChatMessageText(richEditRecv_, row.remark, row.chatObj != 0, toEnd);
+    WriteAttachments(row, olderPage);
+}
+
+void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage)
+{
+    const bool toEnd = !olderPage;
+    for (tagChatAttachment file : row.attachments) {
+        file.reserved2 = row.date;
+        if (GroupFileRows())
+            file.reserved3 = HeaderText(row, QString(), olderPage).trimmed();
+        const QString suffix = QLatin1Char('.') + QFileInfo(file.filename).suffix();
+        const bool picture = IsImageFileName(suffix);
+        const bool voice = suffix.toLower() == QStringLiteral(".amr");
+        if (file.status == 1 && !file.pathfile.isEmpty()) {
+            if (picture)
+                AppendChatPicture(richEditRecv_, file.pathfile, toEnd);
+            else if (voice)
+                AppendVoiceClip(richEditRecv_, file.pathfile,
+                                olderPage ? VoiceClipSeconds(0, file.size) : VoiceClipSeconds(file.flag, file.size),
+                                toEnd);
+            else
+                AppendFileReceivedLines(richEditRecv_, file.filename, file.pathfile, 0, links_, toEnd);
+            continue;
+        }
+        if (!olderPage && picture) {
+            ShowPicturePlaceholder(file.resid);
+            continue;
+        }
+        if (!olderPage && voice) {
+            ShowVoicePlaceholder(file.resid, VoiceClipSeconds(file.flag, file.size));
+            continue;
+        }
+        QString line;
+        if (row.chatObj != 0) {
+            ShowFileList();
+            line = LoadResText(551).replace(QStringLiteral("%s"), file.filename);
+            TMsgBoxThread::Queue(GroupFileRows() ? TMsgBoxThread::kGroupFileRow : TMsgBoxThread::kPersonFileRow, file,
+                                 scrollBox1_);
+        } else {
+            line = LoadResText(552).replace(QStringLiteral("%s"), file.filename);
+        }
+        AppendChatText(richEditRecv_, line + QStringLiteral("\r\n"), 3, toEnd);
+    }
+}
+
+void TChatBox::ShowPicturePlaceholder(const QString& resId)
+{
+    const int at = AppendChatText(richEditRecv_, QString(), 3, true);
+    InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_pic_none.gif"));
+    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 3, true);
+    placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
+    StartDownload(std::make_shared<TDownloadPicThread>(Id(), resId, at, 1, LoadTicket::Of(downloads_)));
+}
+
+void TChatBox::ShowVoicePlaceholder(const QString& resId, int seconds)
+{
+    const int at = AppendChatText(richEditRecv_, QString(), 2, true);
+    InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_none.gif"));
+    AppendChatText(richEditRecv_, QStringLiteral("   \r\n"), 8, true);
+    placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
+    StartDownload(std::make_shared<TDownloadVoiceThread>(Id(), resId, at, 3, seconds, LoadTicket::Of(downloads_)));
+}
+
+TRichAnchor TChatBox::TakePlaceholder(const QString& resId)
+{
+    auto it = placeholders_.find(resId);
+    if (it == placeholders_.end())
+        return {};
+    TRichAnchor found;
+    while (!it->isEmpty() && !found.IsValid())
+        found = it->takeFirst();
+    if (it->isEmpty())
+        placeholders_.erase(it);
+    return found;
+}
+
+void TChatBox::PictureArrived(WinMsgEvent& msg)
+{
+    const auto* picture = msg.payload.Get<tagDownloadedPicture>();
+    if (!picture)
+        return;
+    const TRichAnchor at = TakePlaceholder(picture->resid);
+    if (!at.IsValid() || picture->previewPath.isEmpty())
+        return;
+    auto record = std::make_shared<tagRedtPicParam>();
+    record->Path = picture->picturePath;
+    record->Kind = 0;
+    ReplaceRichObject(richEditRecv_, at, picture->previewPath, record);
+}
+
+void TChatBox::VoiceArrived(WinMsgEvent& msg)
+{
+    const auto* voice = msg.payload.Get<tagDownloadedVoice>();
+    if (!voice)
+        return;
+    const TRichAnchor at = TakePlaceholder(voice->resid);
+    if (!at.IsValid())
+        return;
+    auto record = std::make_shared<tagRedtPicParam>();
+    record->Path = voice->amrPath;
+    record->Kind = 1;
+    if (!ReplaceRichObject(richEditRecv_, at, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"),
+                           record))
+        return;
+    const QTextCursor keep = richEditRecv_->textCursor();
+    ReplaceRichText(richEditRecv_, at.Start() + 1, 3, VoiceClipLabel(voice->seconds));
+    richEditRecv_->setTextCursor(keep);
+}
+
+void TChatBox::Dispatch(WinMsgEvent& msg)
+{
+    namespace chatwnd = winmsg::chatwnd;
+    switch (msg.msg) {
+    case chatwnd::WM_TCPMSG_STATUS:
+        WMTcpMsgStatus(msg);
+        return;
+    case chatwnd::WM_SENDFILE_DONE:
+        WMChatFileSent(msg);
+        return;
+    case chatwnd::WM_TCPMSG_WRITTEN:
+        WMTcpMsgWritten(msg);
+        return;
+    case chatwnd::kPictureDownloadedMsg:
+        PictureArrived(msg);
+        return;
+    case chatwnd::kVoiceDownloadedMsg:
+        VoiceArrived(msg);
+        return;
+    case chatwnd::kRecvFileDoneMsg:
+        WMRecvFileDone(msg);
+        return;
+    case chatwnd::MM_MCINOTIFY:
+        if (msg.wParam == 1)
+            StopVoice();
+        return;
+    default:
+        TfmBaseP::Dispatch(msg);
+    }
+}

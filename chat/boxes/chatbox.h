@@ -1,0 +1,255 @@
+#pragma once
+#include "chat/richtext/richanchor.h"
+#include "chat/richtext/richrecords.h"
+#include "message/chatjson.h"
+#include "message/conn/pendingtcpmsgs.h"
+#include "records/chatrecords.h"
+#include "shell/base/framebase.h"
+#include "work/workers/loadgeneration.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTextEdit;
+class TButtonLabel;
+class TFileRowList;
+class TRecvFileThread;
+class TRichEditURL;
+class TTcpNewSendFileThread;
+class TfmEmojiPanel;
+struct tagSendFileParam;
+
+// One stored message as a chat box writes it, from a person or a group page.
+struct TChatBoxRow {
+    int sn = 0;
+    QString chatId;
+    QString remark;
+    std::int64_t date = 0;
+    int chatObj = 0;        // 0 own, else received
+    bool system = false;    // a line of the system account in a group
+    QString s101;           // group: the sender's card name
+    int senderType = 0;     // group: 1 when the sender speaks with a contact card
+    QString contactCard101;
+    QList<tagChatAttachment> attachments;
+};
+
+// The history viewer a chat box opens (its owner, the peer's id, the display name, the
+// conversation kind). Installed by whoever provides the viewer; none: the button does nothing.
+using HistoryViewerHook = std::function<void(QWidget* owner, const QString& peerId, const QString& name, int kind)>;
+void SetChatHistoryViewer(HistoryViewerHook hook);
+
+// The chat frame of one conversation: the history above, the input below, the file column at
+// the right. The person and group boxes differ only in the hooks below. Every row it shows
+// comes from the message store; a chat id it shows already is never written twice.
+class TChatBox : public TfmBaseP {
+    Q_OBJECT
+public:
+    ~TChatBox() override;
+
+    // Writes a batch of stored rows at the end, oldest first.
+    void ShowRows(QList<TChatBoxRow> rows);
+    // "更多消息": the 10 stored rows below the paging anchor go above the history.
+    void labmoremessageClick();
+    void InsertOlderMessages(QList<TChatBoxRow> rows);
+
+    // Sending.
+    void SendInputText();
+    QString TakeInputText();
+    void SendChatMessage(const QString& text, const std::optional<tagTcpJsonMsgattachfiles>& attachment);
+    void SendFile(const QString& path);
+    void SendPicture(const QString& path);
+    void SendScreenshot(const QString& capturePath);
+    void SendDroppedFile(const QString& path);
+    void UploadAttachment(const QString& path, const QString& text);
+    // Sends the failed message of `icon` again.
+    void SendAgain(const RedtPicRecord& icon);
+
+    void ImagebtnsendfileClick();
+    void ImagePicClick();
+    void ImagebtnvoiceClick();
+    void ImageScreenClick();
+    void ButtonLabel1Click();
+    void ImagebtnemotionClick();
+    void EmojiPicked(const QString& key);
+    void SetSendWithCtrlEnter(bool ctrlEnter);
+    bool SendsWithCtrlEnter() const { return ctrlEnter_; }
+
+    // History objects: the user value of the object under `viewportPos` of the history.
+    RedtPicRecord ObjectAt(const QPoint& viewportPos) const;
+    void ObjectClicked(const RedtPicRecord& object, const QPoint& globalPos);
+    void OpenObject(const RedtPicRecord& object);
+    void SaveObjectAs(const RedtPicRecord& object);
+    void RichEditRecvURLClick(const QString& link);
+    void RichEditRecvActionClick(const QString& actionId);
+    // The history's object menu for the object (or none) at `viewportPos`.
+    QMenu* PopupMenu2For(const QPoint& viewportPos);
+
+    // Voice.
+    void PlayVoice(const RedtPicRecord& clip);
+    void StopVoice();
+    bool VoicePlaying() const { return playing_ != nullptr; }
+    RedtPicRecord PlayingClip() const { return playing_; }
+
+    // File column.
+    void ShowFileList();
+    void Panel13Click();
+    int FileColumnWidth() const;
+    void FileRowDownloadClick(int rowId);
+    void UploadRowCancelClick(int rowId);
+
+    // Where the main window is hidden and shown around a screenshot, and card making opened.
+    std::function<void(bool hide)> HideMainWindow;
+    std::function<void()> OpenCardMaking;
+
+    QString DisplayName() const { return name_; }
+    QString PeerId() const { return peerId_; }
+    int PagingAnchor() const { return anchor_; }
+    std::int64_t LastShownMs() const { return lastShown_; }
+    bool Shows(const QString& chatId) const { return shownChatIds_.contains(chatId); }
+    // The outgoing messages whose outcome has not come.
+    int WaitingSends() const;
+
+    QLabel* Label1() const { return label1_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TRichEditURL* RichEditRecv() const { return richEditRecv_; }
+    QTextEdit* RichEditSend() const { return richEditSend_; }
+    QSplitter* Splitter1() const { return splitter1_; }
+    QLabel* ImageSendmsg() const { return imageSendmsg_; }
+    QLabel* Labelsend() const { return labelsend_; }
+    QLabel* Imagebtnemotion() const { return imagebtnemotion_; }
+    QLabel* Imagebtnsendfile() const { return imagebtnsendfile_; }
+    QLabel* Imagebtnvoice() const { return imagebtnvoice_; }
+    QLabel* ImagePic() const { return imagePic_; }
+    QLabel* ImageScreen() const { return imageScreen_; }
+    QLabel* Labmoremessage() const { return labmoremessage_; }
+    QWidget* Panel6() const { return panel6_; }
+    TFileRowList* ScrollBox1() const { return scrollBox1_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu4() const { return popupMenu4_; }
+    const FileActionList& FileLinks() const { return links_; }
+
+protected:
+    explicit TChatBox(const QString& fontName, QWidget* owner);
+
+    // What the person and group boxes do differently.
+    virtual QString HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const = 0;
+    virtual std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) = 0;
+    virtual int SendKind() const = 0;
+    virtual void AddressMessage(tagNewTcpSendMsgParam& record) const = 0;
+    virtual int UploadKind() const = 0;
+    virtual bool GroupFileRows() const = 0;
+    virtual bool TakesTextBeforePictureQuestion() const = 0;
+    virtual bool PlainPaste() const = 0;
+    virtual int HistoryKind() const = 0;
+    // The input controls the system conversation disables.
+    virtual QList<QWidget*> SystemDisabledControls() const = 0;
+
+    // Keeps the name and id, shows the name, disables input for the system conversation.
+    void SetConversation(const QString& name, const QString& peerId);
+
+    void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    struct Outgoing {
+        TRichAnchor icon;
+        TcpSendMsgRecord current;  // the attempt whose outcome the icon waits for
+    };
+    struct FailedIcon {
+        TRichAnchor icon;
+        RedtPicRecord record;
+    };
+    struct Upload {
+        int rowId = 0;
+        std::weak_ptr<TTcpNewSendFileThread> thread;
+        bool cancelled = false;
+    };
+
+    void BuildLayout(const QString& fontName);
+    void BuildMenus();
+    void PlaceEmojiPanel();
+    void WriteRow(const TChatBoxRow& row, const QDate& today, bool olderPage);
+    void WriteAttachments(const TChatBoxRow& row, bool olderPage);
+    void ShowPicturePlaceholder(const QString& resId);
+    void ShowVoicePlaceholder(const QString& resId, int seconds);
+    void PictureArrived(WinMsgEvent& msg);
+    void VoiceArrived(WinMsgEvent& msg);
+    TRichAnchor TakePlaceholder(const QString& resId);
+    void StartSend(const TcpSendMsgRecord& record);
+    void WMChatFileSent(WinMsgEvent& msg);
+    void WMTcpMsgWritten(WinMsgEvent& msg);
+    void WMTcpMsgStatus(WinMsgEvent& msg);
+    void WMRecvFileDone(WinMsgEvent& msg);
+    void PutTextBack(const QString& text);
+    bool CheckSendSize(const QString& path);
+    bool OpenLocalFile(const QString& path);
+    void ShowFileInFolder(const QString& path);
+    void RestoreVoiceIcon();
+    void PasteIntoSendBox();
+    void HideEmojiPanel();
+
+    void OnClick(QWidget* w, std::function<void()> handler);
+
+    QHash<QObject*, std::function<void()>> clicks_;
+    QString name_;
+    QString peerId_;
+    int anchor_ = 0;
+    std::int64_t lastShown_ = 0;
+    QSet<QString> shownChatIds_;
+    FileActionList links_;
+    bool ctrlEnter_ = false;
+
+    // Placeholders waiting for their download, by resource id, oldest first.
+    QHash<QString, QList<TRichAnchor>> placeholders_;
+    std::shared_ptr<LoadGeneration> downloads_ = std::make_shared<LoadGeneration>();
+    std::vector<Outgoing> outgoing_;
+    QList<FailedIcon> failedIcons_;
+    std::map<const tagSendFileParam*, Upload> uploads_;
+    std::map<int, std::shared_ptr<TRecvFileThread>> receives_;  // by file row
+
+    RedtPicRecord playing_;
+    TRichAnchor playingAt_;
+
+    QLabel* label1_ = nullptr;
+    TButtonLabel* buttonLabel1_ = nullptr;
+    QSplitter* splitter1_ = nullptr;
+    TRichEditURL* richEditRecv_ = nullptr;
+    QWidget* panel8_ = nullptr;
+    QTextEdit* richEditSend_ = nullptr;
+    QLabel* imagebtnemotion_ = nullptr;
+    QLabel* imagebtnsendfile_ = nullptr;
+    QLabel* imagebtnvoice_ = nullptr;
+    QLabel* imagePic_ = nullptr;
+    QLabel* imageScreen_ = nullptr;
+    QLabel* imgmessage_ = nullptr;
+    QLabel* labmoremessage_ = nullptr;
+    QLabel* imageSendmsg_ = nullptr;
+    QLabel* labelsend_ = nullptr;
+    QLabel* imagexialabtn_ = nullptr;
+    QWidget* panel6_ = nullptr;
+    TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
+    QWidget* panel7_ = nullptr;
+    QLabel* panel13_ = nullptr;
+    TFileRowList* scrollBox1_ = nullptr;
+    QMenu* popupMenu1_ = nullptr;
+    QAction* enter1_ = nullptr;
+    QAction* ctrlEnter1_ = nullptr;
+    QMenu* popupMenu2_ = nullptr;
+    QMenu* popupMenu3_ = nullptr;
+    QMenu* popupMenu4_ = nullptr;
+};

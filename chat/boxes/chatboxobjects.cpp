@@ -1,0 +1,328 @@
+// The pictures, voice clips, files and links of a chat box's history and file column.
+#include "chat/boxes/chatbox.h"
+
+#include "chat/boxes/chatboxrules.h"
+#include "chat/filerows/filerowlist.h"
+#include "chat/richtext/chatfilelines.h"
+#include "chat/richtext/chatrichtext.h"
+#include "chat/voice/amrfiletowav.h"
+#include "chat/voice/voiceplayer.h"
+#include "core/base/paths.h"
+#include "core/seams/opener.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/links/safelink.h"
+#include "shell/richtext/richediturl.h"
+#include "work/workers/recvfilethread.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextEdit>
+
+namespace {
+
+// The box whose clip plays; one clip plays in the whole program.
+QPointer<TChatBox>& PlayingBox()
+{
+    static QPointer<TChatBox> box;
+    return box;
+}
+
+QString WavPathOf(const QString& amrPath)
+{
+    const QFileInfo amr(amrPath);
+    return amr.path() + QLatin1Char('/') + amr.completeBaseName() + QStringLiteral(".wav");
+}
+
+// The glyph of the character at `position` in viewport coordinates.
+QRect GlyphRect(QTextEdit* edit, int position)
+{
+    QTextCursor c(edit->document());
+    c.setPosition(position);
+    const QRect before = edit->cursorRect(c);
+    c.setPosition(position + 1);
+    const QRect after = edit->cursorRect(c);
+    if (after.top() != before.top())
+        return {};
+    return QRect(QPoint(before.left(), before.top()), QPoint(after.left(), before.bottom()));
+}
+
+}  // namespace
+
+RedtPicRecord TChatBox::ObjectAt(const QPoint& viewportPos) const
+{
+    const QPointF inDocument = QPointF(viewportPos) + QPointF(richEditRecv_->horizontalScrollBar()->value(),
+                                                              richEditRecv_->verticalScrollBar()->value());
+    const int hit = richEditRecv_->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
+    if (hit < 0)
+        return {};
+    for (const RedtPicRecord& object : ListRichObjects(richEditRecv_)) {
+        if ((object->Position == hit || object->Position == hit - 1) &&
+            GlyphRect(richEditRecv_, object->Position).contains(viewportPos))
+            return object;
+    }
+    return {};
+}
+
+void TChatBox::ObjectClicked(const RedtPicRecord& object, const QPoint& globalPos)
+{
+    if (object->Kind == 1) {
+        if (!QFileInfo::exists(object->Path)) {
+            ShowInfoBox(this, QString(), LoadResText(553), 0);
+            return;
+        }
+        const bool again = playing_ == object;
+        StopVoice();
+        if (!again)
+            PlayVoice(object);
+    } else if (object->Kind == 2) {
+        popupMenu4_->clear();
+        connect(popupMenu4_->addAction(LoadResText(753)), &QAction::triggered, this,
+                [this, object] { SendAgain(object); });
+        popupMenu4_->popup(globalPos);
+    }
+}
+
+bool TChatBox::OpenLocalFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        ShowInfoBox(this, QString(), LoadResText(553), 0);
+        return false;
+    }
+    if (!DesktopOpener().OpenUrl(QUrl::fromLocalFile(path))) {
+        ShowInfoBox(this, QString(), LoadResText(554), 0);
+        return false;
+    }
+    return true;
+}
+
+void TChatBox::ShowFileInFolder(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        ShowInfoBox(this, QString(), LoadResText(553), 0);
+        return;
+    }
+    DesktopOpener().ShowInFolder(path);
+}
+
+void TChatBox::OpenObject(const RedtPicRecord& object)
+{
+    if (object)
+        OpenLocalFile(object->Path);
+}
+
+void TChatBox::SaveObjectAs(const RedtPicRecord& object)
+{
+    if (!object)
+        return;
+    const QString source = object->Path;
+    if (source.isEmpty() || !QFileInfo::exists(source)) {
+        ShowInfoBox(this, QString(), LoadResText(553), 0);
+        return;
+    }
+    const QString target =
+        Prompter().SaveFileName(this, LoadResText(704), QFileInfo(source).fileName(), SaveAsFilter(source));
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target) && ShowInfoBox(this, QString(), LoadResText(531), 1) != 1)
+        return;
+    QFile in(source);
+    QSaveFile out(target);
+    bool copied = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (copied && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        copied = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+    }
+    if (!copied || !out.commit())
+        ShowInfoBox(this, QString(), in.error() != QFileDevice::NoError ? in.errorString() : out.errorString(), 0);
+}
+
+QMenu* TChatBox::PopupMenu2For(const QPoint& viewportPos)
+{
+    HideEmojiPanel();
+    popupMenu2_->clear();
+    const RedtPicRecord object = ObjectAt(viewportPos);
+    if (!object) {
+        QAction* copy = popupMenu2_->addAction(LoadResText(148));
+        copy->setEnabled(richEditRecv_->textCursor().hasSelection());
+        connect(copy, &QAction::triggered, richEditRecv_, &QTextEdit::copy);
+        return popupMenu2_;
+    }
+    if (object->Kind == 1) {
+        if (playing_ == object) {
+            connect(popupMenu2_->addAction(LoadResText(151)), &QAction::triggered, this, &TChatBox::StopVoice);
+        } else {
+            connect(popupMenu2_->addAction(LoadResText(150)), &QAction::triggered, this, [this, object] {
+                StopVoice();
+                if (QFileInfo::exists(object->Path))
+                    PlayVoice(object);
+                else
+                    ShowInfoBox(this, QString(), LoadResText(553), 0);
+            });
+        }
+    } else if (object->Kind == 0) {
+        connect(popupMenu2_->addAction(LoadResText(117)), &QAction::triggered, this,
+                [this, object] { OpenObject(object); });
+    } else {
+        return nullptr;
+    }
+    connect(popupMenu2_->addAction(LoadResText(118)), &QAction::triggered, this,
+            [this, object] { SaveObjectAs(object); });
+    return popupMenu2_;
+}
+
+void TChatBox::RichEditRecvURLClick(const QString& link)
+{
+    OpenSafeLink(CutServiceLinkFragment(link));
+    QTextCursor c = richEditRecv_->textCursor();
+    c.clearSelection();
+    richEditRecv_->setTextCursor(c);
+}
+
+void TChatBox::RichEditRecvActionClick(const QString& actionId)
+{
+    QTextCursor c = richEditRecv_->textCursor();
+    const QString text = c.selectedText();
+    c.clearSelection();
+    richEditRecv_->setTextCursor(c);
+    const FileActionRecord link = FileActionFor(links_, actionId);
+    if (!link)
+        return;
+    if (text == LoadResText(153))
+        ShowFileInFolder(link->FilePath);
+    else
+        OpenLocalFile(link->FilePath);
+}
+
+void TChatBox::PlayVoice(const RedtPicRecord& clip)
+{
+    if (!clip)
+        return;
+    const QString wav = WavPathOf(clip->Path);
+    if (!QFileInfo::exists(wav)) {
+        if (!QFileInfo::exists(clip->Path)) {
+            ShowInfoBox(this, QString(), LoadResText(553), 0);
+            return;
+        }
+        AmrFileToWav(clip->Path, wav);
+    }
+    if (PlayingBox() && PlayingBox() != this)
+        PlayingBox()->StopVoice();
+    StopVoice();
+    int position = -1;
+    for (const RedtPicRecord& object : ListRichObjects(richEditRecv_)) {
+        if (object == clip)
+            position = object->Position;
+    }
+    if (position < 0 || !VoicePlayer().Play(wav, Id()))
+        return;
+    PlayingBox() = this;
+    playing_ = clip;
+    playingAt_ = TRichAnchor(richEditRecv_->document(), position, 1);
+    ReplaceRichObject(richEditRecv_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_playing.gif"),
+                      clip);
+}
+
+void TChatBox::RestoreVoiceIcon()
+{
+    if (playing_ && playingAt_.IsValid())
+        ReplaceRichObject(richEditRecv_, playingAt_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"),
+                          playing_);
+    playingAt_ = {};
+}
+
+void TChatBox::StopVoice()
+{
+    if (!playing_)
+        return;
+    RestoreVoiceIcon();
+    playing_.reset();
+    if (PlayingBox() == this) {
+        PlayingBox() = nullptr;
+        if (VoicePlayer().PlayingFor() == Id())
+            VoicePlayer().Stop();
+    }
+}
+
+void TChatBox::FileRowDownloadClick(int rowId)
+{
+    TFileRow* row = scrollBox1_->Row(rowId);
+    if (!row)
+        return;
+    if (row->Downloading()) {
+        if (const auto it = receives_.find(rowId); it != receives_.end()) {
+            it->second->Cancel();
+            receives_.erase(it);
+        }
+        row->SetDownloading(false);
+        return;
+    }
+    const tagChatAttachment file = row->File();
+    const QString target = Prompter().SaveFileName(this, LoadResText(704), QFileInfo(file.filename).fileName(),
+                                                   SaveAsFilter(file.filename));
+    if (target.isEmpty())
+        return;
+    if (QFileInfo::exists(target) && ShowInfoBox(this, QString(), LoadResText(531), 1) != 1)
+        return;
+    auto thread = std::make_shared<TRecvFileThread>(file.resid, target, file.filename, Id(), rowId);
+    QPointer<TFileRowList> rows = scrollBox1_;
+    thread->SetProgress([rows, rowId](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [rows, rowId, done, total] {
+                if (rows)
+                    if (TFileRow* r = rows->Row(rowId))
+                        r->SetProgress(done, total);
+            },
+            Qt::QueuedConnection);
+    });
+    row->SetDownloading(true);
+    receives_[rowId] = thread;
+    thread->StartThread();
+}
+
+void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
+{
+    const auto* result = msg.payload.Get<tagRecvFileResult>();
+    if (!result)
+        return;
+    receives_.erase(result->rowId);
+    if (TFileRow* row = scrollBox1_->Row(result->rowId))
+        row->SetDownloading(false);
+    AppendFileReceivedLines(richEditRecv_, result->fileName, result->savePath, 1, links_, true);
+}
+
+void TChatBox::PasteIntoSendBox()
+{
+    if (!PlainPaste())
+        richEditSend_->setTextColor(Qt::black);
+    richEditSend_->paste();
+    if (!PlainPaste())
+        richEditSend_->setTextColor(Qt::black);
+}
+
+void TChatBox::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (acceptDrops() && e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TChatBox::dropEvent(QDropEvent* e)
+{
+    if (!acceptDrops())
+        return;
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            SendDroppedFile(url.toLocalFile());
+    }
+    e->acceptProposedAction();
+}

@@ -1,0 +1,75 @@
+#include "chat/boxes/chatboxrules.h"
+
+#include "core/base/timeutil.h"
+#include "core/net/serviceaddress.h"
+#include "core/text/restext.h"
+#include "work/workers/tcpnewsendfilethread.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+QString RowTimeText(std::int64_t rowMs, const QDate& today)
+{
+    const QDateTime t = UnixMsToDateTime(rowMs);
+    return t.toString(t.date() >= today ? QStringLiteral("HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString HeaderTimeText(std::int64_t rowMs, std::int64_t lastShownMs, const QDate& today)
+{
+    return rowMs - lastShownMs >= kHeaderGapMs ? RowTimeText(rowMs, today) : QString();
+}
+
+QString SendTimeText(std::int64_t keyMs, std::int64_t lastShownMs)
+{
+    return keyMs - lastShownMs >= kHeaderGapMs ? UnixMsToDateTime(keyMs).toString(QStringLiteral("H:mm:ss"))
+                                               : QString();
+}
+
+int VoiceClipSeconds(int flag, std::int64_t size)
+{
+    if (flag != 0)
+        return flag;
+    return static_cast<int>(VoiceSeconds(QStringLiteral(".amr"), size));
+}
+
+int PersonSendKind(int chatKind)
+{
+    switch (chatKind) {
+    case 10:
+        return 3;
+    case 11:
+        return 4;
+    case 12:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+int GroupSendKind(int groupKind)
+{
+    return groupKind == 2 ? 1 : 2;
+}
+
+QString SaveAsFilter(const QString& path)
+{
+    const QString all = LoadResText(703);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return all;
+    return suffix.left(3) + QStringLiteral("|*.") + suffix + QLatin1Char('|') + all;
+}
+
+QString CutServiceLinkFragment(const QString& link)
+{
+    const int hash = link.indexOf(QLatin1Char('#'));
+    if (hash < 0)
+        return link;
+    const QString lower = link.toLower();
+    for (const QString& address : {ServiceWebAddress(), ServerUrl()}) {
+        const QString host = QUrl(address).host().toLower();
+        if (!host.isEmpty() && lower.contains(host))
+            return link.left(hash);
+    }
+    return link;
+}

@@ -1,0 +1,355 @@
+// Sending from a chat box and the outcomes of its messages.
+#include "chat/boxes/chatbox.h"
+
+#include "chat/boxes/chatboxrules.h"
+#include "chat/filerows/filerowlist.h"
+#include "chat/pictures/fmscreenshot.h"
+#include "chat/pictures/frmwarnpiccompress.h"
+#include "chat/pictures/sendpicture.h"
+#include "chat/richtext/chatrichtext.h"
+#include "chat/richtext/emojiobjects.h"
+#include "chat/voice/frmvoiceprogress.h"
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/picture/picture.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/richtext/richediturl.h"
+#include "work/facades/chatconnection.h"
+#include "work/servertime.h"
+#include "work/workers/tcpnewsendfilethread.h"
+
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMetaObject>
+#include <QTextEdit>
+#include <QUuid>
+
+namespace {
+
+// Blanks and control characters, line breaks included, at either end.
+QString TrimControls(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start].isSpace() || text[start].category() == QChar::Other_Control))
+        ++start;
+    while (end > start && (text[end - 1].isSpace() || text[end - 1].category() == QChar::Other_Control))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString IconPath(const char* name)
+{
+    return ProgramDataFolder() + QLatin1String(name);
+}
+
+}  // namespace
+
+QString TChatBox::TakeInputText()
+{
+    if (richEditSend_->document()->isEmpty())
+        return {};
+    const QString text = TrimControls(ReplaceEmojiObjects(richEditSend_));
+    richEditSend_->clear();
+    return text;
+}
+
+void TChatBox::SendInputText()
+{
+    const QString text = TakeInputText();
+    if (!text.isEmpty())
+        SendChatMessage(text, std::nullopt);
+}
+
+void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJsonMsgattachfiles>& attachment)
+{
+    QString path = attachment ? attachment->localPath : QString();
+    const std::int64_t key = ServerNowMs();
+    const QString time = SendTimeText(key, lastShown_);
+    lastShown_ = key;
+
+    AppendChatText(richEditRecv_, LoadResText(550) + time + QLatin1Char(' '), 0, true);
+    const int iconAt = AppendChatText(richEditRecv_, QString(), 0, true);
+    InsertOleImage(richEditRecv_, IconPath("icon_progress_waiting.gif"));
+    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 0, true);
+    const TRichAnchor icon(richEditRecv_->document(), iconAt, 1);
+    AppendChatMessageText(richEditRecv_, text, false, true);
+    if (!path.isEmpty()) {
+        const QFileInfo file(path);
+        if (IsImageFileName(QLatin1Char('.') + file.suffix())) {
+            TSendPicture picture;
+            picture.SetPath(path);
+            const QString copy = picture.MakeChatCopy();
+            if (!copy.isEmpty())
+                path = copy;
+            AppendChatPicture(richEditRecv_, path, true);
+        } else if (file.suffix().toLower() == QStringLiteral("amr")) {
+            AppendVoiceClip(richEditRecv_, path, static_cast<int>(attachment->param), true);
+        } else {
+            AppendChatText(richEditRecv_,
+                           LoadResText(552).replace(QStringLiteral("%s"), attachment->filename) +
+                               QStringLiteral("\r\n"),
+                           3, true);
+        }
+    }
+
+    QList<tagTcpJsonMsgattachfiles> files;
+    if (attachment)
+        files.append(*attachment);
+    auto record = std::make_shared<tagNewTcpSendMsgParam>();
+    record->window = Id();
+    record->msgKey = key;
+    record->contentJson = QString::fromUtf8(BuildChatContentJson(text, files, 0));
+    record->iconPos = iconAt;
+    record->filePath = path;
+    AddressMessage(*record);
+    outgoing_.push_back({icon, record});
+    StartSend(record);
+}
+
+void TChatBox::StartSend(const TcpSendMsgRecord& record)
+{
+    if (!StartChatSend(record, SendKind(), Id()))
+        PostTcpMsgStatus(record);
+}
+
+void TChatBox::WMTcpMsgWritten(WinMsgEvent& msg)
+{
+    if (msg.lParam != 0)
+        return;
+    const auto record = msg.payload.Take<TcpSendMsgRecord>();
+    // Only a record still waiting fails here; one an answer took has its outcome already.
+    if (!record || !TakeChatSend(record))
+        return;
+    record->status = kTcpMsgNotWritten;
+    PostTcpMsgStatus(record);
+}
+
+void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
+{
+    const auto record = msg.payload.Take<TcpSendMsgRecord>();
+    const auto it = std::find_if(outgoing_.begin(), outgoing_.end(),
+                                 [&](const Outgoing& out) { return record && out.current == record; });
+    if (it == outgoing_.end())
+        return;
+    const TRichAnchor icon = it->icon;
+    outgoing_.erase(it);
+    if (record->status < 0) {
+        auto failed = std::make_shared<tagRedtPicParam>();
+        failed->Kind = 2;
+        failed->Message = record;
+        ReplaceRichObject(richEditRecv_, icon, IconPath("icon_msgbox_state_err.gif"), failed);
+        failedIcons_.append({icon, failed});
+    } else {
+        if (!record->chatId.isEmpty())
+            shownChatIds_.insert(record->chatId);
+        ReplaceRichObject(richEditRecv_, icon, IconPath("icon_msgbox_state_succ.gif"));
+    }
+    if (record->status == -701 && ShowInfoBox(this, QString(), LoadResText(758), 1) == 1 && OpenCardMaking)
+        OpenCardMaking();
+}
+
+void TChatBox::SendAgain(const RedtPicRecord& failed)
+{
+    const auto it = std::find_if(failedIcons_.begin(), failedIcons_.end(),
+                                 [&](const FailedIcon& f) { return f.record == failed; });
+    if (!failed || !failed->Message || it == failedIcons_.end())
+        return;
+    const TRichAnchor icon = it->icon;
+    failedIcons_.erase(it);
+    // A fresh attempt: a late report about the old one finds nothing to change.
+    auto again = std::make_shared<tagNewTcpSendMsgParam>(*failed->Message);
+    again->status = 0;
+    again->chatId.clear();
+    again->window = Id();
+    ReplaceRichObject(richEditRecv_, icon, IconPath("icon_progress_waiting.gif"));
+    outgoing_.push_back({icon, again});
+    StartSend(again);
+}
+
+bool TChatBox::CheckSendSize(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowInfoBox(this, QString(), file.errorString(), 0);
+        return false;
+    }
+    if (file.size() > kMaxSendFileBytes) {
+        ShowInfoBox(this, QString(), LoadResText(556).replace(QStringLiteral("%d"), QStringLiteral("10")), 0);
+        return false;
+    }
+    return true;
+}
+
+void TChatBox::SendFile(const QString& path)
+{
+    if (!CheckSendSize(path))
+        return;
+    ShowFileList();
+    const QString text = TakeInputText();
+    lastShown_ = ServerNowMs();
+    UploadAttachment(path, text);
+}
+
+void TChatBox::SendPicture(const QString& path)
+{
+    if (!CheckSendSize(path))
+        return;
+    QString text;
+    if (TakesTextBeforePictureQuestion())
+        text = TakeInputText();
+    ShowFileList();
+    TSendPicture picture;
+    picture.SetPath(path);
+    TfrmWarnPicCompress question(this);
+    const int answer = question.exec();
+    if (answer == TfrmWarnPicCompress::kSendNothing) {
+        // The typed text stays where the user can still send it.
+        PutTextBack(text);
+        return;
+    }
+    QString sent = path;
+    if (answer == TfrmWarnPicCompress::kCompress && picture.IsCompressible())
+        sent = picture.Compress();
+    if (!TakesTextBeforePictureQuestion())
+        text = TakeInputText();
+    UploadAttachment(sent, text);
+}
+
+void TChatBox::SendScreenshot(const QString& capturePath)
+{
+    if (capturePath.isEmpty())
+        return;
+    const QString target =
+        TSendPicture::ChatImageFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral("_3.jpg");
+    const QImage capture(capturePath);
+    QFile::remove(capturePath);
+    if (capture.isNull() || !capture.save(target, "JPG")) {
+        WriteLog(QStringLiteral("chat box: the screenshot could not be kept"));
+        return;
+    }
+    SendFile(target);
+}
+
+void TChatBox::SendDroppedFile(const QString& path)
+{
+    SendFile(path);
+}
+
+void TChatBox::UploadAttachment(const QString& path, const QString& text)
+{
+    auto request = std::make_shared<tagSendFileParam>();
+    request->path = path;
+    request->text2 = text;
+    auto thread = std::make_shared<TTcpNewSendFileThread>();
+    thread->SetRecord(request);
+    thread->SetMessageNumber(winmsg::chatwnd::WM_SENDFILE_DONE);
+    thread->SetReplyWindow(Id());
+    thread->SetOp(UploadKind());
+    const int rowId = scrollBox1_->AddUploadRow(QFileInfo(path).fileName(), ServerNowMs());
+    QPointer<TFileRowList> rows = scrollBox1_;
+    thread->SetProgress([rows, rowId](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [rows, rowId, done, total] {
+                if (rows)
+                    if (TFileRow* row = rows->Row(rowId))
+                        row->SetProgress(done, total);
+            },
+            Qt::QueuedConnection);
+    });
+    uploads_[request.get()] = {rowId, thread, false};
+    thread->Resume();
+}
+
+void TChatBox::UploadRowCancelClick(int rowId)
+{
+    for (auto& [record, upload] : uploads_) {
+        if (upload.rowId != rowId || upload.cancelled)
+            continue;
+        upload.cancelled = true;
+        if (auto thread = upload.thread.lock())
+            thread->Cancel();
+        scrollBox1_->RemoveFileRow(rowId);
+        return;
+    }
+}
+
+void TChatBox::WMChatFileSent(WinMsgEvent& msg)
+{
+    const auto request = msg.payload.Take<std::shared_ptr<tagSendFileParam>>();
+    const auto it = request ? uploads_.find(request.get()) : uploads_.end();
+    if (it == uploads_.end())
+        return;
+    const Upload upload = it->second;
+    uploads_.erase(it);
+    scrollBox1_->RemoveFileRow(upload.rowId);
+    if (upload.cancelled) {
+        PutTextBack(request->text2);
+        return;
+    }
+    if (request->result == 1 && request->attachment) {
+        SendChatMessage(request->text2, request->attachment);
+        return;
+    }
+    PutTextBack(request->text2);
+    ShowInfoBox(this, QString(), LoadResText(903), 0);
+}
+
+void TChatBox::PutTextBack(const QString& text)
+{
+    if (!text.isEmpty() && richEditSend_->document()->isEmpty())
+        richEditSend_->setPlainText(text);
+}
+
+void TChatBox::ImagebtnsendfileClick()
+{
+    const QString path = Prompter().OpenFileName(this, LoadResText(705), LoadResText(703));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isFile())
+        SendFile(path);
+    else
+        ShowInfoBox(this, QString(), LoadResText(555), 0);
+}
+
+void TChatBox::ImagePicClick()
+{
+    const QString path = Prompter().OpenFileName(
+        this, LoadResText(732),
+        QStringLiteral("All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics "
+                       "(*.png)|*.png|GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
+                       "(*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isFile())
+        SendPicture(path);
+    else
+        ShowInfoBox(this, QString(), LoadResText(555), 0);
+}
+
+void TChatBox::ImagebtnvoiceClick()
+{
+    TfrmVoiceProgress recorder(this);
+    recorder.exec();
+    if (recorder.ConvertResult() == 1)
+        SendFile(recorder.GetAmrFile());
+}
+
+void TChatBox::ImageScreenClick()
+{
+    const bool hide = ShowInfoBox(this, LoadResText(745), LoadResText(746), 2) == 1;
+    if (hide && HideMainWindow)
+        HideMainWindow(true);
+    TfmScreenShot shot(this);
+    shot.exec();
+    const QString path = shot.ScreenshotPath();
+    if (hide && HideMainWindow)
+        HideMainWindow(false);
+    SendScreenshot(path);
+}

@@ -1,0 +1,80 @@
+#include "chat/boxes/fmmsgbox.h"
+
+#include "chat/boxes/chatboxrules.h"
+#include "core/base/log.h"
+#include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
+#include "core/text/restext.h"
+#include "message/chatjson.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+TfmMsgBox::TfmMsgBox(QWidget* owner) : TChatBox(QStringLiteral("宋体"), owner)
+{
+    setAcceptDrops(true);
+}
+
+TChatBoxRow TfmMsgBox::RowOf(const tagEnumChatParam& message)
+{
+    TChatBoxRow row;
+    row.sn = message.id;
+    row.chatId = message.chatid;
+    row.remark = message.remark;
+    row.date = message.chatdate;
+    row.chatObj = message.chatobj;
+    row.attachments = message.attachfiles;
+    return row;
+}
+
+void TfmMsgBox::LoadConversation(QList<tagEnumChatParam> rows, const QString& name, const QString& peerId)
+{
+    SetConversation(name, peerId);
+    ShowMessages(std::move(rows));
+}
+
+void TfmMsgBox::ShowMessages(QList<tagEnumChatParam> rows)
+{
+    QList<TChatBoxRow> shown;
+    shown.reserve(rows.size());
+    for (const tagEnumChatParam& message : rows)
+        shown.append(RowOf(message));
+    ShowRows(std::move(shown));
+}
+
+QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool) const
+{
+    return row.chatObj != 0 ? DisplayName() + QLatin1Char(' ') + timeText : LoadResText(550) + timeText;
+}
+
+std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
+{
+    try {
+        const auto page = DbMsgPage(PeerId(), 10, 0, sn);
+        if (!page)
+            return std::nullopt;
+        QList<TChatBoxRow> rows;
+        for (const tagEnumChatParam& message : *page)
+            rows.append(RowOf(message));
+        return rows;
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("chat box: older messages: %1").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+int TfmMsgBox::SendKind() const
+{
+    return PersonSendKind(chatKind_);
+}
+
+void TfmMsgBox::AddressMessage(tagNewTcpSendMsgParam& record) const
+{
+    record.recversJson = QString::fromUtf8(BuildStringArrayJson({PeerId()}));
+    record.companyId = companyId_;
+}
+
+QList<QWidget*> TfmMsgBox::SystemDisabledControls() const
+{
+    return QList<QWidget*>{ImageSendmsg(), RichEditSend(), Imagebtnsendfile(), Imagebtnemotion(), Imagebtnvoice()};
+}

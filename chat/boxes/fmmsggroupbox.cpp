@@ -1,0 +1,90 @@
+#include "chat/boxes/fmmsggroupbox.h"
+
+#include "chat/boxes/chatboxrules.h"
+#include "core/base/log.h"
+#include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
+#include "core/text/restext.h"
+#include "message/chatjson.h"
+
+#include <QLabel>
+#include <QTextEdit>
+
+TfmMsgGroupBox::TfmMsgGroupBox(QWidget* owner) : TChatBox(QStringLiteral("Tahoma"), owner) {}
+
+TChatBoxRow TfmMsgGroupBox::RowOf(const tagEnumGroupChatParam& message)
+{
+    TChatBoxRow row;
+    row.sn = message.id;
+    row.chatId = message.chatid;
+    row.remark = message.remark;
+    row.date = message.chatdate;
+    row.chatObj = message.chatobj;
+    row.system = message.senderuserid == QStringLiteral("systemid");
+    row.s101 = message.s101;
+    row.senderType = message.sendertype;
+    row.contactCard101 = message.contactcard101;
+    row.attachments = message.attachfiles;
+    return row;
+}
+
+void TfmMsgGroupBox::LoadConversation(QList<tagEnumGroupChatParam> rows, const QString& name, const QString& groupId)
+{
+    SetConversation(name, groupId);
+    ShowMessages(std::move(rows));
+}
+
+void TfmMsgGroupBox::ShowMessages(QList<tagEnumGroupChatParam> rows)
+{
+    QList<TChatBoxRow> shown;
+    shown.reserve(rows.size());
+    for (const tagEnumGroupChatParam& message : rows)
+        shown.append(RowOf(message));
+    ShowRows(std::move(shown));
+}
+
+QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const
+{
+    QString name;
+    if (row.senderType == 1)
+        name = row.s101 + QLatin1Char(':') + row.contactCard101;
+    else if (row.chatObj != 0 || olderPage)
+        name = row.s101;
+    else
+        name = LoadResText(550);
+    return name + QLatin1Char(' ') + timeText;
+}
+
+std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
+{
+    try {
+        const auto page = DbGroupMsgPage(PeerId(), 10, 0, sn);
+        if (!page)
+            return std::nullopt;
+        QList<TChatBoxRow> rows;
+        for (const tagEnumGroupChatParam& message : *page)
+            rows.append(RowOf(message));
+        return rows;
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("group chat box: older messages: %1").arg(QString::fromUtf8(e.what())));
+        return std::nullopt;
+    }
+}
+
+int TfmMsgGroupBox::SendKind() const
+{
+    return GroupSendKind(groupKind_);
+}
+
+void TfmMsgGroupBox::AddressMessage(tagNewTcpSendMsgParam& record) const
+{
+    record.recversJson = QString::fromUtf8(BuildIdTypeArrayJson({}));
+    record.groupId = PeerId();
+    record.groupFlag = 0;
+    record.companyId.clear();
+}
+
+QList<QWidget*> TfmMsgGroupBox::SystemDisabledControls() const
+{
+    return QList<QWidget*>{ImageSendmsg(), RichEditSend(), Imagebtnsendfile(), Imagebtnemotion()};
+}

@@ -1,0 +1,404 @@
+// The person and group chat boxes over the local message store: what they write, paging older
+// messages in, the outcomes of sends, objects, links and files.
+#include "chat/boxes/chatboxrules.h"
+#include "chat/filerows/filerowlist.h"
+#include "chat/richtext/chatrichtext.h"
+#include "core/base/timeutil.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/chat/chatboxfixture.h"
+#include "tests/common/recordingopener.h"
+#include "work/facades/chatconnection.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace chatboxtest;
+
+QString Time(std::int64_t ms)
+{
+    return UnixMsToDateTime(ms).toString(QStringLiteral("HH:mm:ss"));
+}
+
+int CountOf(const QTextEdit* view, const QString& text)
+{
+    return static_cast<int>(view->toPlainText().count(text));
+}
+
+class ChatBoxView : public ChatBoxStore {};
+
+TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
+{
+    const std::int64_t t = Noon() - 3'600'000;
+    TfmMsgBox box;
+    // Handed over newest first, as the store pages them.
+    box.LoadConversation({Msg("c3", 3, t + 119999 + 120000), Msg("c2", 2, t + 119999, 0), Msg("c1", 1, t)},
+                         QStringLiteral("张三"), QStringLiteral("p1"));
+    EXPECT_EQ(box.Label1()->text(), QStringLiteral("张三"));
+    const QStringList lines = Lines(box.RichEditRecv());
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("张三 ") + Time(t));
+    EXPECT_EQ(lines[1], QStringLiteral("text of c1"));
+    EXPECT_EQ(lines[2], QStringLiteral("我 ")) << "within 119999 ms: no time";
+    EXPECT_EQ(lines[3], QStringLiteral("text of c2"));
+    EXPECT_EQ(lines[4], QStringLiteral("张三 ") + Time(t + 119999 + 120000));
+    EXPECT_EQ(box.PagingAnchor(), 1);
+    EXPECT_EQ(box.LastShownMs(), t + 119999 + 120000);
+}
+
+TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
+    EXPECT_FALSE(box.RichEditSend()->isEnabled());
+    EXPECT_FALSE(box.ImageSendmsg()->isEnabled());
+    EXPECT_FALSE(box.Imagebtnvoice()->isEnabled());
+    EXPECT_TRUE(box.ImagePic()->isEnabled());
+    EXPECT_TRUE(box.ImageScreen()->isEnabled());
+    EXPECT_TRUE(box.ButtonLabel1()->isHidden());
+    box.RichEditSend()->setPlainText(QStringLiteral("x"));
+    box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p1"));
+    EXPECT_TRUE(box.RichEditSend()->isEnabled());
+    EXPECT_FALSE(box.ButtonLabel1()->isHidden());
+
+    TfmMsgGroupBox group;
+    group.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
+    EXPECT_TRUE(group.Imagebtnvoice()->isEnabled()) << "the group box leaves its voice button alone";
+    EXPECT_FALSE(group.Imagebtnsendfile()->isEnabled());
+}
+
+TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
+{
+    const std::int64_t t = Noon() - 86'400'000;
+    for (int sn = 1; sn <= 25; ++sn)
+        ASSERT_EQ(DbMsgAdd("p1", Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 1000LL), 1), 1);
+    TfmMsgBox box;
+    box.LoadConversation(*DbMsgPage("p1", 10, 0, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    EXPECT_EQ(box.PagingAnchor(), 16);
+    // Pushed rows the list handed over after the first page, one of them older than the
+    // anchor (its serial number came late).
+    box.ShowMessages({Msg("m12", 12, t + 12000), Msg("m26", 26, t + 26000)});
+
+    box.labmoremessageClick();
+    EXPECT_EQ(box.PagingAnchor(), 6);
+    const QStringList lines = Lines(box.RichEditRecv());
+    EXPECT_EQ(lines[0], QStringLiteral("张三 ") + RowTimeText(t + 6000, QDate(2026, 12, 14)))
+        << "older rows all carry their date and time";
+    EXPECT_EQ(lines[1], QStringLiteral("text of m6"));
+    for (int sn = 1; sn <= 26; ++sn) {
+        const QString text = QStringLiteral("text of m%1\n").arg(sn);
+        EXPECT_EQ(CountOf(box.RichEditRecv(), text), sn >= 6 ? 1 : 0) << sn;
+    }
+    const int m15 = box.RichEditRecv()->toPlainText().indexOf(QStringLiteral("text of m15"));
+    const int m16 = box.RichEditRecv()->toPlainText().indexOf(QStringLiteral("text of m16"));
+    EXPECT_LT(m15, m16) << "the page lands above what was shown";
+
+    box.labmoremessageClick();
+    EXPECT_EQ(box.PagingAnchor(), 1);
+    EXPECT_TRUE(InfoTexts().isEmpty());
+    box.labmoremessageClick();
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
+}
+
+TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
+{
+    ASSERT_EQ(DbMsgAdd("p1", Msg("m1", 1, Noon()), 1), 1);
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.labmoremessageClick();
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
+    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
+}
+
+TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
+{
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("合同.pdf"));
+    QFile(saved).open(QIODevice::WriteOnly);
+    auto m = Msg("c1", 1, Noon());
+    tagChatAttachment stored;
+    stored.filename = QStringLiteral("合同.pdf");
+    stored.resid = QStringLiteral("r1");
+    stored.status = 1;
+    stored.pathfile = saved;
+    tagChatAttachment offered;
+    offered.filename = QStringLiteral("表.xls");
+    offered.resid = QStringLiteral("r2");
+    offered.size = 2048;
+    m.attachfiles = {stored, offered};
+    m.attachcount = 2;
+    auto own = Msg("c2", 2, Noon() + 1000, 0);
+    own.attachfiles = {offered};
+    own.attachcount = 1;
+
+    TfmMsgBox box;
+    box.LoadConversation({own, m}, QStringLiteral("张三"), QStringLiteral("p1"));
+    const QString text = box.RichEditRecv()->toPlainText();
+    EXPECT_TRUE(text.contains(LoadResText(152))) << "the stored file has its links";
+    EXPECT_EQ(box.FileLinks().size(), 2);
+    EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), QStringLiteral("表.xls"))));
+    EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), QStringLiteral("表.xls"))));
+    EXPECT_EQ(box.FileColumnWidth(), 300) << "a received file that is not here opens the column";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1) << "only the received one gets a row";
+    EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().resid, QStringLiteral("r2"));
+}
+
+class ChatBoxSends : public ChatBoxStore {
+protected:
+    void SetUp() override
+    {
+        ChatBoxStore::SetUp();
+        SetChatConnState(nullptr);
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    static RedtPicRecord FailureIcon(TChatBox& box)
+    {
+        for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+            if (object->Kind == 2)
+                return object;
+        return {};
+    }
+};
+
+TEST_F(ChatBoxSends, TheInputIsTrimmedAndBlankTextIsNotSent)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.RichEditSend()->setPlainText(QStringLiteral(" \r\n\t \n"));
+    box.SendInputText();
+    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
+    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
+
+    box.RichEditSend()->setPlainText(QStringLiteral("\n 你好\n世界 \n"));
+    EXPECT_EQ(box.TakeInputText(), QStringLiteral("你好\r\n世界"));
+    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
+}
+
+TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.SetChatKind(12);
+    box.SendChatMessage(QStringLiteral("第一条"), std::nullopt);
+    const QStringList lines = Lines(box.RichEditRecv());
+    EXPECT_EQ(lines[0], QStringLiteral("我 ") + UnixMsToDateTime(Noon()).toString(QStringLiteral("H:mm:ss")) +
+                            QStringLiteral(" ") + QChar(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
+    Settle();
+    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
+    const RedtPicRecord failed = FailureIcon(box);
+    ASSERT_TRUE(failed && failed->Message);
+    const TcpSendMsgRecord first = failed->Message;
+    EXPECT_EQ(first->status, kTcpMsgNotWritten);
+    EXPECT_EQ(first->recversJson, QStringLiteral("[\"p1\"]\n"));
+
+    box.SendAgain(failed);
+    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
+    // Late reports about the first attempt change nothing.
+    PostTcpMsgStatus(first);
+    PostWinMessage(box.Id(), winmsg::chatwnd::WM_TCPMSG_WRITTEN, 0, 0, WinPayload::Of(first));
+    Settle();
+    const RedtPicRecord again = FailureIcon(box);
+    ASSERT_TRUE(again && again->Message);
+    EXPECT_NE(again->Message, first) << "a fresh record";
+    EXPECT_EQ(again->Message->msgKey, first->msgKey);
+    EXPECT_EQ(again->Message->contentJson, first->contentJson);
+    EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
+    EXPECT_EQ(box.WaitingSends(), 0);
+}
+
+TEST_F(ChatBoxSends, OutcomesReplaceTheIconOfTheirOwnMessageAfterAnOlderPageWentAbove)
+{
+    for (int sn = 1; sn <= 3; ++sn)
+        ASSERT_EQ(DbMsgAdd("p1", Msg(QStringLiteral("m%1").arg(sn), sn, Noon() - 10000 + sn), 1), 1);
+    TfmMsgBox box;
+    box.LoadConversation({Msg("m3", 3, Noon() - 10000 + 3)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    // Sent and answered, out of order, while older rows go in above.
+    box.SendChatMessage(QStringLiteral("A"), std::nullopt);
+    box.SendChatMessage(QStringLiteral("B"), std::nullopt);
+    box.labmoremessageClick();
+    Settle();
+    EXPECT_EQ(ObjectPictures(box.RichEditRecv()),
+              (QStringList{QStringLiteral("icon_msgbox_state_err.gif"), QStringLiteral("icon_msgbox_state_err.gif")}));
+    const QString text = box.RichEditRecv()->toPlainText();
+    const QList<RedtPicRecord> objects = ListRichObjects(box.RichEditRecv());
+    ASSERT_EQ(objects.size(), 2);
+    EXPECT_EQ(text.indexOf(QStringLiteral("\nA\n")), objects[0]->Position + 1);
+    EXPECT_EQ(text.indexOf(QStringLiteral("\nB\n")), objects[1]->Position + 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("张三 ")));
+}
+
+TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
+{
+    QTemporaryDir dir;
+    struct Case {
+        qint64 size;
+        bool refused;
+    };
+    for (const Case c : {Case{10485760, false}, Case{10485761, true}, Case{2LL << 30, true}}) {
+        const QString path = dir.filePath(QStringLiteral("f%1.bin").arg(c.size));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(c.size)) << "sparse";
+        f.close();
+        TfmMsgBox box;
+        box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+        box.RichEditSend()->setPlainText(QStringLiteral("附言"));
+        asked_->asked.clear();
+        box.SendFile(path);
+        if (c.refused) {
+            EXPECT_EQ(InfoTexts(), QStringList{QStringLiteral("文件大小不能超过 10 M字节")}) << c.size;
+            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("附言")) << "the text stays";
+            EXPECT_TRUE(box.ScrollBox1()->Rows().isEmpty());
+        } else {
+            EXPECT_TRUE(InfoTexts().isEmpty()) << c.size;
+            EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << "taken with the file";
+            EXPECT_EQ(box.ScrollBox1()->Rows().size(), 1) << "the upload row";
+        }
+    }
+}
+
+class ChatBoxGroup : public ChatBoxStore {};
+
+TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
+{
+    const std::int64_t t = Noon() - 3'600'000;
+    auto own = GroupMsg("c1", 1, t, 0);
+    auto system = GroupMsg("c2", 2, t + 1000);
+    system.senderuserid = QStringLiteral("systemid");
+    system.remark = QStringLiteral("  张三 加入了讨论组 ");
+    auto contact = GroupMsg("c3", 3, t + 2000);
+    contact.sendertype = 1;
+    contact.contactcard101 = QStringLiteral("赵六");
+    TfmMsgGroupBox box;
+    box.LoadConversation({contact, system, own}, QStringLiteral("项目组"), QStringLiteral("g1"));
+    const QStringList lines = Lines(box.RichEditRecv());
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[0], QStringLiteral("我  ") + Time(t));
+    EXPECT_EQ(lines[2], Time(t + 1000)) << "a system line always carries its time";
+    EXPECT_EQ(lines[3], QStringLiteral(" 张三 加入了讨论组 "));
+    EXPECT_EQ(lines[4], QStringLiteral("王五:赵六 ")) << "within the gap of the own message before the system line";
+    EXPECT_EQ(lines[5], QStringLiteral("text of c3"));
+}
+
+TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
+{
+    ASSERT_EQ(DbGroupMsgAdd("g1", GroupMsg("o1", 1, Noon() - 5000, 0), 1), 1);
+    ASSERT_EQ(DbGroupMsgAdd("g1", GroupMsg("o2", 2, Noon() - 4000), 1), 1);
+    TfmMsgGroupBox box;
+    box.LoadConversation({GroupMsg("o2", 2, Noon() - 4000)}, QStringLiteral("项目组"), QStringLiteral("g1"));
+    box.labmoremessageClick();
+    EXPECT_EQ(Lines(box.RichEditRecv())[0], QStringLiteral("王五 ") + Time(Noon() - 5000));
+    EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("text of o2")), 1);
+
+    SetChatConnState(nullptr);
+    box.SendChatMessage(QStringLiteral("大家好"), std::nullopt);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    RedtPicRecord failed;
+    for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+        if (object->Kind == 2)
+            failed = object;
+    ASSERT_TRUE(failed && failed->Message);
+    EXPECT_EQ(failed->Message->recversJson, QStringLiteral("[]\n"));
+    EXPECT_EQ(failed->Message->groupId, QStringLiteral("g1"));
+    EXPECT_TRUE(failed->Message->companyId.isEmpty());
+}
+
+class ChatBoxLinks : public ChatBoxStore {
+protected:
+    testsupport::RecordingOpener opener_;
+};
+
+TEST_F(ChatBoxLinks, HostileLinksAreRefusedAndFilesOpenOnlyByTheirLinks)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    for (const char* hostile : {"javascript:alert(1)", "file:///etc/passwd", "data:text/html,<b>x</b>", "../../x"})
+        box.RichEditRecvURLClick(QString::fromLatin1(hostile));
+    EXPECT_TRUE(opener_.opened.empty());
+    box.RichEditRecvURLClick(QStringLiteral("https://example.org/a#b"));
+    ASSERT_EQ(opener_.opened.size(), 1u);
+    EXPECT_EQ(opener_.opened[0], QUrl(QStringLiteral("https://example.org/a#b")));
+
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("报告 (1).pdf"));
+    QFile(saved).open(QIODevice::WriteOnly);
+    auto m = Msg("c1", 1, Noon());
+    tagChatAttachment file;
+    file.filename = QStringLiteral("报告 (1).pdf");
+    file.status = 1;
+    file.pathfile = saved;
+    m.attachfiles = {file};
+    m.attachcount = 1;
+    box.ShowMessages({m});
+    ASSERT_EQ(box.FileLinks().size(), 2);
+    auto select = [&](const FileActionRecord& link) {
+        QTextCursor c(box.RichEditRecv()->document());
+        c.setPosition(link->Start);
+        c.setPosition(link->End, QTextCursor::KeepAnchor);
+        box.RichEditRecv()->setTextCursor(c);
+        box.RichEditRecvActionClick(link->ActionId);
+    };
+    select(box.FileLinks()[0]);
+    ASSERT_EQ(opener_.opened.size(), 2u);
+    EXPECT_EQ(opener_.opened[1], QUrl::fromLocalFile(saved));
+    select(box.FileLinks()[1]);
+    EXPECT_EQ(opener_.shownInFolder, std::vector<QString>{saved});
+
+    QFile::remove(saved);
+    select(box.FileLinks()[0]);
+    EXPECT_EQ(opener_.opened.size(), 2u);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(553)});
+    opener_.answer = false;
+    QFile(saved).open(QIODevice::WriteOnly);
+    select(box.FileLinks()[0]);
+    EXPECT_EQ(InfoTexts().last(), LoadResText(554));
+}
+
+TEST_F(ChatBoxLinks, SaveAsProposesTheBaseNameAndAsksBeforeOverwriting)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("pic.png"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("PNGDATA");
+    }
+    const QString target = dir.filePath(QStringLiteral("copy.png"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    TfmMsgBox box;
+    auto picture = std::make_shared<tagRedtPicParam>();
+    picture->Path = source;
+    asked_->fileAnswers = {target, target};
+    asked_->infoAnswers = {2, 1};
+    box.SaveObjectAs(picture);
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old")) << "Cancel keeps the old file";
+    kept.close();
+    box.SaveObjectAs(picture);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("PNGDATA"));
+    ASSERT_GE(asked_->asked.size(), 2u);
+    EXPECT_EQ(asked_->asked[0].kind, QStringLiteral("save"));
+    EXPECT_EQ(asked_->asked[0].text, QStringLiteral("pic.png"));
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(531), LoadResText(531)}));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The chat boxes as the user sees them, in every language.
+#include "chat/filerows/filerowlist.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/chat/chatboxfixture.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+
+#include <QLabel>
+#include <QSplitter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace chatboxtest;
+
+class ChatBoxShot : public ChatBoxStore, public ::testing::WithParamInterface<QString> {};
+
+// Every caption fits its control in the language shown.
+void ExpectFits(const QLabel* label)
+{
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
+        << label->text().toStdString();
+}
+
+TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfmMsgBox box;
+    box.resize(760, 560);
+    auto own = Msg("c2", 2, Noon() - 60'000, 0);
+    own.remark = QStringLiteral("好的，下午三点见。https://example.org/agenda");
+    auto file = Msg("c3", 3, Noon() - 30'000);
+    file.remark = QStringLiteral("会议材料在这里");
+    tagChatAttachment offered;
+    offered.filename = QStringLiteral("会议材料.pdf");
+    offered.resid = QStringLiteral("r1");
+    offered.size = 123456;
+    file.attachfiles = {offered};
+    file.attachcount = 1;
+    box.LoadConversation({file, own, Msg("c1", 1, Noon() - 400'000)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.RichEditSend()->setPlainText(QStringLiteral("稍等"));
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_person_") + GetParam());
+    EXPECT_EQ(shot.size(), QSize(760, 560) * shot.devicePixelRatio());
+    EXPECT_EQ(box.FileColumnWidth(), 300);
+    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
+    ExpectFits(box.Labmoremessage());
+    ExpectFits(box.Labelsend());
+    EXPECT_LE(QFontMetrics(box.ButtonLabel1()->font()).horizontalAdvance(box.ButtonLabel1()->Caption()),
+              box.ButtonLabel1()->width());
+    // The history and the input are white; the send button's picture is drawn.
+    const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
+    EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
+    const QRect send(box.ImageSendmsg()->mapTo(&box, QPoint(0, 0)), box.ImageSendmsg()->size());
+    EXPECT_LT(testsupport::ColourShare(shot, send, Qt::white, 8), 0.5);
+
+    box.ImagebtnemotionClick();
+    ASSERT_TRUE(box.Panel6()->isVisible());
+    const QRect panel(box.Panel6()->mapTo(&box, QPoint(0, 0)), box.Panel6()->size());
+    EXPECT_EQ(panel.size(), QSize(500, 300));
+    EXPECT_EQ(panel.left(), 12);
+    EXPECT_LE(panel.bottom(), box.RichEditSend()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
+    testsupport::Screenshot(box, QStringLiteral("chatbox_emoji_") + GetParam());
+}
+
+TEST_P(ChatBoxShot, GroupBoxWithASystemLine)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfmMsgGroupBox box;
+    box.resize(760, 560);
+    auto system = GroupMsg("c2", 2, Noon() - 50'000);
+    system.senderuserid = QStringLiteral("systemid");
+    system.remark = QStringLiteral("李四 加入了讨论组");
+    auto contact = GroupMsg("c3", 3, Noon() - 20'000);
+    contact.sendertype = 1;
+    contact.contactcard101 = QStringLiteral("赵六");
+    box.LoadConversation({contact, system, GroupMsg("c1", 1, Noon() - 300'000, 0)}, QStringLiteral("项目讨论组"),
+                         QStringLiteral("g1"));
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_group_") + GetParam());
+    EXPECT_EQ(box.FileColumnWidth(), 8);
+    const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
+    EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
+    ExpectFits(box.Label1());
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, ChatBoxShot, ::testing::ValuesIn(testsupport::WindowLanguages()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return testsupport::CaseName(info.param.toStdString());
+                         });
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Chat boxes sending through the message connection to the stand-in's message server, which
+// plays the other side.
+#include "chat/boxes/fmmsgbox.h"
+#include "chat/boxes/fmmsggroupbox.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/richtext/chatrichtext.h"
+#include "core/data/userinfo.h"
+#include "core/text/restext.h"
+#include "message/conn/tdmothertcp.h"
+#include "tests/chat/chattestview.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
+#include "tests/message/connfixture.h"
+#include "work/facades/chatconnection.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextEdit>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using conntest::MsgStandin;
+using conntest::Pump;
+
+constexpr const char* kUser = "10001";
+
+class ChatBoxWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("python3"))
+            GTEST_SKIP() << "python3 missing";
+        chattest::LoadEmoji();
+        FailPendingTcpMsgs();
+        tagLoginParam user;
+        user.userid = kUser;
+        g_UserInfo.Set(user);
+        server_ = std::make_unique<MsgStandin>();
+        ASSERT_TRUE(server_->Started());
+        auto config = std::make_shared<tagConfigParam>();
+        config->msghost = QStringLiteral("msg://127.0.0.1");
+        config->msgport = server_->standin.TcpPort();
+        TcpConnOptions o;
+        o.loginReadTimeoutMs = 5000;
+        o.readTimeoutMs = 30000;
+        o.connectTimeoutMs = 3000;
+        o.retryPauseMs = 100;
+        o.config = [config] { return config; };
+        ctl_ = std::make_unique<TdmOtherTcp>(o);
+        ctl_->State()->SetAuthCodeSource([srv = server_.get()] {
+            srv->Control({{"op", "authcode"}, {"code", "CODE"}});
+            return std::optional<TcpAuthCode>(TcpAuthCode{QStringLiteral("CODE"), 1234});
+        });
+        ctl_->StartTcpMsgService(start_.Id());
+        ASSERT_TRUE(Pump([&] { return server_->CountEvents("login1", {{"ok", true}}) > 0; }));
+        SetChatConnState(ctl_->State());
+    }
+    void TearDown() override
+    {
+        SetChatConnState(nullptr);
+        ctl_.reset();
+        FailPendingTcpMsgs();
+        QCoreApplication::processEvents();
+        g_UserInfo.Clear();
+    }
+
+    static QStringList Icons(TChatBox& box)
+    {
+        QStringList names;
+        QTextEdit* view = box.RichEditRecv();
+        for (int at : chattest::ObjectPositions(view->document()))
+            names.append(chattest::FormatAt(view->document(), at).toImageFormat().name().section(QLatin1Char('/'), -1));
+        return names;
+    }
+    static bool IconsAre(TChatBox& box, const QStringList& names) { return StatusIcons(box) == names; }
+
+    // The status icons only (the message texts' emoji are pictures too).
+    static QStringList StatusIcons(TChatBox& box)
+    {
+        QStringList icons;
+        for (const QString& name : Icons(box))
+            if (name.startsWith(QStringLiteral("icon_")))
+                icons.append(name);
+        return icons;
+    }
+
+    // The content JSON as Python's json module reads it, keys sorted.
+    static QJsonObject PythonReads(const QString& json)
+    {
+        const auto r = testsupport::Run(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import json,sys; print(json.dumps(json.loads(sys.stdin.read()), sort_keys=True))")},
+            json.toUtf8());
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out).object();
+    }
+
+    std::unique_ptr<MsgStandin> server_;
+    std::unique_ptr<TdmOtherTcp> ctl_;
+    conntest::RecordingWindow start_;
+    testsupport::ScriptedPrompter prompter_;
+};
+
+const QString kSucc = QStringLiteral("icon_msgbox_state_succ.gif");
+const QString kErr = QStringLiteral("icon_msgbox_state_err.gif");
+
+TEST_F(ChatBoxWire, TextWithEmojiGoesOutOnceAndItsAnswerShowsSuccess)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    ASSERT_FALSE(EmojiLookup().isEmpty());
+    const QString emoji = EmojiLookup().first();
+    QString characters;
+    for (const QString& code : emoji.split(QLatin1Char('_')))
+        characters += QString::fromUcs4(std::u32string(1, char32_t(code.toUInt(nullptr, 16))).c_str());
+    box.RichEditSend()->setPlainText(QStringLiteral("  你好 \"引号\"\t"));
+    QTextCursor end(box.RichEditSend()->document());
+    end.movePosition(QTextCursor::End);
+    box.RichEditSend()->setTextCursor(end);
+    ASSERT_TRUE(InsertEmoji(box.RichEditSend(), emoji, true));
+    box.RichEditSend()->textCursor().insertText(QStringLiteral("\n"));
+    box.SendInputText();
+    ASSERT_TRUE(Pump([&] { return IconsAre(box, {kSucc}); })) << StatusIcons(box).join(',').toStdString();
+
+    const QJsonObject chat = server_->WaitEvent("chat");
+    EXPECT_EQ(chat["command"].toInt(), 31001);
+    EXPECT_EQ(chat["recvers"].toString(), QStringLiteral("[\"p1\"]\n"));
+    const QJsonObject content = PythonReads(chat["content"].toString());
+    EXPECT_EQ(content["content"].toString(), QStringLiteral("你好 \"引号\"\t") + characters)
+        << "trimmed at both ends, the emoji as its characters";
+    EXPECT_EQ(content["contenttype"].toInt(), 0);
+    EXPECT_EQ(server_->CountEvents("chat"), 1);
+    EXPECT_EQ(box.WaitingSends(), 0);
+}
+
+TEST_F(ChatBoxWire, RefusedMessagesKeepTheirFailureAndNoCardAsksForCardMaking)
+{
+    server_->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});
+    TfmMsgBox box;
+    box.SetChatKind(10);
+    box.SetCompanyId(QStringLiteral("co-7"));
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    int cardMaking = 0;
+    box.OpenCardMaking = [&] { ++cardMaking; };
+    prompter_.infoAnswers = {1};
+    box.SendChatMessage(QStringLiteral("报价"), std::nullopt);
+    ASSERT_TRUE(Pump([&] { return IconsAre(box, {kErr}); }));
+    EXPECT_EQ(cardMaking, 1);
+    ASSERT_FALSE(prompter_.asked.empty());
+    EXPECT_EQ(prompter_.asked.back().text, LoadResText(758));
+    const QJsonObject chat = server_->WaitEvent("chat");
+    EXPECT_EQ(chat["command"].toInt(), 31004);
+    EXPECT_EQ(chat["company"].toString(), QStringLiteral("co-7"));
+}
+
+TEST_F(ChatBoxWire, AMessageLostWithTheConnectionIsSentAgainFromItsIcon)
+{
+    server_->Control({{"op", "silent"}, {"count", 1}});
+    TfmMsgGroupBox box;
+    box.SetGroupKind(2);
+    box.LoadConversation({}, QStringLiteral("项目组"), QStringLiteral("g-1"));
+    box.SendChatMessage(QStringLiteral("在吗"), std::nullopt);
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 1; }));
+    server_->Control({{"op", "drop"}, {"user", kUser}});
+    ASSERT_TRUE(Pump([&] { return IconsAre(box, {kErr}); }));
+    RedtPicRecord failed;
+    for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+        failed = object;
+    ASSERT_TRUE(failed && failed->Message);
+    EXPECT_EQ(failed->Message->status, kTcpMsgConnectionLost);
+
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("login2", {{"ok", true}}) >= 1; }));
+    box.SendAgain(failed);
+    ASSERT_TRUE(Pump([&] { return IconsAre(box, {kSucc}); })) << StatusIcons(box).join(',').toStdString();
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 2; }));
+    const QJsonObject resent = server_->WaitEvent("chat", {{"group", "g-1"}});
+    EXPECT_EQ(resent["command"].toInt(), 31002);
+    EXPECT_EQ(resent["recvers"].toString(), QStringLiteral("[]\n"));
+    EXPECT_EQ(box.WaitingSends(), 0);
+}
+
+}  // namespace
