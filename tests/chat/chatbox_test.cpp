@@ -1,12 +1,15 @@
 // The person and group chat boxes over the local message store: what they write, paging older
 // messages in, the outcomes of sends, objects, links and files.
+#include "chat/boxes/chatboxhost.h"
 #include "chat/boxes/chatboxrules.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/richtext/chatrichtext.h"
+#include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
+#include "tests/chat/fakevoicedevices.h"
 #include "tests/common/recordingopener.h"
 #include "work/facades/chatconnection.h"
 
@@ -29,6 +32,11 @@ QString Time(std::int64_t ms)
 int CountOf(const QTextEdit* view, const QString& text)
 {
     return static_cast<int>(view->toPlainText().count(text));
+}
+
+bool TextShows(TChatBox& box, const QString& text)
+{
+    return box.RichEditRecv()->toPlainText().contains(text);
 }
 
 class ChatBoxView : public ChatBoxStore {};
@@ -269,6 +277,101 @@ TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
     }
 }
 
+TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc");
+    }
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.RichEditSend()->setPlainText(QStringLiteral("见附件"));
+    // No service answers: the upload fails.
+    box.SendFile(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return InfoTexts().contains(LoadResText(903)); }, 20000));
+    EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("见附件"));
+    EXPECT_TRUE(box.ScrollBox1()->Rows().isEmpty()) << "the upload row went";
+    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "nothing was sent";
+}
+
+class ChatBoxVoice : public ChatBoxStore {
+protected:
+    // A stored received voice message whose clip and WAV lie in `dir`.
+    tagEnumChatParam VoiceRow(const QString& chatId, int sn)
+    {
+        const QString amr = dir_.filePath(chatId + QStringLiteral(".amr"));
+        QFile a(amr);
+        EXPECT_TRUE(a.open(QIODevice::WriteOnly));
+        a.write("#!AMR\n");
+        a.close();
+        TVoiceWavWriter wav;
+        EXPECT_TRUE(wav.Create(dir_.filePath(chatId + QStringLiteral(".wav"))));
+        const QByteArray silence(1600, '\0');
+        EXPECT_TRUE(wav.Append(silence.constData(), silence.size()));
+        wav.Close();
+        auto m = Msg(chatId, sn, Noon() + sn);
+        tagChatAttachment clip;
+        clip.filename = chatId + QStringLiteral(".amr");
+        clip.size = 3206;
+        clip.status = 1;
+        clip.pathfile = amr;
+        m.attachfiles = {clip};
+        m.attachcount = 1;
+        return m;
+    }
+    static RedtPicRecord Clip(TChatBox& box)
+    {
+        for (const RedtPicRecord& object : ListRichObjects(box.RichEditRecv()))
+            if (object->Kind == 1)
+                return object;
+        return {};
+    }
+    static QString ClipPicture(TChatBox& box)
+    {
+        for (const QString& name : ObjectPictures(box.RichEditRecv()))
+            if (name.startsWith(QStringLiteral("icon_chat_voice")))
+                return name;
+        return {};
+    }
+
+    QTemporaryDir dir_;
+    voicetest::FakeVoiceDevices devices_;
+};
+
+TEST_F(ChatBoxVoice, AClipStartedInAnotherBoxStopsTheFirstAndRestoresItsIcon)
+{
+    TfmMsgBox first;
+    first.LoadConversation({VoiceRow(QStringLiteral("v1"), 1)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    TfmMsgBox second;
+    second.LoadConversation({VoiceRow(QStringLiteral("v2"), 2)}, QStringLiteral("李四"), QStringLiteral("p2"));
+    EXPECT_TRUE(TextShows(first, VoiceClipLabel(2)));
+    const RedtPicRecord one = Clip(first);
+    const RedtPicRecord two = Clip(second);
+    ASSERT_TRUE(one && two);
+
+    first.ObjectClicked(one, {});
+    EXPECT_TRUE(first.VoicePlaying());
+    EXPECT_EQ(ClipPicture(first), QStringLiteral("icon_chat_voice_playing.gif"));
+    second.ObjectClicked(two, {});
+    EXPECT_FALSE(first.VoicePlaying());
+    EXPECT_EQ(ClipPicture(first), QStringLiteral("icon_chat_voice_down.gif"));
+    EXPECT_EQ(Clip(first), one) << "the restored icon still carries its clip";
+    EXPECT_EQ(ClipPicture(second), QStringLiteral("icon_chat_voice_playing.gif"));
+
+    // A second click on the playing clip stops it.
+    second.ObjectClicked(Clip(second), {});
+    EXPECT_FALSE(second.VoicePlaying());
+    EXPECT_EQ(ClipPicture(second), QStringLiteral("icon_chat_voice_down.gif"));
+    EXPECT_TRUE(InfoTexts().isEmpty());
+
+    QFile::remove(one->Path);
+    first.ObjectClicked(one, {});
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(553)});
+}
+
 class ChatBoxGroup : public ChatBoxStore {};
 
 TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
@@ -314,6 +417,43 @@ TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
     EXPECT_EQ(failed->Message->recversJson, QStringLiteral("[]\n"));
     EXPECT_EQ(failed->Message->groupId, QStringLiteral("g1"));
     EXPECT_TRUE(failed->Message->companyId.isEmpty());
+}
+
+TEST_F(ChatBoxView, TheMessagesAreaOpensOneBoxPerConversationWithItsStoredRows)
+{
+    ASSERT_EQ(DbMsgAdd("p1", Msg("m1", 1, Noon()), 1), 1);
+    ASSERT_EQ(DbGroupMsgAdd("g1", GroupMsg("o1", 1, Noon()), 1), 1);
+    TfmChatBoxHost host;
+    auto open = [&](const QString& peer, int kind) {
+        auto chat = std::make_unique<tagOneSendMsgParam>();
+        chat->peerId = peer;
+        chat->displayName = QStringLiteral("名字");
+        chat->chatKind = kind;
+        host.OpenChat(std::move(chat));
+        return host.CurrentBox();
+    };
+    TChatBox* person = open(QStringLiteral("p1"), 10);
+    ASSERT_TRUE(qobject_cast<TfmMsgBox*>(person));
+    EXPECT_EQ(qobject_cast<TfmMsgBox*>(person)->ChatKind(), 10);
+    EXPECT_TRUE(TextShows(*person, QStringLiteral("text of m1")));
+    TChatBox* group = open(QStringLiteral("g1"), 3);
+    ASSERT_TRUE(qobject_cast<TfmMsgGroupBox*>(group));
+    EXPECT_EQ(qobject_cast<TfmMsgGroupBox*>(group)->GroupKind(), 2) << "kind 3 opens as a group";
+    EXPECT_TRUE(TextShows(*group, QStringLiteral("text of o1")));
+    EXPECT_EQ(open(QStringLiteral("p1"), 10), person) << "kept and brought to the front";
+
+    // Dropped files go only to a person box.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.bin"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(10485761));
+    f.close();
+    open(QStringLiteral("g1"), 2);
+    host.SendDroppedFile(path);
+    EXPECT_TRUE(InfoTexts().isEmpty());
+    open(QStringLiteral("p1"), 0);
+    host.SendDroppedFile(path);
+    EXPECT_EQ(InfoTexts().size(), 1) << "the person box took it (and refused its size)";
 }
 
 class ChatBoxLinks : public ChatBoxStore {

@@ -1,0 +1,208 @@
+// A person chat box over a stored conversation of 1,000 unread messages (texts with emoji).
+// Floor: the same texts put into a bare QTextDocument with QTextCursor's insertText and
+// insertImage, laid out and one frame painted. Goals: opening the conversation (the store read
+// included) to its first painted frame within 3x the floor and under 100 ms; one more message
+// written and painted in the box showing 1,000 under 16 ms; ten older messages paged in above
+// the 1,000 under 100 ms.
+#include "chat/boxes/fmmsgbox.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/emoji/emojiresources.h"
+#include "chat/richtext/chatstyles.h"
+#include "core/base/paths.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
+#include "shell/richtext/richediturl.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kMessages = 1000;
+constexpr int kOlder = 10;
+const QSize kBox(760, 560);
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+QString Text(int n)
+{
+    const QString words[] = {QStringLiteral("明天上午十点在三楼会议室开会，请带上季度报告"),
+                             QStringLiteral("好的，收到 see you there"),
+                             QStringLiteral("名片已经发给你了，记得查收一下"),
+                             QStringLiteral("The new price list is attached, please check the totals")};
+    const QString faces[] = {QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F44D")};
+    return words[n % 4] + faces[n % 2];
+}
+
+tagEnumChatParam Row(int sn, std::int64_t date)
+{
+    tagEnumChatParam m;
+    m.id = sn;
+    m.chatid = QStringLiteral("c%1").arg(sn);
+    m.chatdate = date;
+    m.remark = Text(sn);
+    m.chattype = 1;
+    m.chatobj = sn % 2;
+    return m;
+}
+
+// A data folder with the conversation "p1": ten read rows below 1,000 unread ones.
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<TdmOtherStore> store;
+    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
+
+    Store()
+    {
+        tagLoginParam user;
+        user.userid = QStringLiteral("u1");
+        g_UserInfo.Set(user);
+        store = std::make_unique<TdmOtherStore>(dir.path() + QLatin1Char('/'));
+        store->OpenLocalDb();
+        tagEnumChatPersonParam item;
+        item.senduserid = QStringLiteral("p1");
+        DbMsgListSave(item, 1);
+        for (int sn = 1; sn <= kOlder + kMessages; ++sn)
+            DbMsgAdd(QStringLiteral("p1"), Row(sn, start + sn * 1000LL), sn > kOlder ? 1 : 0);
+    }
+    ~Store() { g_UserInfo.Clear(); }
+};
+
+void Paint(QWidget* w, QImage& frame)
+{
+    w->render(&frame);
+    benchmark::DoNotOptimize(frame.constBits());
+}
+
+// The same texts through QTextCursor alone, laid out and one frame painted.
+double FloorMs(const QList<tagEnumChatParam>& rows)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QTextDocument doc;
+    doc.setUndoRedoEnabled(false);
+    QTextCursor c(&doc);
+    for (const tagEnumChatParam& row : rows) {
+        c.insertText(QStringLiteral("张三 09:00:00\n"), *ChatCharFormat(1));
+        for (const tagEmojiParseParam& run : SplitEmojiText(row.remark)) {
+            if (run.Kind == 1) {
+                const QString path = ProgramDataFolder() + QStringLiteral("emotions/emoji_") + run.Text +
+                                     QStringLiteral(".gif");
+                const QUrl url = QUrl::fromLocalFile(path);
+                if (!doc.resource(QTextDocument::ImageResource, url).isValid())
+                    doc.addResource(QTextDocument::ImageResource, url, QImage(path));
+                QTextImageFormat f;
+                f.setName(url.toString());
+                c.insertImage(f);
+            } else {
+                c.insertText(run.Text, *ChatCharFormat(6));
+            }
+        }
+        c.insertText(QStringLiteral("\n"), *ChatCharFormat(6));
+    }
+    doc.setTextWidth(kBox.width() - 300);
+    benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    QImage frame(kBox, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&frame);
+    doc.drawContents(&p, QRectF(0, doc.size().height() - kBox.height(), kBox.width(), kBox.height()));
+    p.end();
+    return Ms(start);
+}
+
+void BM_OpenConversation(benchmark::State& state)
+{
+    std::unique_ptr<Store> store;
+    double openMs = 0;
+    double floorMs = 0;
+    for (auto _ : state) {
+        // Reading the unread rows marks them read: every round gets a fresh store, made
+        // outside the measured time.
+        state.PauseTiming();
+        store.reset();
+        store = std::make_unique<Store>();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        TfmMsgBox box;
+        box.resize(kBox);
+        box.show();
+        auto rows = DbMsgPage(QStringLiteral("p1"), 0, 1, -1);
+        const QList<tagEnumChatParam> copy = *rows;
+        box.LoadConversation(std::move(*rows), QStringLiteral("张三"), QStringLiteral("p1"));
+        QCoreApplication::processEvents();
+        QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
+        Paint(&box, frame);
+        openMs += Ms(start);
+        floorMs += FloorMs(copy);
+    }
+    openMs /= double(state.iterations());
+    floorMs /= double(state.iterations());
+    state.counters["open_ms"] = openMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["ratio_to_floor"] = openMs / floorMs;
+    state.counters["goal_ratio"] = 3;
+    state.counters["goal_ms"] = 100;
+}
+
+void BM_FramesOn1000(benchmark::State& state)
+{
+    Store store;
+    TfmMsgBox box;
+    box.resize(kBox);
+    box.show();
+    box.LoadConversation(*DbMsgPage(QStringLiteral("p1"), 0, 1, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    QCoreApplication::processEvents();
+    QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
+    double pushMs = 0;
+    int sn = kOlder + kMessages;
+    for (auto _ : state) {
+        ++sn;
+        const auto start = std::chrono::steady_clock::now();
+        box.ShowMessages({Row(sn, store.start + sn * 1000LL)});
+        QCoreApplication::processEvents();
+        Paint(&box, frame);
+        pushMs += Ms(start);
+    }
+    // Ten older rows above the 1,000, once: the stored page below the anchor is the 10 read rows.
+    const auto start = std::chrono::steady_clock::now();
+    box.labmoremessageClick();
+    QCoreApplication::processEvents();
+    Paint(&box, frame);
+    const double olderMs = Ms(start);
+    state.counters["push_frame_ms"] = pushMs / double(state.iterations());
+    state.counters["push_goal_ms"] = 16;
+    state.counters["older_page_ms"] = olderMs;
+    state.counters["older_goal_ms"] = 100;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitEmojiResources();
+    LoadEmojiTables();
+    benchmark::RegisterBenchmark("OpenConversation1000", BM_OpenConversation)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::RegisterBenchmark("FramesOn1000", BM_FramesOn1000)->Unit(benchmark::kMillisecond)->Iterations(20);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
