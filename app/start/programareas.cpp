@@ -6,6 +6,7 @@
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
 #include "chat/popup/registernotice.h"
+#include "company/directoryframes.h"
 #include "company/fmcompany.h"
 #include "groups/join/grouprequestpane.h"
 #include "groups/page/groupsarea.h"
@@ -16,6 +17,7 @@ void RegisterProgramAreas()
     RegisterMakeCardArea();
     RegisterCardsArea();
     RegisterCompanyArea();
+    RegisterDirectoryFrames();
     RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();

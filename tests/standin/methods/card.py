@@ -390,9 +390,18 @@ def requestex(state, req, session):
     other = s["cards"].get(req.get("peercardid")) if mine is not None and mine["cardid"] == req.get("cardid") \
         else s["cards"].get(req.get("cardid"))
     if mine is None or other is None or not other["owner"]:
-        return fail(ERR_NO_CARD)
+        return _colleague_exchange(state, session, req)
     code = _offer(state, s, mine["cardid"], session, other["owner"], req.get("remark", ""), req.get("source", 0))
     return ok() if code == 0 else fail(code)
+
+
+def _colleague_exchange(state, session, req):
+    """An exchange between colleagues of a company or a discussion group (company.py)."""
+    from .company import colleague_card
+    if colleague_card(state, session, req.get("cardid"), req.get("peercardid")):
+        state.data.setdefault("colleagueexchanges", []).append((req.get("cardid"), req.get("peercardid")))
+        return ok()
+    return fail(ERR_NO_CARD)
 
 
 @method("excard")
@@ -401,7 +410,7 @@ def excard(state, req, session):
     mine = _own(s, session, req.get("cardid"))
     other = s["cards"].get(req.get("peercardid"))
     if mine is None or other is None or not other["owner"]:
-        return fail(ERR_NO_CARD)
+        return _colleague_exchange(state, session, req)
     exid, now = _exchange_id(state), state.now_ms()
     for holder, cardid in ((session, other["cardid"]), (other["owner"], mine["cardid"])):
         if in_collection(s, holder, cardid) is None:
@@ -418,7 +427,9 @@ def downcard(state, req, session):
     s = store(state)
     card = s["cards"].get(req.get("cardid"))
     if card is None:
-        return fail(ERR_NO_CARD)
+        from .company import member_card
+        colleague = member_card(state, req, session)
+        return ok(colleague) if colleague else fail(ERR_NO_CARD)
     entry = in_collection(s, session, card["cardid"])
     return ok({"carddata": card["carddata"], "cardtype": card["cardtype"],
                "hasex": 1 if entry and entry["exid"] else 0, "signcount": card["signcount"]})

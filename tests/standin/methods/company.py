@@ -2,15 +2,21 @@
 resources, the client pool and remarks on cards.
 
 data["companystore"], seeded on first use: company CO1 "演示公司" (demo's card CC1) with
-departments DP1 "销售部" (members: demo and P3, sub-department DP2 "华东组" with P5),
+departments DP1 "销售部" (members: demo and P3, sub-department DP2 "华东组" with P5), and
+P6 (a designer with a picture card) and P7 (no longer active) directly under the company, so
+"enumdepartmember" with the company's id lists DP1, P6 and P7;
 fixed groups FG112 and FG113 (fixedgroup.py), the discussion group CG1 (group.py);
 company CO2 "云帆科技" (demo's card CC2, no departments) with the fixed groups FG2113,
 FG2130 and FG2999 (a scope the client does not know) and the discussion group CG2;
 the client pool: folder K1 "重点客户" with sub-folder K2, pool cards PC1 and PC2 in K1.
 """
 from . import fail, listed, method, ok
+from .card import collection
+from .card import store as cards
+from .cardseed import card_xml as real_card_xml
+from .cardseed import picture_card_xml
 from .fixedgroup import FIXGROUPS, STAFF, of_owner, role_in
-from .group import PEOPLE, listed_group, new_group, page
+from .group import PEOPLE, find, listed_group, new_group, page
 from .group import store as groups
 
 ERR_NO_COMPANY = -2501
@@ -24,7 +30,7 @@ def store(state):
     if s is None:
         s = {"companies": {"CO1": {"companyid": "CO1", "name": "演示公司", "cardid": "CC1",
                                    "contacttel": "0571-88880000", "contactperson": "演示用户",
-                                   "staff": ["10001", "P3", "P5"]},
+                                   "staff": ["10001", "P3", "P5", "P6", "P7"]},
                            "CO2": {"companyid": "CO2", "name": "云帆科技", "cardid": "CC2",
                                    "contacttel": "021-66660000", "contactperson": "演示用户",
                                    "staff": ["10001"]}},
@@ -68,21 +74,74 @@ def enummycompany(state, req, me):
     return listed("companys", items)
 
 
+TITLES = {"10001": "经理", "P6": "设计师"}
+INACTIVE = {"P7"}
+PICTURE_CARDS = {"P6"}
+MEMBER_CARD_CLASS, COLLEAGUE_CARD_CLASS = 9, 10
+
+
+def _person(mid):
+    return {"generalid": mid, "userid": mid, "name": PEOPLE[mid][0], "title": TITLES.get(mid, ""), "type": 0,
+            "role": STAFF.get(mid, ("", "", 0))[2], "count": 0, "status": 0 if mid in INACTIVE else 1,
+            "departcount": 0}
+
+
 @method("enumdepartmember")
 def enumdepartmember(state, req, me):
+    """A department's sub-departments and people; a company's id gives its top level: the
+    departments without a parent and the staff outside every department."""
     s = store(state)
-    d = s["departs"].get(req.get("departid"))
-    if d is None:
+    key = req.get("departid")
+    d = s["departs"].get(key)
+    company = s["companies"].get(key)
+    if d is None and company is None:
         return fail(ERR_NO_DEPART)
-    like = req.get("like", "")
+    parent, cid = (d["departid"], d["company"]) if d else ("", key)
+    subs = [sub for sub in s["departs"].values() if sub["parent"] == parent and sub["company"] == cid]
     entries = [{"generalid": sub["departid"], "userid": "", "name": sub["departname"], "title": "", "type": 1,
-                "role": 0, "count": len(sub["members"]), "status": 1, "departcount": 0}
-               for sub in s["departs"].values() if sub["parent"] == d["departid"]]
-    entries += [{"generalid": mid, "userid": mid, "name": PEOPLE[mid][0], "title": "经理" if mid == "10001" else "",
-                 "type": 0, "role": STAFF[mid][2], "count": 0, "status": 1, "departcount": 0}
-                for mid in d["members"]]
+                "role": 0, "count": len(sub["members"]), "status": 1, "departcount": 0} for sub in subs]
+    if d:
+        people = d["members"]
+    else:
+        placed = {m for dep in s["departs"].values() if dep["company"] == cid for m in dep["members"]}
+        people = [m for m in company["staff"] if m not in placed]
+    entries += [_person(mid) for mid in people]
+    like = req.get("like", "")
     entries = [e for e in entries if not like or like in e["name"]]
     return listed("members", page(entries, req), tcount=len(entries))
+
+
+def member_card(state, req, me):
+    """"downcard" of a colleague (card class 10, addtioninfo the company) or of a discussion
+    group's member (class 9, addtioninfo the group), or None when it is neither. hasex tells
+    whether the user holds the person's card from an exchange."""
+    cls, where, pid = req.get("cardclass"), req.get("addtioninfo", ""), req.get("cardid", "")
+    if cls == COLLEAGUE_CARD_CLASS:
+        c = store(state)["companies"].get(where)
+        if c is None or pid not in c["staff"]:
+            return None
+        name, company = PEOPLE[pid][0], c["name"]
+    elif cls == MEMBER_CARD_CLASS:
+        g = find(state, where)
+        m = g["members"].get(pid) if g else None
+        if m is None or m["type"] != 0:
+            return None
+        name, company = m["101"], m["102"]
+    else:
+        return None
+    held = next((e for e in collection(cards(state), me) if e["cardid"] == f"C{pid}" and e["exid"]), None)
+    picture = pid in PICTURE_CARDS
+    return {"carddata": picture_card_xml(name) if picture else real_card_xml(name, company),
+            "cardtype": 16 if picture else 0, "hasex": 1 if held else 0, "signcount": 0}
+
+
+def colleague_card(state, me, mycard, peer):
+    """Whether `mycard` is the user's card in a company or group and `peer` a person there:
+    exchanges between colleagues are accepted without a card-store entry."""
+    s = store(state)
+    mine = any(c["cardid"] == mycard and me in c["staff"] for c in s["companies"].values())
+    mine = mine or mycard == f"C{me}"
+    return mine and (peer in PEOPLE or any(peer in g["members"] for g in groups(state)["groups"].values()))
 
 
 @method("getcompanybaseinfo")

@@ -4,7 +4,7 @@ Everything lives in data["groupstore"], seeded on first use:
   G1 "产品讨论组" (number 800001): demo (10001) administrator, 10002 and P3 members, sub-group G2;
   G2 "测试小组" under G1: demo administrator; G3 "公开交流群": searchable, demo not a member;
   CG1 and CG2, discussion groups of companies CO1 and CO2 (see company.py), are groups like
-  the others; demo administers both.
+  the others; demo administers both. CG1 has 31 members (see _sales_members).
   An application to G1 by P4 (A1) and an invitation of demo to G3 by 10002 (I1).
 """
 from . import batch, fail, listed, method, ok
@@ -25,6 +25,8 @@ PEOPLE = {  # the persons the stand-in knows besides its accounts: id -> (101, 1
     "P3": ("张三", "演示公司"),
     "P4": ("赵六", "赵氏商行"),
     "P5": ("钱七", "演示公司"),
+    "P6": ("吴六", "演示公司"),
+    "P7": ("郑八", "演示公司"),
 }
 
 
@@ -45,6 +47,18 @@ def _member(mid, level=0, **kw):
     return m
 
 
+def _sales_members():
+    """CG1's 31 members: two administrators, a member of level 5, the department DP1 as a
+    member, the picture-card holder P6 and 25 more colleagues."""
+    members = {"10001": _member("10001", 10), "10002": _member("10002", 10), "P3": _member("P3"),
+               "P5": _member("P5", 5), "P6": _member("P6"),
+               "DP1": _member("DP1", type=10, userid="", cardid="", **{"101": "销售部", "102": ""})}
+    for n in range(1, 26):
+        mid = f"M{n:02d}"
+        members[mid] = _member(mid, **{"101": f"同事{n:02d}", "102": "演示公司"})
+    return members
+
+
 def store(state):
     s = state.data.get("groupstore")
     if s is not None:
@@ -56,8 +70,7 @@ def store(state):
         "G2": _group("G2", "测试小组", "800002", parentid="G1", members={"10001": _member("10001", 10)}),
         "G3": _group("G3", "公开交流群", "800003", addmode=1, createname="李四",
                      members={"10002": _member("10002", 10)}),
-        "CG1": _group("CG1", "销售部讨论组", "800004", companyid="CO1",
-                      members={"10001": _member("10001", 10), "P3": _member("P3")}),
+        "CG1": _group("CG1", "销售部讨论组", "800004", companyid="CO1", members=_sales_members()),
         "CG2": _group("CG2", "云帆项目组", "800005", companyid="CO2", members={"10001": _member("10001", 10)}),
     }
     s = {"groups": groups,

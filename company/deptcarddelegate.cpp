@@ -1,0 +1,100 @@
+#include "company/deptcarddelegate.h"
+
+#include "company/captionlink.h"
+#include "company/deptcardrows.h"
+#include "core/picture/picture.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+constexpr int kIconLeft = 20;
+constexpr int kIconTop = 8;
+constexpr int kIconSize = 20;
+constexpr int kTagGap = 4;
+constexpr int kAdministratorText = 504;  // "管理员"
+const QColor kHot(240, 246, 251);
+const QColor kSelected(213, 234, 255);
+const QColor kText(29, 27, 27);
+const QColor kTag(254, 139, 53);
+const QColor kLine(229, 233, 237);
+}  // namespace
+
+TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)), tagFont_(font_),
+      departmentIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))),
+      cardIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))),
+      adminTag_(QLatin1Char('[') + LoadResText(kAdministratorText) + QLatin1Char(']'))
+{
+}
+
+QSize TDeptCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), kRowHeight};
+}
+
+QRect TDeptCardDelegate::NameRect(const QRect& rect, const QString& caption) const
+{
+    return TCaptionLink::CaptionRect(rect, kCaptionLeft, caption, rect.width() - kCaptionLeft, QFontMetrics(font_));
+}
+
+void TDeptCardDelegate::SetHot(int row, bool overName)
+{
+    hotRow_ = row;
+    overName_ = row >= 0 && overName;
+}
+
+void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TDeptCardRow* row = model_.Row(index.row());
+    if (!row)
+        return;
+    const QRect r = option.rect;
+    painter->save();
+    const QColor face = index.row() == hotRow_                          ? kHot
+                        : (option.state & QStyle::State_Selected) ? kSelected
+                                                                  : QColor(Qt::white);
+    painter->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1), face);
+
+    const QImage& icon = row->IsPerson() ? cardIcon_ : departmentIcon_;
+    if (!icon.isNull())
+        painter->drawImage(QRect(r.left() + kIconLeft, r.top() + kIconTop, kIconSize, kIconSize), icon);
+
+    const QFontMetrics metrics(font_);
+    const QString shown = EllipsizeText(row->caption, r.width() - kCaptionLeft, metrics);
+    QFont captionFont = font_;
+    captionFont.setUnderline(index.row() == hotRow_ && overName_);
+    painter->setFont(captionFont);
+    painter->setPen(kText);
+    const QRect name = NameRect(r, row->caption);
+    painter->drawText(QRect(name.left(), r.top(), r.right() - name.left(), r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, shown);
+
+    if (row->kind == deptview::kGroupMemberRow && row->administrator) {
+        painter->setFont(tagFont_);
+        painter->setPen(kTag);
+        painter->drawText(QRect(name.right() + 1 + kTagGap, r.top(), r.width(), r.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, adminTag_);
+    }
+    painter->setPen(kLine);
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    painter->restore();
+}
+
+bool TDeptCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const TDeptCardRow* row = model_.Row(index.row());
+    const bool cut = row && QFontMetrics(font_).horizontalAdvance(row->caption) > option.rect.width() - kCaptionLeft;
+    if (cut)
+        QToolTip::showText(event->globalPos(), row->caption, view->viewport(), option.rect);
+    else
+        QToolTip::hideText();
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QStyledItemDelegate>
+
+class TDeptCardModel;
+
+// Paints the rows of a discussion group's member view: 36 pixels high, the member's icon, the
+// name as a link (underlined while the mouse is on it), the administrator tag and a bottom
+// line. The hot row is the one under the mouse.
+class TDeptCardDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 36;
+    static constexpr int kCaptionLeft = 50;
+
+    TDeptCardDelegate(const TDeptCardModel& model, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // Where the caption of a row drawn in `rect` lies: the click and hover target.
+    QRect NameRect(const QRect& rect, const QString& caption) const;
+
+    void SetHot(int row, bool overName);
+    int HotRow() const { return hotRow_; }
+    bool OverName() const { return overName_; }
+    const QFont& Font() const { return font_; }
+    const QString& AdminTag() const { return adminTag_; }
+
+private:
+    const TDeptCardModel& model_;
+    QFont font_;
+    QFont tagFont_;
+    QImage departmentIcon_;
+    QImage cardIcon_;
+    QString adminTag_;
+    int hotRow_ = -1;
+    bool overName_ = false;
+};

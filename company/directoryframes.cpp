@@ -1,0 +1,24 @@
+#include "company/directoryframes.h"
+
+#include "company/companyframes.h"
+#include "company/companykinds.h"
+#include "company/fmdeptcardview.h"
+#include "company/fmorganization.h"
+
+void RegisterDirectoryFrames()
+{
+    RegisterCompanyFrame(rowkind::kDirectory, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
+        if (!context.company)
+            return nullptr;
+        auto* frame = new TfmOrganization(host);
+        frame->ShowCompany(*context.company, context.company->companyid);
+        return frame;
+    });
+    RegisterCompanyFrame(rowkind::kDiscussionGroup, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
+        if (!context.company || !context.group)
+            return nullptr;
+        auto* frame = new TfmDeptCardView(host);
+        frame->ShowGroupMembers(*context.group, context.company->companyid);
+        return frame;
+    });
+}

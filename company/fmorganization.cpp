@@ -1,0 +1,396 @@
+#include "company/fmorganization.h"
+
+#include "company/companyops.h"
+#include "company/panesplitter.h"
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "records/mainwindowrecords.h"
+#include "shell/areas/windowhooks.h"
+#include "shell/boxes/boxlook.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kExchangeText = 129;     // "交换名片"
+constexpr int kMessageText = 141;      // "发送消息"
+constexpr int kDoneText = 146;         // "操作成功"
+constexpr int kBarHeight = 41;
+constexpr int kButtonLeft = 20;
+constexpr int kButtonTop = 8;
+constexpr int kButtonGap = 12;
+constexpr int kButtonWidth = 68;
+constexpr int kButtonHeight = 24;
+constexpr int kButtonPadding = 12;
+constexpr int kRefreshWidth = 26;
+constexpr int kRefreshHeight = 24;
+constexpr int kRefreshRight = 10;
+constexpr int kCardPaneWidth = 600;
+constexpr int kColleagueCardClass = 10;
+constexpr int kPersonChat = 10;
+constexpr double kCardZoom = 1.2;
+const QColor kBarLine(199, 201, 202);
+const QColor kBarFace(240, 244, 246);
+const QColor kTreeText(29, 27, 27);
+const QColor kEnabledCaption(62, 58, 57);
+const QColor kDisabledCaption(148, 148, 148);
+
+const tagImgBtnFilename kWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
+                                    QStringLiteral("IDP_PNG_WORK_BTNDOWN"),
+                                    QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+
+void Fill(QWidget* w, const QColor& colour)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    w->setPalette(p);
+}
+
+bool IsLeftRelease(QEvent* e, QWidget* w)
+{
+    if (e->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+}
+
+QLabel* CaptionOf(QLabel* button)
+{
+    return button->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+}  // namespace
+
+TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
+{
+    resize(847, 400);
+    departmentIcon_ = QIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))));
+    personIcon_ = QIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))));
+
+    auto* top = new QWidget(this);
+    top->setFixedHeight(kBarHeight);
+    Fill(top, kBarLine);
+    bar_ = new QWidget(top);
+    bar_->setGeometry(0, 0, width(), kBarHeight - 1);
+    Fill(bar_, kBarFace);
+    bar_->installEventFilter(this);
+    top->installEventFilter(this);
+    panelEx_ = MakeLabelButton(bar_, kExchangeText);
+    panelMsg_ = MakeLabelButton(bar_, kMessageText);
+    image7_ = new QLabel(bar_);
+    image7_->setFixedSize(kRefreshWidth, kRefreshHeight);
+    image7_->setCursor(Qt::PointingHandCursor);
+    MakeRefreshButton(image7_);
+    image7_->installEventFilter(this);
+
+    treeView1_ = new QTreeWidget;
+    treeView1_->setFrameShape(QFrame::NoFrame);
+    treeView1_->setHeaderHidden(true);
+    treeView1_->setColumnCount(1);
+    treeView1_->setIndentation(35);
+    treeView1_->setIconSize(QSize(32, 32));
+    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeView1_->setFont(boxlook::YaHei(13));
+    treeView1_->setMouseTracking(true);
+    treeView1_->setUniformRowHeights(true);
+    QPalette tp = treeView1_->palette();
+    tp.setColor(QPalette::Base, Qt::white);
+    tp.setColor(QPalette::Text, kTreeText);
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        tp.setColor(QPalette::Inactive, role, tp.color(QPalette::Active, role));
+    treeView1_->setPalette(tp);
+    connect(treeView1_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+
+    cardPane_ = new QWidget;
+    Fill(cardPane_, kBarLine);
+    auto* paneLayout = new QVBoxLayout(cardPane_);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    cardView_ = CreateCardDetailView(cardPane_);
+    if (cardView_)
+        paneLayout->addWidget(cardView_->Widget());
+    splitter_ = new TPaneSplitter(treeView1_, cardPane_, kCardPaneWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(splitter_, 1);
+
+    SetActionEnabled(panelEx_, false);
+    SetActionEnabled(panelMsg_, false);
+    PlaceLabelButtons();
+}
+
+TfmOrganization::~TfmOrganization()
+{
+    SuspendTreeEvents();
+    treeView1_->clear();
+}
+
+QLabel* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
+{
+    auto* button = new QLabel(bar);
+    button->setScaledContents(true);
+    BindImageButton(button, kWorkButton);
+    auto* caption = new QLabel(LoadResText(textId), button);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFont(boxlook::YaHei(13));
+    caption->setCursor(Qt::PointingHandCursor);
+    BindImageButtonLabel(caption, button);
+    caption->installEventFilter(this);
+    const int width = std::max(kButtonWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + kButtonPadding);
+    button->setFixedSize(width, kButtonHeight);
+    caption->setGeometry(0, 0, width, kButtonHeight);
+    button->hide();
+    return button;
+}
+
+void TfmOrganization::PlaceLabelButtons()
+{
+    panelEx_->move(kButtonLeft, kButtonTop);
+    panelMsg_->move(panelEx_->x() + panelEx_->width() + kButtonGap, kButtonTop);
+    image7_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
+}
+
+void TfmOrganization::SetActionEnabled(QLabel* button, bool enabled)
+{
+    SetImageButtonEnabled(button, enabled);
+    if (QLabel* caption = CaptionOf(button)) {
+        QPalette p = caption->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, QPalette::WindowText, enabled ? kEnabledCaption : kDisabledCaption);
+        caption->setPalette(p);
+    }
+}
+
+void TfmOrganization::ShowCompany(const tagEnumMyCompanyParam& company, const QString& companyId)
+{
+    companyId_ = companyId;
+    ownCardId_ = company.cardid;
+    ReloadTree();
+}
+
+void TfmOrganization::SuspendTreeEvents()
+{
+    treeReady_ = false;
+    treeView1_->blockSignals(true);
+}
+
+void TfmOrganization::ClearTree()
+{
+    const QSignalBlocker blocker(treeView1_);
+    const bool ready = treeReady_;
+    treeReady_ = false;
+    treeView1_->clear();
+    treeReady_ = ready;
+}
+
+void TfmOrganization::ReloadTree()
+{
+    ++generation_;
+    ClearTree();
+    roots_.clear();
+    SetActionEnabled(panelEx_, false);
+    SetActionEnabled(panelMsg_, false);
+    const int generation = generation_;
+    const QPointer<TfmOrganization> self(this);
+    auto level = FetchDepartmentLevel(*this, companyId_);
+    if (!self || generation != generation_)
+        return;
+    if (level)
+        roots_ = MakeOrgLevel(std::move(*level));
+    BuildNodes(nullptr, roots_);
+}
+
+namespace {
+QList<QTreeWidgetItem*> MakeItems(const TOrgLevel& level, const QIcon& department, const QIcon& person)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(level.size()));
+    for (const auto& node : level) {
+        auto* item = new QTreeWidgetItem(QStringList(OrgNodeCaption(node->member)));
+        item->setIcon(0, node->IsDepartment() ? department : person);
+        item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(node.get())));
+        if (node->IsDepartment() && node->fetched)
+            item->addChildren(MakeItems(node->children, department, person));
+        items.append(item);
+    }
+    return items;
+}
+}  // namespace
+
+void TfmOrganization::BuildNodes(QTreeWidgetItem* parent, const TOrgLevel& level)
+{
+    const QSignalBlocker blocker(treeView1_);
+    const bool ready = treeReady_;
+    treeReady_ = false;
+    if (parent)
+        qDeleteAll(parent->takeChildren());
+    else
+        treeView1_->clear();
+    const QList<QTreeWidgetItem*> items = MakeItems(level, departmentIcon_, personIcon_);
+    if (parent)
+        parent->addChildren(items);
+    else
+        treeView1_->addTopLevelItems(items);
+    treeReady_ = ready;
+}
+
+TOrgNode* TfmOrganization::NodeOf(const QTreeWidgetItem* item) const
+{
+    return item ? reinterpret_cast<TOrgNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+}
+
+void TfmOrganization::TreeView1Change(QTreeWidgetItem* item)
+{
+    SetActionEnabled(panelEx_, false);
+    SetActionEnabled(panelMsg_, false);
+    if (!treeReady_ || !item)
+        return;
+    TOrgNode* node = NodeOf(item);
+    if (!node)
+        return;
+    if (node->IsDepartment())
+        SelectDepartment(item, *node);
+    else
+        SelectPerson(*node);
+}
+
+void TfmOrganization::SelectDepartment(QTreeWidgetItem* item, TOrgNode& node)
+{
+    splitter_->ShowPane(false);
+    if (item->childCount() > 0)
+        return;
+    if (!node.fetched) {
+        const int generation = generation_;
+        const QPointer<TfmOrganization> self(this);
+        auto level = FetchDepartmentLevel(*this, node.member.generalid);
+        if (!self || generation != generation_ || !level)
+            return;
+        node.children = MakeOrgLevel(std::move(*level));
+        node.fetched = true;
+    }
+    BuildNodes(item, node.children);
+    item->setExpanded(true);
+}
+
+void TfmOrganization::SelectPerson(TOrgNode& node)
+{
+    if (OrgActionsAllowed(node.member, ownCardId_)) {
+        panelEx_->show();
+        panelMsg_->show();
+        SetActionEnabled(panelEx_, true);
+        SetActionEnabled(panelMsg_, true);
+    }
+    QString xml = node.cardXml;
+    if (xml.isEmpty()) {
+        const int generation = generation_;
+        const QPointer<TfmOrganization> self(this);
+        xml = FetchCard(node.member.generalid);
+        if (!self || generation != generation_)
+            return;
+    }
+    if (cardView_) {
+        cardView_->ShowCardXml(xml, kCardZoom, 0);
+        if (!xml.isEmpty())
+            cardView_->SetCardId(node.member.generalid);
+    }
+    if (!xml.isEmpty())
+        splitter_->ShowPane(true);
+    node.cardXml = xml;
+}
+
+QString TfmOrganization::FetchCard(const QString& generalId)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = generalId;
+    record->value = kColleagueCardClass;
+    record->textA = companyId_;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
+    const bool ended = RunCompanyOp(*this, thread);
+    ReloginIfSessionExpired();
+    if (!ended)
+        return {};
+    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
+    if (!card || !*card)
+        return {};
+    return ShowableCardXml((*card)->carddata, (*card)->cardtype);
+}
+
+TOrgNode* TfmOrganization::SelectedPerson() const
+{
+    TOrgNode* node = NodeOf(treeView1_->currentItem());
+    return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_) ? node : nullptr;
+}
+
+void TfmOrganization::Label1Click()
+{
+    const TOrgNode* node = SelectedPerson();
+    if (!node)
+        return;
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = ownCardId_;
+    record->textA = node->member.generalid;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kExchangeCard, record);
+    const QPointer<TfmOrganization> self(this);
+    const bool ended = RunCompanyOp(*this, thread);
+    if (!self)
+        return;
+    if (!ended || LastMethodResult != 0) {
+        ReportFailure(this);
+        return;
+    }
+    if (record->resultCode)
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+}
+
+void TfmOrganization::Label2Click()
+{
+    const TOrgNode* node = SelectedPerson();
+    if (!node || node->member.type != 0)
+        return;
+    auto chat = std::make_unique<tagOneSendMsgParam>();
+    chat->peerId = node->member.userid;
+    chat->displayName = node->member.name;
+    chat->chatKind = kPersonChat;
+    chat->text1 = node->member.generalid;
+    chat->text2 = node->cardXml;
+    chat->text3 = companyId_;
+    chat->mode = 0;
+    RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+}
+
+bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)
+{
+    if (!bar_ || !image7_)
+        return TfmBaseP::eventFilter(obj, e);
+    if (obj == bar_ && e->type() == QEvent::Resize) {
+        PlaceLabelButtons();
+    } else if (obj == bar_->parentWidget() && e->type() == QEvent::Resize) {
+        bar_->setGeometry(0, 0, bar_->parentWidget()->width(), kBarHeight - 1);
+    } else if (obj == image7_ && IsLeftRelease(e, image7_)) {
+        Image7Click();
+    } else if (panelEx_ && obj == CaptionOf(panelEx_) && IsLeftRelease(e, panelEx_)) {
+        Label1Click();
+    } else if (panelMsg_ && obj == CaptionOf(panelMsg_) && IsLeftRelease(e, panelMsg_)) {
+        Label2Click();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TfmOrganization::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlaceLabelButtons();
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "company/orgnodes.h"
+#include "shell/base/framebase.h"
+
+#include <QIcon>
+
+class ICardDetailView;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TPaneSplitter;
+
+// The company's address book: departments and people in a tree that opens one level at a
+// time, the selected person's card beside it, and two actions for an active colleague: ask
+// for a card exchange, open a chat (a request to the owner with code 2).
+class TfmOrganization final : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmOrganization(QWidget* owner = nullptr);
+    ~TfmOrganization() override;
+
+    // Keeps the company (its id and the user's card in it) and loads the tree.
+    void ShowCompany(const tagEnumMyCompanyParam& company, const QString& companyId);
+    void ReloadTree();
+    // From now on selection changes do nothing; the owner calls it before deleting the frame.
+    void SuspendTreeEvents();
+    // Replaces the children of `parent` (null: the top level) by items for `level`, and below
+    // them the levels already fetched. The nodes must outlive the items.
+    void BuildNodes(QTreeWidgetItem* parent, const TOrgLevel& level);
+
+    void TreeView1Change(QTreeWidgetItem* item);
+    void Label1Click();
+    void Label2Click();
+    void Image7Click() { ReloadTree(); }
+    // Enables or disables one of the two label buttons (its picture and its caption).
+    void SetActionEnabled(QLabel* button, bool enabled);
+
+    const TOrgLevel& Tree() const { return roots_; }
+    // The node a tree item shows, or null.
+    TOrgNode* NodeOf(const QTreeWidgetItem* item) const;
+    QTreeWidget* TreeView1() const { return treeView1_; }
+    QLabel* ExchangeButton() const { return panelEx_; }
+    QLabel* MessageButton() const { return panelMsg_; }
+    QLabel* Image7() const { return image7_; }
+    TPaneSplitter* Splitter() const { return splitter_; }
+    ICardDetailView* CardView() const { return cardView_; }
+    bool TreeReady() const { return treeReady_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QLabel* MakeLabelButton(QWidget* bar, int textId);
+    void PlaceLabelButtons();
+    void ClearTree();
+    void SelectDepartment(QTreeWidgetItem* item, TOrgNode& node);
+    void SelectPerson(TOrgNode& node);
+    // The selected person's node, or null.
+    TOrgNode* SelectedPerson() const;
+    QString FetchCard(const QString& generalId);
+
+    QString companyId_;
+    QString ownCardId_;
+    TOrgLevel roots_;
+    // Counts reloads: a wait that outlived a reload must not touch the nodes it started with.
+    int generation_ = 0;
+    bool treeReady_ = true;
+    QLabel* panelEx_ = nullptr;
+    QLabel* panelMsg_ = nullptr;
+    QLabel* image7_ = nullptr;
+    QWidget* bar_ = nullptr;
+    QTreeWidget* treeView1_ = nullptr;
+    QWidget* cardPane_ = nullptr;
+    ICardDetailView* cardView_ = nullptr;
+    TPaneSplitter* splitter_ = nullptr;
+    QIcon departmentIcon_;
+    QIcon personIcon_;
+};
