@@ -534,6 +534,9 @@ bool TfmDeptCardView::eventFilter(QObject* obj, QEvent* e)
         case QEvent::Leave:
             ListView1MouseLeave();
             break;
+        case QEvent::MouseButtonPress:
+            afterDoubleClick_ = false;
+            break;
         case QEvent::MouseButtonDblClick:
             if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
                 afterDoubleClick_ = true;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@ constexpr int kRefreshWidth = 26;
 constexpr int kRefreshHeight = 24;
 constexpr int kRefreshRight = 10;
 constexpr int kCardPaneWidth = 600;
+constexpr int kRowHeight = 32;
 constexpr int kColleagueCardClass = 10;
 constexpr int kPersonChat = 10;
 constexpr double kCardZoom = 1.2;
@@ -64,6 +66,17 @@ bool IsLeftRelease(QEvent* e, QWidget* w)
     auto* m = static_cast<QMouseEvent*>(e);
     return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
 }
+
+// Rows as high as the tree's 32-pixel icon slots, whatever size the pictures have.
+class TOrgRowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize base = QStyledItemDelegate::sizeHint(option, index);
+        return {base.width(), std::max(base.height(), kRowHeight)};
+    }
+};
 
 QLabel* CaptionOf(QLabel* button)
 {
@@ -103,6 +116,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     treeView1_->setFont(boxlook::YaHei(13));
     treeView1_->setMouseTracking(true);
     treeView1_->setUniformRowHeights(true);
+    treeView1_->setItemDelegate(new TOrgRowDelegate(treeView1_));
     QPalette tp = treeView1_->palette();
     tp.setColor(QPalette::Base, Qt::white);
     tp.setColor(QPalette::Text, kTreeText);

@@ -94,6 +94,7 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         EXPECT_GT(testsupport::ColourShare(shot, QRect(exRect.left() - 15, 2, 10, 30), kBarFace), 0.95) << lang;
         EXPECT_TRUE(f.Splitter()->PaneShown()) << lang;
         EXPECT_GE(f.Splitter()->Pane()->width(), 200) << lang;
+        EXPECT_GE(f.TreeView1()->visualItemRect(found.first()).height(), 32) << lang << ": rows fit the icon slots";
     }
 }
 

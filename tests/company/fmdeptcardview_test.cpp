@@ -12,9 +12,10 @@
 #include "tests/company/directoryfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,12 @@ QString Member(const QString& id, const QString& name, int type, int level)
 {
     return QStringLiteral(R"({"id":"%1","101":"%2","type":%3,"memlevel":%4,"groupid":"CG1"})")
         .arg(id, name, QString::number(type), QString::number(level));
+}
+
+void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton, buttons, {});
+    QApplication::sendEvent(target, &e);
 }
 
 class DeptCardView : public DirectoryFixture {
@@ -164,14 +171,13 @@ TEST_F(DeptCardView, NavigationUsesTheCacheAndTheArrowsFollowTheHistory)
 TEST_F(DeptCardView, BackAtTheGroupShowsTheCachedPageNumber)
 {
     auto v = Shown();
-    v->ReloadPage(2);
-    v->PageBar()->SetCurrentPage(1);  // as if the bar had been left elsewhere
-    ASSERT_EQ(v->Model()->Count(), 1);
-    v->EnterDepartment(deptview::kGroupMemberRow, QStringLiteral("DP1"));
-    EXPECT_EQ(v->Model()->Row(0)->caption, "华东组");
+    Open(*v, "销售部");
+    v->PageBar()->SetPageCount(5);  // as if the bar had been left elsewhere
+    v->PageBar()->SetCurrentPage(4);
     v->ImageleftarrowClick();
-    EXPECT_EQ(Captions(*v), QStringList{"同事25"});
-    EXPECT_EQ(Pages(*v), std::make_pair(2, 2));
+    EXPECT_EQ(v->Model()->Count(), 30);
+    EXPECT_EQ(Pages(*v), std::make_pair(1, 2));
+    EXPECT_EQ(Count("enumgroupmember"), 1);
 }
 
 TEST_F(DeptCardView, PageChangeReturnsToTheGroupWithEmptyStacks)
@@ -261,13 +267,14 @@ TEST_F(DeptCardView, MenuItemsFollowLevelsTypeAndExchangeFlag)
     };
     for (const auto& c : cases) {
         standin.Script("enumgroupmember", MemberPage({Member("P3", "张三", c.type, c.memberLevel)}, 1));
-        standin.Script("downcard",
-                       QStringLiteral(R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":0,"hasex":%1}})")
-                           .arg(c.hasex)
-                           .toUtf8());
         auto v = Shown(c.myLevel);
-        if (c.type == 0)
+        if (c.type == 0) {
+            standin.Script("downcard",
+                           QStringLiteral(R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":0,"hasex":%1}})")
+                               .arg(c.hasex)
+                               .toUtf8());
             v->OpenRow(0);
+        }
         Select(*v, "张三");
         const bool any = v->PopupMenu1Popup();
         const std::string name = std::to_string(c.myLevel) + "/" + std::to_string(c.memberLevel) + "/" +
@@ -402,11 +409,15 @@ TEST_F(DeptCardView, ClicksAndDoubleClicksOpenOnlyWhereTheyShould)
         const QPoint at = c.where == kOnName       ? name.center()
                           : c.where == kBesideName ? QPoint(name.right() + 40, name.center().y())
                                                    : QPoint(name.center().x(), 3 * TDeptCardDelegate::kRowHeight);
+        // The sequence a pointer delivers: a double click is a click, then the double-click
+        // press and its release.
         QWidget* viewport = v->ListView1()->viewport();
-        if (c.dbl)
-            QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        Send(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Send(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        if (c.dbl) {
+            Send(viewport, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+            Send(viewport, QEvent::MouseButtonRelease, at, Qt::NoButton);
+        }
         EXPECT_EQ(Count("downcard"), c.opens ? 1 : 0) << c.what;
         EXPECT_EQ(v->Splitter()->PaneShown(), c.paneAfter) << c.what;
     }

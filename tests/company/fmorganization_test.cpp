@@ -107,6 +107,7 @@ TEST_F(Organization, TopLevelAndDepartmentsLoadOncePerLevel)
     EXPECT_EQ(Bodies("enumdepartmember")[0]["departid"].toString(), "CO1");
 
     Select(*f, "销售部 (2)");
+    EXPECT_EQ(Count("downcard"), 0) << "a department never fetches a card";
     EXPECT_EQ(Children(Item(*f, "销售部 (2)")), (QStringList{"华东组 (1)", "演示用户 - [经理]", "张三"}));
     EXPECT_TRUE(Item(*f, "销售部 (2)")->isExpanded());
     Select(*f, "郑八");
@@ -119,7 +120,7 @@ TEST_F(Organization, TopLevelAndDepartmentsLoadOncePerLevel)
 
     Select(*f, "华东组 (1)");
     EXPECT_EQ(Children(Item(*f, "华东组 (1)")), QStringList{"钱七"});
-    EXPECT_EQ(Count("downcard"), 0) << "a department never fetches a card";
+    EXPECT_EQ(Count("downcard"), 1) << "only 郑八's card";
     EXPECT_FALSE(f->Splitter()->PaneShown());
 }
 
