@@ -46,7 +46,7 @@ QString Name(int i)
 
 TOrgLevel People(int count)
 {
-    std::vector<tagEnumDepartMemberParam> members(std::size_t(count));
+    std::vector<tagEnumDepartMemberParam> members(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         members[std::size_t(i)].generalid = QStringLiteral("P%1").arg(i);
         members[std::size_t(i)].name = Name(i);
@@ -83,6 +83,7 @@ void BM_TreeBuildLevel(benchmark::State& state)
     double total = 0;
     double floor = 0;
     for (auto _ : state) {
+        frame.TreeView1()->clear();  // as the floor, into an empty tree
         const auto start = std::chrono::steady_clock::now();
         frame.BuildNodes(nullptr, level);
         total += Ms(start);
