@@ -7,7 +7,10 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
+#include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/fmdeptcardview.h"
+#include "company/fmorganization.h"
 #include "company/fmcompany.h"
 #include "groups/join/groupjoindeal.h"
 #include "groups/join/grouprequestdeal.h"
@@ -48,6 +51,8 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QListView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -352,5 +357,40 @@ TEST_F(ProgramEndToEnd, APushedCompanyShareMarksThatCompanysSharesRow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Row(kSecondShares)->mark == 11; }, 20000));
     for (int row = 0; row < page->Model()->Count(); ++row)
         EXPECT_EQ(page->Model()->Row(row)->mark != 0, row == kSecondShares) << row;
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
+{
+    LogInFromTheLink();
+    ASSERT_EQ(WaitForMessageLogin(1), "10001");
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
+    QTest::mouseClick(companyTab, Qt::LeftButton);
+    auto* page = dynamic_cast<TfmCompany*>(Main().AreaFrame(area::kCompany));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Count() == 14; }, 20000));
+
+    const auto open = [&](int kind) -> TfmBaseP* {
+        const int row = page->Model()->Find(kind, QStringLiteral("CO1"));
+        EXPECT_GE(row, 0) << kind;
+        page->ListView1()->setCurrentIndex(page->Model()->index(row));
+        page->ListView1Click(QPoint());
+        return page->Model()->Row(row) ? page->Model()->Row(row)->frame.data() : nullptr;
+    };
+    auto* tree = dynamic_cast<TfmOrganization*>(open(rowkind::kDirectory));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->TreeView1()->topLevelItemCount() == 3; }, 20000));
+    EXPECT_TRUE(tree->isVisible());
+
+    page->ListView1()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
+    page->ListView1Click(QPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Find(rowkind::kDiscussionGroup, "CO1") >= 0; }, 20000));
+    auto* members = dynamic_cast<TfmDeptCardView*>(open(rowkind::kDiscussionGroup));
+    ASSERT_NE(members, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return members->Model()->Count() == 30; }, 20000));
+    EXPECT_TRUE(members->isVisible());
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }
