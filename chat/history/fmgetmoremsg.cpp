@@ -1,0 +1,473 @@
+#include "chat/history/fmgetmoremsg.h"
+
+#include "chat/history/historylinks.h"
+#include "chat/richtext/chatfilelines.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/richtext/richediturl.h"
+#include "work/facades/chatconnection.h"
+#include "work/workers/historydownthread.h"
+
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr int kTopHeight = 46;
+constexpr int kBottomHeight = 47;
+constexpr int kViewMargin = 10;
+constexpr int kArrowSize = 22;
+constexpr int kSizeLabel = 28;
+constexpr int kLoadDelayMs = 10;
+constexpr int kPageSizes[] = {10, 15, 20, 30, 50, 100};
+constexpr int kDefaultPageSize = 10;
+
+constexpr QColor kBottomColour{212, 215, 212};
+constexpr QColor kArrowColour{0, 128, 255};
+constexpr QColor kChosenColour{198, 198, 198};
+constexpr QColor kSizeColour{236, 236, 236};
+constexpr QColor kSizeFrame{153, 153, 153};
+
+constexpr int kSubmittingText = 110;
+constexpr int kDownloadingText = 145;
+constexpr int kOverwriteText = 531;
+constexpr int kDownloadedText = 647;
+constexpr int kDownloadFailedText = 648;
+constexpr int kAllFilesText = 703;
+constexpr int kTitleText = 887;
+constexpr int kPerPageText = 890;
+constexpr int kQueryText = 943;
+constexpr int kDateText = 944;
+
+QString BaseName(const QString& fileName)
+{
+    QString name = fileName;
+    name.replace(u'\\', u'/');
+    return name.mid(name.lastIndexOf(u'/') + 1);
+}
+
+QFont ArrowFont(bool underline)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    f.setUnderline(underline);
+    return f;
+}
+
+int RowCount(const tagHistoryQueryParam& page)
+{
+    if (page.groupRows)
+        return int(page.groupRows->size());
+    return page.personRows ? int(page.personRows->size()) : 0;
+}
+
+}  // namespace
+
+TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kWidth, kHeight);
+    SetTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kTitleText));
+
+    // The white the view's margin and the date bar stand on.
+    auto* panel1 = new QFrame(this);
+    panel1->setObjectName(QStringLiteral("Panel1"));
+    panel1->setGeometry(0, 0, kWidth, kHeight - kBottomHeight);
+    panel1->setAutoFillBackground(true);
+    QPalette white = panel1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    panel1->setPalette(white);
+
+    BuildTop();
+
+    richEditRecv_ = new TRichEditURL(this);
+    richEditRecv_->setObjectName(QStringLiteral("RichEditRecv"));
+    richEditRecv_->setGeometry(kViewMargin, kTopHeight, kWidth - kViewMargin, kHeight - kTopHeight - kBottomHeight);
+    richEditRecv_->setReadOnly(true);
+    richEditRecv_->setFrameShape(QFrame::NoFrame);
+    richEditRecv_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette paper = richEditRecv_->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    richEditRecv_->setPalette(paper);
+    QFont song(QStringLiteral("宋体"));
+    song.setPixelSize(13);
+    richEditRecv_->setFont(song);
+    connect(richEditRecv_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenHistoryLink(url); });
+    connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TfmGetMoreMsg::OnActionClick);
+
+    BuildBottom();
+
+    const QDate today = QDate::currentDate();
+    range_ = HistoryRange(today, today);
+    SelectPageSize(kDefaultPageSize);
+    label2_->setEnabled(false);
+    ShowPageNumber();
+
+    timer1_.setSingleShot(true);
+    timer1_.setInterval(kLoadDelayMs);
+    connect(&timer1_, &QTimer::timeout, this, &TfmGetMoreMsg::Timer1Timer);
+    timer1_.start();
+}
+
+TfmGetMoreMsg::~TfmGetMoreMsg()
+{
+    if (download_)
+        download_->Cancel();
+}
+
+void TfmGetMoreMsg::BuildTop()
+{
+    auto* panel6 = new QFrame(this);
+    panel6->setObjectName(QStringLiteral("Panel6"));
+    panel6->setGeometry(0, 0, kWidth, kTopHeight);
+    panel6->setAutoFillBackground(true);
+    QPalette white = panel6->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    panel6->setPalette(white);
+
+    auto* label10 = new QLabel(LoadResText(kDateText), panel6);
+    label10->setObjectName(QStringLiteral("Label10"));
+    label10->adjustSize();
+    label10->move(kViewMargin, (kTopHeight - label10->height()) / 2);
+
+    const QDate today = QDate::currentDate();
+    auto makePicker = [panel6, today](const char* name) {
+        auto* picker = new QDateEdit(today, panel6);
+        picker->setObjectName(QString::fromLatin1(name));
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        picker->setCalendarPopup(true);
+        picker->setMaximumDate(today);
+        picker->resize(120, 26);
+        picker->setFocusPolicy(Qt::ClickFocus);
+        return picker;
+    };
+    edtstartdate_ = makePicker("edtstartdate");
+    edtstartdate_->move(label10->geometry().right() + 8, (kTopHeight - 26) / 2);
+    auto* label11 = new QLabel(QStringLiteral("-"), panel6);
+    label11->setObjectName(QStringLiteral("Label11"));
+    label11->adjustSize();
+    label11->move(edtstartdate_->geometry().right() + 6, (kTopHeight - label11->height()) / 2);
+    edtenddate_ = makePicker("edtenddate");
+    edtenddate_->move(label11->geometry().right() + 6, edtstartdate_->y());
+    edtenddate_->setMinimumDate(edtstartdate_->date());
+    connect(edtstartdate_, &QDateEdit::dateChanged, this,
+            [this](const QDate& start) { edtenddate_->setMinimumDate(start); });
+
+    buttonLabel1_ = new TButtonLabel(panel6);
+    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
+    buttonLabel1_->SetAutoSizeEx(true);
+    buttonLabel1_->setGeometry(edtenddate_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
+    buttonLabel1_->SetCaption(LoadResText(kQueryText));
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmGetMoreMsg::ButtonLabel1Click);
+
+    auto* label12 = new QFrame(panel6);
+    label12->setObjectName(QStringLiteral("Label12"));
+    label12->setGeometry(0, kTopHeight - 1, kWidth, 1);
+    label12->setStyleSheet(QStringLiteral("background: rgb(212,215,212);"));
+}
+
+void TfmGetMoreMsg::BuildBottom()
+{
+    auto* panel2 = new QFrame(this);
+    panel2->setObjectName(QStringLiteral("Panel2"));
+    panel2->setGeometry(0, kHeight - kBottomHeight, kWidth, kBottomHeight);
+    panel2->setAutoFillBackground(true);
+    QPalette grey = panel2->palette();
+    grey.setColor(QPalette::Window, kBottomColour);
+    panel2->setPalette(grey);
+
+    const int arrowTop = (kBottomHeight - kArrowSize) / 2;
+    auto makeArrow = [this, panel2](const char* name, const QString& caption) {
+        auto* arrow = new QLabel(caption, panel2);
+        arrow->setObjectName(QString::fromLatin1(name));
+        arrow->setAlignment(Qt::AlignCenter);
+        arrow->setCursor(Qt::PointingHandCursor);
+        arrow->setFont(ArrowFont(false));
+        arrow->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1,%2,%3); } QLabel:disabled { color: rgb(160,160,160); }")
+                                 .arg(kArrowColour.red())
+                                 .arg(kArrowColour.green())
+                                 .arg(kArrowColour.blue()));
+        arrow->resize(kArrowSize, kArrowSize);
+        arrow->installEventFilter(this);
+        return arrow;
+    };
+    label2_ = makeArrow("Label2", QStringLiteral("<"));
+    label2_->move(20, arrowTop);
+    labelpageno_ = new QLabel(panel2);
+    labelpageno_->setObjectName(QStringLiteral("Labelpageno"));
+    labelpageno_->setAlignment(Qt::AlignCenter);
+    labelpageno_->setGeometry(label2_->geometry().right() + 4, arrowTop, 48, kArrowSize);
+    label1_ = makeArrow("Label1", QStringLiteral(">"));
+    label1_->move(labelpageno_->geometry().right() + 4, arrowTop);
+
+    const int sizesWidth = kSizeLabel * int(std::size(kPageSizes)) + 2;
+    auto* panel3 = new QFrame(panel2);
+    panel3->setObjectName(QStringLiteral("Panel3"));
+    panel3->setGeometry(kWidth - 20 - sizesWidth, (kBottomHeight - kSizeLabel - 2) / 2, sizesWidth, kSizeLabel + 2);
+    panel3->setStyleSheet(QStringLiteral("#Panel3 { background: rgb(%1,%2,%3); }")
+                              .arg(kSizeFrame.red())
+                              .arg(kSizeFrame.green())
+                              .arg(kSizeFrame.blue()));
+    panel4_ = new QWidget(panel3);
+    panel4_->setObjectName(QStringLiteral("Panel4"));
+    panel4_->setGeometry(1, 1, sizesWidth - 2, kSizeLabel);
+    for (int size : kPageSizes) {
+        auto* label = new QLabel(QString::number(size), panel4_);
+        label->setObjectName(QStringLiteral("Label%1").arg(size));
+        label->setAlignment(Qt::AlignCenter);
+        label->setCursor(Qt::PointingHandCursor);
+        label->setAutoFillBackground(true);
+        label->resize(kSizeLabel, kSizeLabel);
+        label->installEventFilter(this);
+        pageSizes_.append({size, label});
+    }
+
+    auto* label9 = new QLabel(LoadResText(kPerPageText), panel2);
+    label9->setObjectName(QStringLiteral("Label9"));
+    label9->adjustSize();
+    label9->move(panel3->x() - 6 - label9->width(), (kBottomHeight - label9->height()) / 2);
+}
+
+void TfmGetMoreMsg::SetChat(const QString& chatId, const QString& displayName, int chatKind)
+{
+    chatId_ = chatId;
+    displayName_ = displayName;
+    chatKind_ = chatKind;
+}
+
+int TfmGetMoreMsg::PageSize() const
+{
+    return pageSizes_.isEmpty() ? kDefaultPageSize : pageSizes_.first().size;
+}
+
+QList<int> TfmGetMoreMsg::PageSizeOrder() const
+{
+    QList<int> order;
+    for (const SizeLabel& s : pageSizes_)
+        order.append(s.size);
+    return order;
+}
+
+QLabel* TfmGetMoreMsg::PageSizeLabel(int pageSize) const
+{
+    for (const SizeLabel& s : pageSizes_) {
+        if (s.size == pageSize)
+            return s.label;
+    }
+    return nullptr;
+}
+
+void TfmGetMoreMsg::SelectPageSize(int pageSize)
+{
+    const auto chosen = std::find_if(pageSizes_.begin(), pageSizes_.end(),
+                                     [pageSize](const SizeLabel& s) { return s.size == pageSize; });
+    if (chosen == pageSizes_.end())
+        return;
+    const SizeLabel front = *chosen;
+    pageSizes_.erase(chosen);
+    pageSizes_.prepend(front);
+    int x = 0;
+    for (const SizeLabel& s : pageSizes_) {
+        QPalette p = s.label->palette();
+        p.setColor(QPalette::Window, s.size == pageSize ? kChosenColour : kSizeColour);
+        s.label->setPalette(p);
+        s.label->move(x, 0);
+        x += kSizeLabel;
+    }
+}
+
+void TfmGetMoreMsg::ShowPageNumber()
+{
+    labelpageno_->setText(QString::number(page_));
+}
+
+void TfmGetMoreMsg::RestartAtPageOne()
+{
+    label1_->setEnabled(true);
+    label2_->setEnabled(false);
+    page_ = 1;
+    ShowPageNumber();
+    timer1_.start();
+}
+
+std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage()
+{
+    auto query = std::make_shared<tagHistoryQueryParam>();
+    query->chatKind = HistoryQueryKind(chatKind_);
+    query->chatId = chatId_;
+    query->page = page_;
+    query->pageSize = PageSize();
+    query->fromTime = range_.start;
+    query->toTime = range_.end;
+    auto thread = std::make_shared<TChatHistoryThread>(query);
+    WaitBoxRun run;
+    run.text = LoadResText(kSubmittingText);
+    if (!RunOperation(thread, run) || !thread->Answered())
+        return nullptr;
+    return query;
+}
+
+void TfmGetMoreMsg::RenderPage(const tagHistoryQueryParam& page)
+{
+    richEditRecv_->clear();
+    links_.clear();
+    RenderHistoryPage(richEditRecv_, page, displayName_, QDate::currentDate(), links_);
+}
+
+void TfmGetMoreMsg::Timer1Timer()
+{
+    timer1_.stop();
+    const auto page = QueryPage();
+    if (!page) {
+        label1_->setEnabled(false);
+        label2_->setEnabled(false);
+        return;
+    }
+    richEditRecv_->clear();
+    links_.clear();
+    const int rows = RowCount(*page);
+    if (rows == 0) {
+        label1_->setEnabled(false);
+    } else {
+        RenderPage(*page);
+        if (rows < PageSize())
+            label1_->setEnabled(false);
+    }
+    label2_->setEnabled(false);
+}
+
+void TfmGetMoreMsg::Label1Click()
+{
+    ++page_;
+    const auto page = QueryPage();
+    if (!page) {
+        --page_;  // the page shown is still the one before
+    } else if (RowCount(*page) == 0) {
+        label1_->setEnabled(false);
+        --page_;
+    } else {
+        RenderPage(*page);
+        if (RowCount(*page) < PageSize())
+            label1_->setEnabled(false);
+    }
+    if (page_ > 1)
+        label2_->setEnabled(true);
+    ShowPageNumber();
+}
+
+void TfmGetMoreMsg::Label2Click()
+{
+    if (page_ <= 1) {
+        label2_->setEnabled(false);
+        return;
+    }
+    --page_;
+    const auto page = QueryPage();
+    if (!page) {
+        ++page_;
+    } else if (RowCount(*page) == 0) {
+        label2_->setEnabled(false);
+        ++page_;
+    } else {
+        RenderPage(*page);
+        label1_->setEnabled(true);
+    }
+    ShowPageNumber();
+    if (page_ <= 1)
+        label2_->setEnabled(false);
+}
+
+void TfmGetMoreMsg::Label3Click(int pageSize)
+{
+    SelectPageSize(pageSize);
+    RestartAtPageOne();
+}
+
+void TfmGetMoreMsg::ButtonLabel1Click()
+{
+    range_ = HistoryRange(edtstartdate_->date(), edtenddate_->date());
+    RestartAtPageOne();
+}
+
+bool TfmGetMoreMsg::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label1_ || obj == label2_) {
+        auto* arrow = static_cast<QLabel*>(obj);
+        if (e->type() == QEvent::Enter)
+            arrow->setFont(ArrowFont(true));
+        else if (e->type() == QEvent::Leave)
+            arrow->setFont(ArrowFont(false));
+        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+                 arrow->isEnabled() && arrow->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+            obj == label1_ ? Label1Click() : Label2Click();
+        return TBaseForm::eventFilter(obj, e);
+    }
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        for (const SizeLabel& s : pageSizes_) {
+            if (s.label == obj) {
+                Label3Click(s.size);
+                return true;
+            }
+        }
+    }
+    return TBaseForm::eventFilter(obj, e);
+}
+
+void TfmGetMoreMsg::OnActionClick(const QString& actionId)
+{
+    const FileActionRecord link = FileActionFor(links_, actionId);
+    if (link && !link->ResId.isEmpty())
+        DownloadAttachment(link->ResId, link->FileName);
+}
+
+void TfmGetMoreMsg::DownloadAttachment(const QString& resId, const QString& fileName)
+{
+    if (download_)
+        return;
+    const QString path = Prompter().SaveFileName(this, QString(), BaseName(fileName), LoadResText(kAllFilesText));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) && ShowInfoBox(this, QString(), LoadResText(kOverwriteText), 1) != 1)
+        return;
+
+    auto* box = new TfrmShowInfo(this, 1);
+    downloadBox_ = box;
+    downloadReported_ = false;
+    downloadStatus_ = 0;
+    download_ = std::make_shared<THistoryDownThread>(resId, path, Id(), ++downloadSerial_);
+    download_->SetProgress(box->ProgressSink());
+    download_->StartThread();
+    const QPointer<TfmGetMoreMsg> alive(this);
+    box->ShowProgress(LoadResText(kDownloadingText));
+    if (!alive)
+        return;
+    delete downloadBox_.data();
+    if (!downloadReported_)
+        download_->Cancel();
+    download_.reset();
+    ShowInfoBox(this, QString(), LoadResText(downloadStatus_ == 200 ? kDownloadedText : kDownloadFailedText), 0);
+}
+
+void TfmGetMoreMsg::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::historyview::WM_HISTORY_DOWNLOADED) {
+        if (msg.lParam != downloadSerial_ || !download_)
+            return;
+        downloadReported_ = true;
+        downloadStatus_ = int(msg.wParam);
+        if (downloadBox_)
+            downloadBox_->CloseReported();
+        return;
+    }
+    TBaseForm::Dispatch(msg);
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include "chat/history/historypage.h"
+#include "shell/base/baseform.h"
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class TButtonLabel;
+class TRichEditURL;
+class THistoryDownThread;
+
+// A conversation's history on the message server, one page at a time within a date range, in
+// a modal dialog. The page size is chosen with six labels (the chosen one drawn first), the
+// arrows move between pages, "下载" links save an old attachment and other links open through
+// the safe opener. Page 1 loads 10 ms after the dialog is made.
+class TfmGetMoreMsg final : public TBaseForm {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 715;
+    static constexpr int kHeight = 550;
+
+    explicit TfmGetMoreMsg(QWidget* owner);
+    ~TfmGetMoreMsg() override;
+
+    // The conversation: the person's or group's id, the person's display name and the chat
+    // box's kind (0 person, else the group kind).
+    void SetChat(const QString& chatId, const QString& displayName, int chatKind);
+
+    // Loads page 1 of the range (the timer's work).
+    void Timer1Timer();
+    // Next and previous page.
+    void Label1Click();
+    void Label2Click();
+    // A page-size label: back to page 1 with that size, loaded by the timer.
+    void Label3Click(int pageSize);
+    // A new range from the pickers, back to page 1, loaded by the timer.
+    void ButtonLabel1Click();
+    // Saves the attachment `resId` in a file the user chooses.
+    void DownloadAttachment(const QString& resId, const QString& fileName);
+
+    int Page() const { return page_; }
+    int PageSize() const;
+    // The page sizes in the order drawn, the chosen one first.
+    QList<int> PageSizeOrder() const;
+    THistoryRange Range() const { return range_; }
+    const FileActionList& Links() const { return links_; }
+
+    QDateEdit* StartDate() const { return edtstartdate_; }
+    QDateEdit* EndDate() const { return edtenddate_; }
+    TButtonLabel* QueryButton() const { return buttonLabel1_; }
+    TRichEditURL* View() const { return richEditRecv_; }
+    QLabel* NextArrow() const { return label1_; }
+    QLabel* PreviousArrow() const { return label2_; }
+    QLabel* PageNumber() const { return labelpageno_; }
+    QLabel* PageSizeLabel(int pageSize) const;
+    QTimer& LoadTimer() { return timer1_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    struct SizeLabel {
+        int size;
+        QLabel* label;
+    };
+
+    void BuildTop();
+    void BuildBottom();
+    void SelectPageSize(int pageSize);
+    void RestartAtPageOne();
+    // One page of the history; null when the query failed, timed out or its box was closed.
+    std::shared_ptr<tagHistoryQueryParam> QueryPage();
+    void RenderPage(const tagHistoryQueryParam& page);
+    void ShowPageNumber();
+    void OnActionClick(const QString& actionId);
+
+    QString chatId_;
+    QString displayName_;
+    int chatKind_ = 0;
+    int page_ = 1;
+    FileActionList links_;
+    QList<SizeLabel> pageSizes_;
+    THistoryRange range_;
+
+    QDateEdit* edtstartdate_ = nullptr;
+    QDateEdit* edtenddate_ = nullptr;
+    TButtonLabel* buttonLabel1_ = nullptr;
+    TRichEditURL* richEditRecv_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* labelpageno_ = nullptr;
+    QWidget* panel4_ = nullptr;
+    QTimer timer1_;
+
+    QPointer<TfrmShowInfo> downloadBox_;
+    std::shared_ptr<THistoryDownThread> download_;
+    int downloadSerial_ = 0;
+    int downloadStatus_ = 0;
+    bool downloadReported_ = false;
+};

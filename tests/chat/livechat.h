@@ -1,0 +1,78 @@
+#pragma once
+// The logged-in demo user (10001) on one stand-in: its HTTP session and its message
+// connection, installed as the chat windows' connection.
+#include "core/data/userinfo.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "message/conn/tdmothertcp.h"
+#include "records/accountrecords.h"
+#include "service/account/loginmethod.h"
+#include "shell/waitbox/showinfo.h"
+#include "tests/common/testsupport.h"
+#include "tests/message/connfixture.h"
+#include "work/facades/chatconnection.h"
+
+#include <gtest/gtest.h>
+
+namespace chattest {
+
+class LiveChat : public ::testing::Test {
+protected:
+    static constexpr const char* kUser = "10001";
+
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("python3"))
+            GTEST_SKIP() << "python3 missing";
+        tagLoginParam user;
+        user.userid = kUser;
+        g_UserInfo.Set(user);
+        server_ = std::make_unique<conntest::MsgStandin>();
+        ASSERT_TRUE(server_->Started());
+
+        SetServerUrl(server_->standin.BaseUrl());
+        ClearSessionCookie();
+        tagLoginParam p;
+        p.aid = "demo";
+        p.password = "demo123";
+        p.version = ClientVersionText();
+        TLoginMethod login;
+        login.Params = &p;
+        ASSERT_TRUE(login.Execute() && login.GetReturnCode() == 0) << "demo login";
+
+        auto config = std::make_shared<tagConfigParam>();
+        config->msghost = QStringLiteral("msg://127.0.0.1");
+        config->msgport = server_->standin.TcpPort();
+        TcpConnOptions o;
+        o.loginReadTimeoutMs = 5000;
+        o.readTimeoutMs = 30000;
+        o.connectTimeoutMs = 3000;
+        o.retryPauseMs = 100;
+        o.config = [config] { return config; };
+        ctl_ = std::make_unique<TdmOtherTcp>(o);
+        ctl_->State()->SetAuthCodeSource([srv = server_.get()] {
+            srv->Control({{"op", "authcode"}, {"code", "CODE"}});
+            return std::optional<TcpAuthCode>(TcpAuthCode{QStringLiteral("CODE"), 1234});
+        });
+        ctl_->StartTcpMsgService(start_.Id());
+        ASSERT_TRUE(conntest::Pump([&] { return server_->CountEvents("login1", {{"ok", true}}) > 0; }));
+        SetChatConnState(ctl_->State());
+    }
+    void TearDown() override
+    {
+        TfrmShowInfo::SetDefaultTimeoutMs(30000);
+        SetChatConnState(nullptr);
+        ctl_.reset();
+        QCoreApplication::processEvents();
+        g_UserInfo.Clear();
+    }
+
+    // Seconds the stand-in waits before each answer of its message server.
+    void Delay(double seconds) const { server_->Control({{"op", "delay"}, {"seconds", seconds}}); }
+
+    std::unique_ptr<conntest::MsgStandin> server_;
+    std::unique_ptr<TdmOtherTcp> ctl_;
+    conntest::RecordingWindow start_;
+};
+
+}  // namespace chattest
