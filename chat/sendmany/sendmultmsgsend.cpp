@@ -1,0 +1,372 @@
+#include "chat/sendmany/fmsendmultmsg.h"
+
+#include "chat/pictures/fmscreenshot.h"
+#include "chat/pictures/frmwarnpiccompress.h"
+#include "chat/pictures/sendpicture.h"
+#include "chat/richtext/chatrichtext.h"
+#include "chat/richtext/emojiobjects.h"
+#include "chat/sendmany/sendmanyrules.h"
+#include "chat/voice/frmvoiceprogress.h"
+#include "core/base/checkstr.h"
+#include "core/base/globals.h"
+#include "core/base/timeutil.h"
+#include "core/seams/prompter.h"
+#include "core/store/guidkey.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "shell/areas/recipienthooks.h"
+#include "shell/richtext/richediturl.h"
+#include "work/facades/chatconnection.h"
+#include "work/threads/groupmethodthread.h"
+#include "work/workers/tcpnewsendfilethread.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTextEdit>
+
+// Sending: recipients, the message by mode, the wait for each answer, and attachments.
+
+namespace {
+
+constexpr int kSubmittingText = 110;
+constexpr int kFailedText = 147;
+constexpr int kSendFileText = 395;
+constexpr int kNoRecipientsText = 547;
+constexpr int kMeText = 550;
+constexpr int kInvalidFileText = 555;
+constexpr int kTooLargeText = 556;
+constexpr int kSendFailedText = 558;
+constexpr int kMissingFileText = 610;
+constexpr int kAllFilesText = 703;
+constexpr int kChooseFileText = 705;
+constexpr int kMinimiseText = 746;
+constexpr int kUploadingText = 904;
+constexpr int kNotSentText = 5750;
+
+const QString kPictureFilter = QStringLiteral(
+    "All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics (*.png)|*.png|"
+    "GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+
+}  // namespace
+
+bool TfmSendMultMsg::TakeTypedAccount()
+{
+    if (SendMode != 0 || !picker_)
+        return true;
+    const int typed = picker_->CheckTypedAccount();
+    if (typed == -1)
+        return false;
+    if (typed == 1)
+        AccountEntered(0, picker_->GetTypedAccount());
+    return true;
+}
+
+std::optional<QStringList> TfmSendMultMsg::GetRecipients()
+{
+    if (!TakeTypedAccount())
+        return std::nullopt;
+    std::optional<QStringList> ids = chips_ ? chips_->GetUserIds() : std::nullopt;
+    if (!ids || ids->isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kNoRecipientsText), 0);
+        return std::nullopt;
+    }
+    return ids;
+}
+
+QString TfmSendMultMsg::TakeInputText()
+{
+    if (richEdit1_->document()->isEmpty())
+        return {};
+    const QString text = ReplaceEmojiObjects(richEdit1_).trimmed();
+    richEdit1_->clear();
+    return text;
+}
+
+void TfmSendMultMsg::ImageSendmsgClick()
+{
+    if (const auto ids = GetRecipients())
+        SendMessage(*ids, std::nullopt);
+}
+
+void TfmSendMultMsg::AppendSentLine(const QString& text, int style)
+{
+    AppendChatText(richEditURL1_, text + QStringLiteral("\r\n"), style, true);
+}
+
+void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tagTcpJsonMsgattachfiles>& attachment)
+{
+    richEdit1_->setFocus();
+    const QString text = TakeInputText();
+    if (text.isEmpty() && !attachment)
+        return;
+    QList<tagTcpJsonMsgattachfiles> files;
+    if (attachment)
+        files << *attachment;
+    const QString content = QString::fromUtf8(BuildChatContentJson(text, files, 0));
+    const QString header = LoadResText(kMeText) +
+                           UnixMsToDateTime(QDateTime::currentMSecsSinceEpoch() - g_ServerTimeOffsetMs)
+                               .toString(QStringLiteral("HH:mm:ss")) +
+                           u':';
+    auto logText = [this, &header, &text] {
+        AppendSentLine(header, 0);
+        if (!text.isEmpty())
+            AppendChatMessageText(richEditURL1_, text, false, true);
+    };
+
+    if (SendMode == 0) {
+        QStringList failed;
+        const bool ok = SendToCards(content, ids, failed);
+        logText();
+        if (attachment)
+            AppendSentLine(LoadResText(kSendFileText) + QStringLiteral(" :") + attachment->filename, 3);
+        if (!failed.isEmpty())
+            ShowFailures(failed, {});
+        else if (!ok)
+            ShowInfoBox(this, QString(), LoadResText(kSendFailedText), 0);
+        richEditURL1_->show();
+        ReloginIfSessionExpired();
+        richEdit1_->setFocus();
+        return;
+    }
+    if (SendMode == 1) {
+        // Every group is reported: the ones that did not get it by name.
+        QStringList failedNames;
+        bool any = false;
+        for (const QString& id : ids) {
+            HeldGroupId = id;
+            if (SendToGroup(content, {}))
+                any = true;
+            else
+                failedNames << GroupName(id);
+        }
+        if (any)
+            logText();
+        if (!failedNames.isEmpty())
+            ShowFailures({}, failedNames);
+        return;
+    }
+    if (SendToGroup(content, ids))
+        logText();
+    else
+        ShowInfoBox(this, QString(), LoadResText(kSendFailedText), 0);
+}
+
+std::int32_t TfmSendMultMsg::SendAndWait(const TcpSendMsgRecord& record, int sendKind)
+{
+    sendBox_ = new TfrmShowInfo(this, 0);
+    waiting_ = record;
+    if (StartChatSend(record, sendKind, Id()))
+        sendBox_->ShowWait(LoadResText(kSubmittingText));
+    delete sendBox_.data();
+    waiting_.reset();
+    // The answer's handler took the record out first: its status is final. Otherwise the
+    // wait ended without an answer and a late one finds nothing.
+    if (TakeChatSend(record))
+        return kTcpMsgNotWritten;
+    return record->status;
+}
+
+bool TfmSendMultMsg::SendToCards(const QString& content, const QStringList& ids, QStringList& failed)
+{
+    auto record = std::make_shared<tagNewTcpSendMsgParam>();
+    record->window = Id();
+    record->msgKey = NextMessageKey();
+    record->recversJson = QString::fromUtf8(BuildStringArrayJson(ids));
+    record->contentJson = content;
+    record->status = kTcpMsgNotWritten;
+    record->multiSend = 1;
+    const std::int32_t status = SendAndWait(record, 0);
+    if (status != kTcpMsgNotWritten && record->replyTexts1)
+        failed << *record->replyTexts1;
+    return status == 0;
+}
+
+bool TfmSendMultMsg::SendToGroup(const QString& content, const QStringList& memberIds)
+{
+    QList<tagTcpJsonGroupRecversParam> receivers;
+    for (const QString& id : memberIds)
+        receivers.append({id, 0});
+    auto record = std::make_shared<tagNewTcpSendMsgParam>();
+    record->window = Id();
+    record->msgKey = NextMessageKey();
+    record->recversJson = QString::fromUtf8(BuildIdTypeArrayJson(receivers));
+    record->contentJson = content;
+    record->groupId = HeldGroupId;
+    record->groupFlag = 0;
+    record->status = kTcpMsgNotWritten;
+    return SendAndWait(record, 1) >= 0;
+}
+
+void TfmSendMultMsg::ShowFailures(const QStringList& ids, const QStringList& groupNames)
+{
+    QStringList names = groupNames;
+    for (const QString& id : ids)
+        names << (chips_ ? chips_->GetUserName(id) : QString());
+    ShowInfoBox(this, QString(), FailureText(LoadResText(kNotSentText), names), 0);
+}
+
+void TfmSendMultMsg::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::chatwnd::WM_TCPMSG_STATUS || msg.msg == winmsg::chatwnd::WM_TCPMSG_WRITTEN) {
+        // Only the message being waited for ends the wait; reports of earlier ones are late.
+        if (!waiting_ || msg.wParam != reinterpret_cast<qintptr>(waiting_.get()))
+            return;
+        if (msg.msg == winmsg::chatwnd::WM_TCPMSG_WRITTEN && msg.lParam != 0)
+            return;
+        if (sendBox_)
+            sendBox_->CloseReported();
+        return;
+    }
+    TfmBaseP::Dispatch(msg);
+}
+
+void TfmSendMultMsg::ImagebtnsendfileClick()
+{
+    const auto ids = GetRecipients();
+    if (!ids)
+        return;
+    const QString path = Prompter().OpenFileName(this, LoadResText(kChooseFileText), LoadResText(kAllFilesText));
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        ShowInfoBox(this, QString(), LoadResText(kInvalidFileText), 0);
+        return;
+    }
+    UploadAndSendFile(path, *ids);
+}
+
+void TfmSendMultMsg::ImagePicClick()
+{
+    const auto ids = GetRecipients();
+    if (!ids)
+        return;
+    QString path = Prompter().OpenFileName(this, QString(), kPictureFilter);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        ShowInfoBox(this, QString(), LoadResText(kInvalidFileText), 0);
+        return;
+    }
+    TSendPicture picture;
+    picture.SetPath(path);
+    int answer = TfrmWarnPicCompress::kSendNothing;
+    {
+        TfrmWarnPicCompress question(this);
+        answer = question.exec();
+    }
+    if (answer == TfrmWarnPicCompress::kSendNothing)
+        return;
+    if (answer == TfrmWarnPicCompress::kCompress && picture.IsCompressible())
+        path = picture.Compress();
+    UploadAndSendFile(path, *ids);
+}
+
+void TfmSendMultMsg::ImagebtnvoiceClick()
+{
+    const auto ids = GetRecipients();
+    if (!ids)
+        return;
+    QString amr;
+    int result = 0;
+    {
+        TfrmVoiceProgress voice(this);
+        result = voice.exec();
+        amr = voice.GetAmrFile();
+    }
+    if (result == 1)
+        UploadAndSendFile(amr, *ids);
+}
+
+void TfmSendMultMsg::ImageScreenClick()
+{
+    QWidget* top = window();
+    const bool minimise = ShowInfoBox(this, QString(), LoadResText(kMinimiseText), 2) == 1;
+    if (minimise)
+        top->showMinimized();
+    QString path;
+    {
+        TfmScreenShot shot(nullptr);
+        shot.exec();
+        path = shot.ScreenshotPath();
+    }
+    if (minimise) {
+        top->showNormal();
+        top->raise();
+        top->activateWindow();
+    }
+    SendScreenshot(path);
+}
+
+void TfmSendMultMsg::SendScreenshot(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const auto ids = GetRecipients();
+    if (!ids)
+        return;
+    const QImage bitmap(path);
+    QFile::remove(path);
+    if (bitmap.isNull()) {
+        ShowInfoBox(this, QString(), LoadResText(kInvalidFileText), 0);
+        return;
+    }
+    const QString jpeg = TSendPicture::ChatImageFolder() + NewGuidKey() + QStringLiteral("_3.jpg");
+    if (!bitmap.save(jpeg, "JPG")) {
+        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
+        return;
+    }
+    UploadAndSendFile(jpeg, *ids);
+}
+
+void TfmSendMultMsg::UploadAndSendFile(const QString& path, const QStringList& ids)
+{
+    if (ids.isEmpty())
+        return;
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        ShowInfoBox(this, QString(), LoadResText(kMissingFileText), 0);
+        return;
+    }
+    const qint64 size = info.size();
+    if (size > kMaxFileSize) {
+        ShowInfoBox(this, QString(), LoadResText(kTooLargeText).replace(QStringLiteral("%d"), QStringLiteral("10")), 0);
+        return;
+    }
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        ShowInfoBox(this, QString(), LoadResText(kMissingFileText), 0);
+        return;
+    }
+    auto record = std::make_shared<tagSubmitResource>();
+    record->fileName = info.fileName();
+    record->checkStr = StreamMd5Hex(*file);
+    record->checkData1 = StreamCheckHead(*file);
+    record->checkData2 = StreamCheckTail(*file);
+    record->stream = file;
+    record->resultCode = -1;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kUploadFile, record);
+    WaitBoxRun run;
+    run.text = LoadResText(kUploadingText) + QStringLiteral("\r\n") + record->fileName;
+    run.progress = true;
+    run.mode = 1;
+    run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
+    if (!RunOperation(thread, run))
+        return;  // the box was closed: the upload is abandoned, the input stays
+    if (record->resultCode != 0)
+        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
+    ReloginIfSessionExpired();
+    if (record->resultCode != 0 || record->resultId.isEmpty())
+        return;
+    tagTcpJsonMsgattachfiles attachment;
+    attachment.filename = record->fileName;
+    attachment.resid = record->resultId;
+    attachment.checkstr = record->checkStr;
+    attachment.size = size;
+    attachment.param = VoiceSeconds(record->fileName, size);
+    attachment.localPath = path;
+    SendMessage(ids, attachment);
+}

@@ -1,0 +1,474 @@
+// The send-to-many frame against the stand-in: one person message to many contacts, one group
+// message per group, one to chosen members of a group; failures, late answers, files.
+#include "chat/sendmany/fmsendmultmsg.h"
+#include "chat/sendmany/sendmanyrules.h"
+#include "core/base/inifile.h"
+#include "core/data/tdm.h"
+#include "core/text/restext.h"
+#include "shell/areas/recipienthooks.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/chat/livechat.h"
+#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
+#include "tests/work/standinfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using conntest::Pump;
+
+// Chips as a plain list, so the frame's tests need no card collection.
+class FakeChips final : public IRecipientChips {
+public:
+    explicit FakeChips(QWidget* parent) : widget_(new QWidget(parent)) {}
+    QWidget* Widget() override { return widget_; }
+    void SetColumns(int columns) override { this->columns = columns; }
+    void AddUsers(const QStringList& lines) override
+    {
+        for (const QString& line : lines) {
+            const QString id = line.section(u'=', 0, 0);
+            if (!id.isEmpty() && !ids.contains(id)) {
+                ids << id;
+                names << line.section(u'=', 1);
+            }
+        }
+    }
+    std::optional<QStringList> GetUserIds() const override
+    {
+        return ids.isEmpty() ? std::nullopt : std::optional<QStringList>(ids);
+    }
+    QString GetUserName(const QString& id) const override
+    {
+        const qsizetype i = ids.indexOf(id);
+        return i < 0 ? QString() : names[i];
+    }
+    void Clear() override
+    {
+        ids.clear();
+        names.clear();
+    }
+    void Relayout() override {}
+
+    QStringList ids;
+    QStringList names;
+    int columns = 0;
+
+private:
+    QWidget* widget_;
+};
+
+class FakePicker final : public IRecipientPicker {
+public:
+    explicit FakePicker(QWidget* parent) : widget_(new QWidget(parent)) {}
+    QWidget* Widget() override { return widget_; }
+    int CheckTypedAccount() override { return typedResult; }
+    QString GetTypedAccount() const override { return typed; }
+
+    int typedResult = 0;
+    QString typed;
+
+private:
+    QWidget* widget_;
+};
+
+// The pickers the frame makes, for the test to look at.
+struct MadePickers {
+    FakeChips* chips = nullptr;
+    FakePicker* picker = nullptr;
+};
+
+class SendToMany : public chattest::LiveChat {
+protected:
+    void SetUp() override
+    {
+        LiveChat::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        previousData_ = g_DataFolder;
+        g_DataFolder = data_.path() + u'/';
+        SetRecipientPickerFactories(
+            [this](QWidget* parent) -> std::unique_ptr<IRecipientPicker> {
+                auto p = std::make_unique<FakePicker>(parent);
+                made_.picker = p.get();
+                return p;
+            },
+            [this](QWidget* parent) -> std::unique_ptr<IRecipientChips> {
+                auto c = std::make_unique<FakeChips>(parent);
+                made_.chips = c.get();
+                return c;
+            });
+        frame_ = std::make_unique<TfmSendMultMsg>();
+    }
+    void TearDown() override
+    {
+        frame_.reset();
+        SetRecipientPickerFactories(nullptr, nullptr);
+        if (!previousData_.isNull())
+            g_DataFolder = previousData_;
+        LiveChat::TearDown();
+    }
+
+    void Type(const QString& text) { frame_->Input()->setPlainText(text); }
+    QList<QJsonObject> Chats(int command) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonValue& v : server_->Control({{"op", "events"}})["events"].toArray()) {
+            if (v["type"].toString() == "chat" && v["command"].toInt() == command)
+                out << v.toObject();
+        }
+        return out;
+    }
+    // The recipients text of a frame as Python's json reads it.
+    static QString PythonJson(const QString& text)
+    {
+        const auto r = testsupport::Run(QStringLiteral("python3"),
+                                        {"-c", "import json,sys; print(json.dumps(json.loads(sys.stdin.read()), sort_keys=True))"},
+                                        text.toUtf8());
+        return QString::fromUtf8(r.out).trimmed();
+    }
+    QStringList InfoTexts() const
+    {
+        QStringList out;
+        for (const auto& q : prompter_.asked) {
+            if (q.kind == "info")
+                out << q.text;
+        }
+        return out;
+    }
+    QString LogText() const { return frame_->Log()->toPlainText(); }
+
+    QTemporaryDir data_;
+    QString previousData_;
+    MadePickers made_;
+    testsupport::ScriptedPrompter prompter_;
+    std::unique_ptr<TfmSendMultMsg> frame_;
+};
+
+TEST_F(SendToMany, CardsGoOutAsOnePersonMessageAndTheUndeliveredAreNamed)
+{
+    server_->Control({{"op", "fail_recipient"}, {"id", "u2"}});
+    frame_->SetCardRecipients({"u1=张三", "u2=李四", "u3=王五"});
+    Type(QStringLiteral("  大家好  "));
+    frame_->ImageSendmsgClick();
+
+    const auto chats = Chats(31001);
+    ASSERT_EQ(chats.size(), 1);
+    EXPECT_EQ(PythonJson(chats[0]["recvers"].toString()), QStringLiteral(R"(["u1", "u2", "u3"])"));
+    const QString content = PythonJson(chats[0]["content"].toString());
+    EXPECT_TRUE(content.contains(QStringLiteral("\"content\": \"\\u5927\\u5bb6\\u597d\""))) << content.toStdString();
+    ASSERT_EQ(InfoTexts().size(), 1);
+    EXPECT_EQ(InfoTexts()[0], LoadResText(5750) + "\n" + QString(20, u'-') + "\n李四");
+    EXPECT_TRUE(LogText().startsWith(LoadResText(550))) << LogText().toStdString();
+    EXPECT_TRUE(LogText().contains(QStringLiteral("大家好")));
+    EXPECT_TRUE(frame_->Input()->toPlainText().isEmpty());
+}
+
+TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
+{
+    server_->Control({{"op", "results"}, {"codes", QJsonArray{-1, 0, 0}}});
+    frame_->SetGroupList({"G1=产品讨论组", "G2=测试小组", "G3=公开交流群"});
+    EXPECT_EQ(frame_->SendMode, 1);
+    frame_->SelectAll()->setChecked(true);
+    frame_->CheckBox1Click();
+    frame_->Label4Click();
+    Type(QStringLiteral("通知"));
+    frame_->ImageSendmsgClick();
+
+    const auto chats = Chats(31002);
+    ASSERT_EQ(chats.size(), 3);
+    QStringList groups;
+    for (const auto& c : chats) {
+        groups << c["group"].toString();
+        EXPECT_EQ(PythonJson(c["recvers"].toString()), QStringLiteral("[]"));
+    }
+    EXPECT_EQ(groups, (QStringList{"G1", "G2", "G3"}));
+    EXPECT_LT(chats[0]["key"].toDouble(), chats[1]["key"].toDouble());
+    EXPECT_LT(chats[1]["key"].toDouble(), chats[2]["key"].toDouble());
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(5750) + "\n" + QString(20, u'-') + "\n产品讨论组"});
+    EXPECT_EQ(LogText().count(QStringLiteral("通知")), 1) << "logged once";
+}
+
+TEST_F(SendToMany, MembersOfTheHeldGroupGoInOneMessage)
+{
+    frame_->SetGroupListKeepFirst({"G1=产品讨论组", "u1=甲", "u2=乙", "u3=丙"});
+    EXPECT_EQ(frame_->SendMode, 2);
+    EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
+    ASSERT_EQ(frame_->ListModel()->rowCount(), 3);
+    frame_->ListModel()->item(0)->setCheckState(Qt::Checked);
+    frame_->ListModel()->item(2)->setCheckState(Qt::Checked);
+    frame_->Label4Click();
+    EXPECT_EQ(made_.chips->ids, (QStringList{"u1", "u3"}));
+    Type(QStringLiteral("开会"));
+    frame_->ImageSendmsgClick();
+    const auto chats = Chats(31002);
+    ASSERT_EQ(chats.size(), 1);
+    EXPECT_EQ(chats[0]["group"].toString(), QStringLiteral("G1"));
+    EXPECT_EQ(PythonJson(chats[0]["recvers"].toString()),
+              QStringLiteral(R"([{"id": "u1", "type": 0}, {"id": "u3", "type": 0}])"));
+    EXPECT_TRUE(LogText().contains(QStringLiteral("开会")));
+    EXPECT_TRUE(InfoTexts().isEmpty());
+}
+
+// The first send's wait times out; its answer comes while the second waits and must neither
+// end that wait nor make it fail.
+TEST_F(SendToMany, ALateAnswerDoesNotEndTheNextWait)
+{
+    frame_->SetCardRecipients({"u1=张三"});
+    TfrmShowInfo::SetDefaultTimeoutMs(300);
+    Delay(1.0);
+    Type(QStringLiteral("first"));
+    frame_->ImageSendmsgClick();
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(558)}) << "the wait ended without an answer";
+    Delay(0);
+    TfrmShowInfo::SetDefaultTimeoutMs(30000);
+    prompter_.asked.clear();
+    Type(QStringLiteral("second"));
+    frame_->ImageSendmsgClick();
+    EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(" | ").toStdString();
+    EXPECT_EQ(Chats(31001).size(), 2);
+    EXPECT_EQ(PendingTcpMsgCount(), 0);
+}
+
+TEST_F(SendToMany, BlankInputSendsNothingAndNoRecipientsIsSaid)
+{
+    Type(QStringLiteral("hello"));
+    frame_->ImageSendmsgClick();
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(547)});
+    EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("hello")) << "input kept";
+
+    frame_->SetCardRecipients({"u1=张三"});
+    Type(QStringLiteral("   \n  "));
+    frame_->ImageSendmsgClick();
+    EXPECT_TRUE(frame_->Input()->toPlainText().isEmpty());
+    EXPECT_TRUE(LogText().isEmpty());
+    EXPECT_TRUE(Chats(31001).isEmpty());
+
+    // A typed account joins the chips once; a refused one stops the send.
+    made_.picker->typedResult = 1;
+    made_.picker->typed = QStringLiteral(" u1 ");
+    Type(QStringLiteral("hi"));
+    frame_->ImageSendmsgClick();
+    EXPECT_EQ(made_.chips->ids, QStringList{"u1"});
+    made_.picker->typedResult = -1;
+    Type(QStringLiteral("again"));
+    frame_->ImageSendmsgClick();
+    EXPECT_EQ(Chats(31001).size(), 1);
+    EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("again"));
+}
+
+TEST_F(SendToMany, AFileGoesWithTheTextUpToTenMegabytes)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("报告.bin"));
+    ASSERT_TRUE(testsupport::WriteFile(big, QByteArray(TfmSendMultMsg::kMaxFileSize, 'z')));
+    const QString tooBig = dir.filePath(QStringLiteral("big.bin"));
+    ASSERT_TRUE(testsupport::WriteFile(tooBig, QByteArray(TfmSendMultMsg::kMaxFileSize + 1, 'z')));
+
+    frame_->SetCardRecipients({"u1=张三"});
+    Type(QStringLiteral("见附件"));
+    frame_->UploadAndSendFile(big, {"u1"});
+    auto chats = Chats(31001);
+    ASSERT_EQ(chats.size(), 1);
+    const QJsonObject content = QJsonDocument::fromJson(PythonJson(chats[0]["content"].toString()).toUtf8()).object();
+    EXPECT_EQ(content["content"].toString(), QStringLiteral("见附件"));
+    ASSERT_EQ(content["attachfiles"].toArray().size(), 1);
+    const QJsonObject file = content["attachfiles"].toArray()[0].toObject();
+    EXPECT_EQ(file["filename"].toString(), QStringLiteral("报告.bin"));
+    EXPECT_EQ(qint64(file["size"].toDouble()), TfmSendMultMsg::kMaxFileSize);
+    EXPECT_FALSE(file["resid"].toString().isEmpty());
+    EXPECT_TRUE(LogText().contains(LoadResText(395) + QStringLiteral(" :报告.bin"))) << LogText().toStdString();
+
+    // The same file again: the service holds it already (203) and the message still goes.
+    frame_->UploadAndSendFile(big, {"u1"});
+    EXPECT_EQ(Chats(31001).size(), 2);
+
+    prompter_.asked.clear();
+    frame_->UploadAndSendFile(tooBig, {"u1"});
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(556).replace("%d", "10")});
+    frame_->UploadAndSendFile(dir.filePath("none.bin"), {"u1"});
+    EXPECT_EQ(InfoTexts().last(), LoadResText(610));
+    EXPECT_EQ(Chats(31001).size(), 2);
+
+    // The service cannot be reached: the failure is said and the typed text stays.
+    UseUnreachableService();
+    prompter_.asked.clear();
+    Type(QStringLiteral("留着"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    ASSERT_TRUE(testsupport::WriteFile(other, "x"));
+    frame_->UploadAndSendFile(other, {"u1"});
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(147)});
+    EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("留着"));
+}
+
+TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
+{
+    frame_->Labellink1Click(1);
+    ASSERT_EQ(frame_->Tree()->topLevelItemCount(), 2);
+    QTreeWidgetItem* managed = frame_->Tree()->topLevelItem(0);
+    EXPECT_EQ(managed->text(0), LoadResText(418));
+    ASSERT_GT(managed->childCount(), 0);
+    QTreeWidgetItem* g1 = nullptr;
+    for (int i = 0; i < managed->childCount(); ++i) {
+        if (managed->child(i)->text(0) == QStringLiteral("产品讨论组"))
+            g1 = managed->child(i);
+    }
+    ASSERT_TRUE(g1);
+    frame_->Tree()->setCurrentItem(g1);
+    frame_->Label6Click();
+    EXPECT_EQ(frame_->SendMode, 2);
+    EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
+    EXPECT_TRUE(frame_->ListPage()->isVisibleTo(frame_.get()));
+    EXPECT_EQ(frame_->ListModel()->rowCount(), 3) << "the members of G1";
+
+    frame_->Image12Click();
+    frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(0));
+    frame_->Label6Click();
+    EXPECT_EQ(frame_->SendMode, 1);
+    EXPECT_EQ(frame_->ListModel()->rowCount(), managed->childCount());
+    frame_->Image12Click();
+    frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(1));
+    const int rows = frame_->ListModel()->rowCount();
+    frame_->Label6Click();
+    EXPECT_EQ(frame_->ListModel()->rowCount(), rows) << "a top node without groups offers nothing";
+}
+
+TEST_F(SendToMany, EnterOrCtrlEnterAsChosenAndStored)
+{
+    frame_->SetCardRecipients({"u1=张三"});
+    struct KeyCase {
+        bool ctrlChosen;
+        Qt::KeyboardModifiers modifiers;
+        bool sends;
+    };
+    const KeyCase cases[] = {
+        {false, Qt::NoModifier, true},
+        {false, Qt::ControlModifier, false},
+        {true, Qt::NoModifier, false},
+        {true, Qt::ControlModifier, true},
+    };
+    int sent = 0;
+    for (const KeyCase& c : cases) {
+        c.ctrlChosen ? frame_->CtrlEnter1Click() : frame_->Enter1Click();
+        EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadString("SETTINGS", "SENDCTRLENTER"),
+                  c.ctrlChosen ? QStringLiteral("1") : QStringLiteral("0"));
+        Type(QStringLiteral("k"));
+        QTest::keyClick(frame_->Input(), Qt::Key_Return, c.modifiers);
+        sent += c.sends;
+        EXPECT_EQ(Chats(31001).size(), sent) << c.ctrlChosen << " " << int(c.modifiers);
+    }
+    // Read back at construction.
+    TfmSendMultMsg again;
+    EXPECT_TRUE(again.CtrlEnterAction()->isChecked());
+    EXPECT_FALSE(again.EnterAction()->isChecked());
+}
+
+// The frame in each language, on its card tab and on its group list: the frame's colour, the
+// chosen tab's colour and underline, the log's grey, no text cut.
+TEST_F(SendToMany, LooksRightInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmSendMultMsg frame;
+        frame.resize(TfmSendMultMsg::kWidth, TfmSendMultMsg::kHeight);
+        frame.SetCardRecipients({"u1=张三"});
+        frame.Input()->setPlainText(QStringLiteral("大家好，明天上午九点开会。"));
+        const QImage cards = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_cards_%1").arg(language));
+        ASSERT_FALSE(cards.isNull());
+        EXPECT_GT(testsupport::ColourShare(cards, QRect(0, 0, TfmSendMultMsg::kWidth, 5), QColor(236, 241, 245), 2), 0.9)
+            << language.toStdString();
+        const QRect line(frame.Underline()->mapTo(&frame, QPoint(0, 0)), frame.Underline()->size());
+        EXPECT_GT(testsupport::ColourShare(cards, line, QColor(13, 111, 184), 2), 0.9) << language.toStdString();
+        EXPECT_EQ(frame.Underline()->width(), frame.TabLabel(0)->width());
+        const QRect log(frame.Log()->viewport()->mapTo(&frame, QPoint(4, 4)), QSize(40, 40));
+        EXPECT_GT(testsupport::ColourShare(cards, log, QColor(232, 232, 232), 2), 0.9) << language.toStdString();
+        const QRect input(frame.Input()->viewport()->mapTo(&frame, QPoint(300, 60)), QSize(40, 30));
+        EXPECT_GT(testsupport::ColourShare(cards, input, Qt::white, 2), 0.9) << "the input box is white";
+        for (int tag : {0, 1})
+            EXPECT_GE(frame.TabLabel(tag)->width(), frame.TabLabel(tag)->sizeHint().width());
+        EXPECT_LT(frame.TabLabel(0)->geometry().right(), frame.TabLabel(1)->x());
+
+        frame.SetGroupListKeepFirst({"G1=产品讨论组", "u1=一个名字非常非常非常非常非常长的成员", "u2=乙"});
+        frame.ListModel()->item(0)->setCheckState(Qt::Checked);
+        const QImage list = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_list_%1").arg(language));
+        ASSERT_FALSE(list.isNull());
+        EXPECT_GE(frame.SelectAll()->width(), frame.SelectAll()->sizeHint().width());
+        const QRect rows(frame.List()->viewport()->mapTo(&frame, QPoint(0, 80)), QSize(100, 40));
+        EXPECT_GT(testsupport::ColourShare(list, rows, Qt::white, 2), 0.9) << "the list is white below its rows";
+    }
+}
+
+TEST(SendManyRules, ChipsPanelHeight)
+{
+    const int cases[][2] = {{0, 35}, {35, 35}, {36, 60}, {60, 60}, {84, 60}, {85, 85}, {400, 85}};
+    for (const auto& c : cases)
+        EXPECT_EQ(UserListPanelHeight(c[0]), c[1]) << c[0];
+}
+
+TEST(SendManyRules, GroupsByMemberLevel)
+{
+    QList<tagEnumGroupParam> groups(4);
+    groups[0].groupid = "A";
+    groups[0].memlevel = 10;
+    groups[1].groupid = "B";
+    groups[1].memlevel = 0;
+    groups[2].groupid = "C";
+    groups[2].memlevel = 5;
+    groups[3].groupid = "D";
+    groups[3].memlevel = 10;
+    auto ids = [](const QList<tagEnumGroupParam>& g) {
+        QStringList out;
+        for (const auto& x : g)
+            out << x.groupid;
+        return out;
+    };
+    EXPECT_EQ(ids(GroupsOfKind(groups, 1)), (QStringList{"A", "D"}));
+    EXPECT_EQ(ids(GroupsOfKind(groups, 2)), QStringList{"B"});
+    EXPECT_TRUE(GroupsOfKind(groups, 3).isEmpty());
+}
+
+TEST(SendManyRules, CaptionsAreCutToFitWithDots)
+{
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    const QFontMetrics m(f);
+    const QString longName = QStringLiteral("一个名字非常非常非常非常非常长的产品讨论组");
+    for (int width : {40, 80, 120, 160}) {
+        const QString fitted = FitCaption(longName, m, width);
+        EXPECT_LE(m.horizontalAdvance(fitted), width) << width;
+        EXPECT_TRUE(fitted.endsWith("...")) << width;
+        EXPECT_TRUE(longName.startsWith(fitted.chopped(3))) << width;
+        // One character more would not fit.
+        const QString longer = longName.left(fitted.size() - 3 + 1) + QStringLiteral("...");
+        EXPECT_GT(m.horizontalAdvance(longer), width) << width;
+    }
+    EXPECT_EQ(FitCaption(QStringLiteral("短"), m, 200), QStringLiteral("短"));
+}
+
+TEST(SendManyRules, MessageKeysNeverRepeat)
+{
+    qint64 last = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const qint64 key = NextMessageKey();
+        ASSERT_GT(key, last);
+        last = key;
+    }
+}
+
+}  // namespace
