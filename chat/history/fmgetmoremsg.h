@@ -43,6 +43,8 @@ public:
     // Saves the attachment `resId` in a file the user chooses.
     void DownloadAttachment(const QString& resId, const QString& fileName);
 
+    const QString& ChatId() const { return chatId_; }
+    int ChatKind() const { return chatKind_; }
     int Page() const { return page_; }
     int PageSize() const;
     // The page sizes in the order drawn, the chosen one first.

@@ -8,3 +8,6 @@ class QWidget;
 // id, `displayName` the name shown on received messages), else the group kind with the
 // group's id.
 void ShowChatHistory(QWidget* parent, const QString& chatId, const QString& displayName, int chatKind);
+
+// Installs ShowChatHistory as the chat boxes' history viewer.
+void RegisterChatHistoryViewer();
