@@ -118,6 +118,12 @@ TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
     row->addWidget(left);
     row->addWidget(right, 1);
     BuildMenu();
+    BuildMemberMenu();
+    MemberHandlers.showDetail = [this] { ShowMemberDetail(); };
+    MemberHandlers.menu = [this](const QPoint& global) { memberMenu_->popup(global); };
+    MemberHandlers.message = [this] { SendMemberMessage(); };
+    MemberHandlers.exchange = [this] { ExchangeCards(); };
+    MemberHandlers.remove = [this] { RemoveMember(); };
 
     personPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGUSERPHOTO"));
     companyPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"));
@@ -172,6 +178,7 @@ void TfmGroup::BuildLeft(QWidget* column)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     tree_->setPalette(p);
     tree_->viewport()->installEventFilter(this);
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { OpenGroupChat(); });
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* now) { NodeSelected(now ? ItemOf(now) : nullptr); });
     box->addWidget(top);
@@ -224,7 +231,7 @@ void TfmGroup::BuildRight(QWidget* side)
     more_->installEventFilter(this);
 
     rightArea_ = new QStackedWidget(side);
-    memberArea_ = ColourPanel(rightArea_, Qt::white);
+    memberArea_ = ColourPanel(rightArea_, kPageBack);
     auto* memberRow = new QHBoxLayout(memberArea_);
     memberRow->setContentsMargins(0, 0, 0, 0);
     memberRow->setSpacing(0);
@@ -258,14 +265,10 @@ void TfmGroup::BuildRight(QWidget* side)
     barBox->addWidget(pagebar_, 1, Qt::AlignCenter);
     listBox->addWidget(memberList_, 1);
     listBox->addWidget(bar);
-    cardPanel_ = ColourPanel(memberArea_, Qt::white);
-    cardPanel_->setObjectName(QStringLiteral("CardPanel"));
-    cardPanel_->setFixedWidth(480);
-    cardPanel_->hide();
-    companyPanel_ = ColourPanel(memberArea_, Qt::white);
-    companyPanel_->setObjectName(QStringLiteral("CompanyPanel"));
-    companyPanel_->setFixedWidth(400);
-    companyPanel_->hide();
+    // The row's spacing is the panels' 1-pixel gap, in the page's colour; hidden panels take none.
+    memberRow->setSpacing(1);
+    SetBackgroundColour(listColumn, Qt::white);
+    BuildPanels(memberArea_);
     memberRow->addWidget(listColumn, 1);
     memberRow->addWidget(cardPanel_);
     memberRow->addWidget(companyPanel_);
@@ -294,6 +297,13 @@ void TfmGroup::BuildMenu()
     connect(MenuItem(QStringLiteral("Shares")), &QAction::triggered, this, [this] { TabClick(2); });
     connect(MenuItem(QStringLiteral("Settings")), &QAction::triggered, this, &TfmGroup::GroupSettingsClick);
     connect(MenuItem(QStringLiteral("QrCode")), &QAction::triggered, this, &TfmGroup::QrCodeClick);
+    connect(all, &QAction::triggered, this, &TfmGroup::OpenGroupChat);
+    connect(chosen, &QAction::triggered, this, &TfmGroup::SendToChosenMembers);
+    connect(MenuItem(QStringLiteral("SendToGroups")), &QAction::triggered, this, &TfmGroup::SendToGroups);
+    connect(MenuItem(QStringLiteral("Invite")), &QAction::triggered, this, &TfmGroup::InviteClick);
+    connect(MenuItem(QStringLiteral("MyGroupCard")), &QAction::triggered, this, &TfmGroup::MyGroupCardClick);
+    connect(MenuItem(QStringLiteral("Dismiss")), &QAction::triggered, this, &TfmGroup::DismissClick);
+    connect(MenuItem(QStringLiteral("Exit")), &QAction::triggered, this, &TfmGroup::ExitClick);
 }
 
 QAction* TfmGroup::MenuItem(const QString& name) const
@@ -359,7 +369,7 @@ void TfmGroup::HidePanels()
 {
     cardPanel_->hide();
     companyPanel_->hide();
-    delegate_->SetDetailMode(false);
+    FollowPanels();
 }
 
 bool TfmGroup::DetailShown() const

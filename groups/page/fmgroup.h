@@ -1,6 +1,7 @@
 #pragma once
 #include "groups/page/avatarstarter.h"
 #include "groups/page/groupentry.h"
+#include "records/mainwindowrecords.h"
 #include "shell/base/framebase.h"
 
 #include <QList>
@@ -16,7 +17,9 @@ class QLabel;
 class QListView;
 class QMenu;
 class QStackedWidget;
+class QTextEdit;
 class QTreeWidget;
+class ICardDetailView;
 class TButtonLabel;
 class TMemberListModel;
 class TMemberRowDelegate;
@@ -87,6 +90,25 @@ public:
     void QrCodeClick();
     void Timer2Timer();
 
+    // The tree menu's group actions. Chats go to the owner as request 2 with a
+    // tagOneSendMsgParam: the group's chat (mode 0), chosen members (mode 2, the group's own
+    // line first) and the groups under a root (mode 1).
+    void OpenGroupChat();
+    void SendToChosenMembers();
+    void SendToGroups();
+    void InviteClick();
+    void ExitClick();
+    void DismissClick();
+    void MyGroupCardClick();
+
+    // The selected member row: its card or company details in the panel beside the list, and
+    // its actions (the row spots in list mode, the member menu while a panel is shown).
+    void ShowMemberDetail();
+    void MemberMenuPopup();
+    void SendMemberMessage();
+    void ExchangeCards();
+    void RemoveMember();
+
     // The member list's mouse, in viewport coordinates.
     void MemberMouseMove(const QPoint& pos);
     void MemberMouseLeave();
@@ -116,6 +138,12 @@ public:
     Tfmpagebar* PageBar() const { return pagebar_; }
     QWidget* CardPanel() const { return cardPanel_; }
     QWidget* CompanyPanel() const { return companyPanel_; }
+    // Null when no area provides the card view.
+    ICardDetailView* CardView() const { return cardView_; }
+    QLabel* CompanyTitle() const { return companyTitle_; }
+    QTextEdit* CompanyText() const { return companyText_; }
+    QMenu* MemberMenu() const { return memberMenu_; }
+    QAction* MemberMenuItem(const QString& name) const;
     TAvatarStarter* Avatars() const { return avatars_; }
 
 protected:
@@ -130,8 +158,18 @@ private:
     void NodeSelected(TGroupTreeItem* item);
     void LoadSubGroups(TGroupTreeItem* item);
     void TreeRightRelease(const QPoint& pos);
+    void BuildPanels(QWidget* area);
+    void BuildMemberMenu();
     void HidePanels();
     bool DetailShown() const;
+    // The rows draw in detail mode while a panel is shown.
+    void FollowPanels();
+    // The selected node when it is a group that carries its entry (not a root).
+    TGroupTreeItem* GroupItem() const;
+    bool FetchCard(TMemberCard& card, const QString& cardId, const QString& groupId);
+    void ShowCard(const TMemberCard& card, const QString& cardId);
+    void ShowCompany(TMemberEntry& member);
+    void RaiseChat(tagOneSendMsgParam chat);
     void ShowMemberArea();
 
     bool FetchMembers(TGroupEntry& entry, int page, int& total);
@@ -160,6 +198,10 @@ private:
     Tfmpagebar* pagebar_ = nullptr;
     QWidget* cardPanel_ = nullptr;
     QWidget* companyPanel_ = nullptr;
+    ICardDetailView* cardView_ = nullptr;
+    QLabel* companyTitle_ = nullptr;
+    QTextEdit* companyText_ = nullptr;
+    QMenu* memberMenu_ = nullptr;
     TAvatarStarter* avatars_ = nullptr;
     QPixmap personPicture_;
     QPixmap companyPicture_;

@@ -7,10 +7,18 @@
 #include <memory>
 #include <vector>
 
+// A member's card in the group as the details show it, fetched at the first showing.
+struct TMemberCard {
+    QString xml;       // empty: not fetched yet, or the fetch brought no card
+    int cardType = 0;  // bit 0x10: a picture card
+    int hasex = 0;
+};
+
 // A company member's contact persons as the member list shows them under the company row.
 struct TContactEntry {
     tagEnumGroupContactParam contact;
     int viewerLevel = 0;  // the user's level in the group
+    TMemberCard card;
 };
 
 // One member of a fetched page, with what the page learns about it later. Rows hold these
@@ -21,6 +29,8 @@ struct TMemberEntry {
     std::vector<std::shared_ptr<TContactEntry>> contacts;  // in reply order
     bool contactsShown = false;
     bool arrowDown = false;
+    TMemberCard card;     // person members
+    QString companyText;  // company members: the details text, kept even when the fetch failed
 };
 
 // What the groups page keeps per group: the group as the service listed it, the member page
