@@ -2,6 +2,7 @@
 // The groups page against the stand-in: seeds of groups and members, and a fixture that makes
 // the page as the main window does.
 #include "core/base/globals.h"
+#include "core/data/tdm.h"
 #include "core/text/relogin.h"
 #include "groups/page/fmgroup.h"
 #include "groups/page/memberlistmodel.h"
