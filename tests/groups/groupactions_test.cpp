@@ -320,6 +320,8 @@ TEST_F(GroupActions, ARenamedGroupShowsItsNewName)
     modals.AnswerWith<TfrmGroupSetting>([](TfrmGroupSetting& d) {
         d.RichEdit1()->setText(QStringLiteral("新名字"));
         QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton);
+        if (d.isVisible())
+            d.reject();
     });
     prompter.infoAnswers = {1};
     page->MenuItem("Settings")->trigger();
