@@ -275,14 +275,16 @@ TEST_F(GroupActions, DismissingRemovesTheSubtreeWithoutAReload)
     page->TabClick(1);
     QPointer<QWidget> notices = m->Entry()->notices;
     ASSERT_TRUE(notices);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Count("enumresource") > 0; }, 5000)) << "the notices loaded";
     const QStringList rows = Names(*page);
     const int loads = Count("enumgroup");
     const int fetches = Count("enumgroupmember");
+    const qsizetype before = prompter.asked.size();
     prompter.infoAnswers = {1, 1};
     page->MenuItem("Dismiss")->trigger();
     ASSERT_EQ(Count("dismissgroup"), 1);
     EXPECT_EQ(Bodies("dismissgroup")[0]["groupid"].toString(), "M");
-    EXPECT_EQ(Asked(), (QStringList{LoadResText(883), LoadResText(146)}));
+    EXPECT_EQ(Asked().mid(before), (QStringList{LoadResText(883), LoadResText(146)}));
     EXPECT_EQ(ChildTexts(page->ManagedRoot()), QStringList{"群N"});
     EXPECT_EQ(Count("enumgroup"), loads);
     EXPECT_EQ(Count("enumgroupmember"), fetches);

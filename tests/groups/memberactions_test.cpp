@@ -8,6 +8,7 @@
 #include "groups/page/fmgroup.h"
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
+#include "shell/controls/controlcolours.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
@@ -398,11 +399,13 @@ TEST_F(MemberActions, TheDetailPanelsAsAUserSeesThem)
                                            QColor(199, 201, 202)),
                   0.95)
             << lang << " the gap between list and panel";
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(panelArea.left(), panelArea.bottom() - 20, 40, 20),
-                                           QColor(240, 240, 240)),
+        // The panel's own ground lies under the card view, whose white canvas fills it.
+        EXPECT_EQ(BackgroundColour(panel), QColor(240, 240, 240)) << lang;
+        EXPECT_EQ(page->CardView()->Widget()->geometry(), panel->rect()) << lang;
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(panelArea.left(), panelArea.bottom() - 20, 40, 20), Qt::white),
                   0.95)
-            << lang << " the panel's ground";
-        EXPECT_LT(testsupport::ColourShare(shot, panelArea, QColor(240, 240, 240)), 0.95) << lang << " the card";
+            << lang << " the canvas";
+        EXPECT_LT(testsupport::ColourShare(shot, panelArea, Qt::white), 0.99) << lang << " the card";
         const QRect more = in(page->MemberList()->viewport(),
                               QRect(r.right() + 1 - 40, r.top() + (r.height() - 20) / 2, 20, 20));
         EXPECT_LT(testsupport::ColourShare(shot, more, QColor(235, 245, 255)), 0.9) << lang << " the more icon";

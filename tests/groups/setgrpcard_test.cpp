@@ -14,6 +14,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
+#include "tests/groups/grouppagefixture.h"
 #include "tests/groups/recordingcardview.h"
 #include "tests/work/standinfixture.h"
 #include "work/operationrunner.h"
@@ -75,6 +76,10 @@ protected:
                                 {"coll", QJsonObject()},   {"waiting", QJsonObject()}, {"deleted", QJsonObject()},
                                 {"temps", QJsonArray()}};
         standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "cardstore"}, {"value", store}}));
+        // Group G, which the demo user belongs to.
+        const QJsonObject groups{{"groups", QJsonObject{{"G", GroupJson("G", 0, 1)}}},
+                                 {"applies", QJsonArray()}, {"invites", QJsonArray()}, {"numbers", 800100}};
+        standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "groupstore"}, {"value", groups}}));
     }
 
     void SeedThree() { Seed({{"M1", "名片一", "<C>1</C>"}, {"M2", "名片二", Fixture("picture_card.xml"), 0x10}, {"M3", "名片三", "<C>3</C>"}}, "M1"); }
