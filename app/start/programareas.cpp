@@ -7,6 +7,7 @@
 #include "cards/view/viewcarddetail.h"
 #include "chat/popup/registernotice.h"
 #include "company/directoryframes.h"
+#include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
 #include "groups/join/grouprequestpane.h"
 #include "groups/page/groupsarea.h"
@@ -18,6 +19,7 @@ void RegisterProgramAreas()
     RegisterCardsArea();
     RegisterCompanyArea();
     RegisterDirectoryFrames();
+    RegisterClientPoolFrame();
     RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();

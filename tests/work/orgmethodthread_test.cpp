@@ -97,7 +97,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
           {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC2"})"}},
          [](const tagOrgParam& p) {
-             EXPECT_EQ(p.textA, R"(<card id="PC2"><item type="101">周九</item></card>)");
+             EXPECT_TRUE(p.textA.contains("<G>")) << "a picture card";
+             EXPECT_TRUE(p.textA.contains("周九"));
              EXPECT_EQ(p.value, 16);
          },
          0},

@@ -8,7 +8,10 @@ P6 (a designer with a picture card) and P7 (no longer active) directly under the
 fixed groups FG112 and FG113 (fixedgroup.py), the discussion group CG1 (group.py);
 company CO2 "云帆科技" (demo's card CC2, no departments) with the fixed groups FG2113,
 FG2130 and FG2999 (a scope the client does not know) and the discussion group CG2;
-the client pool: folder K1 "重点客户" with sub-folder K2, pool cards PC1 and PC2 in K1.
+the client pool: folder K1 "重点客户" with the sub-folders K2 "杭州" (itself holding K4 "西湖区"
+and cards) and K3 "批量客户" (65 cards), pool cards PC1 and PC2 (a picture card) in K1, and two
+photographed cards outside every folder (the unclassified folder K0, type 10). Card XML is the
+card reader's; PC1 and PC3 have remarks. Demo uploaded PC1-PC5 and every fifth card of K3.
 """
 from . import fail, listed, method, ok
 from .card import collection
@@ -24,6 +27,37 @@ ERR_NO_DEPART = -2502
 ERR_NO_CLIENT = -2503
 ERR_NO_CARD = -2504
 
+UNCLASSIFIED = "K0"
+BATCH = 65
+
+
+def pool_card(cid, name, company, client, uploader="10001", cardtype=0, linkcount=0, source=""):
+    return {"id": cid, "101": name, "102": company, "client": client, "company": "CO1", "type": 0,
+            "linkcount": linkcount, "cardtype": cardtype, "source": source or "S" + cid, "uploader": uploader}
+
+
+def pool_cards():
+    cards = [pool_card("PC1", "孙八", "客户公司", "K1", linkcount=1, source="C900"),
+             pool_card("PC2", "周九", "周氏集团", "K1", cardtype=16, source="C901"),
+             pool_card("PC3", "吴十", "杭州茶叶有限公司", "K2"),
+             pool_card("PC4", "郑一", "西湖文化传媒", "K2"),
+             pool_card("PC5", "王二", "西溪湿地旅游", "K4"),
+             pool_card("PC6", "", "", "", uploader="P3"),
+             pool_card("PC7", "", "无名科技", "", uploader="P3")]
+    cards += [pool_card(f"PB{n:02d}", f"批量客户{n:02d}", f"批量公司{n % 7}", "K3",
+                        uploader="10001" if n % 5 == 0 else "P3") for n in range(1, BATCH + 1)]
+    return {c["id"]: c for c in cards}
+
+
+def pool_remarks():
+    def remark(rid, card, text, client, name, t):
+        return {"remarkid": rid, "pcardid": card, "remark": text, "departid": "DP1", "company": "CO1",
+                "recordtime": t, "recordcardid": "C10001", "record101": "演示用户", "remarktype": 0,
+                "clientid": client, "clientname": name}
+    return [remark("RM1", "PC1", "已拜访，约定下周报价", "K1", "重点客户", 1_700_000_000_000),
+            remark("RM2", "PC1", "寄出样品", "K1", "重点客户", 1_700_100_000_000),
+            remark("RM3", "PC3", "电话联系过一次", "K2", "杭州", 1_700_200_000_000)]
+
 
 def store(state):
     s = state.data.get("companystore")
@@ -38,21 +72,19 @@ def store(state):
                                  "members": ["10001", "P3"]},
                          "DP2": {"departid": "DP2", "departname": "华东组", "company": "CO1", "parent": "DP1",
                                  "members": ["P5"]}},
-             "clients": {"K1": {"clientid": "K1", "clientname": "重点客户", "company": "CO1", "parent": "",
-                                "type": 0},
-                         "K2": {"clientid": "K2", "clientname": "杭州", "company": "CO1", "parent": "K1",
-                                "type": 0}},
-             "cards": {"PC1": {"id": "PC1", "101": "孙八", "102": "客户公司", "client": "K1", "company": "CO1",
-                               "type": 0, "linkcount": 1, "cardtype": 0, "source": "C900"},
-                       "PC2": {"id": "PC2", "101": "周九", "102": "周氏集团", "client": "K1", "company": "CO1",
-                               "type": 0, "linkcount": 0, "cardtype": 16, "source": "C901"}},
-             "remarks": []}
+             "clients": {k: {"clientid": k, "clientname": name, "company": "CO1", "parent": parent, "type": 11}
+                         for k, name, parent in (("K1", "重点客户", ""), ("K2", "杭州", "K1"),
+                                                 ("K3", "批量客户", "K1"), ("K4", "西湖区", "K2"))},
+             "cards": pool_cards(),
+             "remarks": pool_remarks()}
         state.data["companystore"] = s
     return s
 
 
 def card_xml(card):
-    return f'<card id="{card["id"]}"><item type="101">{card["101"]}</item></card>'
+    if card["cardtype"] & 16:
+        return picture_card_xml(card["101"])
+    return real_card_xml(card["101"], card["102"])
 
 
 def company_of(state, req):
@@ -202,16 +234,37 @@ def enumclient(state, req, me):
 
 @method("enumclientcard")
 def enumclientcard(state, req, me):
-    parent = clients_below(state, req)
-    if parent is None:
+    """flag 0 browses one folder: its sub-folders (type 11), at the top the unclassified folder
+    (type 10), and the cards filed directly in it, in one list. flag 1 lists every card (of the
+    folder, when one is named), flag 2 the cards the user uploaded; both paged."""
+    parent = req.get("pclientid", "")
+    s = store(state)
+    if company_of(state, req) is None or (parent and parent != UNCLASSIFIED and parent not in s["clients"]):
         return fail(ERR_NO_CLIENT)
-    like = req.get("like", "")
-    cards = [{"id": c["id"], "101": c["101"], "102": c["102"], "type": c["type"], "linkcount": c["linkcount"],
-              "subcount": 0}
-             for c in store(state)["cards"].values()
-             if c["company"] == req["companyid"] and (not parent or c["client"] == parent)
-             and (not like or like in c["101"] or like in c["102"])]
-    return listed("clientlinks", page(cards, req), tcount=len(cards))
+    company, flag, like = req["companyid"], req.get("flag", 0), req.get("like", "")
+    cards = [c for c in s["cards"].values()
+             if c["company"] == company and (not like or like in c["101"] or like in c["102"])]
+    if flag == 2:
+        cards = [c for c in cards if c["uploader"] == me]
+    if flag != 0 and parent:
+        cards = [c for c in cards if c["client"] == (parent if parent != UNCLASSIFIED else "")]
+    entries = []
+    if flag == 0:
+        held = parent if parent != UNCLASSIFIED else ""
+        if parent != UNCLASSIFIED:
+            for k in s["clients"].values():
+                if k["parent"] == parent and k["company"] == company:
+                    entries.append({"id": k["clientid"], "101": k["clientname"], "102": "", "type": 11,
+                                    "linkcount": sum(1 for c in cards if c["client"] == k["clientid"]),
+                                    "subcount": sum(1 for x in s["clients"].values() if x["parent"] == k["clientid"])})
+        loose = [c for c in cards if c["client"] == ""]
+        if not parent and loose:
+            entries.append({"id": UNCLASSIFIED, "101": "", "102": "", "type": 10, "linkcount": len(loose),
+                            "subcount": 0})
+        cards = [c for c in cards if c["client"] == held] if parent else []
+    entries += [{"id": c["id"], "101": c["101"], "102": c["102"], "type": c["type"], "linkcount": c["linkcount"],
+                 "subcount": 0} for c in cards]
+    return listed("clientlinks", page(entries, req), tcount=len(entries))
 
 
 @method("downclientcard")
@@ -239,7 +292,7 @@ def addcardtocompany(state, req, me):
             continue
         pid = state.new_id("PC")
         s["cards"][pid] = {"id": pid, "101": cardid, "102": "", "client": client, "company": req["companyid"],
-                           "type": 0, "linkcount": 0, "cardtype": 0, "source": cardid}
+                           "type": 0, "linkcount": 0, "cardtype": 0, "source": cardid, "uploader": me}
     return listed("samecards", same)
 
 

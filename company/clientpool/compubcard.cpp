@@ -1,0 +1,373 @@
+#include "company/clientpool/compubcard.h"
+
+#include "cards/collection/remark.h"
+#include "cards/view/viewcarddetail.h"
+#include "company/clientpool/clientcarddelegate.h"
+#include "company/clientpool/clientnodemodel.h"
+#include "company/clientpool/poolsplitter.h"
+#include "company/companyops.h"
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/tabs/deftabbtn.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+constexpr int kCardTabText = 378;
+constexpr int kLogTabText = 806;
+constexpr int kPhotographedText = 877;
+constexpr int kUnrecognisedText = 878;
+constexpr double kCardZoom = 1.2;
+constexpr int kTabHeight = 36;
+constexpr int kBarHeight = 41;
+constexpr int kListMinWidth = 300;
+constexpr int kDetailMinWidth = 200;
+constexpr QColor kFrameColour{199, 201, 202};
+constexpr QColor kBarTextColour{76, 81, 87};
+
+std::vector<TClientNode*> Pointers(const TClientNodes& nodes)
+{
+    std::vector<TClientNode*> out;
+    out.reserve(nodes.size());
+    for (const auto& n : nodes)
+        out.push_back(n.get());
+    return out;
+}
+}  // namespace
+
+Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmcompubcard"));
+    boxlook::Paint(this, kFrameColour);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+
+    splitter4_ = new TPoolSplitter(this);
+    splitter4_->setObjectName(QStringLiteral("Splitter4"));
+    model_ = new TClientNodeModel(this);
+    delegate_ = new TClientCardDelegate(*model_, this);
+    listView2_ = new QListView(splitter4_);
+    listView2_->setObjectName(QStringLiteral("ListView2"));
+    listView2_->setModel(model_);
+    listView2_->setItemDelegate(delegate_);
+    listView2_->setFont(delegate_->NameFont());
+    listView2_->setFrameShape(QFrame::NoFrame);
+    listView2_->setSelectionMode(QAbstractItemView::NoSelection);
+    listView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView2_->setUniformItemSizes(true);
+    listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView2_->setMinimumWidth(kListMinWidth);
+    listView2_->setMouseTracking(true);
+    listView2_->viewport()->installEventFilter(this);
+    boxlook::Paint(listView2_->viewport(), Qt::white);
+    splitter4_->addWidget(listView2_);
+
+    panelDetail_ = new QWidget(splitter4_);
+    panelDetail_->setObjectName(QStringLiteral("PanelDetail"));
+    panelDetail_->setMinimumWidth(kDetailMinWidth);
+    boxlook::Paint(panelDetail_, kFrameColour);
+    auto* detail = new QVBoxLayout(panelDetail_);
+    detail->setContentsMargins(0, 0, 0, 0);
+    detail->setSpacing(1);
+    auto* tabBar = new QWidget(panelDetail_);
+    tabBar->setFixedHeight(kTabHeight);
+    boxlook::Paint(tabBar, Qt::white);
+    auto* tabRow = new QHBoxLayout(tabBar);
+    tabRow->setContentsMargins(10, 0, 0, 0);
+    fmDefTabBtn1_ = new TfmDefTabBtn(tabBar);
+    tabRow->addWidget(fmDefTabBtn1_, 1);
+    detail->addWidget(tabBar);
+    auto* pages = new QStackedWidget(panelDetail_);
+    fmViewCardDetail1_ = new TfmViewCardDetail(pages);
+    fmRemark1_ = new TfmRemark(pages);
+    pages->addWidget(fmViewCardDetail1_);
+    pages->addWidget(fmRemark1_);
+    detail->addWidget(pages, 1);
+    fmDefTabBtn1_->AddTab(LoadResText(kCardTabText), fmViewCardDetail1_);
+    fmDefTabBtn1_->AddTab(LoadResText(kLogTabText), fmRemark1_);
+    fmDefTabBtn1_->SelectTab();
+    splitter4_->addWidget(panelDetail_);
+    splitter4_->setStretchFactor(0, 1);
+    splitter4_->setStretchFactor(1, 0);
+    panelDetail_->hide();
+    layout->addWidget(splitter4_, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel3"));
+    bar->setFixedHeight(kBarHeight);
+    boxlook::Paint(bar, Qt::white);
+    bar->setFont(boxlook::YaHei(13));
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::WindowText, kBarTextColour);
+    bar->setPalette(pal);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(6, 0, 6, 0);
+    fmpagebar1_ = new Tfmpagebar(bar);
+    fmpagebar1_->PageSize = kPageSize;
+    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    barRow->addStretch(1);
+    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    barRow->addStretch(1);
+    layout->addWidget(bar);
+}
+
+Tfmcompubcard::~Tfmcompubcard()
+{
+    model_->Clear();
+}
+
+void Tfmcompubcard::DropEntries()
+{
+    SetHot(-1, false);
+    model_->Clear();
+    ++fills_;
+    page_.clear();
+}
+
+void Tfmcompubcard::LoadList(int kind)
+{
+    kind_ = kind;
+    local_ = false;
+    folderCards_.clear();
+    LoadPage(1);
+}
+
+void Tfmcompubcard::PageChanged(int page)
+{
+    if (local_)
+        ShowLocalPage(page);
+    else
+        LoadPage(page);
+}
+
+void Tfmcompubcard::LoadPage(int page)
+{
+    DropEntries();
+    auto record = std::make_shared<tagOrgParam>();
+    tagEnumclientcardParam request;
+    request.companyid = CompanyId;
+    request.flag = kind_;
+    request.pageno = page;
+    request.countperpage = fmpagebar1_->PageSize;
+    record->request = request;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
+    int total = 0;
+    if (RunCompanyOp(*this, thread, kSubmittingTextId)) {
+        page_ = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
+        total = record->value;
+    }
+    if (LastMethodResult != 0)
+        ReportFailure(this);
+    FillList(Pointers(page_), page, total);
+}
+
+void Tfmcompubcard::ShowFolderCards(const std::vector<TClientNode*>& cards)
+{
+    DropEntries();
+    local_ = true;
+    folderCards_.clear();
+    for (TClientNode* n : cards)
+        if (n->Type() != clientkind::kUnclassified)
+            folderCards_.push_back(n);
+    ShowLocalPage(1);
+}
+
+void Tfmcompubcard::ShowLocalPage(int page)
+{
+    const int total = int(folderCards_.size());
+    const int first = std::max(0, (page - 1) * kPageSize);
+    const int last = std::min(total, first + kPageSize);
+    std::vector<TClientNode*> slice;
+    for (int i = first; i < last; ++i)
+        slice.push_back(folderCards_[size_t(i)]);
+    FillList(slice, page, total);
+}
+
+void Tfmcompubcard::FillList(const std::vector<TClientNode*>& list, int page, int total)
+{
+    SetHot(-1, false);
+    model_->Clear();
+    ++fills_;
+    listView2_->viewport()->unsetCursor();
+    if (list.empty() || total <= 0) {
+        fmpagebar1_->SetPageCount(1);
+        fmpagebar1_->SetCurrentPage(1);
+        return;
+    }
+    fmpagebar1_->SetPageCount(total < kPageSize ? 1 : CeilDiv(total, kPageSize));
+    fmpagebar1_->SetCurrentPage(page);
+    std::vector<TClientNode*> rows;
+    for (TClientNode* n : list) {
+        if (n->Type() == clientkind::kUnclassified)
+            continue;
+        tagEnumclientcardParam& e = n->entry;
+        if (e.company102.isEmpty() && e.clientname.isEmpty())
+            e.company102 = LoadResText(kUnrecognisedText);
+        if (e.clientname.isEmpty())
+            e.clientname = LoadResText(kPhotographedText);
+        rows.push_back(n);
+    }
+    model_->SetNodes(std::move(rows));
+}
+
+QString Tfmcompubcard::LoadCardData(const QString& cardId, const QString& companyId, int type, int flag,
+                                    std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    tagDownclientcardParam request;
+    request.cardid = cardId;
+    request.companyid = companyId;
+    request.type = type;
+    request.flag = flag;
+    record->request = request;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownClientCard, record);
+    remarks.reset();
+    cardType = 0;
+    if (!RunCompanyOp(*this, thread, kLoadingTextId))
+        return {};
+    cardType = record->value;
+    if (auto* list = std::get_if<FacadeList<tagViewCardRemarknewParam>>(&record->result); list && *list) {
+        remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
+        for (auto& r : **list)
+            remarks->append(std::move(*r));
+    }
+    return record->textA;
+}
+
+void Tfmcompubcard::ShowCard(int row)
+{
+    TClientNode* node = model_->Node(row);
+    if (!node)
+        return;
+    if (node->cardXml.isEmpty()) {
+        const unsigned fill = fills_;
+        std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks;
+        int cardType = 0;
+        const QString xml = LoadCardData(node->Id(), CompanyId, 0, 1, remarks, cardType);
+        // The rows may have been refilled while the wait box was up.
+        if (fill != fills_ || model_->Node(row) != node)
+            return;
+        node->cardXml = ShowableCardXml(xml, cardType);
+        node->cardType = cardType;
+        node->remarks = std::move(remarks);
+    }
+    if (!node->cardXml.isEmpty()) {
+        fmViewCardDetail1_->ShowCardXml(node->cardXml, kCardZoom, 0);
+        fmViewCardDetail1_->SetCardId(node->Id());
+        if (!detailSized_) {
+            detailSized_ = true;
+            const int width = splitter4_->width();
+            splitter4_->setSizes({std::max(kListMinWidth, width - kDetailWidth - splitter4_->handleWidth()),
+                                  kDetailWidth});
+        }
+        panelDetail_->show();
+    }
+    fmRemark1_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId);
+}
+
+void Tfmcompubcard::HideDetail()
+{
+    panelDetail_->hide();
+}
+
+int Tfmcompubcard::RowAt(const QPoint& pos) const
+{
+    const QModelIndex index = listView2_->indexAt(pos);
+    return index.isValid() ? index.row() : -1;
+}
+
+QRect Tfmcompubcard::NameRectOf(int row) const
+{
+    const TClientNode* node = model_->Node(row);
+    if (!node)
+        return {};
+    return delegate_->NameRect(listView2_->visualRect(model_->index(row)), node->Name());
+}
+
+void Tfmcompubcard::ListView2Click(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row < 0) {
+        HideDetail();
+        CheckOnlyItem(listView2_, {});
+        return;
+    }
+    CheckOnlyItem(listView2_, model_->index(row));
+    if (!NameRectOf(row).contains(pos)) {
+        HideDetail();
+        return;
+    }
+    ShowCard(row);
+}
+
+void Tfmcompubcard::ListView2DblClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row < 0 || NameRectOf(row).contains(pos))
+        return;
+    ShowCard(row);
+}
+
+void Tfmcompubcard::SetHot(int row, bool onName)
+{
+    const int old = delegate_->HotRow();
+    const bool wasOnName = delegate_->OnName();
+    delegate_->SetHot(row, onName);
+    if (old != row) {
+        model_->Changed(old);
+        model_->Changed(row);
+    } else if (wasOnName != delegate_->OnName()) {
+        model_->Changed(row);
+    }
+    listView2_->viewport()->setCursor(delegate_->OnName() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void Tfmcompubcard::ListView2MouseMove(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    SetHot(row, row >= 0 && NameRectOf(row).contains(pos));
+}
+
+void Tfmcompubcard::ListView2MouseLeave()
+{
+    SetHot(-1, false);
+}
+
+bool Tfmcompubcard::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == listView2_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            ListView2MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::Leave:
+            ListView2MouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The release that ends a double click is no click of its own.
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false))
+                ListView2Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                inDoubleClick_ = true;
+                ListView2DblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include "company/clientpool/clientnode.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+class QListView;
+class QSplitter;
+class TClientCardDelegate;
+class TClientNodeModel;
+class TfmDefTabBtn;
+class TfmRemark;
+class TfmViewCardDetail;
+class Tfmpagebar;
+
+// A list of client cards with a page bar, and on the right the chosen card and its contact
+// log. It either pages through the pool on the service (all cards, or the user's uploads),
+// or pages locally over the cards of one client folder.
+class Tfmcompubcard final : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 30;
+    static constexpr int kDetailWidth = 500;
+
+    explicit Tfmcompubcard(QWidget* owner = nullptr);
+    ~Tfmcompubcard() override;
+
+    QString CompanyId;
+    QString DepartmentId;
+
+    // Pages through the pool on the service with `kind` as the list's flag, from page 1.
+    void LoadList(int kind);
+    // The page bar's request.
+    void PageChanged(int page);
+    // Shows `list` as page `page` of `total` entries. Entries of the unclassified kind get no
+    // row; an entry without name (and company) is named for what it is, in the entry itself.
+    void FillList(const std::vector<TClientNode*>& list, int page, int total);
+    // Shows the cards of a folder (owned by the caller, who empties the list before freeing
+    // them), a page at a time, without asking the service for pages.
+    void ShowFolderCards(const std::vector<TClientNode*>& cards);
+    // The card XML of a pool card (empty on any failure), its card type and its remarks.
+    QString LoadCardData(const QString& cardId, const QString& companyId, int type, int flag,
+                         std::shared_ptr<QList<tagViewCardRemarknewParam>>& remarks, int& cardType);
+
+    // Mouse handling of the list, in viewport coordinates.
+    void ListView2Click(const QPoint& pos);
+    void ListView2DblClick(const QPoint& pos);
+    void ListView2MouseMove(const QPoint& pos);
+    void ListView2MouseLeave();
+
+    int Kind() const { return kind_; }
+    QListView* ListView2() const { return listView2_; }
+    TClientNodeModel* Model() const { return model_; }
+    TClientCardDelegate* Delegate() const { return delegate_; }
+    Tfmpagebar* PageBar() const { return fmpagebar1_; }
+    QWidget* DetailPane() const { return panelDetail_; }
+    QSplitter* Splitter() const { return splitter4_; }
+    TfmDefTabBtn* Tabs() const { return fmDefTabBtn1_; }
+    TfmViewCardDetail* CardView() const { return fmViewCardDetail1_; }
+    TfmRemark* Remark() const { return fmRemark1_; }
+    // The row's name rectangle in viewport coordinates; empty for no row.
+    QRect NameRectOf(int row) const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void LoadPage(int page);
+    void ShowLocalPage(int page);
+    void DropEntries();
+    void ShowCard(int row);
+    void HideDetail();
+    int RowAt(const QPoint& pos) const;
+    void SetHot(int row, bool onName);
+
+    int kind_ = 0;
+    bool local_ = false;
+    std::vector<TClientNode*> folderCards_;
+    TClientNodes page_;
+    // Counts list fills, so a card shown after a wait finds out whether its row is still there.
+    unsigned fills_ = 0;
+    QSplitter* splitter4_;
+    QListView* listView2_;
+    TClientNodeModel* model_;
+    TClientCardDelegate* delegate_;
+    QWidget* panelDetail_;
+    TfmDefTabBtn* fmDefTabBtn1_;
+    TfmViewCardDetail* fmViewCardDetail1_;
+    TfmRemark* fmRemark1_;
+    Tfmpagebar* fmpagebar1_;
+    bool detailSized_ = false;
+    bool inDoubleClick_ = false;
+};

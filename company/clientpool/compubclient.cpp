@@ -1,0 +1,226 @@
+#include "company/clientpool/compubclient.h"
+
+#include "company/clientpool/compubcard.h"
+#include "company/clientpool/pubcard.h"
+#include "company/companyframes.h"
+#include "company/companykinds.h"
+#include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kUploadText = 781;
+constexpr int kFilterHint = 810;
+constexpr int kRefreshHint = 860;
+constexpr int kViewTexts[3] = {791, 790, 792};  // by view number
+constexpr int kBarHeight = 41;
+constexpr QSize kUploadSize{70, 26};
+constexpr QPoint kUploadAt{18, 8};
+constexpr int kPictureSize = 24;
+constexpr QColor kBarColour{240, 244, 246};
+constexpr QColor kLineColour{199, 201, 202};
+
+TClientCardUpload& Upload()
+{
+    static TClientCardUpload upload;
+    return upload;
+}
+
+QLabel* BarPicture(QWidget* parent, const char* name, int hint)
+{
+    auto* image = new QLabel(parent);
+    image->setObjectName(QLatin1String(name));
+    image->setFixedSize(kPictureSize, kPictureSize);
+    image->setAlignment(Qt::AlignCenter);
+    image->setCursor(Qt::PointingHandCursor);
+    image->setToolTip(LoadResText(hint));
+    return image;
+}
+
+bool LeftRelease(QEvent* e, QWidget* w)
+{
+    if (e->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+}
+}  // namespace
+
+TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmComPubClient"));
+    setFont(boxlook::YaHei(13));
+    boxlook::Paint(this, kLineColour);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PanelTop"));
+    bar->setFixedHeight(kBarHeight);
+    boxlook::Paint(bar, kBarColour);
+    label1_ = new TButtonLabel(bar);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->SetMinWidth(kUploadSize.width());
+    label1_->SetAutoSizeEx(true);
+    label1_->setFixedHeight(kUploadSize.height());
+    label1_->SetCaption(LoadResText(kUploadText));
+    label1_->move(kUploadAt);
+    label1_->SetEnabledEx(true);
+    connect(label1_, &TButtonLabel::OnClick, this, &TfmComPubClient::Label1Click);
+
+    auto* right = new QHBoxLayout(bar);
+    right->setContentsMargins(0, 8, 15, 8);
+    right->setSpacing(12);
+    right->addStretch(1);
+    imagebtnfilter_ = BarPicture(bar, "Imagebtnfilter", kFilterHint);
+    BindImageButton(imagebtnfilter_, {QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
+                                      QStringLiteral("IDB_PNG_COMCARDDEFDOWN"),
+                                      QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0});
+    imagebtnfilter_->installEventFilter(this);
+    right->addWidget(imagebtnfilter_);
+    imagebtnfrush_ = BarPicture(bar, "Imagebtnfrush", kRefreshHint);
+    MakeRefreshButton(imagebtnfrush_);
+    imagebtnfrush_->setToolTip(LoadResText(kRefreshHint));
+    imagebtnfrush_->installEventFilter(this);
+    right->addWidget(imagebtnfrush_);
+    column->addWidget(bar);
+
+    views_ = new QStackedWidget(this);
+    views_->setObjectName(QStringLiteral("Views"));
+    boxlook::Paint(views_, kBarColour);
+    byClient_ = new TfmPubcard(views_);
+    allCards_ = new Tfmcompubcard(views_);
+    allCards_->setObjectName(QStringLiteral("fmAllCards"));
+    auto* myPanel = new QWidget(views_);
+    auto* myLayout = new QVBoxLayout(myPanel);
+    myLayout->setContentsMargins(0, 0, 0, 0);
+    myCards_ = new Tfmcompubcard(myPanel);
+    myCards_->setObjectName(QStringLiteral("fmMyCards"));
+    myLayout->addWidget(myCards_);
+    // Stacked in view-number order.
+    views_->addWidget(byClient_);
+    views_->addWidget(allCards_);
+    views_->addWidget(myPanel);
+    column->addWidget(views_, 1);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    const char* names[3] = {"popmnu_client", "popmnu_allcard", "popmnu_mycard"};
+    // The menu reads all cards, by client, my uploads.
+    for (int view : {int(kAllCards), int(kByClient), int(kMyUploads)}) {
+        QAction* item = popupMenu1_->addAction(LoadResText(kViewTexts[view]));
+        item->setObjectName(QLatin1String(names[view]));
+        connect(item, &QAction::triggered, this, [this, view] { SwitchView(view); });
+        items_[size_t(view)] = item;
+    }
+    connect(popupMenu1_, &QMenu::aboutToShow, this, &TfmComPubClient::PopupMenu1Popup);
+}
+
+TfmComPubClient::~TfmComPubClient() = default;
+
+void TfmComPubClient::SetCompany(const QString& companyId, const QString& departId)
+{
+    companyId_ = companyId;
+    departId_ = departId;
+    view_ = kAllCards;
+    for (Tfmcompubcard* list : {allCards_, myCards_}) {
+        list->CompanyId = companyId;
+        list->DepartmentId = departId;
+    }
+    byClient_->SetCompanyId(companyId);
+    byClient_->SetDepartId(departId);
+    views_->setCurrentIndex(kAllCards);
+    loaded_[kAllCards] = true;
+    allCards_->LoadList(1);
+}
+
+void TfmComPubClient::LoadView(int view)
+{
+    loaded_[size_t(view)] = true;
+    switch (view) {
+    case kAllCards:
+        allCards_->LoadList(1);
+        break;
+    case kMyUploads:
+        myCards_->LoadList(2);
+        break;
+    default:
+        byClient_->Reset();
+        break;
+    }
+}
+
+void TfmComPubClient::SwitchView(int view)
+{
+    if (view < 0 || view > 2 || view == view_)
+        return;
+    view_ = view;
+    views_->setCurrentIndex(view);
+    if (!loaded_[size_t(view)])
+        LoadView(view);
+}
+
+void TfmComPubClient::PopupMenu1Popup()
+{
+    for (size_t v = 0; v < items_.size(); ++v)
+        items_[v]->setEnabled(int(v) != view_);
+}
+
+void TfmComPubClient::ImagebtnfilterClick()
+{
+    popupMenu1_->popup(imagebtnfilter_->mapToGlobal(QPoint(0, imagebtnfilter_->height())));
+}
+
+void TfmComPubClient::ImagebtnfrushClick()
+{
+    LoadView(view_);
+}
+
+void TfmComPubClient::ReloadAfterUpload()
+{
+    loaded_.fill(false);
+    ImagebtnfrushClick();
+}
+
+void TfmComPubClient::Label1Click()
+{
+    // A copy: the upload may register another while it runs.
+    const TClientCardUpload upload = Upload();
+    if (upload && upload(*this))
+        ReloadAfterUpload();
+}
+
+bool TfmComPubClient::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == imagebtnfilter_ && LeftRelease(e, imagebtnfilter_))
+        ImagebtnfilterClick();
+    else if (obj == imagebtnfrush_ && LeftRelease(e, imagebtnfrush_))
+        ImagebtnfrushClick();
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void RegisterClientCardUpload(TClientCardUpload upload)
+{
+    Upload() = std::move(upload);
+}
+
+void RegisterClientPoolFrame()
+{
+    RegisterCompanyFrame(rowkind::kClientPool, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
+        if (!context.company)
+            return nullptr;
+        auto* pool = new TfmComPubClient(host);
+        const QString depart = context.company->departs.isEmpty() ? QString() : context.company->departs.first().departid;
+        pool->SetCompany(context.company->companyid, depart);
+        return pool;
+    });
+}

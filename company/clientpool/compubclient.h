@@ -1,0 +1,83 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class TButtonLabel;
+class TfmPubcard;
+class Tfmcompubcard;
+
+// The company's client-card pool: an upload button, a filter menu that switches between all
+// cards, the cards by client folder and the user's own uploads, and a refresh button. Each
+// view loads when first shown; only an upload makes them load again by themselves.
+class TfmComPubClient final : public TfmBaseP {
+    Q_OBJECT
+public:
+    enum View : int { kByClient = 0, kAllCards = 1, kMyUploads = 2 };
+
+    explicit TfmComPubClient(QWidget* owner = nullptr);
+    ~TfmComPubClient() override;
+
+    // Called once by the company page: shows and loads all cards.
+    void SetCompany(const QString& companyId, const QString& departId);
+
+    void SwitchView(int view);
+    void ImagebtnfilterClick();
+    void PopupMenu1Popup();
+    void popmnu_allcardClick() { SwitchView(kAllCards); }
+    void popmnu_clientClick() { SwitchView(kByClient); }
+    void popmnu_mycardClick() { SwitchView(kMyUploads); }
+    // Loads the current view again from its first page (or the top folder).
+    void ImagebtnfrushClick();
+    // "上传": runs the registered upload and, when cards went up, reloads.
+    void Label1Click();
+    // After an upload: every view is stale; the current one reloads now.
+    void ReloadAfterUpload();
+
+    int View() const { return view_; }
+    bool Loaded(int view) const { return view >= 0 && view < 3 && loaded_[size_t(view)]; }
+    QString CompanyId() const { return companyId_; }
+    QString DepartId() const { return departId_; }
+    TButtonLabel* UploadButton() const { return label1_; }
+    QLabel* FilterImage() const { return imagebtnfilter_; }
+    QLabel* RefreshImage() const { return imagebtnfrush_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QAction* MenuItem(int view) const { return items_[size_t(view)]; }
+    QStackedWidget* Views() const { return views_; }
+    Tfmcompubcard* AllCards() const { return allCards_; }
+    Tfmcompubcard* MyCards() const { return myCards_; }
+    TfmPubcard* ByClient() const { return byClient_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void LoadView(int view);
+
+    int view_ = kAllCards;
+    std::array<bool, 3> loaded_{};
+    QString companyId_;
+    QString departId_;
+    TButtonLabel* label1_;
+    QLabel* imagebtnfilter_;
+    QLabel* imagebtnfrush_;
+    QMenu* popupMenu1_;
+    std::array<QAction*, 3> items_{};
+    QStackedWidget* views_;
+    TfmPubcard* byClient_;
+    Tfmcompubcard* allCards_;
+    Tfmcompubcard* myCards_;
+};
+
+// The upload of cards into the pool, provided by the upload dialogs: true when cards went up.
+using TClientCardUpload = std::function<bool(TfmComPubClient& pool)>;
+// Main thread only; an empty function removes it.
+void RegisterClientCardUpload(TClientCardUpload upload);
+
+// Makes TfmComPubClient the frame of the company page's client-pool rows.
+void RegisterClientPoolFrame();

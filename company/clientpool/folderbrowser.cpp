@@ -1,0 +1,483 @@
+#include "company/clientpool/folderbrowser.h"
+
+#include "company/clientpool/clientfolderdelegate.h"
+#include "company/clientpool/clientnodemodel.h"
+#include "core/picture/picture.h"
+#include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+constexpr int kRootText = 763;
+constexpr int kNameText = 774;
+constexpr int kBarHeight = 39;
+constexpr int kArrowBlock = 104;
+constexpr QSize kArrowSize{18, 18};
+constexpr QPoint kBackAt{20, 11};
+constexpr QPoint kForwardAt{63, 11};
+constexpr int kHeaderHeight = 27;
+constexpr int kPathItemWidth = 200;
+constexpr int kPathGap = 8;
+constexpr int kFolderIconSize = 16;
+constexpr QColor kFaceColour{213, 216, 224};
+constexpr QColor kPathTextColour{119, 119, 119};
+constexpr QColor kHeaderTextColour{76, 81, 87};
+const char* const kNodeKey = "tesvNodeKey";
+const char* const kPathItemName = "PathItem";
+
+// The header's column splitter: its picture on the header's white.
+class THeaderSplitter final : public QSplitter {
+public:
+    explicit THeaderSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
+    {
+        setHandleWidth(5);
+        setChildrenCollapsible(false);
+        setOpaqueResize(true);
+    }
+
+protected:
+    QSplitterHandle* createHandle() override
+    {
+        class Handle final : public QSplitterHandle {
+        public:
+            Handle(Qt::Orientation o, QSplitter* s)
+                : QSplitterHandle(o, s), picture_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_PUBSPLITTER")))
+            {
+            }
+
+        protected:
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter p(this);
+                p.fillRect(rect(), Qt::white);
+                p.drawImage(QPoint(1, 0), picture_);
+            }
+
+        private:
+            QImage picture_;
+        };
+        return new Handle(orientation(), this);
+    }
+};
+
+QLabel* HeaderCaption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(boxlook::YaHei(12));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, kHeaderTextColour);
+    label->setPalette(pal);
+    return label;
+}
+
+QLabel* Arrow(QWidget* parent, const QPoint& at, const char* stem)
+{
+    auto* arrow = new QLabel(parent);
+    arrow->setGeometry(QRect(at, kArrowSize));
+    arrow->setScaledContents(true);
+    arrow->setCursor(Qt::PointingHandCursor);
+    const QString s = QLatin1String(stem);
+    BindImageButton(arrow, {s + QStringLiteral("_ON"), s + QStringLiteral("_DEF"), s + QStringLiteral("_DOWN"),
+                            s + QStringLiteral("_DISABLE"), 0});
+    SetImageButtonEnabled(arrow, false);
+    return arrow;
+}
+
+bool LeftRelease(QEvent* e, QWidget* w)
+{
+    if (e->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+}
+}  // namespace
+
+TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout) : TfmBaseP(owner)
+{
+    boxlook::Paint(this, kFaceColour);
+    setFont(boxlook::YaHei(13));
+    root_.entry.type = clientkind::kFolder;
+    root_.key = QStringLiteral("root");
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PanelTop"));
+    bar->setFixedHeight(kBarHeight);
+    boxlook::Paint(bar, layout.barColour);
+    topBar_ = new QHBoxLayout(bar);
+    topBar_->setContentsMargins(0, 0, 0, 0);
+    topBar_->setSpacing(0);
+    auto* arrows = new QWidget(bar);
+    arrows->setFixedSize(kArrowBlock, kBarHeight);
+    back_ = Arrow(arrows, kBackAt, "IDP_PNG_ICON_LEFTARROW");
+    back_->setObjectName(QStringLiteral("ImageBack"));
+    forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW");
+    forward_->setObjectName(QStringLiteral("ImageForward"));
+    back_->installEventFilter(this);
+    forward_->installEventFilter(this);
+    topBar_->addWidget(arrows);
+
+    auto* pathHolder = new QWidget(bar);
+    auto* holderRow = new QHBoxLayout(pathHolder);
+    holderRow->setContentsMargins(0, 6, 20, 5);
+    pathStrip_ = new QFrame(pathHolder);
+    pathStrip_->setObjectName(QStringLiteral("PathStrip"));
+    pathStrip_->setStyleSheet(QStringLiteral("QFrame#PathStrip { background: white; border: 1px solid %1; }")
+                                  .arg(kFaceColour.name()));
+    QPalette pathPal = pathStrip_->palette();
+    pathPal.setColor(QPalette::WindowText, kPathTextColour);
+    pathStrip_->setPalette(pathPal);
+    pathRow_ = new QHBoxLayout(pathStrip_);
+    pathRow_->setContentsMargins(12, 1, 1, 1);
+    pathRow_->setSpacing(0);
+    auto* folderIcon = new QLabel(pathStrip_);
+    folderIcon->setFixedSize(kFolderIconSize, kFolderIconSize);
+    folderIcon->setScaledContents(true);
+    folderIcon->setPixmap(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_PUBFOLDER"))));
+    pathRow_->addWidget(folderIcon);
+    pathRow_->addSpacing(12);
+    rootLabel_ = new QLabel(LoadResText(kRootText), pathStrip_);
+    rootLabel_->setObjectName(QStringLiteral("LabelRoot"));
+    rootLabel_->setCursor(Qt::PointingHandCursor);
+    rootLabel_->setProperty(kNodeKey, root_.key);
+    rootLabel_->installEventFilter(this);
+    pathRow_->addWidget(rootLabel_);
+    pathRow_->addStretch(1);
+    root_.pathItem = rootLabel_;
+    holderRow->addWidget(pathStrip_);
+    topBar_->addWidget(pathHolder, 1);
+    column_->addWidget(bar);
+
+    body_ = new QStackedWidget(this);
+    folderPage_ = new QWidget(body_);
+    boxlook::Paint(folderPage_, kFaceColour);
+    auto* page = new QVBoxLayout(folderPage_);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(1);
+
+    headerSplitter_ = new THeaderSplitter(folderPage_);
+    headerSplitter_->setObjectName(QStringLiteral("HeaderSplitter"));
+    headerSplitter_->setFixedHeight(kHeaderHeight);
+    boxlook::Paint(headerSplitter_, Qt::white);
+    auto* left = new QWidget(headerSplitter_);
+    left->setMinimumWidth(layout.splitterMin);
+    auto* leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(layout.headerLine ? 0 : layout.nameLeftInHeader, 0, 0, 0);
+    leftRow->setSpacing(0);
+    if (layout.headerLine) {
+        auto* blank = new QWidget(left);
+        blank->setFixedWidth(kNoOpenWidth);
+        auto* blankRow = new QHBoxLayout(blank);
+        blankRow->setContentsMargins(0, 0, 0, 0);
+        blankRow->addStretch(1);
+        auto* line = new QLabel(blank);
+        line->setPixmap(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_PUBSPLITTER"))));
+        blankRow->addWidget(line);
+        leftRow->addWidget(blank);
+        leftRow->addSpacing(layout.nameLeftInHeader - kNoOpenWidth);
+    }
+    leftRow->addWidget(HeaderCaption(LoadResText(kNameText), left), 1);
+    auto* right = new QWidget(headerSplitter_);
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(7, 0, 0, 0);
+    rightRow->addWidget(HeaderCaption(LoadResText(layout.countText), right), 1);
+    headerSplitter_->addWidget(left);
+    headerSplitter_->addWidget(right);
+    headerSplitter_->setStretchFactor(0, 0);
+    headerSplitter_->setStretchFactor(1, 1);
+    headerSplitter_->setSizes({layout.splitterAt, 1000});
+    connect(headerSplitter_, &QSplitter::splitterMoved, this, [this](int pos) { SplitterMoved(pos); });
+    page->addWidget(headerSplitter_);
+
+    model_ = new TClientNodeModel(this);
+    delegate_ = new TClientFolderDelegate(
+        *model_, layout.picker ? TClientFolderDelegate::PickerLook() : TClientFolderDelegate::BrowserLook(), this);
+    listView_ = new QListView(folderPage_);
+    listView_->setObjectName(QStringLiteral("ListView1"));
+    listView_->setModel(model_);
+    listView_->setItemDelegate(delegate_);
+    listView_->setFont(delegate_->Font());
+    listView_->setFrameShape(QFrame::NoFrame);
+    listView_->setSelectionMode(QAbstractItemView::NoSelection);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setUniformItemSizes(true);
+    listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView_->setMouseTracking(true);
+    listView_->viewport()->installEventFilter(this);
+    boxlook::Paint(listView_->viewport(), Qt::white);
+    page->addWidget(listView_, 1);
+    body_->addWidget(folderPage_);
+    column_->addWidget(body_, 1);
+}
+
+TClientFolderBrowser::~TClientFolderBrowser()
+{
+    model_->Clear();
+}
+
+QString TClientFolderBrowser::NewKey()
+{
+    return QStringLiteral("n%1").arg(++serial_);
+}
+
+void TClientFolderBrowser::KeyNodes(TClientNodes& nodes)
+{
+    for (auto& n : nodes)
+        n->key = NewKey();
+}
+
+TClientNode* TClientFolderBrowser::Current()
+{
+    return FindClientNode(root_, history_.Current());
+}
+
+void TClientFolderBrowser::ClearViews()
+{
+    ForgetHover();
+    model_->Clear();
+}
+
+void TClientFolderBrowser::Reset()
+{
+    ClearViews();
+    root_.children.clear();
+    root_.cardsOnly = false;
+    history_.Reset(root_.key);
+    UpdateArrows();
+    ShowCurrent();
+}
+
+void TClientFolderBrowser::ShowCurrent()
+{
+    TClientNode* node = Current();
+    if (!node) {
+        history_.Reset(root_.key);
+        UpdateArrows();
+        node = &root_;
+    }
+    ShowNode(*node);
+}
+
+void TClientFolderBrowser::UpdateArrows()
+{
+    SetImageButtonEnabled(back_, history_.CanGoBack());
+    SetImageButtonEnabled(forward_, history_.CanGoForward());
+}
+
+void TClientFolderBrowser::Open(TClientNode& node)
+{
+    for (const QString& key : history_.ForwardStack()) {
+        TClientNode* gone = FindClientNode(root_, key);
+        if (gone && gone != &root_)
+            delete gone->pathItem.data();
+    }
+    history_.Enter(node.key);
+    UpdateArrows();
+    ShowCurrent();
+}
+
+void TClientFolderBrowser::BackClick()
+{
+    const bool moved = history_.Back();
+    UpdateArrows();
+    if (moved)
+        ShowCurrent();
+}
+
+void TClientFolderBrowser::ForwardClick()
+{
+    const bool moved = history_.Forward();
+    UpdateArrows();
+    if (moved)
+        ShowCurrent();
+}
+
+void TClientFolderBrowser::PathClick(const TClientNode& node)
+{
+    if (!history_.PopTo(node.key))
+        return;
+    UpdateArrows();
+    ShowCurrent();
+}
+
+QWidget* TClientFolderBrowser::PathItemOf(TClientNode& node)
+{
+    if (node.pathItem)
+        return node.pathItem;
+    auto* item = new QWidget(pathStrip_);
+    item->setObjectName(QLatin1String(kPathItemName));
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* arrow = new QLabel(QStringLiteral(">"), item);
+    arrow->setContentsMargins(kPathGap, 0, kPathGap, 0);
+    row->addWidget(arrow);
+    auto* name = new QLabel(EllipsizeText(node.Name(), kPathItemWidth, QFontMetrics(font())), item);
+    name->setObjectName(QStringLiteral("PathName"));
+    name->setCursor(Qt::PointingHandCursor);
+    name->setProperty(kNodeKey, node.key);
+    if (name->text() != node.Name())
+        name->setToolTip(node.Name());
+    name->installEventFilter(this);
+    row->addWidget(name);
+    node.pathItem = item;
+    return item;
+}
+
+void TClientFolderBrowser::RefreshPath()
+{
+    QList<TClientNode*> chain;
+    for (const QString& key : history_.BackStack())
+        chain << FindClientNode(root_, key);
+    chain << Current();
+    QList<QWidget*> shown;
+    int at = pathRow_->indexOf(rootLabel_) + 1;
+    for (TClientNode* node : chain) {
+        if (!node || node == &root_)
+            continue;
+        QWidget* item = PathItemOf(*node);
+        pathRow_->removeWidget(item);
+        pathRow_->insertWidget(at++, item);
+        item->show();
+        shown << item;
+    }
+    for (QWidget* item : pathStrip_->findChildren<QWidget*>(QLatin1String(kPathItemName), Qt::FindDirectChildrenOnly))
+        if (!shown.contains(item))
+            item->hide();
+}
+
+QStringList TClientFolderBrowser::PathCaptions() const
+{
+    QStringList out{rootLabel_->text()};
+    for (int i = pathRow_->indexOf(rootLabel_) + 1; i < pathRow_->count(); ++i) {
+        QWidget* item = pathRow_->itemAt(i)->widget();
+        if (item && item->isVisibleTo(pathStrip_))
+            if (auto* name = item->findChild<QLabel*>(QStringLiteral("PathName")))
+                out << name->text();
+    }
+    return out;
+}
+
+void TClientFolderBrowser::ListFolders(TClientNode& folder)
+{
+    std::vector<TClientNode*> rows;
+    for (auto& child : folder.children) {
+        if (child->Type() == clientkind::kUnclassified)
+            child->entry.clientname = LoadResText(778);
+        rows.push_back(child.get());
+    }
+    model_->SetNodes(std::move(rows));
+    listView_->viewport()->update();
+}
+
+void TClientFolderBrowser::ForgetHover()
+{
+    delegate_->SetHot(-1, false);
+    listView_->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+int TClientFolderBrowser::RowAt(const QPoint& pos) const
+{
+    const QModelIndex index = listView_->indexAt(pos);
+    return index.isValid() ? index.row() : -1;
+}
+
+QRect TClientFolderBrowser::NameRectOf(int row) const
+{
+    const TClientNode* node = model_->Node(row);
+    if (!node)
+        return {};
+    return delegate_->NameRect(listView_->visualRect(model_->index(row)), node->Name());
+}
+
+void TClientFolderBrowser::SplitterMoved(int left)
+{
+    delegate_->SetColumn0(left);
+    listView_->viewport()->update();
+}
+
+void TClientFolderBrowser::SetHot(int row, bool onName)
+{
+    const int old = delegate_->HotRow();
+    const bool wasOnName = delegate_->OnName();
+    delegate_->SetHot(row, onName);
+    if (old != row) {
+        model_->Changed(old);
+        model_->Changed(row);
+    } else if (wasOnName != delegate_->OnName()) {
+        model_->Changed(row);
+    }
+    listView_->viewport()->setCursor(delegate_->OnName() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TClientFolderBrowser::ListMouseMove(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    SetHot(row, row >= 0 && NameRectOf(row).contains(pos));
+}
+
+void TClientFolderBrowser::ListMouseLeave()
+{
+    SetHot(-1, false);
+}
+
+void TClientFolderBrowser::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    listView_->viewport()->update();
+}
+
+bool TClientFolderBrowser::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == listView_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            ListMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::Leave:
+            ListMouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            // The release that ends a double click is no click of its own.
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false))
+                ListClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                inDoubleClick_ = true;
+                ListDblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+            }
+            return true;
+        default:
+            break;
+        }
+    } else if (obj == back_ || obj == forward_) {
+        if (LeftRelease(e, static_cast<QWidget*>(obj)) && static_cast<QWidget*>(obj)->isEnabled())
+            obj == back_ ? BackClick() : ForwardClick();
+    } else if (auto* label = qobject_cast<QLabel*>(obj); label && label->property(kNodeKey).isValid()) {
+        if (e->type() == QEvent::Enter) {
+            LinkLabelEnter(label);
+        } else if (e->type() == QEvent::Leave) {
+            LinkLabelLeave(label);
+        } else if (LeftRelease(e, label)) {
+            if (TClientNode* node = FindClientNode(root_, label->property(kNodeKey).toString()))
+                PathClick(*node);
+            return true;
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,184 @@
+#include "company/clientpool/movefolder.h"
+
+#include "company/clientpool/clientnodemodel.h"
+#include "company/companyops.h"
+#include "core/base/globals.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kCountText = 777;
+constexpr int kStatusText = 779;
+constexpr int kOkText = 100;
+constexpr int kTitleText = 780;
+constexpr int kBarHeight = 40;
+constexpr QSize kOkSize{80, 24};
+constexpr QPoint kOkAt{402, 8};
+constexpr QSize kRefreshSize{26, 37};
+constexpr QColor kBarTextColour{76, 81, 87};
+constexpr QSize kDialogSize{885, 500};
+}  // namespace
+
+TfmMovefolder::TfmMovefolder(QWidget* owner)
+    : TClientFolderBrowser(owner, {Qt::white, 72, true, 450, 100, kCountText, true})
+{
+    setObjectName(QStringLiteral("fmMovefolder"));
+    imageRefresh_ = new QLabel(this);
+    imageRefresh_->setObjectName(QStringLiteral("ImageRefresh"));
+    imageRefresh_->setFixedSize(kRefreshSize);
+    imageRefresh_->setAlignment(Qt::AlignCenter);
+    imageRefresh_->setCursor(Qt::PointingHandCursor);
+    MakeRefreshButton(imageRefresh_);
+    imageRefresh_->installEventFilter(this);
+    TopBar()->addWidget(imageRefresh_);
+    TopBar()->addSpacing(20);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PanelBottom"));
+    bar->setFixedHeight(kBarHeight);
+    boxlook::Paint(bar, Qt::white);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::WindowText, kBarTextColour);
+    bar->setPalette(pal);
+    labelStatus_ = new QLabel(bar);
+    labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
+    labelStatus_->setGeometry(20, 0, kOkAt.x() - 30, kBarHeight);
+    labelbtnok_ = new TButtonLabel(bar);
+    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
+    labelbtnok_->SetMinWidth(68);
+    labelbtnok_->setGeometry(QRect(kOkAt, kOkSize));
+    labelbtnok_->SetCaption(LoadResText(kOkText));
+    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfmMovefolder::LabelbtnokClick);
+    SetOkEnabled(false);
+    Column()->addWidget(bar);
+
+    timer1_ = new QTimer(this);
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(10);
+    connect(timer1_, &QTimer::timeout, this, &TfmMovefolder::Reset);
+    timer1_->start();
+}
+
+TfmMovefolder::~TfmMovefolder() = default;
+
+void TfmMovefolder::SetOkEnabled(bool enabled)
+{
+    labelbtnok_->SetEnabledEx(enabled);
+}
+
+QString TfmMovefolder::GetCheckedFolderId() const
+{
+    const TClientNode* node = Model()->Node(Model()->FirstChecked());
+    return node ? node->Id() : QString();
+}
+
+void TfmMovefolder::LabelbtnokClick()
+{
+    RaiseRequest(1, this);
+}
+
+TClientNodes TfmMovefolder::Request(const TClientNode& folder)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    tagEnumclientcardParam request;
+    request.companyid = CompanyId;
+    request.pclientid = folder.Id();
+    record->request = request;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClients, record);
+    TClientNodes nodes;
+    if (RunCompanyOp(*this, thread, kLoadingTextId))
+        nodes = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
+    if (LastMethodResult != 0)
+        ReportFailure(this);
+    return nodes;
+}
+
+void TfmMovefolder::ShowNode(TClientNode& node)
+{
+    SetOkEnabled(false);
+    RefreshPath();
+    ClearViews();
+    TClientNode* shown = &node;
+    if (node.children.empty()) {
+        const QString key = node.key;
+        TClientNodes entries = Request(node);
+        shown = FindClientNode(Root(), key);
+        if (!shown)
+            return;
+        KeyNodes(entries);
+        shown->children = std::move(entries);
+    }
+    ForgetHover();
+    ListFolders(*shown);
+    labelStatus_->setText(LoadResText(kStatusText).replace(QStringLiteral("%d"), QString::number(Model()->Count())));
+}
+
+void TfmMovefolder::ListClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row < 0) {
+        CheckOnlyItem(ListView(), {});
+        SetOkEnabled(false);
+        return;
+    }
+    SetOkEnabled(true);
+    if (!Model()->Checked(row))
+        CheckOnlyItem(ListView(), Model()->index(row));
+    if (NameRectOf(row).contains(pos))
+        Open(*Model()->Node(row));
+}
+
+void TfmMovefolder::ListDblClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    TClientNode* node = Model()->Node(row);
+    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth ||
+        NameRectOf(row).contains(pos))
+        return;
+    Open(*node);
+}
+
+bool TfmMovefolder::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == imageRefresh_ && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && imageRefresh_->rect().contains(m->position().toPoint())) {
+            Reset();
+            return true;
+        }
+    }
+    return TClientFolderBrowser::eventFilter(obj, e);
+}
+
+TfrmMovefolder::TfrmMovefolder(QWidget* owner, const QString& companyId) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmMovefolder"));
+    resize(kDialogSize);
+    SetTitle(LoadResText(kTitleText));
+    BuildTitleBar();
+    auto* layout = new QVBoxLayout(ContentArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    picker_ = new TfmMovefolder(ContentArea());
+    picker_->CompanyId = companyId;
+    picker_->OnRequest = [this](TFrameRequest& r) {
+        if (r.code == 1)
+            done(1);
+    };
+    layout->addWidget(picker_);
+}
+
+TfrmMovefolder::~TfrmMovefolder() = default;
+
+QString TfrmMovefolder::GetFolderId() const
+{
+    return picker_->GetCheckedFolderId();
+}

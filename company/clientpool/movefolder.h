@@ -1,0 +1,57 @@
+#pragma once
+#include "company/clientpool/folderbrowser.h"
+#include "shell/base/baseform.h"
+
+class QTimer;
+class TButtonLabel;
+
+// The folder picker: the client folders one level at a time, each with a radio mark and its
+// number of sub-folders; "确定" is enabled while a marked folder is the choice.
+class TfmMovefolder final : public TClientFolderBrowser {
+    Q_OBJECT
+public:
+    explicit TfmMovefolder(QWidget* owner = nullptr);
+    ~TfmMovefolder() override;
+
+    // The id of the first marked folder; empty when none is marked.
+    QString GetCheckedFolderId() const;
+    void LabelbtnokClick();
+
+    void ListClick(const QPoint& pos) override;
+    void ListDblClick(const QPoint& pos) override;
+
+    TButtonLabel* OkButton() const { return labelbtnok_; }
+    QLabel* StatusLabel() const { return labelStatus_; }
+    QLabel* RefreshImage() const { return imageRefresh_; }
+    QTimer* Timer1() const { return timer1_; }
+
+protected:
+    void ShowNode(TClientNode& node) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    TClientNodes Request(const TClientNode& folder);
+    void SetOkEnabled(bool enabled);
+
+    QLabel* imageRefresh_;
+    QLabel* labelStatus_;
+    TButtonLabel* labelbtnok_;
+    QTimer* timer1_;
+};
+
+// The dialog that asks into which client folder cards are uploaded.
+class TfrmMovefolder final : public TBaseForm {
+    Q_OBJECT
+public:
+    TfrmMovefolder(QWidget* owner, const QString& companyId);
+    ~TfrmMovefolder() override;
+
+    QString GetFolderId() const;
+    TfmMovefolder* Picker() const { return picker_; }
+
+    // The title bar's close button cancels.
+    void reject() override { done(2); }
+
+private:
+    TfmMovefolder* picker_;
+};

@@ -1,0 +1,122 @@
+#include "company/clientpool/pubcard.h"
+
+#include "company/clientpool/clientnodemodel.h"
+#include "company/clientpool/compubcard.h"
+#include "company/companyops.h"
+#include "core/base/globals.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QListView>
+#include <QStackedWidget>
+
+namespace {
+constexpr int kCountText = 775;
+
+std::vector<TClientNode*> CardsOf(TClientNode& folder)
+{
+    std::vector<TClientNode*> cards;
+    for (auto& child : folder.children)
+        cards.push_back(child.get());
+    return cards;
+}
+}  // namespace
+
+TfmPubcard::TfmPubcard(QWidget* owner)
+    : TClientFolderBrowser(owner, {QColor(240, 242, 240), 20, false, 470, 200, kCountText, false})
+{
+    setObjectName(QStringLiteral("fmPubcard"));
+    cardList_ = new Tfmcompubcard(Body());
+    Body()->addWidget(cardList_);
+    Body()->setCurrentWidget(FolderPage());
+}
+
+TfmPubcard::~TfmPubcard()
+{
+    cardList_->FillList({}, 1, 0);
+}
+
+void TfmPubcard::SetCompanyId(const QString& companyId)
+{
+    CompanyId = companyId;
+    cardList_->CompanyId = companyId;
+}
+
+void TfmPubcard::SetDepartId(const QString& departId)
+{
+    cardList_->DepartmentId = departId;
+}
+
+bool TfmPubcard::ShowsCards() const
+{
+    return Body()->currentWidget() == cardList_;
+}
+
+void TfmPubcard::ClearViews()
+{
+    TClientFolderBrowser::ClearViews();
+    cardList_->FillList({}, 1, 0);
+}
+
+TClientNodes TfmPubcard::Request(const TClientNode& folder)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    tagEnumclientcardParam request;
+    request.companyid = CompanyId;
+    request.pclientid = folder.Id();
+    record->request = request;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
+    TClientNodes nodes;
+    if (RunCompanyOp(*this, thread, kLoadingTextId))
+        nodes = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
+    if (LastMethodResult != 0)
+        ReportFailure(this);
+    return nodes;
+}
+
+void TfmPubcard::ShowNode(TClientNode& node)
+{
+    RefreshPath();
+    ClearViews();
+    TClientNode* shown = &node;
+    if (node.children.empty() && node.Type() != clientkind::kMadeFolder) {
+        const QString key = node.key;
+        TClientNodes entries = Request(node);
+        // No input reached the tree during the wait, but the node is found again all the same.
+        shown = FindClientNode(Root(), key);
+        if (!shown)
+            return;
+        KeyNodes(entries);
+        GroupClientEntries(*shown, std::move(entries), NewKey());
+    }
+    ForgetHover();
+    if (shown->cardsOnly) {
+        Body()->setCurrentWidget(cardList_);
+        cardList_->ShowFolderCards(CardsOf(*shown));
+        return;
+    }
+    Body()->setCurrentWidget(FolderPage());
+    ListFolders(*shown);
+}
+
+void TfmPubcard::ListClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row < 0) {
+        CheckOnlyItem(ListView(), {});
+        return;
+    }
+    CheckOnlyItem(ListView(), Model()->index(row));
+    TClientNode* node = Model()->Node(row);
+    if (NameRectOf(row).contains(pos) && !clientkind::IsCard(node->Type()))
+        Open(*node);
+}
+
+void TfmPubcard::ListDblClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    TClientNode* node = Model()->Node(row);
+    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth ||
+        NameRectOf(row).contains(pos) || clientkind::IsCard(node->Type()))
+        return;
+    Open(*node);
+}
