@@ -37,7 +37,8 @@ bool TClientNodeModel::setData(const QModelIndex& index, const QVariant& value, 
 
 Qt::ItemFlags TClientNodeModel::flags(const QModelIndex& index) const
 {
-    return Node(index.row()) ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+    // The marks change only through the list's own click handling, never by the delegate.
+    return Node(index.row()) ? Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
 void TClientNodeModel::SetNodes(std::vector<TClientNode*> nodes)

@@ -354,6 +354,9 @@ bool Tfmcompubcard::eventFilter(QObject* obj, QEvent* e)
         case QEvent::Leave:
             ListView2MouseLeave();
             break;
+        case QEvent::MouseButtonPress:
+            inDoubleClick_ = false;
+            break;
         case QEvent::MouseButtonRelease:
             // The release that ends a double click is no click of its own.
             if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false))

@@ -136,11 +136,9 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     holderRow->setContentsMargins(0, 6, 20, 5);
     pathStrip_ = new QFrame(pathHolder);
     pathStrip_->setObjectName(QStringLiteral("PathStrip"));
-    pathStrip_->setStyleSheet(QStringLiteral("QFrame#PathStrip { background: white; border: 1px solid %1; }")
-                                  .arg(kFaceColour.name()));
-    QPalette pathPal = pathStrip_->palette();
-    pathPal.setColor(QPalette::WindowText, kPathTextColour);
-    pathStrip_->setPalette(pathPal);
+    pathStrip_->setStyleSheet(QStringLiteral("QFrame#PathStrip { background: white; border: 1px solid %1; }"
+                                             " #PathStrip QLabel { color: %2; }")
+                                  .arg(kFaceColour.name(), kPathTextColour.name()));
     pathRow_ = new QHBoxLayout(pathStrip_);
     pathRow_->setContentsMargins(12, 1, 1, 1);
     pathRow_->setSpacing(0);
@@ -206,6 +204,8 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     model_ = new TClientNodeModel(this);
     delegate_ = new TClientFolderDelegate(
         *model_, layout.picker ? TClientFolderDelegate::PickerLook() : TClientFolderDelegate::BrowserLook(), this);
+    // The numbers start under their caption from the first paint on.
+    delegate_->SetColumn0(layout.splitterAt);
     listView_ = new QListView(folderPage_);
     listView_->setObjectName(QStringLiteral("ListView1"));
     listView_->setModel(model_);
@@ -450,6 +450,9 @@ bool TClientFolderBrowser::eventFilter(QObject* obj, QEvent* e)
             break;
         case QEvent::Leave:
             ListMouseLeave();
+            break;
+        case QEvent::MouseButtonPress:
+            inDoubleClick_ = false;
             break;
         case QEvent::MouseButtonRelease:
             // The release that ends a double click is no click of its own.

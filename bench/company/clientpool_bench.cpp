@@ -1,0 +1,202 @@
+// The client pool under a user's hand: a page of 30 cards and a client folder of 2000
+// sub-folders. A click that marks a card row (and hides the detail pane), a mouse move over
+// a card's name, a click that marks a folder row, and one scroll frame of each list. Goals: a
+// click or move answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
+// the goal (below 1 passes).
+#include "card/cardfonts.h"
+#include "company/clientpool/clientnodemodel.h"
+#include "company/clientpool/compubcard.h"
+#include "company/clientpool/pubcard.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kCards = 3000;
+constexpr int kFolders = 2000;
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+void Report(benchmark::State& state, double totalMs, double goalMs)
+{
+    const double ms = totalMs / static_cast<double>(state.iterations());
+    state.counters["ms"] = ms;
+    state.counters["goal_ms"] = goalMs;
+    state.counters["ratio_to_goal"] = ms / goalMs;
+}
+
+void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
+    QApplication::sendEvent(target, &e);
+}
+
+void Click(QWidget* viewport, const QPoint& at)
+{
+    Send(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+std::unique_ptr<TClientNode> Entry(int n, int type)
+{
+    tagEnumclientcardParam p;
+    p.clientid = QStringLiteral("ID%1").arg(n);
+    p.clientname = QStringLiteral("第%1位客户 A client with a rather long name").arg(n);
+    p.company102 = QStringLiteral("第%1家客户公司 Client Company Limited").arg(n % 97);
+    p.type = type;
+    p.linkcount = n % 50;
+    return std::make_unique<TClientNode>(std::move(p));
+}
+
+// A card list showing the first page of a folder's many cards.
+struct CardPage {
+    CardPage()
+    {
+        for (int i = 0; i < kCards; ++i)
+            cards.push_back(Entry(i, 0));
+        list.resize(1000, 640);
+        list.show();
+        std::vector<TClientNode*> shown;
+        for (auto& c : cards)
+            shown.push_back(c.get());
+        list.ShowFolderCards(shown);
+        list.ListView2()->doItemsLayout();
+        QApplication::processEvents();
+    }
+    QPoint Beside(int row) const
+    {
+        const QRect name = list.NameRectOf(row);
+        return {name.right() + 30, name.center().y()};
+    }
+    TClientNodes cards;
+    Tfmcompubcard list;
+};
+
+// A folder browser opened on a folder of many sub-folders, all kept: no service is asked.
+struct FolderPage {
+    FolderPage()
+    {
+        auto big = std::make_unique<TClientNode>();
+        big->entry.type = 11;
+        big->entry.clientname = QStringLiteral("大客户");
+        big->key = QStringLiteral("big");
+        for (int i = 0; i < kFolders; ++i) {
+            big->children.push_back(Entry(i, 11));
+            big->children.back()->key = QStringLiteral("f%1").arg(i);
+        }
+        TClientNode* folder = big.get();
+        browser.Root().children.push_back(std::move(big));
+        browser.resize(1000, 640);
+        browser.show();
+        browser.Open(*folder);
+        browser.ListView()->doItemsLayout();
+        QApplication::processEvents();
+    }
+    TfmPubcard browser;
+};
+
+void BM_ClickCardRow(benchmark::State& state)
+{
+    CardPage page;
+    QWidget* viewport = page.list.ListView2()->viewport();
+    const QPoint at[2] = {page.Beside(3), page.Beside(4)};
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Click(viewport, at[n++ % 2]);
+        page.list.repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 100.0);
+}
+
+void BM_HoverCardName(benchmark::State& state)
+{
+    CardPage page;
+    QWidget* viewport = page.list.ListView2()->viewport();
+    const QPoint over[2] = {page.list.NameRectOf(2).center(), page.Beside(2)};
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Send(viewport, QEvent::MouseMove, over[n++ % 2], Qt::NoButton, Qt::NoButton);
+        viewport->repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 100.0);
+}
+
+void BM_ScrollCardPage(benchmark::State& state)
+{
+    CardPage page;
+    QScrollBar* bar = page.list.ListView2()->verticalScrollBar();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
+        page.list.ListView2()->viewport()->repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 16.0);
+}
+
+void BM_ClickFolderRow(benchmark::State& state)
+{
+    FolderPage page;
+    QWidget* viewport = page.browser.ListView()->viewport();
+    const QRect rows[2] = {page.browser.ListView()->visualRect(page.browser.Model()->index(3)),
+                           page.browser.ListView()->visualRect(page.browser.Model()->index(4))};
+    double total = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const QRect r = rows[n++ % 2];
+        const auto start = std::chrono::steady_clock::now();
+        Click(viewport, QPoint(r.left() + 30, r.center().y()));
+        page.browser.repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 100.0);
+}
+
+void BM_ScrollFolders(benchmark::State& state)
+{
+    FolderPage page;
+    QScrollBar* bar = page.browser.ListView()->verticalScrollBar();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
+        page.browser.ListView()->viewport()->repaint();
+        total += Ms(start);
+    }
+    Report(state, total, 16.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallCardFontSubstitutes();
+    benchmark::RegisterBenchmark("ClientPoolClickCardRow", BM_ClickCardRow)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ClientPoolHoverCardName", BM_HoverCardName)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ClientPoolScrollCardPage", BM_ScrollCardPage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ClientPoolClickFolderRow", BM_ClickFolderRow)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ClientPoolScrollFolders2000", BM_ScrollFolders)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
