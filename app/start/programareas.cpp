@@ -5,6 +5,7 @@
 #include "cards/exchange/fmexchange.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/view/viewcarddetail.h"
+#include "chat/boxes/chatboxhost.h"
 #include "chat/popup/registernotice.h"
 #include "company/directoryframes.h"
 #include "company/clientpool/compubclient.h"
@@ -25,4 +26,5 @@ void RegisterProgramAreas()
     RegisterGroupRequestPane();
     RegisterNotifyPopup();
     RegisterGroupsArea();
+    RegisterChatBoxHost();
 }

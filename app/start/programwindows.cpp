@@ -7,6 +7,7 @@
 #include "message/conn/tdmothertcp.h"
 #include "shell/account/accountpanels.h"
 #include "shell/login/frmlogin.h"
+#include "work/facades/chatconnection.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -50,6 +51,8 @@ TProgramWindows::TProgramWindows(Options options)
 {
     RegisterProgramAreas();
     SetMessageConnection(&connection_);
+    // The chat windows send on the program's one message connection.
+    SetChatConnState(tcp_->State());
     SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;
     parts.tray = std::move(options.tray);
@@ -78,6 +81,7 @@ TProgramWindows::~TProgramWindows()
 {
     funcs_.reset();
     SetReloginPrompt(nullptr);
+    SetChatConnState(nullptr);
     SetMessageConnection(nullptr);
 }
 

@@ -7,6 +7,9 @@
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
+#include "chat/boxes/chatbox.h"
+#include "chat/boxes/chatboxhost.h"
+#include "chat/richtext/chatrichtext.h"
 #include "company/companykinds.h"
 #include "company/companyrows.h"
 #include "company/fmdeptcardview.h"
@@ -34,6 +37,7 @@
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
+#include "shell/richtext/richediturl.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
@@ -50,6 +54,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QListView>
 #include <QTreeWidget>
@@ -280,6 +285,41 @@ TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
     ASSERT_NE(groups->ManagedRoot(), nullptr);
     EXPECT_GE(groups->ManagedRoot()->childCount(), 1);
     testsupport::Screenshot(Main(), "endtoend_main_groups");
+}
+
+TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
+{
+    LogInFromTheLink();
+    ASSERT_EQ(WaitForMessageLogin(1), "10001");
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    WaitForCardsFirstLoad();
+
+    // What the collection's "send message" raises for a card's owner.
+    tagOneSendMsgParam chat;
+    chat.peerId = QStringLiteral("10002");
+    chat.displayName = QStringLiteral("李四");
+    ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(2, nullptr, WinPayload::Of(chat)));
+    auto* messages = dynamic_cast<TfmChatBoxHost*>(Main().AreaFrame(area::kMessages));
+    ASSERT_NE(messages, nullptr) << "the messages area hosts the chat boxes";
+    TChatBox* box = messages->CurrentBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Label1()->text(), QStringLiteral("李四"));
+
+    box->RichEditSend()->setPlainText(QStringLiteral("你好"));
+    box->SendInputText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->WaitingSends() == 0; }, 20000));
+    QJsonObject sent;
+    for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
+        if (e["type"].toString() == "chat")
+            sent = e.toObject();
+    for (const RedtPicRecord& icon : ListRichObjects(box->RichEditRecv()))
+        EXPECT_NE(icon->Kind, 2) << "no failure icon";
+    EXPECT_EQ(sent["command"].toInt(), 31001);
+    EXPECT_EQ(sent["recvers"].toString(), QStringLiteral("[\"10002\"]\n"));
+    EXPECT_TRUE(sent["content"].toString().contains(QStringLiteral("你好")));
+    EXPECT_FALSE(box->RichEditRecv()->toPlainText().isEmpty());
+    testsupport::Screenshot(Main(), "endtoend_main_chat");
 }
 
 TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
