@@ -1,6 +1,7 @@
 #include "work/servertime.h"
 
 #include "core/base/globals.h"
+#include "core/base/serviceclock.h"
 #include "core/seams/clock.h"
 
 void SyncServerClockAtLogin(const std::function<std::int64_t()>& serverTime)
@@ -8,7 +9,7 @@ void SyncServerClockAtLogin(const std::function<std::int64_t()>& serverTime)
     if (g_ServerTimeOffsetMs.load() != 0)
         return;
     const std::int64_t t = serverTime();
-    g_ServerTimeOffsetMs = t != 0 ? Clock().NowMs() - t - 1000 : 0;
+    g_ServerTimeOffsetMs = t != 0 ? Clock().NowMs() - t - kLoginClockLeadMs : 0;
 }
 
 void SyncServerClockFromReply(int code, std::int64_t currentTimeMs)

@@ -3,7 +3,8 @@
 // Reference: the LIKE statement over the six columns that answered word searches before
 // (count and page in one pass), run directly through the SQLite C API on a copy of the same
 // database. Goals for word searches: under 2 ms a page at 20,000 cards, under 10 ms at
-// 200,000, also right after a card was replaced or deleted.
+// 200,000, also right after a card was replaced or deleted, and for the first search after
+// login (the card update thread has read the cards into the index by then).
 #include "bench/store/benchratio.h"
 #include "core/store/cardcache.h"
 
@@ -22,11 +23,19 @@
 namespace {
 
 constexpr int kPageSize = 20;
+// The user's first word search after login: the pinyin case's query and page.
+constexpr const char* kFirstQuery = "zhang";
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
 
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<TSqliteMethod> cache;
     sqlite3* raw = nullptr;
+    double warmSeconds = 0;
     double firstSearchSeconds = 0;
 
     explicit Fixture(int count)
@@ -53,12 +62,16 @@ struct Fixture {
             filler.InsertCards(cards);
         }
         cache = std::make_unique<TSqliteMethod>(QStringLiteral("bench"), folder);
-        // The first word search after login reads every card into the index: timed once here,
-        // so that the cases below measure searches alone.
-        const auto start = std::chrono::steady_clock::now();
+        // After login the card update thread reads every card into the index once it has
+        // synchronised them, in the background; then the user's first word search. Each timed
+        // once here, so that the cases below measure searches alone.
+        auto start = std::chrono::steady_clock::now();
+        cache->WarmSearchIndex();
+        warmSeconds = Seconds(start);
+        start = std::chrono::steady_clock::now();
         int total = 0;
-        cache->SearchCards(total, 1, kPageSize, QStringLiteral("x"));
-        firstSearchSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cache->SearchCards(total, 1, kPageSize, QString::fromUtf8(kFirstQuery));
+        firstSearchSeconds = Seconds(start);
         sqlite3_open(":memory:", &raw);
         sqlite3_exec(raw, "pragma temp_store=memory", nullptr, nullptr, nullptr);
         sqlite3* file = nullptr;
@@ -245,9 +258,14 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
     }
-    for (const auto& [count, data] : g_fixtures)
-        std::printf("SearchCards %6d first word search, every card read into the index: %.0f ms\n", count,
-                    data->firstSearchSeconds * 1e3);
+    for (const auto& [count, data] : g_fixtures) {
+        const double later = reporter.Seconds(std::string("SearchCards/") + std::to_string(count) + "/pinyin/page1");
+        std::printf("SearchCards %6d every card read into the index by the update thread: %.0f ms (background)\n", count,
+                    data->warmSeconds * 1e3);
+        std::printf("SearchCards %6d first word search after login: %.3f ms, later ones %.3f ms (goal < %.0f ms) %s\n",
+                    count, data->firstSearchSeconds * 1e3, later * 1e3, count <= 20000 ? 2.0 : 10.0,
+                    data->firstSearchSeconds < (count <= 20000 ? 0.002 : 0.010) ? "met" : "NOT MET");
+    }
     for (int count : kCounts) {
         const double goal = count <= 20000 ? 0.002 : 0.010;
         for (bool remove : {false, true}) {

@@ -4,6 +4,7 @@
 #include "core/base/idfilename.h"
 #include "core/base/splittext.h"
 #include "core/base/pinyin.h"
+#include "core/base/serviceclock.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
@@ -131,7 +132,9 @@ bool TSqliteMethod::SetUp()
     if (connection_->CreateTable(kCreateCard) != 0 || connection_->Exec(kCreateReceiveIndex) != 0
         || connection_->CreateTable(kCreateUpdate) != 0)
         return false;
-    const std::int64_t now = DateTimeToUnixMs(Clock().Now()) - g_ServerTimeOffsetMs.load();
+    // The first sync asks for changes after this time: it must not be later than the service's
+    // clock, or a change the service makes in between is never fetched.
+    const std::int64_t now = DateTimeToUnixMs(Clock().Now()) - g_ServerTimeOffsetMs.load() - kLoginClockLeadMs;
     connection_->Insert(QStringLiteral("insert into tblupdate values(?,2,?)"), {userId_, now});
     return connection_->CreateTable(kCreateMsgError) == 0;
 }
@@ -281,6 +284,20 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
                                             matches.begin() + std::ptrdiff_t(last));
     }
     return CardsOfRows(matches);
+}
+
+bool TSqliteMethod::WarmSearchIndex()
+{
+    if (!connection_)
+        return false;
+    std::lock_guard lock(searchMutex_);
+    return FollowCardChanges();
+}
+
+bool TSqliteMethod::SearchIndexCurrent()
+{
+    std::lock_guard lock(changesMutex_);
+    return !searchStale_ && changedRows_.empty();
 }
 
 void TSqliteMethod::CardRowChanged(std::int64_t rowid)

@@ -50,6 +50,12 @@ public:
     // either 0 gives every match. `total` is the full count. std::nullopt when not ready or
     // the query fails.
     std::optional<QList<tagBrowcard_oParam>> SearchCards(int& total, int page, int pageSize, const QString& query);
+    // Brings the word search's index up to the table now (reading every card when it is new or
+    // stale), so that the next word search does not wait for that; for a worker thread once
+    // the cards are synchronised. False when not ready or the cards could not be read.
+    bool WarmSearchIndex();
+    // True when the index holds every change of the table: a word search reads nothing first.
+    bool SearchIndexCurrent();
     // The notice worker's failed fetches: one row per id.
     void AddMsgError(const QString& id, int kind);
     void DeleteMsgError(const QString& id, int kind);

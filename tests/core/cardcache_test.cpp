@@ -1,4 +1,5 @@
 #include "core/base/globals.h"
+#include "core/base/serviceclock.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/seams/clock.h"
@@ -90,7 +91,8 @@ TEST_F(CardCacheTest, FirstLoginCreatesTheTablesAndLogoutWritesTheFile)
         EXPECT_TRUE(cache.NewFile());
         EXPECT_TRUE(QDir(folder_ + "db").exists());
         EXPECT_FALSE(QFile::exists(FileOf("u1"))) << "nothing reaches the file before logout";
-        EXPECT_EQ(cache.GetLastUpdate(), clock_.now.toMSecsSinceEpoch() - 1000);
+        // The offset, and the second by which the login's offset may lead the service.
+        EXPECT_EQ(cache.GetLastUpdate(), clock_.now.toMSecsSinceEpoch() - 1000 - kLoginClockLeadMs);
         auto cards = Numbered(3);
         EXPECT_EQ(cache.InsertCards(cards), 1);
     }
@@ -100,7 +102,7 @@ TEST_F(CardCacheTest, FirstLoginCreatesTheTablesAndLogoutWritesTheFile)
     EXPECT_TRUE(schema.contains("CREATE TABLE tbGetmsgerror ("));
     EXPECT_EQ(Shell(FileOf("u1"), "select count(*) from tblcard"), "3");
     EXPECT_EQ(Shell(FileOf("u1"), "select fsUserID||'|'||fnFreshclass||'|'||fdLastUpdate from tblupdate"),
-              QStringLiteral("u1|2|%1").arg(clock_.now.toMSecsSinceEpoch() - 1000));
+              QStringLiteral("u1|2|%1").arg(clock_.now.toMSecsSinceEpoch() - 1000 - kLoginClockLeadMs));
     EXPECT_EQ(Shell(FileOf("u1"), "select fsCardID||'|'||fsUserID||'|'||fsExtID||'|'||fnCardType||'|'||fnType||'|'||"
                                   "fnSource||'|'||fsName||'|'||fsCompany||'|'||fnLastTime||'|'||fnLastInteractTime||'|'||"
                                   "fnReceiveTime||'|'||fnReplyTime||'|'||fnSignCount||'|'||fnVpi from tblcard where fsCardID='c2'"),

@@ -1,12 +1,17 @@
+#include "core/base/globals.h"
 #include "core/store/cardcache.h"
 #include "core/winmsg/winmsgids.h"
 #include "tests/work/standinfixture.h"
 #include "tests/work/winmsgtestutil.h"
+#include "work/facades/accountcard.h"
 #include "work/operationrunner.h"
+#include "work/servertime.h"
 #include "work/workers/threadgetupdate.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,8 +100,10 @@ protected:
 TEST_F(CardUpdateTest, ChangesReachCacheAndMainWindowInOrder)
 {
     ScriptChanges(R"({"returnCode":0,"returnValue":{"ids":[{"id":"C","lasttime":7}]}})");
+    ASSERT_FALSE(cache->SearchIndexCurrent());
     Run();
 
+    EXPECT_TRUE(cache->SearchIndexCurrent()) << "the first word search finds the index ready";
     EXPECT_EQ(CachedIds(), (QStringList{"B", "C", "D"}));
     using namespace winmsg::mainwnd;
     ASSERT_EQ(posted.size(), 4u);
@@ -145,6 +152,7 @@ TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
     standin.Script("browcards_o",
                    R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[{"cardid":"N1"},{"cardid":"N2"}]}})");
     Run(1);
+    EXPECT_TRUE(cache->SearchIndexCurrent());
     EXPECT_EQ(CachedIds(), (QStringList{"N1", "N2"}));
     EXPECT_TRUE(Bodies("getdeletelist").isEmpty());
     EXPECT_TRUE(posted.empty());
@@ -156,6 +164,71 @@ TEST_F(CardUpdateTest, NewCacheKeepsOldRowsWhenCollectionCannotBeLoaded)
     standin.Script("browcards_o", R"({"returnCode":-5})");
     Run(1);
     EXPECT_EQ(CachedIds(), (QStringList{"A", "B", "X"}));
+}
+
+// Right after login the clock offset is the login's estimate, which puts the service's time up
+// to a second ahead of its clock, and the first sync asks from the time the cache was made.
+// Against the stand-in's real clock: a card taken in that second must reach the cache and the
+// main window all the same.
+class FirstSyncTest : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        SetOperationRunner(&runner);
+        g_ServerTimeOffsetMs = 0;
+        SyncServerClockAtLogin(CtrlGetServerTime);
+        ASSERT_NE(g_ServerTimeOffsetMs.load(), 0);
+        cache = std::make_shared<TSqliteMethod>("10001", dir.path() + '/');
+        ASSERT_TRUE(cache->NewFile());
+        main.onMessage = [this](WinMsgEvent& m) {
+            if (auto* c = m.payload.Get<ChangedCards>())
+                for (const auto& x : *c)
+                    posted << x.cardid;
+        };
+    }
+    void TearDown() override
+    {
+        g_ServerTimeOffsetMs = 0;
+        SetOperationRunner(nullptr);
+        StandinFixture::TearDown();
+    }
+
+    void Sync()
+    {
+        std::make_shared<TThreadGetUpdate>(main.Id(), cache)->Resume();
+        QCoreApplication::sendPostedEvents();
+    }
+    bool Cached(const QString& cardId) const
+    {
+        int total = 0;
+        const auto cards = cache->SearchCards(total, 0, 0, QString());
+        return cards && std::any_of(cards->begin(), cards->end(), [&](const auto& c) { return c.cardid == cardId; });
+    }
+
+    QTemporaryDir dir;
+    SyncOperationRunner runner;
+    std::shared_ptr<TSqliteMethod> cache;
+    TestReceiver main;
+    QStringList posted;
+};
+
+TEST_F(FirstSyncTest, ACardTakenRightAfterTheCacheWasMadeIsFetched)
+{
+    ASSERT_TRUE(CtrlReceiveCard("C10004", "", 0));
+    Sync();
+    EXPECT_TRUE(Cached("C10004"));
+    EXPECT_TRUE(posted.contains("C10004"));
+}
+
+TEST_F(FirstSyncTest, ACardTakenRightAfterASyncIsFetchedByTheNext)
+{
+    Sync();
+    ASSERT_FALSE(Cached("C10004"));
+    ASSERT_TRUE(CtrlReceiveCard("C10004", "", 0));
+    Sync();
+    EXPECT_TRUE(Cached("C10004"));
+    EXPECT_TRUE(posted.contains("C10004"));
 }
 
 }  // namespace

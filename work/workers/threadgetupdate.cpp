@@ -1,6 +1,7 @@
 #include "work/workers/threadgetupdate.h"
 
 #include "card/imagecard.h"
+#include "core/base/serviceclock.h"
 #include "core/store/cardcache.h"
 #include "core/winmsg/winmsgids.h"
 #include "work/facades/accountcard.h"
@@ -52,6 +53,41 @@ WinPayload Payload(std::optional<QList<T>>&& list)
     return list ? WinPayload::Of(std::move(*list)) : WinPayload{};
 }
 
+// The card sync of TThreadGetUpdate, on the calling thread.
+void UpdateCards(WinId mainWindow, TSqliteMethod& cache)
+{
+    std::lock_guard run(g_updateRun);
+    const std::int64_t since = cache.GetLastUpdate();
+    // Changes made while this run works are fetched by the next one. The stamp leans back by the
+    // most the clock offset may lead the service: a stamp ahead of the service's clock would
+    // hide its changes of that moment for good, one behind only fetches a few of them again.
+    const std::int64_t stamp = ServerNowMs() - kLoginClockLeadMs;
+
+    auto deleted = ToList(CtrlGetDeleteList(since, 2));
+    auto deletedEx = ToList(CtrlGetDeleteList(since, 3));
+    if (deleted)
+        cache.DeleteCardsOfList(*deleted, 0);
+    if (deletedEx)
+        cache.DeleteCardsOfList(*deletedEx, 1);
+
+    auto changed = ToList(CtrlGetReupdateList(since, 102));
+    auto changedOther = ToList(CtrlGetReupdateOther(since));
+    for (auto* list : {&changed, &changedOther}) {
+        if (*list) {
+            Complete(**list);
+            cache.InsertCards(**list);
+        }
+    }
+    if (deleted && deletedEx && changed && changedOther)
+        cache.SetLastUpdate(stamp);
+
+    using namespace winmsg::mainwnd;
+    PostWinMessage(mainWindow, WM_MAIN_CARDSDELETED, 0, 0, Payload(std::move(deleted)));
+    PostWinMessage(mainWindow, WM_MAIN_CARDSDELETED, 0, 1, Payload(std::move(deletedEx)));
+    PostWinMessage(mainWindow, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changed)));
+    PostWinMessage(mainWindow, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changedOther)));
+}
+
 }  // namespace
 
 TThreadGetUpdate::TThreadGetUpdate(WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
@@ -66,34 +102,7 @@ void TThreadGetUpdate::Resume()
 
 void TThreadGetUpdate::Execute()
 {
-    std::lock_guard run(g_updateRun);
-    const std::int64_t since = cache_->GetLastUpdate();
-    // Changes made while this run works are fetched by the next one.
-    const std::int64_t stamp = ServerNowMs();
-
-    auto deleted = ToList(CtrlGetDeleteList(since, 2));
-    auto deletedEx = ToList(CtrlGetDeleteList(since, 3));
-    if (deleted)
-        cache_->DeleteCardsOfList(*deleted, 0);
-    if (deletedEx)
-        cache_->DeleteCardsOfList(*deletedEx, 1);
-
-    auto changed = ToList(CtrlGetReupdateList(since, 102));
-    auto changedOther = ToList(CtrlGetReupdateOther(since));
-    for (auto* list : {&changed, &changedOther}) {
-        if (*list) {
-            Complete(**list);
-            cache_->InsertCards(**list);
-        }
-    }
-    if (deleted && deletedEx && changed && changedOther)
-        cache_->SetLastUpdate(stamp);
-
-    using namespace winmsg::mainwnd;
-    PostWinMessage(mainWindow_, WM_MAIN_CARDSDELETED, 0, 0, Payload(std::move(deleted)));
-    PostWinMessage(mainWindow_, WM_MAIN_CARDSDELETED, 0, 1, Payload(std::move(deletedEx)));
-    PostWinMessage(mainWindow_, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changed)));
-    PostWinMessage(mainWindow_, WM_MAIN_CARDSUPDATED, 0, 0, Payload(std::move(changedOther)));
+    UpdateCards(mainWindow_, *cache_);
 }
 
 TThreadUpdateCard::TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
@@ -109,13 +118,17 @@ void TThreadUpdateCard::Resume()
 void TThreadUpdateCard::Execute()
 {
     if (mode_ == 0) {
-        std::make_shared<TThreadGetUpdate>(mainWindow_, cache_)->Resume();
-        return;
+        UpdateCards(mainWindow_, *cache_);
+    } else {
+        int total = 0;
+        auto cards = ToList(CtrlBrowseCards_o(&total, 0, 0, 3, QString(), QString(), 0));
+        if (cards && !cards->isEmpty()) {
+            cache_->ClearCards();
+            cache_->InsertCards(*cards);
+        }
     }
-    int total = 0;
-    auto cards = ToList(CtrlBrowseCards_o(&total, 0, 0, 3, QString(), QString(), 0));
-    if (cards && !cards->isEmpty()) {
-        cache_->ClearCards();
-        cache_->InsertCards(*cards);
-    }
+    // The first word search would otherwise read every card (seconds for a large collection)
+    // while the user waits. Nobody else holding the cache means the user has logged out.
+    if (cache_.use_count() > 1)
+        cache_->WarmSearchIndex();
 }

@@ -32,9 +32,11 @@ private:
     std::shared_ptr<TSqliteMethod> cache_;
 };
 
-// Started once after login. Mode 0 (the cache file already existed): a TThreadGetUpdate.
-// Other modes (a new cache file): the whole collection is loaded from the service into the
-// cache, which is replaced only when the service gave cards; deletions are not asked for.
+// Started once after login. Mode 0 (the cache file already existed): what TThreadGetUpdate
+// does, on this thread. Other modes (a new cache file): the whole collection is loaded from the
+// service into the cache, which is replaced only when the service gave cards; deletions are not
+// asked for. Either way the cache's word-search index is then brought up to date, so that the
+// user's first word search is as quick as the later ones.
 class TThreadUpdateCard final : public WorkerThread {
 public:
     TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache);
