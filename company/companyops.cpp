@@ -40,7 +40,9 @@ void ReportFailure(QWidget* owner)
     ReloginIfSessionExpired();
 }
 
-std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId)
+namespace {
+template <class Owner>
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, const QString& departId)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = departId;
@@ -55,6 +57,17 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBas
             level.push_back(std::move(*m));
     }
     return level;
+}
+}  // namespace
+
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId)
+{
+    return FetchLevel(owner, departId);
+}
+
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseForm& owner, const QString& departId)
+{
+    return FetchLevel(owner, departId);
 }
 
 QString ShowableCardXml(const QString& xml, int cardtype)

@@ -32,6 +32,7 @@ void ReportFailure(QWidget* owner);
 // Every member (people and sub-departments) of a department, in the service's order. A
 // failure is reported and gives nullopt; a department without members gives an empty list.
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId);
+std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseForm& owner, const QString& departId);
 
 // Card XML as a card view can show it: a picture card (card type with the value 16 set) is
 // converted first, any other card is shown as fetched.

@@ -1,0 +1,494 @@
+#include "company/addmember.h"
+
+#include "company/companyops.h"
+#include "company/pickerrowdelegate.h"
+#include "core/picture/picture.h"
+#include "core/text/restext.h"
+#include "shell/account/accountparts.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QIcon>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+constexpr QSize kClient{888, 572};
+constexpr QColor kGapColour{199, 201, 202};
+constexpr QColor kTextColour{37, 39, 37};
+constexpr QColor kLinkColour{0, 128, 255};
+constexpr int kHeaderHeight = 28;
+constexpr int kBottomHeight = 40;
+constexpr int kColumnWidth = 295;
+constexpr int kListTop = kHeaderHeight + 1;
+constexpr int kListHeight = kClient.height() - kListTop - 1 - kBottomHeight;
+constexpr int kLabelTop = 4;
+constexpr int kMembersLabelLeft = 336;
+constexpr int kMembersLabelLeftSingle = 312;
+constexpr int kRemoveAllRight = 10;
+constexpr int kRemoveLeft = 3;
+constexpr int kRemoveRight = 40;
+constexpr int kRemoveBottomGap = 3;
+constexpr int kNodeRole = Qt::UserRole;
+
+QString RowCaption(const tagEnumDepartMemberParam& m)
+{
+    return m.title.isEmpty() ? m.name : m.name + QStringLiteral(" - [") + m.title + QLatin1Char(']');
+}
+
+// Names in Chinese order whatever the user's locale.
+const QCollator& CaptionOrder()
+{
+    static const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    return collator;
+}
+
+QWidget* Strip(QWidget* parent, const QRect& geometry)
+{
+    auto* strip = new QWidget(parent);
+    strip->setGeometry(geometry);
+    SetBackgroundColour(strip, Qt::white);
+    strip->setAutoFillBackground(true);
+    return strip;
+}
+
+void Separator(QWidget* parent, int x)
+{
+    auto* line = new QWidget(parent);
+    line->setGeometry(x, 0, 1, kHeaderHeight - 1);
+    SetBackgroundColour(line, kGapColour);
+    line->setAutoFillBackground(true);
+}
+
+template <class Label>
+Label* HeaderLabel(QWidget* parent, int text, int x)
+{
+    auto* label = new Label(parent);
+    label->setText(LoadResText(text));
+    label->adjustSize();
+    label->move(x, kLabelTop);
+    return label;
+}
+
+QListWidget* PickList(QWidget* parent, const QRect& geometry, int accessibleText)
+{
+    auto* list = new QListWidget(parent);
+    list->setGeometry(geometry);
+    list->setAccessibleName(LoadResText(accessibleText));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setMouseTracking(true);
+    return list;
+}
+
+void ExpandAll(QTreeWidgetItem* item)
+{
+    item->setExpanded(true);
+    for (int i = 0; i < item->childCount(); ++i)
+        ExpandAll(item->child(i));
+}
+}  // namespace
+
+TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QString& rootName)
+    : TBaseForm(owner), rootId_(rootId), rootName_(rootName),
+      confirmFormat_(LoadResText(100) + QStringLiteral(" (%1)")),
+      checkDef_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"))),
+      checkDown_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"))),
+      peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE"))),
+      departIcon_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT"))))
+{
+    levelFetch_ = [this](const QString& departId) { return FetchDepartmentLevel(*this, departId); };
+    resize(kClient);
+    const QFont font = boxlook::YaHei(13);
+    setFont(font);
+
+    auto* panel = new QWidget(this);
+    panel->setGeometry(QRect(QPoint(0, 0), kClient));
+    SetBackgroundColour(panel, kGapColour);
+    SetTextColour(panel, kTextColour);
+    panel->setAutoFillBackground(true);
+
+    QWidget* header = Strip(panel, QRect(0, 0, kClient.width(), kHeaderHeight));
+    label1_ = HeaderLabel<QLabel>(header, 802, 30);
+    label2_ = HeaderLabel<TClickLabel>(header, 803, kMembersLabelLeft);
+    label3_ = HeaderLabel<QLabel>(header, 804, 608);
+    label4_ = HeaderLabel<TClickLabel>(header, 805, 0);
+    label4_->move(kClient.width() - kRemoveAllRight - label4_->width(), kLabelTop);
+    SetTextColour(label4_, kLinkColour);
+    label4_->setCursor(Qt::PointingHandCursor);
+    for (int x : {16, kColumnWidth, 2 * kColumnWidth + 1})
+        Separator(header, x);
+    image4_ = new TClickLabel(header);
+    image4_->setGeometry(kColumnWidth + 4, 0, 41, kHeaderHeight);
+    image4_->setAlignment(Qt::AlignCenter);
+    connect(label2_, &TClickLabel::OnClick, this, &TfrmAddMember::Label2Click);
+    connect(label4_, &TClickLabel::OnClick, this, &TfrmAddMember::Label4Click);
+    connect(image4_, &TClickLabel::OnClick, this, &TfrmAddMember::Image4Click);
+
+    treeView1_ = new QTreeWidget(panel);
+    treeView1_->setGeometry(0, kListTop, kColumnWidth, kListHeight);
+    treeView1_->setAccessibleName(LoadResText(802));
+    treeView1_->setHeaderHidden(true);
+    treeView1_->setFrameShape(QFrame::NoFrame);
+    treeView1_->setIndentation(35);
+    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    treeView1_->setMouseTracking(true);
+    treeView1_->setIconSize(QSize(16, 16));
+    QPalette treeColours = treeView1_->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        treeColours.setColor(QPalette::Inactive, role, treeColours.color(QPalette::Active, role));
+    treeView1_->setPalette(treeColours);
+    connect(treeView1_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+
+    TPickerRowLook look;
+    look.font = font;
+    lvUnAuthUser_ = PickList(panel, QRect(kColumnWidth + 1, kListTop, kColumnWidth, kListHeight), 803);
+    lvUnAuthUser_->setItemDelegate(new TPickerRowDelegate(
+        look,
+        [this](const QModelIndex& index, bool, bool) -> const QImage& {
+            return Ticked(index.row()) ? checkDown_ : checkDef_;
+        },
+        nullptr, lvUnAuthUser_));
+    look.selected = QColor();
+    const int rightLeft = 2 * (kColumnWidth + 1);
+    lvAuthUser_ = PickList(panel, QRect(rightLeft, kListTop, kClient.width() - rightLeft, kListHeight), 804);
+    lvAuthUser_->setItemDelegate(new TPickerRowDelegate(
+        look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr,
+        lvAuthUser_));
+    lvUnAuthUser_->viewport()->installEventFilter(this);
+    lvAuthUser_->viewport()->installEventFilter(this);
+
+    QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
+    buttonLabel1_ = new TButtonLabel(bottom);
+    buttonLabel1_->setGeometry(747, 6, 68, 28);
+    buttonLabel1_->setCursor(Qt::PointingHandCursor);
+    buttonLabel1_->SetMinWidth(68);
+    buttonLabel1_->SetAutoSizeEx(true);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmAddMember::ButtonLabel1Click);
+    ShowChosenCount();
+    ShowSelectAll(false);
+
+    setWindowTitle(LoadResText(906));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+
+    timer1_.setInterval(10);
+    connect(&timer1_, &QTimer::timeout, this, &TfrmAddMember::Timer1Timer);
+    timer1_.start();
+}
+
+TfrmAddMember::~TfrmAddMember() = default;
+
+void TfrmAddMember::SetMultiSelect(bool multi)
+{
+    multi_ = multi;
+    image4_->setVisible(multi);
+    label2_->move(multi ? kMembersLabelLeft : kMembersLabelLeftSingle, kLabelTop);
+}
+
+bool TfrmAddMember::Ticked(int middleRow) const
+{
+    return middleRow >= 0 && middleRow < int(rowTicks_.size()) && rowTicks_[size_t(middleRow)];
+}
+
+bool TfrmAddMember::InRemoveArea(const QRect& row, const QPoint& pos)
+{
+    return pos.x() >= row.left() + kRemoveLeft && pos.x() < row.left() + kRemoveRight && pos.y() >= row.top() &&
+           pos.y() < row.top() + row.height() - kRemoveBottomGap;
+}
+
+QTreeWidgetItem* TfrmAddMember::AddNode(QTreeWidgetItem* parent, const tagEnumDepartMemberParam& record)
+{
+    auto node = std::make_unique<DepartNode>();
+    node->record = record;
+    node->item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeView1_);
+    node->item->setText(0, record.name);
+    node->item->setIcon(0, departIcon_);
+    node->item->setData(0, kNodeRole, int(nodes_.size()));
+    nodes_.push_back(std::move(node));
+    return nodes_.back()->item;
+}
+
+void TfrmAddMember::Timer1Timer()
+{
+    timer1_.stop();
+    lvUnAuthUser_->clear();
+    rowMembers_.clear();
+    rowTicks_.clear();
+    peopleNode_ = -1;
+    treeView1_->clear();
+    nodes_.clear();
+    tagEnumDepartMemberParam root;
+    root.generalid = rootId_;
+    root.name = rootName_;
+    root.type = 1;
+    QTreeWidgetItem* item = AddNode(nullptr, root);
+    treeView1_->setCurrentItem(item);
+    ExpandAll(item);
+}
+
+void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
+{
+    bool known = false;
+    const int index = node ? node->data(0, kNodeRole).toInt(&known) : -1;
+    if (!known || index < 0 || index >= int(nodes_.size()))
+        return;
+    DepartNode& depart = *nodes_[size_t(index)];
+    const bool hadChildren = depart.item->childCount() > 0;
+    if (!depart.members)
+        depart.members = levelFetch_(depart.record.generalid);
+    FillPeople(index);
+    if (depart.members && !depart.members->empty() && depart.item->childCount() == 0) {
+        for (const auto& m : *depart.members)
+            if (m.type == 1)
+                AddNode(depart.item, m);
+    }
+    if (!hadChildren)
+        ExpandAll(depart.item);
+}
+
+void TfrmAddMember::FillPeople(int node)
+{
+    lvUnAuthUser_->clear();
+    rowMembers_.clear();
+    rowTicks_.clear();
+    peopleNode_ = node;
+    ShowSelectAll(false);
+    const auto& members = nodes_[size_t(node)]->members;
+    if (!members)
+        return;
+    struct Row {
+        QString caption;
+        int member;
+    };
+    std::vector<Row> rows;
+    const QCollator& order = CaptionOrder();
+    for (int i = 0; i < int(members->size()); ++i) {
+        const auto& m = (*members)[size_t(i)];
+        if (m.type != 0 || m.status != 1)
+            continue;
+        QString caption = RowCaption(m);
+        rows.push_back({std::move(caption), i});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&order](const Row& a, const Row& b) { return order.compare(a.caption, b.caption) < 0; });
+    // One insertion for the whole list: rows never move afterwards, so a row's person and
+    // tick live beside the list, by row.
+    QStringList captions;
+    captions.reserve(qsizetype(rows.size()));
+    rowMembers_.reserve(rows.size());
+    for (auto& r : rows) {
+        captions.append(std::move(r.caption));
+        rowMembers_.push_back(r.member);
+    }
+    rowTicks_.assign(rows.size(), 0);
+    lvUnAuthUser_->addItems(captions);
+}
+
+const tagEnumDepartMemberParam* TfrmAddMember::MemberOfRow(int row) const
+{
+    if (row < 0 || row >= int(rowMembers_.size()) || peopleNode_ < 0 || !nodes_[size_t(peopleNode_)]->members)
+        return nullptr;
+    const auto& members = *nodes_[size_t(peopleNode_)]->members;
+    const int member = rowMembers_[size_t(row)];
+    return member >= 0 && member < int(members.size()) ? &members[size_t(member)] : nullptr;
+}
+
+void TfrmAddMember::SetTick(int row, bool ticked)
+{
+    if (row < 0 || row >= int(rowTicks_.size()) || bool(rowTicks_[size_t(row)]) == ticked)
+        return;
+    rowTicks_[size_t(row)] = ticked;
+    lvUnAuthUser_->viewport()->update(lvUnAuthUser_->visualItemRect(lvUnAuthUser_->item(row)));
+}
+
+void TfrmAddMember::AddChosen(int row)
+{
+    const tagEnumDepartMemberParam* m = MemberOfRow(row);
+    if (!m)
+        return;
+    if (!multi_)
+        RemoveAllChosen();
+    if (TakeChosen(*m))
+        ShowChosenCount();
+}
+
+bool TfrmAddMember::TakeChosen(const tagEnumDepartMemberParam& m)
+{
+    if (chosenIds_.contains(m.generalid))
+        return false;
+    chosen_.push_back({{m.generalid, 0}, m.name});
+    chosenIds_.insert(m.generalid);
+    AppendChosenRow(chosen_.back());
+    return true;
+}
+
+void TfrmAddMember::AppendChosenRow(const TChosenMember& m)
+{
+    lvAuthUser_->addItem(m.name);
+}
+
+void TfrmAddMember::RemoveChosen(int index)
+{
+    if (index < 0 || index >= int(chosen_.size()))
+        return;
+    chosenIds_.remove(chosen_[size_t(index)].entry.generalid);
+    chosen_.erase(chosen_.begin() + index);
+    delete lvAuthUser_->takeItem(index);
+    ShowChosenCount();
+}
+
+void TfrmAddMember::RemoveChosenId(const QString& id)
+{
+    if (!chosenIds_.contains(id))
+        return;
+    const auto it = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& m) { return m.entry.generalid == id; });
+    RemoveChosen(int(it - chosen_.begin()));
+}
+
+void TfrmAddMember::RemoveAllChosen()
+{
+    if (chosen_.empty())
+        return;
+    chosen_.clear();
+    chosenIds_.clear();
+    lvAuthUser_->clear();
+    ShowChosenCount();
+}
+
+void TfrmAddMember::ShowChosenCount()
+{
+    const int count = int(chosen_.size());
+    buttonLabel1_->SetCaption(confirmFormat_.arg(count));
+    buttonLabel1_->SetEnabledEx(count > 0);
+}
+
+void TfrmAddMember::ShowSelectAll(bool on)
+{
+    selectAll_ = on;
+    image4_->setPixmap(QPixmap::fromImage(on ? checkDown_ : checkDef_));
+}
+
+void TfrmAddMember::LvUnAuthUserClick(const QPoint& pos)
+{
+    QListWidgetItem* item = lvUnAuthUser_->itemAt(pos);
+    if (!item)
+        return;
+    const int row = lvUnAuthUser_->row(item);
+    const bool ticked = !Ticked(row);
+    SetTick(row, ticked);
+    if (ticked) {
+        AddChosen(row);
+    } else if (const tagEnumDepartMemberParam* m = MemberOfRow(row)) {
+        RemoveChosenId(m->generalid);
+    }
+    if (!multi_) {
+        for (int r = 0; r < lvUnAuthUser_->count(); ++r)
+            if (r != row)
+                SetTick(r, false);
+    }
+}
+
+void TfrmAddMember::Image4Click()
+{
+    if (!multi_)
+        return;
+    ShowSelectAll(!selectAll_);
+    const int rows = lvUnAuthUser_->count();
+    if (selectAll_) {
+        bool added = false;
+        for (int r = 0; r < rows; ++r) {
+            SetTick(r, true);
+            if (const tagEnumDepartMemberParam* m = MemberOfRow(r))
+                added = TakeChosen(*m) || added;
+        }
+        if (added)
+            ShowChosenCount();
+        return;
+    }
+    QSet<QString> listed;
+    for (int r = 0; r < rows; ++r) {
+        SetTick(r, false);
+        if (const tagEnumDepartMemberParam* m = MemberOfRow(r); m && chosenIds_.contains(m->generalid))
+            listed.insert(m->generalid);
+    }
+    if (listed.isEmpty())
+        return;
+    // Removing thousands of rows one by one costs a model update each: keep the others and
+    // show them anew.
+    std::erase_if(chosen_, [&](const TChosenMember& m) { return listed.contains(m.entry.generalid); });
+    for (const QString& id : listed)
+        chosenIds_.remove(id);
+    lvAuthUser_->clear();
+    for (const auto& m : chosen_)
+        AppendChosenRow(m);
+    ShowChosenCount();
+}
+
+void TfrmAddMember::Label2Click()
+{
+    // One person at most: choosing a whole department makes no sense there.
+    if (multi_)
+        Image4Click();
+}
+
+void TfrmAddMember::Label4Click()
+{
+    RemoveAllChosen();
+}
+
+void TfrmAddMember::ButtonLabel1Click()
+{
+    if (lvAuthUser_->count() > 0)
+        done(1);
+}
+
+void TfrmAddMember::LvAuthUserClick(const QPoint& pos)
+{
+    QListWidgetItem* item = lvAuthUser_->itemAt(pos);
+    if (item && InRemoveArea(lvAuthUser_->visualItemRect(item), pos))
+        RemoveChosen(lvAuthUser_->row(item));
+}
+
+void TfrmAddMember::LvAuthUserMouseMove(const QPoint& pos)
+{
+    QListWidgetItem* item = lvAuthUser_->itemAt(pos);
+    if (item && InRemoveArea(lvAuthUser_->visualItemRect(item), pos))
+        lvAuthUser_->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        lvAuthUser_->viewport()->unsetCursor();
+}
+
+bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
+{
+    const bool middle = obj == lvUnAuthUser_->viewport();
+    const bool right = obj == lvAuthUser_->viewport();
+    if (middle || right) {
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(e);
+            if (mouse->button() == Qt::LeftButton) {
+                const QPoint pos = mouse->position().toPoint();
+                if (middle)
+                    LvUnAuthUserClick(pos);
+                else
+                    LvAuthUserClick(pos);
+            }
+        } else if (right && e->type() == QEvent::MouseMove) {
+            LvAuthUserMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+        } else if (right && e->type() == QEvent::Leave) {
+            lvAuthUser_->viewport()->unsetCursor();
+        }
+    }
+    return TBaseForm::eventFilter(obj, e);
+}

@@ -1,0 +1,137 @@
+#pragma once
+#include "records/companyrecords.h"
+#include "records/grouprecords.h"
+#include "shell/base/baseform.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TButtonLabel;
+class TClickLabel;
+class TPickerRowDelegate;
+
+// One chosen person: the entry the discussion-group panel sends, and his name beside it.
+struct TChosenMember {
+    tagAddGroupMemberIdsParam entry;  // generalid, kind 0 (a person)
+    QString name;
+};
+
+// The dialog in which the user picks people of his company: the departments as a tree,
+// loaded one level at a time; the active people of the selected department, each with a tick;
+// the people chosen so far, in the order of choosing. Result 1 only through the confirm
+// button, which needs one chosen person at least.
+class TfrmAddMember : public TBaseForm {
+    Q_OBJECT
+public:
+    using Level = std::vector<tagEnumDepartMemberParam>;
+    // Every member of a department; nullopt when the fetch failed (and was reported).
+    using LevelFetch = std::function<std::optional<Level>(const QString& departId)>;
+
+    TfrmAddMember(QWidget* owner, const QString& rootId, const QString& rootName);
+    ~TfrmAddMember() override;
+
+    // false: one person at most; the select-all picture goes. Call before the dialog shows.
+    void SetMultiSelect(bool multi);
+    bool MultiSelect() const { return multi_; }
+    // The chosen people in the order of choosing; empty when nobody is chosen.
+    std::vector<TChosenMember> GetChosenMembers() const { return chosen_; }
+
+    // Where department levels come from: the service, through the dialog's wait box, unless
+    // replaced.
+    void SetLevelFetch(LevelFetch fetch) { levelFetch_ = std::move(fetch); }
+
+    void Timer1Timer();
+    void TreeView1Change(QTreeWidgetItem* node);
+    // A click on the middle list at `pos` (viewport coordinates).
+    void LvUnAuthUserClick(const QPoint& pos);
+    // A click on / a move over the chosen list at `pos` (viewport coordinates).
+    void LvAuthUserClick(const QPoint& pos);
+    void LvAuthUserMouseMove(const QPoint& pos);
+    void Image4Click();
+    void Label2Click();
+    void Label4Click();
+    void ButtonLabel1Click();
+
+    // The remove area of a chosen row: x in [left + 3, left + 40), y in [top, bottom - 3).
+    static bool InRemoveArea(const QRect& row, const QPoint& pos);
+
+    bool SelectAll() const { return selectAll_; }
+    bool Ticked(int middleRow) const;
+    QString ConfirmFormat() const { return confirmFormat_; }
+
+    QTreeWidget* TreeView1() const { return treeView1_; }
+    QListWidget* LvUnAuthUser() const { return lvUnAuthUser_; }
+    QListWidget* LvAuthUser() const { return lvAuthUser_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TClickLabel* Image4() const { return image4_; }
+    QLabel* Label1() const { return label1_; }
+    TClickLabel* Label2() const { return label2_; }
+    QLabel* Label3() const { return label3_; }
+    TClickLabel* Label4() const { return label4_; }
+    QTimer& Timer1() { return timer1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    struct DepartNode {
+        tagEnumDepartMemberParam record;
+        std::optional<Level> members;  // nullopt until fetched, or after a failed fetch
+        QTreeWidgetItem* item = nullptr;
+    };
+
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const tagEnumDepartMemberParam& record);
+    void FillPeople(int node);
+    const tagEnumDepartMemberParam* MemberOfRow(int row) const;
+    void SetTick(int row, bool ticked);
+    void AddChosen(int row);
+    // Adds the person to the chosen ones unless he is there already; true when added.
+    bool TakeChosen(const tagEnumDepartMemberParam& m);
+    void RemoveChosen(int index);
+    void RemoveChosenId(const QString& id);
+    void RemoveAllChosen();
+    void AppendChosenRow(const TChosenMember& m);
+    void ShowChosenCount();
+    void ShowSelectAll(bool on);
+
+    QString rootId_;
+    QString rootName_;
+    bool multi_ = true;
+    bool selectAll_ = false;
+    QString confirmFormat_;
+    QImage checkDef_;
+    QImage checkDown_;
+    QImage peopleClose_;
+    QIcon departIcon_;
+    LevelFetch levelFetch_;
+
+    std::vector<std::unique_ptr<DepartNode>> nodes_;
+    int peopleNode_ = -1;  // the node whose people the middle list shows
+    std::vector<int> rowMembers_;  // by middle row: the person's place in that node's members
+    std::vector<char> rowTicks_;   // by middle row
+    std::vector<TChosenMember> chosen_;
+    QSet<QString> chosenIds_;
+
+    QTimer timer1_;
+    QTreeWidget* treeView1_;
+    QListWidget* lvUnAuthUser_;
+    QListWidget* lvAuthUser_;
+    TButtonLabel* buttonLabel1_;
+    TClickLabel* image4_;
+    QLabel* label1_;
+    TClickLabel* label2_;
+    QLabel* label3_;
+    TClickLabel* label4_;
+};

@@ -1,0 +1,56 @@
+#include "company/documents/comdoccheckselbox.h"
+
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QRadioButton>
+
+#include <algorithm>
+
+namespace {
+constexpr QSize kClient{410, 196};
+constexpr int kBarHeight = 41;
+
+QRadioButton* Choice(QWidget* parent, int text, int y)
+{
+    auto* radio = new QRadioButton(LoadResText(text), parent);
+    radio->move(32, y);
+    // The texts differ in length between languages: never narrower than the form's 361 pixels.
+    radio->resize(std::max(361, radio->sizeHint().width()), std::max(17, radio->sizeHint().height()));
+    radio->setCursor(Qt::PointingHandCursor);
+    return radio;
+}
+}  // namespace
+
+TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kClient);
+    setFont(boxlook::YaHei(13));
+    auto* panel = new QWidget(this);
+    panel->setGeometry(0, 0, kClient.width(), kClient.height() - kBarHeight);
+    boxlook::Paint(panel, Qt::white);
+    radioButton1_ = Choice(panel, 5600, 40);
+    radioButton2_ = Choice(panel, 5601, 90);
+    radioButton2_->setChecked(true);
+
+    auto* bar = new QWidget(this);
+    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
+    boxlook::Paint(bar, boxlook::kButtonPanel);
+    buttonLabel1_ = new TButtonLabel(bar);
+    buttonLabel1_->setGeometry(153, 7, 90, 28);
+    buttonLabel1_->setCursor(Qt::PointingHandCursor);
+    buttonLabel1_->SetCaption(LoadResText(100));
+    buttonLabel1_->SetEnabledEx(true);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+
+    setWindowTitle(LoadResText(105));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+bool TfrmComdocCheckSelBox::IsPassToOther() const
+{
+    return radioButton1_->isChecked();
+}

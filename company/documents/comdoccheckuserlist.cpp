@@ -1,0 +1,182 @@
+#include "company/documents/comdoccheckuserlist.h"
+
+#include "company/addmember.h"
+#include "company/pickerrowdelegate.h"
+#include "core/picture/picture.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QListWidget>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+constexpr QSize kFrameSize{293, 361};
+constexpr QSize kDialogClient{346, 419};
+constexpr QColor kBarColour{212, 215, 212};
+constexpr int kBarHeight = 49;
+constexpr int kNameRole = Qt::DisplayRole;
+constexpr int kIdRole = Qt::UserRole;
+}  // namespace
+
+TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
+    : TfmBaseP(owner), radioDef_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"))),
+      radioDown_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_RADIOBTNDOWN"))),
+      radioOn_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_RADIOBTNON"))), historyPath_(CheckHistoryPath())
+{
+    resize(kFrameSize);
+    const QFont font = boxlook::YaHei(13);
+    setFont(font);
+
+    topBar_ = new QWidget(this);
+    SetBackgroundColour(topBar_, kBarColour);
+    topBar_->setAutoFillBackground(true);
+    buttonLabel1_ = new TButtonLabel(topBar_);
+    buttonLabel1_->setGeometry(15, 11, 85, 26);
+    buttonLabel1_->setCursor(Qt::PointingHandCursor);
+    buttonLabel1_->SetMinWidth(68);
+    buttonLabel1_->SetAutoSizeEx(true);
+    buttonLabel1_->SetCaption(LoadResText(905));
+    buttonLabel1_->SetEnabledEx(true);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ButtonLabel1Click);
+
+    listView1_ = new QListWidget(this);
+    listView1_->setAccessibleName(LoadResText(5602));
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetBackgroundColour(listView1_->viewport(), Qt::white);
+    TPickerRowLook look;
+    look.rowHeight = 35;
+    look.pictureLeft = 20;
+    look.pictureTop = 11;
+    look.captionLeft = 60;
+    look.hot = QColor(240, 246, 251);
+    look.line = QColor(229, 233, 237);
+    look.text = QColor(49, 51, 53);
+    look.font = font;
+    listView1_->setItemDelegate(new TPickerRowDelegate(
+        look,
+        [this](const QModelIndex&, bool selected, bool hot) -> const QImage& {
+            return selected ? radioDown_ : hot ? radioOn_ : radioDef_;
+        },
+        [this](const QModelIndex& index) { return HotItem() == index; }, listView1_));
+    TrackListViewHover(listView1_);
+    PlaceParts();
+
+    LoadHistory();
+}
+
+TfmComdocCheckUserlist::~TfmComdocCheckUserlist()
+{
+    ClearRows();
+}
+
+void TfmComdocCheckUserlist::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlaceParts();
+}
+
+void TfmComdocCheckUserlist::PlaceParts()
+{
+    if (!listView1_)
+        return;
+    topBar_->setGeometry(0, 0, width(), kBarHeight);
+    listView1_->setGeometry(0, kBarHeight, width(), height() - kBarHeight);
+}
+
+void TfmComdocCheckUserlist::LoadHistory()
+{
+    ClearRows();
+    rows_ = ReadCheckHistory(historyPath_);
+    std::stable_sort(rows_.begin(), rows_.end(), CompareHistorySort);
+    for (const auto& entry : rows_) {
+        auto* item = new QListWidgetItem(entry.name);
+        item->setData(kIdRole, entry.id);
+        listView1_->addItem(item);
+    }
+}
+
+void TfmComdocCheckUserlist::SaveHistory(const QString& name, const QString& id)
+{
+    WriteCheckHistory(historyPath_, NextCheckHistory(rows_, name, id));
+}
+
+void TfmComdocCheckUserlist::ClearRows()
+{
+    rows_.clear();
+    listView1_->clear();
+}
+
+void TfmComdocCheckUserlist::Choose(const QString& name, const QString& id)
+{
+    ChosenName = name;
+    ClearRows();
+    RaiseRequestText(0, this, id);
+}
+
+void TfmComdocCheckUserlist::ListView1Click(const QPoint& pos)
+{
+    const QListWidgetItem* item = listView1_->itemAt(pos);
+    if (!item)
+        return;
+    Choose(item->data(kNameRole).toString(), item->data(kIdRole).toString());
+}
+
+void TfmComdocCheckUserlist::ButtonLabel1Click()
+{
+    // The picker is a child of this frame: should the frame go while the picker runs, Qt
+    // takes the picker with it.
+    QPointer<TfrmAddMember> picker = new TfrmAddMember(this, RootId, RootName);
+    picker->SetMultiSelect(false);
+    const int result = picker->exec();
+    if (!picker)
+        return;
+    const std::vector<TChosenMember> chosen = picker->GetChosenMembers();
+    delete picker;
+    if (result != 1 || chosen.empty())
+        return;
+    const TChosenMember& member = chosen.front();
+    SaveHistory(member.name, member.entry.generalid);
+    Choose(member.name, member.entry.generalid);
+}
+
+bool TfmComdocCheckUserlist::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+TfrmComdocCheckUserlist::TfrmComdocCheckUserlist(QWidget* owner) : TBaseForm(owner)
+{
+    resize(kDialogClient);
+    frame_ = new TfmComdocCheckUserlist(this);
+    frame_->setGeometry(QRect(QPoint(0, 0), kDialogClient));
+    frame_->OnRequestText = [this](const TFrameTextRequest& request) { FrameRequestText(request); };
+    setWindowTitle(LoadResText(905));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+void TfrmComdocCheckUserlist::SetRoot(const QString& rootId, const QString& rootName)
+{
+    frame_->RootId = rootId;
+    frame_->RootName = rootName;
+}
+
+void TfrmComdocCheckUserlist::FrameRequestText(const TFrameTextRequest& request)
+{
+    ChosenId = request.text;
+    ChosenName = frame_->ChosenName;
+    done(1);
+}

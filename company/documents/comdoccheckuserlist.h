@@ -1,0 +1,81 @@
+#pragma once
+#include "company/documents/checkhistory.h"
+#include "shell/base/baseform.h"
+#include "shell/base/framebase.h"
+
+#include <QImage>
+
+class QListWidget;
+class TButtonLabel;
+
+// The approvers this user chose most recently, newest first: a click on one chooses him, the
+// button chooses another member of the company through the member picker. A choice is
+// raised as a text request (kind 0, the approver's id) after ChosenName is set.
+class TfmComdocCheckUserlist : public TfmBaseP {
+    Q_OBJECT
+public:
+    explicit TfmComdocCheckUserlist(QWidget* owner = nullptr);
+    ~TfmComdocCheckUserlist() override;
+
+    // The root of the member picker's department tree: a generalid and its caption.
+    QString RootId;
+    QString RootName;
+    // The name of the approver just chosen.
+    QString ChosenName;
+
+    void LoadHistory();
+    // Writes the history with `id` chosen anew; the rows still show the old one. A failed
+    // write is logged and changes nothing else.
+    void SaveHistory(const QString& name, const QString& id);
+    void ClearRows();
+    static bool CompareHistorySort(const tagCheckHistoryUserParam& a, const tagCheckHistoryUserParam& b)
+    {
+        return a.sort < b.sort;
+    }
+
+    // A click on the list at `pos` (viewport coordinates): the row there is chosen.
+    void ListView1Click(const QPoint& pos);
+    void ButtonLabel1Click();
+
+    QString HistoryPath() const { return historyPath_; }
+    const CheckHistory& Rows() const { return rows_; }
+    QListWidget* ListView1() const { return listView1_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void Choose(const QString& name, const QString& id);
+    void PlaceParts();
+
+    QImage radioDef_;
+    QImage radioDown_;
+    QImage radioOn_;
+    QString historyPath_;
+    CheckHistory rows_;
+    QWidget* topBar_ = nullptr;
+    TButtonLabel* buttonLabel1_ = nullptr;
+    QListWidget* listView1_ = nullptr;
+};
+
+// The dialog that hosts the approver list and hands the chosen approver to its caller:
+// result 1 with ChosenId and ChosenName set, or another result with both empty.
+class TfrmComdocCheckUserlist : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmComdocCheckUserlist(QWidget* owner = nullptr);
+
+    void SetRoot(const QString& rootId, const QString& rootName);
+
+    QString ChosenId;
+    QString ChosenName;
+
+    TfmComdocCheckUserlist* Frame() const { return frame_; }
+
+private:
+    void FrameRequestText(const TFrameTextRequest& request);
+
+    TfmComdocCheckUserlist* frame_;
+};

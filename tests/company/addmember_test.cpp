@@ -1,0 +1,290 @@
+// The member picker: choosing and removing people with clicks, the select-all toggle, the
+// remove area of a chosen row, and the department tree against the stand-in.
+#include "company/addmember.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/account/accountparts.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/company/companyfixture.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+tagEnumDepartMemberParam Person(const QString& id, const QString& name, int status = 1)
+{
+    tagEnumDepartMemberParam m;
+    m.generalid = id;
+    m.name = name;
+    m.type = 0;
+    m.status = status;
+    return m;
+}
+
+tagEnumDepartMemberParam Depart(const QString& id, const QString& name)
+{
+    tagEnumDepartMemberParam m;
+    m.generalid = id;
+    m.name = name;
+    m.type = 1;
+    m.status = 1;
+    return m;
+}
+
+// The company R with people 甲, 乙, 丙 and the department DA, where 甲 shows up again beside 丁.
+const std::map<QString, TfrmAddMember::Level>& Levels()
+{
+    static const std::map<QString, TfrmAddMember::Level> levels{
+        {"R", {Depart("DA", "部门A"), Person("A", "甲"), Person("B", "乙"), Person("C", "丙")}},
+        {"DA", {Person("A", "甲"), Person("D", "丁")}},
+    };
+    return levels;
+}
+
+std::unique_ptr<TfrmAddMember> Picker(bool multi)
+{
+    auto d = std::make_unique<TfrmAddMember>(nullptr, "R", "公司R");
+    d->SetMultiSelect(multi);
+    d->SetLevelFetch([](const QString& id) -> std::optional<TfrmAddMember::Level> {
+        const auto it = Levels().find(id);
+        return it == Levels().end() ? std::nullopt : std::optional(it->second);
+    });
+    d->show();
+    d->Timer1Timer();
+    return d;
+}
+
+int RowOf(QListWidget* list, const QString& caption)
+{
+    for (int r = 0; r < list->count(); ++r)
+        if (list->item(r)->text() == caption)
+            return r;
+    return -1;
+}
+
+void ClickRow(QListWidget* list, int row, int x = 100)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + x, r.center().y()));
+}
+
+QTreeWidgetItem* NodeOf(QTreeWidget* tree, const QString& caption)
+{
+    const auto found = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+QStringList ChosenIds(const TfrmAddMember& d)
+{
+    QStringList out;
+    for (const auto& m : d.GetChosenMembers())
+        out << m.entry.generalid;
+    return out;
+}
+
+QStringList Ticked(const TfrmAddMember& d)
+{
+    QStringList out;
+    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
+        if (d.Ticked(r))
+            out << d.LvUnAuthUser()->item(r)->text();
+    out.sort();
+    return out;
+}
+
+// One user action: "甲" clicks that row; "all" the select-all picture; "label" the label of
+// the department members; "remove all"; "empty" a click below the rows; "node:X" selects
+// department X.
+void Act(TfrmAddMember& d, const QString& step)
+{
+    if (step == "all") {
+        QTest::mouseClick(d.Image4(), Qt::LeftButton);
+    } else if (step == "label") {
+        QTest::mouseClick(d.Label2(), Qt::LeftButton);
+    } else if (step == "remove all") {
+        QTest::mouseClick(d.Label4(), Qt::LeftButton);
+    } else if (step == "empty") {
+        QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {},
+                          QPoint(100, d.LvUnAuthUser()->viewport()->height() - 5));
+    } else if (step.startsWith("node:")) {
+        d.TreeView1()->setCurrentItem(NodeOf(d.TreeView1(), step.mid(5)));
+    } else {
+        const int row = RowOf(d.LvUnAuthUser(), step);
+        ASSERT_GE(row, 0) << step.toStdString();
+        ClickRow(d.LvUnAuthUser(), row);
+    }
+}
+
+TEST(AddMember, ClicksChooseAndRemovePeople)
+{
+    const struct {
+        const char* name;
+        bool multi;
+        QStringList steps;
+        QList<int> counts;  // the confirm caption's number after each step
+        QStringList chosen;  // "*": someone not named before, in row order
+        QStringList ticked;
+    } cases[] = {
+        {"single: B after A leaves B", false, {"甲", "乙"}, {1, 1}, {"B"}, {"乙"}},
+        {"multi: A three times is one entry", true, {"甲", "甲", "甲"}, {1, 0, 1}, {"A"}, {"甲"}},
+        {"multi: the same person in two departments", true, {"甲", "node:部门A", "甲", "丁"}, {1, 1, 1, 2},
+         {"A", "D"}, {"丁", "甲"}},
+        {"select all adds the others after him", true, {"乙", "all"}, {1, 3}, {"B", "*", "*"}, {"丙", "乙", "甲"}},
+        {"select all off removes those chosen before", true, {"node:部门A", "丁", "node:公司R", "甲", "all", "all"},
+         {0, 1, 1, 2, 4, 1}, {"D"}, {}},
+        {"the label toggles as the picture does", true, {"label", "label"}, {3, 0}, {}, {}},
+        {"remove all keeps the ticks", true, {"甲", "乙", "remove all"}, {1, 2, 0}, {}, {"乙", "甲"}},
+        {"unticking after remove all removes nothing", true, {"甲", "乙", "remove all", "甲", "丙"}, {1, 2, 0, 0, 1},
+         {"C"}, {"丙", "乙"}},
+        {"single: the label does nothing", false, {"label"}, {0}, {}, {}},
+        {"a click below the rows does nothing", true, {"甲", "empty"}, {1, 1}, {"A"}, {"甲"}},
+    };
+    for (const auto& c : cases) {
+        auto d = Picker(c.multi);
+        ASSERT_EQ(d->LvUnAuthUser()->count(), 3) << c.name;
+        for (int i = 0; i < c.steps.size(); ++i) {
+            Act(*d, c.steps[i]);
+            EXPECT_EQ(d->ButtonLabel1()->Caption(), d->ConfirmFormat().arg(c.counts[i])) << c.name << " step " << i;
+            EXPECT_EQ(d->ButtonLabel1()->TLEnabled(), c.counts[i] > 0) << c.name << " step " << i;
+            EXPECT_EQ(d->LvAuthUser()->count(), c.counts[i]) << c.name << " step " << i;
+        }
+        const QStringList chosenIds = ChosenIds(*d);
+        const QHash<QString, QString> idOf{{"甲", "A"}, {"乙", "B"}, {"丙", "C"}, {"丁", "D"}};
+        QStringList expected = c.chosen;
+        for (int r = 0; r < d->LvUnAuthUser()->count(); ++r) {
+            const QString id = idOf.value(d->LvUnAuthUser()->item(r)->text());
+            if (expected.contains("*") && !expected.contains(id))
+                expected[expected.indexOf("*")] = id;
+        }
+        EXPECT_EQ(chosenIds, expected) << c.name;
+        EXPECT_EQ(Ticked(*d), c.ticked) << c.name;
+        const auto chosen = d->GetChosenMembers();
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            EXPECT_EQ(chosen[i].entry.type, 0) << c.name;
+            EXPECT_EQ(d->LvAuthUser()->item(int(i))->text(), chosen[i].name) << c.name;
+        }
+    }
+}
+
+TEST(AddMember, SingleChoiceHidesSelectAllAndMovesTheLabel)
+{
+    auto multi = Picker(true);
+    auto single = Picker(false);
+    EXPECT_TRUE(multi->Image4()->isVisible());
+    EXPECT_FALSE(single->Image4()->isVisible());
+    EXPECT_EQ(multi->Label2()->x(), 336);
+    EXPECT_EQ(single->Label2()->x(), 312);
+    EXPECT_EQ(single->TitleLabel()->text(), LoadResText(906));
+    EXPECT_EQ(single->ButtonLabel1()->Caption(), LoadResText(100) + " (0)");
+}
+
+TEST(AddMember, AChosenRowIsRemovedOnlyInItsRemoveArea)
+{
+    const struct {
+        int x;
+        int y;  // from the row's top; -1: three pixels above its bottom
+        bool hit;
+    } cases[] = {{3, 10, true}, {39, 10, true}, {2, 10, false}, {40, 10, false}, {20, 0, true}, {20, -1, false}};
+    for (const auto& c : cases) {
+        auto d = Picker(true);
+        Act(*d, "甲");
+        QListWidget* right = d->LvAuthUser();
+        const QRect row = right->visualItemRect(right->item(0));
+        const QPoint at(row.left() + c.x, c.y >= 0 ? row.top() + c.y : row.top() + row.height() - 3);
+        EXPECT_EQ(TfrmAddMember::InRemoveArea(row, at), c.hit) << c.x << "," << c.y;
+        QTest::mouseMove(right->viewport(), at);
+        EXPECT_EQ(right->viewport()->cursor().shape(), c.hit ? Qt::PointingHandCursor : Qt::ArrowCursor)
+            << c.x << "," << c.y;
+        QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(right->count(), c.hit ? 0 : 1) << c.x << "," << c.y;
+        EXPECT_EQ(Ticked(*d), QStringList{"甲"}) << "the middle list keeps its tick";
+    }
+}
+
+TEST(AddMember, ConfirmClosesOnlyWithSomeoneChosen)
+{
+    auto d = Picker(false);
+    QTest::mouseClick(d->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible());
+    Act(*d, "丙");
+    QTest::mouseClick(d->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->result(), 1);
+    ASSERT_EQ(d->GetChosenMembers().size(), 1u);
+    EXPECT_EQ(d->GetChosenMembers()[0].name, "丙");
+}
+
+using AddMemberService = CompanyFixture;
+
+QStringList RowTexts(QListWidget* list)
+{
+    QStringList out;
+    for (int r = 0; r < list->count(); ++r)
+        out << list->item(r)->text();
+    out.sort();
+    return out;
+}
+
+TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)
+{
+    TfrmAddMember d(nullptr, "CO1", "演示公司");
+    d.show();
+    d.Timer1Timer();
+    QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), "演示公司");
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"吴六 - [设计师]"}) << "P7 has left; 销售部 is no person";
+
+    QTreeWidgetItem* dp1 = root->child(0);
+    d.TreeView1()->setCurrentItem(dp1);
+    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), (QStringList{"张三", "演示用户 - [经理]"})) << "华东组 is no person";
+    ASSERT_EQ(dp1->childCount(), 1);
+    EXPECT_EQ(dp1->child(0)->text(0), "华东组");
+    EXPECT_TRUE(dp1->isExpanded());
+
+    Act(d, "张三");
+    d.TreeView1()->setCurrentItem(root);
+    d.TreeView1()->setCurrentItem(dp1);
+    EXPECT_EQ(Ticked(d), QStringList{}) << "a refilled list starts unticked";
+    EXPECT_EQ(ChosenIds(d), QStringList{"P3"});
+    d.TreeView1()->setCurrentItem(dp1->child(0));
+    EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"钱七"});
+
+    QStringList asked;
+    for (const QJsonObject& body : Bodies("enumdepartmember"))
+        asked << body["departid"].toString();
+    EXPECT_EQ(asked, (QStringList{"CO1", "DP1", "DP2"}));
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(AddMemberService, AFailedLevelIsFetchedAgainAtItsNextSelection)
+{
+    TfrmAddMember d(nullptr, "CO1", "演示公司");
+    d.show();
+    d.Timer1Timer();
+    QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+    QTreeWidgetItem* dp1 = root->child(0);
+    standin.Script("enumdepartmember", R"({"returnCode":-2502})", 1);
+    d.TreeView1()->setCurrentItem(dp1);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2502));
+    EXPECT_EQ(d.LvUnAuthUser()->count(), 0);
+    EXPECT_EQ(dp1->childCount(), 0);
+
+    d.TreeView1()->setCurrentItem(root);
+    d.TreeView1()->setCurrentItem(dp1);
+    EXPECT_EQ(d.LvUnAuthUser()->count(), 2);
+    EXPECT_EQ(dp1->childCount(), 1);
+    EXPECT_EQ(Bodies("enumdepartmember").size(), 3);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+}  // namespace

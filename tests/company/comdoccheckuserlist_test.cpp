@@ -1,0 +1,209 @@
+// The approver picker dialog and the pass-on choice: choosing from the history, through the
+// member picker (against the stand-in), and what each leaves in the history file.
+#include "company/addmember.h"
+#include "company/documents/checkhistory.h"
+#include "company/documents/comdoccheckselbox.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "core/base/sealedtext.h"
+#include "core/data/tdm.h"
+#include "core/data/userinfo.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/testsupport.h"
+#include "tests/company/companyfixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QFile>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CheckUserlist : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        oldFolder_ = g_DataFolder;
+        g_DataFolder = data_.path() + '/';
+        SetUser("10001");
+    }
+    void TearDown() override
+    {
+        g_UserInfo.Clear();
+        g_DataFolder = oldFolder_;
+        CompanyFixture::TearDown();
+    }
+    static void SetUser(const QString& id)
+    {
+        tagLoginParam user;
+        user.userid = id;
+        g_UserInfo.Set(user);
+    }
+    static QByteArray Unsealed(const QString& path)
+    {
+        QByteArray text;
+        EXPECT_EQ(UnsealText(testsupport::ReadFile(path), text), kSealOk) << path.toStdString();
+        return text;
+    }
+    // The member picker's answer: 张三 of 销售部, then "OK". The picker loads its first level
+    // 10 ms after it was made, behind its wait box: the answer waits for that level.
+    static void ChooseZhangSan(TfrmAddMember& picker)
+    {
+        EXPECT_FALSE(picker.MultiSelect());
+        QTreeWidgetItem* root = picker.TreeView1()->topLevelItem(0);
+        if (!root || root->childCount() == 0) {
+            QPointer<TfrmAddMember> later(&picker);
+            QTimer::singleShot(20, [later] {
+                if (later)
+                    ChooseZhangSan(*later);
+            });
+            return;
+        }
+        ASSERT_EQ(root->childCount(), 1);
+        picker.TreeView1()->setCurrentItem(root->child(0));
+        QListWidget* people = picker.LvUnAuthUser();
+        for (int r = 0; r < people->count(); ++r) {
+            if (people->item(r)->text() == "张三") {
+                const QRect rect = people->visualItemRect(people->item(r));
+                QTest::mouseClick(people->viewport(), Qt::LeftButton, {}, rect.center());
+            }
+        }
+        picker.ButtonLabel1Click();
+    }
+
+    QTemporaryDir data_;
+    QString oldFolder_;
+};
+
+TEST_F(CheckUserlist, AHistoryRowIsChosenWithoutRewritingTheFile)
+{
+    const QString path = CheckHistoryPath();
+    ASSERT_TRUE(WriteCheckHistory(path, {{"李四", "C4", 1}, {"张三", "P3", 0}, {"王五", "C5", 3}}));
+    const QByteArray before = testsupport::ReadFile(path);
+
+    TfrmComdocCheckUserlist below;
+    below.show();
+    QListWidget* list = below.Frame()->ListView1();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), "张三") << "newest first";
+    const QRect last = list->visualItemRect(list->item(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, last.bottom() + 20));
+    EXPECT_TRUE(below.isVisible()) << "a click below the rows chooses nothing";
+    EXPECT_TRUE(below.ChosenId.isEmpty());
+
+    list->setCurrentRow(0);  // the selected row is not what a click takes
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_FALSE(below.isVisible());
+    EXPECT_EQ(below.result(), 1);
+    EXPECT_EQ(below.ChosenId, "C4");
+    EXPECT_EQ(below.ChosenName, "李四");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+}
+
+TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
+{
+    TfrmComdocCheckUserlist dialog;
+    dialog.SetRoot("CO1", "演示公司");
+    dialog.show();
+    EXPECT_EQ(dialog.Frame()->ListView1()->count(), 0);
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
+    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.ChosenId, "P3");
+    EXPECT_EQ(dialog.ChosenName, "张三");
+    const QString path = data_.path() + "/cache/users/10001/comdocseluserhistorylist.json";
+    EXPECT_EQ(Unsealed(path), QByteArray(R"([{"id":"P3","name":"张三","sort":0}])" "\n"));
+    QStringList asked;
+    for (const QJsonObject& body : Bodies("enumdepartmember"))
+        asked << body["departid"].toString();
+    EXPECT_EQ(asked, (QStringList{"CO1", "DP1"}));
+
+    // The next dialog shows him, and a second choice of him keeps one entry.
+    TfrmComdocCheckUserlist again;
+    again.SetRoot("CO1", "演示公司");
+    again.show();
+    ASSERT_EQ(again.Frame()->ListView1()->count(), 1);
+    EXPECT_EQ(again.Frame()->ListView1()->item(0)->text(), "张三");
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
+    QTest::mouseClick(again.Frame()->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_EQ(Unsealed(path), QByteArray(R"([{"id":"P3","name":"张三","sort":0}])" "\n"));
+}
+
+TEST_F(CheckUserlist, ACancelledPickerKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(WriteCheckHistory(CheckHistoryPath(), {{"张三", "P3", 0}}));
+    const QByteArray before = testsupport::ReadFile(CheckHistoryPath());
+    TfrmComdocCheckUserlist dialog;
+    dialog.SetRoot("CO1", "演示公司");
+    dialog.show();
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { picker.done(2); });
+    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.ChosenId.isEmpty());
+    EXPECT_EQ(dialog.Frame()->ListView1()->count(), 1);
+    EXPECT_EQ(testsupport::ReadFile(CheckHistoryPath()), before);
+}
+
+TEST_F(CheckUserlist, AnUnwritableHistoryStillGivesTheChoice)
+{
+    // The folder cannot be made: a file stands where cache/ would go.
+    ASSERT_TRUE(testsupport::WriteFile(data_.path() + "/cache", "x"));
+    TfrmComdocCheckUserlist dialog;
+    dialog.SetRoot("CO1", "演示公司");
+    dialog.show();
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
+    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(dialog.ChosenId, "P3");
+    EXPECT_EQ(testsupport::ReadFile(data_.path() + "/cache"), "x");
+}
+
+TEST_F(CheckUserlist, AUserIdFromTheServiceStaysInsideTheUsersFolder)
+{
+    SetUser("../../x");
+    TfrmComdocCheckUserlist dialog;
+    dialog.SetRoot("CO1", "演示公司");
+    dialog.show();
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
+    QTest::mouseClick(dialog.Frame()->ButtonLabel1(), Qt::LeftButton);
+    const QString path = dialog.Frame()->HistoryPath();
+    EXPECT_TRUE(path.startsWith(data_.path() + "/cache/users/")) << path.toStdString();
+    EXPECT_FALSE(path.contains("..")) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QDir(data_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"cache"});
+}
+
+TEST(CheckSelBox, TheChoiceToEndIsMadeAtTheStart)
+{
+    for (const bool passOn : {false, true}) {
+        TfrmComdocCheckSelBox box;
+        box.show();
+        EXPECT_EQ(box.TitleLabel()->text(), LoadResText(105));
+        EXPECT_TRUE(box.RadioButton2()->isChecked());
+        if (passOn)
+            QTest::mouseClick(box.RadioButton1(), Qt::LeftButton, {}, QPoint(8, box.RadioButton1()->height() / 2));
+        QTest::mouseClick(box.ButtonLabel1(), Qt::LeftButton);
+        EXPECT_EQ(box.result(), 1);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_EQ(box.IsPassToOther(), passOn);
+    }
+}
+
+}  // namespace
