@@ -118,7 +118,7 @@ private:
     QString TakeInputText();
     void SendMessage(const QStringList& ids, const std::optional<tagTcpJsonMsgattachfiles>& attachment);
     bool SendToCards(const QString& content, const QStringList& ids, QStringList& failed);
-    bool SendToGroup(const QString& content, const QStringList& memberIds);
+    bool SendToGroup(const QString& content, const QString& groupId, const QStringList& memberIds);
     // Sends `record` with frame kind `sendKind` and waits behind a wait box; the record's
     // final status, or not-written when the wait ended before an answer.
     std::int32_t SendAndWait(const TcpSendMsgRecord& record, int sendKind);

@@ -1,7 +1,7 @@
 #include "chat/sendmany/sendmanyrules.h"
 
-#include <QDateTime>
-#include <QFontMetrics>
+#include "core/picture/picture.h"
+#include "core/seams/clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,13 +15,7 @@ int UserListPanelHeight(int wanted)
 
 QString FitCaption(const QString& caption, const QFontMetrics& metrics, int width)
 {
-    if (metrics.horizontalAdvance(caption) <= width)
-        return caption;
-    const QString dots = QStringLiteral("...");
-    QString cut = caption;
-    while (!cut.isEmpty() && metrics.horizontalAdvance(cut + dots) > width)
-        cut.chop(1);
-    return cut + dots;
+    return EllipsizeText(caption, width, metrics);
 }
 
 bool EnterSends(bool sendOnEnter, bool ctrlHeld)
@@ -51,7 +45,7 @@ QList<tagEnumGroupParam> GroupsOfKind(const QList<tagEnumGroupParam>& groups, in
 qint64 NextMessageKey()
 {
     static std::atomic<qint64> last{0};
-    qint64 key = QDateTime::currentMSecsSinceEpoch();
+    qint64 key = Clock().NowMs();
     qint64 seen = last.load();
     do {
         key = std::max(key, seen + 1);

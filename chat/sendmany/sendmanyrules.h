@@ -13,8 +13,8 @@ class QFontMetrics;
 // else 85.
 int UserListPanelHeight(int wanted);
 
-// `caption` whole when it fits `width`, else shortened from its end until it and "..." fit,
-// with "..." appended.
+// `caption` whole when it fits `width`, else EllipsizeText's cut: whole characters dropped
+// from its end until it and "..." fit.
 QString FitCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
 // Whether the Enter key sends: plain Enter with "send on Enter" chosen, Ctrl+Enter otherwise.
@@ -27,6 +27,6 @@ QString FailureText(const QString& heading, const QStringList& names);
 // level 10), kind 2 those the user joined (level 0); other levels under neither.
 QList<tagEnumGroupParam> GroupsOfKind(const QList<tagEnumGroupParam>& groups, int kind);
 
-// Message keys of this program run, strictly increasing: the current time in ms, or one more
-// than the last key when the clock has not moved on.
+// Message keys of this program run, strictly increasing: Clock()'s local time in ms (not the
+// service's), or one more than the last key when the clock has not moved on.
 qint64 NextMessageKey();

@@ -19,10 +19,10 @@
 #include "shell/areas/recipienthooks.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
+#include "work/servertime.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -108,7 +108,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
         files << *attachment;
     const QString content = QString::fromUtf8(BuildChatContentJson(text, files, 0));
     const QString header = LoadResText(kMeText) +
-                           UnixMsToDateTime(QDateTime::currentMSecsSinceEpoch() - g_ServerTimeOffsetMs)
+                           UnixMsToDateTime(ServerNowMs())
                                .toString(QStringLiteral("HH:mm:ss")) +
                            u':';
     auto logText = [this, &header, &text] {
@@ -137,8 +137,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
         QStringList failedNames;
         bool any = false;
         for (const QString& id : ids) {
-            HeldGroupId = id;
-            if (SendToGroup(content, {}))
+            if (SendToGroup(content, id, {}))
                 any = true;
             else
                 failedNames << GroupName(id);
@@ -149,7 +148,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
             ShowFailures({}, failedNames);
         return;
     }
-    if (SendToGroup(content, ids))
+    if (SendToGroup(content, HeldGroupId, ids))
         logText();
     else
         ShowInfoBox(this, QString(), LoadResText(kSendFailedText), 0);
@@ -185,7 +184,7 @@ bool TfmSendMultMsg::SendToCards(const QString& content, const QStringList& ids,
     return status == 0;
 }
 
-bool TfmSendMultMsg::SendToGroup(const QString& content, const QStringList& memberIds)
+bool TfmSendMultMsg::SendToGroup(const QString& content, const QString& groupId, const QStringList& memberIds)
 {
     QList<tagTcpJsonGroupRecversParam> receivers;
     for (const QString& id : memberIds)
@@ -195,7 +194,7 @@ bool TfmSendMultMsg::SendToGroup(const QString& content, const QStringList& memb
     record->msgKey = NextMessageKey();
     record->recversJson = QString::fromUtf8(BuildIdTypeArrayJson(receivers));
     record->contentJson = content;
-    record->groupId = HeldGroupId;
+    record->groupId = groupId;
     record->groupFlag = 0;
     record->status = kTcpMsgNotWritten;
     return SendAndWait(record, 1) >= 0;

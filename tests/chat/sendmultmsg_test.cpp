@@ -2,8 +2,11 @@
 // message per group, one to chosen members of a group; failures, late answers, files.
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sendmany/sendmanyrules.h"
+#include "core/base/globals.h"
 #include "core/base/inifile.h"
+#include "core/base/timeutil.h"
 #include "core/data/tdm.h"
+#include "core/seams/clock.h"
 #include "core/text/restext.h"
 #include "shell/areas/recipienthooks.h"
 #include "shell/richtext/richediturl.h"
@@ -224,6 +227,58 @@ TEST_F(SendToMany, MembersOfTheHeldGroupGoInOneMessage)
               QStringLiteral(R"([{"id": "u1", "type": 0}, {"id": "u3", "type": 0}])"));
     EXPECT_TRUE(LogText().contains(QStringLiteral("开会")));
     EXPECT_TRUE(InfoTexts().isEmpty());
+}
+
+TEST_F(SendToMany, ARoundOfGroupSendsLeavesTheHeldGroupAlone)
+{
+    frame_->SetGroupListKeepFirst({"G1=产品讨论组", "u1=甲"});
+    frame_->SetGroupList({"G2=测试小组", "G3=公开交流群"});
+    ASSERT_EQ(frame_->SendMode, 1);
+    frame_->SelectAll()->setChecked(true);
+    frame_->CheckBox1Click();
+    frame_->Label4Click();
+    Type(QStringLiteral("通知"));
+    frame_->ImageSendmsgClick();
+    const auto chats = Chats(31002);
+    ASSERT_EQ(chats.size(), 2);
+    EXPECT_EQ(chats[0]["group"].toString(), QStringLiteral("G2"));
+    EXPECT_EQ(chats[1]["group"].toString(), QStringLiteral("G3"));
+    EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
+}
+
+// The local clock runs hours ahead of the service's: the log shows the service's time while
+// the message key stays the local time.
+class ShiftedClock final : public IClock {
+public:
+    explicit ShiftedClock(qint64 shiftMs) : shiftMs_(shiftMs) {}
+    QDateTime Now() const override { return QDateTime::currentDateTime().addMSecs(shiftMs_); }
+
+private:
+    qint64 shiftMs_;
+};
+
+TEST_F(SendToMany, TheLogShowsTheServicesTimeAndTheKeyTheLocalClock)
+{
+    constexpr qint64 shift = 5 * 3600 * 1000;
+    const ShiftedClock clock(shift);
+    const std::int64_t offset = g_ServerTimeOffsetMs.load();
+    SetClock(&clock);
+    g_ServerTimeOffsetMs = shift;
+    frame_->SetCardRecipients({"u1=张三"});
+    Type(QStringLiteral("对时"));
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    frame_->ImageSendmsgClick();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    SetClock(nullptr);
+    g_ServerTimeOffsetMs = offset;
+
+    const auto chats = Chats(31001);
+    ASSERT_EQ(chats.size(), 1);
+    const auto key = static_cast<qint64>(chats[0]["key"].toDouble());
+    EXPECT_GE(key, before + shift);
+    EXPECT_LE(key, after + shift);
+    const auto header = [](qint64 ms) { return LoadResText(550) + UnixMsToDateTime(ms).toString("HH:mm:ss") + u':'; };
+    EXPECT_TRUE(LogText().startsWith(header(before)) || LogText().startsWith(header(after))) << LogText().toStdString();
 }
 
 // The first send's wait times out; its answer comes while the second waits and must neither
@@ -448,15 +503,24 @@ TEST(SendManyRules, CaptionsAreCutToFitWithDots)
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);
     const QFontMetrics m(f);
-    const QString longName = QStringLiteral("一个名字非常非常非常非常非常长的产品讨论组");
-    for (int width : {40, 80, 120, 160}) {
-        const QString fitted = FitCaption(longName, m, width);
-        EXPECT_LE(m.horizontalAdvance(fitted), width) << width;
-        EXPECT_TRUE(fitted.endsWith("...")) << width;
-        EXPECT_TRUE(longName.startsWith(fitted.chopped(3))) << width;
-        // One character more would not fit.
-        const QString longer = longName.left(fitted.size() - 3 + 1) + QStringLiteral("...");
-        EXPECT_GT(m.horizontalAdvance(longer), width) << width;
+    // Emoji are two UTF-16 units: a cut between them would leave half a character.
+    const QStringList names = {
+        QStringLiteral("一个名字非常非常非常非常非常长的产品讨论组"),
+        QStringLiteral("😀🎉组😀🎉😀🎉讨论😀🎉😀🎉😀🎉😀🎉😀🎉"),
+    };
+    for (const QString& name : names) {
+        for (int width = 30; width < m.horizontalAdvance(name); width += 5) {
+            const QString fitted = FitCaption(name, m, width);
+            const std::string where = name.toStdString() + " @" + std::to_string(width);
+            ASSERT_TRUE(fitted.endsWith("...")) << where;
+            EXPECT_LE(m.horizontalAdvance(fitted), width) << where;
+            const QString kept = fitted.chopped(3);
+            EXPECT_TRUE(name.startsWith(kept)) << where;
+            EXPECT_FALSE(!kept.isEmpty() && kept.back().isHighSurrogate()) << where;
+            // One character more would not fit.
+            const qsizetype next = name.at(kept.size()).isHighSurrogate() ? 2 : 1;
+            EXPECT_GT(m.horizontalAdvance(name.left(kept.size() + next) + QStringLiteral("...")), width) << where;
+        }
     }
     EXPECT_EQ(FitCaption(QStringLiteral("短"), m, 200), QStringLiteral("短"));
 }
