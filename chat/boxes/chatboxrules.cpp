@@ -1,12 +1,11 @@
 #include "chat/boxes/chatboxrules.h"
 
+#include "chat/history/historylinks.h"
 #include "core/base/timeutil.h"
-#include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 QString RowTimeText(std::int64_t rowMs, const QDate& today)
 {
@@ -62,14 +61,5 @@ QString SaveAsFilter(const QString& path)
 
 QString CutServiceLinkFragment(const QString& link)
 {
-    const int hash = link.indexOf(QLatin1Char('#'));
-    if (hash < 0)
-        return link;
-    const QString lower = link.toLower();
-    for (const QString& address : {ServiceWebAddress(), ServerUrl()}) {
-        const QString host = QUrl(address).host().toLower();
-        if (!host.isEmpty() && lower.contains(host))
-            return link.left(hash);
-    }
-    return link;
+    return CutServiceLinkFragment(link, ServiceWebDomains());
 }

@@ -32,5 +32,6 @@ int GroupSendKind(int groupKind);
 // "|*", the extension, "|" and the all-files filter; the all-files filter alone without one.
 QString SaveAsFilter(const QString& path);
 
-// A web link of the service's own site loses everything from its first "#" on.
+// A web link to one of the service's web domains (ServiceWebDomains) loses everything from
+// its first "#" on, as in the history viewer.
 QString CutServiceLinkFragment(const QString& link);
