@@ -4,8 +4,10 @@
 #include "cards/collection/fmquorel.h"
 #include "cards/exchange/fmexchange.h"
 #include "cards/make/fmmakecard.h"
+#include "cards/pickers/recipientpickers.h"
 #include "cards/view/viewcarddetail.h"
 #include "chat/boxes/chatboxhost.h"
+#include "chat/history/showchathistory.h"
 #include "chat/popup/registernotice.h"
 #include "company/directoryframes.h"
 #include "company/clientpool/compubclient.h"
@@ -27,4 +29,6 @@ void RegisterProgramAreas()
     RegisterNotifyPopup();
     RegisterGroupsArea();
     RegisterChatBoxHost();
+    RegisterChatHistoryViewer();
+    RegisterRecipientPickers();
 }
