@@ -2,6 +2,7 @@
 
 #include "chat/boxes/chatbox.h"
 #include "chat/boxes/openchatbox.h"
+#include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/voice/amrfiletowav.h"
 #include "shell/areas/arearegistry.h"
 #include "work/workers/downloadvoicethread.h"
@@ -29,6 +30,37 @@ void TfmChatBoxHost::SendDroppedFile(const QString& path)
 {
     if (auto* box = CurrentBox(); box && box->acceptDrops())
         box->SendDroppedFile(path);
+}
+
+void TfmChatBoxHost::ShowSendToCards(const QStringList& lines)
+{
+    ShowSendToMany()->SetCardRecipients(lines);
+}
+
+void TfmChatBoxHost::ShowSendToGroups(const QStringList& lines)
+{
+    ShowSendToMany()->SetGroupList(lines);
+}
+
+void TfmChatBoxHost::ShowSendToGroupsKeepFirst(const QStringList& lines)
+{
+    ShowSendToMany()->SetGroupListKeepFirst(lines);
+}
+
+TfmSendMultMsg* TfmChatBoxHost::ShowSendToMany()
+{
+    if (!sendMany_) {
+        sendMany_ = new TfmSendMultMsg(this);
+        sendMany_->OnRequest = [this](TFrameRequest& r) {
+            if (r.code == 1 && backTo_)
+                stack_->setCurrentWidget(backTo_);
+        };
+        stack_->addWidget(sendMany_);
+    }
+    if (stack_->currentWidget() != sendMany_)
+        backTo_ = CurrentBox();
+    stack_->setCurrentWidget(sendMany_);
+    return sendMany_;
 }
 
 TChatBox* TfmChatBoxHost::CurrentBox() const
