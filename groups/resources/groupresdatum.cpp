@@ -6,6 +6,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "groups/resources/addgroupres.h"
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelink.h"
@@ -412,7 +413,8 @@ void TfmGroupResdatum::popmnuViewdetail1Click()
 
 void TfmGroupResdatum::Label2Click()
 {
-    if (OnNewResource && OnNewResource(*this))
+    TfmAddGroupRes compose(this, group_, restype_, ownerKind_);
+    if (compose.exec() == 1)
         Image10Click();
 }
 

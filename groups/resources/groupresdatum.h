@@ -35,10 +35,6 @@ public:
     void SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind);
     void LoadPage(int page, const QString& like);
 
-    // Asked for a new resource; the host opens the compose window. True (a resource was
-    // published) refreshes the page.
-    std::function<bool(TfmGroupResdatum&)> OnNewResource;
-
     void Label2Click();
     void Label3Click();
     void Image10Click();

@@ -63,6 +63,8 @@ class Handler(BaseHTTPRequestHandler):
         path = url.path[len(self.base):]
         raw = methods.RAW_HANDLERS.get(path)
         if raw is not None:
+            if self.raw_scripted(path):
+                return
             return raw(self.state, self, verb, urllib.parse.parse_qs(url.query, keep_blank_values=True))
         if verb != "POST":
             return self.send_body(b"method not allowed", 405, "text/plain")
@@ -92,6 +94,22 @@ class Handler(BaseHTTPRequestHandler):
             result = handler.fn(st, req if isinstance(req, dict) else {}, userid)
         reply, headers = result if isinstance(result, tuple) else (result, None)
         self.send_json(reply, headers=headers)
+
+    def raw_scripted(self, path):
+        """A scripted answer for a transfer address; its body is read and recorded, never stored."""
+        st = self.state
+        with st.lock:
+            script = st.take_script(path)
+        if script is None:
+            return False
+        if script.reply is None and script.raw is None and script.status == 200 and not script.drop:
+            time.sleep(script.delay)  # only delayed: the transfer itself still runs
+            return False
+        body = self.read_body()
+        with st.lock:
+            st.requests.append({"path": path, "query": {}, "length": len(body), "md5": None, "body": "",
+                                "scripted": True, "time": time.time()})
+        return self.scripted(script)
 
     def scripted(self, script):
         """Answers as scripted; False when the script only delays and the handler answers."""

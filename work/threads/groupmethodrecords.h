@@ -121,6 +121,9 @@ struct tagSubmitResource {
     QString checkData2;
     std::shared_ptr<QIODevice> stream;              // the open file, read from the worker thread
     int resultCode = 0;                             // out
+    // out, op 20: the code of the file's announcement, which LastMethodResult does not carry,
+    // so the window can tell an expired session from a refused file
+    int uploadCode = 0;
     QString resultId;                               // out for ops 15, 20, 21; in for op 17
     std::optional<QStringList> attaches;            // in, ops 15 and 21: attachment resource ids
     std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, op 16

@@ -221,6 +221,7 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
         int code = -1;
         int status = 200;
         const auto reply = CtrlUploadfile(&code, p.fileName, p.checkStr, p.checkData1, p.checkData2);
+        p.uploadCode = code;
         if (reply)
             p.resultId = reply->resid;
         if (code == 0) {

@@ -109,7 +109,11 @@ def addresource(state, req, me):
 
 @method("addfixgroupdatum")
 def addfixgroupdatum(state, req, me):
-    if req.get("groupid") not in FIXGROUPS or not isinstance(req.get("attaches"), list):
+    """The "groupid" is a fixed group or, for a company's own resources, the company."""
+    from .company import store as companies  # company.py imports this module
+    owner = req.get("groupid")
+    known = owner in FIXGROUPS or owner in companies(state)["companies"]
+    if not known or not isinstance(req.get("attaches"), list):
         return fail(ERR_NO_FIXGROUP)
     return ok({"datumid": new_datum(state, req["groupid"], req)["datumid"]})
 

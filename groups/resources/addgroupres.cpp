@@ -1,0 +1,313 @@
+#include "groups/resources/addgroupres.h"
+
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/grouptext.h"
+#include "groups/placeholdertext.h"
+#include "groups/resources/attachmentupload.h"
+#include "groups/resources/attachtile.h"
+#include "groups/resources/resourcekinds.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kBoxLine{237, 228, 224};
+constexpr QColor kLinkText{37, 39, 37};
+constexpr QColor kLinkHot{16, 137, 227};
+constexpr QColor kPublish{79, 192, 81};
+constexpr QColor kPublishHover{106, 202, 108};
+constexpr QColor kPublishDown{65, 154, 66};
+constexpr int kNoticeCaption = 628;
+constexpr int kShareCaption = 606;
+constexpr int kOtherCaption = 5530;
+constexpr int kTitleHint = 793;
+constexpr int kBodyHint = 794;
+constexpr int kAttachText = 601;
+constexpr int kPublishText = 604;
+constexpr int kFileDialogTitle = 705;
+constexpr int kAllFilesFilter = 703;
+constexpr int kEmptyText = 795;
+constexpr int kSubmittingText = 110;
+constexpr int kDoneText = 146;
+constexpr int kAddFailedText = 609;
+
+QString CaptionFor(int restype)
+{
+    if (restype == resourcekind::kNotice)
+        return LoadResText(kNoticeCaption);
+    if (restype == resourcekind::kShare)
+        return LoadResText(kShareCaption);
+    return LoadResText(kOtherCaption);
+}
+
+// The first dropped item when it is a local file, else empty.
+QString DroppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return QString();
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile())
+        return QString();
+    const QString path = url.toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+}  // namespace
+
+TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, int restype, int /*ownerKind*/)
+    : TBaseForm(owner), ownerId_(group.groupid), restype_(restype)
+{
+    resize(kClientSize);
+    setFont(boxlook::YaHei(13));
+    setAutoFillBackground(true);
+    SetBackgroundColour(this, Qt::white);
+    const QString caption = CaptionFor(restype);
+    setWindowTitle(caption);
+    SetTitle(caption);
+    setAcceptDrops(true);
+
+    QWidget* titleInner = nullptr;
+    BorderedBox(QRect(14, 14, 848, 40), &titleInner);
+    richEdit1_ = new QLineEdit(titleInner);
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setFrame(false);
+    richEdit1_->setFont(boxlook::YaHei(16));
+    auto* titleLayout = new QVBoxLayout(titleInner);
+    titleLayout->setContentsMargins(16, 6, 6, 6);
+    titleLayout->addWidget(richEdit1_);
+
+    QWidget* bodyInner = nullptr;
+    BorderedBox(QRect(15, 80, 848, 250), &bodyInner);
+    richEdit2_ = new QTextEdit(bodyInner);
+    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
+    richEdit2_->setAcceptRichText(false);
+    richEdit2_->setFrameShape(QFrame::NoFrame);
+    richEdit2_->setFont(boxlook::YaHei(16));
+    // Dropped files become attachments, never text.
+    richEdit2_->setAcceptDrops(false);
+    richEdit1_->setAcceptDrops(false);
+    auto* bodyLayout = new QVBoxLayout(bodyInner);
+    bodyLayout->setContentsMargins(16, 10, 1, 1);
+    bodyLayout->addWidget(richEdit2_);
+
+    titleHint_ = new TPlaceholderText(richEdit1_, LoadResText(kTitleHint));
+    bodyHint_ = new TPlaceholderText(richEdit2_, LoadResText(kBodyHint));
+
+    label1_ = new QWidget(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setCursor(Qt::PointingHandCursor);
+    auto* linkRow = new QHBoxLayout(label1_);
+    linkRow->setContentsMargins(0, 0, 0, 0);
+    linkRow->setSpacing(4);
+    image1_ = new QLabel(label1_);
+    image1_->setFixedSize(14, 14);
+    LoadPngResource(image1_, QStringLiteral("IDB_PNG_ADDATTACHDEF"));
+    label1Caption_ = new QLabel(LoadResText(kAttachText), label1_);
+    label1Caption_->setFont(boxlook::YaHei(15));
+    SetTextColour(label1Caption_, kLinkText);
+    linkRow->addWidget(image1_);
+    linkRow->addWidget(label1Caption_);
+    label1_->adjustSize();
+    label1_->move(14, 334);
+    label1_->setFixedHeight(std::max(label1_->height(), 36));
+    label1_->installEventFilter(this);
+
+    QWidget* tilesInner = nullptr;
+    BorderedBox(QRect(15, 374, 845, 104), &tilesInner);
+    scrollBox_ = new QScrollArea(tilesInner);
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollBox_->setGeometry(tilesInner->rect());
+    tileHost_ = new QWidget;
+    tileHost_->setAutoFillBackground(true);
+    SetBackgroundColour(tileHost_, Qt::white);
+    scrollBox_->setWidget(tileHost_);
+    FitTileHost();
+
+    label2_ = new QLabel(LoadResText(kPublishText), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setAlignment(Qt::AlignCenter);
+    label2_->setFont(boxlook::YaHei(15));
+    label2_->setAutoFillBackground(true);
+    SetBackgroundColour(label2_, kPublish);
+    SetTextColour(label2_, Qt::white);
+    label2_->setCursor(Qt::PointingHandCursor);
+    const int publishWidth = std::max(112, label2_->fontMetrics().horizontalAdvance(label2_->text()) + 24);
+    label2_->setGeometry(744 + 112 - publishWidth, 498, publishWidth, 30);
+    label2_->installEventFilter(this);
+}
+
+QWidget* TfmAddGroupRes::BorderedBox(const QRect& geometry, QWidget** inner)
+{
+    auto* box = new QWidget(this);
+    box->setAutoFillBackground(true);
+    SetBackgroundColour(box, kBoxLine);
+    box->setGeometry(geometry);
+    *inner = new QWidget(box);
+    (*inner)->setAutoFillBackground(true);
+    SetBackgroundColour(*inner, Qt::white);
+    (*inner)->setGeometry(1, 1, geometry.width() - 2, geometry.height() - 2);
+    return box;
+}
+
+void TfmAddGroupRes::Image1Click()
+{
+    const QStringList picked =
+        Prompter().OpenFileNames(this, LoadResText(kFileDialogTitle), LoadResText(kAllFilesFilter));
+    for (const QString& path : picked)
+        AddAttachment(path);
+}
+
+bool TfmAddGroupRes::AddAttachment(const QString& path)
+{
+    switch (CheckAttachment(path)) {
+    case AttachmentCheck::Invalid:
+        ShowInfoBox(this, QString(), InvalidAttachmentText(), 0);
+        return false;
+    case AttachmentCheck::TooLarge:
+        ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0);
+        return false;
+    case AttachmentCheck::Accepted:
+        break;
+    }
+    scrollBox_->verticalScrollBar()->setValue(0);
+    auto* tile = new TAttachTile(path, tileHost_);
+    PlaceTile(tile, int(tiles_.size()));
+    connect(tile, &TAttachTile::RemoveClicked, this, [this, tile] { RemoveAttachment(int(tiles_.indexOf(tile))); });
+    tiles_.append(tile);
+    paths_.append(path);
+    FitTileHost();
+    tile->show();
+    scrollBox_->verticalScrollBar()->setValue(scrollBox_->verticalScrollBar()->maximum());
+    return true;
+}
+
+void TfmAddGroupRes::RemoveAttachment(int index)
+{
+    if (index < 0 || index >= tiles_.size())
+        return;
+    TAttachTile* gone = tiles_.takeAt(index);
+    paths_.removeAt(index);
+    gone->deleteLater();
+    gone->hide();
+    for (int i = index; i < tiles_.size(); ++i)
+        PlaceTile(tiles_[i], i);
+    FitTileHost();
+}
+
+void TfmAddGroupRes::PlaceTile(TAttachTile* tile, int index)
+{
+    tile->move(index % kTilesPerRow * kTileStepX + kTileMargin, index / kTilesPerRow * kTileStepY + kTileMargin);
+}
+
+void TfmAddGroupRes::FitTileHost()
+{
+    // Four tiles and their margins fit beside the scroll bar.
+    const int rows = int((tiles_.size() + kTilesPerRow - 1) / kTilesPerRow);
+    tileHost_->resize(kTilesPerRow * kTileStepX + kTileMargin,
+                      std::max(rows * kTileStepY + kTileMargin, scrollBox_->height()));
+}
+
+void TfmAddGroupRes::Label2Click()
+{
+    const QString title = titleHint_->Text();
+    const QString body = bodyHint_->Text();
+    if (title.isEmpty() || body.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kEmptyText), 0);
+        return;
+    }
+    auto record = std::make_shared<tagSubmitResource>();
+    record->ownerId = ownerId_;
+    record->title = WireText(TrimBlanksAndControls(title));
+    record->remark = WireText(TrimBlanksAndControls(body));
+    record->restype = restype_;
+    if (!paths_.isEmpty()) {
+        auto ids = UploadAttachments(*this, paths_, UploadCaption::FileName);
+        if (!ids)
+            return;
+        record->attaches = std::move(*ids);
+    }
+    WaitBoxRun run;
+    run.text = LoadResText(kSubmittingText);
+    // Publishing creates the resource: its box waits for the real answer.
+    run.mode = 1;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kAddResource, record);
+    if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        done(1);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kAddFailedText), 0);
+}
+
+void TfmAddGroupRes::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!DroppedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TfmAddGroupRes::dropEvent(QDropEvent* e)
+{
+    const QString path = DroppedFile(e->mimeData());
+    if (path.isEmpty())
+        return;
+    e->acceptProposedAction();
+    AddAttachment(path);
+}
+
+bool TfmAddGroupRes::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label1_) {
+        switch (e->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseButtonPress:
+            SetTextColour(label1Caption_, kLinkHot);
+            break;
+        case QEvent::Leave:
+            SetTextColour(label1Caption_, kLinkText);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (label1_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                Image1Click();
+            break;
+        default:
+            break;
+        }
+    } else if (obj == label2_) {
+        switch (e->type()) {
+        case QEvent::Enter:
+            SetBackgroundColour(label2_, kPublishHover);
+            break;
+        case QEvent::MouseButtonPress:
+            SetBackgroundColour(label2_, kPublishDown);
+            break;
+        case QEvent::Leave:
+            SetBackgroundColour(label2_, kPublish);
+            break;
+        case QEvent::MouseButtonRelease:
+            SetBackgroundColour(label2_, kPublishHover);
+            if (label2_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                Label2Click();
+            break;
+        default:
+            break;
+        }
+    }
+    return TBaseForm::eventFilter(obj, e);
+}

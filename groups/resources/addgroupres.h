@@ -1,0 +1,71 @@
+#pragma once
+#include "records/grouprecords.h"
+#include "shell/base/baseform.h"
+
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QTextEdit;
+class TAttachTile;
+class TPlaceholderText;
+
+// A new notice or share of a group, modal: a title, a text and files of up to 10 MiB each,
+// picked or dropped on the window. Publishing uploads the files first and then publishes the
+// resource with their ids; the window closes with 1 once the service has it. A failed
+// publication keeps everything for another try, which uploads the files again.
+class TfmAddGroupRes final : public TBaseForm {
+    Q_OBJECT
+public:
+    static constexpr QSize kClientSize{885, 549};
+    static constexpr int kTileStepX = 205;
+    static constexpr int kTileStepY = 55;
+    static constexpr int kTileMargin = 5;
+    static constexpr int kTilesPerRow = 4;
+
+    // The owner kind is taken for the callers' sake: this window always publishes to the
+    // record's group.
+    TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, int restype, int ownerKind);
+
+    // Asks for files and attaches those that pass the checks.
+    void Image1Click();
+    void Label2Click();
+    // Attaches one file after its checks; false (with the message shown) when refused.
+    bool AddAttachment(const QString& path);
+    void RemoveAttachment(int index);
+
+    const QStringList& Paths() const { return paths_; }
+    const QList<TAttachTile*>& Tiles() const { return tiles_; }
+    QLineEdit* RichEdit1() const { return richEdit1_; }
+    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QWidget* AttachLink() const { return label1_; }
+    QLabel* PublishButton() const { return label2_; }
+    QScrollArea* TileBox() const { return scrollBox_; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
+    void PlaceTile(TAttachTile* tile, int index);
+    void FitTileHost();
+
+    QString ownerId_;
+    int restype_;
+    QStringList paths_;
+    QList<TAttachTile*> tiles_;
+    QLineEdit* richEdit1_;
+    QTextEdit* richEdit2_;
+    TPlaceholderText* titleHint_;
+    TPlaceholderText* bodyHint_;
+    QWidget* label1_;
+    QLabel* image1_;
+    QLabel* label1Caption_;
+    QScrollArea* scrollBox_;
+    QWidget* tileHost_;
+    QLabel* label2_;
+};

@@ -1,0 +1,66 @@
+#include "groups/resources/attachtile.h"
+
+#include "core/picture/picture.h"
+#include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kNameWidth = 100;
+constexpr int kNamePoints = 10;
+constexpr int kPictureLeft = 15;
+constexpr int kPictureWidth = 30;
+constexpr int kButtonWidth = 30;
+
+}  // namespace
+
+TAttachTile::TAttachTile(const QString& path, QWidget* parent)
+    : QFrame(parent), path_(path)
+{
+    setFixedSize(kSize);
+    setAutoFillBackground(true);
+    SetBackgroundColour(this, Qt::black);
+    auto* inner = new QWidget(this);
+    inner->setAutoFillBackground(true);
+    SetBackgroundColour(inner, Qt::white);
+    const int w = kSize.width() - 2;
+    const int h = kSize.height() - 2;
+    inner->setGeometry(1, 1, w, h);
+
+    picture_ = new QLabel(inner);
+    picture_->setGeometry(kPictureLeft, 10, kPictureWidth, h - 20);
+    picture_->setAlignment(Qt::AlignCenter);
+    LoadPngResource(picture_, FileTypeIconName(path));
+
+    name_ = new QLabel(inner);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(kNamePoints);
+    name_->setFont(font);
+    SetTextColour(name_, Qt::black);
+    name_->setText(EllipsizeTextForFont(QFileInfo(path).fileName(), kNameWidth, font));
+    name_->setToolTip(path);
+    name_->setAlignment(Qt::AlignCenter);
+    const int nameLeft = kPictureLeft + kPictureWidth;
+    name_->setGeometry(nameLeft, 0, w - nameLeft - kButtonWidth, h);
+
+    remove_ = new QLabel(inner);
+    remove_->setGeometry(w - kButtonWidth, 16, kButtonWidth, h - 32);
+    remove_->setAlignment(Qt::AlignCenter);
+    remove_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(remove_, QStringLiteral("IDB_PNG_DELETEDEF"));
+    remove_->installEventFilter(this);
+}
+
+bool TAttachTile::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == remove_ && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && remove_->rect().contains(m->position().toPoint()))
+            emit RemoveClicked();
+    }
+    return QFrame::eventFilter(obj, e);
+}
