@@ -5,6 +5,8 @@
 #include "company/companyops.h"
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
+#include "company/resources/groupresource.h"
+#include "groups/resources/resourcekinds.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
@@ -49,6 +51,8 @@ constexpr int kRightMinWidth = 200;
 
 constexpr int kChatFixedGroup = 4;
 constexpr int kChatDiscussionGroup = 3;
+// Fixed-group rows past this kind have no notices of their own.
+constexpr int kLastNoticeFixedGroup = 8;
 
 const QColor kLeftColour{199, 201, 202};
 const QColor kTitleColour{13, 111, 184};
@@ -221,6 +225,13 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     QAction* sendMessage = popupMenu1_->addAction(LoadResText(kSendMessageText));
     sendMessage->setObjectName(QStringLiteral("popmnu_sendmsg"));
     connect(sendMessage, &QAction::triggered, this, &TfmCompany::popmnu_sendmsgClick);
+    for (const int restype : {resourcekind::kNotice, resourcekind::kShare}) {
+        QAction* item = popupMenu1_->addAction(resourcekind::KindName(restype));
+        item->setData(restype);
+        item->setObjectName(restype == resourcekind::kNotice ? QStringLiteral("popmnu_notice")
+                                                             : QStringLiteral("popmnu_share"));
+        connect(item, &QAction::triggered, this, [this, restype] { popmnuResourcesClick(restype); });
+    }
     connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (PopupMenu1Popup())
             popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
@@ -561,10 +572,41 @@ void TfmCompany::ListView1MouseLeave()
 bool TfmCompany::PopupMenu1Popup()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
-    const bool show = row && CanMessage(row->kind);
+    const bool message = row && CanMessage(row->kind);
+    const bool resources = row && ResourceOwnerOf(*row).has_value();
     for (QAction* a : popupMenu1_->actions())
-        a->setVisible(show);
-    return show;
+        a->setVisible(a->data().toInt() == 0 ? message : resources);
+    return message || resources;
+}
+
+std::optional<OwnerRef> TfmCompany::ResourceOwnerOf(const TCompanyRow& row)
+{
+    tagEnumMyCompanyParam* company = CompanyOf(row.companyId);
+    if (!company)
+        return std::nullopt;
+    if (row.kind == rowkind::kCompany)
+        return OwnerOfCompany(*company);
+    if (row.kind == rowkind::kDiscussionGroup) {
+        if (const tagEnumGroupParam* group = GroupOf(row.companyId, row.itemId))
+            return OwnerOfGroup(*group);
+        return std::nullopt;
+    }
+    if (row.kind >= rowkind::kFirstFixedGroup && row.kind <= kLastNoticeFixedGroup) {
+        for (const tagComFixgroupParam& f : company->fixgroups)
+            if (f.groupid == row.itemId && FixGroupHasNotices(f.grouptype, f.role))
+                return OwnerOfFixedGroup(f);
+    }
+    return std::nullopt;
+}
+
+void TfmCompany::popmnuResourcesClick(int restype)
+{
+    const TCompanyRow* row = model_->Row(SelectedRow());
+    const std::optional<OwnerRef> owner = row ? ResourceOwnerOf(*row) : std::nullopt;
+    if (!owner)
+        return;
+    TfrmGroupResource dialog(this, *owner, restype);
+    dialog.exec();
 }
 
 void TfmCompany::popmnu_sendmsgClick()

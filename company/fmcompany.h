@@ -1,4 +1,5 @@
 #pragma once
+#include "company/resources/resourcerights.h"
 #include "records/companyrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
@@ -50,6 +51,11 @@ public:
     // Whether the menu has an item to show for the selected row.
     bool PopupMenu1Popup();
     void popmnu_sendmsgClick();
+    // The menu's "通知" (1) and "共享" (11): the resource list dialog of the selected row.
+    void popmnuResourcesClick(int restype);
+    // Whose notices and shares the row offers: its company, its discussion group, or its
+    // fixed group where that group's panel shows notices.
+    std::optional<OwnerRef> ResourceOwnerOf(const TCompanyRow& row);
     void ButtonLabel_newdiscussClick();
     void RichEditURL1URLClick(const QString& url);
 

@@ -12,6 +12,7 @@
 #include "company/directoryframes.h"
 #include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
+#include "company/resources/fmnotice.h"
 #include "groups/join/grouprequestpane.h"
 #include "groups/page/groupsarea.h"
 
@@ -23,6 +24,7 @@ void RegisterProgramAreas()
     RegisterCompanyArea();
     RegisterDirectoryFrames();
     RegisterClientPoolFrame();
+    RegisterCompanyResourceFrames();
     RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();

@@ -3,19 +3,24 @@
 // requests of the group rows.
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/resources/groupresource.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "groups/resources/resourcekinds.h"
 #include "message/pushes/noticesharelist.h"
 #include "records/mainwindowrecords.h"
 #include "shell/richtext/richediturl.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/company/companyfixture.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -408,6 +413,56 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
     QTest::mouseDClick(page->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(100, r.center().y()));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].peerId, "CG1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
+{
+    auto page = LoadedPage();
+    ClickRow(*page, kFirstHeader);
+    ClickRow(*page, kSecondHeader + 3);
+    const auto visible = [&page](const char* name) {
+        const QAction* a = page->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
+        return a && a->isVisible();
+    };
+    const struct {
+        int row;
+        bool items;
+        const char* why;
+    } cases[] = {
+        {0, true, "a company"},
+        {1, false, "the directory"},
+        {4, false, "the notices row"},
+        {kFirstHeader, false, "a header"},
+        {kFirstHeader + 1, true, "the whole unit"},
+        {kFirstHeader + 2, true, "the department its head"},
+        {kFirstHeader + 3, true, "a discussion group"},
+        {kSecondHeader + 3 + 1, false, "a department without its head's role"},
+        {kSecondHeader + 3 + 2, false, "a scope without notices"},
+        {kSecondHeader + 3 + 3, false, "a scope the page does not know"},
+        {kSecondHeader + 3 + 4, true, "another discussion group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
+        page->PopupMenu1Popup();
+        EXPECT_EQ(visible("popmnu_notice"), c.items);
+        EXPECT_EQ(visible("popmnu_share"), c.items);
+    }
+
+    // "通知" on the discussion group opens its notices, titled with its name.
+    testsupport::ModalDriver driver;
+    QString title;
+    driver.AnswerWith<TfrmGroupResource>([&title](TfrmGroupResource& d) {
+        title = d.windowTitle();
+        d.done(2);
+    });
+    page->ListView1()->setCurrentIndex(page->Model()->index(kFirstHeader + 3));
+    page->popmnuResourcesClick(resourcekind::kNotice);
+    EXPECT_EQ(title, LoadResText(427) + QStringLiteral(" - [销售部讨论组]"));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 data["resourcestore"], seeded on first use: notice D1 in group G1 with one attachment,
 shared file D2 in G1, notice D3 in department DP1, notice D4 in fixed group FG113 (the
-demo user's department in company CO1). The fixed groups of CO1 are FG112 (the whole
+demo user's department in company CO1), notice D5 and the shares S01-S13 of company CO1, the
+notices N01-N31 of the discussion group CG1. The fixed groups of CO1 are FG112 (the whole
 company) and FG113, those of CO2 FG2113, FG2130 and FG2999; their members come from
 company.py's staff list. The demo user heads his department in CO1 (role 2), not in CO2.
 """
@@ -49,7 +50,9 @@ def store(state):
             _datum("D3", "DP1", 1, "部门通知"),
             _datum("D4", "FG113", 1, "部门例会"),
             _datum("D5", "CO1", 1, "公司年会", company="CO1", groupid="CG1", groupname="销售部讨论组"),
-        ]}, "files": {}}
+        ] + [_datum(f"N{i:02d}", "CG1", 1, f"讨论组通知 {i:02d}", uploaddate=T0 - i * 60000) for i in range(1, 32)]
+          + [_datum(f"S{i:02d}", "CO1", 11, f"公司共享 {i:02d}", uploaddate=T0 - i * 3600000, company="CO1")
+             for i in range(1, 14)]}, "files": {}}
         state.data["resourcestore"] = s
     return s
 

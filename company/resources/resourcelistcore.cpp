@@ -1,0 +1,501 @@
+#include "company/resources/resourcelistcore.h"
+
+#include "company/resources/resourcerowpainter.h"
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/base/timeutil.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/resources/groupaddres.h"
+#include "groups/resources/resourcedetail.h"
+#include "groups/resources/resourcekinds.h"
+#include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QColor kHeaderText{37, 39, 37};
+constexpr QColor kSeparator{225, 225, 225};
+constexpr QColor kButtonText{62, 58, 57};
+constexpr QColor kButtonOff{148, 148, 148};
+constexpr QSize kButtonSize{68, 24};
+constexpr int kHeaderHeight = 21;
+constexpr int kBottomHeight = 46;
+constexpr int kAddText = 430;
+constexpr int kDateText = 431;
+constexpr int kDetailText = 432;
+constexpr int kDeleteText = 113;
+constexpr int kCancelText = 101;
+constexpr int kSelectAllText = 126;
+constexpr int kLoadingText = 109;
+constexpr int kSubmittingText = 110;
+constexpr int kNothingTickedText = 543;
+constexpr int kConfirmDeleteText = 544;
+constexpr int kDoneText = 146;
+constexpr int kFailedText = 147;
+
+const tagImgBtnFilename kWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
+                                    QStringLiteral("IDP_PNG_WORK_BTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+const tagImgBtnFilename kRedButton{QStringLiteral("IDB_PNG_TEMPLATE_REDBTNON"),
+                                   QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDEF"),
+                                   QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDOWN"),
+                                   QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+const tagImgBtnFilename kRefresh{QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                                 QStringLiteral("IDB_PNG_FRESHDOWN"), QString()};
+
+QWidget* Bar(QWidget* parent, int height, const QColor& colour)
+{
+    auto* bar = new QWidget(parent);
+    bar->setFixedHeight(height);
+    bar->setAutoFillBackground(true);
+    SetBackgroundColour(bar, colour);
+    return bar;
+}
+
+WaitBoxRun WaitFor(int text)
+{
+    WaitBoxRun run;
+    run.text = LoadResText(text);
+    return run;
+}
+
+bool IsLeftRelease(QEvent* e, QWidget* w)
+{
+    if (e->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+}
+
+}  // namespace
+
+TResourceListLayout TResourceListLayout::Frame()
+{
+    TResourceListLayout l;
+    l.place = ResourceListPlace::Frame;
+    l.pageSize = 30;
+    l.back = Qt::white;
+    l.headerBack = QColor(192, 197, 200);
+    l.topHeight = 40;
+    l.addAt = {12, 9};
+    l.deleteAt = {96, 9};
+    l.refreshSize = {26, 38};
+    l.dateColumn = 200;
+    l.pageBarX = 289;
+    return l;
+}
+
+TResourceListLayout TResourceListLayout::Dialog()
+{
+    TResourceListLayout l;
+    l.place = ResourceListPlace::Dialog;
+    l.pageSize = 12;
+    l.back = QColor(232, 232, 232);
+    l.headerBack = QColor(192, 192, 192);
+    l.topHeight = 42;
+    l.addAt = {10, 10};
+    l.deleteAt = {90, 10};
+    l.refreshSize = {26, 40};
+    l.dateColumn = 150;
+    l.pageBarX = 220;
+    l.fixedSeparatorX = 498;
+    return l;
+}
+
+TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget* parent)
+    : QWidget(parent), layout_(layout)
+{
+    setFont(boxlook::YaHei(13));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(BuildTopBar());
+    column->addWidget(BuildHeader());
+
+    list_ = new QTreeWidget(this);
+    list_->setObjectName(QStringLiteral("ListView1"));
+    list_->setColumnCount(2);
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setFrameShape(QFrame::NoFrame);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setUniformRowHeights(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont listFont = font();
+    listFont.setPointSize(10);
+    list_->setFont(listFont);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    list_->header()->resizeSection(1, layout_.dateColumn);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->viewport()->installEventFilter(this);
+    column->addWidget(list_, 1);
+    column->addWidget(BuildBottomBar());
+
+    menu_ = new QMenu(this);
+    QAction* detail = menu_->addAction(LoadResText(kDetailText));
+    connect(detail, &QAction::triggered, this, &TResourceListCore::ViewDetailClick);
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* item = list_->itemAt(at);
+        if (item && item->isSelected())
+            menu_->popup(list_->viewport()->mapToGlobal(at));
+    });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { ViewDetailClick(); });
+    connect(list_->header(), &QHeaderView::sectionResized, this, [this] { PlaceHeader(); });
+}
+
+TResourceListCore::~TResourceListCore() = default;
+
+QLabel* TResourceListCore::MakeButton(QWidget* parent, const QRect& geometry, bool red, QLabel** caption)
+{
+    auto* image = new QLabel(parent);
+    image->setGeometry(geometry);
+    image->setScaledContents(true);
+    image->setCursor(Qt::PointingHandCursor);
+    BindImageButton(image, red ? kRedButton : kWorkButton);
+    *caption = new QLabel(image);
+    (*caption)->setGeometry(image->rect());
+    (*caption)->setAlignment(Qt::AlignCenter);
+    SetTextColour(*caption, red ? QColor(Qt::white) : kButtonText);
+    BindImageButtonLabel(*caption, image);
+    (*caption)->installEventFilter(this);
+    image->installEventFilter(this);
+    return image;
+}
+
+void TResourceListCore::SetButtonEnabled(QLabel* image, QLabel* caption, bool enabled, bool red)
+{
+    SetImageButtonEnabled(image, enabled);
+    caption->setEnabled(enabled);
+    SetTextColour(caption, enabled ? (red ? QColor(Qt::white) : kButtonText) : kButtonOff);
+}
+
+QWidget* TResourceListCore::BuildTopBar()
+{
+    QWidget* bar = Bar(this, layout_.topHeight, layout_.back);
+    addImage_ = MakeButton(bar, QRect(layout_.addAt, kButtonSize), false, &addCaption_);
+    deleteImage_ = MakeButton(bar, QRect(layout_.deleteAt, kButtonSize), false, &deleteCaption_);
+    addCaption_->setText(LoadResText(kAddText));
+    deleteCaption_->setText(LoadResText(kDeleteText));
+    refresh_ = new QLabel(bar);
+    refresh_->setFixedSize(layout_.refreshSize);
+    refresh_->setAlignment(Qt::AlignCenter);
+    refresh_->setCursor(Qt::PointingHandCursor);
+    refresh_->setToolTip(LoadResText(128));
+    BindImageButton(refresh_, kRefresh);
+    refresh_->installEventFilter(this);
+    refresh_->setVisible(layout_.place == ResourceListPlace::Dialog);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 15, 0);
+    row->addStretch(1);
+    row->addWidget(refresh_, 0, Qt::AlignVCenter);
+    return bar;
+}
+
+QWidget* TResourceListCore::BuildHeader()
+{
+    header_ = Bar(this, kHeaderHeight, layout_.headerBack);
+    headerKind_ = new QLabel(header_);
+    separator_ = new QLabel(QStringLiteral("|"), header_);
+    headerDate_ = new QLabel(LoadResText(kDateText), header_);
+    for (QLabel* l : {headerKind_, headerDate_})
+        SetTextColour(l, kHeaderText);
+    SetTextColour(separator_, kSeparator);
+    for (QLabel* l : {headerKind_, separator_, headerDate_}) {
+        l->setFixedHeight(kHeaderHeight);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    headerKind_->move(12, 0);
+    return header_;
+}
+
+QWidget* TResourceListCore::BuildBottomBar()
+{
+    QWidget* bar = Bar(this, kBottomHeight, layout_.back);
+    selectAllImage_ = new QLabel(bar);
+    selectAllImage_->setGeometry(10, 15, 14, 14);
+    selectAllImage_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(selectAllImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    selectAllImage_->installEventFilter(this);
+    selectAllLabel_ = new QLabel(LoadResText(kSelectAllText), bar);
+    selectAllLabel_->move(26, 12);
+    selectAllLabel_->adjustSize();
+    selectAllLabel_->setCursor(Qt::PointingHandCursor);
+    selectAllLabel_->installEventFilter(this);
+    redImage_ = MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8), 10), kButtonSize),
+                           true, &redCaption_);
+    redCaption_->setText(LoadResText(kDeleteText));
+    pagebar_ = new Tfmpagebar(bar);
+    pagebar_->PageSize = layout_.pageSize;
+    pagebar_->setGeometry(layout_.pageBarX, 10, 206, 22);
+    pagebar_->OnRequest = [this](TFrameRequest& request) { LoadPage(request.code, QString()); };
+    for (QWidget* w : {static_cast<QWidget*>(selectAllImage_), static_cast<QWidget*>(selectAllLabel_),
+                       static_cast<QWidget*>(redImage_)})
+        w->hide();
+    return bar;
+}
+
+QString TResourceListCore::KindName() const
+{
+    return resourcekind::KindName(restype_);
+}
+
+void TResourceListCore::Init(const OwnerRef& owner, int restype)
+{
+    owner_ = owner;
+    restype_ = restype;
+    if (owner_.kind != resourcekind::kOwnerGroup)
+        owner_.level = 0;
+    delete painter_;
+    painter_ = new TResourceRowPainter(restype_, list_);
+    list_->setItemDelegate(painter_);
+    headerKind_->setText(KindName());
+    headerKind_->adjustSize();
+    headerKind_->setFixedHeight(kHeaderHeight);
+    list_->setHeaderLabels({KindName(), LoadResText(kDateText)});
+
+    rights_ = ResourceRights(owner_, restype_, layout_.place);
+    SetButtonEnabled(addImage_, addCaption_, rights_.addEnabled, false);
+    addImage_->setVisible(rights_.addVisible);
+    SetButtonEnabled(deleteImage_, deleteCaption_, rights_.deleteEnabled, false);
+    deleteImage_->setVisible(rights_.deleteVisible);
+    PlaceHeader();
+}
+
+void TResourceListCore::PlaceHeader()
+{
+    const int separatorX = layout_.fixedSeparatorX > 0 ? layout_.fixedSeparatorX : list_->columnWidth(0) - 2;
+    separator_->adjustSize();
+    separator_->setFixedHeight(kHeaderHeight);
+    separator_->move(separatorX, 0);
+    headerDate_->adjustSize();
+    headerDate_->setFixedHeight(kHeaderHeight);
+    headerDate_->move(separator_->geometry().right() + 1 + 6, 0);
+}
+
+bool TResourceListCore::Ticked(int row) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(row);
+    return item && item->data(0, resourcerow::kTickedRole).toBool();
+}
+
+void TResourceListCore::LoadPage(int page, const QString& like)
+{
+    auto record = std::make_shared<tagEnumResource>();
+    record->ownerId = owner_.id;
+    record->restype = restype_;
+    record->pageNo = page;
+    record->pageSize = layout_.pageSize;
+    record->like = like;
+    record->ownerKind = owner_.kind;
+    record->manager = owner_.level;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumResources, record);
+    const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
+    // The outcome is read once: the boxes below may run other calls.
+    const int outcome = LastMethodResult;
+    if (ended && record->result) {
+        std::vector<tagGroupEnumResourceParam> rows;
+        rows.reserve(record->result->size());
+        for (auto& r : *record->result)
+            rows.push_back(std::move(*r));
+        FillList(std::move(rows), page, record->total);
+        return;
+    }
+    if (ended && outcome == 0) {
+        FillList({}, page, 0);
+        return;
+    }
+    ShowFailure(outcome);
+}
+
+void TResourceListCore::ShowFailure(int outcome)
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(outcome), 0);
+    LastMethodResult = outcome;
+    ReloginIfSessionExpired();
+}
+
+void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, int page, int total)
+{
+    redCaption_->setText(LoadResText(kDeleteText));
+    SetButtonEnabled(redImage_, redCaption_, false, true);
+    list_->clear();
+    if (!rows.empty() && total != 0) {
+        const int pages = total < layout_.pageSize ? 1 : CeilDiv(total, layout_.pageSize);
+        pagebar_->SetPageCount(pages);
+        pagebar_->SetCurrentPage(page);
+        for (const tagGroupEnumResourceParam& r : rows) {
+            const QString when = UnixMsToDateTime(r.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            auto* item = new QTreeWidgetItem(list_, {r.title, when});
+            item->setData(0, resourcerow::kDatumIdRole, r.datumid);
+            item->setData(0, resourcerow::kTickedRole, false);
+            item->setToolTip(0, r.title);
+        }
+    } else {
+        pagebar_->SetPageCount(1);
+        pagebar_->SetCurrentPage(1);
+    }
+    PlaceHeader();
+}
+
+void TResourceListCore::DeleteModeClick()
+{
+    if (!deleteImage_->isEnabled())
+        return;
+    deleteMode_ = !deleteMode_;
+    painter_->SetChecks(deleteMode_);
+    deleteCaption_->setText(LoadResText(deleteMode_ ? kCancelText : kDeleteText));
+    for (QWidget* w : {static_cast<QWidget*>(selectAllImage_), static_cast<QWidget*>(selectAllLabel_),
+                       static_cast<QWidget*>(redImage_)})
+        w->setVisible(deleteMode_);
+    if (deleteMode_) {
+        selectAll_ = false;
+        LoadPngResource(selectAllImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+        for (int i = 0; i < list_->topLevelItemCount(); ++i)
+            list_->topLevelItem(i)->setData(0, resourcerow::kTickedRole, false);
+        UpdateRedButton();
+    }
+    list_->viewport()->update();
+}
+
+void TResourceListCore::SelectAllClick()
+{
+    if (!deleteMode_)
+        return;
+    selectAll_ = !selectAll_;
+    LoadPngResource(selectAllImage_, selectAll_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
+                                                : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        list_->topLevelItem(i)->setData(0, resourcerow::kTickedRole, selectAll_);
+    UpdateRedButton();
+}
+
+void TResourceListCore::ToggleRow(int row)
+{
+    QTreeWidgetItem* item = list_->topLevelItem(row);
+    if (!deleteMode_ || !item)
+        return;
+    item->setData(0, resourcerow::kTickedRole, !item->data(0, resourcerow::kTickedRole).toBool());
+    UpdateRedButton();
+}
+
+void TResourceListCore::UpdateRedButton()
+{
+    int ticked = 0;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        ticked += Ticked(i) ? 1 : 0;
+    redCaption_->setText(ticked > 0 ? LoadResText(kDeleteText) + QStringLiteral(" (%1)").arg(ticked)
+                                    : LoadResText(kDeleteText));
+    SetButtonEnabled(redImage_, redCaption_, ticked > 0, true);
+}
+
+void TResourceListCore::DeleteTickedClick()
+{
+    QStringList ids;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i)
+        if (Ticked(i))
+            ids.append(list_->topLevelItem(i)->data(0, resourcerow::kDatumIdRole).toString());
+    if (ids.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kNothingTickedText), 0);
+        return;
+    }
+    if (ShowInfoBox(this, QString(), LoadResText(kConfirmDeleteText), 1) != 1)
+        return;
+    auto record = std::make_shared<tagGroupParam>();
+    record->flag = owner_.kind;
+    record->idList = ids;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
+    if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->resultCode == 0) {
+        const int outcome = LastMethodResult;
+        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
+        LastMethodResult = outcome;
+        ReloginIfSessionExpired();
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    LoadPage(1, QString());
+}
+
+std::unique_ptr<tagGroupGetResourceInfoParam> TResourceListCore::FetchDetail(const QString& datumid)
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = datumid;
+    record->flag = owner_.kind;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kResourceInfo, record);
+    const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
+    const int outcome = LastMethodResult;
+    if (ended && outcome == 0) {
+        if (auto* detail = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result); detail && *detail)
+            return std::move(*detail);
+    }
+    ShowFailure(outcome);
+    return nullptr;
+}
+
+void TResourceListCore::ViewDetailClick()
+{
+    QTreeWidgetItem* item = list_->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const auto detail = FetchDetail(item->data(0, resourcerow::kDatumIdRole).toString());
+    if (!detail)
+        return;
+    TfrmResourceDetail dialog(this, *detail);
+    dialog.exec();
+}
+
+void TResourceListCore::AddClick()
+{
+    if (!addImage_->isEnabled() || !addImage_->isVisible())
+        return;
+    TfrmGroupAddRes compose(this, owner_.id, restype_, owner_.kind);
+    if (compose.exec() == 1)
+        LoadPage(1, QString());
+}
+
+void TResourceListCore::RefreshClick()
+{
+    LoadPage(pagebar_->CurrentPage(), QString());
+}
+
+bool TResourceListCore::eventFilter(QObject* obj, QEvent* e)
+{
+    const auto released = [e](QObject* o, QWidget* w) { return o == w && IsLeftRelease(e, w); };
+    if (released(obj, addImage_) || released(obj, addCaption_))
+        AddClick();
+    else if (released(obj, deleteImage_) || released(obj, deleteCaption_))
+        DeleteModeClick();
+    else if ((released(obj, redImage_) || released(obj, redCaption_)) && redImage_->isEnabled())
+        DeleteTickedClick();
+    else if (released(obj, selectAllImage_) || released(obj, selectAllLabel_))
+        SelectAllClick();
+    else if (released(obj, refresh_))
+        RefreshClick();
+    else if (obj == list_->viewport() && e->type() == QEvent::MouseButtonRelease && deleteMode_) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+            if (QTreeWidgetItem* item = list_->itemAt(m->position().toPoint()))
+                ToggleRow(list_->indexOfTopLevelItem(item));
+        }
+    } else if (obj == list_->viewport() && e->type() == QEvent::Resize) {
+        PlaceHeader();
+    }
+    return QWidget::eventFilter(obj, e);
+}

@@ -1,0 +1,353 @@
+// The company's notice and share lists, as the page's frame and as the dialog: who may add and
+// delete, paging against the stand-in, delete mode, the detail, the compose dialog, failures,
+// dates and the look of the rows.
+#include "company/resources/fmnotice.h"
+#include "company/resources/groupresource.h"
+#include "company/resources/resourcelistcore.h"
+#include "company/resources/resourcerowpainter.h"
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/resources/groupaddres.h"
+#include "groups/resources/resourcedetail.h"
+#include "groups/resources/resourcekinds.h"
+#include "shell/tabs/pagebar.h"
+#include "tests/common/casename.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/work/standinfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <ctime>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace resourcekind;
+
+OwnerRef DiscussionGroup(int level)
+{
+    tagEnumGroupParam g;
+    g.groupid = "CG1";
+    g.groupname = QStringLiteral("销售部讨论组");
+    g.memlevel = level;
+    return OwnerOfGroup(g);
+}
+
+OwnerRef CompanyCO1()
+{
+    tagEnumMyCompanyParam c;
+    c.companyid = "CO1";
+    return OwnerOfCompany(c);
+}
+
+// Both tables of who may add and delete, over every owner kind, level, kind and scope.
+TEST(ResourceRights, FollowOwnerLevelKindScopeAndPlace)
+{
+    for (const ResourceListPlace place : {ResourceListPlace::Frame, ResourceListPlace::Dialog})
+        for (const int kind : {kOwnerGroup, kOwnerFixedGroup, kOwnerCompany})
+            for (const int level : {0, 10})
+                for (const int restype : {kNotice, kShare})
+                    for (const int grouptype : {112, 113, 130}) {
+                        const bool frame = place == ResourceListPlace::Frame;
+                        SCOPED_TRACE(testing::Message() << (frame ? "frame" : "dialog") << " owner " << kind
+                                                        << " level " << level << " kind " << restype << " scope "
+                                                        << grouptype);
+                        const OwnerRef owner{kind, "X", level, grouptype, {}};
+                        const TResourceRights r = ResourceRights(owner, restype, place);
+                        switch (kind) {
+                        case kOwnerGroup:
+                            EXPECT_EQ(r.addEnabled, restype == kShare || level != 0);
+                            EXPECT_TRUE(r.addVisible);
+                            EXPECT_EQ(r.deleteEnabled, level != 0);
+                            EXPECT_TRUE(r.deleteVisible);
+                            break;
+                        case kOwnerFixedGroup:
+                            EXPECT_EQ(r.addEnabled, grouptype != 130);
+                            EXPECT_TRUE(r.addVisible);
+                            EXPECT_FALSE(r.deleteEnabled || r.deleteVisible);
+                            break;
+                        default:
+                            EXPECT_EQ(r.addEnabled, frame && restype == kShare);
+                            EXPECT_EQ(r.addVisible, !frame || restype == kShare);
+                            EXPECT_FALSE(r.deleteEnabled || r.deleteVisible);
+                            break;
+                        }
+                    }
+}
+
+TEST(ResourceRows, LongTextsEndInDotsWithinTheirWidth)
+{
+    const QFontMetrics metrics(QFont(QStringLiteral("微软雅黑"), 10));
+    const QString title = QString(300, QChar(u'通'));
+    const QString cut = CutWithDots(title, 400, metrics);
+    EXPECT_TRUE(cut.endsWith("...")) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), 400);
+    EXPECT_GT(metrics.horizontalAdvance(cut + QChar(u'通')), 400 - metrics.horizontalAdvance(QChar(u'通')));
+    EXPECT_EQ(CutWithDots("short", 400, metrics), "short");
+    EXPECT_EQ(CutWithDots(title, 2, metrics), "...") << "the cutting stops at the empty text";
+}
+
+class ResourceList : public StandinFixture {
+protected:
+    void SetUp() override
+    {
+        StandinFixture::SetUp();
+        SetReloginPrompt([this] { ++relogins; });
+    }
+    void TearDown() override
+    {
+        SetReloginPrompt({});
+        StandinFixture::TearDown();
+    }
+    static QStringList Titles(const TResourceListCore& core)
+    {
+        QStringList titles;
+        for (int i = 0; i < core.List()->topLevelItemCount(); ++i)
+            titles.append(core.List()->topLevelItem(i)->text(0));
+        return titles;
+    }
+    static QString Pages(const TResourceListCore& core)
+    {
+        return QStringLiteral("%1/%2").arg(core.PageBar()->CurrentPage()).arg(core.PageBar()->PageCount());
+    }
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const auto& q : prompter.asked)
+            texts.append(q.text);
+        return texts;
+    }
+
+    testsupport::ScriptedPrompter prompter;
+    int relogins = 0;
+};
+
+TEST_F(ResourceList, TheFramePagesThirtyAndTheDialogTwelve)
+{
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.show();
+    frame.EnsureLoaded(false);
+    TResourceListCore& core = *frame.Core();
+    EXPECT_EQ(core.List()->topLevelItemCount(), 30);
+    EXPECT_EQ(Pages(core), "1/2");
+    EXPECT_EQ(Titles(core).first(), QStringLiteral("讨论组通知 01"));
+    const QJsonObject first = Bodies("enumresource").last();
+    EXPECT_EQ(first["groupid"].toString(), "CG1");
+    EXPECT_EQ(first["countperpage"].toInt(), 30);
+    EXPECT_EQ(first["manager"].toInt(), 1);
+    EXPECT_EQ(first["like"].toString("x"), "");
+    core.LoadPage(2, QString());
+    EXPECT_EQ(Titles(core), QStringList{QStringLiteral("讨论组通知 31")});
+    EXPECT_EQ(Pages(core), "2/2");
+
+    // Loaded once unless forced.
+    ClearRequests();
+    frame.EnsureLoaded(false);
+    EXPECT_TRUE(Bodies("enumresource").isEmpty());
+    frame.EnsureLoaded(true);
+    frame.ReloadRow();
+    EXPECT_EQ(Bodies("enumresource").size(), 2);
+
+    TfrmGroupResource dialog(nullptr, CompanyCO1(), kShare);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Bodies("enumcompanydatum").isEmpty(); }, 5000));
+    EXPECT_EQ(dialog.Core()->List()->topLevelItemCount(), 12);
+    EXPECT_EQ(Pages(*dialog.Core()), "1/2");
+    EXPECT_EQ(Bodies("enumcompanydatum").last()["countperpage"].toInt(), 12);
+    dialog.Core()->LoadPage(2, QString());
+    EXPECT_EQ(Titles(*dialog.Core()), QStringList{QStringLiteral("公司共享 13")});
+    EXPECT_EQ(dialog.windowTitle(), LoadResText(428));
+    EXPECT_TRUE(dialog.Core()->RefreshButton()->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Core()->AddButton()->isEnabled()) << "a company's shares are not added to here";
+}
+
+TEST_F(ResourceList, EmptyRepliesShowOnePageAndFailuresKeepTheRows)
+{
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.EnsureLoaded(true);
+    TResourceListCore& core = *frame.Core();
+    ASSERT_EQ(core.List()->topLevelItemCount(), 30);
+
+    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0,"datums":[{"datumid":"X","title":"x"}]}})");
+    core.LoadPage(1, QString());
+    EXPECT_EQ(core.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(Pages(core), "1/1");
+
+    core.LoadPage(2, QString());
+    ASSERT_EQ(core.List()->topLevelItemCount(), 1);
+    standin.Script("enumresource", R"({"returnCode":0})");
+    core.LoadPage(2, QString());
+    EXPECT_EQ(core.List()->topLevelItemCount(), 0) << "a successful empty reply clears the rows";
+    EXPECT_EQ(Pages(core), "1/1");
+    EXPECT_TRUE(prompter.asked.empty());
+
+    // An expired session that nothing mends: one message, one login prompt, the rows stay.
+    core.LoadPage(1, QString());
+    ASSERT_EQ(core.List()->topLevelItemCount(), 30);
+    standin.Admin("expire");
+    core.LoadPage(2, QString());
+    EXPECT_EQ(Messages(), QStringList{ErrorCodeText(-903)});
+    EXPECT_EQ(relogins, 1);
+    EXPECT_EQ(core.List()->topLevelItemCount(), 30);
+    EXPECT_EQ(Pages(core), "1/2");
+}
+
+TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
+{
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.show();
+    frame.EnsureLoaded(true);
+    TResourceListCore& core = *frame.Core();
+    ASSERT_TRUE(core.DeleteButton()->isEnabled());
+
+    core.DeleteModeClick();
+    EXPECT_TRUE(core.DeleteMode());
+    EXPECT_EQ(core.DeleteCaption()->text(), LoadResText(101));
+    EXPECT_TRUE(core.RedButton()->isVisible());
+    EXPECT_FALSE(core.RedButton()->isEnabled());
+
+    // Nothing ticked: only the message.
+    core.DeleteTickedClick();
+    EXPECT_EQ(Messages(), QStringList{LoadResText(543)});
+    EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
+
+    // Ticks by clicks on the rows.
+    for (const int row : {0, 2}) {
+        const QRect r = core.List()->visualItemRect(core.List()->topLevelItem(row));
+        QTest::mouseClick(core.List()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (2)");
+    EXPECT_TRUE(core.RedButton()->isEnabled());
+
+    prompter.asked.clear();
+    prompter.infoAnswers = {1, 1};
+    ClearRequests();
+    core.DeleteTickedClick();
+    EXPECT_EQ(Messages(), (QStringList{LoadResText(544), LoadResText(146)}));
+    ASSERT_EQ(Bodies("delgroupresource").size(), 1);
+    EXPECT_EQ(Bodies("delgroupresource")[0]["datumids"].toArray(), (QJsonArray{"N01", "N03"}));
+    ASSERT_EQ(Bodies("enumresource").size(), 1);
+    EXPECT_EQ(Bodies("enumresource")[0]["pageno"].toInt(), 1);
+    EXPECT_EQ(Titles(core).first(), QStringLiteral("讨论组通知 02"));
+    EXPECT_EQ(Pages(core), "1/1") << "29 left";
+
+    // Select all, then off again.
+    core.SelectAllClick();
+    EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (29)");
+    core.SelectAllClick();
+    EXPECT_FALSE(core.RedButton()->isEnabled());
+}
+
+TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
+{
+    testsupport::ModalDriver driver;
+    TfmNotice frame;
+    frame.Init(CompanyCO1(), kShare);
+    frame.show();
+    frame.EnsureLoaded(true);
+    TResourceListCore& core = *frame.Core();
+    EXPECT_FALSE(core.DeleteButton()->isVisibleTo(&frame));
+    ASSERT_TRUE(core.AddButton()->isEnabled()) << "the page's own shares take new ones";
+
+    core.List()->setCurrentItem(core.List()->topLevelItem(1));
+    bool shown = false;
+    driver.AnswerWith<TfrmResourceDetail>([&](TfrmResourceDetail& d) {
+        shown = true;
+        d.done(2);
+    });
+    core.ViewDetailClick();
+    EXPECT_TRUE(shown);
+    const QJsonObject asked = Bodies("getdatuminfo").last();
+    EXPECT_EQ(asked["datumid"].toString(), "S02");
+    EXPECT_EQ(asked["from"].toInt(), kOwnerCompany + 2);
+
+    ClearRequests();
+    driver.AnswerWith<TfrmGroupAddRes>([](TfrmGroupAddRes& d) {
+        d.Edit1()->setText(QStringLiteral("新共享"));
+        d.Button2Click();
+    });
+    core.AddClick();
+    EXPECT_EQ(driver.Pending(), 0);
+    ASSERT_EQ(Bodies("addfixgroupdatum").size(), 1);
+    EXPECT_EQ(Bodies("addfixgroupdatum")[0]["groupid"].toString(), "CO1");
+    ASSERT_EQ(Bodies("enumcompanydatum").size(), 1);
+    EXPECT_EQ(Bodies("enumcompanydatum")[0]["pageno"].toInt(), 1);
+    EXPECT_EQ(Bodies("enumcompanydatum")[0]["like"].toString("x"), "");
+    EXPECT_EQ(Titles(core).first(), QStringLiteral("新共享"));
+}
+
+// Sets TZ for its life.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) : old_(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (old_.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", old_);
+        tzset();
+    }
+
+private:
+    QByteArray old_;
+};
+
+TEST_F(ResourceList, DatesAreLocalTimeAndTheDialogNamesTheGroup)
+{
+    TimeZoneScope zone("Asia/Shanghai");
+    TfrmGroupResource dialog(nullptr, DiscussionGroup(0), kNotice);
+    EXPECT_EQ(dialog.windowTitle(), LoadResText(427) + QStringLiteral(" - [销售部讨论组]"));
+    EXPECT_FALSE(dialog.Core()->AddButton()->isEnabled());
+    EXPECT_FALSE(dialog.Core()->DeleteButton()->isEnabled());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Core()->List()->topLevelItemCount() > 0; }, 5000));
+    // 1700000000000 ms less one minute, at UTC+8.
+    EXPECT_EQ(dialog.Core()->List()->topLevelItem(0)->text(1), "2023-11-15 06:12:20");
+    EXPECT_EQ(Bodies("enumresource").last()["manager"].toInt(), 0);
+}
+
+TEST_F(ResourceList, DeleteModeLooksRight)
+{
+    TfmNotice frame;
+    frame.resize(TfmNotice::kDesignSize);
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.EnsureLoaded(true);
+    TResourceListCore& core = *frame.Core();
+    core.DeleteModeClick();
+    core.ToggleRow(0);
+    core.ToggleRow(1);
+    const QImage shot = testsupport::Screenshot(frame, "fmnotice_deletemode");
+    const auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(&frame, p) * shot.devicePixelRatio()); };
+    QTreeWidget* list = core.List();
+    const QRect even = list->visualItemRect(list->topLevelItem(2));
+    const QRect odd = list->visualItemRect(list->topLevelItem(3));
+    const int x = list->columnWidth(0) - 5;
+    EXPECT_EQ(at(list->viewport(), QPoint(x, even.top() + 2)), TResourceRowPainter::kEvenRow);
+    EXPECT_EQ(at(list->viewport(), QPoint(x, odd.top() + 2)), TResourceRowPainter::kOddRow);
+    const QColor red = at(core.RedButton(), QPoint(4, core.RedButton()->height() / 2));
+    EXPECT_GT(red.red(), 150);
+    EXPECT_LT(red.green(), 120);
+    EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (2)");
+    // The header's "发布时间" sits right of the separator, which follows the first column.
+    EXPECT_EQ(core.HeaderSeparator()->x(), list->columnWidth(0) - 2);
+    EXPECT_EQ(core.HeaderDate()->x(), core.HeaderSeparator()->geometry().right() + 7);
+}
+
+}  // namespace
