@@ -75,8 +75,6 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
 {
     resize(kClientSize);
     setFont(boxlook::YaHei(13));
-    setAutoFillBackground(true);
-    SetBackgroundColour(this, Qt::white);
     const QString caption = CaptionFor(restype);
     setWindowTitle(caption);
     SetTitle(caption);
@@ -125,7 +123,6 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     linkRow->addWidget(label1Caption_);
     label1_->adjustSize();
     label1_->move(14, 334);
-    label1_->setFixedHeight(std::max(label1_->height(), 36));
     label1_->installEventFilter(this);
 
     QWidget* tilesInner = nullptr;
@@ -151,6 +148,11 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     const int publishWidth = std::max(112, label2_->fontMetrics().horizontalAdvance(label2_->text()) + 24);
     label2_->setGeometry(744 + 112 - publishWidth, 498, publishWidth, 30);
     label2_->installEventFilter(this);
+    BuildTitleBar();
+    SetBackgroundColour(ContentArea(), Qt::white);
+    // The title's hint stays readable until the user enters a field.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
 }
 
 QWidget* TfmAddGroupRes::BorderedBox(const QRect& geometry, QWidget** inner)

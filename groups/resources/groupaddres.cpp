@@ -69,8 +69,6 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
 {
     resize(kClientSize);
     setFont(boxlook::YaHei(13));
-    setAutoFillBackground(true);
-    SetBackgroundColour(this, kBack);
     const QString caption = CaptionFor(restype);
     setWindowTitle(caption);
     SetTitle(caption);
@@ -128,6 +126,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     panel1_->setGeometry(0, kClientSize.height() - 41, kClientSize.width(), 41);
     button2_ = Button(panel1_, kSubmitText, 227, 6, 89, 25);
     connect(button2_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button2Click);
+    BuildTitleBar();
+    SetBackgroundColour(ContentArea(), kBack);
 }
 
 QStringList TfrmGroupAddRes::Paths() const
