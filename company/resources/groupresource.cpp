@@ -8,8 +8,6 @@ TfrmGroupResource::TfrmGroupResource(QWidget* owner, const OwnerRef& ownerRef, i
     : TBaseForm(owner), core_(new TResourceListCore(TResourceListLayout::Dialog(), this))
 {
     resize(kClientSize);
-    setAutoFillBackground(true);
-    SetBackgroundColour(this, QColor(232, 232, 232));
     core_->setGeometry(QRect(QPoint(0, 0), kClientSize));
     core_->Init(ownerRef, restype);
     title_ = resourcekind::KindName(restype);
@@ -21,5 +19,7 @@ TfrmGroupResource::TfrmGroupResource(QWidget* owner, const OwnerRef& ownerRef, i
     timer1_.setSingleShot(true);
     timer1_.setInterval(10);
     connect(&timer1_, &QTimer::timeout, this, [this] { core_->LoadPage(1, QString()); });
+    BuildTitleBar();
+    SetBackgroundColour(ContentArea(), QColor(232, 232, 232));
     timer1_.start();
 }
