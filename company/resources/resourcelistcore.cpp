@@ -281,7 +281,10 @@ void TResourceListCore::Init(const OwnerRef& owner, int restype)
 
 void TResourceListCore::PlaceHeader()
 {
-    const int separatorX = layout_.fixedSeparatorX > 0 ? layout_.fixedSeparatorX : list_->columnWidth(0) - 2;
+    // Column 0 fills what the date column leaves of the viewport; the header view may not have
+    // stretched it yet when the viewport reports its new size.
+    const int firstColumn = list_->viewport()->width() - layout_.dateColumn;
+    const int separatorX = layout_.fixedSeparatorX > 0 ? layout_.fixedSeparatorX : firstColumn - 2;
     separator_->adjustSize();
     separator_->setFixedHeight(kHeaderHeight);
     separator_->move(separatorX, 0);
@@ -477,6 +480,9 @@ void TResourceListCore::RefreshClick()
 
 bool TResourceListCore::eventFilter(QObject* obj, QEvent* e)
 {
+    // The bars' pieces report while the constructor still builds the rest.
+    if (!list_ || !redImage_)
+        return QWidget::eventFilter(obj, e);
     const auto released = [e](QObject* o, QWidget* w) { return o == w && IsLeftRelease(e, w); };
     if (released(obj, addImage_) || released(obj, addCaption_))
         AddClick();
