@@ -13,7 +13,7 @@
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/tabs/pagebar.h"
-#include "tests/common/casename.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
@@ -321,33 +321,46 @@ TEST_F(ResourceList, DatesAreLocalTimeAndTheDialogNamesTheGroup)
     EXPECT_EQ(Bodies("enumresource").last()["manager"].toInt(), 0);
 }
 
-TEST_F(ResourceList, DeleteModeLooksRight)
+TEST_F(ResourceList, DeleteModeLooksRightInEveryLanguage)
 {
-    TfmNotice frame;
-    frame.resize(TfmNotice::kDesignSize);
-    frame.Init(DiscussionGroup(10), kNotice);
-    frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    frame.EnsureLoaded(true);
-    TResourceListCore& core = *frame.Core();
-    core.DeleteModeClick();
-    core.ToggleRow(0);
-    core.ToggleRow(1);
-    const QImage shot = testsupport::Screenshot(frame, "fmnotice_deletemode");
-    const auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(&frame, p) * shot.devicePixelRatio()); };
-    QTreeWidget* list = core.List();
-    const QRect even = list->visualItemRect(list->topLevelItem(2));
-    const QRect odd = list->visualItemRect(list->topLevelItem(3));
-    const int x = list->columnWidth(0) - 5;
-    EXPECT_EQ(at(list->viewport(), QPoint(x, even.top() + 2)), TResourceRowPainter::kEvenRow);
-    EXPECT_EQ(at(list->viewport(), QPoint(x, odd.top() + 2)), TResourceRowPainter::kOddRow);
-    const QColor red = at(core.RedButton(), QPoint(4, core.RedButton()->height() / 2));
-    EXPECT_GT(red.red(), 150);
-    EXPECT_LT(red.green(), 120);
-    EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (2)");
-    // The header's "发布时间" sits right of the separator, which follows the first column.
-    EXPECT_EQ(core.HeaderSeparator()->x(), list->columnWidth(0) - 2);
-    EXPECT_EQ(core.HeaderDate()->x(), core.HeaderSeparator()->geometry().right() + 7);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfmNotice frame;
+        frame.resize(TfmNotice::kDesignSize);
+        frame.Init(DiscussionGroup(10), kNotice);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.EnsureLoaded(true);
+        TResourceListCore& core = *frame.Core();
+        core.DeleteModeClick();
+        core.ToggleRow(0);
+        core.ToggleRow(1);
+        const QImage shot = testsupport::Screenshot(frame, "fmnotice_deletemode_" + language);
+        const auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(&frame, p) * shot.devicePixelRatio()); };
+        QTreeWidget* list = core.List();
+        const QRect even = list->visualItemRect(list->topLevelItem(2));
+        const QRect odd = list->visualItemRect(list->topLevelItem(3));
+        const int x = list->columnWidth(0) - 5;
+        EXPECT_EQ(at(list->viewport(), QPoint(x, even.top() + 2)), TResourceRowPainter::kEvenRow);
+        EXPECT_EQ(at(list->viewport(), QPoint(x, odd.top() + 2)), TResourceRowPainter::kOddRow);
+        const QColor red = at(core.RedButton(), QPoint(4, core.RedButton()->height() / 2));
+        EXPECT_GT(red.red(), 150);
+        EXPECT_LT(red.green(), 120);
+        EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (2)");
+        EXPECT_GE(core.RedButton()->width(), core.RedCaption()->fontMetrics().horizontalAdvance(core.RedCaption()->text()));
+        EXPECT_GE(core.AddButton()->width(), core.AddCaption()->fontMetrics().horizontalAdvance(core.AddCaption()->text()));
+        // The header's "发布时间" sits right of the separator, which follows the first column.
+        EXPECT_EQ(core.HeaderSeparator()->x(), list->columnWidth(0) - 2);
+        EXPECT_EQ(core.HeaderDate()->x(), core.HeaderSeparator()->geometry().right() + 7);
+
+        TfrmGroupResource dialog(nullptr, CompanyCO1(), kShare);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Core()->List()->topLevelItemCount() > 0; }, 5000));
+        const QImage dialogShot = testsupport::Screenshot(dialog, "groupresource_" + language);
+        const QPoint bar = dialog.Core()->PageBar()->mapTo(&dialog, QPoint(-3, 2));
+        EXPECT_EQ(dialogShot.pixelColor(bar * dialogShot.devicePixelRatio()), QColor(232, 232, 232));
+    }
 }
 
 }  // namespace
