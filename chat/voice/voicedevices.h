@@ -32,7 +32,7 @@ public:
 };
 
 // Makes the inputs and outputs the recorder and the player use: the sound devices through
-// Qt Multimedia in the program, fakes in tests.
+// Qt Multimedia (a module) in the program, fakes in tests.
 class IVoiceDevices {
 public:
     virtual ~IVoiceDevices() = default;
@@ -40,6 +40,10 @@ public:
     virtual std::unique_ptr<IVoiceOutput> NewOutput() = 0;
 };
 
+// The installed devices, else the sound devices of the voice module (loaded on first use), else
+// devices that neither record nor play when the module does not load.
 IVoiceDevices& VoiceDevices();
 // Installs `devices` (not owned) or, with nullptr, the sound devices.
 void SetVoiceDevices(IVoiceDevices* devices);
+// The sound devices of the voice module in `file`; null (logged) when it does not load.
+IVoiceDevices* LoadVoiceModule(const QString& file);

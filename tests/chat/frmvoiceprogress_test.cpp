@@ -1,7 +1,6 @@
 // The voice recording dialog over fake sound devices, the real wav2amr and a hand-driven timer:
 // recording, the countdown, sending, playing back, device failures and late buffers.
 #include "chat/voice/frmvoiceprogress.h"
-#include "chat/voice/qtvoicedevices.h"
 #include "chat/voice/voicedevices.h"
 #include "chat/voice/voiceplayer.h"
 #include "core/data/tdm.h"
@@ -270,12 +269,14 @@ TEST_F(VoiceProgressTest, NoInputDeviceTellsAndStaysUsable)
 
 TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
 {
+    IVoiceDevices* sound = LoadVoiceModule(QStringLiteral(TESV_VOICE_MODULE));
+    ASSERT_NE(sound, nullptr);
     VoicePcmFormat format;
-    if (TQtVoiceDevices().NewInput()->Open(format))
+    if (sound->NewInput()->Open(format))
         GTEST_SKIP() << "this machine has a sound input";
     TfrmVoiceProgress dialog;
     Record(dialog, 1.0);
-    SetVoiceDevices(nullptr);
+    SetVoiceDevices(sound);
     dialog.PanelImage1Click();
     EXPECT_EQ(Told(), QStringList{LoadResText(706)});
     EXPECT_EQ(LookOf(dialog), kRecorded);

@@ -1,6 +1,7 @@
-#include "chat/voice/qtvoicedevices.h"
-
-#include "core/base/log.h"
+// The system's default sound input and output through Qt Multimedia, in a module of their own:
+// the program loads it when the first clip is recorded or played, so Qt Multimedia and the sound
+// server's libraries cost nothing at start-up.
+#include "chat/voice/voicedevices.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -10,6 +11,14 @@
 #include <QMediaDevices>
 
 namespace {
+
+void (*g_log)(const QString&) = nullptr;
+
+void WriteLog(const QString& line)
+{
+    if (g_log)
+        g_log(line);
+}
 
 QAudioFormat ToQt(const VoicePcmFormat& f)
 {
@@ -164,14 +173,18 @@ private:
     QBuffer buffer_;
 };
 
+class TQtVoiceDevices final : public IVoiceDevices {
+public:
+    std::unique_ptr<IVoiceInput> NewInput() override { return std::make_unique<QtVoiceInput>(); }
+    std::unique_ptr<IVoiceOutput> NewOutput() override { return std::make_unique<QtVoiceOutput>(); }
+};
+
 }  // namespace
 
-std::unique_ptr<IVoiceInput> TQtVoiceDevices::NewInput()
+// The devices for the program's life; `log` (may be null) takes the lines worth a log entry.
+extern "C" __attribute__((visibility("default"))) IVoiceDevices* TesvVoiceDevices(void (*log)(const QString&))
 {
-    return std::make_unique<QtVoiceInput>();
-}
-
-std::unique_ptr<IVoiceOutput> TQtVoiceDevices::NewOutput()
-{
-    return std::make_unique<QtVoiceOutput>();
+    g_log = log;
+    static TQtVoiceDevices devices;
+    return &devices;
 }
