@@ -1,35 +1,28 @@
 #include "cards/exchange/fmexrequest.h"
 
 #include "card/cardvalues.h"
-#include "card/imagecard.h"
 #include "cards/exchange/exchangelook.h"
 #include "cards/exchange/exrequestlistmodel.h"
 #include "cards/exchange/symbolrowdelegate.h"
 #include "cards/view/viewcarddetail.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
-#include "core/text/infobox.h"
-#include "core/text/relogin.h"
 #include "core/text/restext.h"
-#include "core/text/resultcodes.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
-#include "work/threads/cardmethodthread.h"
 #include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kLoadingText = 109;
-constexpr int kSubmittingText = 110;
 constexpr int kRefreshHint = 128;
-constexpr int kDoneText = 146;
 constexpr int kTitleText = 408;
 constexpr int kRefuseText = 409;
 constexpr int kAgreeText = 410;
@@ -37,10 +30,8 @@ constexpr int kNoRequestText = 756;
 
 constexpr int kAnswerOp = 5;
 constexpr int kLoadOp = 6;
-constexpr int kDownloadOp = 0;
 constexpr int kAgree = 0;
 constexpr int kRefuse = 1;
-constexpr int kPictureCard = 0x10;
 constexpr int kExchangeFolderType = 10;
 // 不交换 at the left of the button panel, 同意交换 134 pixels from its left.
 constexpr int kButtonGap = 22;
@@ -50,14 +41,9 @@ const QColor kListColour = ColorFromBgr(16118251);
 const QColor kTopBarColour(230, 239, 247);
 const QColor kTitleColour = ColorFromBgr(12087053);
 const QColor kEmptyTextColour(36, 36, 36);
-
-WaitBoxRun Wait(int text)
-{
-    return {LoadResText(text), false, 0, {}};
-}
 }  // namespace
 
-TfmExRequest::TfmExRequest(QWidget* owner) : TfmBaseP(owner)
+TfmExRequest::TfmExRequest(QWidget* owner) : TfmCardListPage(owner)
 {
     setObjectName(QStringLiteral("fmExRequest"));
     resize(906, 459);
@@ -129,48 +115,16 @@ QWidget* TfmExRequest::BuildContent()
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
-    listView1_ = new QListView(panel4);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setFixedWidth(280);
-    listView1_->setModel(model_);
-    listView1_->setItemDelegate(new TSymbolRowDelegate({LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1"))},
-                                                       kRowHeight, TSymbolRowDelegate::kPictureBox + 4, listView1_));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView1_->setFont(TSymbolRowDelegate::RowFont());
-    pal = listView1_->palette();
-    pal.setColor(QPalette::Base, kListColour);
-    listView1_->setPalette(pal);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                if (!selected.indexes().isEmpty())
-                    ListView1SelectItem(selected.indexes().first().row());
-            });
-    body->addWidget(listView1_);
+    QListView* list = MakeList(panel4, model_, {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1"))}, kRowHeight,
+                               TSymbolRowDelegate::kPictureBox + 4);
+    list->setFixedWidth(280);
+    body->addWidget(list);
 
     auto* panel5 = new QWidget(panel4);
     auto* right = new QVBoxLayout(panel5);
     right->setContentsMargins(0, 0, 1, 0);
     right->setSpacing(0);
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    auto* panel9 = new QWidget(panel5);
-    imagepre_ = MakeArrow(panel9, false);
-    imagepre_->installEventFilter(this);
-    middle->addWidget(panel9);
-    fmViewCardDetail1_ = new TfmViewCardDetail(panel5);
-    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
-    fmViewCardDetail1_->SetZoom(kZoom);
-    middle->addWidget(fmViewCardDetail1_, 1);
-    auto* panel8 = new QWidget(panel5);
-    imagenext_ = MakeArrow(panel8, true);
-    imagenext_->installEventFilter(this);
-    middle->addWidget(panel8);
-    right->addLayout(middle, 1);
+    right->addLayout(MakeViewerRow(panel5), 1);
     auto* panel6 = new QWidget(panel5);
     boxlook::Paint(panel6, kListColour);
     panel6->setFixedHeight(57);
@@ -214,28 +168,20 @@ void TfmExRequest::LoadTexts()
                                     {LoadResText(kRefuseText), LoadResText(kAgreeText)}, kButtonGap);
 }
 
-int TfmExRequest::SelectedRow() const
+QString TfmExRequest::CardIdOfRow(int row) const
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-void TfmExRequest::ShowFailure()
-{
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    return model_->Request(row).cardid;
 }
 
 void TfmExRequest::LoadRequests()
 {
     panel1_->setText(QString());
     panel3_->setEnabled(false);
-    fmViewCardDetail1_->ClearCard();
+    FmViewCardDetail1()->ClearCard();
     model_->Clear();
 
     auto record = std::make_shared<tagExcParam>();
-    auto thread = std::make_shared<TExcMethodThread>(kLoadOp, record, Id());
-    const bool done = RunOperation(thread, Wait(kLoadingText));
+    const bool done = RunExchange(kLoadOp, record, kLoadingText);
     if (LastMethodResult != 0)
         ShowFailure();
     if (!done || !record->requests || record->result == 0) {
@@ -254,53 +200,23 @@ void TfmExRequest::LoadRequests()
         if (request)
             rows.push_back(*request);
     model_->Fill(std::move(rows));
-    if (model_->Count() > 0)
-        listView1_->setCurrentIndex(model_->index(0));
+    ChooseFirstRow();
 }
 
 void TfmExRequest::ListView1SelectItem(int row)
 {
-    if (row < 0 || row >= model_->Count())
+    if (!StartRow(row))
         return;
-    exchangelook::ShowArrows(imagepre_, imagenext_, row, model_->Count());
     panel3_->setEnabled(false);
-    fmViewCardDetail1_->ClearCard();
 
     const QString cardId = model_->Request(row).cardid;
-    auto record = std::make_shared<getCardParam>();
-    record->cardid = cardId;
-    auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
-    const bool done = RunOperation(thread, Wait(kLoadingText));
-    if (LastMethodResult != 0)
-        ShowFailure();
+    const auto card = DownloadCard(cardId);
     // The waits ran the event loop: a reload may have replaced the rows meanwhile.
     if (SelectedRow() < 0 || model_->Request(SelectedRow()).cardid != cardId)
         return;
-    QString xml;
-    if (done && record->card) {
-        xml = record->card->carddata;
-        if (record->card->cardtype & kPictureCard)
-            xml = ConvertImageCardXml(xml);
-    }
-    if (!xml.isEmpty()) {
-        fmViewCardDetail1_->ShowCardXml(xml, kZoom, 1);
-        fmViewCardDetail1_->SetCardId(cardId);
-    }
+    if (card)
+        ShowCard(cardId, card->carddata, card->cardtype);
     panel3_->setEnabled(true);
-}
-
-void TfmExRequest::ImagenextClick()
-{
-    const int row = SelectedRow();
-    if (row >= 0 && row + 1 < model_->Count())
-        listView1_->setCurrentIndex(model_->index(row + 1));
-}
-
-void TfmExRequest::ImagepreClick()
-{
-    const int row = SelectedRow();
-    if (row > 0)
-        listView1_->setCurrentIndex(model_->index(row - 1));
 }
 
 void TfmExRequest::Label2Click()
@@ -315,7 +231,8 @@ void TfmExRequest::Label3Click()
 
 QString TfmExRequest::GetExchangeFoldId()
 {
-    const FacadeList<tagEnumfoldParam> folders = CtrlEnumfold();
+    FacadeList<tagEnumfoldParam> folders;
+    RunBehindWait(this, LoadResText(kLoadingText), [&folders] { folders = CtrlEnumfold(); });
     if (!folders)
         return {};
     for (const auto& folder : *folders)
@@ -326,41 +243,25 @@ QString TfmExRequest::GetExchangeFoldId()
 
 void TfmExRequest::Answer(int action)
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const auto record = ChosenRecord();
+    if (!record)
         return;
     panel3_->setEnabled(false);
-    auto record = std::make_shared<tagExcParam>();
-    record->cardid = model_->Request(row).cardid;
     record->action = action;
     if (action == kAgree)
         record->text = GetExchangeFoldId();
-    auto thread = std::make_shared<TExcMethodThread>(kAnswerOp, record, Id());
-    const bool done = RunOperation(thread, Wait(kSubmittingText));
-    if (LastMethodResult != 0)
-        ShowFailure();
-    panel3_->setEnabled(true);
-    if (done && record->result) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
-        LoadRequests();
-    }
+    Submit(kAnswerOp, record, [this](bool on) { panel3_->setEnabled(on); });
 }
 
 bool TfmExRequest::eventFilter(QObject* obj, QEvent* e)
 {
-    auto* label = qobject_cast<QLabel*>(obj);
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && label &&
-        label->isEnabled() && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+    if (IsLabelClick(obj, e)) {
         if (obj == image4_)
             LoadRequests();
-        else if (obj == imagepre_)
-            ImagepreClick();
-        else if (obj == imagenext_)
-            ImagenextClick();
         else if (obj == label2_)
             Label2Click();
         else if (obj == label3_)
             Label3Click();
     }
-    return TfmBaseP::eventFilter(obj, e);
+    return TfmCardListPage::eventFilter(obj, e);
 }

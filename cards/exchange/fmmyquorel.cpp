@@ -18,13 +18,11 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
-#include "work/threads/cardmethodthread.h"
 #include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,9 +44,7 @@ constexpr int kNoOwnCardText = 758;
 constexpr int kTemplateNote = 886;
 
 enum ExchangeOp { kLoadOp = 0, kSendOp = 1, kDeleteOp = 2, kSetDefaultOp = 3, kSendAsTemplateOp = 4 };
-constexpr int kDownloadOp = 0;
 constexpr int kNoOwnCard = -701;
-constexpr int kPictureCard = 0x10;
 constexpr int kFixedSource = 1;
 constexpr int kUpdated = 1;
 constexpr int kButtonGap = 22;
@@ -84,7 +80,7 @@ void Underline(QLabel* label, bool on)
 }
 }  // namespace
 
-TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmBaseP(owner)
+TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
 {
     setObjectName(QStringLiteral("fmMyquorel"));
     resize(984, 502);
@@ -176,28 +172,11 @@ QWidget* TfmMyquorel::BuildList()
     auto* column = new QVBoxLayout(panel14);
     column->setContentsMargins(0, 0, 0, 8);
     column->setSpacing(8);
-    listView1_ = new QListView(panel14);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setModel(model_);
-    listView1_->setItemDelegate(new TSymbolRowDelegate(
-        {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1")), LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
-        kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4, listView1_));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView1_->setFont(TSymbolRowDelegate::RowFont());
-    QPalette pal = listView1_->palette();
-    pal.setColor(QPalette::Base, kListColour);
-    listView1_->setPalette(pal);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                if (!selected.indexes().isEmpty())
-                    ShowCardOfRow(selected.indexes().first().row());
-            });
-    column->addWidget(listView1_, 1);
+    column->addWidget(MakeList(panel14, model_,
+                               {LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD1")),
+                                LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
+                               kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4),
+                      1);
     buttonLabel1_ = new TButtonLabel(panel14);
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
     buttonLabel1_->setCursor(Qt::PointingHandCursor);
@@ -215,21 +194,7 @@ QWidget* TfmMyquorel::BuildCardArea()
     auto* column = new QVBoxLayout(panel5);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(0);
-    auto* panel9 = new QWidget(panel5);
-    imagepre_ = MakeArrow(panel9, false);
-    imagepre_->installEventFilter(this);
-    middle->addWidget(panel9);
-    fmViewCardDetail1_ = new TfmViewCardDetail(panel5);
-    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
-    fmViewCardDetail1_->SetZoom(kZoom);
-    middle->addWidget(fmViewCardDetail1_, 1);
-    auto* panel8 = new QWidget(panel5);
-    imagenext_ = MakeArrow(panel8, true);
-    imagenext_->installEventFilter(this);
-    middle->addWidget(panel8);
-    column->addLayout(middle, 1);
+    column->addLayout(MakeViewerRow(panel5), 1);
 
     auto* panel6 = ColourPanel(panel5, kListColour);
     panel6->setFixedHeight(62);
@@ -273,10 +238,9 @@ void TfmMyquorel::LoadTexts()
                                     {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kButtonGap);
 }
 
-int TfmMyquorel::SelectedRow() const
+QString TfmMyquorel::CardIdOfRow(int row) const
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    return model_->Card(row).cardid;
 }
 
 void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
@@ -286,26 +250,14 @@ void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
         Underline(button, false);
 }
 
-bool TfmMyquorel::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode)
-{
-    auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
-    return RunOperation(thread, {LoadResText(text), false, mode, {}});
-}
-
-void TfmMyquorel::ShowFailure()
-{
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
-}
-
 void TfmMyquorel::LoadMyCards()
 {
     timer1_.stop();
     for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
-    fmViewCardDetail1_->ClearCard();
+    FmViewCardDetail1()->ClearCard();
     model_->Clear();
-    exchangelook::ShowArrows(imagepre_, imagenext_, -1, 0);
+    HideArrows();
 
     auto record = std::make_shared<tagExcParam>();
     const bool done = RunExchange(kLoadOp, record, kLoadingText);
@@ -337,16 +289,13 @@ void TfmMyquorel::LoadMyCards()
         if (card)
             rows.push_back(*card);
     model_->Fill(std::move(rows), defaultId, LoadResText(kDefaultSuffix));
-    if (model_->Count() > 0)
-        listView1_->setCurrentIndex(model_->index(0));
+    ChooseFirstRow();
 }
 
 void TfmMyquorel::ShowCardOfRow(int row)
 {
-    if (row < 0 || row >= model_->Count())
+    if (!StartRow(row))
         return;
-    exchangelook::ShowArrows(imagepre_, imagenext_, row, model_->Count());
-    fmViewCardDetail1_->ClearCard();
     for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
 
@@ -357,48 +306,23 @@ void TfmMyquorel::ShowCardOfRow(int row)
     updateParam_.cardname = model_->Card(row).alias;
 
     if (model_->Card(row).cardxml.isEmpty()) {
-        auto record = std::make_shared<getCardParam>();
-        record->cardid = cardId;
-        auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
-        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
-        if (LastMethodResult != 0)
-            ShowFailure();
+        const auto downloaded = DownloadCard(cardId);
         // The waits ran the event loop: the rows are found again by id.
         row = model_->FindByCardId(cardId);
         if (row < 0 || row != SelectedRow())
             return;
-        if (done && record->card)
-            model_->CacheCard(row, record->card->carddata, record->card->cardtype);
+        if (downloaded)
+            model_->CacheCard(row, downloaded->carddata, downloaded->cardtype);
     }
     const tagEnumcard_sParam& card = model_->Card(row);
-    QString xml = card.cardxml;
-    if (!xml.isEmpty()) {
-        if (card.cardtype & kPictureCard)
-            xml = ConvertImageCardXml(xml);
-        fmViewCardDetail1_->ShowCardXml(xml, kZoom, 1);
-        fmViewCardDetail1_->SetCardId(cardId);
-        if (row == 0)
-            RaiseRequestText(0, this, GetCardItemText(xml, QStringLiteral("101")));
-    }
+    const QString xml = ShowCard(cardId, card.cardxml, card.cardtype);
+    if (!xml.isEmpty() && row == 0)
+        RaiseRequestText(0, this, GetCardItemText(xml, QStringLiteral("101")));
     updateParam_.cardxml = xml;
     updateParam_.cardtype = card.cardtype;
     SetTextButtonEnabled(labsetdefaultcard_, row != 0);
     SetTextButtonEnabled(labelmodifycard_, card.source != kFixedSource);
     SetTextButtonEnabled(labdeletecard_, card.source != kFixedSource);
-}
-
-void TfmMyquorel::ImagenextClick()
-{
-    const int row = SelectedRow();
-    if (row >= 0 && row + 1 < model_->Count())
-        listView1_->setCurrentIndex(model_->index(row + 1));
-}
-
-void TfmMyquorel::ImagepreClick()
-{
-    const int row = SelectedRow();
-    if (row > 0)
-        listView1_->setCurrentIndex(model_->index(row - 1));
 }
 
 void TfmMyquorel::LabelsendcardClick()
@@ -473,40 +397,16 @@ void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
 
 void TfmMyquorel::labdeletecardClick()
 {
-    const int row = SelectedRow();
-    if (row < 0 || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
+    const auto record = ChosenRecord();
+    if (!record || ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
         return;
-    SetTextButtonEnabled(labdeletecard_, false);
-    auto record = std::make_shared<tagExcParam>();
-    record->cardid = model_->Card(row).cardid;
-    const bool done = RunExchange(kDeleteOp, record, kSubmittingText);
-    if (LastMethodResult != 0)
-        ShowFailure();
-    if (done && record->result) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
-        LoadMyCards();
-    } else {
-        SetTextButtonEnabled(labdeletecard_, true);
-    }
+    Submit(kDeleteOp, record, [this](bool on) { SetTextButtonEnabled(labdeletecard_, on); });
 }
 
 void TfmMyquorel::labsetdefaultcardClick()
 {
-    const int row = SelectedRow();
-    if (row < 0)
-        return;
-    auto record = std::make_shared<tagExcParam>();
-    record->cardid = model_->Card(row).cardid;
-    const bool done = RunExchange(kSetDefaultOp, record, kSubmittingText);
-    if (LastMethodResult != 0)
-        ShowFailure();
-    if (done && record->result) {
-        SetTextButtonEnabled(labsetdefaultcard_, false);
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
-        LoadMyCards();
-    } else {
-        SetTextButtonEnabled(labsetdefaultcard_, true);
-    }
+    if (const auto record = ChosenRecord())
+        Submit(kSetDefaultOp, record, [this](bool on) { SetTextButtonEnabled(labsetdefaultcard_, on); });
 }
 
 void TfmMyquorel::ButtonLabel1Click()
@@ -524,14 +424,9 @@ bool TfmMyquorel::eventFilter(QObject* obj, QEvent* e)
         Underline(label, true);
     else if (textButton && e->type() == QEvent::Leave)
         Underline(label, false);
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && label &&
-        label->isEnabled() && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
+    if (IsLabelClick(obj, e)) {
         if (obj == image7_)
             Image7Click();
-        else if (obj == imagepre_)
-            ImagepreClick();
-        else if (obj == imagenext_)
-            ImagenextClick();
         else if (obj == labelsendcard_)
             LabelsendcardClick();
         else if (obj == labelsendastmp_)
@@ -543,5 +438,5 @@ bool TfmMyquorel::eventFilter(QObject* obj, QEvent* e)
         else if (obj == labdeletecard_)
             labdeletecardClick();
     }
-    return TfmBaseP::eventFilter(obj, e);
+    return TfmCardListPage::eventFilter(obj, e);
 }

@@ -1,24 +1,18 @@
 #pragma once
+#include "cards/exchange/cardlistpage.h"
 #include "cards/make/fmupdatecard.h"
-#include "shell/base/framebase.h"
 
 #include <QTimer>
 
-#include <memory>
-
 class QLabel;
-class QListView;
 class TButtonLabel;
 class TOwnCardListModel;
-class TfmViewCardDetail;
-struct tagExcParam;
 
 // The page "自己的名片" of the exchange area: the user's own cards, the default card first,
 // the chosen card shown beside them, and sending, editing, deleting and adding own cards.
-class TfmMyquorel final : public TfmBaseP {
+class TfmMyquorel final : public TfmCardListPage {
     Q_OBJECT
 public:
-    static constexpr double kZoom = 1.2;
     static constexpr int kRowHeight = 37;
 
     explicit TfmMyquorel(QWidget* owner = nullptr);
@@ -27,8 +21,6 @@ public:
     void LoadTexts();
     void LoadMyCards();
     void ShowCardOfRow(int row);
-    void ImagenextClick();
-    void ImagepreClick();
     // 发送名片 and 作为模板发送.
     void LabelsendcardClick();
     void LabelsendastmpClick();
@@ -41,15 +33,10 @@ public:
     void Image7Click() { LoadMyCards(); }
     void OnUpdateCardRequest(QObject* sender, int code);
 
-    int SelectedRow() const;
     TOwnCardListModel* Model() const { return model_; }
-    QListView* ListView1() const { return listView1_; }
-    TfmViewCardDetail* FmViewCardDetail1() const { return fmViewCardDetail1_; }
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
     const tagfmUpdateCardParam& UpdateParam() const { return updateParam_; }
     QWidget* Panel15() const { return panel15_; }
-    QLabel* Imagepre() const { return imagepre_; }
-    QLabel* Imagenext() const { return imagenext_; }
     QLabel* Image7() const { return image7_; }
     QLabel* Labelsetdefaultcard() const { return labsetdefaultcard_; }
     QLabel* Labelmodifycard() const { return labelmodifycard_; }
@@ -62,15 +49,15 @@ public:
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
+    void RowChosen(int row) override { ShowCardOfRow(row); }
+    QString CardIdOfRow(int row) const override;
+    void Reload() override { LoadMyCards(); }
 
 private:
     QWidget* BuildTopBar();
     QWidget* BuildList();
     QWidget* BuildCardArea();
     void SendCard(bool asTemplate);
-    // Runs an exchange operation behind the wait box; true when the thread ended.
-    bool RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode = 0);
-    void ShowFailure();
     void SetTextButtonEnabled(QLabel* button, bool enabled);
 
     TOwnCardListModel* model_;
@@ -82,11 +69,7 @@ private:
     QLabel* labsetdefaultcard_;
     QLabel* labelmodifycard_;
     QLabel* labdeletecard_;
-    QListView* listView1_;
     TButtonLabel* buttonLabel1_;
-    TfmViewCardDetail* fmViewCardDetail1_;
-    QLabel* imagepre_;
-    QLabel* imagenext_;
     QWidget* panel13_;
     QLabel* imagesendcard_;
     QLabel* labelsendcard_;

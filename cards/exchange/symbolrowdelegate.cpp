@@ -10,7 +10,7 @@ const QColor kGridColour(222, 226, 231);
 }  // namespace
 
 TSymbolRowDelegate::TSymbolRowDelegate(QList<QImage> pictures, int rowHeight, int textLeft, QObject* parent)
-    : QStyledItemDelegate(parent), pictures_(std::move(pictures)), font_(RowFont()), rowHeight_(rowHeight),
+    : QStyledItemDelegate(parent), pictures_(std::move(pictures)), font_(RowFont()), metrics_(font_), rowHeight_(rowHeight),
       textLeft_(textLeft)
 {
 }
@@ -24,7 +24,7 @@ QFont TSymbolRowDelegate::RowFont()
 
 QString TSymbolRowDelegate::ShownCaption(const QString& caption, int width) const
 {
-    return TCardRowDelegate::Ellipsize(caption, QFontMetrics(font_), width - textLeft_ - 4);
+    return TCardRowDelegate::Ellipsize(caption, metrics_, width - textLeft_ - 4);
 }
 
 void TSymbolRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -46,10 +46,9 @@ void TSymbolRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->setFont(font_);
     painter->setPen(TCardRowDelegate::kTextColour);
-    const QFontMetrics metrics(font_);
     const QString text = ShownCaption(index.data(Qt::DisplayRole).toString(), r.width());
-    const int top = r.top() + (r.height() - metrics.height()) / 2;
-    painter->drawText(QPoint(r.left() + textLeft_, top + metrics.ascent()), text);
+    const int top = r.top() + (r.height() - metrics_.height()) / 2;
+    painter->drawText(QPoint(r.left() + textLeft_, top + metrics_.ascent()), text);
     painter->restore();
 }
 

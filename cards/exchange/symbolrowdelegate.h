@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QList>
 #include <QStyledItemDelegate>
@@ -26,6 +27,7 @@ public:
 private:
     QList<QImage> pictures_;
     QFont font_;
+    QFontMetrics metrics_;  // made once: building metrics costs a font lookup on every paint
     int rowHeight_;
     int textLeft_;
 };

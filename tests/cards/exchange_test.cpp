@@ -10,14 +10,18 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/waitbox/wait.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/screenshot.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -154,6 +158,22 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
     EXPECT_TRUE(page.Panel1()->isVisible());
     EXPECT_EQ(page.Panel1()->text(), LoadResText(756));
     EXPECT_FALSE(page.Panel3()->isEnabled());
+}
+
+TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
+{
+    SeedExchange(standin, {}, "", Waiting(2), Folders(true));
+    Load();
+    standin.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "enumfold"}, {"delay", 0.5}}));
+    bool waitShown = false;
+    QTimer::singleShot(150, &page, [&] {
+        const auto* box = page.findChild<TfrmWait*>();
+        waitShown = box && box->isVisible();
+    });
+    page.Label3Click();
+    EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";
+    EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString(),
+              "F10");
 }
 
 TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)

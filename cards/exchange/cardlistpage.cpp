@@ -1,0 +1,197 @@
+#include "cards/exchange/cardlistpage.h"
+
+#include "card/cardvalues.h"
+#include "card/imagecard.h"
+#include "cards/exchange/exchangelook.h"
+#include "cards/exchange/symbolrowdelegate.h"
+#include "cards/view/viewcarddetail.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "work/threads/cardmethodthread.h"
+#include "work/threads/excmethodthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kLoadingText = 109;
+constexpr int kSubmittingText = 110;
+constexpr int kDoneText = 146;
+constexpr int kDownloadOp = 0;
+constexpr int kPictureCard = 0x10;
+const QColor kListColour = ColorFromBgr(16118251);
+}  // namespace
+
+TfmCardListPage::TfmCardListPage(QWidget* owner) : TfmBaseP(owner) {}
+
+TfmCardListPage::~TfmCardListPage() = default;
+
+QListView* TfmCardListPage::MakeList(QWidget* parent, QAbstractItemModel* model, QList<QImage> symbols, int rowHeight,
+                                     int textLeft)
+{
+    listView1_ = new QListView(parent);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setModel(model);
+    listView1_->setItemDelegate(new TSymbolRowDelegate(std::move(symbols), rowHeight, textLeft, listView1_));
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView1_->setFont(TSymbolRowDelegate::RowFont());
+    QPalette pal = listView1_->palette();
+    pal.setColor(QPalette::Base, kListColour);
+    listView1_->setPalette(pal);
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.indexes().isEmpty())
+                    RowChosen(selected.indexes().first().row());
+            });
+    return listView1_;
+}
+
+QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
+{
+    using namespace exchangelook;
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    auto* left = new QWidget(parent);
+    imagepre_ = MakeArrow(left, false);
+    imagepre_->installEventFilter(this);
+    row->addWidget(left);
+    fmViewCardDetail1_ = new TfmViewCardDetail(parent);
+    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    fmViewCardDetail1_->SetZoom(kZoom);
+    row->addWidget(fmViewCardDetail1_, 1);
+    auto* right = new QWidget(parent);
+    imagenext_ = MakeArrow(right, true);
+    imagenext_->installEventFilter(this);
+    row->addWidget(right);
+    return row;
+}
+
+bool TfmCardListPage::StartRow(int row)
+{
+    const int count = listView1_->model()->rowCount();
+    if (row < 0 || row >= count)
+        return false;
+    exchangelook::ShowArrows(imagepre_, imagenext_, row, count);
+    fmViewCardDetail1_->ClearCard();
+    return true;
+}
+
+void TfmCardListPage::HideArrows()
+{
+    exchangelook::ShowArrows(imagepre_, imagenext_, -1, 0);
+}
+
+void TfmCardListPage::ChooseFirstRow()
+{
+    if (listView1_->model()->rowCount() > 0)
+        listView1_->setCurrentIndex(listView1_->model()->index(0, 0));
+}
+
+int TfmCardListPage::SelectedRow() const
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TfmCardListPage::ImagenextClick()
+{
+    const int row = SelectedRow();
+    if (row >= 0 && row + 1 < listView1_->model()->rowCount())
+        listView1_->setCurrentIndex(listView1_->model()->index(row + 1, 0));
+}
+
+void TfmCardListPage::ImagepreClick()
+{
+    const int row = SelectedRow();
+    if (row > 0)
+        listView1_->setCurrentIndex(listView1_->model()->index(row - 1, 0));
+}
+
+void TfmCardListPage::ShowFailure()
+{
+    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+    ReloginIfSessionExpired();
+}
+
+std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString& cardId)
+{
+    auto record = std::make_shared<getCardParam>();
+    record->cardid = cardId;
+    auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
+    const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+    if (LastMethodResult != 0)
+        ShowFailure();
+    return done ? std::move(record->card) : nullptr;
+}
+
+QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int cardType)
+{
+    if (xml.isEmpty())
+        return xml;
+    const QString shown = (cardType & kPictureCard) ? ConvertImageCardXml(xml) : xml;
+    fmViewCardDetail1_->ShowCardXml(shown, kZoom, 1);
+    fmViewCardDetail1_->SetCardId(cardId);
+    return shown;
+}
+
+bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode)
+{
+    auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
+    return RunOperation(thread, {LoadResText(text), false, mode, {}});
+}
+
+std::shared_ptr<tagExcParam> TfmCardListPage::ChosenRecord() const
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return nullptr;
+    auto record = std::make_shared<tagExcParam>();
+    record->cardid = CardIdOfRow(row);
+    return record;
+}
+
+bool TfmCardListPage::Submit(int op, const std::shared_ptr<tagExcParam>& record,
+                             const std::function<void(bool)>& setEnabled)
+{
+    setEnabled(false);
+    const bool done = RunExchange(op, record, kSubmittingText);
+    if (LastMethodResult != 0)
+        ShowFailure();
+    if (!done || !record->result) {
+        setEnabled(true);
+        return false;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    Reload();
+    return true;
+}
+
+bool TfmCardListPage::IsLabelClick(QObject* obj, QEvent* e)
+{
+    auto* label = qobject_cast<QLabel*>(obj);
+    if (!label || !label->isEnabled() || e->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(e);
+    return mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
+}
+
+bool TfmCardListPage::eventFilter(QObject* obj, QEvent* e)
+{
+    if (IsLabelClick(obj, e)) {
+        if (obj == imagepre_)
+            ImagepreClick();
+        else if (obj == imagenext_)
+            ImagenextClick();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,82 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QImage>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QHBoxLayout;
+class QLabel;
+class QListView;
+class TfmViewCardDetail;
+struct tagDownCardNewParam;
+struct tagExcParam;
+
+// What the exchange pages have in common: a list at the left, the chosen row's card in a viewer
+// beside it between arrows that step through the rows, and operations on the chosen card that
+// run behind the wait box.
+class TfmCardListPage : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr double kZoom = 1.2;
+
+    ~TfmCardListPage() override;
+
+    void ImagenextClick();
+    void ImagepreClick();
+    int SelectedRow() const;
+
+    QListView* ListView1() const { return listView1_; }
+    TfmViewCardDetail* FmViewCardDetail1() const { return fmViewCardDetail1_; }
+    QLabel* Imagepre() const { return imagepre_; }
+    QLabel* Imagenext() const { return imagenext_; }
+
+protected:
+    explicit TfmCardListPage(QWidget* owner);
+
+    // The list over `model`, its rows painted with `symbols` (the model's picture role picks
+    // one); a row the user chooses goes to RowChosen.
+    QListView* MakeList(QWidget* parent, QAbstractItemModel* model, QList<QImage> symbols, int rowHeight, int textLeft);
+    // The viewer between the previous and the next arrow.
+    QHBoxLayout* MakeViewerRow(QWidget* parent);
+    // The first steps for a chosen row: its arrows shown and the viewer emptied; false when
+    // `row` is not a row of the list.
+    bool StartRow(int row);
+    // Chooses the first row, when there is one.
+    void ChooseFirstRow();
+    void HideArrows();
+
+    virtual void RowChosen(int row) = 0;
+    virtual QString CardIdOfRow(int row) const = 0;
+    // Loads the list again, after an operation the service took.
+    virtual void Reload() = 0;
+
+    // The card's record from the service behind the wait box, a failure shown; null when it
+    // did not come.
+    std::unique_ptr<tagDownCardNewParam> DownloadCard(const QString& cardId);
+    // Draws the card's XML (a picture card's converted first) in the viewer; the XML drawn.
+    QString ShowCard(const QString& cardId, const QString& xml, int cardType);
+    // Exchange operation `op` behind the wait box (mode 1 waits for the service's real answer);
+    // true when the thread ended.
+    bool RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode = 0);
+    // A record for the chosen row's card; null when no row is chosen.
+    std::shared_ptr<tagExcParam> ChosenRecord() const;
+    // Operation `op` on `record` while `setEnabled(false)` holds its buttons: a failure is shown
+    // and the buttons come back; when the service took it the done box shows and the list is
+    // loaded again. True when taken.
+    bool Submit(int op, const std::shared_ptr<tagExcParam>& record, const std::function<void(bool)>& setEnabled);
+    void ShowFailure();
+
+    // A left-button release inside an enabled label: the click of a picture or text button.
+    static bool IsLabelClick(QObject* obj, QEvent* e);
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    QListView* listView1_ = nullptr;
+    TfmViewCardDetail* fmViewCardDetail1_ = nullptr;
+    QLabel* imagepre_ = nullptr;
+    QLabel* imagenext_ = nullptr;
+};
