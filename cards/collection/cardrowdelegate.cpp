@@ -22,7 +22,8 @@ const QColor TCardRowDelegate::kTextColour = ColorFromBgr(3750462);
 const QColor TCardRowDelegate::kCompanyColour = ColorFromBgr(9934742);
 
 TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont())
+    : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont()),
+      nameMetrics_(nameFont_), smallMetrics_(smallFont_)
 {
 }
 
@@ -85,14 +86,12 @@ const TCardRowDelegate::RowTexts& TCardRowDelegate::TextsOf(const QString& cardI
     t.name = name;
     t.company = company;
     t.width = width;
-    const QFontMetrics small(smallFont_);
-    const QFontMetrics big(nameFont_);
-    t.timeWidth = time.isEmpty() ? 0 : small.horizontalAdvance(time);
+    t.timeWidth = time.isEmpty() ? 0 : smallMetrics_.horizontalAdvance(time);
     t.timeText = Laid(time, smallFont_);
     // The name is measured with the font it is drawn in, and kept clear of the time.
     const int reserved = t.timeWidth > 0 ? t.timeWidth + kTimeRightGap + kTextGap : kTextGap;
-    t.nameText = Laid(Ellipsize(name, big, width - kTextGap - reserved), nameFont_);
-    t.companyText = Laid(Ellipsize(company, small, width - 2 * kTextGap), smallFont_);
+    t.nameText = Laid(Ellipsize(name, nameMetrics_, width - kTextGap - reserved), nameFont_);
+    t.companyText = Laid(Ellipsize(company, smallMetrics_, width - 2 * kTextGap), smallFont_);
     return t;
 }
 
@@ -134,13 +133,12 @@ void TCardRowDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(nameFont_);
     p->setPen(kTextColour);
     p->drawStaticText(textLeft, r.top() + 10, t.nameText);
-    const int companyTop = r.top() + 12 + QFontMetrics(nameFont_).height();
+    const int companyTop = r.top() + 12 + nameMetrics_.height();
     p->setFont(smallFont_);
     p->setPen(kCompanyColour);
     p->drawStaticText(textLeft, companyTop, t.companyText);
 
-    const QFontMetrics small(smallFont_);
     if (e.changed > 0 && !look_.newMark.isNull())
-        p->drawImage(r.right() + 1 - 30, r.top() + 10 + small.height(), look_.newMark);
+        p->drawImage(r.right() + 1 - 30, r.top() + 10 + smallMetrics_.height(), look_.newMark);
     p->restore();
 }

@@ -1,10 +1,10 @@
 #pragma once
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
-class QFontMetrics;
 class TCardListModel;
 
 // What the card rows are painted with, owned by the collection page.
@@ -59,5 +59,8 @@ private:
     const TCardRowLook& look_;
     QFont nameFont_;
     QFont smallFont_;
+    // Made once per font: building metrics costs a font lookup on every paint.
+    QFontMetrics nameMetrics_;
+    QFontMetrics smallMetrics_;
     mutable QHash<QString, RowTexts> texts_;
 };

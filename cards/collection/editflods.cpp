@@ -6,6 +6,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
 
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kLoadingText = 109;
 constexpr int kTitleText = 366;
 constexpr int kNewFoldText = 367;
 constexpr int kNamePrompt = 368;
@@ -109,9 +111,11 @@ void TfrmEditFlods::FillFolders()
 {
     timer1_.stop();
     if (!hasList_) {
-        // Only when the page handed no list over: a short call the dialog waits for.
+        // Only when the page handed no list over: the dialog waits for it behind the wait box.
         LastMethodResult = 0;
-        FacadeList<tagEnumfoldParam> fetched = CtrlEnumfold();
+        FacadeList<tagEnumfoldParam> fetched;
+        if (!RunBehindWait(this, LoadResText(kLoadingText), [&fetched] { fetched = CtrlEnumfold(); }))
+            LastMethodResult = kResultRequestFailed;
         if (fetched) {
             folders_.clear();
             for (const auto& f : *fetched)

@@ -23,26 +23,19 @@ QFont PointFont(int points)
 
 }  // namespace
 
-TResourceRowLook::TResourceRowLook() = default;
-
-QFont TResourceRowLook::TitleFont() const
+TResourceRowLook::TResourceRowLook()
+    : titleFont_(PointFont(10)), smallFont_(PointFont(8)), titleMetrics_(titleFont_), smallMetrics_(smallFont_)
 {
-    return PointFont(10);
-}
-
-QFont TResourceRowLook::SmallFont() const
-{
-    return PointFont(8);
 }
 
 QString TResourceRowLook::ShownTitle(const QString& title, int listWidth) const
 {
-    return EllipsizeText(title, std::min(column1, listWidth), QFontMetrics(TitleFont()));
+    return EllipsizeText(title, std::min(column1, listWidth), titleMetrics_);
 }
 
 QRect TResourceRowLook::TitleRect(const QRect& row, const QString& title, int listWidth) const
 {
-    const QFontMetrics fm(TitleFont());
+    const QFontMetrics& fm = titleMetrics_;
     const int width = fm.horizontalAdvance(ShownTitle(title, listWidth));
     return {row.left() + TextOffset(), row.top() + (row.height() - fm.height()) / 2, width, fm.height()};
 }
@@ -81,12 +74,12 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     title.setUnderline(isHot && look_.overTitle);
     painter->setFont(title);
     painter->setPen(Qt::black);
-    const QFontMetrics fm(title);
+    // An underline changes neither advances nor heights.
+    const QFontMetrics& fm = look_.TitleMetrics();
     painter->drawText(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent(), look_.ShownTitle(row.title, listWidth));
 
-    const QFont small = look_.SmallFont();
-    const QFontMetrics sfm(small);
-    painter->setFont(small);
+    const QFontMetrics& sfm = look_.SmallMetrics();
+    painter->setFont(look_.SmallFont());
     painter->setPen(kSmallText);
     const int baseline = r.top() + (r.height() - sfm.height()) / 2 + sfm.ascent();
     painter->drawText(x + look_.column1, baseline, ShortTimeText(row.uploaddate));

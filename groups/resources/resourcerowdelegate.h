@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -21,13 +22,22 @@ struct TResourceRowLook {
 
     TResourceRowLook();
 
-    QFont TitleFont() const;
-    QFont SmallFont() const;
+    QFont TitleFont() const { return titleFont_; }
+    QFont SmallFont() const { return smallFont_; }
+    const QFontMetrics& TitleMetrics() const { return titleMetrics_; }
+    const QFontMetrics& SmallMetrics() const { return smallMetrics_; }
     int TextOffset() const { return checkBoxes ? 56 : 18; }
     // The title as drawn in a list `listWidth` wide.
     QString ShownTitle(const QString& title, int listWidth) const;
     // Where that title is drawn in `row`.
     QRect TitleRect(const QRect& row, const QString& title, int listWidth) const;
+
+private:
+    // Made once: building metrics costs a font lookup on every paint and hit test.
+    QFont titleFont_;
+    QFont smallFont_;
+    QFontMetrics titleMetrics_;
+    QFontMetrics smallMetrics_;
 };
 
 class TResourceRowDelegate final : public QStyledItemDelegate {

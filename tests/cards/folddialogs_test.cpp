@@ -4,6 +4,7 @@
 #include "cards/collection/frmfold.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/wait.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/modaldriver.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,21 @@ TEST_F(FoldDialogs, FixedFolderHasNoButtonsAndServiceListIsUsedWithoutOne)
     EXPECT_EQ(rows[2]->findChild<TButtonLabel*>(QStringLiteral("delete")), nullptr);
     EXPECT_EQ(rows[2]->findChild<TButtonLabel*>(QStringLiteral("rename")), nullptr);
     EXPECT_TRUE(rows[2]->findChild<QLabel*>()->text().startsWith(QStringLiteral("交换的名片 (")));
+}
+
+TEST_F(FoldDialogs, TheServiceListIsFetchedBehindTheWaitBox)
+{
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumfold"}, {"delay", 0.5}}));
+    TfrmEditFlods edit;
+    edit.show();
+    bool waitShown = false;
+    QTimer::singleShot(150, &edit, [&] {
+        const auto* box = edit.findChild<TfrmWait*>();
+        waitShown = box && box->isVisible();
+    });
+    edit.FillFolders();
+    EXPECT_TRUE(waitShown) << "the dialog keeps painting behind the wait box while the list comes";
+    EXPECT_EQ(edit.FolderList().size(), 3);
 }
 
 TEST(FoldCalls, CreatedIdComparesAsText)
