@@ -4,6 +4,7 @@
 // - exchange requests: one scroll frame of the list.
 // Goals: a click answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
@@ -16,29 +17,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
-#include <QScrollBar>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int kRows = 2000;
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
 
 QString CardXml(int n)
 {
@@ -56,14 +38,6 @@ QString CardXml(int n)
         }
     }
     return card.SaveToXml(0);
-}
-
-void Click(QWidget* target, const QPoint& at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 std::unique_ptr<TfmMyquorel> MyCards()
@@ -86,42 +60,23 @@ std::unique_ptr<TfmMyquorel> MyCards()
     return page;
 }
 
-void ScrollFrames(benchmark::State& state, QListView* list)
-{
-    QScrollBar* bar = list->verticalScrollBar();
-    double total = 0;
-    int step = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue((step++ * list->viewport()->height()) % std::max(1, bar->maximum()));
-        list->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16);
-}
-
 void BM_MyCardClick(benchmark::State& state)
 {
     auto page = MyCards();
     QListView* list = page->ListView1();
-    double total = 0;
-    int row = 0;
-    for (auto _ : state) {
-        // Alternate between two rows near the top so every click changes the selection.
-        row = 1 - row;
-        const QRect r = list->visualRect(page->Model()->index(row));
-        const auto start = std::chrono::steady_clock::now();
-        Click(list->viewport(), r.center());
+    // Two rows near the top in turn, so every click changes the selection.
+    const QPoint at[2] = {list->visualRect(page->Model()->index(0)).center(),
+                          list->visualRect(page->Model()->index(1)).center()};
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::Click(list->viewport(), at[(i + 1) % 2]);
         page->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100);
+    });
 }
 
 void BM_MyCardScrollFrame(benchmark::State& state)
 {
     auto page = MyCards();
-    ScrollFrames(state, page->ListView1());
+    benchframe::ScrollFrames(state, page->ListView1(), page->ListView1()->viewport()->height());
 }
 
 void BM_RequestScrollFrame(benchmark::State& state)
@@ -140,7 +95,7 @@ void BM_RequestScrollFrame(benchmark::State& state)
     page.resize(906, 459);
     page.show();
     QApplication::processEvents();
-    ScrollFrames(state, page.ListView1());
+    benchframe::ScrollFrames(state, page.ListView1(), page.ListView1()->viewport()->height());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   scroll frame of the list.
 // Goals: a click answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
@@ -12,11 +13,7 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
 #include <QScrollArea>
-#include <QScrollBar>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 
@@ -24,31 +21,10 @@ namespace {
 
 constexpr int kChips = 1000;
 
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
 void Settle()
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
-
-void Click(QWidget* target, const QPoint& at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
 }
 
 void FillChips(TfmUserListView& view)
@@ -77,11 +53,11 @@ void BM_ChipCloseClick(benchmark::State& state)
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
-        Click(view.Canvas(), view.CloseRect(0).center());
+        benchframe::Click(view.Canvas(), view.CloseRect(0).center());
         view.ScrollBox1()->viewport()->repaint();
-        total += Ms(start);
+        total += benchframe::MsSince(start);
     }
-    Report(state, total, 100.0);
+    benchframe::Report(state, total, benchframe::kClickGoalMs);
 }
 
 void BM_ChipScrollFrame(benchmark::State& state)
@@ -91,15 +67,7 @@ void BM_ChipScrollFrame(benchmark::State& state)
     view.show();
     FillChips(view);
     Settle();
-    QScrollBar* bar = view.ScrollBox1()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        view.ScrollBox1()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, view.ScrollBox1(), view.ScrollBox1()->verticalScrollBar()->pageStep());
 }
 
 std::vector<std::unique_ptr<tagBrowcard_oParam>> Page()
@@ -122,14 +90,10 @@ void BM_CardTickClick(benchmark::State& state)
     Settle();
     QListView* list = picker.ListView1();
     const QPoint at = list->visualRect(picker.Cards()->index(3)).center();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Click(list->viewport(), at);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [list, at](int) {
+        benchframe::Click(list->viewport(), at);
         list->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_CardListScrollFrame(benchmark::State& state)
@@ -139,15 +103,7 @@ void BM_CardListScrollFrame(benchmark::State& state)
     picker.show();
     picker.Cards()->SetCards(Page(), {});
     Settle();
-    QScrollBar* bar = picker.ListView1()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        picker.ListView1()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, picker.ListView1());
 }
 
 }  // namespace

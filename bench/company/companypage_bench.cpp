@@ -2,42 +2,18 @@
 // click that selects a group row (and finds it has no frame to make), a mouse move that
 // changes the hot row, and one scroll frame. Goals: a click or move answered within 100 ms, a
 // scroll frame within 16 ms; each reports its ratio to the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/companyrows.h"
 #include "company/fmcompany.h"
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <QTimer>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int kGroups = 600;
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
-
-void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
-    QApplication::sendEvent(target, &e);
-}
 
 // Two companies, the second with many discussion groups, its header expanded. The first load
 // is stopped: there is no service here.
@@ -79,17 +55,10 @@ void BM_ClickGroupRow(benchmark::State& state)
     Fill(page);
     QWidget* viewport = page.ListView1()->viewport();
     const QPoint at[2] = {RowPoint(page, 16), RowPoint(page, 17)};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const QPoint p = at[n++ % 2];
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        Send(viewport, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::Click(viewport, at[i % 2]);
         page.repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_HoverMove(benchmark::State& state)
@@ -98,30 +67,17 @@ void BM_HoverMove(benchmark::State& state)
     Fill(page);
     QWidget* viewport = page.ListView1()->viewport();
     const QPoint over[2] = {RowPoint(page, 15), RowPoint(page, 16)};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseMove, over[n++ % 2], Qt::NoButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_ScrollFrame(benchmark::State& state)
 {
     TfmCompany page;
     Fill(page);
-    QScrollBar* bar = page.ListView1()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        page.ListView1()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, page.ListView1());
 }
 
 }  // namespace

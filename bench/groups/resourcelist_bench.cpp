@@ -2,39 +2,15 @@
 // changes the hot row and underlines its title, and one scroll frame of a long list. Goals: a
 // click or move answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "groups/resources/groupresdatum.h"
 #include "groups/resources/resourcelistmodel.h"
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
-#include <QScrollBar>
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
-
-void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
-    QApplication::sendEvent(target, &e);
-}
 
 // A manager's list of `count` rows with long titles. No events are processed after SetGroup,
 // so its first load (there is no service here) never starts.
@@ -65,15 +41,10 @@ void BM_TickClick(benchmark::State& state)
     QWidget* viewport = frame.ListView1()->viewport();
     const QRect title = frame.TitleRect(3);
     const QPoint at(title.right() + 40, title.center().y());
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        Send(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int) {
+        benchframe::Click(viewport, at);
         viewport->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_HoverTitle(benchmark::State& state)
@@ -82,30 +53,17 @@ void BM_HoverTitle(benchmark::State& state)
     Fill(frame, TfmGroupResdatum::kPageSize);
     QWidget* viewport = frame.ListView1()->viewport();
     const QPoint over[2] = {frame.TitleRect(2).center(), frame.TitleRect(5).center()};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseMove, over[n++ % 2], Qt::NoButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_ScrollFrame(benchmark::State& state)
 {
     TfmGroupResdatum frame;
     Fill(frame, 1000);
-    QScrollBar* bar = frame.ListView1()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        frame.ListView1()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, frame.ListView1());
 }
 
 }  // namespace
