@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -167,8 +168,9 @@ TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
     standin.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "enumfold"}, {"delay", 0.5}}));
     bool waitShown = false;
     QTimer::singleShot(150, &page, [&] {
-        const auto* box = page.findChild<TfrmWait*>();
-        waitShown = box && box->isVisible();
+        // The box is a window of its own.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitShown = waitShown || (qobject_cast<TfrmWait*>(w) && w->isVisible());
     });
     page.Label3Click();
     EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";

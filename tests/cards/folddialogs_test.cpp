@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -208,8 +209,9 @@ TEST_F(FoldDialogs, TheServiceListIsFetchedBehindTheWaitBox)
     edit.show();
     bool waitShown = false;
     QTimer::singleShot(150, &edit, [&] {
-        const auto* box = edit.findChild<TfrmWait*>();
-        waitShown = box && box->isVisible();
+        // The box is a window of its own.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            waitShown = waitShown || (qobject_cast<TfrmWait*>(w) && w->isVisible());
     });
     edit.FillFolders();
     EXPECT_TRUE(waitShown) << "the dialog keeps painting behind the wait box while the list comes";
