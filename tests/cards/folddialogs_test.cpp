@@ -8,13 +8,13 @@
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/modaldriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
