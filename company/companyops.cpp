@@ -70,6 +70,22 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseF
     return FetchLevel(owner, departId);
 }
 
+std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QString& cardId, int cardClass,
+                                                      const QString& where)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->textB = cardId;
+    record->value = cardClass;
+    record->textA = where;
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
+    const bool ended = RunCompanyOp(owner, thread);
+    ReloginIfSessionExpired();
+    if (!ended)
+        return nullptr;
+    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
+    return card ? std::move(*card) : nullptr;
+}
+
 QString ShowableCardXml(const QString& xml, int cardtype)
 {
     return (cardtype & kPictureCard) ? ConvertImageCardXml(xml) : xml;

@@ -1,4 +1,5 @@
 #pragma once
+#include "records/cardrecords.h"
 #include "records/companyrecords.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ class TThreadBaseP;
 
 inline constexpr int kLoadingTextId = 109;     // "正在加载，请稍候..."
 inline constexpr int kSubmittingTextId = 110;  // "正在提交，请稍候..."
+inline constexpr int kColleagueCardClass = 10;  // a card's class when it is fetched within a company
 
 // Runs `thread` under the owner's timed wait box showing string `waitText`. True when the
 // thread ended: its record may be read. False when the box closed first; that counts as a
@@ -33,6 +35,26 @@ void ReportFailure(QWidget* owner);
 // failure is reported and gives nullopt; a department without members gives an empty list.
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TfmBaseP& owner, const QString& departId);
 std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseForm& owner, const QString& departId);
+
+// A fetched level as the caller's tree nodes, one `Node` holding each member, in the same order.
+template <class Node>
+std::vector<std::unique_ptr<Node>> MakeMemberLevel(std::vector<tagEnumDepartMemberParam> members)
+{
+    std::vector<std::unique_ptr<Node>> level;
+    level.reserve(members.size());
+    for (tagEnumDepartMemberParam& m : members) {
+        auto node = std::make_unique<Node>();
+        node->member = std::move(m);
+        level.push_back(std::move(node));
+    }
+    return level;
+}
+
+// The card `cardId` of class `cardClass` as fetched within `where` (a company or a group), or
+// null when the fetch failed. A failure shows no box, since an empty card pane already says
+// so, but an expired session still brings up the login prompt.
+std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QString& cardId, int cardClass,
+                                                      const QString& where);
 
 // Card XML as a card view can show it: a picture card (card type with the value 16 set) is
 // converted first, any other card is shown as fetched.

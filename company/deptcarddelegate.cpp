@@ -25,7 +25,7 @@ const QColor kLine(229, 233, 237);
 }  // namespace
 
 TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)), tagFont_(font_),
+    : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)),
       departmentIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))),
       cardIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))),
       adminTag_(QLatin1Char('[') + LoadResText(kAdministratorText) + QLatin1Char(']'))
@@ -75,7 +75,7 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       Qt::AlignLeft | Qt::AlignVCenter, shown);
 
     if (row->kind == deptview::kGroupMemberRow && row->administrator) {
-        painter->setFont(tagFont_);
+        painter->setFont(font_);
         painter->setPen(kTag);
         painter->drawText(QRect(name.right() + 1 + kTagGap, r.top(), r.width(), r.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, adminTag_);

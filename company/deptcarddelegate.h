@@ -33,7 +33,6 @@ public:
 private:
     const TDeptCardModel& model_;
     QFont font_;
-    QFont tagFont_;
     QImage departmentIcon_;
     QImage cardIcon_;
     QString adminTag_;

@@ -7,18 +7,6 @@ int deptview::PageCount(int total)
     return total < kPageSize ? 1 : CeilDiv(total, kPageSize);
 }
 
-TDeptLevel deptview::MakeLevel(std::vector<tagEnumDepartMemberParam> members)
-{
-    TDeptLevel level;
-    level.reserve(members.size());
-    for (tagEnumDepartMemberParam& m : members) {
-        auto node = std::make_unique<TDeptMemberNode>();
-        node->member = std::move(m);
-        level.push_back(std::move(node));
-    }
-    return level;
-}
-
 QString TDeptCardRow::Id() const
 {
     if (groupMember)

@@ -48,7 +48,6 @@ inline constexpr int kAdministrator = 10;
 
 // The page bar's page count for `total` members.
 int PageCount(int total);
-TDeptLevel MakeLevel(std::vector<tagEnumDepartMemberParam> members);
 }  // namespace deptview
 
 // One row: a member of the group or of a department; the node stays with the view's cache,

@@ -11,7 +11,7 @@ void RegisterDirectoryFrames()
         if (!context.company)
             return nullptr;
         auto* frame = new TfmOrganization(host);
-        frame->ShowCompany(*context.company, context.company->companyid);
+        frame->ShowCompany(*context.company);
         return frame;
     });
     RegisterCompanyFrame(rowkind::kDiscussionGroup, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {

@@ -2,6 +2,7 @@
 
 #include "company/companyframes.h"
 #include "company/companykinds.h"
+#include "company/companylook.h"
 #include "company/companyops.h"
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
@@ -67,14 +68,6 @@ constexpr SectionRow kSections[] = {
     {rowkind::kNotices, 427},   {rowkind::kShares, 428},     {rowkind::kDiscussionHeader, 771},
 };
 
-void Fill(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
-
 bool HasFrameKind(int kind)
 {
     switch (kind) {
@@ -135,7 +128,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     panel9_ = new QWidget(split_);
     panel9_->setObjectName(QStringLiteral("Panel9"));
     panel9_->setFixedWidth(kLeftWidth);
-    Fill(panel9_, kLeftColour);
+    FillBackground(panel9_, kLeftColour);
     auto* leftLayout = new QVBoxLayout(panel9_);
     // The last pixel column stays uncovered: it is the separator line.
     leftLayout->setContentsMargins(0, 0, 1, 0);
@@ -173,14 +166,14 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
     listView1_->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
-    Fill(listView1_->viewport(), TCompanyRowDelegate::kListColour);
+    FillBackground(listView1_->viewport(), TCompanyRowDelegate::kListColour);
     leftLayout->addWidget(listView1_, 1);
     splitLayout->addWidget(panel9_);
 
     panel1_ = new QStackedWidget(split_);
     panel1_->setObjectName(QStringLiteral("Panel1"));
     panel1_->setMinimumWidth(kRightMinWidth);
-    Fill(panel1_, TCompanyRowDelegate::kListColour);
+    FillBackground(panel1_, TCompanyRowDelegate::kListColour);
     panel2_ = new QWidget(panel1_);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     auto* panel2Layout = new QVBoxLayout(panel2_);
@@ -207,7 +200,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     layers_->addWidget(split_);
 
     richPage_ = new QWidget(this);
-    Fill(richPage_, TCompanyRowDelegate::kListColour);
+    FillBackground(richPage_, TCompanyRowDelegate::kListColour);
     auto* richLayout = new QVBoxLayout(richPage_);
     richLayout->setContentsMargins(20, 50, 20, 0);
     richEditURL1_ = new TRichEditURL(richPage_);

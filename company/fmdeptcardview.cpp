@@ -1,17 +1,16 @@
 #include "company/fmdeptcardview.h"
 
+#include "company/companylook.h"
 #include "company/companyops.h"
 #include "company/deptcarddelegate.h"
 #include "company/panesplitter.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
-#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
-#include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,15 +27,13 @@ constexpr int kDoneText = 146;           // "操作成功"
 constexpr int kAdminStaysText = 509;     // "不能踢出管理员"
 constexpr int kRemoveQuestion = 510;     // "您确定的要将[ %s ]踢出该群吗"
 constexpr int kMemberCardClass = 9;
-constexpr int kColleagueCardClass = 10;
 constexpr int kNavHeight = 35;
 constexpr int kPageStripHeight = 41;
 constexpr int kCardPaneWidth = 480;
-constexpr double kCardZoom = 1.2;
 const QColor kClient(213, 216, 224);
 const QColor kPane(199, 201, 202);
 const QColor kText(29, 27, 27);
-const QString kRootNode = QStringLiteral("13");
+const QString kRootNode = QString::number(deptview::kGroupNode);
 
 tagImgBtnFilename ArrowPictures(const QString& side)
 {
@@ -45,25 +42,9 @@ tagImgBtnFilename ArrowPictures(const QString& side)
             base + QStringLiteral("DISABLE")};
 }
 
-void Fill(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
-
 QString NodeId(int kind, const QString& id)
 {
     return QString::number(kind) + QLatin1Char(':') + id;
-}
-
-bool IsLeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
 }
 
 // The department member with the department id `id` somewhere below `level`, or null.
@@ -83,12 +64,12 @@ TDeptMemberNode* FindDepartment(TDeptLevel& level, const QString& id)
 TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmBaseP(owner)
 {
     resize(784, 366);
-    Fill(this, kClient);
+    FillBackground(this, kClient);
     setFont(boxlook::YaHei(13));
 
     navStrip_ = new QWidget(this);
     navStrip_->setFixedHeight(kNavHeight);
-    Fill(navStrip_, Qt::white);
+    FillBackground(navStrip_, Qt::white);
     imageleftarrow_ = new QLabel(navStrip_);
     imageleftarrow_->setGeometry(20, 7, 24, 24);
     BindImageButton(imageleftarrow_, ArrowPictures(QStringLiteral("LEFT")));
@@ -121,7 +102,7 @@ TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmBaseP(owner)
     connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmDeptCardView::ShowMenu);
 
     cardPane_ = new QWidget;
-    Fill(cardPane_, kPane);
+    FillBackground(cardPane_, kPane);
     auto* paneLayout = new QVBoxLayout(cardPane_);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     cardView_ = CreateCardDetailView(cardPane_);
@@ -131,7 +112,7 @@ TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmBaseP(owner)
 
     auto* pageStrip = new QWidget(this);
     pageStrip->setFixedHeight(kPageStripHeight);
-    Fill(pageStrip, Qt::white);
+    FillBackground(pageStrip, Qt::white);
     auto* pageRow = new QHBoxLayout(pageStrip);
     pageRow->setContentsMargins(20, 0, 10, 0);
     fmpagebar1_ = new Tfmpagebar(pageStrip);
@@ -289,7 +270,7 @@ void TfmDeptCardView::ShowNode()
         if (!self || generation != generation_)
             return;
         if (fetched)
-            *level = deptview::MakeLevel(std::move(*fetched));
+            *level = MakeMemberLevel<TDeptMemberNode>(std::move(*fetched));
     }
     FillDepartmentRows(level && *level ? &**level : nullptr);
 }
@@ -321,26 +302,6 @@ void TfmDeptCardView::ImagerightarrowClick()
     ShowNode();
 }
 
-QString TfmDeptCardView::FetchCard(const QString& cardId, int cardClass, const QString& where, int* cardType,
-                                   int* hasex)
-{
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = cardId;
-    record->value = cardClass;
-    record->textA = where;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
-    const bool ended = RunCompanyOp(*this, thread);
-    ReloginIfSessionExpired();
-    if (!ended)
-        return {};
-    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
-    if (!card || !*card)
-        return {};
-    *cardType = (*card)->cardtype;
-    *hasex = (*card)->hasex;
-    return (*card)->carddata;
-}
-
 void TfmDeptCardView::OpenRow(int index)
 {
     const TDeptCardRow* row = model_->Row(index);
@@ -361,19 +322,17 @@ void TfmDeptCardView::OpenRow(int index)
     QString& cachedXml = groupMember ? groupMember->cardXml : departMember->cardXml;
     int& cachedType = groupMember ? groupMember->cardType : departMember->cardType;
     if (cachedXml.isEmpty()) {
-        int type = 0;
-        int hasex = 0;
         const int generation = generation_;
         const QPointer<TfmDeptCardView> self(this);
-        const QString xml = groupMember
-                                ? FetchCard(cardId, kMemberCardClass, groupMember->member.groupid, &type, &hasex)
-                                : FetchCard(cardId, kColleagueCardClass, companyId_, &type, &hasex);
+        const auto card = groupMember
+                              ? FetchCompanyCard(*this, cardId, kMemberCardClass, groupMember->member.groupid)
+                              : FetchCompanyCard(*this, cardId, kColleagueCardClass, companyId_);
         if (!self || generation != generation_)
             return;
-        cachedXml = xml;
-        cachedType = type;
-        if (groupMember && !xml.isEmpty())
-            groupMember->hasex = hasex;
+        cachedXml = card ? card->carddata : QString();
+        cachedType = card ? card->cardtype : 0;
+        if (groupMember && !cachedXml.isEmpty())
+            groupMember->hasex = card->hasex;
     }
     if (cardView_) {
         if (cachedXml.isEmpty()) {

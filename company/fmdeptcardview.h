@@ -71,7 +71,6 @@ private:
     void SetArrows();
     bool FetchGroupPage(int page);
     std::optional<TDeptLevel>* DepartmentLevel(const QString& node);
-    QString FetchCard(const QString& cardId, int cardClass, const QString& where, int* cardType, int* hasex);
     const TDeptCardRow* SelectedGroupMember() const;
     int RowAt(const QPoint& pos) const;
     void ShowMenu(const QPoint& pos);

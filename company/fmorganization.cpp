@@ -1,11 +1,11 @@
 #include "company/fmorganization.h"
 
+#include "company/companylook.h"
 #include "company/companyops.h"
 #include "company/panesplitter.h"
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
-#include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowhooks.h"
@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -38,9 +37,7 @@ constexpr int kRefreshHeight = 24;
 constexpr int kRefreshRight = 10;
 constexpr int kCardPaneWidth = 600;
 constexpr int kRowHeight = 32;
-constexpr int kColleagueCardClass = 10;
 constexpr int kPersonChat = 10;
-constexpr double kCardZoom = 1.2;
 const QColor kBarLine(199, 201, 202);
 const QColor kBarFace(240, 244, 246);
 const QColor kTreeText(29, 27, 27);
@@ -50,22 +47,6 @@ const QColor kDisabledCaption(148, 148, 148);
 const tagImgBtnFilename kWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
                                     QStringLiteral("IDP_PNG_WORK_BTNDOWN"),
                                     QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
-
-void Fill(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-}
-
-bool IsLeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-}
 
 // Rows as high as the tree's 32-pixel icon slots, whatever size the pictures have.
 class TOrgRowDelegate final : public QStyledItemDelegate {
@@ -92,10 +73,10 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
 
     auto* top = new QWidget(this);
     top->setFixedHeight(kBarHeight);
-    Fill(top, kBarLine);
+    FillBackground(top, kBarLine);
     bar_ = new QWidget(top);
     bar_->setGeometry(0, 0, width(), kBarHeight - 1);
-    Fill(bar_, kBarFace);
+    FillBackground(bar_, kBarFace);
     bar_->installEventFilter(this);
     top->installEventFilter(this);
     panelEx_ = MakeLabelButton(bar_, kExchangeText);
@@ -127,7 +108,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
             [this](QTreeWidgetItem* current) { TreeView1Change(current); });
 
     cardPane_ = new QWidget;
-    Fill(cardPane_, kBarLine);
+    FillBackground(cardPane_, kBarLine);
     auto* paneLayout = new QVBoxLayout(cardPane_);
     paneLayout->setContentsMargins(0, 0, 0, 0);
     cardView_ = CreateCardDetailView(cardPane_);
@@ -188,9 +169,9 @@ void TfmOrganization::SetActionEnabled(QLabel* button, bool enabled)
     }
 }
 
-void TfmOrganization::ShowCompany(const tagEnumMyCompanyParam& company, const QString& companyId)
+void TfmOrganization::ShowCompany(const tagEnumMyCompanyParam& company)
 {
-    companyId_ = companyId;
+    companyId_ = company.companyid;
     ownCardId_ = company.cardid;
     ReloadTree();
 }
@@ -223,7 +204,7 @@ void TfmOrganization::ReloadTree()
     if (!self || generation != generation_)
         return;
     if (level)
-        roots_ = MakeOrgLevel(std::move(*level));
+        roots_ = MakeMemberLevel<TOrgNode>(std::move(*level));
     BuildNodes(nullptr, roots_);
 }
 
@@ -292,7 +273,7 @@ void TfmOrganization::SelectDepartment(QTreeWidgetItem* item, TOrgNode& node)
         auto level = FetchDepartmentLevel(*this, node.member.generalid);
         if (!self || generation != generation_ || !level)
             return;
-        node.children = MakeOrgLevel(std::move(*level));
+        node.children = MakeMemberLevel<TOrgNode>(std::move(*level));
         node.fetched = true;
     }
     BuildNodes(item, node.children);
@@ -311,9 +292,11 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
     if (xml.isEmpty()) {
         const int generation = generation_;
         const QPointer<TfmOrganization> self(this);
-        xml = FetchCard(node.member.generalid);
+        const auto card = FetchCompanyCard(*this, node.member.generalid, kColleagueCardClass, companyId_);
         if (!self || generation != generation_)
             return;
+        if (card)
+            xml = ShowableCardXml(card->carddata, card->cardtype);
     }
     if (cardView_) {
         cardView_->ShowCardXml(xml, kCardZoom, 0);
@@ -323,23 +306,6 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
     if (!xml.isEmpty())
         splitter_->ShowPane(true);
     node.cardXml = xml;
-}
-
-QString TfmOrganization::FetchCard(const QString& generalId)
-{
-    auto record = std::make_shared<tagOrgParam>();
-    record->textB = generalId;
-    record->value = kColleagueCardClass;
-    record->textA = companyId_;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
-    const bool ended = RunCompanyOp(*this, thread);
-    ReloginIfSessionExpired();
-    if (!ended)
-        return {};
-    auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
-    if (!card || !*card)
-        return {};
-    return ShowableCardXml((*card)->carddata, (*card)->cardtype);
 }
 
 TOrgNode* TfmOrganization::SelectedPerson() const

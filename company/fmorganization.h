@@ -20,7 +20,7 @@ public:
     ~TfmOrganization() override;
 
     // Keeps the company (its id and the user's card in it) and loads the tree.
-    void ShowCompany(const tagEnumMyCompanyParam& company, const QString& companyId);
+    void ShowCompany(const tagEnumMyCompanyParam& company);
     void ReloadTree();
     // From now on selection changes do nothing; the owner calls it before deleting the frame.
     void SuspendTreeEvents();
@@ -58,7 +58,6 @@ private:
     void SelectPerson(TOrgNode& node);
     // The selected person's node, or null.
     TOrgNode* SelectedPerson() const;
-    QString FetchCard(const QString& generalId);
 
     QString companyId_;
     QString ownCardId_;

@@ -4,18 +4,6 @@ namespace {
 constexpr int kActiveStatus = 1;
 }
 
-TOrgLevel MakeOrgLevel(std::vector<tagEnumDepartMemberParam> members)
-{
-    TOrgLevel level;
-    level.reserve(members.size());
-    for (tagEnumDepartMemberParam& m : members) {
-        auto node = std::make_unique<TOrgNode>();
-        node->member = std::move(m);
-        level.push_back(std::move(node));
-    }
-    return level;
-}
-
 QString OrgNodeCaption(const tagEnumDepartMemberParam& member)
 {
     if (member.type == 1)

@@ -21,8 +21,6 @@ struct TOrgNode {
 
 using TOrgLevel = std::vector<std::unique_ptr<TOrgNode>>;
 
-TOrgLevel MakeOrgLevel(std::vector<tagEnumDepartMemberParam> members);
-
 // "Sales (5)" for a department; "Li - [Manager]" for a person with a title, else "Li".
 QString OrgNodeCaption(const tagEnumDepartMemberParam& member);
 

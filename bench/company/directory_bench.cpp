@@ -7,6 +7,7 @@
 // (goal 100 ms) and one scroll frame of the department's 5,000 rows (goal 16 ms). The service
 // is a canned transport; each benchmark reports its ratio to the goal (below 1 passes).
 #include "card/cardfonts.h"
+#include "company/companyops.h"
 #include "company/fmdeptcardview.h"
 #include "company/fmorganization.h"
 #include "tests/common/fakehttptransport.h"
@@ -53,7 +54,7 @@ TOrgLevel People(int count)
         members[std::size_t(i)].title = i % 3 ? QString() : QStringLiteral("经理");
         members[std::size_t(i)].status = 1;
     }
-    return MakeOrgLevel(std::move(members));
+    return MakeMemberLevel<TOrgNode>(std::move(members));
 }
 
 double FloorMs()

@@ -71,7 +71,7 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         TfmOrganization f;
         f.resize(847, 400);
         f.show();
-        f.ShowCompany(Company(), QStringLiteral("CO1"));
+        f.ShowCompany(Company());
         auto found = f.TreeView1()->findItems(QStringLiteral("销售部 (2)"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << lang;
         f.TreeView1()->setCurrentItem(found.first());

@@ -71,7 +71,7 @@ protected:
         auto frame = std::make_unique<TfmOrganization>();
         frame->resize(847, 400);
         frame->show();
-        frame->ShowCompany(Company(ownCardId), QStringLiteral("CO1"));
+        frame->ShowCompany(Company(ownCardId));
         return frame;
     }
     // The item captioned `caption` anywhere in the tree.

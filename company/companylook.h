@@ -1,0 +1,17 @@
+#pragma once
+
+class QColor;
+class QEvent;
+class QWidget;
+
+// Looks and clicks the company workspace's windows share, so they stay alike.
+
+// Cards in the workspace's card panes are drawn larger than in the card collection.
+inline constexpr double kCardZoom = 1.2;
+
+// Paints `w`'s background in `colour`: plain Qt widgets are transparent by default.
+void FillBackground(QWidget* w, const QColor& colour);
+
+// Whether `e` ends a left click on `w`: picture and caption labels act as buttons, and a press
+// dragged off them before its release does not count.
+bool IsLeftRelease(QEvent* e, QWidget* w);
