@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 constexpr int kUploadText = 781;
 constexpr int kFilterHint = 810;
@@ -32,6 +34,13 @@ TClientCardUpload& Upload()
 {
     static TClientCardUpload upload;
     return upload;
+}
+
+// Live pools, so that registering an upload enables their buttons at once.
+std::vector<TfmComPubClient*>& Pools()
+{
+    static std::vector<TfmComPubClient*> pools;
+    return pools;
 }
 
 QLabel* BarPicture(QWidget* parent, const char* name, int hint)
@@ -74,7 +83,8 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     label1_->setFixedHeight(kUploadSize.height());
     label1_->SetCaption(LoadResText(kUploadText));
     label1_->move(kUploadAt);
-    label1_->SetEnabledEx(true);
+    label1_->SetEnabledEx(bool(Upload()));
+    Pools().push_back(this);
     connect(label1_, &TButtonLabel::OnClick, this, &TfmComPubClient::Label1Click);
 
     auto* right = new QHBoxLayout(bar);
@@ -125,7 +135,10 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     connect(popupMenu1_, &QMenu::aboutToShow, this, &TfmComPubClient::PopupMenu1Popup);
 }
 
-TfmComPubClient::~TfmComPubClient() = default;
+TfmComPubClient::~TfmComPubClient()
+{
+    std::erase(Pools(), this);
+}
 
 void TfmComPubClient::SetCompany(const QString& companyId, const QString& departId)
 {
@@ -211,6 +224,8 @@ bool TfmComPubClient::eventFilter(QObject* obj, QEvent* e)
 void RegisterClientCardUpload(TClientCardUpload upload)
 {
     Upload() = std::move(upload);
+    for (TfmComPubClient* pool : Pools())
+        pool->UploadButton()->SetEnabledEx(bool(Upload()));
 }
 
 void RegisterClientPoolFrame()

@@ -34,7 +34,7 @@ public:
     void popmnu_mycardClick() { SwitchView(kMyUploads); }
     // Loads the current view again from its first page (or the top folder).
     void ImagebtnfrushClick();
-    // "上传": runs the registered upload and, when cards went up, reloads.
+    // "上传", enabled while an upload is registered: runs it and, when cards went up, reloads.
     void Label1Click();
     // After an upload: every view is stale; the current one reloads now.
     void ReloadAfterUpload();

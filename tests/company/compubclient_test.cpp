@@ -13,6 +13,7 @@
 #include "company/companyrows.h"
 #include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/company/companyfixture.h"
@@ -110,6 +111,32 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
     EXPECT_EQ(pool.MyCards()->Model()->Count(), 18) << "demo uploaded 5 cards and 13 of the batch";
     EXPECT_TRUE(prompter.asked.empty());
     RegisterClientCardUpload(nullptr);
+}
+
+TEST_F(ClientPool, UploadIsEnabledOnlyWhileAnUploadIsRegistered)
+{
+    int uploads = 0;
+    const TClientCardUpload upload = [&](TfmComPubClient&) {
+        ++uploads;
+        return false;
+    };
+    auto none = std::make_unique<TfmComPubClient>();
+    none->show();
+    EXPECT_FALSE(none->UploadButton()->TLEnabled()) << "nothing registered";
+
+    RegisterClientCardUpload(upload);
+    EXPECT_TRUE(none->UploadButton()->TLEnabled()) << "an open pool follows a registration";
+    TfmComPubClient later;
+    later.show();
+    EXPECT_TRUE(later.UploadButton()->TLEnabled()) << "a pool made after the registration";
+    QTest::mouseClick(later.UploadButton(), Qt::LeftButton);
+    EXPECT_EQ(uploads, 1);
+
+    none.reset();
+    RegisterClientCardUpload(nullptr);
+    EXPECT_FALSE(later.UploadButton()->TLEnabled()) << "the registration removed, after a pool went";
+    QTest::mouseClick(later.UploadButton(), Qt::LeftButton);
+    EXPECT_EQ(uploads, 1);
 }
 
 TEST_F(ClientPool, TheFilterMenuOffersEveryViewButTheCurrentOne)
