@@ -39,6 +39,7 @@ bool GroupClientEntries(TClientNode& folder, TClientNodes entries, const QString
         made->entry.linkcount = cards;
         made->key = madeKey;
         made->cardsOnly = true;
+        made->loaded = true;
         made->parent = &folder;
         for (auto& e : entries) {
             if (clientkind::IsCard(e->Type()))

@@ -46,6 +46,8 @@ struct TClientNode {
     // Folder data.
     QString key;  // unique within its browser: the navigation history names nodes by it
     std::vector<std::unique_ptr<TClientNode>> children;
+    // Set once its entries came: an empty folder has no children either, and is not asked again.
+    bool loaded = false;
     bool cardsOnly = false;
     TClientNode* parent = nullptr;  // only for a made folder: the folder it was made in
     // Its item in the browser's path strip, made on first need and freed with the node.

@@ -255,6 +255,7 @@ void TClientFolderBrowser::Reset()
 {
     ClearViews();
     root_.children.clear();
+    root_.loaded = false;
     root_.cardsOnly = false;
     history_.Reset(root_.key);
     UpdateArrows();

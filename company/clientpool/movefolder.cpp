@@ -86,7 +86,7 @@ void TfmMovefolder::LabelbtnokClick()
     RaiseRequest(1, this);
 }
 
-TClientNodes TfmMovefolder::Request(const TClientNode& folder)
+std::optional<TClientNodes> TfmMovefolder::Request(const TClientNode& folder)
 {
     auto record = std::make_shared<tagOrgParam>();
     tagEnumclientcardParam request;
@@ -94,12 +94,14 @@ TClientNodes TfmMovefolder::Request(const TClientNode& folder)
     request.pclientid = folder.Id();
     record->request = request;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClients, record);
-    TClientNodes nodes;
-    if (RunCompanyOp(*this, thread, kLoadingTextId))
-        nodes = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
-    if (LastMethodResult != 0)
+    const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
+    if (LastMethodResult != 0) {
         ReportFailure(this);
-    return nodes;
+        return std::nullopt;
+    }
+    if (!ran)
+        return std::nullopt;
+    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
 }
 
 void TfmMovefolder::ShowNode(TClientNode& node)
@@ -108,14 +110,17 @@ void TfmMovefolder::ShowNode(TClientNode& node)
     RefreshPath();
     ClearViews();
     TClientNode* shown = &node;
-    if (node.children.empty()) {
+    if (!node.loaded) {
         const QString key = node.key;
-        TClientNodes entries = Request(node);
+        std::optional<TClientNodes> entries = Request(node);
         shown = FindClientNode(Root(), key);
         if (!shown)
             return;
-        KeyNodes(entries);
-        shown->children = std::move(entries);
+        if (entries) {
+            KeyNodes(*entries);
+            shown->children = std::move(*entries);
+            shown->loaded = true;
+        }
     }
     ForgetHover();
     ListFolders(*shown);

@@ -30,7 +30,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    TClientNodes Request(const TClientNode& folder);
+    // The folder's entries, or none when the service did not answer.
+    std::optional<TClientNodes> Request(const TClientNode& folder);
     void SetOkEnabled(bool enabled);
 
     QLabel* imageRefresh_;

@@ -57,7 +57,7 @@ void TfmPubcard::ClearViews()
     cardList_->FillList({}, 1, 0);
 }
 
-TClientNodes TfmPubcard::Request(const TClientNode& folder)
+std::optional<TClientNodes> TfmPubcard::Request(const TClientNode& folder)
 {
     auto record = std::make_shared<tagOrgParam>();
     tagEnumclientcardParam request;
@@ -65,12 +65,14 @@ TClientNodes TfmPubcard::Request(const TClientNode& folder)
     request.pclientid = folder.Id();
     record->request = request;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
-    TClientNodes nodes;
-    if (RunCompanyOp(*this, thread, kLoadingTextId))
-        nodes = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
-    if (LastMethodResult != 0)
+    const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
+    if (LastMethodResult != 0) {
         ReportFailure(this);
-    return nodes;
+        return std::nullopt;
+    }
+    if (!ran)
+        return std::nullopt;
+    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
 }
 
 void TfmPubcard::ShowNode(TClientNode& node)
@@ -78,15 +80,18 @@ void TfmPubcard::ShowNode(TClientNode& node)
     RefreshPath();
     ClearViews();
     TClientNode* shown = &node;
-    if (node.children.empty() && node.Type() != clientkind::kMadeFolder) {
+    if (!node.loaded) {
         const QString key = node.key;
-        TClientNodes entries = Request(node);
+        std::optional<TClientNodes> entries = Request(node);
         // No input reached the tree during the wait, but the node is found again all the same.
         shown = FindClientNode(Root(), key);
         if (!shown)
             return;
-        KeyNodes(entries);
-        GroupClientEntries(*shown, std::move(entries), NewKey());
+        if (entries) {
+            KeyNodes(*entries);
+            GroupClientEntries(*shown, std::move(*entries), NewKey());
+            shown->loaded = true;
+        }
     }
     ForgetHover();
     if (shown->cardsOnly) {

@@ -28,7 +28,8 @@ protected:
 
 private:
     // The entries of `folder` from the service, all at once; none after a failure (reported).
-    TClientNodes Request(const TClientNode& folder);
+    // The folder's entries, or none when the service did not answer.
+    std::optional<TClientNodes> Request(const TClientNode& folder);
 
     Tfmcompubcard* cardList_;
 };

@@ -120,6 +120,31 @@ TEST_F(FolderPicker, TheDialogReturnsTheMarkedFolderOnOkAndCancelsOnClose)
     EXPECT_TRUE(closed.GetFolderId().isEmpty());
 }
 
+TEST_F(FolderPicker, AnEmptyFolderIsAskedOnce)
+{
+    TfmMovefolder picker;
+    picker.Timer1()->stop();
+    picker.CompanyId = "CO1";
+    picker.resize(885, 460);
+    picker.show();
+    picker.Reset();
+    for (const char* name : {"重点客户", "杭州", "西湖区"}) {
+        picker.ListView()->doItemsLayout();
+        ASSERT_GT(picker.Model()->Count(), 0) << name;
+        ASSERT_EQ(picker.Model()->Node(0)->Name(), name);
+        picker.ListClick(picker.NameRectOf(0).center());
+    }
+    ASSERT_EQ(picker.StatusLabel()->text(), "0项");
+    for (QLabel* arrow : {picker.BackArrow(), picker.ForwardArrow(), picker.BackArrow(), picker.ForwardArrow()})
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    EXPECT_EQ(Rows(picker), QStringList{});
+    EXPECT_EQ(picker.StatusLabel()->text(), "0项");
+    QStringList asked;
+    for (const QJsonObject& b : Bodies("enumclient"))
+        asked << b["pclientid"].toString();
+    EXPECT_EQ(asked, (QStringList{"", "K1", "K2", "K4"}));
+}
+
 TEST_F(FolderPicker, AFailedLoadShowsNoRowsAndIsAskedAgain)
 {
     standin.Script("enumclient", R"({"returnCode":-2501})");

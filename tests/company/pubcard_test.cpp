@@ -196,6 +196,27 @@ TEST_F(FolderBrowser, AFailedFolderKeepsNoChildrenAndIsAskedAgain)
     EXPECT_EQ(Rows(), (QStringList{"杭州 2", "批量客户 65", "未归类 2"}));
 }
 
+TEST_F(FolderBrowser, AnEmptyFolderIsAskedOnceUntilARefresh)
+{
+    browser->Reset();
+    Asked();
+    standin.Script("enumclientcard", R"({"returnCode":0,"returnValue":{"clientlinks":[],"tcount":0}})");
+    OpenByName("重点客户");
+    EXPECT_TRUE(Rows().isEmpty());
+    QTest::mouseClick(browser->BackArrow(), Qt::LeftButton);
+    QTest::mouseClick(browser->ForwardArrow(), Qt::LeftButton);
+    ClickPath("客户名片池");
+    QTest::mouseClick(browser->ForwardArrow(), Qt::LeftButton);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(Asked(), QStringList{"K1"});
+    EXPECT_TRUE(prompter.asked.empty());
+
+    browser->Reset();
+    OpenByName("重点客户");
+    EXPECT_EQ(Asked(), (QStringList{"top", "K1"}));
+    EXPECT_EQ(Rows(), (QStringList{"杭州 2", "批量客户 65", "未归类 2"}));
+}
+
 TEST_F(FolderBrowser, ClicksOpenFoldersOnlyByTheNameOrADoubleClickPastTheIcon)
 {
     browser->Reset();
