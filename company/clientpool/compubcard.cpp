@@ -114,7 +114,6 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(6, 0, 6, 0);
     fmpagebar1_ = new Tfmpagebar(bar);
-    fmpagebar1_->PageSize = kPageSize;
     fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
     barRow->addStretch(1);
     barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
@@ -125,14 +124,6 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
 Tfmcompubcard::~Tfmcompubcard()
 {
     model_->Clear();
-}
-
-void Tfmcompubcard::DropEntries()
-{
-    SetHot(-1, false);
-    model_->Clear();
-    ++fills_;
-    page_.clear();
 }
 
 void Tfmcompubcard::LoadList(int kind)
@@ -153,34 +144,37 @@ void Tfmcompubcard::PageChanged(int page)
 
 void Tfmcompubcard::LoadPage(int page)
 {
-    DropEntries();
     auto record = std::make_shared<tagOrgParam>();
     tagEnumclientcardParam request;
     request.companyid = CompanyId;
     request.flag = kind_;
     request.pageno = page;
-    request.countperpage = fmpagebar1_->PageSize;
+    request.countperpage = kPageSize;
     record->request = request;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
     int total = 0;
+    TClientNodes fresh;
     if (RunCompanyOp(*this, thread, kSubmittingTextId)) {
-        page_ = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
+        fresh = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
         total = record->value;
     }
     if (LastMethodResult != 0)
         ReportFailure(this);
-    FillList(Pointers(page_), page, total);
+    // The rows point into the old page until refilled, so it goes only after.
+    FillList(Pointers(fresh), page, total);
+    page_ = std::move(fresh);
 }
 
 void Tfmcompubcard::ShowFolderCards(const std::vector<TClientNode*>& cards)
 {
-    DropEntries();
     local_ = true;
     folderCards_.clear();
     for (TClientNode* n : cards)
         if (n->Type() != clientkind::kUnclassified)
             folderCards_.push_back(n);
     ShowLocalPage(1);
+    // The rows point into the service's page until refilled, so it goes only after.
+    page_.clear();
 }
 
 void Tfmcompubcard::ShowLocalPage(int page)

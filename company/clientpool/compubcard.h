@@ -70,7 +70,6 @@ protected:
 private:
     void LoadPage(int page);
     void ShowLocalPage(int page);
-    void DropEntries();
     void ShowCard(int row);
     void HideDetail();
     int RowAt(const QPoint& pos) const;
