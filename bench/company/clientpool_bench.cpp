@@ -3,6 +3,7 @@
 // a card's name, a click that marks a folder row, and one scroll frame of each list. Goals: a
 // click or move answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
 // the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/compubcard.h"
@@ -10,42 +11,13 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
-#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
 constexpr int kCards = 3000;
 constexpr int kFolders = 2000;
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
-
-void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
-    QApplication::sendEvent(target, &e);
-}
-
-void Click(QWidget* viewport, const QPoint& at)
-{
-    Send(viewport, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Send(viewport, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-}
 
 std::unique_ptr<TClientNode> Entry(int n, int type)
 {
@@ -110,15 +82,10 @@ void BM_ClickCardRow(benchmark::State& state)
     CardPage page;
     QWidget* viewport = page.list.ListView2()->viewport();
     const QPoint at[2] = {page.Beside(3), page.Beside(4)};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Click(viewport, at[n++ % 2]);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::Click(viewport, at[i % 2]);
         page.list.repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_HoverCardName(benchmark::State& state)
@@ -126,29 +93,16 @@ void BM_HoverCardName(benchmark::State& state)
     CardPage page;
     QWidget* viewport = page.list.ListView2()->viewport();
     const QPoint over[2] = {page.list.NameRectOf(2).center(), page.Beside(2)};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseMove, over[n++ % 2], Qt::NoButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_ScrollCardPage(benchmark::State& state)
 {
     CardPage page;
-    QScrollBar* bar = page.list.ListView2()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        page.list.ListView2()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, page.list.ListView2());
 }
 
 void BM_ClickFolderRow(benchmark::State& state)
@@ -157,30 +111,18 @@ void BM_ClickFolderRow(benchmark::State& state)
     QWidget* viewport = page.browser.ListView()->viewport();
     const QRect rows[2] = {page.browser.ListView()->visualRect(page.browser.Model()->index(3)),
                            page.browser.ListView()->visualRect(page.browser.Model()->index(4))};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const QRect r = rows[n++ % 2];
-        const auto start = std::chrono::steady_clock::now();
-        Click(viewport, QPoint(r.left() + 30, r.center().y()));
+    const QPoint at[2] = {QPoint(rows[0].left() + 30, rows[0].center().y()),
+                          QPoint(rows[1].left() + 30, rows[1].center().y())};
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::Click(viewport, at[i % 2]);
         page.browser.repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_ScrollFolders(benchmark::State& state)
 {
     FolderPage page;
-    QScrollBar* bar = page.browser.ListView()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        page.browser.ListView()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, page.browser.ListView());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // the group's cached page (goal 16 ms), a click on a person's name that shows the cached card
 // (goal 100 ms) and one scroll frame of the department's 5,000 rows (goal 16 ms). The service
 // is a canned transport; each benchmark reports its ratio to the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/companyops.h"
 #include "company/fmdeptcardview.h"
@@ -15,8 +16,6 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QMouseEvent>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -26,19 +25,6 @@
 namespace {
 
 constexpr int kPeople = 5000;
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
 
 QString Name(int i)
 {
@@ -66,7 +52,7 @@ double FloorMs()
     for (int i = 0; i < kPeople; ++i)
         items.append(new QTreeWidgetItem(QStringList(Name(i))));
     tree.addTopLevelItems(items);
-    return Ms(start);
+    return benchframe::MsSince(start);
 }
 
 void BM_TreeFloor(benchmark::State& state)
@@ -87,7 +73,7 @@ void BM_TreeBuildLevel(benchmark::State& state)
         frame.TreeView1()->clear();  // as the floor, into an empty tree
         const auto start = std::chrono::steady_clock::now();
         frame.BuildNodes(nullptr, level);
-        total += Ms(start);
+        total += benchframe::MsSince(start);
         floor += FloorMs();
     }
     state.counters["ms"] = total / double(state.iterations());
@@ -114,15 +100,10 @@ void BM_TreeReselectDepartment(benchmark::State& state)
     QTreeWidget* tree = frame.TreeView1();
     tree->expandAll();
     QApplication::processEvents();
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        tree->setCurrentItem(tree->topLevelItem(n++ % 2));
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        tree->setCurrentItem(tree->topLevelItem(i % 2));
         tree->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 // A group page of 30 whose first member is the department D1 of 5,000 people; every card is
@@ -179,16 +160,10 @@ void BM_MemberPageFromCache(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         m.view.ImageleftarrowClick();
         m.view.ListView1()->viewport()->repaint();
-        total += Ms(start);
+        total += benchframe::MsSince(start);
         m.view.ImagerightarrowClick();
     }
-    Report(state, total, 16.0);
-}
-
-void Send(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, at, target->mapToGlobal(at), button, buttons, {});
-    QApplication::sendEvent(target, &e);
+    benchframe::Report(state, total, benchframe::kScrollFrameGoalMs);
 }
 
 void BM_MemberClickName(benchmark::State& state)
@@ -196,31 +171,16 @@ void BM_MemberClickName(benchmark::State& state)
     MemberView m;
     QWidget* viewport = m.view.ListView1()->viewport();
     const QPoint at[2] = {m.view.NameRect(3).center(), m.view.NameRect(4).center()};
-    double total = 0;
-    int n = 0;
-    for (auto _ : state) {
-        const QPoint p = at[n++ % 2];
-        const auto start = std::chrono::steady_clock::now();
-        Send(viewport, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        Send(viewport, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+        benchframe::Click(viewport, at[i % 2]);
         m.view.repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 100.0);
+    });
 }
 
 void BM_MemberScrollFrame(benchmark::State& state)
 {
     MemberView m;
-    QScrollBar* bar = m.view.ListView1()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        m.view.ListView1()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, m.view.ListView1());
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 // - select-all turned on and off, each answered within 100 ms;
 // - one scroll frame of the middle list within 16 ms.
 // Each reports its ratio to the goal (below 1 passes).
+#include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/addmember.h"
 
 #include <QApplication>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -20,19 +20,6 @@
 namespace {
 
 constexpr int kPeople = 5000;
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(benchmark::State& state, double totalMs, double goalMs)
-{
-    const double ms = totalMs / static_cast<double>(state.iterations());
-    state.counters["ms"] = ms;
-    state.counters["goal_ms"] = goalMs;
-    state.counters["ratio_to_goal"] = ms / goalMs;
-}
 
 TfrmAddMember::Level Department()
 {
@@ -90,13 +77,13 @@ void BM_FillSorted(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         p.d.TreeView1()->setCurrentItem(p.root);
         p.d.LvUnAuthUser()->viewport()->repaint();
-        fill += Ms(start);
+        fill += benchframe::MsSince(start);
 
         floorList.clear();
         start = std::chrono::steady_clock::now();
         floorList.addItems(sorted);
         floorList.viewport()->repaint();
-        floor += Ms(start);
+        floor += benchframe::MsSince(start);
     }
     if (p.d.LvUnAuthUser()->count() != kPeople)
         state.SkipWithError("the middle list lost rows");
@@ -116,7 +103,7 @@ void BM_SelectAll(benchmark::State& state)
             p.d.Image4Click();
             p.d.LvAuthUser()->viewport()->repaint();
             p.d.LvUnAuthUser()->viewport()->repaint();
-            const double ms = Ms(start);
+            const double ms = benchframe::MsSince(start);
             worst = std::max(worst, ms);
             total += ms;
         }
@@ -124,21 +111,13 @@ void BM_SelectAll(benchmark::State& state)
     if (p.d.GetChosenMembers().size() != 0)
         state.SkipWithError("select-all off left people chosen");
     state.counters["worst_ms"] = worst;
-    Report(state, total / 2, 100.0);
+    benchframe::Report(state, total / 2, benchframe::kClickGoalMs);
 }
 
 void BM_ScrollFrame(benchmark::State& state)
 {
     Picker p;
-    QScrollBar* bar = p.d.LvUnAuthUser()->verticalScrollBar();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->singleStep() * 3);
-        p.d.LvUnAuthUser()->viewport()->repaint();
-        total += Ms(start);
-    }
-    Report(state, total, 16.0);
+    benchframe::ScrollFrames(state, p.d.LvUnAuthUser());
 }
 
 }  // namespace
