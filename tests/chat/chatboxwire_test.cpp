@@ -4,14 +4,13 @@
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/emoji/emojidict.h"
 #include "chat/richtext/chatrichtext.h"
-#include "core/data/userinfo.h"
 #include "core/text/restext.h"
-#include "message/conn/tdmothertcp.h"
+#include "message/conn/pendingtcpmsgs.h"
 #include "tests/chat/chattestview.h"
+#include "tests/chat/livechat.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
-#include "work/facades/chatconnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,49 +21,22 @@
 
 namespace {
 
-using conntest::MsgStandin;
 using conntest::Pump;
 
-constexpr const char* kUser = "10001";
-
-class ChatBoxWire : public ::testing::Test {
+class ChatBoxWire : public chattest::LiveChat {
 protected:
     void SetUp() override
     {
-        if (!testsupport::HaveTool("python3"))
-            GTEST_SKIP() << "python3 missing";
         chattest::LoadEmoji();
         FailPendingTcpMsgs();
-        tagLoginParam user;
-        user.userid = kUser;
-        g_UserInfo.Set(user);
-        server_ = std::make_unique<MsgStandin>();
-        ASSERT_TRUE(server_->Started());
-        auto config = std::make_shared<tagConfigParam>();
-        config->msghost = QStringLiteral("msg://127.0.0.1");
-        config->msgport = server_->standin.TcpPort();
-        TcpConnOptions o;
-        o.loginReadTimeoutMs = 5000;
-        o.readTimeoutMs = 30000;
-        o.connectTimeoutMs = 3000;
-        o.retryPauseMs = 100;
-        o.config = [config] { return config; };
-        ctl_ = std::make_unique<TdmOtherTcp>(o);
-        ctl_->State()->SetAuthCodeSource([srv = server_.get()] {
-            srv->Control({{"op", "authcode"}, {"code", "CODE"}});
-            return std::optional<TcpAuthCode>(TcpAuthCode{QStringLiteral("CODE"), 1234});
-        });
-        ctl_->StartTcpMsgService(start_.Id());
-        ASSERT_TRUE(Pump([&] { return server_->CountEvents("login1", {{"ok", true}}) > 0; }));
-        SetChatConnState(ctl_->State());
+        LiveChat::SetUp();
     }
     void TearDown() override
     {
-        SetChatConnState(nullptr);
-        ctl_.reset();
+        LiveChat::TearDown();
+        // A send still waiting when a test ends must not be left in the shared list for the next one.
         FailPendingTcpMsgs();
         QCoreApplication::processEvents();
-        g_UserInfo.Clear();
     }
 
     static QStringList Icons(TChatBox& box)
@@ -99,9 +71,6 @@ protected:
         return QJsonDocument::fromJson(r.out).object();
     }
 
-    std::unique_ptr<MsgStandin> server_;
-    std::unique_ptr<TdmOtherTcp> ctl_;
-    conntest::RecordingWindow start_;
     testsupport::ScriptedPrompter prompter_;
 };
 
