@@ -156,6 +156,17 @@ protected:
     // The input controls the system conversation disables.
     virtual QList<QWidget*> SystemDisabledControls() const = 0;
 
+    // The person and group tables hold different message types; only the conversion differs.
+    template <class Message>
+    static QList<TChatBoxRow> RowsOf(const QList<Message>& messages, TChatBoxRow (*rowOf)(const Message&))
+    {
+        QList<TChatBoxRow> rows;
+        rows.reserve(messages.size());
+        for (const Message& message : messages)
+            rows.append(rowOf(message));
+        return rows;
+    }
+
     // Keeps the name and id, shows the name, disables input for the system conversation.
     void SetConversation(const QString& name, const QString& peerId);
 

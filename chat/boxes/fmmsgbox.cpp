@@ -35,11 +35,7 @@ void TfmMsgBox::LoadConversation(QList<tagEnumChatParam> rows, const QString& na
 
 void TfmMsgBox::ShowMessages(QList<tagEnumChatParam> rows)
 {
-    QList<TChatBoxRow> shown;
-    shown.reserve(rows.size());
-    for (const tagEnumChatParam& message : rows)
-        shown.append(RowOf(message));
-    ShowRows(std::move(shown));
+    ShowRows(RowsOf(rows, &RowOf));
 }
 
 QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool) const
@@ -53,10 +49,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)
         const auto page = DbMsgPage(PeerId(), 10, 0, sn);
         if (!page)
             return std::nullopt;
-        QList<TChatBoxRow> rows;
-        for (const tagEnumChatParam& message : *page)
-            rows.append(RowOf(message));
-        return rows;
+        return RowsOf(*page, &RowOf);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("chat box: older messages: %1").arg(QString::fromUtf8(e.what())));
         return std::nullopt;

@@ -36,11 +36,7 @@ void TfmMsgGroupBox::LoadConversation(QList<tagEnumGroupChatParam> rows, const Q
 
 void TfmMsgGroupBox::ShowMessages(QList<tagEnumGroupChatParam> rows)
 {
-    QList<TChatBoxRow> shown;
-    shown.reserve(rows.size());
-    for (const tagEnumGroupChatParam& message : rows)
-        shown.append(RowOf(message));
-    ShowRows(std::move(shown));
+    ShowRows(RowsOf(rows, &RowOf));
 }
 
 QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool olderPage) const
@@ -61,10 +57,7 @@ std::optional<QList<TChatBoxRow>> TfmMsgGroupBox::StoredPageBelow(int sn)
         const auto page = DbGroupMsgPage(PeerId(), 10, 0, sn);
         if (!page)
             return std::nullopt;
-        QList<TChatBoxRow> rows;
-        for (const tagEnumGroupChatParam& message : *page)
-            rows.append(RowOf(message));
-        return rows;
+        return RowsOf(*page, &RowOf);
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("group chat box: older messages: %1").arg(QString::fromUtf8(e.what())));
         return std::nullopt;
