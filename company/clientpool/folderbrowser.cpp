@@ -88,8 +88,8 @@ QLabel* Arrow(QWidget* parent, const QPoint& at, const char* stem)
     arrow->setScaledContents(true);
     arrow->setCursor(Qt::PointingHandCursor);
     const QString s = QLatin1String(stem);
-    BindImageButton(arrow, {s + QStringLiteral("_ON"), s + QStringLiteral("_DEF"), s + QStringLiteral("_DOWN"),
-                            s + QStringLiteral("_DISABLE"), 0});
+    BindImageButton(arrow, {s + QStringLiteral("ON"), s + QStringLiteral("DEF"), s + QStringLiteral("DOWN"),
+                            s + QStringLiteral("DISABLE"), 0});
     SetImageButtonEnabled(arrow, false);
     return arrow;
 }
@@ -123,9 +123,9 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     topBar_->setSpacing(0);
     auto* arrows = new QWidget(bar);
     arrows->setFixedSize(kArrowBlock, kBarHeight);
-    back_ = Arrow(arrows, kBackAt, "IDP_PNG_ICON_LEFTARROW");
+    back_ = Arrow(arrows, kBackAt, "IDP_PNG_ICON_LEFTARROW_");
     back_->setObjectName(QStringLiteral("ImageBack"));
-    forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW");
+    forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW_");
     forward_->setObjectName(QStringLiteral("ImageForward"));
     back_->installEventFilter(this);
     forward_->installEventFilter(this);

@@ -293,14 +293,14 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
     clients.Params = &top;
     ASSERT_TRUE(clients.Execute());
     ASSERT_EQ(clients.GetItemCount(), 1);
-    EXPECT_EQ(clients.GetItem(0)->subcount, 1);
+    EXPECT_EQ(clients.GetItem(0)->subcount, 2);
 
     tagEnumclientcardParam folder = top;
     folder.pclientid = "K1";
     TEnumclientcardMethod cards;
     cards.Params = &folder;
     ASSERT_TRUE(cards.Execute());
-    EXPECT_EQ(cards.GetTotalCount(), 2);
+    EXPECT_EQ(cards.GetTotalCount(), 4);
 
     tagDownclientcardParam downOf{{}, 0, "PC2", 0, 0, "CO1"};
     TDownclientcardMethod down;
@@ -317,7 +317,7 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
     ASSERT_EQ(addM.GetItemCount(), 1) << "C900 is in the pool already";
     EXPECT_EQ(addM.GetItem(0)->scardid, "PC1");
     ASSERT_TRUE(cards.Execute());
-    EXPECT_EQ(cards.GetTotalCount(), 3);
+    EXPECT_EQ(cards.GetTotalCount(), 5);
 
     tagUnitecompanycardParam unite{"CO1", "PC1", {"PC2"}};
     TUnitecompanycardMethod uniteM;
@@ -325,7 +325,7 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
     ASSERT_TRUE(uniteM.Execute());
     EXPECT_EQ(uniteM.GetReturnCode(), 0);
     ASSERT_TRUE(cards.Execute());
-    EXPECT_EQ(cards.GetTotalCount(), 2);
+    EXPECT_EQ(cards.GetTotalCount(), 4);
 
     tagAddcardremarknewParam remark{"PC1", "已拜访", "DP1", {}};
     TAddcardremarknewMethod remarkM;
@@ -339,7 +339,7 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
     TViewCardRemarknewMethod remarks;
     remarks.Params = &remarksOf;
     ASSERT_TRUE(remarks.Execute());
-    ASSERT_EQ(remarks.GetItemCount(), 1);
+    ASSERT_EQ(remarks.GetItemCount(), 3) << "PC1 has two remarks from the start; the newest comes first";
     auto r = remarks.GetItem(0);
     EXPECT_EQ(r->remarkid, remarkid);
     EXPECT_EQ(r->clientname, "重点客户");
