@@ -274,17 +274,7 @@ void TChatBox::FileRowDownloadClick(int rowId)
     if (QFileInfo::exists(target) && ShowInfoBox(this, QString(), LoadResText(531), 1) != 1)
         return;
     auto thread = std::make_shared<TRecvFileThread>(file.resid, target, file.filename, Id(), rowId);
-    QPointer<TFileRowList> rows = scrollBox1_;
-    thread->SetProgress([rows, rowId](qint64 done, qint64 total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [rows, rowId, done, total] {
-                if (rows)
-                    if (TFileRow* r = rows->Row(rowId))
-                        r->SetProgress(done, total);
-            },
-            Qt::QueuedConnection);
-    });
+    thread->SetProgress(scrollBox1_->ProgressSink(rowId));
     row->SetDownloading(true);
     receives_[rowId] = thread;
     thread->StartThread();

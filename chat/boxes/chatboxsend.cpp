@@ -252,17 +252,7 @@ void TChatBox::UploadAttachment(const QString& path, const QString& text)
     thread->SetReplyWindow(Id());
     thread->SetOp(UploadKind());
     const int rowId = scrollBox1_->AddUploadRow(QFileInfo(path).fileName(), ServerNowMs());
-    QPointer<TFileRowList> rows = scrollBox1_;
-    thread->SetProgress([rows, rowId](qint64 done, qint64 total) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [rows, rowId, done, total] {
-                if (rows)
-                    if (TFileRow* row = rows->Row(rowId))
-                        row->SetProgress(done, total);
-            },
-            Qt::QueuedConnection);
-    });
+    thread->SetProgress(scrollBox1_->ProgressSink(rowId));
     uploads_[request.get()] = {rowId, thread, false};
     thread->Resume();
 }

@@ -1,5 +1,7 @@
 #include "chat/filerows/filerowlist.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,4 +67,19 @@ TFileRow* TFileRowList::Row(int rowId) const
 {
     const auto it = std::find_if(rows_.begin(), rows_.end(), [rowId](const TFileRow* r) { return r->RowId() == rowId; });
     return it == rows_.end() ? nullptr : *it;
+}
+
+std::function<void(qint64, qint64)> TFileRowList::ProgressSink(int rowId)
+{
+    QPointer<TFileRowList> rows = this;
+    return [rows, rowId](qint64 done, qint64 total) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [rows, rowId, done, total] {
+                if (rows)
+                    if (TFileRow* row = rows->Row(rowId))
+                        row->SetProgress(done, total);
+            },
+            Qt::QueuedConnection);
+    };
 }

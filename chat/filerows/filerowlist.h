@@ -29,6 +29,9 @@ public:
     void RemoveFileRow(int rowId);
 
     TFileRow* Row(int rowId) const;
+    // A transfer's progress report for row `rowId`, callable from any thread: it reaches the row
+    // on the main thread, and nothing happens when the list or the row has gone by then.
+    std::function<void(qint64 done, qint64 total)> ProgressSink(int rowId);
     // In the order shown, top first.
     QList<TFileRow*> Rows() const { return rows_; }
 
