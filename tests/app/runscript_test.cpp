@@ -23,7 +23,7 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     const QString out = dir.filePath("out.txt");
     qputenv("TESV_NO_BUILD", "1");
     // The program of this test's own build, so a sanitizer build runs its own program.
-    qputenv("TESV_BUILD_DIR", TESV_BINARY_DIR);
+    qputenv("TESV_BUILD_DIR", testsupport::BinaryPath({}).toLocal8Bit());
     const QByteArray oldPlatform = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     testsupport::ChildProcess run;

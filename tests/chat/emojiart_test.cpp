@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kShare = QStringLiteral(TESV_BINARY_DIR "/share/tesvoffice/");
+const QString kShare = testsupport::BinaryPath("share/tesvoffice/");
 constexpr int kGif = 24;
 constexpr int kCell = 32;
 constexpr int kInset = 2;

@@ -198,7 +198,7 @@ TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
 // (the panel itself has no text; the tables are switched to show it stays the same).
 TEST_F(EmojiPanelTest, Screenshots)
 {
-    const QString dir = QStringLiteral(TESV_BINARY_DIR "/test-artifacts/chat");
+    const QString dir = testsupport::BinaryPath("test-artifacts/chat");
     QDir().mkpath(dir);
     const struct {
         const char* name;

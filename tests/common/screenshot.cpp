@@ -1,5 +1,7 @@
 #include "tests/common/screenshot.h"
 
+#include "tests/common/testsupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
@@ -20,7 +22,7 @@ bool Near(QRgb px, const QColor& c, int tolerance)
 
 QString ArtifactFolder()
 {
-    const QString folder = QStringLiteral(TESV_BINARY_DIR "/test-artifacts");
+    const QString folder = testsupport::BinaryPath("test-artifacts");
     QDir().mkpath(folder);
     return folder;
 }

@@ -13,6 +13,12 @@ QString SourcePath(const QString& relative)
     return QStringLiteral(TESV_SOURCE_DIR) + '/' + relative;
 }
 
+QString BinaryPath(const QString& relative)
+{
+    const QString root = QStringLiteral(TESV_BINARY_DIR);
+    return relative.isEmpty() ? root : root + '/' + relative;
+}
+
 CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input, int timeoutMs)
 {
     CommandResult r;

@@ -9,6 +9,9 @@ namespace testsupport {
 // A path below the source tree ("tests/core/data/x.ini").
 QString SourcePath(const QString& relative);
 
+// A path below the build tree ("test-artifacts"); BinaryPath({}) is the build tree itself.
+QString BinaryPath(const QString& relative);
+
 struct CommandResult {
     int exitCode = -1;        // -1 when the program could not be started
     QByteArray out;

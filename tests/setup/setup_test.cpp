@@ -294,8 +294,8 @@ TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWin
         EXPECT_LE((box->frameGeometry().center() - owner->frameGeometry().center()).manhattanLength(), 2);
 
         const QImage shot = box->grab().toImage();
-        QDir().mkpath(TESV_BINARY_DIR "/test-artifacts");
-        shot.save(TESV_BINARY_DIR "/test-artifacts/setup-failure-box.png");
+        QDir().mkpath(testsupport::BinaryPath("test-artifacts"));
+        shot.save(testsupport::BinaryPath("test-artifacts/setup-failure-box.png"));
         for (const QLabel* l : labels) {
             if (l->text() == text) {
                 EXPECT_LE(l->sizeHint().width(), l->width()) << "the longest line is not cut";
@@ -317,8 +317,8 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
     const QString home = tmp.filePath("home");
     const QString said = tmp.filePath("stderr.txt");
     QDir().mkpath(tmp.filePath("tmp"));
-    const QString shot = TESV_BINARY_DIR "/test-artifacts/setup-failure-box-x11.png";
-    QDir().mkpath(TESV_BINARY_DIR "/test-artifacts");
+    const QString shot = testsupport::BinaryPath("test-artifacts/setup-failure-box-x11.png");
+    QDir().mkpath(testsupport::BinaryPath("test-artifacts"));
     QFile::remove(shot);
     const QString script = QStringLiteral(
         "\"$1\" 2>\"$3\" & pid=$!\n"
@@ -328,7 +328,7 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
         "kill $pid\n");
     const auto r = testsupport::Run("xvfb-run", {"-a", "-s", "-screen 0 800x600x24", "env",
         "HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"), "XDG_DATA_HOME=" + home + "/.local/share",
-        "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", TESV_BINARY_DIR "/setup/TesVari_setup", shot, said},
+        "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", testsupport::BinaryPath("setup/TesVari_setup"), shot, said},
         {}, 120000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 

@@ -164,7 +164,7 @@ TEST(Skin, EveryNameTheProgramLoadsExists)
     }
     ASSERT_FALSE(used.empty());
     // The emoji sheets come from the chat library's own resource, drawn at build time.
-    const QString emojiArt = QString::fromUtf8(testsupport::ReadFile(TESV_BINARY_DIR "/chat/emojiart/emojiart.qrc"));
+    const QString emojiArt = QString::fromUtf8(testsupport::ReadFile(testsupport::BinaryPath("chat/emojiart/emojiart.qrc")));
     for (const auto& [name, path] : used) {
         // The hand cursor is Qt's own pointing hand; it has no picture.
         if (name == QLatin1String("IDR_CUR_HANDPOINT"))
@@ -347,7 +347,7 @@ TEST(Skin, ContactSheet)
         }
     }
     p.end();
-    const QString folder = QStringLiteral(TESV_BINARY_DIR "/test-artifacts");
+    const QString folder = testsupport::BinaryPath("test-artifacts");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + "/skin_contact_sheet.png";
     ASSERT_TRUE(sheet.save(path, "png"));
