@@ -18,6 +18,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int kIdsPerStatement = 500;
@@ -341,7 +345,15 @@ bool TSqliteMethod::RebuildSearchIndex()
     std::vector<TCardSearchIndex::Card> cards;
     cards.reserve(size_t(table.rows));
     AppendSearchIndexCards(table, cards);
+    table = {};
     search_.Build(std::move(cards));
+#ifdef __GLIBC__
+    // Reading every card freed a few hundred thousand small strings; glibc merges such frees
+    // at the next large allocation, which would be the user's first search (60 ms at 200,000
+    // cards). Merging them here keeps that work on the thread that rebuilds, and gives the
+    // memory back.
+    malloc_trim(0);
+#endif
     return true;
 }
 
