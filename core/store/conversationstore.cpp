@@ -125,10 +125,22 @@ int DbMsgListDelete(const QString& partnerId, int kind)
     if (id.isEmpty())
         return 0;
     TStoreTransaction transaction(LocalDb());
-    if (kind == 0)
+    switch (kind) {
+    case 0:
+    case 10:
+    case 11:
+    case 12:
         DbMsgDeleteOfList(id);
-    else if (kind == 2)
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
         DbGroupMsgDeleteOfList(id);
+        break;
+    default:
+        break;
+    }
     const int deleted = LocalDb().Write("delete from tbmessagelist where fsID=?", {id});
     transaction.Commit();
     return deleted;

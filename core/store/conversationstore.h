@@ -25,8 +25,10 @@ int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany);
 int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,
                      int status);
 int DbMsgListClearCount(const QString& partnerId);
-// Deletes the conversation; kind 0 also deletes its one-to-one messages, kind 2 its group
-// messages (attachment rows stay). Rows of the conversation delete.
+// Deletes the conversation with its messages in one transaction: the one-to-one table's
+// for the person kinds 0, 10, 11 and 12, the group table's for the group kinds 1 to 4;
+// other kinds (the system conversation) have no message rows there. Attachment rows stay.
+// Rows of the conversation delete.
 int DbMsgListDelete(const QString& partnerId, int kind);
 int DbMsgDeleteOfList(const QString& conversationId);
 int DbGroupMsgDeleteOfList(const QString& conversationId);

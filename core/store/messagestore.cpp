@@ -117,6 +117,24 @@ int DbGroupMsgExists(const QString& conversationId, const QString& chatId)
         {conversationId, chatId}));
 }
 
+int DbMsgUnreadCount(const QString& conversationId)
+{
+    if (conversationId.isEmpty())
+        return 0;
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select count(*) from tbmessagedetail where fsListID=? and fsStatus=1", {conversationId}));
+}
+
+int DbGroupMsgUnreadCount(const QString& conversationId)
+{
+    if (conversationId.isEmpty())
+        return 0;
+    std::lock_guard lock(g_StoreLock);
+    return static_cast<int>(LocalDb().ReadNumber(
+        "select count(*) from tbmessagegroupdetail where fsListID=? and fsStatus=1", {conversationId}));
+}
+
 int DbMsgMaxSn()
 {
     std::lock_guard lock(g_StoreLock);

@@ -18,6 +18,10 @@ int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int stat
 int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status);
 int DbMsgExists(const QString& conversationId, const QString& chatId);
 int DbGroupMsgExists(const QString& conversationId, const QString& chatId);
+// The unread rows (status 1) stored for the conversation id (DbMsgListGetId's, not the
+// partner id): the list row's fsCount only marks that there are some. 0 for "".
+int DbMsgUnreadCount(const QString& conversationId);
+int DbGroupMsgUnreadCount(const QString& conversationId);
 // The largest sequence number of the table over all conversations; 0 when empty.
 int DbMsgMaxSn();
 int DbGroupMsgMaxSn();

@@ -1,6 +1,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
 #include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
 #include "tests/core/storefixture.h"
 
 #include <thread>
@@ -142,7 +143,10 @@ TEST_F(LocalStoreConversationTest, ClearCountActsOnOneConversation)
     EXPECT_EQ(DbMsgListClearCount("nobody"), 0);
 }
 
-TEST_F(LocalStoreConversationTest, DeleteRemovesTheMessagesOfItsKindOnly)
+// Each kind's messages go with the conversation, from the table that kind stores them in;
+// the other table's rows (there for the test only) and another conversation's stay. The
+// rows left are counted by the sqlite3 shell.
+TEST_F(LocalStoreConversationTest, DeleteRemovesTheMessagesOfEveryKindFromItsTable)
 {
     tagChatAttachment file;
     file.resid = "r1";
@@ -152,25 +156,47 @@ TEST_F(LocalStoreConversationTest, DeleteRemovesTheMessagesOfItsKindOnly)
         int kind;
         const char* detailLeft;
         const char* groupLeft;
-    } cases[] = {{0, "0", "1"}, {2, "1", "0"}, {4, "1", "1"}};
+    } cases[] = {
+        {0, "1", "2"},  {10, "1", "2"}, {11, "1", "2"}, {12, "1", "2"}, {1, "2", "1"},
+        {2, "2", "1"},  {3, "2", "1"},  {4, "2", "1"},  {-1, "2", "2"}, {7, "2", "2"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        Shell("delete from tbmessagedetail; delete from tbmessagegroupdetail;");
+        Shell("delete from tbmessagelist; delete from tbmessagedetail; delete from tbmessagegroupdetail;");
         DbMsgListSave(Conversation("p1", 0, c.kind), 1);
-        tagEnumChatParam one;
-        one.chatid = "m1";
-        one.attachfiles = {file};
-        tagEnumGroupChatParam group;
-        group.chatid = "g1";
-        ASSERT_EQ(DbMsgAdd("p1", one, 1), 1);
-        ASSERT_EQ(DbGroupMsgAdd("p1", group, 1), 1);
+        DbMsgListSave(Conversation("other", 0, c.kind), 1);
+        for (const char* partner : {"p1", "other"}) {
+            tagEnumChatParam one;
+            one.chatid = QStringLiteral("m-") + QLatin1String(partner);
+            one.attachfiles = {file};
+            tagEnumGroupChatParam group;
+            group.chatid = QStringLiteral("g-") + QLatin1String(partner);
+            ASSERT_EQ(DbMsgAdd(partner, one, 1), 1);
+            ASSERT_EQ(DbGroupMsgAdd(partner, group, 1), 1);
+        }
         EXPECT_EQ(DbMsgListDelete("p1", c.kind), 1);
         EXPECT_EQ(DbMsgListGetId("p1"), QString());
         EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), c.detailLeft);
         EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail"), c.groupLeft);
-        EXPECT_EQ(Shell("select count(*) from tbmsgattach where fsChatid='m1'"), "1") << "attachments stay";
+        EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='m-other'"), "1");
+        EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail where fsChatid='g-other'"), "1");
+        EXPECT_EQ(Shell("select count(*) from tbmsgattach where fsChatid='m-p1'"), "1") << "attachments stay";
+        EXPECT_EQ(Shell("select group_concat(fsSenduserid) from tbmessagelist"), "other");
     }
     EXPECT_EQ(DbMsgListDelete("nobody", 0), 0);
+}
+
+// A failing step rolls the whole delete back: neither the list row nor a message goes alone.
+TEST_F(LocalStoreConversationTest, ADeleteThatFailsLeavesTheConversationWhole)
+{
+    DbMsgListSave(Conversation("p1", 0, 2), 1);
+    tagEnumGroupChatParam group;
+    group.chatid = "g1";
+    ASSERT_EQ(DbGroupMsgAdd("p1", group, 1), 1);
+    Shell("create trigger refuse before delete on tbmessagelist begin select raise(abort, 'refused'); end;");
+    EXPECT_THROW(DbMsgListDelete("p1", 2), TStoreError);
+    EXPECT_EQ(Shell("select count(*) from tbmessagegroupdetail"), "1");
+    EXPECT_EQ(Shell("select count(*) from tbmessagelist"), "1");
 }
 
 TEST_F(LocalStoreConversationTest, CompanyIdComesBackWithoutPadding)

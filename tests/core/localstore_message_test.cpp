@@ -114,6 +114,40 @@ TEST_F(LocalStoreMessageTest, AttachmentsAreAddedOnceAndOnlyResizedWhenTheMessag
     EXPECT_TRUE(DbAttachList("none").isEmpty());
 }
 
+// The list row's count is only a mark (1 after any push); the number of unread messages is
+// counted from the rows, per conversation and per table, and falls to 0 once a page is read.
+TEST_F(LocalStoreMessageTest, UnreadCountsComeFromTheRowsOfOneConversation)
+{
+    OpenConversation("p2");
+    OpenConversation("g1");
+    Fill(25, 12);
+    ASSERT_EQ(DbMsgAdd("p2", Message("other", 1), 1), 1);
+    for (int sn = 1; sn <= 14; ++sn) {
+        tagEnumGroupChatParam m;
+        m.id = sn;
+        m.chatid = QStringLiteral("g%1").arg(sn);
+        m.chatdate = 1000LL * sn;
+        ASSERT_EQ(DbGroupMsgAdd("g1", m, sn % 2), 1);
+    }
+    DbMsgListSetLast("p1", 25000, "x", 1, 25, 0);
+    const QString p1 = DbMsgListGetId("p1");
+    const QString g1 = DbMsgListGetId("g1");
+    EXPECT_EQ(DbMsgUnreadCount(p1), 12);
+    EXPECT_EQ(DbMsgUnreadCount(p1), Shell("select count(*) from tbmessagedetail where fsListID='" + p1 + "' and fsStatus=1").toInt());
+    EXPECT_EQ(DbGroupMsgUnreadCount(g1), 7);
+    EXPECT_EQ(DbMsgUnreadCount(DbMsgListGetId("p2")), 1);
+    EXPECT_EQ(DbGroupMsgUnreadCount(p1), 0) << "each table counts its own rows";
+    EXPECT_EQ(DbMsgUnreadCount(g1), 0);
+    EXPECT_EQ(DbMsgUnreadCount(QString()), 0);
+    EXPECT_EQ(DbMsgUnreadCount("no-such-id"), 0);
+
+    ASSERT_TRUE(DbMsgPage("p1", 10, 0, -1).has_value());
+    EXPECT_EQ(DbMsgUnreadCount(p1), 0);
+    EXPECT_EQ(DbMsgUnreadCount(DbMsgListGetId("p2")), 1);
+    ASSERT_TRUE(DbGroupMsgPage("g1", 10, 0, -1).has_value());
+    EXPECT_EQ(DbGroupMsgUnreadCount(g1), 0);
+}
+
 TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
 {
     Fill(25, 5);

@@ -250,6 +250,33 @@ TEST_F(ConnActionStandIn, RefusalsAndDrops) {
                 s.read(1).isEmpty());
 }
 
+// A push control with a chat id repeats that message as a new delivery (a new sequence
+// value), as after a broken connection; without one every push gets an id of its own.
+TEST_F(ConnActionStandIn, APushCanRepeatAChatId) {
+    QTcpSocket s;
+    Connect(s);
+    ASSERT_FALSE(FirstLogin(s, "u1", "AUTH-1").isEmpty());
+    const auto chatIdOf = [](const QByteArray& f) { return QByteArray(f.mid(9, 40).constData()); };
+    const QJsonObject msg{{"sender", "u9"}, {"text", "once"}, {"date", 5000}};
+    QList<QByteArray> frames;
+    QList<int> sequences;
+    for (const QJsonValue& id : {QJsonValue("dup-1"), QJsonValue("dup-1"), QJsonValue()}) {
+        QJsonObject cmd{{"op", "push"}, {"user", "u1"}, {"command", 21001}, {"msg", msg}};
+        if (!id.isNull()) cmd["chat_id"] = id;
+        sequences.append(Control(cmd)["sequence"].toInt());
+        frames.append(ReadFrame(s));
+        ASSERT_EQ(FrameCommand(frames.last()), 21001);
+        EXPECT_EQ(FrameReader(frames.last()).Int32(49), sequences.last());
+    }
+    EXPECT_EQ(chatIdOf(frames[0]), "dup-1");
+    EXPECT_EQ(chatIdOf(frames[1]), "dup-1");
+    EXPECT_NE(chatIdOf(frames[2]), "dup-1");
+    EXPECT_FALSE(chatIdOf(frames[2]).isEmpty());
+    EXPECT_LT(sequences[0], sequences[1]);
+    EXPECT_EQ(frames[0].mid(53), frames[1].mid(53)) << "the same message both times";
+    EXPECT_FALSE(Control({{"op", "push"}, {"user", "u1"}, {"command", 21001}, {"chat_id", 5}})["ok"].toBool());
+}
+
 // The TLS listener with a certificate from a CA made here; the client verifies the chain
 // and the host name as the program does.
 class ConnActionStandInTls : public ConnActionStandIn {

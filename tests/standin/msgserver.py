@@ -547,7 +547,7 @@ class Control:
 
     def handle(self, cmd):
         """Commands ({"op": ...}):
-        authcode {code}; push {user, command, msg}; kick {user}; raw {user, hex};
+        authcode {code}; push {user, command, msg, chat_id?}; kick {user}; raw {user, hex};
         oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
         refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
         history {kind, conv, msg, owner?}; wait {type, timeout?, match?} -> {event};
@@ -564,7 +564,12 @@ class Control:
             for k in keys:
                 if isinstance(msg.get(k), str):
                     msg[k] = msg[k].encode()
-            return {"ok": True, "sequence": s.push(cmd["user"], command, msg)}
+            # A chat id given again repeats an earlier message, as the service does when it
+            # delivers once more after a broken connection.
+            chat_id = cmd.get("chat_id")
+            if chat_id is not None and not isinstance(chat_id, str):
+                return {"ok": False, "error": "chat_id must be a text"}
+            return {"ok": True, "sequence": s.push(cmd["user"], command, msg, chat_id=chat_id)}
         elif op == "kick":
             s.force_offline(cmd["user"])
         elif op == "raw":
