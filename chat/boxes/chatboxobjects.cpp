@@ -65,9 +65,8 @@ RedtPicRecord TChatBox::ObjectAt(const QPoint& viewportPos) const
     const int hit = richEditRecv_->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
     if (hit < 0)
         return {};
-    for (const RedtPicRecord& object : ListRichObjects(richEditRecv_)) {
-        if ((object->Position == hit || object->Position == hit - 1) &&
-            GlyphRect(richEditRecv_, object->Position).contains(viewportPos))
+    for (const RedtPicRecord& object : RichObjectsBetween(richEditRecv_, hit - 1, hit + 1)) {
+        if (GlyphRect(richEditRecv_, object->Position).contains(viewportPos))
             return object;
     }
     return {};
@@ -191,13 +190,12 @@ void TChatBox::RichEditRecvURLClick(const QString& link)
 void TChatBox::RichEditRecvActionClick(const QString& actionId)
 {
     QTextCursor c = richEditRecv_->textCursor();
-    const QString text = c.selectedText();
     c.clearSelection();
     richEditRecv_->setTextCursor(c);
     const FileActionRecord link = FileActionFor(links_, actionId);
     if (!link)
         return;
-    if (text == LoadResText(153))
+    if (link->ShowsFolder)
         ShowFileInFolder(link->FilePath);
     else
         OpenLocalFile(link->FilePath);

@@ -76,6 +76,7 @@ void AppendFileReceivedLines(QTextEdit* edit, const QString& fileName, const QSt
     AppendFileActionLink(edit, LoadResText(152), fileName, savedPath, links, toEnd);
     AppendChatText(edit, QStringLiteral(" "), 7, toEnd);
     AppendFileActionLink(edit, LoadResText(153), fileName, savedPath, links, toEnd);
+    links.back()->ShowsFolder = true;
     AppendChatText(edit, lineEnd, 7, toEnd);
 }
 

@@ -198,3 +198,18 @@ QList<RedtPicRecord> ListRichObjects(QTextEdit* edit)
     state->KeepOnly(live);
     return found;
 }
+
+QList<RedtPicRecord> RichObjectsBetween(QTextEdit* edit, int from, int to)
+{
+    TRichViewState* state = TRichViewState::Find(edit);
+    if (!state)
+        return {};
+    QList<RedtPicRecord> found;
+    for (const TRichObject& object : RichObjectsIn(edit->document(), std::max(from, 0), to)) {
+        if (RedtPicRecord record = state->Record(object.id)) {
+            record->Position = object.position;
+            found.append(record);
+        }
+    }
+    return found;
+}

@@ -53,6 +53,10 @@ QString ChatThumbnailPath(const QString& path);
 // Position.
 QList<RedtPicRecord> ListRichObjects(QTextEdit* edit);
 
+// The user values of the objects in [from, to), each with its current Position: a click's
+// lookup reads only the characters around the hit, not the whole history.
+QList<RedtPicRecord> RichObjectsBetween(QTextEdit* edit, int from, int to);
+
 // Groups the writes made while it lives into one edit (one layout pass, one address
 // detection, one undo step) and, when `toEnd` is set, into one scroll to the bottom.
 class TRichBatch {

@@ -30,6 +30,9 @@ struct tagFileActionParam {
     int End = 0;
     QString FileName;
     QString FilePath;  // set by "open" links: where the received file was saved
+    // The "open folder" link of a received file, told from "open" by this and not by its
+    // text, which is in the language the line was written in.
+    bool ShowsFolder = false;
     QString ResId;     // set by "download" links: the file's resource id on the server
     QString ActionId;
 };

@@ -12,6 +12,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "work/facades/chatconnection.h"
 
@@ -602,6 +603,13 @@ TEST_F(ChatBoxLinks, HostileLinksAreRefusedAndFilesOpenOnlyByTheirLinks)
     EXPECT_EQ(opener_.opened[1], QUrl::fromLocalFile(saved));
     select(box.FileLinks()[1]);
     EXPECT_EQ(opener_.shownInFolder, std::vector<QString>{saved});
+    for (const QString& language : testsupport::WindowLanguages()) {
+        // The lines keep the language they were written in when the user switches.
+        testsupport::LanguageScope scope(language);
+        select(box.FileLinks()[1]);
+    }
+    EXPECT_EQ(opener_.shownInFolder.size(), 1u + testsupport::WindowLanguages().size());
+    EXPECT_EQ(opener_.opened.size(), 2u);
 
     QFile::remove(saved);
     select(box.FileLinks()[0]);
