@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextImageFormat>
 
@@ -150,6 +151,52 @@ TEST_F(ChatBoxWire, AMessageLostWithTheConnectionIsSentAgainFromItsIcon)
     EXPECT_EQ(resent["command"].toInt(), 31002);
     EXPECT_EQ(resent["recvers"].toString(), QStringLiteral("[]\n"));
     EXPECT_EQ(box.WaitingSends(), 0);
+}
+
+// A file sent from a box goes up whole to the file service (the bytes the service stored hash to
+// what coreutils' md5sum says of the file), then out as one message carrying the typed text and
+// the service's resource id.
+TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
+{
+    if (!testsupport::HaveTool(QStringLiteral("md5sum")))
+        GTEST_SKIP() << "md5sum missing";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报价 单.bin"));
+    QByteArray bytes(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131 + i / 977) & 0xff);
+    ASSERT_TRUE(testsupport::WriteFile(path, bytes));
+    const auto md5sum = testsupport::Run(QStringLiteral("md5sum"), {path});
+    ASSERT_EQ(md5sum.exitCode, 0);
+    const QString md5 = QString::fromLatin1(md5sum.out.left(32));
+
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.RichEditSend()->setPlainText(QStringLiteral("请查收"));
+    box.SendFile(path);
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 1; }));
+
+    QJsonArray uploads;
+    for (const QJsonValue& r : server_->standin.Admin(QStringLiteral("requests")).array())
+        if (r[QStringLiteral("path")].toString() == QStringLiteral("uploadfile.qo"))
+            uploads.append(r);
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads[0][QStringLiteral("length")].toInteger(), bytes.size());
+    EXPECT_EQ(uploads[0][QStringLiteral("md5")].toString(), md5);
+
+    const QJsonObject chat = server_->WaitEvent("chat");
+    EXPECT_EQ(chat["command"].toInt(), 31001);
+    const QJsonObject content = PythonReads(chat["content"].toString());
+    EXPECT_EQ(content["content"].toString(), QStringLiteral("请查收"));
+    const QJsonArray files = content["attachfiles"].toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QJsonObject file = files[0].toObject();
+    EXPECT_EQ(file["filename"].toString(), QStringLiteral("报价 单.bin"));
+    EXPECT_EQ(file["size"].toInteger(), bytes.size());
+    EXPECT_EQ(file["checkstr"].toString(), md5.toUpper());
+    EXPECT_EQ(file["resid"].toString(), uploads[0][QStringLiteral("query")][QStringLiteral("resid")].toString());
+    EXPECT_FALSE(file["resid"].toString().isEmpty());
+    EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
 }
 
 }  // namespace
