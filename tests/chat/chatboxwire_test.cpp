@@ -3,15 +3,19 @@
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/emoji/emojidict.h"
+#include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/richtext/chatrichtext.h"
 #include "core/text/restext.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechat.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -197,6 +201,68 @@ TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
     EXPECT_EQ(file["resid"].toString(), uploads[0][QStringLiteral("query")][QStringLiteral("resid")].toString());
     EXPECT_FALSE(file["resid"].toString().isEmpty());
     EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
+}
+
+// A chosen picture goes through the compress question: nothing is sent when the user declines
+// (the typed text stays), the file as it is when asked to send it as a file, and a smaller JPEG
+// when asked to compress.
+TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
+{
+    testsupport::TempHome home;
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath(QStringLiteral("照片.bmp"));
+    QImage image(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) & 0xff, (y * 5) & 0xff, ((x ^ y) * 3) & 0xff));
+    ASSERT_TRUE(image.save(bmp, "BMP"));
+    const qint64 bmpSize = QFileInfo(bmp).size();
+    const auto uploads = [&] {
+        QJsonArray found;
+        for (const QJsonValue& r : server_->standin.Admin(QStringLiteral("requests")).array())
+            if (r[QStringLiteral("path")].toString() == QStringLiteral("uploadfile.qo"))
+                found.append(r);
+        return found;
+    };
+    const auto sentFile = [&] {
+        const QJsonObject content = PythonReads(server_->WaitEvent("chat")["content"].toString());
+        return content["attachfiles"].toArray().first().toObject();
+    };
+
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    testsupport::ModalDriver driver;
+    const auto answer = [&](int result) {
+        driver.AnswerWith<TfrmWarnPicCompress>([result](TfrmWarnPicCompress& d) { d.done(result); });
+    };
+
+    box.RichEditSend()->setPlainText(QStringLiteral("看图"));
+    answer(TfrmWarnPicCompress::kSendNothing);
+    box.SendPicture(bmp);
+    EXPECT_EQ(driver.Answered(), 1);
+    EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("看图")) << "the typed text stays";
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(server_->CountEvents("chat"), 0);
+
+    answer(TfrmWarnPicCompress::kSendAsFile);
+    box.SendPicture(bmp);
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 1; }));
+    ASSERT_EQ(uploads().size(), 1);
+    EXPECT_EQ(uploads()[0][QStringLiteral("length")].toInteger(), bmpSize);
+    const QJsonObject asFile = sentFile();
+    EXPECT_EQ(asFile["size"].toInteger(), bmpSize);
+    EXPECT_EQ(asFile["filename"].toString(), QStringLiteral("照片.bmp"));
+
+    answer(TfrmWarnPicCompress::kCompress);
+    box.SendPicture(bmp);
+    ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == 2; }));
+    ASSERT_EQ(uploads().size(), 2);
+    const qint64 compressed = uploads()[1][QStringLiteral("length")].toInteger();
+    EXPECT_GT(compressed, 0);
+    EXPECT_LT(compressed, bmpSize / 4) << "a JPEG of the picture went up, not the bitmap";
+    server_->WaitEvent("chat");
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_TRUE(driver.Unexpected().isEmpty());
 }
 
 }  // namespace
