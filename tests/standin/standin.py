@@ -41,6 +41,8 @@ def main():
     if not args.no_demo:
         state.add_account("demo", "demo123", "演示用户", userid="10001", userno=10001,
                           mobile="13800000000", email="demo@example.com", companycount=2)
+        from methods import support
+        support.seed(state)
         if args.seed_collection:
             from methods import cardseed
             cardseed.seed(state, args.seed_collection)
