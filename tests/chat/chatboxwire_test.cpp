@@ -5,6 +5,7 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/richtext/chatrichtext.h"
+#include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "tests/chat/chattestview.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -208,8 +210,10 @@ TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
 // when asked to compress.
 TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
 {
-    testsupport::TempHome home;
+    // The copies, previews and compressed pictures go to the user's data folder.
     QTemporaryDir dir;
+    const QString oldData = std::exchange(g_DataFolder, dir.path() + u'/');
+    const auto restore = qScopeGuard([&] { g_DataFolder = oldData; });
     const QString bmp = dir.filePath(QStringLiteral("照片.bmp"));
     QImage image(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
