@@ -14,6 +14,8 @@ from .group import T0, page
 ERR_NO_TYPE = -2601
 ERR_NO_DOC = -2602
 ERR_STATE = -2603
+ERR_ATTACH_KEPT = -3011
+ERR_APPROVED_ATTACH = -3014
 ALREADY_HELD = 203
 
 # Field lists (a type's "tempdata") and values (a document's "data") in the client's form
@@ -175,22 +177,31 @@ def deldocattach(state, req, me):
     d = store(state)["docs"].get(req.get("docid", ""))
     if d is None or d["owner"] != me:
         return fail(ERR_NO_DOC)
-    gone = set(req.get("attaches", []))
-    d["attaches"] = [r for r in d["attaches"] if r not in gone]
+    gone = req.get("attaches")
+    if d["status"] == 2:
+        return fail(ERR_APPROVED_ATTACH)
+    if not isinstance(gone, list) or any(r not in d["attaches"] for r in gone):
+        return fail(ERR_ATTACH_KEPT)
+    d["attaches"] = [r for r in d["attaches"] if r not in set(gone)]
     return ok()
 
 
 @method("uploaddocfile")
 def uploaddocfile(state, req, me):
     files = store(state)["files"]
+    docs = store(state)["docs"]
+    docid = req.get("docid", "")
+    if docid and (docid not in docs or docs[docid]["owner"] != me):
+        return fail(ERR_NO_DOC)
     held = next((r for r, f in files.items() if req.get("checkstr") and f["checkstr"] == req["checkstr"]), None)
+    resid = held if held is not None else state.new_id("R")
+    if held is None:
+        files[resid] = {"filename": req.get("filename", ""), "checkstr": req.get("checkstr", ""), "size": 0}
+    # A file named with a document joins it, also one the service held already.
+    if docid and resid not in docs[docid]["attaches"]:
+        docs[docid]["attaches"].append(resid)
     if held is not None:
         return {"returnCode": ALREADY_HELD, "returnValue": {"resid": held, "startpos": 0, "linkcode": ""}}
-    resid = state.new_id("R")
-    files[resid] = {"filename": req.get("filename", ""), "checkstr": req.get("checkstr", ""), "size": 0}
-    docid = req.get("docid", "")
-    if docid in store(state)["docs"]:
-        store(state)["docs"][docid]["attaches"].append(resid)
     return ok({"resid": resid, "startpos": 0, "linkcode": state.new_id("L")})
 
 

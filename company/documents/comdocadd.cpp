@@ -1,0 +1,422 @@
+#include "company/documents/comdocadd.h"
+
+#include "company/companyops.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocitemautogen.h"
+#include "company/documents/comdocupload.h"
+#include "core/seams/prompter.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/resources/attachmentupload.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "work/threads/comdocthread.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const QColor kGrey{128, 128, 128};
+const QColor kLine{221, 221, 221};
+const QColor kBarColour{192, 192, 192};
+constexpr int kBarHeight = 41;
+constexpr int kLabelLeft = 34;
+constexpr int kInputLeft = 116;
+constexpr int kLabelGap = 8;
+constexpr int kFormRight = 657;
+constexpr QSize kComboSize{216, 28};
+constexpr int kApproverHeight = 26;
+constexpr QSize kMemoSize{541, 66};
+constexpr QPoint kFieldsAt{33, 170};
+constexpr int kFieldsWidth = 623;
+constexpr QPoint kAttachAt{33, 350};
+constexpr int kAttachWidth = 624;
+constexpr int kAttachBar = 32;
+constexpr int kBelowFields = 10;
+constexpr int kFormBottomMargin = 20;
+constexpr int kFirstLoadMs = 10;
+
+constexpr int kOkText = 100;
+constexpr int kAddAttachmentText = 601;
+constexpr int kAllFilesFilter = 703;
+constexpr int kChooseFilesTitle = 705;
+constexpr int kReasonMissingText = 901;
+constexpr int kTypeMissingText = 902;
+constexpr int kApproverText = 905;
+constexpr int kReasonLabel = 916;
+constexpr int kTypeLabel = 917;
+constexpr int kApproverLabel = 941;
+
+WaitBoxRun Submitting()
+{
+    // The service changes a document: its real answer is waited for, never a time-out's guess.
+    return {LoadResText(kSubmittingTextId), false, 1, {}};
+}
+
+}  // namespace
+
+TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
+    : TfmBaseP(owner), mode_(mode), companyName_(companyName), companyId_(companyId)
+{
+    resize(kClientSize);
+    setFont(boxlook::YaHei(13));
+    boxlook::Paint(this, Qt::white);
+    BuildForm();
+
+    timer1_ = new QTimer(this);
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(kFirstLoadMs);
+    connect(timer1_, &QTimer::timeout, this, &TfmComdocAdd::Timer1Timer);
+    if (mode_ == 1)
+        comboBoxEx1_->setEnabled(false);
+    else
+        timer1_->start();
+}
+
+TfmComdocAdd::~TfmComdocAdd() = default;
+
+QLabel* TfmComdocAdd::GreyLabel(int textId, const QPoint& at)
+{
+    auto* label = new QLabel(LoadResText(textId), form_);
+    SetTextColour(label, kGrey);
+    label->move(at);
+    label->adjustSize();
+    greyLabels_.append(label);
+    return label;
+}
+
+void TfmComdocAdd::BuildForm()
+{
+    const int formHeight = kClientSize.height() - kBarHeight;
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setGeometry(0, 0, kClientSize.width(), formHeight);
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setWidgetResizable(true);
+    scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxlook::Paint(scrollBox_->viewport(), Qt::white);
+    form_ = new QWidget;
+    boxlook::Paint(form_, Qt::white);
+    SetTextColour(form_, QColor(37, 39, 37));
+    scrollBox_->setWidget(form_);
+
+    GreyLabel(kTypeLabel, {kLabelLeft, 21});
+    GreyLabel(kApproverLabel, {kLabelLeft, 58});
+    GreyLabel(kReasonLabel, {kLabelLeft, 96});
+    // A language whose labels are wider than their column moves the inputs right.
+    int inputLeft = kInputLeft;
+    for (const QLabel* label : std::as_const(greyLabels_))
+        inputLeft = std::max(inputLeft, kLabelLeft + label->width() + kLabelGap);
+
+    comboBoxEx1_ = new QComboBox(form_);
+    comboBoxEx1_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
+    connect(comboBoxEx1_, &QComboBox::currentIndexChanged, this, [this] { ComboBoxEx1Change(); });
+
+    buttonLabel2_ = new TButtonLabel(form_);
+    buttonLabel2_->setGeometry(inputLeft, 55, 68, kApproverHeight);
+    buttonLabel2_->setCursor(Qt::PointingHandCursor);
+    buttonLabel2_->SetMinWidth(68);
+    buttonLabel2_->SetAutoSizeEx(true);
+    buttonLabel2_->SetCaption(LoadResText(kApproverText));
+    buttonLabel2_->SetEnabledEx(true);
+    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel2Click);
+
+    memo1_ = new QPlainTextEdit(form_);
+    memo1_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
+
+    itemAutoGen_ = new TfmComdocItemAutoGen(form_);
+    itemAutoGen_->setGeometry(QRect(kFieldsAt, QSize(kFieldsWidth, 0)));
+    itemAutoGen_->hide();
+
+    attachPanel_ = new QWidget(form_);
+    boxlook::Paint(attachPanel_, kLine);
+    auto* bar = new QWidget(attachPanel_);
+    boxlook::Paint(bar, Qt::white);
+    bar->setGeometry(1, 1, kAttachWidth - 2, kAttachBar);
+    image1_ = new QLabel(bar);
+    image1_->setGeometry(10, 5, 30, kAttachBar - 10);
+    image1_->setAlignment(Qt::AlignCenter);
+    image1_->setCursor(Qt::PointingHandCursor);
+    LoadPngResource(image1_, QStringLiteral("IDB_PNG_ADDATTACHDEF"));
+    image1_->installEventFilter(this);
+    label4_ = new QLabel(LoadResText(kAddAttachmentText), bar);
+    label4_->setFont(boxlook::YaHei(15));
+    label4_->setCursor(Qt::PointingHandCursor);
+    label4_->adjustSize();
+    label4_->move(image1_->geometry().right() + 1, (kAttachBar - label4_->height()) / 2);
+    label4_->installEventFilter(this);
+    rowsBox_ = new QWidget(attachPanel_);
+    boxlook::Paint(rowsBox_, Qt::white);
+    rowsBox_->setGeometry(1, 1 + kAttachBar, kAttachWidth - 2, 0);
+    attachPanel_->move(kAttachAt);
+    PlaceAttachPanel();
+
+    auto* bottom = new QWidget(this);
+    bottom->setGeometry(0, formHeight, kClientSize.width(), kBarHeight);
+    boxlook::Paint(bottom, kBarColour);
+    buttonLabel1_ = new TButtonLabel(bottom);
+    buttonLabel1_->setGeometry(292, 7, 100, 26);
+    buttonLabel1_->setCursor(Qt::PointingHandCursor);
+    buttonLabel1_->SetMinWidth(100);
+    buttonLabel1_->SetAutoSizeEx(true);
+    buttonLabel1_->SetCaption(LoadResText(kOkText));
+    buttonLabel1_->SetEnabledEx(true);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel1Click);
+}
+
+void TfmComdocAdd::PlaceAttachPanel()
+{
+    rowsBox_->resize(rowsBox_->width(), int(rows_.size()) * tagAttPanelDataParam::kHeight);
+    attachPanel_->resize(kAttachWidth, rowsBox_->geometry().bottom() + 2);
+    form_->setMinimumSize(kFormRight, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
+}
+
+void TfmComdocAdd::ScrollFormTo(bool bottom)
+{
+    QScrollBar* bar = scrollBox_->verticalScrollBar();
+    bar->setValue(bottom ? bar->maximum() : 0);
+}
+
+void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
+{
+    doc_ = doc;
+    Timer1Timer();
+    int match = -1;
+    for (size_t i = 0; i < docTypes_.size(); ++i)
+        if (docTypes_[i]->doctype == doc.doctype)
+            match = int(i);
+    {
+        const QSignalBlocker quiet(comboBoxEx1_);
+        comboBoxEx1_->setCurrentIndex(match);
+    }
+    ComboBoxEx1Change();
+    itemAutoGen_->SetValues(doc.data);
+    memo1_->setPlainText(doc.remark);
+    for (const tagChatAttachment& a : doc.attachfiles)
+        AddRow(a.filename, a.resid, 1);
+}
+
+void TfmComdocAdd::Timer1Timer()
+{
+    timer1_->stop();
+    auto record = std::make_shared<tagThreadPParam>();
+    record->text = companyId_;
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpEnumdoctype, record);
+    std::vector<std::unique_ptr<tagSetdoctypeParam>> types;
+    if (RunCompanyOp(*this, thread)) {
+        if (auto* list = std::get_if<ThreadPList<tagSetdoctypeParam>>(&record->second))
+            types = std::move(*list);
+    }
+    docTypes_ = std::move(types);
+    {
+        const QSignalBlocker quiet(comboBoxEx1_);
+        comboBoxEx1_->clear();
+        for (const auto& t : docTypes_)
+            comboBoxEx1_->addItem(t->name);
+        comboBoxEx1_->setCurrentIndex(docTypes_.empty() ? -1 : 0);
+    }
+    ComboBoxEx1Change();
+    memo1_->setFocus();
+}
+
+const tagSetdoctypeParam* TfmComdocAdd::SelectedType() const
+{
+    const int i = comboBoxEx1_->currentIndex();
+    return i >= 0 && i < int(docTypes_.size()) ? docTypes_[size_t(i)].get() : nullptr;
+}
+
+void TfmComdocAdd::ComboBoxEx1Change()
+{
+    const tagSetdoctypeParam* type = SelectedType();
+    if (!type)
+        return;
+    itemAutoGen_->BuildFields(type->tempdata, false);
+    itemAutoGen_->resize(kFieldsWidth, itemAutoGen_->BuiltHeight());
+    itemAutoGen_->setVisible(itemAutoGen_->BuiltHeight() > 0);
+    attachPanel_->move(kFieldsAt.x(), kFieldsAt.y() + itemAutoGen_->BuiltHeight() + kBelowFields);
+    PlaceAttachPanel();
+    ScrollFormTo(false);
+}
+
+void TfmComdocAdd::ButtonLabel2Click()
+{
+    // Owned by the frame: should the frame go while the picker runs, Qt takes it along.
+    QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(this);
+    picker->SetRoot(companyId_, companyName_);
+    const int result = picker->exec();
+    if (!picker)
+        return;
+    if (result == 1 && !picker->ChosenId.isEmpty()) {
+        buttonLabel2_->SetCaption(picker->ChosenName);
+        approverId_ = picker->ChosenId;
+    }
+    delete picker;
+}
+
+void TfmComdocAdd::Label4Click()
+{
+    const QStringList paths =
+        Prompter().OpenFileNames(this, LoadResText(kChooseFilesTitle), LoadResText(kAllFilesFilter));
+    for (const QString& path : paths) {
+        switch (CheckAttachment(path)) {
+        case AttachmentCheck::Invalid:
+            ShowInfoBox(this, QString(), InvalidAttachmentText(), 0);
+            break;
+        case AttachmentCheck::TooLarge:
+            ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0);
+            break;
+        case AttachmentCheck::Accepted:
+            AddRow(path, QString(), 0);
+            ScrollFormTo(true);
+            break;
+        }
+    }
+}
+
+void TfmComdocAdd::AddRow(const QString& path, const QString& resid, int existing)
+{
+    auto row = std::make_unique<tagAttPanelDataParam>();
+    row->path = path;
+    row->resid = resid;
+    row->existing = existing;
+    BuildAttachRow(*row, rowsBox_, int(rows_.size()) * tagAttPanelDataParam::kHeight, rowsBox_->width());
+    row->deleteImage->installEventFilter(this);
+    rows_.push_back(std::move(row));
+    PlaceAttachPanel();
+}
+
+bool TfmComdocAdd::RemoveRow(const QLabel* deleteImage)
+{
+    const auto it = std::find_if(rows_.begin(), rows_.end(),
+                                 [deleteImage](const auto& r) { return r->deleteImage == deleteImage; });
+    if (it == rows_.end())
+        return false;
+    // A file uploaded for this document is attached to it already, as an existing one is.
+    const tagAttPanelDataParam& row = **it;
+    if (!row.resid.isEmpty() && (row.existing == 1 || mode_ == 1))
+        removed_.append(row.resid);
+    // The click that asks for the removal is still being delivered to the row.
+    row.outer->hide();
+    row.outer->deleteLater();
+    const auto next = rows_.erase(it);
+    for (auto r = next; r != rows_.end(); ++r)
+        (*r)->outer->move(0, int(r - rows_.begin()) * tagAttPanelDataParam::kHeight);
+    PlaceAttachPanel();
+    return true;
+}
+
+bool TfmComdocAdd::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == label4_ || obj == image1_) {
+        if (e->type() == QEvent::Enter)
+            LinkLabelEnter(label4_);
+        else if (e->type() == QEvent::Leave)
+            LinkLabelLeave(label4_);
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        auto* label = qobject_cast<QLabel*>(obj);
+        if (label && m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint())) {
+            if (label == label4_ || label == image1_) {
+                Label4Click();
+                return true;
+            }
+            if (RemoveRow(label))
+                return true;
+        }
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TfmComdocAdd::ButtonLabel1Click()
+{
+    const QString reason = memo1_->toPlainText().trimmed();
+    memo1_->setPlainText(reason);
+    const tagSetdoctypeParam* type = SelectedType();
+    if (!type) {
+        ShowInfoBox(this, QString(), LoadResText(kTypeMissingText), 0);
+        return;
+    }
+    if (reason.isEmpty()) {
+        memo1_->setFocus();
+        ShowInfoBox(this, QString(), LoadResText(kReasonMissingText), 0);
+        return;
+    }
+    if (approverId_.isEmpty()) {
+        ShowInfoBox(this, QString(), LoadResText(kApproverText), 0);
+        ButtonLabel2Click();
+        return;
+    }
+    QString values;
+    if (!itemAutoGen_->CollectValues(&values))
+        return;
+    const QString docid = mode_ == 1 && doc_ ? doc_->docid : QString();
+    // The type list may be reloaded under a nested box: keep what the save needs.
+    const int doctype = type->doctype;
+    if (!UploadNewAttachments(*this, rows_, docid))
+        return;
+
+    tagAddcompanydocParam doc;
+    doc.companyid = companyId_;
+    doc.doctype = doctype;
+    doc.remark = reason;
+    doc.data = values;
+    doc.docid = docid;
+    QString savedId;
+    if (mode_ == 1) {
+        savedId = SaveChanged(doc);
+    } else {
+        QStringList resids;
+        for (const auto& row : rows_)
+            if (row->existing == 0 && !row->resid.isEmpty())
+                resids.append(row->resid);
+        if (!resids.isEmpty())
+            doc.attaches = resids;
+        savedId = SaveNew(doc);
+    }
+    if (savedId.isEmpty()) {
+        ReportFailure(this);
+        return;
+    }
+    RaiseRequestText(1, this, savedId);
+}
+
+QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = doc;
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpAddcompanydoc, record);
+    if (!RunOperation(thread, Submitting()))
+        return QString();
+    return record->text;
+}
+
+QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = doc;
+    auto update = std::make_shared<TComdocThread>(0, TComdocThread::OpUpdatecompanydoc, record);
+    if (!RunOperation(update, Submitting()) || record->result != 1)
+        return QString();
+    if (removed_.isEmpty())
+        return doc.docid;
+    // The removal is an operation of its own: its refusal is the user's to see.
+    auto detach = std::make_shared<tagThreadPParam>();
+    detach->request = tagDeldocattachParam{removed_, doc.docid};
+    auto removal = std::make_shared<TComdocThread>(0, TComdocThread::OpDeldocattach, detach);
+    if (!RunOperation(removal, Submitting()) || detach->result != 1)
+        return QString();
+    removed_.clear();
+    return doc.docid;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include "company/documents/comdocattachrow.h"
+#include "records/companydocrecords.h"
+#include "shell/base/framebase.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QTimer;
+class TButtonLabel;
+class TfmComdocItemAutoGen;
+
+// The form of a company document being written: its type, approver, reason, the fields of
+// its type and its attachments. "确定" uploads the files the user added, then saves the
+// document (mode 0 new, mode 1 modify) and raises a text request (kind 1, the document's id);
+// submitting is the caller's. Nothing reaches the service before "确定".
+class TfmComdocAdd final : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr QSize kClientSize{690, 445};
+
+    TfmComdocAdd(QWidget* owner, int mode, const QString& companyName, const QString& companyId);
+    ~TfmComdocAdd() override;
+
+    // Fills the editor from a document (mode 1). The editor keeps its own copy, so the caller's
+    // record may go while the dialog is up.
+    void SetDoc(const tagEnumcompanydocResults& doc);
+
+    // The handlers of the form's controls.
+    void Timer1Timer();
+    void ComboBoxEx1Change();
+    void ButtonLabel2Click();
+    void Label4Click();
+    void ButtonLabel1Click();
+    // A click on a row's delete picture; false when `deleteImage` is no row's.
+    bool RemoveRow(const QLabel* deleteImage);
+
+    int Mode() const { return mode_; }
+    QString ApproverId() const { return approverId_; }
+    const std::vector<std::unique_ptr<tagSetdoctypeParam>>& DocTypes() const { return docTypes_; }
+    const std::vector<std::unique_ptr<tagAttPanelDataParam>>& Rows() const { return rows_; }
+    const QStringList& RemovedAttachments() const { return removed_; }
+
+    QComboBox* ComboBoxEx1() const { return comboBoxEx1_; }
+    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    QPlainTextEdit* Memo1() const { return memo1_; }
+    TfmComdocItemAutoGen* ItemAutoGen() const { return itemAutoGen_; }
+    QWidget* AttachPanel() const { return attachPanel_; }
+    QWidget* RowsBox() const { return rowsBox_; }
+    QLabel* Label4() const { return label4_; }
+    QLabel* Image1() const { return image1_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    QScrollArea* ScrollBox() const { return scrollBox_; }
+    QTimer* Timer1() const { return timer1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildForm();
+    QLabel* GreyLabel(int textId, const QPoint& at);
+    void AddRow(const QString& path, const QString& resid, int existing);
+    void PlaceAttachPanel();
+    void ScrollFormTo(bool bottom);
+    const tagSetdoctypeParam* SelectedType() const;
+    // The saves of both modes; the document's id, or empty when the service refused.
+    QString SaveNew(const tagAddcompanydocParam& doc);
+    QString SaveChanged(const tagAddcompanydocParam& doc);
+
+    int mode_;
+    QString companyName_;
+    QString companyId_;
+    std::optional<tagEnumcompanydocResults> doc_;
+    std::vector<std::unique_ptr<tagSetdoctypeParam>> docTypes_;
+    std::vector<std::unique_ptr<tagAttPanelDataParam>> rows_;
+    QStringList removed_;
+    QString approverId_;
+
+    QTimer* timer1_ = nullptr;
+    QScrollArea* scrollBox_ = nullptr;
+    QWidget* form_ = nullptr;
+    QList<QLabel*> greyLabels_;
+    QComboBox* comboBoxEx1_ = nullptr;
+    TButtonLabel* buttonLabel2_ = nullptr;
+    QPlainTextEdit* memo1_ = nullptr;
+    TfmComdocItemAutoGen* itemAutoGen_ = nullptr;
+    QWidget* attachPanel_ = nullptr;
+    QLabel* image1_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QWidget* rowsBox_ = nullptr;
+    TButtonLabel* buttonLabel1_ = nullptr;
+};

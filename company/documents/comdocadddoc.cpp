@@ -1,0 +1,80 @@
+#include "company/documents/comdocadddoc.h"
+
+#include "company/documents/comdocadd.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int kNewTitle = 907;
+constexpr int kChangeTitle = 909;
+}  // namespace
+
+TfrmComdocAdddoc::TfrmComdocAdddoc(QWidget* owner, int mode, const QString& companyName, const QString& companyId)
+    : TBaseForm(owner), mode_(mode)
+{
+    resize(TfmComdocAdd::kClientSize);
+    auto* panel = new QWidget(this);
+    panel->setGeometry(QRect(QPoint(0, 0), TfmComdocAdd::kClientSize));
+    boxlook::Paint(panel, Qt::white);
+    SetTextColour(panel, QColor(37, 39, 37));
+    frame_ = new TfmComdocAdd(panel, mode, companyName, companyId);
+    frame_->setGeometry(panel->rect());
+    frame_->OnRequestText = [this](const TFrameTextRequest& request) { FrameRequestText(request); };
+    setWindowTitle(LoadResText(mode == 1 ? kChangeTitle : kNewTitle));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmComdocAdddoc::~TfrmComdocAdddoc() = default;
+
+void TfrmComdocAdddoc::SetDoc(const tagEnumcompanydocResults& doc)
+{
+    doc_ = doc;
+}
+
+void TfrmComdocAdddoc::showEvent(QShowEvent* e)
+{
+    TBaseForm::showEvent(e);
+    if (shown_)
+        return;
+    shown_ = true;
+    // The document is filled in behind wait boxes, which need the dialog up first.
+    if (mode_ == 1 && doc_) {
+        QTimer::singleShot(0, frame_, [this] {
+            if (doc_)
+                frame_->SetDoc(*doc_);
+        });
+    }
+}
+
+void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
+{
+    if (request.kind <= 0)
+        return;
+    DocId = request.text;
+    ApproverId = frame_->ApproverId();
+    done(1);
+}
+
+TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName,
+                                      const QString& companyId, const tagEnumcompanydocResults* doc)
+{
+    QPointer<TfrmComdocAdddoc> dialog = new TfrmComdocAdddoc(owner, mode, companyName, companyId);
+    if (mode == 1 && doc)
+        dialog->SetDoc(*doc);
+    const int result = dialog->exec();
+    TComdocEditResult out;
+    if (!dialog)
+        return out;
+    if (result == 1) {
+        out.saved = true;
+        out.DocId = dialog->DocId;
+        out.ApproverId = dialog->ApproverId;
+    }
+    delete dialog;
+    return out;
+}

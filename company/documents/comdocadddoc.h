@@ -1,0 +1,50 @@
+#pragma once
+#include "records/companydocrecords.h"
+#include "shell/base/baseform.h"
+
+#include <optional>
+
+class TfmComdocAdd;
+struct TFrameTextRequest;
+
+// The document editor's dialog: mode 0 writes a new document of the company, mode 1 changes
+// the document given with SetDoc. Result 1 once the document is saved, with DocId and the
+// approver chosen in it (ApproverId); any other result leaves both empty. Submitting the
+// document to the approver is the caller's.
+class TfrmComdocAdddoc final : public TBaseForm {
+    Q_OBJECT
+public:
+    TfrmComdocAdddoc(QWidget* owner, int mode, const QString& companyName, const QString& companyId);
+    ~TfrmComdocAdddoc() override;
+
+    // The document to change (mode 1), copied; call it before the dialog is shown.
+    void SetDoc(const tagEnumcompanydocResults& doc);
+
+    QString DocId;
+    QString ApproverId;
+
+    TfmComdocAdd* Frame() const { return frame_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void FrameRequestText(const TFrameTextRequest& request);
+
+    int mode_;
+    std::optional<tagEnumcompanydocResults> doc_;
+    bool shown_ = false;
+    TfmComdocAdd* frame_;
+};
+
+// What the editor gave its caller.
+struct TComdocEditResult {
+    bool saved = false;
+    QString DocId;
+    QString ApproverId;
+};
+
+// Runs the editor modally: a new document of the company (mode 0, `doc` unused), or changes
+// `doc` (mode 1, read before the call returns to the event loop; the editor works on a copy).
+TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName,
+                                      const QString& companyId, const tagEnumcompanydocResults* doc = nullptr);

@@ -1,0 +1,80 @@
+#include "company/documents/comdocupload.h"
+
+#include "core/base/checkstr.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "groups/resources/attachmentupload.h"
+#include "shell/base/framebase.h"
+#include "work/threads/comdocthread.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMissingText = 553;
+constexpr int kUploadingText = 904;
+constexpr int kFailedText = 903;
+
+void Tell(TfmBaseP& owner, const QString& text)
+{
+    ShowInfoBox(&owner, QString(), text, 0);
+}
+
+// The file's server id, or empty when it did not get there.
+QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return QString();
+    tagUploaddocfileParam request;
+    request.docid = docid;
+    request.filename = QFileInfo(path).fileName();
+    request.checkstr = StreamMd5Hex(*file);
+    request.checkdata1 = StreamCheckHead(*file);
+    request.checkdata2 = StreamCheckTail(*file);
+
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = std::move(request);
+    record->second = ThreadPStream(file);
+    WaitBoxRun run;
+    run.text = LoadResText(kUploadingText) + QLatin1Char('\n') + QFileInfo(path).fileName();
+    run.progress = true;
+    run.mode = 1;
+    run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpUploadAttachment, record);
+    if (!owner.RunOperation(thread, run))
+        return QString();
+    return record->text;
+}
+
+}  // namespace
+
+bool UploadNewAttachments(TfmBaseP& owner, const std::vector<std::unique_ptr<tagAttPanelDataParam>>& rows,
+                          const QString& docid)
+{
+    for (const auto& row : rows) {
+        if (row->existing == 1 || !row->resid.isEmpty())
+            continue;
+        const QString name = QFileInfo(row->path).fileName();
+        switch (CheckAttachment(row->path)) {
+        case AttachmentCheck::Invalid:
+            Tell(owner, LoadResText(kMissingText) + QLatin1Char('\n') + name);
+            return false;
+        case AttachmentCheck::TooLarge:
+            Tell(owner, TooLargeAttachmentText());
+            return false;
+        case AttachmentCheck::Accepted:
+            break;
+        }
+        const QString resid = UploadOne(owner, row->path, docid);
+        if (resid.isEmpty()) {
+            Tell(owner, LoadResText(kFailedText) + QLatin1Char('\n') + name);
+            ReloginIfSessionExpired();
+            return false;
+        }
+        row->resid = resid;
+    }
+    return true;
+}

@@ -1,0 +1,497 @@
+// The document editor against the stand-in: choosing files, the checks before a save, the
+// uploads (their check texts and bytes compared with md5sum and xxd), the new and the changed
+// document, and what a refused save leaves behind.
+#include "company/documents/comdocadd.h"
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocitemautogen.h"
+#include "core/data/tdm.h"
+#include "core/text/restext.h"
+#include "shell/base/skinimage.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/testsupport.h"
+#include "tests/company/companyfixture.h"
+#include "work/facades/templatedoc.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kTenMiB = 10485760;
+
+QByteArray Pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 7 + i / 251) & 0xff);
+    return bytes;
+}
+
+QString Tool(const QString& program, const QStringList& args)
+{
+    const auto r = testsupport::Run(program, args);
+    EXPECT_EQ(r.exitCode, 0) << program.toStdString() << ": " << r.err.toStdString();
+    return QString::fromLatin1(r.out).trimmed();
+}
+
+QString Md5sum(const QString& path)
+{
+    return Tool("md5sum", {path}).section(' ', 0, 0);
+}
+
+QString Xxd(const QString& path, qint64 offset)
+{
+    return Tool("xxd", {"-s", QString::number(offset), "-l", "10", "-u", "-p", path});
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+class ComdocEditor : public CompanyFixture {
+protected:
+    // The approver picker keeps its history in the data folder.
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        oldFolder_ = g_DataFolder;
+        g_DataFolder = data_.path() + '/';
+    }
+    void TearDown() override
+    {
+        g_DataFolder = oldFolder_;
+        CompanyFixture::TearDown();
+    }
+
+    QString MakeFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        EXPECT_TRUE(testsupport::WriteFile(path, bytes));
+        return path;
+    }
+    // A file of `size` bytes that takes no room on the disk.
+    QString SparseFile(const QString& name, qint64 size)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return path;
+    }
+
+    // A new-document editor with the company's types loaded.
+    std::unique_ptr<TfrmComdocAdddoc> NewEditor()
+    {
+        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 0, "演示公司", "CO1");
+        editor->show();
+        editor->Frame()->Timer1Timer();
+        return editor;
+    }
+    // An editor of `doc`, filled as the dialog fills it once it is up.
+    std::unique_ptr<TfrmComdocAdddoc> ChangeEditor(const tagEnumcompanydocResults& doc)
+    {
+        auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 1, "演示公司", "CO1");
+        editor->SetDoc(doc);
+        editor->show();
+        TfmComdocAdd* frame = editor->Frame();
+        EXPECT_TRUE(WaitFor([frame] { return !frame->DocTypes().empty(); }));
+        return editor;
+    }
+    // A document of demo's that can still be changed, with two attachments, as the details
+    // page has it.
+    std::unique_ptr<tagEnumcompanydocResults> WrittenDocument()
+    {
+        tagAddcompanydocParam p;
+        p.companyid = "CO1";
+        p.doctype = 1;
+        p.remark = "出差";
+        p.data = R"([{"id":"F5","value":3},{"id":"F6","value":"去上海"}])";
+        p.attaches = QStringList{"R900", "RPLAN"};
+        p.docid = CtrlAddcompanydoc(p);
+        EXPECT_FALSE(p.docid.isEmpty());
+        auto doc = CtrlViewdocdetail(p);
+        EXPECT_TRUE(doc);
+        ClearRequests();
+        return doc;
+    }
+
+    // The required fields of the leave form ("天数" and "事由").
+    static void FillLeaveForm(TfmComdocAdd& frame)
+    {
+        auto* days = qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4));
+        auto* why = qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5));
+        ASSERT_TRUE(days && why);
+        days->setText("2");
+        why->setPlainText("探亲");
+    }
+    void ChooseApprover(TfmComdocAdd& frame)
+    {
+        driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) {
+            picker.ChosenId = "CP3";
+            picker.ChosenName = "张三";
+            picker.done(1);
+        });
+        frame.ButtonLabel2Click();
+    }
+    // A form that passes every check before the uploads.
+    void Ready(TfmComdocAdd& frame)
+    {
+        frame.Memo1()->setPlainText("  出差  ");
+        FillLeaveForm(frame);
+        ChooseApprover(frame);
+    }
+    void Choose(TfmComdocAdd& frame, const QStringList& paths)
+    {
+        prompter.filesAnswers.push_back(paths);
+        QTest::mouseClick(frame.Label4(), Qt::LeftButton);
+    }
+    QStringList Messages() const
+    {
+        QStringList texts;
+        for (const auto& q : prompter.asked)
+            if (q.kind == "info")
+                texts.append(q.text);
+        return texts;
+    }
+    // The service methods and transfer addresses called, in order.
+    QStringList Paths() const
+    {
+        QStringList paths;
+        for (const QJsonValue& r : standin.Admin("requests").array())
+            paths.append(r["path"].toString());
+        return paths;
+    }
+    static QStringList RowNames(const TfmComdocAdd& frame)
+    {
+        QStringList names;
+        for (const auto& row : frame.Rows())
+            names.append(QFileInfo(row->path).fileName());
+        return names;
+    }
+
+    QTemporaryDir dir_;
+    QTemporaryDir data_;
+    QString oldFolder_;
+    testsupport::ModalDriver driver;
+};
+
+TEST_F(ComdocEditor, ANewDocumentWithoutFilesIsSavedWithoutAttaches)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    ASSERT_EQ(frame.ComboBoxEx1()->count(), 2);
+    EXPECT_EQ(frame.ComboBoxEx1()->currentText(), "请假单");
+    EXPECT_TRUE(frame.ComboBoxEx1()->isEnabled());
+    EXPECT_EQ(frame.ButtonLabel2()->Caption(), LoadResText(905));
+    EXPECT_EQ(frame.AttachPanel()->y(), 170 + frame.ItemAutoGen()->BuiltHeight() + 10)
+        << "the attachments follow the fields of the chosen type";
+    Ready(frame);
+    EXPECT_EQ(frame.ButtonLabel2()->Caption(), "张三");
+
+    frame.ButtonLabel1Click();
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(editor->ApproverId, "CP3");
+    const QList<QJsonObject> saved = Bodies("addcompanydoc");
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_FALSE(saved[0].contains("attaches"));
+    EXPECT_EQ(saved[0]["companyid"].toString(), "CO1");
+    EXPECT_EQ(saved[0]["doctype"].toInt(), 1);
+    EXPECT_EQ(saved[0]["remark"].toString(), "出差") << "the reason is trimmed";
+    EXPECT_TRUE(saved[0]["data"].toString().contains("探亲"));
+    EXPECT_FALSE(editor->DocId.isEmpty());
+    EXPECT_EQ(Paths().filter("uploaddocfile").size(), 0);
+
+    tagAddcompanydocParam ask{"CO1", {}, 0, {}, {}, {}, editor->DocId};
+    const auto stored = CtrlViewdocdetail(ask);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->remark, "出差");
+    EXPECT_TRUE(stored->attachfiles.isEmpty());
+}
+
+TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    const QString small = MakeFile("a.pdf", Pattern(100, 1));
+    const QString over = SparseFile("over.bin", kTenMiB + 1);
+    const QString exact = SparseFile("exact.docx", kTenMiB);
+    Choose(frame, {small, dir_.filePath("gone.txt"), over, exact});
+
+    EXPECT_EQ(Messages(), (QStringList{LoadResText(555), LoadResText(607).replace("%d", "10")}));
+    EXPECT_EQ(RowNames(frame), (QStringList{"a.pdf", "exact.docx"}));
+    ASSERT_EQ(prompter.asked.front().kind, "opens");
+    EXPECT_EQ(prompter.asked.front().title, LoadResText(705));
+    EXPECT_EQ(prompter.asked.front().text, LoadResText(703));
+
+    const tagAttPanelDataParam& row = *frame.Rows()[1];
+    EXPECT_EQ(row.existing, 0);
+    EXPECT_TRUE(row.resid.isEmpty());
+    EXPECT_EQ(row.outer->geometry(), QRect(0, 42, 622, 42));
+    EXPECT_EQ(row.name->toolTip(), exact);
+    EXPECT_EQ(SkinNameOf(row.icon), "IDB_PNG_FILETYPEDOC");
+    EXPECT_EQ(SkinNameOf(row.deleteImage), "IDB_PNG_DELETEDEF");
+    EXPECT_EQ(frame.RowsBox()->height(), 84);
+    EXPECT_EQ(frame.AttachPanel()->height(), 2 + 32 + 84);
+    EXPECT_TRUE(Paths().filter("uploaddocfile").isEmpty()) << "nothing is sent before 确定";
+}
+
+TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
+{
+    if (!testsupport::HaveTool("md5sum") || !testsupport::HaveTool("xxd"))
+        GTEST_SKIP() << "md5sum and xxd are the oracles";
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    const QString plan = MakeFile(QStringLiteral("行程.bin"), Pattern(30001, 4));
+    const QString exact = SparseFile("exact.docx", kTenMiB);
+    Choose(frame, {plan, exact});
+    Ready(frame);
+
+    frame.ButtonLabel1Click();
+    ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
+    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "uploaddocfile", "uploaddocfile.qo",
+                                    "addcompanydoc"}));
+    const QList<QJsonObject> announced = Bodies("uploaddocfile");
+    const QJsonArray posts = Requests("uploaddocfile.qo");
+    ASSERT_EQ(announced.size(), 2);
+    ASSERT_EQ(posts.size(), 2);
+    const QStringList paths{plan, exact};
+    QJsonArray resids;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(paths[i].toStdString());
+        const qint64 size = QFileInfo(paths[i]).size();
+        EXPECT_EQ(announced[i]["filename"].toString(), QFileInfo(paths[i]).fileName()) << "no folder";
+        EXPECT_FALSE(announced[i].contains("docid")) << "a new document has no id yet";
+        EXPECT_EQ(announced[i]["checkstr"].toString(), Md5sum(paths[i]).toUpper());
+        EXPECT_EQ(announced[i]["checkdata1"].toString(), Xxd(paths[i], size / 3));
+        EXPECT_EQ(announced[i]["checkdata2"].toString(), Xxd(paths[i], size * 2 / 3));
+        EXPECT_EQ(posts[i]["length"].toInteger(), size);
+        EXPECT_EQ(posts[i]["md5"].toString(), Md5sum(paths[i])) << "the service holds the whole file";
+        resids.append(posts[i]["query"]["resid"].toString());
+        EXPECT_EQ(frame.Rows()[size_t(i)]->resid, resids.last().toString());
+    }
+    EXPECT_EQ(Bodies("addcompanydoc").front()["attaches"].toArray(), resids);
+}
+
+TEST_F(ComdocEditor, AFileTheServiceHoldsIsNotSentAgain)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    Choose(frame, {MakeFile("known.pdf", Pattern(500, 2))});
+    Ready(frame);
+    standin.Script("uploaddocfile", R"({"returnCode":203,"returnValue":{"resid":"R900","startpos":0,"linkcode":""}})");
+
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "addcompanydoc"}));
+    EXPECT_EQ(Bodies("addcompanydoc").front()["attaches"].toArray(), QJsonArray{"R900"});
+}
+
+TEST_F(ComdocEditor, ChangingADocumentUpdatesItThenRemovesTheTakenAttachments)
+{
+    const auto doc = WrittenDocument();
+    auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    EXPECT_EQ(frame.ComboBoxEx1()->currentText(), "请假单");
+    EXPECT_FALSE(frame.ComboBoxEx1()->isEnabled());
+    EXPECT_EQ(frame.Memo1()->toPlainText(), "出差");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->text(), "3");
+    EXPECT_EQ(frame.ButtonLabel2()->Caption(), LoadResText(905)) << "the approver is chosen anew";
+    ASSERT_EQ(RowNames(frame), (QStringList{QStringLiteral("假条.jpg"), "RPLAN"}));
+    EXPECT_EQ(frame.Rows()[0]->existing, 1);
+    EXPECT_EQ(frame.Rows()[0]->resid, "R900");
+
+    // A file added and taken away again costs nothing; the existing one is recorded.
+    Choose(frame, {MakeFile("draft.txt", Pattern(10, 1))});
+    QTest::mouseClick(frame.Rows()[2]->deleteImage, Qt::LeftButton);
+    QTest::mouseClick(frame.Rows()[0]->deleteImage, Qt::LeftButton);
+    EXPECT_EQ(frame.RemovedAttachments(), QStringList{"R900"});
+    ASSERT_EQ(RowNames(frame), QStringList{"RPLAN"});
+    EXPECT_EQ(frame.Rows()[0]->outer->y(), 0) << "the rows below close up";
+    EXPECT_EQ(frame.RowsBox()->height(), 42);
+    const QString kept = MakeFile("kept.txt", Pattern(20, 2));
+    Choose(frame, {kept});
+    Ready(frame);
+
+    frame.ButtonLabel1Click();
+    ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
+    EXPECT_EQ(editor->DocId, doc->docid);
+    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "updatecompanydoc", "deldocattach"}));
+    EXPECT_EQ(Bodies("uploaddocfile").front()["docid"].toString(), doc->docid);
+    const QJsonObject update = Bodies("updatecompanydoc").front();
+    EXPECT_EQ(update["docid"].toString(), doc->docid);
+    EXPECT_EQ(update["remark"].toString(), "出差");
+    EXPECT_FALSE(update.contains("attaches"));
+    EXPECT_EQ(Bodies("deldocattach").front(),
+              (QJsonObject{{"attaches", QJsonArray{"R900"}}, {"docid", doc->docid}}));
+
+    tagAddcompanydocParam ask{"CO1", {}, 0, {}, {}, {}, doc->docid};
+    const auto stored = CtrlViewdocdetail(ask);
+    ASSERT_TRUE(stored);
+    QStringList names;
+    for (const auto& a : stored->attachfiles)
+        names.append(a.filename);
+    EXPECT_EQ(names, (QStringList{"RPLAN", "kept.txt"}));
+}
+
+TEST_F(ComdocEditor, ARefusedRemovalIsToldAndTheDialogStays)
+{
+    const auto doc = WrittenDocument();
+    auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    frame.RemoveRow(frame.Rows()[1]->deleteImage);
+    Ready(frame);
+    standin.Script("deldocattach", R"({"returnCode":-3011})");
+
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(Messages(), QStringList{"该附件不能删除"});
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->result(), 0);
+    EXPECT_TRUE(editor->DocId.isEmpty());
+    EXPECT_EQ(frame.RemovedAttachments(), QStringList{"RPLAN"});
+
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(Paths(), (QStringList{"updatecompanydoc", "deldocattach", "updatecompanydoc", "deldocattach"}));
+}
+
+TEST_F(ComdocEditor, ASecondOkAfterARefusedSaveDoesNotUploadAgain)
+{
+    auto editor = NewEditor();
+    TfmComdocAdd& frame = *editor->Frame();
+    Choose(frame, {MakeFile("a.pdf", Pattern(300, 3))});
+    Ready(frame);
+    standin.Script("addcompanydoc", R"({"returnCode":-3015})");
+
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(Messages(), QStringList{LoadResText(936)});
+    EXPECT_EQ(editor->result(), 0);
+    const QString resid = frame.Rows()[0]->resid;
+    ASSERT_FALSE(resid.isEmpty());
+
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "addcompanydoc", "addcompanydoc"}));
+    EXPECT_EQ(Bodies("addcompanydoc").last()["attaches"].toArray(), QJsonArray{resid});
+}
+
+TEST_F(ComdocEditor, AFileChangedAfterItWasChosenIsCheckedAgainAtSave)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> change;
+        std::function<QString(const QString&)> message;
+    } cases[] = {
+        {"grown past 10 MiB", [](const QString& path) { QFile(path).resize(kTenMiB + 1); },
+         [](const QString&) { return LoadResText(607).replace("%d", "10"); }},
+        {"gone", [](const QString& path) { QFile::remove(path); },
+         [](const QString& path) { return LoadResText(553) + "\n" + QFileInfo(path).fileName(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRequests();
+        prompter.asked.clear();
+        auto editor = NewEditor();
+        TfmComdocAdd& frame = *editor->Frame();
+        const QString path = MakeFile(QString("%1.bin").arg(c.name), Pattern(64, 5));
+        Choose(frame, {path});
+        Ready(frame);
+        c.change(path);
+
+        frame.ButtonLabel1Click();
+        EXPECT_EQ(Messages(), QStringList{c.message(path)});
+        EXPECT_EQ(editor->result(), 0);
+        EXPECT_EQ(Paths(), QStringList{"enumdoctype"}) << "nothing is sent";
+    }
+}
+
+TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
+{
+    const struct {
+        const char* name;
+        bool types;
+        QString reason;
+        bool approver;
+        bool fields;
+        int message;
+    } cases[] = {
+        {"no type", false, "", false, false, 902},
+        {"blank reason", true, "   ", false, false, 901},
+        {"no approver", true, "出差", false, false, 905},
+        {"a required field empty", true, "出差", true, false, 939},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.asked.clear();
+        if (!c.types)
+            standin.Script("enumdoctype", R"({"returnCode":-1})");
+        auto editor = NewEditor();
+        TfmComdocAdd& frame = *editor->Frame();
+        frame.Memo1()->setPlainText(c.reason);
+        if (c.approver)
+            ChooseApprover(frame);
+        if (c.fields)
+            FillLeaveForm(frame);
+        ClearRequests();
+        if (c.message == 905) {
+            // The picker opens by itself and is cancelled.
+            driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) { picker.done(2); });
+        }
+
+        frame.ButtonLabel1Click();
+        EXPECT_EQ(Messages(), QStringList{LoadResText(c.message)});
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(frame.ApproverId().isEmpty() || c.approver);
+        EXPECT_EQ(frame.Memo1()->toPlainText(), c.reason.trimmed());
+        EXPECT_TRUE(Paths().isEmpty()) << Paths().join(',').toStdString();
+        EXPECT_EQ(editor->result(), 0);
+    }
+}
+
+TEST_F(ComdocEditor, ADocumentOfAVanishedTypeHasNoTypeSelected)
+{
+    auto doc = WrittenDocument();
+    doc->doctype = 77;
+    auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    EXPECT_EQ(frame.ComboBoxEx1()->currentIndex(), -1);
+    EXPECT_FALSE(frame.ItemAutoGen()->isVisible());
+    Ready(frame);
+    prompter.asked.clear();
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(Messages(), QStringList{LoadResText(902)});
+}
+
+TEST_F(ComdocEditor, TheEntryCopiesTheDocumentAndGivesNothingWhenClosed)
+{
+    auto doc = WrittenDocument();
+    bool filled = false;
+    driver.AnswerWith<TfrmComdocAdddoc>([&](TfrmComdocAdddoc& editor) {
+        EXPECT_EQ(editor.windowTitle(), LoadResText(909));
+        TfmComdocAdd* frame = editor.Frame();
+        filled = WaitFor([frame] { return frame->Rows().size() == 2; });
+        editor.done(2);
+    });
+    const tagEnumcompanydocResults* shown = doc.get();
+    QTimer::singleShot(0, [&doc] { doc.reset(); });  // the caller's record goes while the dialog is up
+    const TComdocEditResult r = EditCompanyDocument(nullptr, 1, "演示公司", "CO1", shown);
+    EXPECT_TRUE(filled);
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.DocId.isEmpty());
+    EXPECT_TRUE(r.ApproverId.isEmpty());
+}
+
+}  // namespace

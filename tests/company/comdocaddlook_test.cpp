@@ -1,0 +1,98 @@
+// The document editor as the user sees it, in each language: a document being changed with
+// its fields and two attachments, one with a name too long for its row.
+#include "company/documents/comdocadd.h"
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdocitemautogen.h"
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/company/companyfixture.h"
+#include "work/facades/templatedoc.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLongName = QStringLiteral("2026年第四季度华东区域销售费用报销明细与发票扫描件汇总表（财务部审核后的最终版本）.xlsx");
+
+class ComdocEditorLook : public CompanyFixture {
+protected:
+    tagEnumcompanydocResults Document()
+    {
+        tagEnumcompanydocResults doc;
+        doc.docid = "DOCLOOK";
+        doc.doctype = 1;
+        doc.remark = "去上海参加客户的年度会议，顺路拜访两家供应商。";
+        doc.data = R"([{"id":"F1","value":"O2"},{"id":"F5","value":3},{"id":"F6","value":"去上海"}])";
+        tagChatAttachment a;
+        a.filename = QStringLiteral("假条.jpg");
+        a.resid = "R900";
+        doc.attachfiles.append(a);
+        a.filename = kLongName;
+        a.resid = "RLONG";
+        doc.attachfiles.append(a);
+        return doc;
+    }
+};
+
+TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmComdocAdddoc editor(nullptr, 1, "演示公司", "CO1");
+        editor.SetDoc(Document());
+        editor.show();
+        TfmComdocAdd& frame = *editor.Frame();
+        for (int i = 0; i < 500 && frame.Rows().size() < 2; ++i)
+            QTest::qWait(10);
+        ASSERT_EQ(frame.Rows().size(), 2u);
+        EXPECT_EQ(editor.TitleLabel()->text(), LoadResText(909));
+
+        // Labels end before their inputs, and the inputs stay inside the form.
+        for (QLabel* label : frame.findChildren<QLabel*>()) {
+            if (label->text() == LoadResText(917) || label->text() == LoadResText(941) ||
+                label->text() == LoadResText(916)) {
+                EXPECT_LT(label->geometry().right(), frame.ComboBoxEx1()->x()) << label->text().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width());
+            }
+        }
+        EXPECT_EQ(frame.ComboBoxEx1()->x(), frame.Memo1()->x());
+        EXPECT_LE(frame.Memo1()->geometry().right(), 657);
+        EXPECT_GE(frame.Label4()->width(), frame.Label4()->sizeHint().width());
+        EXPECT_GE(frame.ButtonLabel1()->Label()->width(), frame.ButtonLabel1()->Label()->sizeHint().width());
+        EXPECT_GE(frame.ButtonLabel2()->Label()->width(), frame.ButtonLabel2()->Label()->sizeHint().width());
+
+        const tagAttPanelDataParam& longRow = *frame.Rows()[1];
+        EXPECT_TRUE(longRow.name->text().endsWith("...")) << longRow.name->text().toStdString();
+        EXPECT_EQ(longRow.name->toolTip(), kLongName);
+        EXPECT_LE(longRow.name->fontMetrics().horizontalAdvance(longRow.name->text()), longRow.name->width());
+
+        const QImage shot = testsupport::Screenshot(editor, "comdoc_editor_" + language);
+        const QPoint origin = frame.mapTo(&editor, QPoint(0, 0));
+        // The bottom bar, its button left out.
+        const QRect bar(origin + QPoint(0, 404), QSize(280, 41));
+        EXPECT_GT(testsupport::ColourShare(shot, bar, QColor(192, 192, 192)), 0.95)
+            << testsupport::PixelText(shot, bar.center()).toStdString();
+        // Each row: a grey line above a white row.
+        for (const auto& row : frame.Rows()) {
+            const QPoint rowAt = row->outer->mapTo(&editor, QPoint(0, 0));
+            EXPECT_GT(testsupport::ColourShare(shot, QRect(rowAt + QPoint(60, 0), QSize(400, 1)), QColor(221, 221, 221)),
+                      0.99);
+            EXPECT_GT(testsupport::ColourShare(shot, QRect(rowAt + QPoint(0, 1), QSize(8, 41)), Qt::white), 0.99);
+        }
+        // The long name's text is drawn, and stops before the delete picture.
+        const QRect nameArea(longRow.name->mapTo(&editor, QPoint(0, 0)), longRow.name->size());
+        const QRect ink = testsupport::BoundsOf(shot, Qt::black, 80, nameArea);
+        EXPECT_FALSE(ink.isEmpty());
+        EXPECT_LT(ink.right(), longRow.deleteImage->mapTo(&editor, QPoint(0, 0)).x());
+    }
+}
+
+}  // namespace
