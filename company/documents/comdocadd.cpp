@@ -46,6 +46,7 @@ constexpr int kAttachWidth = 624;
 constexpr int kAttachBar = 32;
 constexpr int kBelowFields = 10;
 constexpr int kFormBottomMargin = 20;
+constexpr int kFormRightMargin = 10;
 constexpr int kFirstLoadMs = 10;
 
 constexpr int kOkText = 100;
@@ -103,7 +104,8 @@ void TfmComdocAdd::BuildForm()
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setGeometry(0, 0, kClientSize.width(), formHeight);
     scrollBox_->setFrameShape(QFrame::NoFrame);
-    scrollBox_->setWidgetResizable(true);
+    // The form is sized by hand, so the scroll range is right as soon as a row comes or goes.
+    scrollBox_->setWidgetResizable(false);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
     form_ = new QWidget;
@@ -179,7 +181,7 @@ void TfmComdocAdd::PlaceAttachPanel()
 {
     rowsBox_->resize(rowsBox_->width(), int(rows_.size()) * tagAttPanelDataParam::kHeight);
     attachPanel_->resize(kAttachWidth, rowsBox_->geometry().bottom() + 2);
-    form_->setMinimumSize(kFormRight, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
+    form_->resize(kFormRight + kFormRightMargin, attachPanel_->geometry().bottom() + 1 + kFormBottomMargin);
 }
 
 void TfmComdocAdd::ScrollFormTo(bool bottom)

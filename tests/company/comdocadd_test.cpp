@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,6 +248,9 @@ TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
     EXPECT_EQ(SkinNameOf(row.deleteImage), "IDB_PNG_DELETEDEF");
     EXPECT_EQ(frame.RowsBox()->height(), 84);
     EXPECT_EQ(frame.AttachPanel()->height(), 2 + 32 + 84);
+    const QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum()) << "the form shows the last row";
     EXPECT_TRUE(Paths().filter("uploaddocfile").isEmpty()) << "nothing is sent before 确定";
 }
 

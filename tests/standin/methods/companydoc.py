@@ -5,6 +5,9 @@ data["docstore"], seeded on first use for company CO1: type 1 "请假单" (form 
 as an array) and type 2 "报销单" (sent as a JSON text); document DOC1 written by demo
 (10001), under approval by P3's card CP3, with one attachment.
 Statuses: 0 not submitted, 1 under approval, 2 approved, 3 returned.
+"deldocattach" refuses an attachment the document does not have (-3011) and any removal from
+an approved document (-3014). "uploaddocfile" with a docid attaches the file to that document
+of the caller's, also when the service held the file already (203).
 """
 import json
 
