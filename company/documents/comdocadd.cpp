@@ -240,10 +240,9 @@ const tagSetdoctypeParam* TfmComdocAdd::SelectedType() const
 
 void TfmComdocAdd::ComboBoxEx1Change()
 {
+    // Without a type no fields are shown: those of another type would be taken for its own.
     const tagSetdoctypeParam* type = SelectedType();
-    if (!type)
-        return;
-    itemAutoGen_->BuildFields(type->tempdata, false);
+    itemAutoGen_->BuildFields(type ? type->tempdata : QString(), false);
     itemAutoGen_->resize(kFieldsWidth, itemAutoGen_->BuiltHeight());
     itemAutoGen_->setVisible(itemAutoGen_->BuiltHeight() > 0);
     attachPanel_->move(kFieldsAt.x(), kFieldsAt.y() + itemAutoGen_->BuiltHeight() + kBelowFields);

@@ -100,6 +100,8 @@ protected:
         auto editor = std::make_unique<TfrmComdocAdddoc>(nullptr, 0, "演示公司", "CO1");
         editor->show();
         editor->Frame()->Timer1Timer();
+        EXPECT_EQ(Paths(), "enumdoctype");
+        ClearRequests();
         return editor;
     }
     // An editor of `doc`, filled as the dialog fills it once it is up.
@@ -110,6 +112,8 @@ protected:
         editor->show();
         TfmComdocAdd* frame = editor->Frame();
         EXPECT_TRUE(WaitFor([frame] { return !frame->DocTypes().empty(); }));
+        EXPECT_EQ(Paths(), "enumdoctype");
+        ClearRequests();
         return editor;
     }
     // A document of demo's that can still be changed, with two attachments, as the details
@@ -168,13 +172,13 @@ protected:
                 texts.append(q.text);
         return texts;
     }
-    // The service methods and transfer addresses called, in order.
-    QStringList Paths() const
+    // The service methods and transfer addresses called, in order, joined by commas.
+    std::string Paths() const
     {
         QStringList paths;
         for (const QJsonValue& r : standin.Admin("requests").array())
             paths.append(r["path"].toString());
-        return paths;
+        return paths.join(',').toStdString();
     }
     static QStringList RowNames(const TfmComdocAdd& frame)
     {
@@ -215,7 +219,7 @@ TEST_F(ComdocEditor, ANewDocumentWithoutFilesIsSavedWithoutAttaches)
     EXPECT_EQ(saved[0]["remark"].toString(), "出差") << "the reason is trimmed";
     EXPECT_TRUE(saved[0]["data"].toString().contains("探亲"));
     EXPECT_FALSE(editor->DocId.isEmpty());
-    EXPECT_EQ(Paths().filter("uploaddocfile").size(), 0);
+    EXPECT_EQ(Paths(), "addcompanydoc");
 
     tagAddcompanydocParam ask{"CO1", {}, 0, {}, {}, {}, editor->DocId};
     const auto stored = CtrlViewdocdetail(ask);
@@ -251,7 +255,7 @@ TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
     const QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
     EXPECT_GT(scroll->maximum(), 0);
     EXPECT_EQ(scroll->value(), scroll->maximum()) << "the form shows the last row";
-    EXPECT_TRUE(Paths().filter("uploaddocfile").isEmpty()) << "nothing is sent before 确定";
+    EXPECT_EQ(Paths(), "") << "nothing is sent before 确定";
 }
 
 TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
@@ -267,8 +271,7 @@ TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
 
     frame.ButtonLabel1Click();
     ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
-    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "uploaddocfile", "uploaddocfile.qo",
-                                    "addcompanydoc"}));
+    EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,uploaddocfile,uploaddocfile.qo,addcompanydoc");
     const QList<QJsonObject> announced = Bodies("uploaddocfile");
     const QJsonArray posts = Requests("uploaddocfile.qo");
     ASSERT_EQ(announced.size(), 2);
@@ -301,7 +304,7 @@ TEST_F(ComdocEditor, AFileTheServiceHoldsIsNotSentAgain)
 
     frame.ButtonLabel1Click();
     EXPECT_EQ(editor->result(), 1);
-    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "addcompanydoc"}));
+    EXPECT_EQ(Paths(), "uploaddocfile,addcompanydoc");
     EXPECT_EQ(Bodies("addcompanydoc").front()["attaches"].toArray(), QJsonArray{"R900"});
 }
 
@@ -334,7 +337,7 @@ TEST_F(ComdocEditor, ChangingADocumentUpdatesItThenRemovesTheTakenAttachments)
     frame.ButtonLabel1Click();
     ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
     EXPECT_EQ(editor->DocId, doc->docid);
-    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "updatecompanydoc", "deldocattach"}));
+    EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,updatecompanydoc,deldocattach");
     EXPECT_EQ(Bodies("uploaddocfile").front()["docid"].toString(), doc->docid);
     const QJsonObject update = Bodies("updatecompanydoc").front();
     EXPECT_EQ(update["docid"].toString(), doc->docid);
@@ -370,7 +373,7 @@ TEST_F(ComdocEditor, ARefusedRemovalIsToldAndTheDialogStays)
 
     frame.ButtonLabel1Click();
     EXPECT_EQ(editor->result(), 1);
-    EXPECT_EQ(Paths(), (QStringList{"updatecompanydoc", "deldocattach", "updatecompanydoc", "deldocattach"}));
+    EXPECT_EQ(Paths(), "updatecompanydoc,deldocattach,updatecompanydoc,deldocattach");
 }
 
 TEST_F(ComdocEditor, ASecondOkAfterARefusedSaveDoesNotUploadAgain)
@@ -389,7 +392,7 @@ TEST_F(ComdocEditor, ASecondOkAfterARefusedSaveDoesNotUploadAgain)
 
     frame.ButtonLabel1Click();
     EXPECT_EQ(editor->result(), 1);
-    EXPECT_EQ(Paths(), (QStringList{"uploaddocfile", "uploaddocfile.qo", "addcompanydoc", "addcompanydoc"}));
+    EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,addcompanydoc,addcompanydoc");
     EXPECT_EQ(Bodies("addcompanydoc").last()["attaches"].toArray(), QJsonArray{resid});
 }
 
@@ -419,7 +422,7 @@ TEST_F(ComdocEditor, AFileChangedAfterItWasChosenIsCheckedAgainAtSave)
         frame.ButtonLabel1Click();
         EXPECT_EQ(Messages(), QStringList{c.message(path)});
         EXPECT_EQ(editor->result(), 0);
-        EXPECT_EQ(Paths(), QStringList{"enumdoctype"}) << "nothing is sent";
+        EXPECT_EQ(Paths(), "") << "nothing is sent";
     }
 }
 
@@ -461,7 +464,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_TRUE(frame.ApproverId().isEmpty() || c.approver);
         EXPECT_EQ(frame.Memo1()->toPlainText(), c.reason.trimmed());
-        EXPECT_TRUE(Paths().isEmpty()) << Paths().join(',').toStdString();
+        EXPECT_EQ(Paths(), "");
         EXPECT_EQ(editor->result(), 0);
     }
 }
@@ -473,8 +476,9 @@ TEST_F(ComdocEditor, ADocumentOfAVanishedTypeHasNoTypeSelected)
     auto editor = ChangeEditor(*doc);
     TfmComdocAdd& frame = *editor->Frame();
     EXPECT_EQ(frame.ComboBoxEx1()->currentIndex(), -1);
-    EXPECT_FALSE(frame.ItemAutoGen()->isVisible());
-    Ready(frame);
+    EXPECT_FALSE(frame.ItemAutoGen()->isVisible()) << "no fields of another type";
+    EXPECT_EQ(frame.AttachPanel()->y(), 180);
+    ChooseApprover(frame);
     prompter.asked.clear();
     frame.ButtonLabel1Click();
     EXPECT_EQ(Messages(), QStringList{LoadResText(902)});

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,8 +76,15 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         EXPECT_EQ(longRow.name->toolTip(), kLongName);
         EXPECT_LE(longRow.name->fontMetrics().horizontalAdvance(longRow.name->text()), longRow.name->width());
 
-        const QImage shot = testsupport::Screenshot(editor, "comdoc_editor_" + language);
+        const QImage top = testsupport::Screenshot(editor, "comdoc_editor_" + language);
         const QPoint origin = frame.mapTo(&editor, QPoint(0, 0));
+        const QPoint labelAt = origin + QPoint(34, 21);
+        EXPECT_FALSE(testsupport::BoundsOf(top, QColor(128, 128, 128), 40, QRect(labelAt, QSize(70, 20))).isEmpty())
+            << "the grey type label is drawn";
+        // The rows come after the fields: the user scrolls down to them.
+        QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        const QImage shot = testsupport::Screenshot(editor, "comdoc_editor_rows_" + language);
         // The bottom bar, its button left out.
         const QRect bar(origin + QPoint(0, 404), QSize(280, 41));
         EXPECT_GT(testsupport::ColourShare(shot, bar, QColor(192, 192, 192)), 0.95)
