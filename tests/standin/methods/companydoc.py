@@ -5,9 +5,9 @@ data["docstore"], seeded on first use for company CO1: type 1 "请假单" (form 
 as an array) and type 2 "报销单" (sent as a JSON text); document DOC1 written by demo
 (10001), under approval by P3's card CP3, with one attachment.
 Statuses: 0 not submitted, 1 under approval, 2 approved, 3 returned.
-"deldocattach" refuses an attachment the document does not have (-3011) and any removal from
-an approved document (-3014). "uploaddocfile" with a docid attaches the file to that document
-of the caller's, also when the service held the file already (203).
+"deldocattach" refuses an attachment the document does not have (-3011). "uploaddocfile" with
+a docid attaches the file to that document of the caller's, also when the service held the
+file already (203).
 """
 import json
 
@@ -18,7 +18,6 @@ ERR_NO_TYPE = -2601
 ERR_NO_DOC = -2602
 ERR_STATE = -2603
 ERR_ATTACH_KEPT = -3011
-ERR_APPROVED_ATTACH = -3014
 ALREADY_HELD = 203
 
 # Field lists (a type's "tempdata") and values (a document's "data") in the client's form
@@ -181,8 +180,6 @@ def deldocattach(state, req, me):
     if d is None or d["owner"] != me:
         return fail(ERR_NO_DOC)
     gone = req.get("attaches")
-    if d["status"] == 2:
-        return fail(ERR_APPROVED_ATTACH)
     if not isinstance(gone, list) or any(r not in d["attaches"] for r in gone):
         return fail(ERR_ATTACH_KEPT)
     d["attaches"] = [r for r in d["attaches"] if r not in set(gone)]
