@@ -396,6 +396,25 @@ TEST_F(ComdocEditor, ASecondOkAfterARefusedSaveDoesNotUploadAgain)
     EXPECT_EQ(Bodies("addcompanydoc").last()["attaches"].toArray(), QJsonArray{resid});
 }
 
+TEST_F(ComdocEditor, AFileUploadedForTheDocumentAndThenTakenAwayIsRemovedFromIt)
+{
+    const auto doc = WrittenDocument();
+    auto editor = ChangeEditor(*doc);
+    TfmComdocAdd& frame = *editor->Frame();
+    Choose(frame, {MakeFile("late.txt", Pattern(40, 6))});
+    Ready(frame);
+    standin.Script("updatecompanydoc", R"({"returnCode":-3001})");
+    frame.ButtonLabel1Click();
+    ASSERT_EQ(editor->result(), 0);
+    const QString uploaded = frame.Rows()[2]->resid;
+    ASSERT_FALSE(uploaded.isEmpty()) << "the upload named the document, which holds the file now";
+
+    frame.RemoveRow(frame.Rows()[2]->deleteImage);
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(editor->result(), 1);
+    EXPECT_EQ(Bodies("deldocattach").front()["attaches"].toArray(), QJsonArray{uploaded});
+}
+
 TEST_F(ComdocEditor, AFileChangedAfterItWasChosenIsCheckedAgainAtSave)
 {
     const struct {
