@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class TfmBaseP;
+struct TFixGroupCache;
 
 // What a row frame is made for. The records are the page's own and valid only during the
 // maker's call: a frame keeps copies or ids, never these pointers.
@@ -15,6 +17,8 @@ struct TCompanyFrameContext {
     const tagEnumMyCompanyParam* company = nullptr;
     const tagComFixgroupParam* fixedGroup = nullptr;  // kinds 4-11
     const tagEnumGroupParam* group = nullptr;         // kind 13
+    // Kinds 4-11: the page's cache of the fixed group's members, which outlives the frame.
+    std::shared_ptr<TFixGroupCache> fixedGroupMembers{};
 };
 
 // A row frame that has something to do when its row is chosen again with new content waiting

@@ -11,21 +11,36 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 constexpr int kIconLeft = 20;
 constexpr int kIconTop = 8;
 constexpr int kIconSize = 20;
 constexpr int kTagGap = 4;
 constexpr int kAdministratorText = 504;  // "管理员"
+constexpr int kSecondColumn = 100;
+constexpr int kSecondGap = 10;
+constexpr int kLongCaption = 90;
 const QColor kHot(240, 246, 251);
 const QColor kSelected(213, 234, 255);
 const QColor kText(29, 27, 27);
 const QColor kTag(254, 139, 53);
 const QColor kLine(229, 233, 237);
+const QColor kSecond(130, 130, 130);
+
+// One point smaller than `font`, whether it was sized in points or pixels (96 dpi).
+QFont OnePointSmaller(QFont font)
+{
+    const qreal points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    font.setPointSizeF(points - 1);
+    font.setUnderline(false);
+    return font;
+}
 }  // namespace
 
 TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)),
+    : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)), secondFont_(OnePointSmaller(font_)),
       departmentIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))),
       cardIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))),
       adminTag_(QLatin1Char('[') + LoadResText(kAdministratorText) + QLatin1Char(']'))
@@ -40,6 +55,11 @@ QSize TDeptCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
 QRect TDeptCardDelegate::NameRect(const QRect& rect, const QString& caption) const
 {
     return TCaptionLink::CaptionRect(rect, kCaptionLeft, caption, rect.width() - kCaptionLeft, QFontMetrics(font_));
+}
+
+int TDeptCardDelegate::SecondTextLeft(int captionWidth)
+{
+    return kCaptionLeft + (captionWidth >= kLongCaption ? captionWidth + kSecondGap : kSecondColumn);
 }
 
 void TDeptCardDelegate::SetHot(int row, bool overName)
@@ -79,6 +99,13 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setPen(kTag);
         painter->drawText(QRect(name.right() + 1 + kTagGap, r.top(), r.width(), r.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, adminTag_);
+    } else if (!row->second.isEmpty()) {
+        const int x = r.left() + SecondTextLeft(metrics.horizontalAdvance(shown));
+        painter->setFont(secondFont_);
+        painter->setPen(kSecond);
+        const QRect place(x, r.top() + 1, std::max(0, r.right() - x), r.height());
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter,
+                          EllipsizeText(row->second, place.width(), QFontMetrics(secondFont_)));
     }
     painter->setPen(kLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());

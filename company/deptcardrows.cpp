@@ -11,6 +11,8 @@ QString TDeptCardRow::Id() const
 {
     if (groupMember)
         return groupMember->member.id;
+    if (fixMember)
+        return fixMember->member.id;
     return departMember ? departMember->member.generalid : QString();
 }
 
@@ -58,11 +60,28 @@ std::vector<TDeptCardRow> TDeptCardModel::GroupRows(const TGroupPage& page)
     return rows;
 }
 
-std::vector<TDeptCardRow> TDeptCardModel::DepartmentRows(const TDeptLevel& level)
+std::vector<TDeptCardRow> TDeptCardModel::DepartmentRows(const TDeptLevel& level, bool titles)
 {
     std::vector<TDeptCardRow> rows;
     rows.reserve(level.size());
-    for (const auto& m : level)
+    for (const auto& m : level) {
         rows.push_back({deptview::kDepartMemberRow, nullptr, m.get(), m->member.type, m->member.name, false});
+        if (titles && m->member.type == 0)
+            rows.back().second = m->member.title;
+    }
+    return rows;
+}
+
+std::vector<TDeptCardRow> TDeptCardModel::FixedGroupRows(const TFixMemberList& members)
+{
+    std::vector<TDeptCardRow> rows;
+    rows.reserve(members.size());
+    for (const auto& m : members) {
+        TDeptCardRow row{deptview::kFixMemberRow, nullptr, nullptr, m->member.type, m->member.name101, false};
+        row.fixMember = m.get();
+        if (m->member.type == 0)
+            row.second = m->member.company102;
+        rows.push_back(std::move(row));
+    }
     return rows;
 }

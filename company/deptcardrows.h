@@ -1,5 +1,6 @@
 #pragma once
 #include "records/companyrecords.h"
+#include "records/fixedgrouprecords.h"
 #include "records/grouprecords.h"
 
 #include <QAbstractListModel>
@@ -9,8 +10,9 @@
 #include <optional>
 #include <vector>
 
-// What a discussion group's member view has fetched: a page of the group's members, and under
-// each department among them its members, level by level. Cards are kept as fetched.
+// What a member view has fetched: a page of a discussion group's members, or all of a fixed
+// group's, and under each department among them its members, level by level. Cards are kept as
+// fetched.
 
 struct TDeptMemberNode;
 using TDeptLevel = std::vector<std::unique_ptr<TDeptMemberNode>>;
@@ -33,6 +35,22 @@ struct TGroupMemberNode {
     int hasex = 0;  // from the last card fetch: the user already holds the member's card
 };
 
+// One member of a fixed group (row kind 15): a person (type 0) or a department.
+struct TFixMemberNode {
+    tagEnumfixgroupmemberParam member;
+    std::optional<TDeptLevel> members;
+    QString cardXml;
+    int cardType = 0;
+};
+
+using TFixMemberList = std::vector<std::unique_ptr<TFixMemberNode>>;
+
+// A fixed group's members as last fetched. The company page keeps one per fixed group, so a
+// panel made again for the group shows them without asking the service.
+struct TFixGroupCache {
+    std::optional<TFixMemberList> members;
+};
+
 struct TGroupPage {
     int page = 1;
     int total = 0;
@@ -42,6 +60,7 @@ struct TGroupPage {
 namespace deptview {
 inline constexpr int kGroupNode = 13;
 inline constexpr int kDepartMemberRow = 14;
+inline constexpr int kFixMemberRow = 15;
 inline constexpr int kGroupMemberRow = 16;
 inline constexpr int kPageSize = 30;
 inline constexpr int kAdministrator = 10;
@@ -59,6 +78,9 @@ struct TDeptCardRow {
     int type = 0;
     QString caption;
     bool administrator = false;
+    TFixMemberNode* fixMember = nullptr;       // kind 15
+    // Drawn in grey after the caption: a person's title or company in a fixed group's view.
+    QString second{};
 
     // The id a person's card is fetched with, or a department is opened with.
     QString Id() const;
@@ -79,7 +101,10 @@ public:
     void Changed(int row);
 
     static std::vector<TDeptCardRow> GroupRows(const TGroupPage& page);
-    static std::vector<TDeptCardRow> DepartmentRows(const TDeptLevel& level);
+    // `titles`: people's rows carry their title as the second text.
+    static std::vector<TDeptCardRow> DepartmentRows(const TDeptLevel& level, bool titles = false);
+    // People's rows carry their company as the second text.
+    static std::vector<TDeptCardRow> FixedGroupRows(const TFixMemberList& members);
 
 private:
     std::vector<TDeptCardRow> rows_;

@@ -6,6 +6,7 @@
 #include "company/companyops.h"
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
+#include "company/deptcardrows.h"
 #include "company/resources/groupresource.h"
 #include "groups/resources/resourcekinds.h"
 #include "core/base/globals.h"
@@ -285,6 +286,7 @@ void TfmCompany::LoadCompanies()
 void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
 {
     companies_ = std::move(companies);
+    fixedGroupMembers_.clear();
     layers_->setCurrentWidget(split_);
     BuildRows();
 }
@@ -414,6 +416,10 @@ bool TfmCompany::MakeFrame(TCompanyRow& row)
                 context.fixedGroup = &f;
         if (!context.fixedGroup)
             return false;
+        std::shared_ptr<TFixGroupCache>& cache = fixedGroupMembers_[row.companyId + QLatin1Char('/') + row.itemId];
+        if (!cache)
+            cache = std::make_shared<TFixGroupCache>();
+        context.fixedGroupMembers = cache;
     } else if (row.kind == rowkind::kDiscussionGroup) {
         context.group = GroupOf(row.companyId, row.itemId);
         if (!context.group)

@@ -4,8 +4,10 @@
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
 
+#include <QHash>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -19,6 +21,7 @@ class TCompanyRowDelegate;
 class TCompanyRowModel;
 class TRichEditURL;
 struct TCompanyRow;
+struct TFixGroupCache;
 
 // The company workspace page: the user's companies with their sections in a list on the left,
 // the frame of the chosen row on the right, and the unread marks of company notices and shares.
@@ -97,6 +100,9 @@ private:
     void SetHot(int row, bool inIcon);
 
     QList<tagEnumMyCompanyParam> companies_;
+    // The members each fixed group's panel fetched, by company and group, for the panel made
+    // again after a collapse; the companies' reload drops them.
+    QHash<QString, std::shared_ptr<TFixGroupCache>> fixedGroupMembers_;
     QString currentCompanyId_;
     QStackedLayout* layers_ = nullptr;
     QWidget* split_ = nullptr;

@@ -12,6 +12,7 @@
 #include "company/directoryframes.h"
 #include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
+#include "company/fmfixgrouppanel.h"
 #include "company/resources/fmnotice.h"
 #include "groups/join/grouprequestpane.h"
 #include "groups/page/groupsarea.h"
@@ -25,6 +26,7 @@ void RegisterProgramAreas()
     RegisterDirectoryFrames();
     RegisterClientPoolFrame();
     RegisterCompanyResourceFrames();
+    RegisterFixGroupPanels();
     RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();

@@ -13,6 +13,9 @@
 #include "company/companykinds.h"
 #include "company/companyrows.h"
 #include "company/fmdeptcardview.h"
+#include "company/fmfixgrouppanel.h"
+#include "company/fmfixgrpcardview.h"
+#include "company/resources/fmnotice.h"
 #include "company/fmorganization.h"
 #include "company/fmcompany.h"
 #include "groups/join/groupjoindeal.h"
@@ -38,6 +41,7 @@
 #include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
 #include "shell/richtext/richediturl.h"
+#include "shell/tabs/deftabbtn.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
@@ -432,5 +436,34 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     ASSERT_NE(members, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return members->Model()->Count() == 30; }, 20000));
     EXPECT_TRUE(members->isVisible());
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+TEST_F(ProgramEndToEnd, AFixedGroupRowShowsItsMembersAndNotices)
+{
+    LogInFromTheLink();
+    ASSERT_EQ(WaitForMessageLogin(1), "10001");
+    QTest::mouseClick(Start().AreaImage(area::kCards), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+    QWidget* companyTab = Main().findChild<QWidget*>("Paneltabcompany");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return companyTab->isVisible(); }, 5000)) << "the user has companies";
+    QTest::mouseClick(companyTab, Qt::LeftButton);
+    auto* page = dynamic_cast<TfmCompany*>(Main().AreaFrame(area::kCompany));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Count() == 14; }, 20000));
+
+    page->ListView1()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
+    page->ListView1Click(QPoint());
+    const int row = page->Model()->Find(FixGroupRowKind(113), QStringLiteral("CO1"));
+    ASSERT_GE(row, 0);
+    page->ListView1()->setCurrentIndex(page->Model()->index(row));
+    auto* panel = dynamic_cast<TfmFixGroupPanel*>(page->Model()->Row(row)->frame.data());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->MemberView()->Model()->Count() == 2; }, 20000));
+    EXPECT_TRUE(panel->MemberView()->isVisible());
+    ASSERT_EQ(panel->TabStrip()->TabCount(), 2) << "the user heads this department";
+    panel->TabStrip()->SelectTabByIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->CurrentTab() == 1 && panel->NoticeView()->Loaded(); }, 20000));
+    EXPECT_TRUE(panel->NoticeView()->isVisible());
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }

@@ -1,0 +1,130 @@
+// A fixed group of 5,000 members in its member view: filling the rows from the held member
+// list with the first paint after it, against the floor of a QListView over a QStringListModel
+// of the same names (goal: within 2x), and scrolling the list by one page a frame (goal: 16 ms
+// a step). Each benchmark reports its ratio to the goal (below 1 passes).
+#include "bench/common/frametiming.h"
+#include "card/cardfonts.h"
+#include "company/fmfixgrpcardview.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kMembers = 5000;
+constexpr QSize kViewSize{680, 640};
+
+QString Name(int i)
+{
+    return QStringLiteral("欧阳明远%1").arg(i);
+}
+
+QStringList Names()
+{
+    QStringList names;
+    names.reserve(kMembers);
+    for (int i = 0; i < kMembers; ++i)
+        names << Name(i);
+    return names;
+}
+
+std::shared_ptr<TFixGroupCache> Members()
+{
+    auto cache = std::make_shared<TFixGroupCache>();
+    TFixMemberList members;
+    members.reserve(kMembers);
+    for (int i = 0; i < kMembers; ++i) {
+        auto node = std::make_unique<TFixMemberNode>();
+        node->member.companyid = QStringLiteral("CO1");
+        node->member.id = QStringLiteral("P%1").arg(i);
+        node->member.name101 = Name(i);
+        node->member.company102 = i % 2 ? QStringLiteral("演示公司") : QString();
+        members.push_back(std::move(node));
+    }
+    cache->members = std::move(members);
+    return cache;
+}
+
+const tagComFixgroupParam kGroup{QStringLiteral("FG112"), 112, 0, QStringLiteral("CO1")};
+
+// The floor: the names into a plain list view and its first paint.
+double FloorMs(const QStringList& names)
+{
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.resize(kViewSize);
+    QStringListModel model;
+    view.setModel(&model);
+    view.show();
+    QApplication::processEvents();
+    const auto start = std::chrono::steady_clock::now();
+    model.setStringList(names);
+    view.viewport()->repaint();
+    return benchframe::MsSince(start);
+}
+
+void BM_FillAndFirstPaint(benchmark::State& state)
+{
+    const QStringList names = Names();
+    const auto cache = Members();
+    double total = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        TfmFixgrpCardView view;
+        view.resize(kViewSize);
+        view.show();
+        QApplication::processEvents();
+        const auto start = std::chrono::steady_clock::now();
+        view.ShowFixedGroup(kGroup, QStringLiteral("CO1"), cache);
+        view.ListView1()->viewport()->repaint();
+        total += benchframe::MsSince(start);
+        floor += FloorMs(names);
+    }
+    const double n = double(state.iterations());
+    state.counters["ms"] = total / n;
+    state.counters["floor_ms"] = floor / n;
+    state.counters["ratio_to_goal"] = total / floor / 2.0;
+}
+
+void BM_ScrollByOnePage(benchmark::State& state)
+{
+    TfmFixgrpCardView view;
+    view.resize(kViewSize);
+    view.show();
+    view.ShowFixedGroup(kGroup, QStringLiteral("CO1"), Members());
+    QApplication::processEvents();
+    QListView* list = view.ListView1();
+    benchframe::ScrollFrames(state, list, list->verticalScrollBar()->pageStep());
+}
+
+void BM_FloorScrollByOnePage(benchmark::State& state)
+{
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.resize(kViewSize);
+    QStringListModel model(Names());
+    view.setModel(&model);
+    view.show();
+    QApplication::processEvents();
+    benchframe::ScrollFrames(state, &view, view.verticalScrollBar()->pageStep());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InstallCardFontSubstitutes();
+    benchmark::RegisterBenchmark("FixGroupFillAndFirstPaint5000", BM_FillAndFirstPaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FixGroupScrollByOnePage5000", BM_ScrollByOnePage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FloorScrollByOnePage5000", BM_FloorScrollByOnePage)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+}

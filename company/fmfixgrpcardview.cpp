@@ -1,0 +1,94 @@
+#include "company/fmfixgrpcardview.h"
+
+#include "company/companykinds.h"
+#include "company/companyops.h"
+#include "core/base/globals.h"
+#include "core/text/restext.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+constexpr int kExchangeText = 129;  // "交换名片"
+}  // namespace
+
+TfmFixgrpCardView::TfmFixgrpCardView(QWidget* owner)
+    : TfmMemberCardView(owner, QSize(680, 366), true), cache_(std::make_shared<TFixGroupCache>())
+{
+    popmnu_grexcard_ = PopupMenu1()->addAction(LoadResText(kExchangeText));
+    popmnu_grexcard_->setVisible(false);
+    StartOver(QString::number(rootKind_));
+}
+
+void TfmFixgrpCardView::ShowFixedGroup(const tagComFixgroupParam& group, const QString& companyId,
+                                       std::shared_ptr<TFixGroupCache> cache)
+{
+    NavStrip()->show();
+    group_ = group;
+    companyId_ = companyId;
+    rootKind_ = FixGroupRowKind(group.grouptype);
+    if (cache)
+        cache_ = std::move(cache);
+    StartOver(QString::number(rootKind_));
+    ShowRoot();
+}
+
+void TfmFixgrpCardView::Reload()
+{
+    StartOver(QString::number(rootKind_));
+    cache_->members.reset();
+    ShowRoot();
+}
+
+bool TfmFixgrpCardView::FetchMembers()
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = group_.companyid;
+    record->secondId = group_.groupid;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumFixedGroupMembers, record);
+    const int generation = Generation();
+    const QPointer<TfmFixgrpCardView> self(this);
+    const bool ended = RunCompanyOp(*this, thread);
+    if (!self || generation != Generation())
+        return false;
+    if (!ended || LastMethodResult != 0) {
+        ReportFailure(this);
+        return false;
+    }
+    TFixMemberList members;
+    if (auto* list = std::get_if<FacadeList<tagEnumfixgroupmemberParam>>(&record->result); list && *list) {
+        members.reserve((*list)->size());
+        for (auto& m : **list) {
+            auto node = std::make_unique<TFixMemberNode>();
+            node->member = std::move(*m);
+            members.push_back(std::move(node));
+        }
+    }
+    cache_->members = std::move(members);
+    return true;
+}
+
+void TfmFixgrpCardView::ShowRoot()
+{
+    if (!cache_->members) {
+        const int generation = Generation();
+        const QPointer<TfmFixgrpCardView> self(this);
+        FetchMembers();
+        if (!self || generation != Generation())
+            return;
+    }
+    FillRows(cache_->members ? TDeptCardModel::FixedGroupRows(*cache_->members) : std::vector<TDeptCardRow>{});
+}
+
+std::optional<TDeptLevel>* TfmFixgrpCardView::DepartmentLevel(const QString& node)
+{
+    return cache_->members ? FindDepartmentLevel(*cache_->members, deptview::kFixMemberRow, node) : nullptr;
+}
+
+bool TfmFixgrpCardView::PopupMenu1Popup()
+{
+    popmnu_grexcard_->setVisible(false);
+    return false;
+}

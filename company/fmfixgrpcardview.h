@@ -1,0 +1,42 @@
+#pragma once
+#include "company/membercardview.h"
+
+#include <memory>
+
+class QAction;
+
+// All members of a company's fixed group at once, without pages, with the shared member list's
+// departments and cards. A person's company, or a department member's title, follows the name
+// in grey. The member list lives in the cache the view is given, so it outlives the view.
+class TfmFixgrpCardView final : public TfmMemberCardView {
+    Q_OBJECT
+public:
+    explicit TfmFixgrpCardView(QWidget* owner = nullptr);
+
+    // Keeps the group and the company and lists the members held in `cache`, fetching them
+    // when it holds none. Without a cache the view keeps its own.
+    void ShowFixedGroup(const tagComFixgroupParam& group, const QString& companyId,
+                        std::shared_ptr<TFixGroupCache> cache = {});
+    // Fetches the members again, from the group's root with both arrows' history dropped.
+    void Reload();
+
+    // The menu offers nothing here: its one item stays hidden.
+    bool PopupMenu1Popup() override;
+
+    QAction* ExchangeAction() const { return popmnu_grexcard_; }
+    const TFixGroupCache& Cache() const { return *cache_; }
+    // The kind of the group's own node: the company page's row kind of the fixed group.
+    int RootKind() const { return rootKind_; }
+
+protected:
+    void ShowRoot() override;
+    std::optional<TDeptLevel>* DepartmentLevel(const QString& node) override;
+
+private:
+    bool FetchMembers();
+
+    tagComFixgroupParam group_;
+    int rootKind_ = 0;
+    std::shared_ptr<TFixGroupCache> cache_;
+    QAction* popmnu_grexcard_ = nullptr;
+};

@@ -1,0 +1,340 @@
+#include "company/membercardview.h"
+
+#include "company/companylook.h"
+#include "company/companyops.h"
+#include "company/deptcarddelegate.h"
+#include "company/panesplitter.h"
+#include "shell/areas/windowhooks.h"
+#include "shell/boxes/boxlook.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMemberCardClass = 9;
+constexpr int kNavHeight = 35;
+constexpr int kCardPaneWidth = 480;
+const QColor kClient(213, 216, 224);
+const QColor kPane(199, 201, 202);
+const QColor kText(29, 27, 27);
+
+tagImgBtnFilename ArrowPictures(const QString& side)
+{
+    const QString base = QStringLiteral("IDP_PNG_ICON_%1ARROW_").arg(side);
+    return {base + QStringLiteral("ON"), base + QStringLiteral("DEF"), base + QStringLiteral("DOWN"),
+            base + QStringLiteral("DISABLE")};
+}
+
+QString NodeId(int kind, const QString& id)
+{
+    return QString::number(kind) + QLatin1Char(':') + id;
+}
+}  // namespace
+
+TDeptMemberNode* FindDepartment(TDeptLevel& level, const QString& id)
+{
+    for (auto& node : level) {
+        if (node->member.type == 1 && node->member.generalid == id)
+            return node.get();
+        if (node->members)
+            if (TDeptMemberNode* found = FindDepartment(*node->members, id))
+                return found;
+    }
+    return nullptr;
+}
+
+TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bool departmentTitles)
+    : TfmBaseP(owner), departmentTitles_(departmentTitles)
+{
+    resize(designSize);
+    FillBackground(this, kClient);
+    setFont(boxlook::YaHei(13));
+
+    navStrip_ = new QWidget(this);
+    navStrip_->setFixedHeight(kNavHeight);
+    FillBackground(navStrip_, Qt::white);
+    imageleftarrow_ = new QLabel(navStrip_);
+    imageleftarrow_->setGeometry(20, 7, 24, 24);
+    BindImageButton(imageleftarrow_, ArrowPictures(QStringLiteral("LEFT")));
+    imagerightarrow_ = new QLabel(navStrip_);
+    imagerightarrow_->setGeometry(63, 7, 24, 24);
+    BindImageButton(imagerightarrow_, ArrowPictures(QStringLiteral("RIGHT")));
+    for (QLabel* arrow : {imageleftarrow_, imagerightarrow_}) {
+        arrow->setCursor(Qt::PointingHandCursor);
+        arrow->installEventFilter(this);
+    }
+    navStrip_->hide();
+
+    model_ = new TDeptCardModel(this);
+    listView1_ = new QListView;
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setModel(model_);
+    delegate_ = new TDeptCardDelegate(*model_, listView1_);
+    listView1_->setItemDelegate(delegate_);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setMouseTracking(true);
+    listView1_->setFont(delegate_->Font());
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    listView1_->viewport()->installEventFilter(this);
+    QPalette lp = listView1_->palette();
+    lp.setColor(QPalette::Base, Qt::white);
+    lp.setColor(QPalette::Text, kText);
+    listView1_->setPalette(lp);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmMemberCardView::ShowMenu);
+
+    cardPane_ = new QWidget;
+    FillBackground(cardPane_, kPane);
+    auto* paneLayout = new QVBoxLayout(cardPane_);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    cardView_ = CreateCardDetailView(cardPane_);
+    if (cardView_)
+        paneLayout->addWidget(cardView_->Widget());
+    splitter_ = new TPaneSplitter(listView1_, cardPane_, kCardPaneWidth);
+
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(1);
+    column_->addWidget(navStrip_);
+    column_->addWidget(splitter_, 1);
+
+    popupMenu1_ = new QMenu(this);
+    SetArrows();
+}
+
+TfmMemberCardView::~TfmMemberCardView()
+{
+    model_->SetRows({});
+}
+
+void TfmMemberCardView::AddBottomStrip(QWidget* strip)
+{
+    column_->addWidget(strip);
+}
+
+void TfmMemberCardView::StartOver(const QString& root)
+{
+    ++generation_;
+    history_.Reset(root);
+    SetArrows();
+    model_->SetRows({});
+}
+
+void TfmMemberCardView::SetArrows()
+{
+    SetImageButtonEnabled(imageleftarrow_, history_.CanGoBack());
+    SetImageButtonEnabled(imagerightarrow_, history_.CanGoForward());
+}
+
+void TfmMemberCardView::FillRows(std::vector<TDeptCardRow> rows)
+{
+    listView1_->viewport()->unsetCursor();
+    delegate_->SetHot(-1, false);
+    link_.Clear();
+    model_->SetRows(std::move(rows));
+}
+
+void TfmMemberCardView::FillDepartmentRows(const TDeptLevel* level)
+{
+    FillRows(level ? TDeptCardModel::DepartmentRows(*level, departmentTitles_) : std::vector<TDeptCardRow>{});
+}
+
+void TfmMemberCardView::ShowNode()
+{
+    const QString node = history_.Current();
+    if (!node.contains(QLatin1Char(':'))) {
+        ShowRoot();
+        return;
+    }
+    navStrip_->show();
+    std::optional<TDeptLevel>* level = DepartmentLevel(node);
+    if (level && !*level) {
+        const int generation = generation_;
+        const QPointer<TfmMemberCardView> self(this);
+        auto fetched = FetchDepartmentLevel(*this, node.section(QLatin1Char(':'), 1));
+        if (!self || generation != generation_)
+            return;
+        if (fetched)
+            *level = MakeMemberLevel<TDeptMemberNode>(std::move(*fetched));
+    }
+    FillDepartmentRows(level && *level ? &**level : nullptr);
+}
+
+void TfmMemberCardView::EnterDepartment(int kind, const QString& id)
+{
+    history_.Enter(NodeId(kind, id));
+    SetArrows();
+    ShowNode();
+}
+
+void TfmMemberCardView::ImageleftarrowClick()
+{
+    const bool moved = history_.Back();
+    SetArrows();
+    if (moved)
+        ShowNode();
+}
+
+void TfmMemberCardView::ImagerightarrowClick()
+{
+    const bool moved = history_.Forward();
+    SetArrows();
+    if (moved)
+        ShowNode();
+}
+
+void TfmMemberCardView::OpenRow(int index)
+{
+    const TDeptCardRow* row = model_->Row(index);
+    if (!row)
+        return;
+    if (!row->IsPerson()) {
+        const bool opens = row->kind != deptview::kDepartMemberRow || row->type == 1;
+        const int kind = row->kind;
+        const QString id = row->Id();
+        splitter_->ShowPane(false);
+        if (opens)
+            EnterDepartment(kind, id);
+        return;
+    }
+    const QString cardId = row->Id();
+    TGroupMemberNode* groupMember = row->groupMember;
+    TFixMemberNode* fixMember = row->fixMember;
+    TDeptMemberNode* departMember = row->departMember;
+    QString& cachedXml = groupMember ? groupMember->cardXml : fixMember ? fixMember->cardXml : departMember->cardXml;
+    int& cachedType = groupMember ? groupMember->cardType : fixMember ? fixMember->cardType : departMember->cardType;
+    if (cachedXml.isEmpty()) {
+        const int generation = generation_;
+        const QPointer<TfmMemberCardView> self(this);
+        const auto card =
+            groupMember ? FetchCompanyCard(*this, cardId, kMemberCardClass, groupMember->member.groupid)
+            : fixMember ? FetchCompanyCard(*this, cardId, kColleagueCardClass, fixMember->member.companyid)
+                        : FetchCompanyCard(*this, cardId, kColleagueCardClass, companyId_);
+        if (!self || generation != generation_)
+            return;
+        cachedXml = card ? card->carddata : QString();
+        cachedType = card ? card->cardtype : 0;
+        if (groupMember && !cachedXml.isEmpty())
+            groupMember->hasex = card->hasex;
+    }
+    if (cardView_) {
+        if (cachedXml.isEmpty()) {
+            cardView_->ShowCardXml(QString(), kCardZoom, 0);
+        } else {
+            splitter_->ShowPane(true);
+            cardView_->ShowCardXml(ShowableCardXml(cachedXml, cachedType), kCardZoom, 0);
+            cardView_->SetCardId(cardId);
+        }
+    }
+    listView1_->setFocus();
+}
+
+int TfmMemberCardView::RowAt(const QPoint& pos) const
+{
+    return listView1_->indexAt(pos).row();
+}
+
+QRect TfmMemberCardView::NameRect(int row) const
+{
+    const TDeptCardRow* r = model_->Row(row);
+    if (!r)
+        return {};
+    return delegate_->NameRect(listView1_->visualRect(model_->index(row)), r->caption);
+}
+
+void TfmMemberCardView::ListView1MouseMove(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    const int old = delegate_->HotRow();
+    if (row != old) {
+        link_.Clear();
+        link_.Track(NameRect(row), pos);
+        delegate_->SetHot(row, link_.Over());
+        model_->Changed(old);
+        model_->Changed(row);
+    } else if (row >= 0 && link_.Track(NameRect(row), pos)) {
+        delegate_->SetHot(row, link_.Over());
+        model_->Changed(row);
+    }
+    if (link_.Over())
+        listView1_->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        listView1_->viewport()->unsetCursor();
+}
+
+void TfmMemberCardView::ListView1MouseLeave()
+{
+    const int old = delegate_->HotRow();
+    link_.Clear();
+    delegate_->SetHot(-1, false);
+    model_->Changed(old);
+    listView1_->viewport()->unsetCursor();
+}
+
+void TfmMemberCardView::ListView1Click(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row >= 0 && NameRect(row).contains(pos))
+        OpenRow(row);
+    else
+        splitter_->ShowPane(false);
+}
+
+void TfmMemberCardView::ListView1DblClick(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    if (row < 0)
+        splitter_->ShowPane(false);
+    else if (!NameRect(row).contains(pos))
+        OpenRow(row);
+}
+
+void TfmMemberCardView::ShowMenu(const QPoint& pos)
+{
+    if (PopupMenu1Popup())
+        popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+}
+
+bool TfmMemberCardView::eventFilter(QObject* obj, QEvent* e)
+{
+    if (listView1_ && obj == listView1_->viewport()) {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            break;
+        case QEvent::Leave:
+            ListView1MouseLeave();
+            break;
+        case QEvent::MouseButtonPress:
+            afterDoubleClick_ = false;
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                afterDoubleClick_ = true;
+                ListView1DblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                // The release that ends a double click is not a click of its own.
+                if (afterDoubleClick_)
+                    afterDoubleClick_ = false;
+                else
+                    ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (obj == imageleftarrow_ && IsLeftRelease(e, imageleftarrow_)) {
+        ImageleftarrowClick();
+    } else if (obj == imagerightarrow_ && IsLeftRelease(e, imagerightarrow_)) {
+        ImagerightarrowClick();
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
