@@ -53,8 +53,13 @@ std::shared_ptr<TFixGroupCache> Members()
 
 const tagComFixgroupParam kGroup{QStringLiteral("FG112"), 112, 0, QStringLiteral("CO1")};
 
-// The floor: the names into a plain list view and its first paint.
-double FloorMs(const QStringList& names)
+struct Timing {
+    double fillMs = 0;
+    double paintMs = 0;
+};
+
+// The floor: the names into a plain list view, then its first paint.
+Timing Floor(const QStringList& names)
 {
     QListView view;
     view.setUniformItemSizes(true);
@@ -63,33 +68,43 @@ double FloorMs(const QStringList& names)
     view.setModel(&model);
     view.show();
     QApplication::processEvents();
-    const auto start = std::chrono::steady_clock::now();
+    Timing t;
+    auto start = std::chrono::steady_clock::now();
     model.setStringList(names);
+    t.fillMs = benchframe::MsSince(start);
+    start = std::chrono::steady_clock::now();
     view.viewport()->repaint();
-    return benchframe::MsSince(start);
+    t.paintMs = benchframe::MsSince(start);
+    return t;
 }
 
 void BM_FillAndFirstPaint(benchmark::State& state)
 {
     const QStringList names = Names();
     const auto cache = Members();
-    double total = 0;
-    double floor = 0;
+    Timing ours;
+    Timing floor;
     for (auto _ : state) {
         TfmFixgrpCardView view;
         view.resize(kViewSize);
         view.show();
         QApplication::processEvents();
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         view.ShowFixedGroup(kGroup, QStringLiteral("CO1"), cache);
+        ours.fillMs += benchframe::MsSince(start);
+        start = std::chrono::steady_clock::now();
         view.ListView1()->viewport()->repaint();
-        total += benchframe::MsSince(start);
-        floor += FloorMs(names);
+        ours.paintMs += benchframe::MsSince(start);
+        const Timing f = Floor(names);
+        floor.fillMs += f.fillMs;
+        floor.paintMs += f.paintMs;
     }
     const double n = double(state.iterations());
-    state.counters["ms"] = total / n;
-    state.counters["floor_ms"] = floor / n;
-    state.counters["ratio_to_goal"] = total / floor / 2.0;
+    state.counters["fill_ms"] = ours.fillMs / n;
+    state.counters["paint_ms"] = ours.paintMs / n;
+    state.counters["floor_fill_ms"] = floor.fillMs / n;
+    state.counters["floor_paint_ms"] = floor.paintMs / n;
+    state.counters["ratio_to_goal"] = (ours.fillMs + ours.paintMs) / (floor.fillMs + floor.paintMs) / 2.0;
 }
 
 void BM_ScrollByOnePage(benchmark::State& state)
