@@ -45,8 +45,8 @@ void TfmFixgrpCardView::Reload()
 bool TfmFixgrpCardView::FetchMembers()
 {
     auto record = std::make_shared<tagGroupParam>();
-    record->firstId = group_.companyid;
-    record->secondId = group_.groupid;
+    record->firstId = group_.groupid;
+    record->secondId = group_.companyid;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumFixedGroupMembers, record);
     const int generation = Generation();
     const QPointer<TfmFixgrpCardView> self(this);
