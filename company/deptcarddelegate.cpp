@@ -29,6 +29,14 @@ const QColor kTag(254, 139, 53);
 const QColor kLine(229, 233, 237);
 const QColor kSecond(130, 130, 130);
 
+// Icons are drawn at one size: scaled once here, not in every paint.
+QImage IconPicture(const QString& name)
+{
+    const QImage picture = LoadPngResource(name);
+    return picture.isNull() ? picture
+                            : picture.scaled(kIconSize, kIconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 // One point smaller than `font`, whether it was sized in points or pixels (96 dpi).
 QFont OnePointSmaller(QFont font)
 {
@@ -41,8 +49,8 @@ QFont OnePointSmaller(QFont font)
 
 TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(13)), secondFont_(OnePointSmaller(font_)),
-      departmentIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))),
-      cardIcon_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))),
+      departmentIcon_(IconPicture(QStringLiteral("IDB_PNG_ICON_DEPT"))),
+      cardIcon_(IconPicture(QStringLiteral("IDB_PNG_ICON_CARD"))),
       adminTag_(QLatin1Char('[') + LoadResText(kAdministratorText) + QLatin1Char(']'))
 {
 }
@@ -82,7 +90,7 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QImage& icon = row->IsPerson() ? cardIcon_ : departmentIcon_;
     if (!icon.isNull())
-        painter->drawImage(QRect(r.left() + kIconLeft, r.top() + kIconTop, kIconSize, kIconSize), icon);
+        painter->drawImage(QPoint(r.left() + kIconLeft, r.top() + kIconTop), icon);
 
     const QFontMetrics metrics(font_);
     const QString shown = EllipsizeText(row->caption, r.width() - kCaptionLeft, metrics);

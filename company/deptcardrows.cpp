@@ -74,14 +74,16 @@ std::vector<TDeptCardRow> TDeptCardModel::DepartmentRows(const TDeptLevel& level
 
 std::vector<TDeptCardRow> TDeptCardModel::FixedGroupRows(const TFixMemberList& members)
 {
-    std::vector<TDeptCardRow> rows;
-    rows.reserve(members.size());
-    for (const auto& m : members) {
-        TDeptCardRow row{deptview::kFixMemberRow, nullptr, nullptr, m->member.type, m->member.name101, false};
-        row.fixMember = m.get();
-        if (m->member.type == 0)
-            row.second = m->member.company102;
-        rows.push_back(std::move(row));
+    std::vector<TDeptCardRow> rows(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const tagEnumfixgroupmemberParam& m = members[i]->member;
+        TDeptCardRow& row = rows[i];
+        row.kind = deptview::kFixMemberRow;
+        row.fixMember = members[i].get();
+        row.type = m.type;
+        row.caption = m.name101;
+        if (m.type == 0)
+            row.second = m.company102;
     }
     return rows;
 }
