@@ -1,0 +1,123 @@
+#include "company/grouptabpanel.h"
+
+#include "company/resources/fmnotice.h"
+#include "company/resources/resourcelistcore.h"
+#include "core/text/restext.h"
+#include "groups/resources/resourcekinds.h"
+#include "shell/account/accountparts.h"
+#include "shell/base/imagebutton.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/tabs/deftabbtn.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMembersText = 773;   // "成员"
+constexpr int kNoticesText = 427;   // "通知"
+constexpr int kRefreshHint = 860;   // "刷新右侧列表"
+constexpr int kImageSide = 24;
+constexpr int kFontPixels = 13;     // 10 pt
+
+QWidget* PagePanel(QStackedWidget* pages, const QString& name)
+{
+    auto* panel = new QWidget(pages);
+    panel->setObjectName(name);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    pages->addWidget(panel);
+    return panel;
+}
+}  // namespace
+
+TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
+{
+    setFont(boxlook::YaHei(kFontPixels));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The bar and the line under it are one colour: one grey strip a pixel taller than the bar.
+    topBar_ = new QWidget(this);
+    topBar_->setObjectName(QStringLiteral("TopBar"));
+    topBar_->setFixedHeight(kBarHeight + 1);
+    boxlook::Paint(topBar_, kBarColour);
+    auto* barRow = new QHBoxLayout(topBar_);
+    barRow->setContentsMargins(kTabInset, 0, 0, 1);
+    barRow->setSpacing(0);
+    fmDefTabBtn1_ = new TfmDefTabBtn(topBar_);
+    fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    barRow->addWidget(fmDefTabBtn1_, 1);
+    auto* right = new QWidget(topBar_);
+    right->setFixedWidth(rightWidth);
+    rightRow_ = new QHBoxLayout(right);
+    rightRow_->setContentsMargins(0, 0, 0, 0);
+    rightRow_->setSpacing(0);
+    rightRow_->addStretch(1);
+    barRow->addWidget(right);
+    image15_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
+    image15_->setToolTip(LoadResText(kRefreshHint));
+    BindImageButton(image15_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                               QStringLiteral("IDB_PNG_FRESHDOWN"), QString()});
+    connect(static_cast<TClickLabel*>(image15_), &TClickLabel::OnClick, this, &TGroupTabPanel::Image15Click);
+    column->addWidget(topBar_);
+
+    pages_ = new QStackedWidget(this);
+    panel2_ = PagePanel(pages_, QStringLiteral("Panel2"));
+    panel3_ = PagePanel(pages_, QStringLiteral("Panel3"));
+    fmNotice1_ = new TfmNotice(panel3_);
+    fmNotice1_->setObjectName(QStringLiteral("fmNotice1"));
+    panel3_->layout()->addWidget(fmNotice1_);
+    column->addWidget(pages_, 1);
+
+    fmDefTabBtn1_->OnRequest = [this](TFrameRequest& request) { OnTabChange(request.sender, request.code); };
+}
+
+TGroupTabPanel::~TGroupTabPanel() = default;
+
+QLabel* TGroupTabPanel::AddBarImage(const QString& name, int rightMargin)
+{
+    auto* image = new TClickLabel(rightRow_->parentWidget());
+    image->setObjectName(name);
+    image->setFixedSize(kImageSide, kImageSide);
+    image->setScaledContents(true);
+    rightRow_->addWidget(image, 0, Qt::AlignVCenter);
+    rightRow_->addSpacing(rightMargin);
+    return image;
+}
+
+void TGroupTabPanel::SetMemberView(QWidget* view)
+{
+    panel2_->layout()->addWidget(view);
+}
+
+void TGroupTabPanel::AddTabs(const std::optional<OwnerRef>& notices)
+{
+    fmDefTabBtn1_->hide();
+    fmDefTabBtn1_->AddTab(LoadResText(kMembersText), panel2_);
+    if (notices) {
+        fmNotice1_->Init(*notices, resourcekind::kNotice);
+        fmDefTabBtn1_->AddTab(LoadResText(kNoticesText), panel3_);
+    }
+    fmDefTabBtn1_->show();
+}
+
+void TGroupTabPanel::OnTabChange(QObject* /*page*/, int index)
+{
+    if (index == kMembersTab) {
+        currentTab_ = kMembersTab;
+    } else if (index == kNoticesTab) {
+        currentTab_ = kNoticesTab;
+        fmNotice1_->EnsureLoaded(false);
+    }
+}
+
+void TGroupTabPanel::Image15Click()
+{
+    if (currentTab_ == kNoticesTab)
+        fmNotice1_->Core()->RefreshClick();
+    else
+        ReloadMembers();
+}
