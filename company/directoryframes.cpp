@@ -2,7 +2,6 @@
 
 #include "company/companyframes.h"
 #include "company/companykinds.h"
-#include "company/fmdeptcardview.h"
 #include "company/fmorganization.h"
 
 void RegisterDirectoryFrames()
@@ -12,13 +11,6 @@ void RegisterDirectoryFrames()
             return nullptr;
         auto* frame = new TfmOrganization(host);
         frame->ShowCompany(*context.company);
-        return frame;
-    });
-    RegisterCompanyFrame(rowkind::kDiscussionGroup, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
-        if (!context.company || !context.group)
-            return nullptr;
-        auto* frame = new TfmDeptCardView(host);
-        frame->ShowGroupMembers(*context.group, context.company->companyid);
         return frame;
     });
 }

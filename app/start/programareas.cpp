@@ -9,6 +9,7 @@
 #include "chat/boxes/chatboxhost.h"
 #include "chat/history/showchathistory.h"
 #include "chat/popup/registernotice.h"
+#include "company/defgroupframes.h"
 #include "company/directoryframes.h"
 #include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
@@ -24,6 +25,7 @@ void RegisterProgramAreas()
     RegisterCardsArea();
     RegisterCompanyArea();
     RegisterDirectoryFrames();
+    RegisterDefGroupFrames();
     RegisterClientPoolFrame();
     RegisterCompanyResourceFrames();
     RegisterFixGroupPanels();

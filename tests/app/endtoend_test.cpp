@@ -12,6 +12,7 @@
 #include "chat/richtext/chatrichtext.h"
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/fmdefgrouppanel.h"
 #include "company/fmdeptcardview.h"
 #include "company/fmfixgrouppanel.h"
 #include "company/fmfixgrpcardview.h"
@@ -432,8 +433,9 @@ TEST_F(ProgramEndToEnd, TheCompanyDirectoryAndADiscussionGroupShowTheirFrames)
     page->ListView1()->setCurrentIndex(page->Model()->index(page->Model()->Find(rowkind::kDiscussionHeader, "CO1")));
     page->ListView1Click(QPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Find(rowkind::kDiscussionGroup, "CO1") >= 0; }, 20000));
-    auto* members = dynamic_cast<TfmDeptCardView*>(open(rowkind::kDiscussionGroup));
-    ASSERT_NE(members, nullptr);
+    auto* panel = dynamic_cast<TfmDefGroupPanel*>(open(rowkind::kDiscussionGroup));
+    ASSERT_NE(panel, nullptr);
+    TfmDeptCardView* members = panel->MemberView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return members->Model()->Count() == 30; }, 20000));
     EXPECT_TRUE(members->isVisible());
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();

@@ -189,7 +189,9 @@ def enumcompanygroup(state, req, me):
     company = req.get("companyid", "")
     if company not in store(state)["companies"]:
         return fail(ERR_NO_COMPANY)
-    items = [listed_group(g, me) for g in groups(state)["groups"].values() if g["companyid"] == company]
+    # Only the groups the user belongs to: one he left or that was dismissed is gone from his list.
+    items = [listed_group(g, me) for g in groups(state)["groups"].values()
+             if g["companyid"] == company and me in g["members"]]
     return listed("groups", items)
 
 

@@ -1,0 +1,78 @@
+#include "company/createdefgroup.h"
+
+#include "company/companyops.h"
+#include "core/base/textutil.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QLineEdit>
+#include <QPalette>
+#include <QTextEdit>
+
+namespace {
+constexpr int kTitleText = 801;        // "新建讨论组"
+constexpr int kNameHint = 631;         // "请输入名称"
+constexpr int kIntroHint = 759;        // "请输入简介"
+constexpr int kDoneText = 146;         // "操作成功"
+const QColor kHintColour{153, 153, 153};
+
+TDefGroupForm::Layout CreateLayout()
+{
+    return {TfrmCreateDefGroup::kClientSize, 30, 480, 110, QStringLiteral("Image_logo")};
+}
+
+void GreyHint(QWidget* edit)
+{
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::PlaceholderText, kHintColour);
+    edit->setPalette(pal);
+}
+}  // namespace
+
+TfrmCreateDefGroup::TfrmCreateDefGroup(QWidget* owner, const QString& companyId)
+    : TDefGroupForm(owner, CreateLayout()), companyId_(companyId)
+{
+    // Hints, not text: an untouched edit sends nothing of them.
+    RichEdit1()->setPlaceholderText(LoadResText(kNameHint));
+    RichEdit2()->setPlaceholderText(LoadResText(kIntroHint));
+    GreyHint(RichEdit1());
+    GreyHint(RichEdit2());
+    setWindowTitle(LoadResText(kTitleText));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmCreateDefGroup::~TfrmCreateDefGroup() = default;
+
+void TfrmCreateDefGroup::ButtonLabel1Click()
+{
+    const QString name = Name();
+    if (name.isEmpty()) {
+        RefuseEmptyName();
+        return;
+    }
+    const QString pictureText = QString::fromLatin1(Base64Encode(Picture()));
+    if (CreateGroup(name, Introduction(), pictureText)) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        done(1);
+        return;
+    }
+    ReportFailure(this);
+}
+
+std::unique_ptr<tagCreateCompanygroupParam> TfrmCreateDefGroup::CreateGroup(const QString& name,
+                                                                            const QString& introduction,
+                                                                            const QString& pictureText)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->request = tagCreateCompanygroupParam{name, introduction, pictureText, companyId_, {}, {}};
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kCreateCompanyGroup, record);
+    // A creation waits for its real answer: a slow success must not read as a failure the user
+    // then repeats.
+    if (!RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, 1, {}}))
+        return nullptr;
+    auto* created = std::get_if<std::unique_ptr<tagCreateCompanygroupParam>>(&record->result);
+    return created ? std::move(*created) : nullptr;
+}

@@ -1,0 +1,151 @@
+#include "company/defgroupform.h"
+
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/grouplogo.h"
+#include "groups/grouptext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+namespace {
+constexpr int kNameText = 881;      // "讨论组名称："
+constexpr int kIntroText = 882;     // "讨论组简介："
+constexpr int kPhotoText = 139;     // "编辑头像"
+constexpr int kOkText = 100;        // "确定"
+constexpr int kEnterNameText = 631; // "请输入名称"
+constexpr int kFontPixels = 13;
+constexpr int kGap = 14;
+const QColor kBar{208, 228, 237};
+const QColor kFrame{186, 186, 186};
+
+// An edit inside a 1-pixel grey frame, the edit itself without a border.
+void Framed(QWidget* parent, QWidget* edit, const QRect& at)
+{
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("EditFrame"));
+    frame->setGeometry(at);
+    frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
+                             .arg(kFrame.red()).arg(kFrame.green()).arg(kFrame.blue()));
+    edit->setParent(frame);
+    edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
+}
+
+// A caption right-aligned before its edit; long captions wrap.
+void Caption(QWidget* parent, int text, int top, int height)
+{
+    auto* label = new QLabel(LoadResText(text), parent);
+    label->setGeometry(TDefGroupForm::kLabelLeft, top, TDefGroupForm::kLabelWidth, height);
+    label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label->setContentsMargins(0, 8, 0, 0);
+    label->setWordWrap(true);
+}
+}  // namespace
+
+TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(owner)
+{
+    const QSize client = layout.client;
+    resize(client);
+    setFont(boxlook::YaHei(kFontPixels));
+    auto* content = new QWidget(this);
+    content->setGeometry(QRect(QPoint(0, 0), client));
+    boxlook::Paint(content, kBar);
+    work_ = new QWidget(content);
+    work_->setGeometry(0, 0, client.width(), client.height() - kBarHeight - 1);
+    boxlook::Paint(work_, Qt::white);
+
+    const int editLeft = kLabelLeft + kLabelWidth + 6;
+    const int introTop = layout.rowTop + kRowHeight + kGap;
+    // A caption that wraps may reach into the gap below its row.
+    Caption(work_, kNameText, layout.rowTop, kRowHeight + kGap);
+    richEdit1_ = new QLineEdit;
+    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit1_->setFrame(false);
+    Framed(work_, richEdit1_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
+    Caption(work_, kIntroText, introTop, layout.introHeight);
+    richEdit2_ = new QTextEdit;
+    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
+    richEdit2_->setAcceptRichText(false);
+    richEdit2_->setFrameStyle(QFrame::NoFrame);
+    Framed(work_, richEdit2_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
+
+    const int editRight = editLeft + layout.editWidth;
+    const int logoLeft = editRight + (client.width() - editRight - kLogoSide) / 2;
+    logo_ = new QLabel(work_);
+    logo_->setObjectName(layout.logoName);
+    logo_->setGeometry(logoLeft, layout.rowTop, kLogoSide, kLogoSide);
+    logo_->setAlignment(Qt::AlignCenter);
+    ShowDefaultGroupLogo(logo_);
+    buttonLabel2_ = new TButtonLabel(work_);
+    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
+    buttonLabel2_->SetAutoSizeEx(true);
+    buttonLabel2_->SetMinWidth(kLogoSide);
+    buttonLabel2_->SetCaption(LoadResText(kPhotoText));
+    buttonLabel2_->resize(buttonLabel2_->width(), 26);
+    buttonLabel2_->move(logoLeft + (kLogoSide - buttonLabel2_->width()) / 2, layout.rowTop + kLogoSide + 8);
+    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TDefGroupForm::ButtonLabel2Click);
+
+    auto* bar = new QWidget(content);
+    bar->setGeometry(0, client.height() - kBarHeight, client.width(), kBarHeight);
+    boxlook::Paint(bar, kBar);
+    buttonLabel1_ = new TButtonLabel(bar);
+    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
+    buttonLabel1_->SetAutoSizeEx(true);
+    buttonLabel1_->SetMinWidth(90);
+    buttonLabel1_->SetCaption(LoadResText(kOkText));
+    buttonLabel1_->resize(buttonLabel1_->width(), 28);
+    buttonLabel1_->move((client.width() - buttonLabel1_->width()) / 2, (kBarHeight - 28) / 2);
+    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });
+}
+
+TDefGroupForm::~TDefGroupForm() = default;
+
+QString TDefGroupForm::Name() const
+{
+    return TrimBlanksAndControls(richEdit1_->text());
+}
+
+QString TDefGroupForm::Introduction() const
+{
+    return WireText(richEdit2_->toPlainText());
+}
+
+void TDefGroupForm::RefuseEmptyName()
+{
+    ShowInfoBox(this, QString(), LoadResText(kEnterNameText), 0);
+    richEdit1_->setFocus();
+}
+
+bool TDefGroupForm::TakePicture(const QByteArray& bytes)
+{
+    const auto accepted = AcceptGroupLogo(this, logo_, bytes);
+    if (!accepted) {
+        ShowPicture();
+        return false;
+    }
+    picture_ = *accepted;
+    PictureTaken();
+    return true;
+}
+
+void TDefGroupForm::HoldPicture(const QByteArray& bytes)
+{
+    picture_ = bytes;
+    ShowPicture();
+}
+
+void TDefGroupForm::ShowPicture()
+{
+    if (picture_.isEmpty() || !ShowGroupLogo(logo_, picture_))
+        ShowDefaultGroupLogo(logo_);
+}
+
+void TDefGroupForm::ButtonLabel2Click()
+{
+    if (const auto picture = ChooseGroupPicture(this))
+        TakePicture(*picture);
+}

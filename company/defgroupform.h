@@ -1,0 +1,72 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class TButtonLabel;
+
+// What the two discussion-group dialogs share: the name and introduction edits with their
+// captions, the group's picture with "编辑头像" beside them, and "确定" in a bar at the bottom.
+// A chosen picture is taken only when it passes the logo checks; a refused one leaves the held
+// picture as it was.
+class TDefGroupForm : public TBaseForm {
+    Q_OBJECT
+public:
+    struct Layout {
+        QSize client;      // the dialog's client size
+        int rowTop = 0;    // the name row's top
+        int editWidth = 0;
+        int introHeight = 0;
+        QString logoName;  // the picture's object name
+    };
+
+    // Takes the picture when it is a logo the dialogs accept (a message says why not).
+    bool TakePicture(const QByteArray& bytes);
+    const QByteArray& Picture() const { return picture_; }
+
+    QLineEdit* RichEdit1() const { return richEdit1_; }
+    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLabel* Logo() const { return logo_; }
+    QWidget* WorkArea() const { return work_; }
+    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+
+    static constexpr int kBarHeight = 41;
+    static constexpr int kLabelLeft = 20;
+    static constexpr int kLabelWidth = 160;
+    static constexpr int kRowHeight = 36;
+    static constexpr int kLogoSide = 100;
+
+protected:
+    TDefGroupForm(QWidget* owner, const Layout& layout);
+    ~TDefGroupForm() override;
+
+    // The name as sent: without blanks and control characters at either end.
+    QString Name() const;
+    // The introduction as sent, untrimmed, with CRLF line ends.
+    QString Introduction() const;
+    // Holds `bytes` as the picture without checks and shows it (the group's stored logo).
+    void HoldPicture(const QByteArray& bytes);
+    // After a picture was taken.
+    virtual void PictureTaken() {}
+    virtual void ButtonLabel1Click() = 0;
+    void ButtonLabel2Click();
+    // The refusal when the name is empty: the message, then the name edit has the focus.
+    void RefuseEmptyName();
+
+private:
+    void ShowPicture();
+
+    QByteArray picture_;
+    QWidget* work_;
+    QLineEdit* richEdit1_;
+    QTextEdit* richEdit2_;
+    QLabel* logo_;
+    TButtonLabel* buttonLabel1_;
+    TButtonLabel* buttonLabel2_;
+};

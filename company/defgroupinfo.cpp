@@ -1,0 +1,90 @@
+#include "company/defgroupinfo.h"
+
+#include "company/companyops.h"
+#include "core/base/textutil.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/grouptext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "work/threads/groupmethodthread.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTitleText = 420;    // "资料和设置"
+constexpr int kNumberText = 880;   // "讨论组号码："
+constexpr int kDoneText = 146;     // "操作成功"
+constexpr int kNumberTop = 22;
+
+TDefGroupForm::Layout InfoLayout()
+{
+    return {TfrmDefGroupInfo::kClientSize, 64, 360, 120, QStringLiteral("Image_grouplogo")};
+}
+}  // namespace
+
+TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
+    : TDefGroupForm(owner, InfoLayout()), group_(group), memlevel_(group ? group->memlevel : 0)
+{
+    label26_ = new QLabel(LoadResText(kNumberText), WorkArea());
+    label26_->setObjectName(QStringLiteral("Label26"));
+    // Its caption ends where the captions of the edits end.
+    const int captionWidth = label26_->fontMetrics().horizontalAdvance(label26_->text());
+    const int left = std::max(kLabelLeft, kLabelLeft + kLabelWidth - captionWidth);
+    label26_->setGeometry(left, kNumberTop, kClientSize.width() - left - kLabelLeft, 24);
+
+    const bool editable = memlevel_ != 0;
+    RichEdit1()->setReadOnly(!editable);
+    RichEdit2()->setReadOnly(!editable);
+    ButtonLabel1()->SetEnabledEx(editable);
+    ButtonLabel2()->SetEnabledEx(editable);
+    if (group_) {
+        label26_->setText(label26_->text() + QStringLiteral("  ") + group_->groupno);
+        RichEdit1()->setText(group_->groupname);
+        RichEdit2()->setPlainText(ScreenText(group_->groupremark));
+        if (!group_->grouplogo.isEmpty())
+            HoldPicture(Base64Decode(group_->grouplogo.toLatin1()));
+    }
+    setWindowTitle(LoadResText(kTitleText));
+    SetTitle(windowTitle());
+    boxlook::CentreOn(this, owner, size() + QSize(2, 42));
+}
+
+TfrmDefGroupInfo::~TfrmDefGroupInfo() = default;
+
+void TfrmDefGroupInfo::ButtonLabel1Click()
+{
+    if (!group_ || memlevel_ == 0)
+        return;
+    const QString name = Name();
+    if (name.isEmpty()) {
+        RefuseEmptyName();
+        return;
+    }
+    auto record = std::make_shared<tagModifyGroup>();
+    record->groupid = group_->groupid;
+    record->groupname = name;
+    record->groupremark = Introduction();
+    record->grouplogo = QString::fromLatin1(Base64Encode(Picture()));
+    QStringList keys{QStringLiteral("groupname"), QStringLiteral("groupremark")};
+    if (logoChanged_)
+        keys << QStringLiteral("grouplogo");
+    record->changedkeys = keys;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kModify, record);
+    if (!RunCompanyOp(*this, thread, kSubmittingTextId) || record->result != 1) {
+        ReportFailure(this);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    group_->groupname = record->groupname;
+    group_->groupremark = record->groupremark;
+    // An unsent picture stays what the service keeps.
+    if (logoChanged_)
+        group_->grouplogo = record->grouplogo;
+    saved_ = true;
+    done(1);
+}

@@ -1,0 +1,222 @@
+#include "company/fmdefgrouppanel.h"
+
+#include "company/companyops.h"
+#include "company/defgroupinfo.h"
+#include "company/fmdeptcardview.h"
+#include "company/resources/resourcerights.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/group2dqrcode.h"
+#include "groups/grouptext.h"
+#include "groups/qrpayload.h"
+#include "shell/account/accountparts.h"
+#include "shell/tabs/deftabbtn.h"
+#include "work/threads/groupmethodthread.h"
+#include "work/threads/orgmethodthread.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+namespace {
+constexpr int kMoreHint = 726;          // "更多"
+constexpr int kSendMsgText = 141;       // "发送消息"
+constexpr int kManageText = 420;        // "资料和设置"
+constexpr int kInviteText = 421;        // "邀请加入"
+constexpr int kQrCodeText = 424;        // "二维码"
+constexpr int kExitText = 879;          // "退出讨论组"
+constexpr int kDeleteText = 889;        // "删除讨论组"
+constexpr int kExitQuestion = 507;      // "您确定要退出[ %s ]吗？"
+constexpr int kDeleteQuestion = 883;    // "确定要删除吗"
+constexpr int kDoneText = 146;          // "操作成功"
+constexpr int kFailedText = 147;        // "操作失败"
+constexpr int kAdministratorLevel = 9;  // above it the user administers the group
+
+// The raised requests.
+constexpr int kGroupGone = 0;
+constexpr int kSendMessage = 1;
+constexpr int kGroupChanged = 2;
+}  // namespace
+
+TfmDefGroupPanel::TfmDefGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRightWidth)
+{
+    fmDeptCardView1_ = new TfmDeptCardView(Panel2());
+    fmDeptCardView1_->setObjectName(QStringLiteral("fmDeptCardView1"));
+    SetMemberView(fmDeptCardView1_);
+
+    imagemenu_ = AddBarImage(QStringLiteral("Imagemenu"), kMenuRightMargin);
+    MakeMenuButton(imagemenu_);
+    connect(static_cast<TClickLabel*>(imagemenu_), &TClickLabel::OnClick, this, &TfmDefGroupPanel::ImagemenuClick);
+
+    popupMenu1_ = new QMenu(this);
+    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    popmnu_treeview_sendmsg_ = AddItem(kSendMsgText, &TfmDefGroupPanel::popmnu_treeview_sendmsgClick);
+    popmnu_treeview_grManage_ = AddItem(kManageText, &TfmDefGroupPanel::popmnu_treeview_grManageClick);
+    popmnu_treeview_invitejoinin_ = AddItem(kInviteText, &TfmDefGroupPanel::popmnu_treeview_invitejoininClick);
+    popmnu_qrcode_ = AddItem(kQrCodeText, &TfmDefGroupPanel::popmnu_qrcodeClick);
+    popmnu_treeview_exitgroup_ = AddItem(kExitText, &TfmDefGroupPanel::popmnu_treeview_exitgroupClick);
+    popmnu_treeview_deletediscuss_ = AddItem(kDeleteText, &TfmDefGroupPanel::popmnu_treeview_deletediscussClick);
+}
+
+TfmDefGroupPanel::~TfmDefGroupPanel() = default;
+
+QAction* TfmDefGroupPanel::AddItem(int textId, void (TfmDefGroupPanel::*handler)())
+{
+    QAction* action = popupMenu1_->addAction(LoadResText(textId));
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void TfmDefGroupPanel::SetGroup(const tagEnumGroupParam& group, const QString& companyId, const QString& companyName)
+{
+    group_ = group;
+    hasGroup_ = true;
+    companyId_ = companyId;
+    companyName_ = companyName;
+    imagemenu_->setToolTip(LoadResText(kMoreHint));
+    AddTabs(OwnerOfGroup(group_));
+}
+
+void TfmDefGroupPanel::ShowMembers()
+{
+    TabStrip()->SelectTab();
+    if (hasGroup_)
+        fmDeptCardView1_->ShowGroupMembers(group_, companyId_);
+}
+
+void TfmDefGroupPanel::ReloadMembers()
+{
+    fmDeptCardView1_->ReloadPage(1);
+}
+
+void TfmDefGroupPanel::ImagemenuClick()
+{
+    PopupMenu1Popup();
+    popupMenu1_->popup(imagemenu_->mapToGlobal(QPoint(0, imagemenu_->height())));
+}
+
+void TfmDefGroupPanel::PopupMenu1Popup()
+{
+    popmnu_treeview_exitgroup_->setVisible(false);
+    popmnu_treeview_deletediscuss_->setVisible(false);
+    if (!hasGroup_)
+        return;
+    const bool administrator = group_.memlevel > kAdministratorLevel;
+    popmnu_treeview_deletediscuss_->setVisible(administrator);
+    popmnu_treeview_exitgroup_->setVisible(!administrator);
+}
+
+void TfmDefGroupPanel::popmnu_treeview_sendmsgClick()
+{
+    RaiseRequestText(kSendMessage, this, QString());
+}
+
+void TfmDefGroupPanel::popmnu_treeview_grManageClick()
+{
+    if (!hasGroup_)
+        return;
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = group_.groupid;
+    record->flag = 1;
+    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
+    std::unique_ptr<tagEnumGroupParam> info;
+    if (RunCompanyOp(*this, thread, kLoadingTextId)) {
+        if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))
+            info = std::move(*got);
+    }
+    if (!info) {
+        ReportFailure(this);
+        return;
+    }
+    group_.groupname = info->groupname;
+    group_.groupremark = info->groupremark;
+    group_.grouplogo = info->grouplogo;
+    group_.memcount = info->memcount;
+    TfrmDefGroupInfo dialog(this, &group_);
+    dialog.exec();
+    if (dialog.Saved())
+        RaiseRequestText(kGroupChanged, this, group_.groupname);
+}
+
+void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
+{
+    if (!hasGroup_)
+        return;
+    std::vector<TChosenMember> picked;
+    {
+        TfrmAddMember picker(this, companyId_, companyName_);
+        picker.SetMultiSelect(true);
+        if (picker.exec() != 1)
+            return;
+        picked = picker.GetChosenMembers();
+    }
+    if (AddMembers(companyId_, group_.groupid, picked)) {
+        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        fmDeptCardView1_->ReloadPage(1);
+    } else {
+        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
+    }
+}
+
+bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& groupId,
+                                  const std::vector<TChosenMember>& picked)
+{
+    tagAddGroupMemberParam request{companyId, groupId, {}};
+    for (const TChosenMember& m : picked)
+        request.ids << m.entry;
+    auto record = std::make_shared<tagOrgParam>();
+    record->request = std::move(request);
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddGroupMembers, record);
+    const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->resultCode == 1;
+    if (!added)
+        ReportFailure(this);
+    return added;
+}
+
+void TfmDefGroupPanel::popmnu_qrcodeClick()
+{
+    if (!hasGroup_)
+        return;
+    TfrmGroup2DQRCode dialog(this);
+    dialog.ShowCode(GroupQrPayload(group_.groupid), group_.groupname, group_.groupno);
+    dialog.exec();
+}
+
+bool TfmDefGroupPanel::RunGroupAction(int op)
+{
+    auto record = std::make_shared<tagGroupParam>();
+    record->firstId = group_.groupid;
+    auto thread = std::make_shared<TGroupMethodThread>(op, record);
+    return RunCompanyOp(*this, thread, kSubmittingTextId) && record->resultCode == 1;
+}
+
+void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
+{
+    // Every non-administrator is offered the item; the service decides who may leave.
+    if (!hasGroup_ || group_.memlevel > kAdministratorLevel)
+        return;
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {group_.groupname}), 1) != 1)
+        return;
+    if (!RunGroupAction(TGroupMethodThread::kExit)) {
+        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    RaiseRequestText(kGroupGone, this, QString());
+}
+
+void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
+{
+    if (!hasGroup_ || group_.memlevel <= kAdministratorLevel)
+        return;
+    if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
+        return;
+    if (!RunGroupAction(TGroupMethodThread::kDismiss)) {
+        ReportFailure(this);
+        return;
+    }
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    RaiseRequestText(kGroupGone, this, QString());
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "company/addmember.h"
+#include "company/grouptabpanel.h"
+#include "records/grouprecords.h"
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class TfmDeptCardView;
+
+// The frame of a discussion-group row: the group's members and notices, and a menu with the
+// group's actions (send a message, the group's data, invite colleagues, the QR code, leave or
+// delete the group). Toward the company page it raises OnRequestText: 0 when the user left or
+// deleted the group (as the handler's last act: the page then rebuilds its rows, which destroys
+// the panel), 1 to send the group a message, 2 with the group's new name after its data was saved.
+class TfmDefGroupPanel final : public TGroupTabPanel {
+    Q_OBJECT
+public:
+    static constexpr int kRightWidth = 100;
+    static constexpr int kMenuRightMargin = 12;
+
+    explicit TfmDefGroupPanel(QWidget* owner = nullptr);
+    ~TfmDefGroupPanel() override;
+
+    // Called once right after construction: the panel keeps a copy of the group, the company's
+    // id and name.
+    void SetGroup(const tagEnumGroupParam& group, const QString& companyId, const QString& companyName);
+    // Brings the members tab to the front and lists the first page.
+    void ShowMembers();
+    // Adds the picked people to the group; a failure is reported (box, login prompt).
+    bool AddMembers(const QString& companyId, const QString& groupId, const std::vector<TChosenMember>& picked);
+
+    void ImagemenuClick();
+    // Decides which items show for the group.
+    void PopupMenu1Popup();
+    void popmnu_treeview_sendmsgClick();
+    void popmnu_treeview_grManageClick();
+    void popmnu_treeview_invitejoininClick();
+    void popmnu_qrcodeClick();
+    void popmnu_treeview_exitgroupClick();
+    void popmnu_treeview_deletediscussClick();
+
+    const tagEnumGroupParam& Group() const { return group_; }
+    bool HasGroup() const { return hasGroup_; }
+    const QString& CompanyId() const { return companyId_; }
+    TfmDeptCardView* MemberView() const { return fmDeptCardView1_; }
+    QLabel* Imagemenu() const { return imagemenu_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QAction* SendMsgAction() const { return popmnu_treeview_sendmsg_; }
+    QAction* ManageAction() const { return popmnu_treeview_grManage_; }
+    QAction* InviteAction() const { return popmnu_treeview_invitejoinin_; }
+    QAction* QrCodeAction() const { return popmnu_qrcode_; }
+    QAction* ExitAction() const { return popmnu_treeview_exitgroup_; }
+    QAction* DeleteAction() const { return popmnu_treeview_deletediscuss_; }
+
+protected:
+    void ReloadMembers() override;
+
+private:
+    QAction* AddItem(int textId, void (TfmDefGroupPanel::*handler)());
+    // Runs a group operation on the group's id behind the wait box; true when the service agreed.
+    bool RunGroupAction(int op);
+
+    tagEnumGroupParam group_;
+    bool hasGroup_ = false;
+    QString companyId_;
+    QString companyName_;
+    TfmDeptCardView* fmDeptCardView1_;
+    QLabel* imagemenu_;
+    QMenu* popupMenu1_;
+    QAction* popmnu_treeview_sendmsg_;
+    QAction* popmnu_treeview_grManage_;
+    QAction* popmnu_treeview_invitejoinin_;
+    QAction* popmnu_qrcode_;
+    QAction* popmnu_treeview_exitgroup_;
+    QAction* popmnu_treeview_deletediscuss_;
+};
