@@ -37,11 +37,12 @@ QString FileLine(const QString& fileName, int stateText)
 }  // namespace
 
 void AppendFileActionLink(QTextEdit* edit, const QString& linkText, const QString& fileName, const QString& savedPath,
-                          FileActionList& links, bool toEnd)
+                          bool showsFolder, FileActionList& links, bool toEnd)
 {
     FileActionRecord record = AppendLink(edit, linkText, toEnd);
     record->FileName = fileName;
     record->FilePath = savedPath;
+    record->ShowsFolder = showsFolder;
     links.append(std::move(record));
 }
 
@@ -73,10 +74,9 @@ void AppendFileReceivedLines(QTextEdit* edit, const QString& fileName, const QSt
     AppendChatText(edit, LoadResText(689) + QStringLiteral(" \"") + savedPath + u'"', 3, toEnd);
     AppendChatText(edit, lineEnd, 3, toEnd);
     AppendChatText(edit, QString(), 7, toEnd);
-    AppendFileActionLink(edit, LoadResText(152), fileName, savedPath, links, toEnd);
+    AppendFileActionLink(edit, LoadResText(152), fileName, savedPath, false, links, toEnd);
     AppendChatText(edit, QStringLiteral(" "), 7, toEnd);
-    AppendFileActionLink(edit, LoadResText(153), fileName, savedPath, links, toEnd);
-    links.back()->ShowsFolder = true;
+    AppendFileActionLink(edit, LoadResText(153), fileName, savedPath, true, links, toEnd);
     AppendChatText(edit, lineEnd, 7, toEnd);
 }
 

@@ -11,9 +11,9 @@ class QTextEdit;
 // flag is that of AppendChatText.
 
 // A link run `linkText` (Tahoma 10) that stands for opening the received file `fileName`
-// saved at `savedPath`.
+// saved at `savedPath`, or the folder holding it when `showsFolder` is set.
 void AppendFileActionLink(QTextEdit* edit, const QString& linkText, const QString& fileName, const QString& savedPath,
-                          FileActionList& links, bool toEnd);
+                          bool showsFolder, FileActionList& links, bool toEnd);
 
 // A link run `linkText` that stands for downloading the file `fileName` with resource id
 // `resId`.

@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -36,11 +35,14 @@ protected:
     {
         chattest::LoadEmoji();
         FailPendingTcpMsgs();
+        // Copies, previews and compressed pictures go to the user's data folder.
+        oldData_ = std::exchange(g_DataFolder, data_.path() + u'/');
         LiveChat::SetUp();
     }
     void TearDown() override
     {
         LiveChat::TearDown();
+        g_DataFolder = oldData_;
         // A send still waiting when a test ends must not be left in the shared list for the next one.
         FailPendingTcpMsgs();
         QCoreApplication::processEvents();
@@ -79,6 +81,8 @@ protected:
     }
 
     testsupport::ScriptedPrompter prompter_;
+    QTemporaryDir data_;
+    QString oldData_;
 };
 
 const QString kSucc = QStringLiteral("icon_msgbox_state_succ.gif");
@@ -210,10 +214,7 @@ TEST_F(ChatBoxWire, AFileGoesUpWholeAndOutAsOneMessageWithTheTypedText)
 // when asked to compress.
 TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
 {
-    // The copies, previews and compressed pictures go to the user's data folder.
     QTemporaryDir dir;
-    const QString oldData = std::exchange(g_DataFolder, dir.path() + u'/');
-    const auto restore = qScopeGuard([&] { g_DataFolder = oldData; });
     const QString bmp = dir.filePath(QStringLiteral("照片.bmp"));
     QImage image(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)

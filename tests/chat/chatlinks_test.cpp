@@ -39,7 +39,7 @@ TEST(ChatLinks, AFileLinkRunMapsEveryCaretOnItToItsRecord)
     AppendChatText(&v.edit, QStringLiteral("文件 "), 7, true);
     const int start = v.End();
     const QString text = QStringLiteral("打开 文件");
-    AppendFileActionLink(&v.edit, text, QStringLiteral("报告.pdf"), QStringLiteral("/home/u/报告.pdf"), links, true);
+    AppendFileActionLink(&v.edit, text, QStringLiteral("报告.pdf"), QStringLiteral("/home/u/报告.pdf"), false, links, true);
     AppendChatText(&v.edit, QStringLiteral(" "), 7, true);
     AppendFileDownloadLink(&v.edit, QStringLiteral("下载"), QStringLiteral("res-7"), QStringLiteral("b.zip"), links,
                            true);
