@@ -1,23 +1,17 @@
 #pragma once
+#include "company/grouptabpanel.h"
 #include "records/companyrecords.h"
-#include "shell/base/framebase.h"
 
 #include <memory>
 
-class QLabel;
-class QStackedWidget;
-class TfmDefTabBtn;
 class TfmFixgrpCardView;
-class TfmNotice;
 struct TFixGroupCache;
 
 // The right side of a fixed group's row on the company page: the group's members and, for the
-// scopes that have them, its notices, each on a tab; a refresh picture reloads the tab shown.
-class TfmFixGroupPanel final : public TfmBaseP {
+// scopes that have them, its notices, each on a tab; the refresh picture reloads the tab shown.
+class TfmFixGroupPanel final : public TGroupTabPanel {
     Q_OBJECT
 public:
-    enum Tab : int { kMembersTab = 0, kNoticesTab = 1 };
-
     explicit TfmFixGroupPanel(QWidget* owner = nullptr);
 
     // Called once, right after construction: keeps the group and builds the tabs it has. The
@@ -26,33 +20,20 @@ public:
                   std::shared_ptr<TFixGroupCache> cache = {});
     // Selects the members tab and lists the members.
     void ShowMembers();
-    // The tab strip's choice: the notices load the first time their tab is chosen.
-    void OnTabChange(int index);
-    // Reloads the tab shown: the members from the service, or the notices' current page.
-    void Image15Click();
 
-    int CurrentTab() const { return currentTab_; }
-    TfmDefTabBtn* TabStrip() const { return fmDefTabBtn1_; }
     TfmFixgrpCardView* MemberView() const { return fmFixgrpCardView1_; }
     // Null for a group whose notices the panel does not offer.
-    TfmNotice* NoticeView() const { return fmNotice1_; }
-    QLabel* Image15() const { return image15_; }
+    TfmNotice* NoticeView() const { return hasNotices_ ? Notices() : nullptr; }
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    void ReloadMembers() override;
 
 private:
     tagComFixgroupParam group_;
     QString companyId_;
     std::shared_ptr<TFixGroupCache> cache_;
-    int currentTab_ = kMembersTab;
-    TfmDefTabBtn* fmDefTabBtn1_ = nullptr;
-    QLabel* image15_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    QWidget* panel2_ = nullptr;
-    QWidget* panel3_ = nullptr;
+    bool hasNotices_ = false;
     TfmFixgrpCardView* fmFixgrpCardView1_ = nullptr;
-    TfmNotice* fmNotice1_ = nullptr;
 };
 
 // Makes the company page's fixed-group rows show a TfmFixGroupPanel.
