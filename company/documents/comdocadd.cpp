@@ -193,19 +193,24 @@ void TfmComdocAdd::ScrollFormTo(bool bottom)
 void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
 {
     doc_ = doc;
+    const QPointer<TfmComdocAdd> self(this);
     Timer1Timer();
+    if (!self)
+        return;
+    // `doc` may be the dialog's, or the caller's, and either may be gone after the wait.
+    const tagEnumcompanydocResults& own = *doc_;
     int match = -1;
     for (size_t i = 0; i < docTypes_.size(); ++i)
-        if (docTypes_[i]->doctype == doc.doctype)
+        if (docTypes_[i]->doctype == own.doctype)
             match = int(i);
     {
         const QSignalBlocker quiet(comboBoxEx1_);
         comboBoxEx1_->setCurrentIndex(match);
     }
     ComboBoxEx1Change();
-    itemAutoGen_->SetValues(doc.data);
-    memo1_->setPlainText(doc.remark);
-    for (const tagChatAttachment& a : doc.attachfiles)
+    itemAutoGen_->SetValues(own.data);
+    memo1_->setPlainText(own.remark);
+    for (const tagChatAttachment& a : own.attachfiles)
         AddRow(a.filename, a.resid, 1);
 }
 
@@ -215,12 +220,17 @@ void TfmComdocAdd::Timer1Timer()
     auto record = std::make_shared<tagThreadPParam>();
     record->text = companyId_;
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpEnumdoctype, record);
-    std::vector<std::unique_ptr<tagSetdoctypeParam>> types;
-    if (RunCompanyOp(*this, thread)) {
-        if (auto* list = std::get_if<ThreadPList<tagSetdoctypeParam>>(&record->second))
-            types = std::move(*list);
-    }
-    docTypes_ = std::move(types);
+    const QPointer<TfmComdocAdd> self(this);
+    const bool ended = RunCompanyOp(*this, thread);
+    if (!self)
+        return;
+    auto* list = ended ? std::get_if<ThreadPList<tagSetdoctypeParam>>(&record->second) : nullptr;
+    // Told now: "确定" would otherwise blame the user for choosing no type.
+    if (!list)
+        ReportFailure(this);
+    if (!self)
+        return;
+    docTypes_ = list ? std::move(*list) : std::vector<std::unique_ptr<tagSetdoctypeParam>>();
     {
         const QSignalBlocker quiet(comboBoxEx1_);
         comboBoxEx1_->clear();
@@ -354,9 +364,11 @@ void TfmComdocAdd::ButtonLabel1Click()
         ShowInfoBox(this, QString(), LoadResText(kReasonMissingText), 0);
         return;
     }
+    const QPointer<TfmComdocAdd> self(this);
     if (approverId_.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kApproverText), 0);
-        ButtonLabel2Click();
+        if (self)
+            ButtonLabel2Click();
         return;
     }
     QString values;
@@ -386,6 +398,8 @@ void TfmComdocAdd::ButtonLabel1Click()
             doc.attaches = resids;
         savedId = SaveNew(doc);
     }
+    if (!self)
+        return;
     if (savedId.isEmpty()) {
         ReportFailure(this);
         return;
@@ -408,7 +422,8 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc)
     auto record = std::make_shared<tagThreadPParam>();
     record->request = doc;
     auto update = std::make_shared<TComdocThread>(0, TComdocThread::OpUpdatecompanydoc, record);
-    if (!RunOperation(update, Submitting()) || record->result != 1)
+    const QPointer<TfmComdocAdd> self(this);
+    if (!RunOperation(update, Submitting()) || !self || record->result != 1)
         return QString();
     if (removed_.isEmpty())
         return doc.docid;
@@ -416,7 +431,7 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc)
     auto detach = std::make_shared<tagThreadPParam>();
     detach->request = tagDeldocattachParam{removed_, doc.docid};
     auto removal = std::make_shared<TComdocThread>(0, TComdocThread::OpDeldocattach, detach);
-    if (!RunOperation(removal, Submitting()) || detach->result != 1)
+    if (!RunOperation(removal, Submitting()) || !self || detach->result != 1)
         return QString();
     removed_.clear();
     return doc.docid;

@@ -10,12 +10,18 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kMissingText = 553;
 constexpr int kUploadingText = 904;
 constexpr int kFailedText = 903;
+
+using Rows = std::vector<std::unique_ptr<tagAttPanelDataParam>>;
+using RowIt = Rows::const_iterator;
 
 void Tell(TfmBaseP& owner, const QString& text)
 {
@@ -49,16 +55,25 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid)
     return record->text;
 }
 
+// The first row whose file is still to be uploaded; with `path`, the first of that file.
+RowIt FirstToUpload(const Rows& rows, const QString& path = QString())
+{
+    return std::find_if(rows.begin(), rows.end(), [&path](const auto& r) {
+        return r->existing != 1 && r->resid.isEmpty() && (path.isEmpty() || r->path == path);
+    });
+}
+
 }  // namespace
 
-bool UploadNewAttachments(TfmBaseP& owner, const std::vector<std::unique_ptr<tagAttPanelDataParam>>& rows,
-                          const QString& docid)
+bool UploadNewAttachments(TfmBaseP& owner, const Rows& rows, const QString& docid)
 {
-    for (const auto& row : rows) {
-        if (row->existing == 1 || !row->resid.isEmpty())
-            continue;
-        const QString name = QFileInfo(row->path).fileName();
-        switch (CheckAttachment(row->path)) {
+    // `rows` is the owner's: neither is touched after a wait until the owner is known to live,
+    // and a row is found again after each wait, as the rows may have changed under it.
+    const QPointer<TfmBaseP> alive(&owner);
+    for (auto next = FirstToUpload(rows); next != rows.end(); next = FirstToUpload(rows)) {
+        const QString path = (*next)->path;
+        const QString name = QFileInfo(path).fileName();
+        switch (CheckAttachment(path)) {
         case AttachmentCheck::Invalid:
             Tell(owner, LoadResText(kMissingText) + QLatin1Char('\n') + name);
             return false;
@@ -68,13 +83,16 @@ bool UploadNewAttachments(TfmBaseP& owner, const std::vector<std::unique_ptr<tag
         case AttachmentCheck::Accepted:
             break;
         }
-        const QString resid = UploadOne(owner, row->path, docid);
+        const QString resid = UploadOne(owner, path, docid);
+        if (!alive)
+            return false;
         if (resid.isEmpty()) {
             Tell(owner, LoadResText(kFailedText) + QLatin1Char('\n') + name);
             ReloginIfSessionExpired();
             return false;
         }
-        row->resid = resid;
+        if (const auto row = FirstToUpload(rows, path); row != rows.end())
+            (*row)->resid = resid;
     }
     return true;
 }

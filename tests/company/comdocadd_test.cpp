@@ -7,6 +7,7 @@
 #include "company/documents/comdocitemautogen.h"
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/modaldriver.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -464,7 +466,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         SCOPED_TRACE(c.name);
         prompter.asked.clear();
         if (!c.types)
-            standin.Script("enumdoctype", R"({"returnCode":-1})");
+            standin.Script("enumdoctype", R"({"returnCode":0,"returnValue":{"doctypes":[],"tcount":0}})");
         auto editor = NewEditor();
         TfmComdocAdd& frame = *editor->Frame();
         frame.Memo1()->setPlainText(c.reason);
@@ -485,6 +487,78 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
         EXPECT_EQ(frame.Memo1()->toPlainText(), c.reason.trimmed());
         EXPECT_EQ(Paths(), "");
         EXPECT_EQ(editor->result(), 0);
+    }
+}
+
+TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
+{
+    standin.Script("enumdoctype", R"({"returnCode":-3001})");
+    TfrmComdocAdddoc editor(nullptr, 0, "演示公司", "CO1");
+    editor.show();
+    TfmComdocAdd& frame = *editor.Frame();
+    frame.Timer1Timer();
+    EXPECT_EQ(Messages(), QStringList{ErrorCodeText(-3001)});
+    EXPECT_EQ(frame.ComboBoxEx1()->count(), 0);
+
+    ChooseApprover(frame);
+    frame.Memo1()->setPlainText("出差");
+    frame.ButtonLabel1Click();
+    EXPECT_EQ(Messages(), (QStringList{ErrorCodeText(-3001), LoadResText(902)}));
+}
+
+// The dialog's owner goes while a wait box is up (a forced log-off, the owning window
+// closing): the dialog goes with it, and nothing afterwards touches it or tells anything on it.
+TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
+{
+    const auto doc = WrittenDocument();
+    const QString file = MakeFile("slow.pdf", Pattern(200, 7));
+    const auto load = [](TfmComdocAdd& f) { f.Timer1Timer(); };
+    const auto fill = [&doc](TfmComdocAdd& f) { f.SetDoc(*doc); };
+    const auto save = [](TfmComdocAdd& f) { f.ButtonLabel1Click(); };
+    const auto none = [](TfmComdocAdd&) {};
+    const struct {
+        const char* name;
+        int mode;
+        std::function<void(TfmComdocAdd&)> prepare;  // run before the answers are delayed
+        const char* delayed;
+        std::function<void(TfmComdocAdd&)> act;
+    } cases[] = {
+        {"the types loading", 0, none, "enumdoctype", load},
+        {"the document filling", 1, none, "enumdoctype", fill},
+        {"a file uploading", 0, [&](TfmComdocAdd& f) { load(f); Choose(f, {file}); Ready(f); }, "uploaddocfile", save},
+        {"a new document saving", 0, [&](TfmComdocAdd& f) { load(f); Ready(f); }, "addcompanydoc", save},
+        {"a change saving", 1, [&](TfmComdocAdd& f) { fill(f); Ready(f); }, "updatecompanydoc", save},
+        {"attachments being removed", 1,
+         [&](TfmComdocAdd& f) {
+             fill(f);
+             f.RemoveRow(f.Rows()[0]->deleteImage);
+             Ready(f);
+         },
+         "deldocattach", save},
+    };
+    ThreadOperationRunner threads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOperationRunner(&sync);
+        QPointer<QWidget> owner = new QWidget;
+        owner->show();
+        QPointer<TfrmComdocAdddoc> editor = new TfrmComdocAdddoc(owner, c.mode, "演示公司", "CO1");
+        editor->show();
+        QPointer<TfmComdocAdd> frame = editor->Frame();
+        c.prepare(*frame);
+        prompter.asked.clear();
+        relogins = 0;
+
+        SetOperationRunner(&threads);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.delayed}, {"delay", 0.6}}));
+        QTimer::singleShot(150, [owner] { delete owner.data(); });
+        c.act(*frame);
+        EXPECT_TRUE(owner.isNull() && editor.isNull() && frame.isNull()) << "the wait was cut short by the owner";
+        EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
+        EXPECT_EQ(relogins, 0);
+        // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
+        QTest::qWait(900);
+        delete owner.data();
     }
 }
 
