@@ -3,22 +3,13 @@
 #include "company/companykinds.h"
 #include "company/companyops.h"
 #include "core/base/globals.h"
-#include "core/text/restext.h"
 #include "work/threads/groupmethodthread.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QPointer>
-
-namespace {
-constexpr int kExchangeText = 129;  // "交换名片"
-}  // namespace
 
 TfmFixgrpCardView::TfmFixgrpCardView(QWidget* owner)
     : TfmMemberCardView(owner, QSize(680, 366), true), cache_(std::make_shared<TFixGroupCache>())
 {
-    popmnu_grexcard_ = PopupMenu1()->addAction(LoadResText(kExchangeText));
-    popmnu_grexcard_->setVisible(false);
     StartOver(QString::number(rootKind_));
 }
 
@@ -89,6 +80,5 @@ std::optional<TDeptLevel>* TfmFixgrpCardView::DepartmentLevel(const QString& nod
 
 bool TfmFixgrpCardView::PopupMenu1Popup()
 {
-    popmnu_grexcard_->setVisible(false);
     return false;
 }

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-class QAction;
 
 // All members of a company's fixed group at once, without pages, with the shared member list's
 // departments and cards. A person's company, or a department member's title, follows the name
@@ -20,10 +19,9 @@ public:
     // Fetches the members again, from the group's root with both arrows' history dropped.
     void Reload();
 
-    // The menu offers nothing here: its one item stays hidden.
+    // A fixed group's members offer no menu.
     bool PopupMenu1Popup() override;
 
-    QAction* ExchangeAction() const { return popmnu_grexcard_; }
     const TFixGroupCache& Cache() const { return *cache_; }
     // The kind of the group's own node: the company page's row kind of the fixed group.
     int RootKind() const { return rootKind_; }
@@ -38,5 +36,4 @@ private:
     tagComFixgroupParam group_;
     int rootKind_ = 0;
     std::shared_ptr<TFixGroupCache> cache_;
-    QAction* popmnu_grexcard_ = nullptr;
 };
