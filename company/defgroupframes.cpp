@@ -6,6 +6,8 @@
 #include "company/defgroupinfo.h"
 #include "company/fmdefgrouppanel.h"
 
+#include <QPointer>
+
 void RegisterDefGroupFrames()
 {
     RegisterCompanyFrame(rowkind::kDiscussionGroup, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
@@ -16,12 +18,18 @@ void RegisterDefGroupFrames()
         panel->ShowMembers();
         return panel;
     });
+    // On the heap: should the owner go while a dialog runs, it takes the dialog along, and the
+    // guard keeps the dialog from being deleted twice.
     RegisterDefGroupInfoDialog([](QWidget* owner, tagEnumGroupParam& group) {
-        TfrmDefGroupInfo dialog(owner, &group);
-        return dialog.exec();
+        QPointer<TfrmDefGroupInfo> dialog = new TfrmDefGroupInfo(owner, &group);
+        const int result = dialog->exec();
+        delete dialog;
+        return result;
     });
     RegisterCreateDefGroupDialog([](QWidget* owner, const QString& companyId) {
-        TfrmCreateDefGroup dialog(owner, companyId);
-        return dialog.exec();
+        QPointer<TfrmCreateDefGroup> dialog = new TfrmCreateDefGroup(owner, companyId);
+        const int result = dialog->exec();
+        delete dialog;
+        return result;
     });
 }

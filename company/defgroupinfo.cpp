@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -75,11 +76,18 @@ void TfrmDefGroupInfo::ButtonLabel1Click()
         keys << QStringLiteral("grouplogo");
     record->changedkeys = keys;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kModify, record);
-    if (!RunCompanyOp(*this, thread, kSubmittingTextId) || record->result != 1) {
+    // The owner may be destroyed during the wait, and this dialog with it.
+    const QPointer<TfrmDefGroupInfo> self(this);
+    const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
+    if (!self)
+        return;
+    if (!ended || record->result != 1) {
         ReportFailure(this);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    if (!self)
+        return;
     group_->groupname = record->groupname;
     group_->groupremark = record->groupremark;
     // An unsent picture stays what the service keeps.

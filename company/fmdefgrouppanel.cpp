@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 constexpr int kMoreHint = 726;          // "更多"
@@ -122,7 +123,12 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
     record->flag = 1;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
     std::unique_ptr<tagEnumGroupParam> info;
-    if (RunCompanyOp(*this, thread, kLoadingTextId)) {
+    // The company page may rebuild its rows, and with them this panel, during any wait below.
+    const QPointer<TfmDefGroupPanel> self(this);
+    const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
+    if (!self)
+        return;
+    if (ended) {
         if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))
             info = std::move(*got);
     }
@@ -134,30 +140,43 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
     group_.groupremark = info->groupremark;
     group_.grouplogo = info->grouplogo;
     group_.memcount = info->memcount;
-    TfrmDefGroupInfo dialog(this, &group_);
-    dialog.exec();
-    if (dialog.Saved())
-        RaiseRequestText(kGroupChanged, this, group_.groupname);
+    // The dialog writes into a local copy, never into a member that could go with the panel.
+    tagEnumGroupParam shown = group_;
+    QPointer<TfrmDefGroupInfo> dialog = new TfrmDefGroupInfo(this, &shown);
+    dialog->exec();
+    // A child of the panel: it went with it.
+    if (!dialog || !self)
+        return;
+    const bool saved = dialog->Saved();
+    delete dialog;
+    if (!saved)
+        return;
+    group_.groupname = shown.groupname;
+    group_.groupremark = shown.groupremark;
+    group_.grouplogo = shown.grouplogo;
+    RaiseRequestText(kGroupChanged, this, group_.groupname);
 }
 
 void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
 {
     if (!hasGroup_)
         return;
-    std::vector<TChosenMember> picked;
-    {
-        TfrmAddMember picker(this, companyId_, companyName_);
-        picker.SetMultiSelect(true);
-        if (picker.exec() != 1)
-            return;
-        picked = picker.GetChosenMembers();
-    }
-    if (AddMembers(companyId_, group_.groupid, picked)) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    const QPointer<TfmDefGroupPanel> self(this);
+    QPointer<TfrmAddMember> picker = new TfrmAddMember(this, companyId_, companyName_);
+    picker->SetMultiSelect(true);
+    const int result = picker->exec();
+    if (!picker || !self)
+        return;
+    const std::vector<TChosenMember> picked = picker->GetChosenMembers();
+    delete picker;
+    if (result != 1)
+        return;
+    const bool added = AddMembers(companyId_, group_.groupid, picked);
+    if (!self)
+        return;
+    ShowInfoBox(this, QString(), LoadResText(added ? kDoneText : kFailedText), 0);
+    if (added && self)
         fmDeptCardView1_->ReloadPage(1);
-    } else {
-        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
-    }
 }
 
 bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& groupId,
@@ -169,7 +188,10 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
     auto record = std::make_shared<tagOrgParam>();
     record->request = std::move(request);
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddGroupMembers, record);
+    const QPointer<TfmDefGroupPanel> self(this);
     const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->resultCode == 1;
+    if (!self)
+        return false;
     if (!added)
         ReportFailure(this);
     return added;
@@ -179,9 +201,11 @@ void TfmDefGroupPanel::popmnu_qrcodeClick()
 {
     if (!hasGroup_)
         return;
-    TfrmGroup2DQRCode dialog(this);
-    dialog.ShowCode(GroupQrPayload(group_.groupid), group_.groupname, group_.groupno);
-    dialog.exec();
+    QPointer<TfrmGroup2DQRCode> dialog = new TfrmGroup2DQRCode(this);
+    dialog->ShowCode(GroupQrPayload(group_.groupid), group_.groupname, group_.groupno);
+    dialog->exec();
+    // Null when the panel took it along.
+    delete dialog;
 }
 
 bool TfmDefGroupPanel::RunGroupAction(int op)
@@ -189,6 +213,7 @@ bool TfmDefGroupPanel::RunGroupAction(int op)
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = group_.groupid;
     auto thread = std::make_shared<TGroupMethodThread>(op, record);
+    // The record is shared with the thread, so reading it is safe even if the panel went.
     return RunCompanyOp(*this, thread, kSubmittingTextId) && record->resultCode == 1;
 }
 
@@ -197,26 +222,36 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
     // Every non-administrator is offered the item; the service decides who may leave.
     if (!hasGroup_ || group_.memlevel > kAdministratorLevel)
         return;
-    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {group_.groupname}), 1) != 1)
+    const QPointer<TfmDefGroupPanel> self(this);
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {group_.groupname}), 1) != 1 || !self)
         return;
-    if (!RunGroupAction(TGroupMethodThread::kExit)) {
+    const bool left = RunGroupAction(TGroupMethodThread::kExit);
+    if (!self)
+        return;
+    if (!left) {
         ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
-    RaiseRequestText(kGroupGone, this, QString());
+    if (self)
+        RaiseRequestText(kGroupGone, this, QString());
 }
 
 void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
 {
     if (!hasGroup_ || group_.memlevel <= kAdministratorLevel)
         return;
-    if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1)
+    const QPointer<TfmDefGroupPanel> self(this);
+    if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1 || !self)
         return;
-    if (!RunGroupAction(TGroupMethodThread::kDismiss)) {
+    const bool dismissed = RunGroupAction(TGroupMethodThread::kDismiss);
+    if (!self)
+        return;
+    if (!dismissed) {
         ReportFailure(this);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
-    RaiseRequestText(kGroupGone, this, QString());
+    if (self)
+        RaiseRequestText(kGroupGone, this, QString());
 }

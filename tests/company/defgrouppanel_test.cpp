@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -255,6 +258,42 @@ TEST_F(DefGroupPanel, ACancelledPickerSendsNothing)
     p->InviteAction()->trigger();
     EXPECT_TRUE(Bodies("addgroupmember").isEmpty());
     EXPECT_TRUE(Boxes().isEmpty());
+}
+
+// The company page may rebuild its rows while one of the panel's dialogs is open: the panel
+// goes, takes the dialog along once, and its handler ends without touching either.
+TEST_F(DefGroupPanel, APanelDestroyedUnderItsOpenDialogEndsItsHandlerQuietly)
+{
+    using Arm = std::function<void(testsupport::ModalDriver&, std::function<void()>)>;
+    struct Case {
+        const char* name;
+        QAction* (TfmDefGroupPanel::*action)() const;
+        Arm arm;
+    };
+    const Case cases[] = {
+        {"data", &TfmDefGroupPanel::ManageAction,
+         [](auto& driver, auto kill) { driver.template AnswerWith<TfrmDefGroupInfo>([kill](auto&) { kill(); }); }},
+        {"invite", &TfmDefGroupPanel::InviteAction,
+         [](auto& driver, auto kill) { driver.template AnswerWith<TfrmAddMember>([kill](auto&) { kill(); }); }},
+        {"qr code", &TfmDefGroupPanel::QrCodeAction,
+         [](auto& driver, auto kill) { driver.template AnswerWith<TfrmGroup2DQRCode>([kill](auto&) { kill(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised.clear();
+        prompter.asked.clear();
+        auto p = Panel(10);
+        const QPointer<TfmDefGroupPanel> watched(p.get());
+        testsupport::ModalDriver driver;
+        c.arm(driver, [&p] { p.reset(); });
+        (watched->*c.action)()->trigger();
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_TRUE(watched.isNull());
+        EXPECT_TRUE(raised.empty());
+        EXPECT_TRUE(Boxes().isEmpty());
+        EXPECT_TRUE(Bodies("addgroupmember").isEmpty());
+        EXPECT_TRUE(Bodies("modifygroup").isEmpty());
+    }
 }
 
 TEST_F(DefGroupPanel, TheQrCodeReadsAsTheGroupsPage)
