@@ -48,9 +48,9 @@ QStringList ScriptedPrompter::OpenFileNames(QWidget*, const QString& caption, co
 }
 
 QString ScriptedPrompter::SaveFileName(QWidget*, const QString& caption, const QString& proposedName,
-                                       const QString&)
+                                       const QString& filter)
 {
-    asked.push_back({QStringLiteral("save"), caption, proposedName});
+    asked.push_back({QStringLiteral("save"), caption, proposedName, -1, filter});
     return NextFile();
 }
 

@@ -16,6 +16,7 @@ public:
         QString title;
         QString text;  // the message, the proposed file name or the filter
         int buttons = -1;
+        QString filter = {};  // a save dialog's filter
     };
 
     ScriptedPrompter();

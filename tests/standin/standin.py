@@ -2,6 +2,7 @@
 """A stand-in of the online service, for the client's tests and for trying it locally.
 
     python3 tests/standin/standin.py --port 8090            # demo account demo / demo123
+                                       # approvers zhangsan and qianqi, password demo123
 
 --port 0 picks a free port; --port-file names a file that receives the port numbers
 ("http <port>" and, with --tcp-port, "tcp <port>" and "tcpcontrol <port>", the message
@@ -43,6 +44,9 @@ def main():
                           mobile="13800000000", email="demo@example.com", companycount=2)
         from methods import support
         support.seed(state)
+        # Two colleagues in the demo company, to approve the demo user's documents.
+        state.add_account("zhangsan", "demo123", "张三", userid="P3", companycount=1)
+        state.add_account("qianqi", "demo123", "钱七", userid="P5", companycount=1)
         if args.seed_collection:
             from methods import cardseed
             cardseed.seed(state, args.seed_collection)

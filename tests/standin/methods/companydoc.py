@@ -8,16 +8,26 @@ Statuses: 0 not submitted, 1 under approval, 2 approved, 3 returned.
 "deldocattach" refuses an attachment the document does not have (-3011). "uploaddocfile" with
 a docid attaches the file to that document of the caller's, also when the service held the
 file already (203).
+Approvers are named by their company card ("C" + the user id); a submission or a hand-on may
+name the person's user id instead, as the member picker does. A step's check101 is the
+approver's name. Refusals use the service's codes: -3001 no such document, -3002 already
+submitted, -3003 the approver is the initiator, -3008 already decided, -3010 another user's
+document cannot be deleted, -3013 nor can a passed one.
 """
 import json
 
 from . import fail, listed, method, ok
-from .group import T0, page
+from .group import PEOPLE, T0, page
 
 ERR_NO_TYPE = -2601
-ERR_NO_DOC = -2602
+ERR_NO_DOC = -3001
 ERR_STATE = -2603
 ERR_ATTACH_KEPT = -3011
+ERR_SUBMITTED = -3002
+ERR_SELF_APPROVER = -3003
+ERR_DECIDED = -3008
+ERR_NOT_DELETABLE = -3010
+ERR_FINISHED = -3013
 ALREADY_HELD = 203
 
 # Field lists (a type's "tempdata") and values (a document's "data") in the client's form
@@ -76,6 +86,23 @@ def listing(state, d, me):
                             for r in d["attaches"]]}
 
 
+def approver_card(who):
+    """The company card of an approver named by card or by user id."""
+    if who in PEOPLE:
+        return f"C{who}"
+    return who
+
+
+def approver_name(card):
+    person = card[1:] if card.startswith("C") else card
+    return PEOPLE.get(person, (card,))[0]
+
+
+def step(docid, card, state):
+    return {"docid": docid, "check101": approver_name(card), "checkcardid": card, "remark": "",
+            "starttime": state.now_ms(), "endtime": 0, "status": 1}
+
+
 @method("enumdoctype")
 def enumdoctype(state, req, me):
     company = req.get("companyid", "")
@@ -132,12 +159,15 @@ def submitcompanydoc(state, req, me):
     d = doc_of(state, req, me)
     if d is None or d["owner"] != me:
         return fail(ERR_NO_DOC)
-    if d["status"] not in (0, 3) or not req.get("checkcardid"):
+    if d["status"] not in (0, 3):
+        return fail(ERR_SUBMITTED)
+    card = approver_card(req.get("checkcardid", ""))
+    if not card:
         return fail(ERR_STATE)
-    d["status"], d["checker"] = 1, req["checkcardid"]
-    store(state)["flows"].setdefault(d["docid"], []).append(
-        {"docid": d["docid"], "check101": req["checkcardid"], "checkcardid": req["checkcardid"], "remark": "",
-         "starttime": state.now_ms(), "endtime": 0, "status": 1})
+    if card == f"C{me}":
+        return fail(ERR_SELF_APPROVER)
+    d["status"], d["checker"] = 1, card
+    store(state)["flows"].setdefault(d["docid"], []).append(step(d["docid"], card, state))
     return ok()
 
 
@@ -147,16 +177,17 @@ def checkcompanydoc(state, req, me):
     if d is None:
         return fail(ERR_NO_DOC)
     if d["status"] != 1:
-        return fail(ERR_STATE)
+        return fail(ERR_DECIDED)
     flows = store(state)["flows"].setdefault(d["docid"], [])
     approve = req.get("flag") == 1
+    nxt = approver_card(req.get("nextcheckcardid", ""))
+    if approve and nxt == f"C{d['owner']}":
+        return fail(ERR_SELF_APPROVER)
     if flows:
         flows[-1].update(endtime=state.now_ms(), remark=req.get("remark", ""), status=2 if approve else 3)
-    nxt = req.get("nextcheckcardid", "")
     if approve and nxt:
         d["checker"] = nxt
-        flows.append({"docid": d["docid"], "check101": nxt, "checkcardid": nxt, "remark": "",
-                      "starttime": state.now_ms(), "endtime": 0, "status": 1})
+        flows.append(step(d["docid"], nxt, state))
     else:
         d["status"] = 2 if approve else 3
     return ok()
@@ -169,8 +200,14 @@ def delcompanydoc(state, req, me):
         return fail(-1)
     docs = store(state)["docs"]
     for docid in ids:
-        if docid in docs and docs[docid]["owner"] == me:
-            del docs[docid]
+        if docid not in docs:
+            return fail(ERR_NO_DOC)
+        if docs[docid]["owner"] != me:
+            return fail(ERR_NOT_DELETABLE)
+        if docs[docid]["status"] == 2:
+            return fail(ERR_FINISHED)
+    for docid in ids:
+        del docs[docid]
     return ok()
 
 

@@ -1,0 +1,527 @@
+#include "company/documents/comdocdetails.h"
+
+#include "company/companyops.h"
+#include "company/documents/comdoccheckselbox.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocdownload.h"
+#include "company/documents/comdoceditcall.h"
+#include "company/documents/comdocflowview.h"
+#include "company/documents/comdocitemautogen.h"
+#include "company/documents/comdocops.h"
+#include "core/base/globals.h"
+#include "core/picture/picture.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/resources/savetarget.h"
+#include "shell/account/accountparts.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/boxes/inputbox.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "work/threads/comdocthread.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kFrameColour{240, 240, 240};
+constexpr QColor kBarColour{212, 215, 212};
+constexpr QColor kRuleColour{194, 206, 215};
+constexpr QColor kFlowColour{234, 234, 234};
+constexpr QColor kGrey{119, 119, 119};
+constexpr QColor kLinkColour{69, 154, 247};
+constexpr int kBarHeight = 41;
+constexpr int kButtonHeight = 26;
+constexpr int kButtonTop = 7;
+constexpr int kFirstButtonLeft = 15;
+constexpr int kButtonGap = 12;
+constexpr int kAttachRowHeight = 41;
+constexpr int kAttachIndent = 83;
+constexpr int kIconWidth = 30;
+constexpr int kIconGap = 10;
+constexpr int kLinkSlack = 40;
+constexpr int kLinkPoints = 10;
+constexpr int kAttachText = 600;
+constexpr int kFlowCaption = 5855;
+constexpr int kRejectPrompt = 908;
+constexpr int kDeleteQuestion = 544;
+constexpr int kDoneText = 146;
+
+QLabel* PlainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* Padded(QWidget* inner, const QMargins& margins)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    layout->addWidget(inner);
+    return box;
+}
+
+void Colour(QWidget* w, const QColor& text)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, text);
+    w->setPalette(p);
+}
+
+const struct {
+    ComdocAction action;
+    int text;
+    void (TfmComdocDetails::*click)();
+} kButtons[] = {
+    {ComdocAction::Pass, 910, &TfmComdocDetails::ButtonLabel1Click},
+    {ComdocAction::Reject, 911, &TfmComdocDetails::ButtonLabel2Click},
+    {ComdocAction::Modify, 913, &TfmComdocDetails::ButtonLabel3Click},
+    {ComdocAction::Submit, 912, &TfmComdocDetails::ButtonLabel4Click},
+    {ComdocAction::Delete, 914, &TfmComdocDetails::ButtonLabel5Click},
+};
+}  // namespace
+
+TfmComdocDetails::TfmComdocDetails(QWidget* owner) : TfmBaseP(owner)
+{
+    setFont(boxlook::YaHei(13));
+    SetBackgroundColour(this, kFrameColour);
+    setAutoFillBackground(true);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetBackgroundColour(scroll_->viewport(), kFrameColour);
+    auto* content = new QWidget;
+    SetBackgroundColour(content, kFrameColour);
+    content->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(5, 9, 5, 10);
+    column->setSpacing(6);
+    BuildDocumentCard(column);
+    BuildFlowCard(column);
+    column->addStretch(1);
+    scroll_->setWidget(content);
+    outer->addWidget(scroll_, 1);
+    BuildButtonBar();
+    outer->addWidget(buttonBar_);
+}
+
+TfmComdocDetails::~TfmComdocDetails() = default;
+
+void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
+{
+    docCard_ = new QFrame;
+    docCard_->setObjectName(QStringLiteral("documentCard"));
+    docCard_->setStyleSheet(QStringLiteral("#documentCard { background: white; border: 1px solid rgb(213,216,224);"
+                                           " border-radius: 4px; }"));
+    auto* card = new QVBoxLayout(docCard_);
+    card->setContentsMargins(0, 0, 0, 10);
+    card->setSpacing(0);
+
+    titleLabel_ = PlainLabel(nullptr);
+    titleLabel_->setFont(boxlook::YaHei(15));
+    titleLabel_->setWordWrap(true);
+    card->addWidget(Padded(titleLabel_, {13, 16, 12, 6}));
+
+    auto* rule = new QWidget;
+    rule->setFixedHeight(1);
+    SetBackgroundColour(rule, kRuleColour);
+    rule->setAutoFillBackground(true);
+    card->addWidget(Padded(rule, {9, 0, 10, 0}));
+
+    reasonLabel_ = PlainLabel(nullptr);
+    reasonLabel_->setWordWrap(true);
+    reasonLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    card->addWidget(Padded(reasonLabel_, {12, 10, 12, 10}));
+
+    fields_ = new TfmComdocItemAutoGen;
+    card->addWidget(Padded(fields_, {12, 6, 12, 0}));
+
+    attachArea_ = new QWidget;
+    auto* area = new QHBoxLayout(attachArea_);
+    area->setContentsMargins(12, 0, 12, 0);
+    area->setSpacing(0);
+    attachCaption_ = PlainLabel(nullptr);
+    attachCaption_->setText(LoadResText(kAttachText));
+    Colour(attachCaption_, kGrey);
+    attachCaption_->setFixedWidth(kAttachIndent);
+    attachCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    attachCaption_->setContentsMargins(0, 12, 0, 0);
+    area->addWidget(attachCaption_, 0, Qt::AlignTop);
+    attachRows_ = new QWidget;
+    attachRows_->installEventFilter(this);
+    attachRowLayout_ = new QVBoxLayout(attachRows_);
+    attachRowLayout_->setContentsMargins(0, 0, 0, 0);
+    attachRowLayout_->setSpacing(0);
+    area->addWidget(attachRows_, 1);
+    card->addWidget(attachArea_);
+    content->addWidget(docCard_);
+}
+
+void TfmComdocDetails::BuildFlowCard(QVBoxLayout* content)
+{
+    flowCard_ = new QFrame;
+    flowCard_->setObjectName(QStringLiteral("flowCard"));
+    flowCard_->setStyleSheet(QStringLiteral("#flowCard { background: rgb(%1,%2,%3); border: 1px solid rgb(213,216,224);"
+                                            " border-radius: 4px; }")
+                                 .arg(kFlowColour.red())
+                                 .arg(kFlowColour.green())
+                                 .arg(kFlowColour.blue()));
+    auto* card = new QVBoxLayout(flowCard_);
+    card->setContentsMargins(0, 0, 0, 6);
+    card->setSpacing(0);
+    auto* caption = PlainLabel(nullptr);
+    caption->setText(LoadResText(kFlowCaption));
+    Colour(caption, kGrey);
+    card->addWidget(Padded(caption, {14, 10, 14, 4}));
+    flowView_ = new TComdocFlowView;
+    card->addWidget(Padded(flowView_, {14, 0, 14, 0}));
+    flowCard_->hide();
+    content->addWidget(flowCard_);
+}
+
+void TfmComdocDetails::BuildButtonBar()
+{
+    buttonBar_ = new QWidget(this);
+    buttonBar_->setFixedHeight(kBarHeight);
+    SetBackgroundColour(buttonBar_, kBarColour);
+    buttonBar_->setAutoFillBackground(true);
+    for (const auto& b : kButtons) {
+        auto* button = new TButtonLabel(buttonBar_);
+        button->resize(68, kButtonHeight);
+        button->setCursor(Qt::PointingHandCursor);
+        button->SetMinWidth(68);
+        button->SetAutoSizeEx(true);
+        button->SetCaption(LoadResText(b.text));
+        button->SetEnabledEx(true);
+        button->hide();
+        connect(button, &TButtonLabel::OnClick, this, b.click);
+        buttons_[b.action] = button;
+    }
+    buttonBar_->hide();
+}
+
+void TfmComdocDetails::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> document)
+{
+    document_ = std::move(document);
+    if (!document_)
+        return;
+    companyId_ = document_->companyid;
+    companyName_ = document_->companyname;
+    ShowButtons();
+    const QString title = document_->upload101 + QStringLiteral(" : ") + document_->doctypename;
+    titleLabel_->setText(title);
+    reasonLabel_->setText(document_->remark);
+    ShowFields();
+    BuildAttachmentRows();
+    flowView_->SetSteps(document_->flows);
+    flowCard_->setVisible(!document_->flows.isEmpty());
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void TfmComdocDetails::ShowButtons()
+{
+    for (auto& [action, button] : buttons_)
+        button->hide();
+    const std::vector<ComdocAction> actions = ComdocActionsFor(document_->self, document_->status);
+    for (ComdocAction action : actions)
+        buttons_[action]->show();
+    buttonBar_->setVisible(!actions.empty());
+    PlaceButtons();
+}
+
+void TfmComdocDetails::PlaceButtons()
+{
+    if (!document_)
+        return;
+    int x = kFirstButtonLeft;
+    for (ComdocAction action : ComdocActionsFor(document_->self, document_->status)) {
+        TButtonLabel* button = buttons_[action];
+        button->move(x, kButtonTop);
+        x += button->width() + kButtonGap;
+    }
+}
+
+void TfmComdocDetails::ShowFields()
+{
+    // The fetch waits behind a box: the host may hand over another record meanwhile.
+    const std::shared_ptr<tagEnumcompanydocResults> shown = document_;
+    if (NeedsFieldList(*shown)) {
+        QPointer<TfmComdocDetails> alive(this);
+        const QString fieldList = FetchFieldList();
+        if (!alive)
+            return;
+        shown->fieldlist = fieldList;
+        if (shown != document_)
+            return;
+    }
+    fields_->ShowReadOnly(shown->fieldlist, shown->data);
+    // The page scrolls as a whole: the form gets the height it needs, and room for its own
+    // sideways bar when its rows are wider than the card.
+    int height = fields_->BuiltHeight();
+    if (auto* inner = fields_->findChild<QScrollArea*>(); inner && height > 0) {
+        inner->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (fields_->Content()->width() > fields_->width())
+            height += inner->horizontalScrollBar()->sizeHint().height();
+    }
+    fields_->setFixedHeight(height);
+    fields_->parentWidget()->setVisible(height > 0);
+}
+
+QString TfmComdocDetails::FetchFieldList()
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    tagGetdoctypeinfoParam request;
+    request.companyid = companyId_;
+    request.doctype = document_->doctype;
+    request.flag = 0;
+    record->request = request;
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpGetdoctypeinfo, record);
+    if (!RunCompanyOp(*this, thread, kLoadingTextId))
+        return QString();
+    return record->text;
+}
+
+void TfmComdocDetails::ClearAttachmentRows()
+{
+    while (QLayoutItem* item = attachRowLayout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    attachLinks_.clear();
+}
+
+void TfmComdocDetails::BuildAttachmentRows()
+{
+    ClearAttachmentRows();
+    const bool any = document_ && !document_->attachfiles.isEmpty();
+    attachArea_->setVisible(any);
+    if (!any)
+        return;
+    QFont linkFont = boxlook::YaHei(13);
+    linkFont.setPointSize(kLinkPoints);
+    for (int i = 0; i < document_->attachfiles.size(); ++i) {
+        const tagChatAttachment& entry = document_->attachfiles[i];
+        auto* row = new QWidget;
+        row->setFixedHeight(kAttachRowHeight);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(kIconGap);
+        auto* icon = new QLabel;
+        icon->setFixedWidth(kIconWidth);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(QPixmap::fromImage(LoadPngResource(FileTypeIconName(entry.filename))));
+        line->addWidget(icon);
+        auto* link = new TClickLabel;
+        link->setTextFormat(Qt::PlainText);
+        link->setFont(linkFont);
+        Colour(link, kLinkColour);
+        link->setToolTip(entry.filename);
+        link->setCursor(Qt::PointingHandCursor);
+        link->installEventFilter(this);
+        // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
+        connect(link, &TClickLabel::OnClick, this, [this, i] { DownloadAttachment(i); }, Qt::QueuedConnection);
+        line->addWidget(link, 1);
+        attachRowLayout_->addWidget(row);
+        attachLinks_.append(link);
+    }
+    ElideAttachmentNames();
+}
+
+void TfmComdocDetails::ElideAttachmentNames()
+{
+    if (!document_ || attachLinks_.size() != document_->attachfiles.size())
+        return;
+    const int width = std::max(0, attachRows_->width() - kLinkSlack);
+    for (int i = 0; i < attachLinks_.size(); ++i) {
+        QLabel* link = attachLinks_[i];
+        link->setText(EllipsizeTextForFont(SenderBaseName(document_->attachfiles[i].filename), width,
+                                           link->font()));
+    }
+}
+
+bool TfmComdocDetails::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == attachRows_ && e->type() == QEvent::Resize)
+        ElideAttachmentNames();
+    if (auto* link = qobject_cast<QLabel*>(obj); link && attachLinks_.contains(link)) {
+        if (e->type() == QEvent::Enter)
+            LinkLabelEnter(link);
+        else if (e->type() == QEvent::Leave)
+            LinkLabelLeave(link);
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}
+
+void TfmComdocDetails::Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                              const QString& text)
+{
+    if (OnDocumentRequest)
+        OnDocumentRequest(code, document, text);
+}
+
+bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& approverId)
+{
+    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId);
+}
+
+bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark,
+                                     const QString& nextApprover)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    tagCheckcompanydocParam request;
+    request.flag = flag;
+    request.companyid = companyId_;
+    request.docid = docid;
+    request.remark = remark;
+    request.nextcheckcardid = nextApprover;
+    record->request = request;
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpCheckcompanydoc, record);
+    return RunCompanyOp(*this, thread, kSubmittingTextId) && record->result == 1;
+}
+
+void TfmComdocDetails::DownloadAttachment(int index)
+{
+    if (!document_ || index < 0 || index >= document_->attachfiles.size())
+        return;
+    const tagChatAttachment entry = document_->attachfiles[index];
+    DownloadDocAttachment(*this, entry);
+}
+
+void TfmComdocDetails::ButtonLabel1Click()
+{
+    const auto document = document_;
+    if (!document)
+        return;
+    QPointer<TfmComdocDetails> alive(this);
+    QPointer<TfrmComdocCheckSelBox> choice = new TfrmComdocCheckSelBox(this);
+    const int chosen = choice->exec();
+    if (!choice || !alive)
+        return;
+    const bool passOn = choice->IsPassToOther();
+    delete choice;
+    if (chosen != 1)
+        return;
+    QString next;
+    if (passOn) {
+        QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(this);
+        picker->SetRoot(companyId_, companyName_);
+        const int result = picker->exec();
+        if (!picker || !alive)
+            return;
+        next = picker->ChosenId;
+        delete picker;
+        if (result != 1 || next.isEmpty())
+            return;
+    }
+    const bool done = CheckDocument(1, document->docid, QString(), next);
+    if (!alive)
+        return;
+    if (!done) {
+        ReportFailure(this);
+        return;
+    }
+    DropDocumentNotice(document->docid, kDocumentRequestNotice);
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    if (alive)
+        Report(kPassed, document);
+}
+
+void TfmComdocDetails::ButtonLabel2Click()
+{
+    const auto document = document_;
+    if (!document)
+        return;
+    QPointer<TfmComdocDetails> alive(this);
+    QString reason;
+    while (reason.isEmpty()) {
+        QPointer<TfrmInputBox> input = new TfrmInputBox(this);
+        input->SetTexts(LoadResText(kRejectPrompt), QString());
+        const int result = input->exec();
+        if (!input || !alive)
+            return;
+        reason = input->GetText();
+        delete input;
+        if (result != 1)
+            return;
+        if (reason.isEmpty()) {
+            ShowInfoBox(this, QString(), LoadResText(kRejectPrompt), 0);
+            if (!alive)
+                return;
+        }
+    }
+    const bool done = CheckDocument(0, document->docid, reason, QString());
+    if (!alive)
+        return;
+    if (!done) {
+        ReportFailure(this);
+        return;
+    }
+    DropDocumentNotice(document->docid, kDocumentRequestNotice);
+    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    if (alive)
+        Report(kRejected, document, reason);
+}
+
+void TfmComdocDetails::ButtonLabel3Click()
+{
+    const auto document = document_;
+    if (!document)
+        return;
+    QPointer<TfmComdocDetails> alive(this);
+    const ComdocEditOutcome edited = ModifyInEditor(this, *document);
+    if (!alive || edited.result != 1)
+        return;
+    const bool submitted = SubmitDocument(edited.docid, edited.approverId);
+    if (!alive)
+        return;
+    if (submitted) {
+        DropDocumentNotice(edited.docid, kDocumentReturnedNotice);
+        Report(kModifiedAndSubmitted, document);
+    } else {
+        Report(kModifiedOnly, document);
+    }
+}
+
+void TfmComdocDetails::ButtonLabel4Click()
+{
+    const auto document = document_;
+    if (!document)
+        return;
+    QPointer<TfmComdocDetails> alive(this);
+    if (SubmitDocument(document->docid, QString()) && alive)
+        Report(kSubmitted, document);
+}
+
+void TfmComdocDetails::ButtonLabel5Click()
+{
+    const auto document = document_;
+    if (!document)
+        return;
+    QPointer<TfmComdocDetails> alive(this);
+    if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1 || !alive)
+        return;
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = QStringList{document->docid};
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDelcompanydoc, record);
+    const bool done = RunCompanyOp(*this, thread, kSubmittingTextId) && record->result == 1;
+    if (!alive)
+        return;
+    if (!done) {
+        ReportFailure(this);
+        return;
+    }
+    DropDocumentNotice(document->docid, kDocumentReturnedNotice);
+    Report(kDeleted, document);
+}

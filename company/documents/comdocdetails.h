@@ -1,0 +1,110 @@
+#pragma once
+#include "company/documents/comdocrules.h"
+#include "records/companydocrecords.h"
+#include "shell/base/framebase.h"
+
+#include <QList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TButtonLabel;
+class TComdocFlowView;
+class TfmComdocItemAutoGen;
+
+// One company document with what its user may do to it: the initiator and type, the reason,
+// the form's values, the attachments (a click saves one) and the approval record, and the
+// buttons of the user's actions. The record is shared with the host, which may replace it at
+// any time; an action keeps its own share until it ends.
+//
+// After an action the frame tells its host through OnDocumentRequest.
+class TfmComdocDetails final : public TfmBaseP {
+    Q_OBJECT
+public:
+    enum RequestCode {
+        kDeleted = 0,
+        kSubmitted = 1,
+        kRejected = 2,
+        kPassed = 3,
+        kModifiedAndSubmitted = 4,
+        kModifiedOnly = 5,
+    };
+
+    explicit TfmComdocDetails(QWidget* owner = nullptr);
+    ~TfmComdocDetails() override;
+
+    // Raised after an action: its code, the record it concerned (which the frame may no
+    // longer show) and, for a return, the reason.
+    std::function<void(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text)>
+        OnDocumentRequest;
+
+    // Shows `document`. The form's field list is fetched once and kept in the record.
+    void ShowDoc(std::shared_ptr<tagEnumcompanydocResults> document);
+    const std::shared_ptr<tagEnumcompanydocResults>& Document() const { return document_; }
+
+    // Submits behind this frame's wait box (see SubmitDocument in comdocops.h).
+    bool SubmitDocument(const QString& docid, const QString& approverId);
+    // Passes (flag 1) or returns (flag 0) a document; true when the service took it.
+    bool CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover);
+    // Saves the shown document's attachment `index`.
+    void DownloadAttachment(int index);
+
+    void ButtonLabel1Click();  // 通过
+    void ButtonLabel2Click();  // 打回
+    void ButtonLabel3Click();  // 修改
+    void ButtonLabel4Click();  // 提交
+    void ButtonLabel5Click();  // 删除
+
+    TButtonLabel* Button(ComdocAction action) const { return buttons_.at(action); }
+    QWidget* ButtonBar() const { return buttonBar_; }
+    QScrollArea* ScrollBox() const { return scroll_; }
+    QWidget* DocumentCard() const { return docCard_; }
+    QLabel* TitleLabel() const { return titleLabel_; }
+    QLabel* ReasonLabel() const { return reasonLabel_; }
+    TfmComdocItemAutoGen* Fields() const { return fields_; }
+    QLabel* AttachmentCaption() const { return attachCaption_; }
+    const QList<QLabel*>& AttachmentLinks() const { return attachLinks_; }
+    QWidget* FlowCard() const { return flowCard_; }
+    TComdocFlowView* FlowView() const { return flowView_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void BuildDocumentCard(QVBoxLayout* content);
+    void BuildFlowCard(QVBoxLayout* content);
+    void BuildButtonBar();
+    void ShowButtons();
+    void ShowFields();
+    void BuildAttachmentRows();
+    void ClearAttachmentRows();
+    // Cuts the names to the rows' present width (hint: the whole name).
+    void ElideAttachmentNames();
+    void PlaceButtons();
+    QString FetchFieldList();
+    void Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                const QString& text = QString());
+
+    std::shared_ptr<tagEnumcompanydocResults> document_;
+    QString companyId_;
+    QString companyName_;
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* docCard_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* reasonLabel_ = nullptr;
+    TfmComdocItemAutoGen* fields_ = nullptr;
+    QWidget* attachArea_ = nullptr;
+    QLabel* attachCaption_ = nullptr;
+    QWidget* attachRows_ = nullptr;
+    QVBoxLayout* attachRowLayout_ = nullptr;
+    QList<QLabel*> attachLinks_;
+    QWidget* flowCard_ = nullptr;
+    TComdocFlowView* flowView_ = nullptr;
+    QWidget* buttonBar_ = nullptr;
+    std::map<ComdocAction, TButtonLabel*> buttons_;
+};

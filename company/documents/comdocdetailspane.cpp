@@ -1,0 +1,33 @@
+#include "company/documents/comdocdetailspane.h"
+
+TComdocDetailsPane::TComdocDetailsPane(QWidget* parent) : frame_(new TfmComdocDetails(parent))
+{
+    frame_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                                       const QString&) {
+        if (OnRequestText)
+            OnRequestText(code, document ? document->docid : QString());
+    };
+}
+
+TComdocDetailsPane::~TComdocDetailsPane()
+{
+    // The frame belongs to its parent and may outlive the pane.
+    if (frame_)
+        frame_->OnDocumentRequest = nullptr;
+}
+
+QWidget* TComdocDetailsPane::Widget()
+{
+    return frame_;
+}
+
+void TComdocDetailsPane::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> document)
+{
+    if (frame_)
+        frame_->ShowDoc(std::move(document));
+}
+
+void RegisterComdocDetailsPane()
+{
+    SetSysMsgDocumentPaneFactory([](QWidget* parent) { return std::make_unique<TComdocDetailsPane>(parent); });
+}

@@ -1,0 +1,55 @@
+#include "company/documents/comdocdownload.h"
+
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "groups/resources/savetarget.h"
+#include "shell/base/framebase.h"
+#include "work/threads/comdocthread.h"
+
+#include <QPointer>
+#include <QSaveFile>
+
+namespace {
+constexpr int kSaveTitle = 704;
+constexpr int kDownloadingText = 646;
+constexpr int kDoneText = 647;
+constexpr int kFailedText = 648;
+constexpr int kComplete = 200;
+}  // namespace
+
+void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
+{
+    const QString target = AskSaveTarget(&owner, LoadResText(kSaveTitle), entry.filename);
+    if (target.isEmpty())
+        return;
+
+    auto file = std::make_shared<QSaveFile>(target);
+    if (!file->open(QIODevice::WriteOnly)) {
+        ShowInfoBox(&owner, QString(), LoadResText(kFailedText), 0);
+        return;
+    }
+    auto record = std::make_shared<tagThreadPParam>();
+    record->text = entry.resid;
+    record->request = ThreadPStream(file);
+    WaitBoxRun run;
+    run.text = LoadResText(kDownloadingText);
+    run.progress = true;
+    run.mode = 1;
+    run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
+    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDownloadDocFile, record);
+    QPointer<TfmBaseP> alive(&owner);
+    const bool ended = owner.RunOperation(thread, run);
+    // An abandoned thread may still be writing: its file is dropped, uncommitted, with its
+    // last share.
+    bool saved = false;
+    if (ended) {
+        if (record->result == kComplete) {
+            saved = file->commit();
+        } else {
+            file->cancelWriting();
+            file->commit();  // removes the temporary file now
+        }
+    }
+    if (alive)
+        ShowInfoBox(&owner, QString(), LoadResText(saved ? kDoneText : kFailedText), 0);
+}

@@ -1,0 +1,70 @@
+#include "company/documents/comdocops.h"
+
+#include "company/companyops.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "core/base/globals.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "records/mainwindowrecords.h"
+#include "shell/areas/windowids.h"
+#include "shell/base/framebase.h"
+#include "work/threads/comdocthread.h"
+
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+constexpr int kDoneText = 146;
+
+// The approver the user picks, or nullopt when he cancels.
+std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, const QString& companyName)
+{
+    QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(&owner);
+    picker->SetRoot(companyId, companyName);
+    const int result = picker->exec();
+    if (!picker)
+        return std::nullopt;
+    const QString chosen = picker->ChosenId;
+    delete picker;
+    if (result != 1)
+        return std::nullopt;
+    return chosen;
+}
+}  // namespace
+
+bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,
+                    QString approverId)
+{
+    QPointer<TfmBaseP> alive(&owner);
+    for (;;) {
+        while (approverId.isEmpty()) {
+            const auto chosen = PickApprover(owner, companyId, companyName);
+            if (!chosen || !alive)
+                return false;
+            approverId = *chosen;
+        }
+        auto record = std::make_shared<tagThreadPParam>();
+        record->request = tagSubmitcompanydocParam{companyId, docid, approverId};
+        auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpSubmitcompanydoc, record);
+        const bool ended = RunCompanyOp(owner, thread, kSubmittingTextId);
+        if (!alive)
+            return false;
+        approverId.clear();
+        if (ended && record->result == 1) {
+            ShowInfoBox(&owner, QString(), LoadResText(kDoneText), 0);
+            return true;
+        }
+        ReportFailure(&owner);
+        if (!alive)
+            return false;
+    }
+}
+
+void DropDocumentNotice(const QString& docid, int kind)
+{
+    const WinId main = MainWindowId();
+    if (main != 0)
+        PostWinMessage(main, winmsg::mainwnd::WM_MAIN_DELSYSMSG, 0, 0, WinPayload::Of(tagDeleteSystemMsg{docid, kind}));
+}

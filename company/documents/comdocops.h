@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+class TfmBaseP;
+
+// Document operations that more than one company frame runs.
+
+// Kinds of the stored company notices that an action on a document makes stale.
+inline constexpr int kDocumentRequestNotice = 70;   // "收到审批请求"
+inline constexpr int kDocumentReturnedNotice = 72;  // "审批被打回"
+
+// Submits `docid` to an approver under `owner`'s wait box. Without `approverId` the user picks
+// one in the approver picker, rooted at the company; a refused submission shows the service's
+// reason and brings the picker up again. True once submitted ("操作成功" shown); false when
+// the user cancelled the picker.
+bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,
+                    QString approverId);
+
+// Asks the main window to drop the stored notice of `kind` about `docid`; nothing when there
+// is no main window.
+void DropDocumentNotice(const QString& docid, int kind);

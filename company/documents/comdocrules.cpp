@@ -1,0 +1,55 @@
+#include "company/documents/comdocrules.h"
+
+#include "core/base/timeutil.h"
+#include "core/text/restext.h"
+
+namespace {
+constexpr int kUnderApprovalText = 896;
+constexpr int kPassText = 910;
+constexpr int kRejectText = 911;
+const QColor kFirstStepColour{0, 0, 0};
+const QColor kOtherStepColour{119, 119, 119};
+}  // namespace
+
+std::vector<ComdocAction> ComdocActionsFor(int self, int status)
+{
+    if (self == 1) {
+        if (status == 0)
+            return {ComdocAction::Submit, ComdocAction::Modify, ComdocAction::Delete};
+        if (status == 3)
+            return {ComdocAction::Modify, ComdocAction::Delete};
+        return {};
+    }
+    if (status == 1)
+        return {ComdocAction::Pass, ComdocAction::Reject};
+    return {};
+}
+
+bool NeedsFieldList(const tagEnumcompanydocResults& document)
+{
+    return document.data.size() > 2 && document.fieldlist.isEmpty();
+}
+
+ComdocFlowLook ComdocFlowLookOf(const tagEnumcompanydocflowResults& step, bool first)
+{
+    ComdocFlowLook look;
+    look.text = step.check101 + QStringLiteral(" : ");
+    switch (step.status) {
+    case 1:
+        look.text += LoadResText(kUnderApprovalText);
+        break;
+    case 2:
+        look.text += LoadResText(kPassText);
+        break;
+    case 3:
+        look.text += LoadResText(kRejectText) + QStringLiteral(" (") + step.remark + QLatin1Char(')');
+        break;
+    default:
+        break;
+    }
+    look.colour = first ? kFirstStepColour : kOtherStepColour;
+    look.picture = first ? QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINEONE")
+                         : QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINETWO");
+    look.time = LongTimeText(step.status == 1 ? step.starttime : step.endtime);
+    return look;
+}

@@ -1,0 +1,261 @@
+// The actions of the document details page against the stand-in: submit, return, pass,
+// delete; what reaches the service, what the host is told and which notices the main window
+// is asked to drop.
+#include "company/documents/comdoccheckselbox.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocops.h"
+#include "core/text/restext.h"
+#include "shell/boxes/inputbox.h"
+#include "tests/company/comdocdetailsfixture.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dropped = std::vector<std::pair<QString, int>>;
+
+class ComdocActions : public ComdocDetailsFixture {
+protected:
+    void AnswerReason(const QString& reason, int result = 1)
+    {
+        driver->AnswerWith<TfrmInputBox>([reason, result](TfrmInputBox& box) {
+            box.Edit()->setText(reason);
+            box.done(result);
+        });
+    }
+    void AnswerPassChoice(bool passOn, int result = 1)
+    {
+        driver->AnswerWith<TfrmComdocCheckSelBox>([passOn, result](TfrmComdocCheckSelBox& box) {
+            (passOn ? box.RadioButton1() : box.RadioButton2())->setChecked(true);
+            box.done(result);
+        });
+    }
+    void AnswerApprover(const QString& id, int result = 1)
+    {
+        driver->AnswerWith<TfrmComdocCheckUserlist>([id, result](TfrmComdocCheckUserlist& picker) {
+            picker.ChosenId = id;
+            picker.done(result);
+        });
+    }
+    // Lets the posted notices arrive.
+    void Settle() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(ComdocActions, ReturnAsksUntilAReasonIsGivenThenSendsIt)
+{
+    auto frame = Frame();
+    frame->ShowDoc(Doc("DOC1", 0, 1));
+    AnswerReason(QStringLiteral("   "));
+    AnswerReason(QStringLiteral("  金额不对 "));
+    frame->ButtonLabel2Click();
+    Settle();
+    EXPECT_EQ(driver->Pending(), 0);
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(908), LoadResText(146)})) << "blanks count as empty";
+    const QList<QJsonObject> sent = Bodies("checkcompanydoc");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["flag"].toInt(), 0);
+    EXPECT_EQ(sent[0]["remark"].toString(), "金额不对");
+    EXPECT_EQ(sent[0]["nextcheckcardid"].toString(), "");
+    EXPECT_EQ(sent[0]["companyid"].toString(), "CO1");
+    EXPECT_EQ(StoredDoc("DOC1")["status"].toInt(), 3);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, TfmComdocDetails::kRejected);
+    EXPECT_EQ(reports[0].docid, "DOC1");
+    EXPECT_EQ(reports[0].text, "金额不对");
+    EXPECT_EQ(mainWindow->dropped, (Dropped{{"DOC1", 70}}));
+}
+
+TEST_F(ComdocActions, CancelledReturnSendsNothing)
+{
+    for (int answer : {2, 0}) {
+        auto frame = Frame();
+        frame->ShowDoc(Doc("DOC1", 0, 1));
+        AnswerReason(QStringLiteral("理由"), answer);
+        frame->ButtonLabel2Click();
+        Settle();
+        EXPECT_EQ(driver->Pending(), 0);
+    }
+    EXPECT_TRUE(Requests("checkcompanydoc").isEmpty());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(mainWindow->dropped.empty());
+}
+
+TEST_F(ComdocActions, PassThatEndsTheApprovalSendsNoNextApprover)
+{
+    auto frame = Frame();
+    frame->ShowDoc(Doc("DOC1", 0, 1));
+    AnswerPassChoice(false);
+    frame->ButtonLabel1Click();
+    Settle();
+    const QList<QJsonObject> sent = Bodies("checkcompanydoc");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["flag"].toInt(), 1);
+    EXPECT_EQ(sent[0]["nextcheckcardid"].toString(), "");
+    EXPECT_EQ(sent[0]["remark"].toString(), "");
+    EXPECT_EQ(StoredDoc("DOC1")["status"].toInt(), 2);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, TfmComdocDetails::kPassed);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(mainWindow->dropped, (Dropped{{"DOC1", 70}}));
+}
+
+TEST_F(ComdocActions, PassOnGoesToTheChosenApproverOrNowhere)
+{
+    auto frame = Frame();
+    frame->ShowDoc(Doc("DOC1", 0, 1));
+    // Handing on, the picker cancelled: nothing is sent.
+    AnswerPassChoice(true);
+    AnswerApprover(QString(), 2);
+    frame->ButtonLabel1Click();
+    // The choice box cancelled: nothing either.
+    AnswerPassChoice(true, 2);
+    frame->ButtonLabel1Click();
+    Settle();
+    EXPECT_TRUE(Requests("checkcompanydoc").isEmpty());
+    EXPECT_TRUE(reports.empty());
+
+    AnswerPassChoice(true);
+    AnswerApprover(QStringLiteral("P5"));
+    frame->ButtonLabel1Click();
+    Settle();
+    EXPECT_EQ(driver->Pending(), 0);
+    const QList<QJsonObject> sent = Bodies("checkcompanydoc");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["nextcheckcardid"].toString(), "P5");
+    const QJsonObject stored = StoredDoc("DOC1");
+    EXPECT_EQ(stored["status"].toInt(), 1) << "still under approval";
+    EXPECT_EQ(stored["checker"].toString(), "CP5") << "approvers are matched by their company card";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, TfmComdocDetails::kPassed);
+}
+
+TEST_F(ComdocActions, RefusedDecisionShowsTheServicesReasonAndChangesNothing)
+{
+    auto frame = Frame();
+    frame->ShowDoc(Doc("DOC1", 0, 1));
+    AnswerPassChoice(false);
+    frame->ButtonLabel1Click();
+    Settle();
+    reports.clear();
+    mainWindow->dropped.clear();
+    prompter.asked.clear();
+
+    AnswerPassChoice(false);  // the second pass of the same document
+    frame->ButtonLabel1Click();
+    AnswerReason(QStringLiteral("晚了"));
+    frame->ButtonLabel2Click();
+    Settle();
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(925), LoadResText(925)}));
+    EXPECT_TRUE(reports.empty()) << "the host is not told";
+    EXPECT_TRUE(mainWindow->dropped.empty()) << "no notice is dropped";
+}
+
+TEST_F(ComdocActions, DeleteAsksFirstAndReportsCodeZeroWithoutABox)
+{
+    const QString docid = NewDoc(QStringLiteral("草稿"));
+    auto frame = Frame();
+    frame->ShowDoc(Doc(docid, 1, 0));
+    prompter.infoAnswers = {2};
+    frame->ButtonLabel5Click();
+    EXPECT_TRUE(Requests("delcompanydoc").isEmpty()) << "cancelled";
+
+    prompter.infoAnswers = {1};
+    frame->ButtonLabel5Click();
+    Settle();
+    const QList<QJsonObject> sent = Bodies("delcompanydoc");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["docids"].toArray(), QJsonArray{docid});
+    EXPECT_TRUE(StoredDoc(docid).isEmpty());
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(544), LoadResText(544)})) << "no box after the delete";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, TfmComdocDetails::kDeleted);
+    EXPECT_EQ(reports[0].docid, docid);
+    EXPECT_EQ(mainWindow->dropped, (Dropped{{docid, 72}}));
+}
+
+TEST_F(ComdocActions, RefusedDeleteShowsItsText)
+{
+    standin.Script("delcompanydoc", R"({"returnCode":-3010})");
+    auto frame = Frame();
+    frame->ShowDoc(Doc("DOC1", 1, 3));
+    prompter.infoAnswers = {1};
+    frame->ButtonLabel5Click();
+    Settle();
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(544), LoadResText(927)}));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(mainWindow->dropped.empty());
+}
+
+TEST_F(ComdocActions, SubmitPicksAnApproverAndRetriesAfterARefusal)
+{
+    const QString docid = NewDoc(QStringLiteral("出差"));
+    auto frame = Frame();
+    frame->ShowDoc(Doc(docid, 1, 0));
+    standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
+    AnswerApprover(QStringLiteral("P3"));
+    AnswerApprover(QString());          // chosen nobody: asked again
+    AnswerApprover(QStringLiteral("P3"));
+    frame->ButtonLabel4Click();
+    Settle();
+    EXPECT_EQ(driver->Pending(), 0);
+    const QList<QJsonObject> sent = Bodies("submitcompanydoc");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1]["checkcardid"].toString(), "P3");
+    EXPECT_EQ(sent[1]["docid"].toString(), docid);
+    EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(920), LoadResText(146)}));
+    const QJsonObject stored = StoredDoc(docid);
+    EXPECT_EQ(stored["status"].toInt(), 1);
+    EXPECT_EQ(stored["checker"].toString(), "CP3");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].code, TfmComdocDetails::kSubmitted);
+    EXPECT_TRUE(mainWindow->dropped.empty()) << "a submission drops no notice";
+}
+
+TEST_F(ComdocActions, SubmitGivenUpEndsWithFalseAndLeavesTheDraft)
+{
+    const QString docid = NewDoc(QStringLiteral("出差"));
+    auto frame = Frame();
+    frame->ShowDoc(Doc(docid, 1, 0));
+    // Submitting to oneself is refused by the service; the user then gives up.
+    AnswerApprover(QStringLiteral("10001"));
+    AnswerApprover(QString(), 2);
+    EXPECT_FALSE(frame->SubmitDocument(docid, QString()));
+    EXPECT_EQ(driver->Pending(), 0);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(920)});
+    EXPECT_EQ(StoredDoc(docid)["status"].toInt(), 0);
+
+    // With an approver given, no picker comes up.
+    EXPECT_TRUE(frame->SubmitDocument(docid, QStringLiteral("P5")));
+    EXPECT_EQ(StoredDoc(docid)["checker"].toString(), "CP5");
+    EXPECT_TRUE(reports.empty()) << "only the buttons report";
+}
+
+TEST_F(ComdocActions, TheHostMayReplaceTheRecordWhileAnActionWaits)
+{
+    auto frame = Frame();
+    auto first = Doc("DOC1", 0, 1);
+    frame->ShowDoc(first);
+    std::weak_ptr<tagEnumcompanydocResults> watch = first;
+    AnswerPassChoice(false);
+    // The host reloads while the choice box is up: it hands over another record and lets
+    // go of its own.
+    QTimer::singleShot(0, frame.get(), [&] {
+        frame->ShowDoc(Doc("OTHER", 0, 1));
+    });
+    first.reset();
+    frame->ButtonLabel1Click();
+    Settle();
+    ASSERT_EQ(Bodies("checkcompanydoc").size(), 1);
+    EXPECT_EQ(Bodies("checkcompanydoc")[0]["docid"].toString(), "DOC1") << "the action's own document";
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].docid, "DOC1");
+    EXPECT_EQ(frame->Document()->docid, "OTHER");
+    EXPECT_TRUE(watch.expired()) << "freed once the action let go";
+}
+
+}  // namespace
