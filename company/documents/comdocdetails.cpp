@@ -1,10 +1,10 @@
 #include "company/documents/comdocdetails.h"
 
 #include "company/companyops.h"
+#include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckselbox.h"
 #include "company/documents/comdoccheckuserlist.h"
 #include "company/documents/comdocdownload.h"
-#include "company/documents/comdoceditcall.h"
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
 #include "company/documents/comdocops.h"
@@ -480,14 +480,14 @@ void TfmComdocDetails::ButtonLabel3Click()
     if (!document)
         return;
     QPointer<TfmComdocDetails> alive(this);
-    const ComdocEditOutcome edited = ModifyInEditor(this, *document);
-    if (!alive || edited.result != 1)
+    const TComdocEditResult edited = EditCompanyDocument(this, 1, companyName_, companyId_, document.get());
+    if (!alive || !edited.saved)
         return;
-    const bool submitted = SubmitDocument(edited.docid, edited.approverId);
+    const bool submitted = SubmitDocument(edited.DocId, edited.ApproverId);
     if (!alive)
         return;
     if (submitted) {
-        DropDocumentNotice(edited.docid, kDocumentReturnedNotice);
+        DropDocumentNotice(edited.DocId, kDocumentReturnedNotice);
         Report(kModifiedAndSubmitted, document);
     } else {
         Report(kModifiedOnly, document);

@@ -1,6 +1,7 @@
 // The actions of the document details page against the stand-in: submit, return, pass,
 // delete; what reaches the service, what the host is told and which notices the main window
 // is asked to drop.
+#include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckselbox.h"
 #include "company/documents/comdoccheckuserlist.h"
 #include "company/documents/comdocops.h"
@@ -233,6 +234,25 @@ TEST_F(ComdocActions, SubmitGivenUpEndsWithFalseAndLeavesTheDraft)
     EXPECT_TRUE(frame->SubmitDocument(docid, QStringLiteral("P5")));
     EXPECT_EQ(StoredDoc(docid)["checker"].toString(), "CP5");
     EXPECT_TRUE(reports.empty()) << "only the buttons report";
+}
+
+TEST_F(ComdocActions, ModifyOpensTheEditorOnTheDocumentAndACancelChangesNothing)
+{
+    const QString docid = NewDoc(QStringLiteral("出差"));
+    auto frame = Frame();
+    frame->ShowDoc(Doc(docid, 1, 3));
+    QString title;
+    driver->AnswerWith<TfrmComdocAdddoc>([&title](TfrmComdocAdddoc& editor) {
+        title = editor.windowTitle();
+        editor.done(2);
+    });
+    frame->ButtonLabel3Click();
+    Settle();
+    EXPECT_EQ(driver->Pending(), 0);
+    EXPECT_EQ(title, LoadResText(909)) << "the editor in its change mode";
+    EXPECT_TRUE(Requests("submitcompanydoc").isEmpty());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(mainWindow->dropped.empty());
 }
 
 TEST_F(ComdocActions, TheHostMayReplaceTheRecordWhileAnActionWaits)
