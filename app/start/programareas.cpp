@@ -11,6 +11,7 @@
 #include "chat/popup/registernotice.h"
 #include "company/defgroupframes.h"
 #include "company/directoryframes.h"
+#include "company/documents/comdocdetailspane.h"
 #include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
 #include "company/fmfixgrouppanel.h"
@@ -32,6 +33,7 @@ void RegisterProgramAreas()
     RegisterExchangeArea();
     RegisterWebAreas();
     RegisterGroupRequestPane();
+    RegisterComdocDetailsPane();
     RegisterNotifyPopup();
     RegisterGroupsArea();
     RegisterChatBoxHost();
