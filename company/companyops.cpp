@@ -70,8 +70,9 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchDepartmentLevel(TBaseF
     return FetchLevel(owner, departId);
 }
 
-std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QString& cardId, int cardClass,
-                                                      const QString& where)
+namespace {
+template <class Owner>
+std::unique_ptr<tagDownCardNewParam> FetchCard(Owner& owner, const QString& cardId, int cardClass, const QString& where)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = cardId;
@@ -84,6 +85,19 @@ std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QSt
         return nullptr;
     auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
     return card ? std::move(*card) : nullptr;
+}
+}  // namespace
+
+std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QString& cardId, int cardClass,
+                                                      const QString& where)
+{
+    return FetchCard(owner, cardId, cardClass, where);
+}
+
+std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TBaseForm& owner, const QString& cardId, int cardClass,
+                                                      const QString& where)
+{
+    return FetchCard(owner, cardId, cardClass, where);
 }
 
 QString ShowableCardXml(const QString& xml, int cardtype)

@@ -55,6 +55,8 @@ std::vector<std::unique_ptr<Node>> MakeMemberLevel(std::vector<tagEnumDepartMemb
 // so, but an expired session still brings up the login prompt.
 std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TfmBaseP& owner, const QString& cardId, int cardClass,
                                                       const QString& where);
+std::unique_ptr<tagDownCardNewParam> FetchCompanyCard(TBaseForm& owner, const QString& cardId, int cardClass,
+                                                      const QString& where);
 
 // Card XML as a card view can show it: a picture card (card type with the value 16 set) is
 // converted first, any other card is shown as fetched.

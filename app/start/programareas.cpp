@@ -11,6 +11,7 @@
 #include "chat/popup/registernotice.h"
 #include "company/defgroupframes.h"
 #include "company/directoryframes.h"
+#include "company/clientpool/clientupload.h"
 #include "company/documents/comdocdetailspane.h"
 #include "company/clientpool/compubclient.h"
 #include "company/fmcompany.h"
@@ -28,6 +29,7 @@ void RegisterProgramAreas()
     RegisterDirectoryFrames();
     RegisterDefGroupFrames();
     RegisterClientPoolFrame();
+    RegisterClientUploadFlow();
     RegisterCompanyResourceFrames();
     RegisterFixGroupPanels();
     RegisterExchangeArea();

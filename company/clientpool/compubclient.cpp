@@ -4,10 +4,13 @@
 #include "company/clientpool/pubcard.h"
 #include "company/companyframes.h"
 #include "company/companykinds.h"
+#include "company/companyops.h"
+#include "core/base/globals.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -210,6 +213,59 @@ void TfmComPubClient::Label1Click()
     const TClientCardUpload upload = Upload();
     if (upload && upload(*this))
         ReloadAfterUpload();
+}
+
+namespace {
+// Uploads and merges create things on the service: their box waits for the real answer.
+WaitBoxRun Submitting()
+{
+    return {LoadResText(kSubmittingTextId), false, 1, {}};
+}
+}  // namespace
+
+TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QString& departId,
+                                            const QString& folderId, const QStringList& cardIds, int& code)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddCardsToPool, record);
+    const bool ended = RunOperation(thread, Submitting());
+    if (!ended || LastMethodResult != 0) {
+        code = LastMethodResult != 0 ? int(LastMethodResult) : kResultRequestFailed;
+        ReportFailure(this);
+        return {};
+    }
+    code = record->resultCode;
+    TSameCardPairs pairs;
+    if (auto* same = std::get_if<FacadeList<tagSamecardsParam>>(&record->result); same && *same) {
+        for (auto& s : **same)
+            pairs.push_back(TSameCardPair{std::move(*s), {}, {}, {}, TSameCardPair::kNoMerge});
+    }
+    return pairs;
+}
+
+void TfmComPubClient::MergeCards(const TSameCardPairs& pairs)
+{
+    for (const TSameCardPair& pair : pairs) {
+        if (pair.choice == TSameCardPair::kNoMerge)
+            continue;
+        if (pair.choice == TSameCardPair::kKeepUploaded)
+            UniteCards(companyId_, pair.same.cardid, {pair.same.scardid});
+        else
+            UniteCards(companyId_, pair.same.scardid, {pair.same.cardid});
+    }
+}
+
+bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId, const QStringList& mergedIds)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
+    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kUniteCards, record);
+    if (!RunOperation(thread, Submitting()) || LastMethodResult != 0) {
+        ReportFailure(this);
+        return false;
+    }
+    return record->resultCode != 0;
 }
 
 bool TfmComPubClient::eventFilter(QObject* obj, QEvent* e)

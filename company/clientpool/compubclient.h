@@ -1,4 +1,5 @@
 #pragma once
+#include "company/clientpool/samecards.h"
 #include "shell/base/framebase.h"
 
 #include <array>
@@ -38,6 +39,16 @@ public:
     void Label1Click();
     // After an upload: every view is stale; the current one reloads now.
     void ReloadAfterUpload();
+
+    // Sends the cards into the pool (into `folderId` unless it is empty) behind the wait box and
+    // gives the pool's cards found to be the same. A failure is reported here; `code` gets the
+    // service's code (kResultRequestFailed when no answer came).
+    TSameCardPairs UploadCards(const QString& companyId, const QString& departId, const QString& folderId,
+                               const QStringList& cardIds, int& code);
+    // Merges each pair as its choice says, one request at a time; a failed pair is reported and
+    // the others are still sent.
+    void MergeCards(const TSameCardPairs& pairs);
+    bool UniteCards(const QString& companyId, const QString& keptId, const QStringList& mergedIds);
 
     int View() const { return view_; }
     bool Loaded(int view) const { return view >= 0 && view < 3 && loaded_[size_t(view)]; }

@@ -7,7 +7,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import methods
-from methods import cardseed
+from methods import card, cardseed
 from state import Script
 
 MAX_BODY = 64 * 1024 * 1024
@@ -155,6 +155,9 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send_json(sorted(st.auth_codes))
             if what == "data":
                 return self.send_json(st.data.get(arg.get("key"), None))
+            if what == "collect":
+                return self.send_json({"count": card.collect(st, arg.get("userid", "10001"), arg.get("cardids", []),
+                                                             arg.get("foldid", ""))})
             if what == "seedcollection":
                 return self.send_json({"count": cardseed.seed(st, arg.get("count", 250))})
             if what == "setdata":

@@ -4,6 +4,8 @@ Everything lives in data["cardstore"], seeded on first use with a second account
 (password "peer123", userid "10002") so there is someone to exchange cards with:
   demo (10001): own card C10001 (the default), folder F1 "客户", collection C10002 (exchanged
   as EX1, in F1) and C10003, and C10004 of peer waiting for an answer; templates T1 and T2.
+  C900 "孙八" and C901 "周九" (a picture card), with real card XML, are the sources of the
+  company pool's cards PC1 and PC2; the admin control "collect" puts them into a collection.
 A user without own cards gets -701 from "enumcard_s", and from "getdefaultcard" without a
 default card. With the message server running, an offered card is announced to its recipient
 (push 21004, msgtype 1) and an accepted one to the user who took it (msgtype 32: the collection
@@ -39,12 +41,15 @@ def store(state):
         return s
     if state.account_by_userid("10002") is None:
         state.add_account("peer", "peer123", "同行", userid="10002", userno=10002)
+    from .cardseed import card_xml, picture_card_xml
     cards = [
         _card("C10001", "10001", "我的名片", "演示用户", "演示公司"),
         _card("C10002", "10002", "李四的名片", "李四", "同行公司", cardtype=0x10, source=1,
               signcount=2, lasttime=T0 + 100000, logo="iVBORw0KGgo="),
         _card("C10003", "", "王五", "王五", "王氏贸易", lasttime=T0 + 50000),
         _card("C10004", "10002", "李四的第二张", "李四", "同行二部"),
+        _card("C900", "", "孙八", "孙八", "客户公司", carddata=card_xml("孙八", "客户公司")),
+        _card("C901", "", "周九", "周九", "周氏集团", cardtype=0x10, source=100, carddata=picture_card_xml("周九")),
     ]
     s = {
         "cards": {c["cardid"]: c for c in cards},
@@ -81,6 +86,17 @@ def own_cards(s, userid):
 
 def collection(s, userid):
     return s["coll"].setdefault(userid, [])
+
+
+def collect(state, userid, cardids, foldid=""):
+    """Puts cards of the store that `userid` does not hold yet into the collection; its size."""
+    s = store(state)
+    coll = collection(s, userid)
+    for cardid in cardids:
+        if cardid in s["cards"] and not in_collection(s, userid, cardid):
+            coll.append({"cardid": cardid, "exid": "", "foldid": foldid, "type": 0, "receivetime": state.now_ms(),
+                         "lastinteracttime": 0, "replytime": 0, "vpi": 0, "mails": []})
+    return len(coll)
 
 
 def in_collection(s, userid, cardid):

@@ -12,6 +12,8 @@ the client pool: folder K1 "重点客户" with the sub-folders K2 "杭州" (itse
 and cards) and K3 "批量客户" (65 cards), pool cards PC1 and PC2 (a picture card) in K1, and two
 photographed cards outside every folder (the unclassified folder K0, type 10). Card XML is the
 card reader's; PC1 and PC3 have remarks. Demo uploaded PC1-PC5 and every fifth card of K3.
+PC1 and PC2 came from the cards C900 and C901: uploading either again reports the pair and
+keeps the upload aside until "unitecompanycard" decides which of the two stays.
 """
 from . import fail, listed, method, ok
 from .card import collection
@@ -289,25 +291,36 @@ def addcardtocompany(state, req, me):
     for cardid in req.get("cardids", []):
         held = next((c for c in s["cards"].values() if c["source"] == cardid and c["company"] == req["companyid"]),
                     None)
+        known = cards(state)["cards"].get(cardid, {})
+        upload = {"101": known.get("101", cardid), "102": known.get("102", ""), "client": client,
+                  "company": req["companyid"], "type": 0, "linkcount": 0, "cardtype": known.get("cardtype", 0),
+                  "source": cardid, "uploader": me}
         if held is not None:
             same.append({"cardid": cardid, "scardid": held["id"], "scarddata": card_xml(held)})
+            s.setdefault("pending", {})[cardid] = dict(upload, id=cardid)
             continue
         pid = state.new_id("PC")
-        s["cards"][pid] = {"id": pid, "101": cardid, "102": "", "client": client, "company": req["companyid"],
-                           "type": 0, "linkcount": 0, "cardtype": 0, "source": cardid, "uploader": me}
+        s["cards"][pid] = dict(upload, id=pid)
     return listed("samecards", same)
 
 
 @method("unitecompanycard")
 def unitecompanycard(state, req, me):
+    """The kept card (a pool card, or an upload held aside) stays in the pool with the links of
+    the merged ones, which leave the pool (or are dropped from aside)."""
     s = store(state)
-    to = s["cards"].get(req.get("tocardid"))
+    pending = s.setdefault("pending", {})
+    toid = req.get("tocardid")
+    to = s["cards"].get(toid) or pending.get(toid)
     froms = req.get("fromcardids")
     if to is None or to["company"] != req.get("companyid") or not isinstance(froms, list):
         return fail(ERR_NO_CARD)
+    s["cards"][toid] = pending.pop(toid, to)
     for cid in froms:
-        if cid != to["id"] and cid in s["cards"]:
-            to["linkcount"] += s["cards"].pop(cid)["linkcount"]
+        gone = s["cards"].pop(cid, None) if cid != toid else None
+        gone = gone or pending.pop(cid, None)
+        if gone is not None:
+            to["linkcount"] += gone["linkcount"]
     return ok()
 
 

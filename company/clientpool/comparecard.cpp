@@ -1,0 +1,187 @@
+#include "company/clientpool/comparecard.h"
+
+#include "cards/view/viewcarddetail.h"
+#include "core/text/restext.h"
+#include "shell/base/skinimage.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+constexpr int kMergeText = 787;
+constexpr int kSideTexts[2] = {788, 789};
+constexpr QColor kFaceColour{199, 201, 202};
+constexpr QColor kHeaderColour{252, 252, 252};
+constexpr QColor kTitleColour{13, 111, 184};
+constexpr int kHeaderHeight = 39;
+constexpr int kMargin = 20;
+constexpr QPoint kTitleAt{kMargin, 10};
+constexpr QSize kMergeBlock{139, 27};
+constexpr QPoint kMergeImageAt{12, 7};
+constexpr QPoint kMergeLabelAt{32, 3};
+constexpr int kBoxSide = 14;
+constexpr int kRadioSide = 16;
+constexpr QPoint kBlockAt[2] = {{20, 16}, {460, 16}};
+constexpr QSize kBlockSize[2] = {{425, 313}, {423, 313}};
+constexpr QSize kPictureMax[2] = {{425, 257}, {420, 257}};
+constexpr QPoint kRadioAt{0, 2};
+constexpr QPoint kSideLabelAt{22, 0};
+constexpr int kPictureTop = 32;
+constexpr double kZoom = 1.2;
+
+QLabel* Label(QWidget* parent, const QString& text, int pixels, const QColor& colour)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(boxlook::YaHei(pixels));
+    SetTextColour(label, colour);
+    return label;
+}
+
+bool LeftRelease(QEvent* e, QWidget* w)
+{
+    if (e->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+}
+}  // namespace
+
+Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
+{
+    setObjectName(QStringLiteral("fmcomparecard"));
+    setFixedSize(kWidth, kOpenHeight);
+    setFont(boxlook::YaHei(13));
+    boxlook::Paint(this, kFaceColour);
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    header->setGeometry(0, 0, kWidth, kHeaderHeight);
+    boxlook::Paint(header, kHeaderColour);
+    const int mergeLeft = kWidth - kMargin - kMergeBlock.width();
+    title_ = Label(header, QString(), 16, kTitleColour);
+    title_->setObjectName(QStringLiteral("LabelTitle"));
+    title_->setGeometry(QRect(kTitleAt, QSize(mergeLeft - kMargin - kTitleAt.x(), kHeaderHeight - kTitleAt.y())));
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    mergeBlock_ = new QWidget(header);
+    mergeBlock_->setObjectName(QStringLiteral("PanelMerge"));
+    mergeBlock_->setGeometry(QRect(QPoint(mergeLeft, (kHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
+    mergeImage_ = new QLabel(mergeBlock_);
+    mergeImage_->setObjectName(QStringLiteral("Image3"));
+    mergeImage_->setGeometry(QRect(kMergeImageAt, QSize(kBoxSide, kBoxSide)));
+    LoadPngResource(mergeImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
+    mergeLabel_ = Label(mergeBlock_, LoadResText(kMergeText), 15, Qt::black);
+    mergeLabel_->setObjectName(QStringLiteral("LabelMerge"));
+    mergeLabel_->setGeometry(QRect(kMergeLabelAt, kMergeBlock - QSize(kMergeLabelAt.x(), kMergeLabelAt.y())));
+    for (QWidget* w : {static_cast<QWidget*>(mergeBlock_), static_cast<QWidget*>(mergeImage_),
+                       static_cast<QWidget*>(mergeLabel_)}) {
+        w->setCursor(Qt::PointingHandCursor);
+        w->installEventFilter(this);
+    }
+
+    auto* body = new QWidget(this);
+    body->setObjectName(QStringLiteral("PanelBody"));
+    body->setGeometry(0, kHeaderHeight + 1, kWidth, kOpenHeight - kHeaderHeight - 1);
+    boxlook::Paint(body, Qt::white);
+    for (int s = 0; s < 2; ++s) {
+        block_[s] = new QWidget(body);
+        block_[s]->setObjectName(QStringLiteral("PanelSide%1").arg(s + 1));
+        block_[s]->setGeometry(QRect(kBlockAt[s], kBlockSize[s]));
+        radio_[s] = new QLabel(block_[s]);
+        radio_[s]->setObjectName(QStringLiteral("ImageRadio%1").arg(s + 1));
+        radio_[s]->setGeometry(QRect(kRadioAt, QSize(kRadioSide, kRadioSide)));
+        LoadPngResource(radio_[s], QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
+        sideLabel_[s] = Label(block_[s], LoadResText(kSideTexts[s]), 13, Qt::black);
+        sideLabel_[s]->setObjectName(QStringLiteral("LabelSide%1").arg(s + 1));
+        sideLabel_[s]->move(kSideLabelAt);
+        sideLabel_[s]->adjustSize();
+        picture_[s] = new QLabel(block_[s]);
+        picture_[s]->setObjectName(QStringLiteral("Image%1").arg(s + 1));
+        picture_[s]->setGeometry(0, kPictureTop, 0, 0);
+        for (QWidget* w : {block_[s], static_cast<QWidget*>(radio_[s]), static_cast<QWidget*>(sideLabel_[s]),
+                           static_cast<QWidget*>(picture_[s])}) {
+            w->setCursor(Qt::PointingHandCursor);
+            w->installEventFilter(this);
+        }
+    }
+
+    // Only draws the pictures; never shown.
+    cardView_ = new TfmViewCardDetail(this);
+    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_->setGeometry(0, 50, 415, 258);
+    cardView_->hide();
+}
+
+Tfmcomparecard::~Tfmcomparecard() = default;
+
+void Tfmcomparecard::SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title)
+{
+    SelectSide(0);
+    const QString shown = title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width());
+    title_->setText(shown);
+    title_->setToolTip(shown == title ? QString() : title);
+    DrawSide(0, uploadedXml);
+    DrawSide(1, poolXml);
+}
+
+void Tfmcomparecard::DrawSide(int side, const QString& xml)
+{
+    QLabel* picture = picture_[side];
+    png_[side].clear();
+    picture->clear();
+    picture->resize(0, 0);
+    if (xml.isEmpty())
+        return;
+    cardView_->ShowCardXml(xml, kZoom, 0);
+    QBuffer buffer(&png_[side]);
+    buffer.open(QIODevice::WriteOnly);
+    QPixmap pixmap;
+    if (!cardView_->SaveFrontAsPng(buffer) || !pixmap.loadFromData(png_[side], "PNG")) {
+        png_[side].clear();
+        return;
+    }
+    const QSize most = kPictureMax[side];
+    if (pixmap.width() > most.width() || pixmap.height() > most.height())
+        pixmap = pixmap.scaled(most, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    picture->setPixmap(pixmap);
+    picture->resize(pixmap.size());
+}
+
+void Tfmcomparecard::SelectSide(int side)
+{
+    if (side == side_)
+        return;
+    side_ = side;
+    for (int s = 0; s < 2; ++s)
+        LoadPngResource(radio_[s], s == side ? QStringLiteral("IDP_PNG_ICON_RADIOBTNDOWN")
+                                             : QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
+}
+
+void Tfmcomparecard::Image3Click()
+{
+    merge_ = !merge_;
+    setFixedHeight(merge_ ? kOpenHeight : kFoldedHeight);
+    LoadPngResource(mergeImage_, merge_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
+                                        : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+}
+
+bool Tfmcomparecard::eventFilter(QObject* obj, QEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (w && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
+        if (LeftRelease(e, w)) {
+            if (w == mergeBlock_ || w == mergeImage_ || w == mergeLabel_)
+                Image3Click();
+            for (int s = 0; s < 2; ++s) {
+                if (w == block_[s] || w == radio_[s] || w == sideLabel_[s] || w == picture_[s])
+                    SelectSide(s);
+            }
+        }
+        // Each part takes its own presses, so that the release comes back to it.
+        return true;
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,131 @@
+#include "company/clientpool/selothercard.h"
+
+#include "cards/pickers/selcard.h"
+#include "cards/pickers/userlistview.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTitleText = 782;
+constexpr int kCardsText = 776;
+constexpr int kChipsText = 783;
+constexpr int kOkText = 100;
+constexpr QSize kClient{586, 516};
+constexpr QColor kFaceColour{236, 241, 245};
+constexpr QColor kTextColour{37, 39, 37};
+constexpr QColor kPickerFrame{200, 201, 203};
+constexpr QColor kChipsFrame{199, 201, 202};
+constexpr int kPadding = 10;
+constexpr int kTopHeight = 27;
+constexpr QPoint kCardsTextAt{5, 2};
+constexpr QPoint kChipsTextAt{285, 2};
+constexpr QSize kPickerSize{280, 438};
+constexpr int kGap = 3;
+constexpr int kBarHeight = 41;
+constexpr QSize kOkSize{100, 26};
+constexpr QPoint kOkAt{232, 8};
+
+// A one-pixel frame of `colour` around `inner`, placed at `area`.
+QWidget* Framed(QWidget* parent, QWidget* inner, const QColor& colour, const QRect& area)
+{
+    auto* frame = new QWidget(parent);
+    boxlook::Paint(frame, colour);
+    frame->setGeometry(area);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(1, 1, 1, 1);
+    inner->setParent(frame);
+    layout->addWidget(inner);
+    return frame;
+}
+}  // namespace
+
+TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmSelothercard"));
+    setWindowTitle(LoadResText(kTitleText));
+    SetTitle(windowTitle());
+    setFont(boxlook::YaHei(13));
+    resize(kClient);
+
+    for (const auto& [text, at] : {std::pair{kCardsText, kCardsTextAt}, std::pair{kChipsText, kChipsTextAt}}) {
+        auto* label = new QLabel(LoadResText(text), this);
+        label->setFont(boxlook::YaHei(13));
+        SetTextColour(label, kTextColour);
+        label->adjustSize();
+        label->move(QPoint(kPadding, kPadding) + at);
+    }
+
+    fmSelCard1_ = new TfmSelCard;
+    fmSelCard1_->setObjectName(QStringLiteral("fmSelCard1"));
+    const QRect pickerArea(QPoint(kPadding, kPadding + kTopHeight), kPickerSize);
+    Framed(this, fmSelCard1_, kPickerFrame, pickerArea);
+    fmSelCard1_->OnRequest = [this](TFrameRequest& r) { OnGoDest(r.sender, r.code); };
+
+    fmUserListView1_ = new TfmUserListView;
+    fmUserListView1_->setObjectName(QStringLiteral("fmUserListView1"));
+    fmUserListView1_->setAutoFillBackground(true);
+    SetBackgroundColour(fmUserListView1_, Qt::white);
+    const int chipsLeft = pickerArea.right() + 1 + kGap;
+    Framed(this, fmUserListView1_, kChipsFrame,
+           QRect(chipsLeft, pickerArea.top(), kClient.width() - kPadding - chipsLeft, kPickerSize.height()));
+    fmUserListView1_->installEventFilter(this);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PanelBottom"));
+    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
+    boxlook::Paint(bar, boxlook::kButtonPanel);
+    labelbtnok_ = new TButtonLabel(bar);
+    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
+    labelbtnok_->SetMinWidth(kOkSize.width());
+    labelbtnok_->SetAutoSizeEx(true);
+    labelbtnok_->setFixedHeight(kOkSize.height());
+    labelbtnok_->SetCaption(LoadResText(kOkText));
+    labelbtnok_->SetEnabledEx(true);
+    labelbtnok_->move(kOkAt);
+    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
+
+    timer1_ = new QTimer(this);
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(10);
+    connect(timer1_, &QTimer::timeout, fmSelCard1_, &TfmSelCard::LoadFolders);
+    timer1_->start();
+    BuildTitleBar();
+    boxlook::Paint(ContentArea(), kFaceColour);
+    boxlook::CentreOn(this, owner, size());
+}
+
+TfrmSelothercard::~TfrmSelothercard() = default;
+
+void TfrmSelothercard::OnGoDest(QObject* sender, int code)
+{
+    if (sender != fmSelCard1_ || code != 1)
+        return;
+    if (const std::optional<QStringList> lines = fmSelCard1_->GetSelectedCards())
+        fmUserListView1_->AddUsers(*lines);
+    fmUserListView1_->Relayout();
+}
+
+std::optional<QStringList> TfrmSelothercard::GetSelectedIds() const
+{
+    return fmUserListView1_->GetUserIds();
+}
+
+QString TfrmSelothercard::GetSelectedName(const QString& cardId) const
+{
+    return fmUserListView1_->GetUserName(cardId);
+}
+
+bool TfrmSelothercard::eventFilter(QObject* obj, QEvent* e)
+{
+    // The chips' columns follow the list's width, known only once it is laid out.
+    if (obj == fmUserListView1_ && e->type() == QEvent::Resize)
+        fmUserListView1_->Relayout();
+    return TBaseForm::eventFilter(obj, e);
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include "shell/base/baseform.h"
+
+#include <QStringList>
+
+#include <optional>
+
+class QLabel;
+class QTimer;
+class TButtonLabel;
+class TfmSelCard;
+class TfmUserListView;
+
+// "选择要上传的名片": the card picker at the left; the cards it hands over gather as chips at
+// the right, one per card. "确定" ends with 1, the title bar's close button with 2.
+class TfrmSelothercard final : public TBaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmSelothercard(QWidget* owner = nullptr);
+    ~TfrmSelothercard() override;
+
+    // The picker's confirmed cards become chips.
+    void OnGoDest(QObject* sender, int code);
+    void LabelbtnokClick() { done(1); }
+
+    // The ids on the chips, in their order; none when there is no chip.
+    std::optional<QStringList> GetSelectedIds() const;
+    QString GetSelectedName(const QString& cardId) const;
+
+    void reject() override { done(2); }
+
+    TfmSelCard* Picker() const { return fmSelCard1_; }
+    TfmUserListView* Chips() const { return fmUserListView1_; }
+    TButtonLabel* OkButton() const { return labelbtnok_; }
+    QTimer* Timer1() const { return timer1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    TfmSelCard* fmSelCard1_;
+    TfmUserListView* fmUserListView1_;
+    TButtonLabel* labelbtnok_;
+    QTimer* timer1_;
+};

@@ -1,0 +1,115 @@
+#include "company/clientpool/unitpubcard.h"
+
+#include "card/imagecard.h"
+#include "company/clientpool/comparecard.h"
+#include "company/companyops.h"
+#include "core/text/restext.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/controls/buttonlabel.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTitleText = 786;
+constexpr int kBandText = 785;
+constexpr int kOkText = 100;
+constexpr QSize kClient{903, 547};
+constexpr int kBandHeight = 40;
+constexpr QColor kBandColour{252, 252, 252};
+constexpr QColor kLineColour{199, 201, 202};
+constexpr QPoint kBandTextAt{340, 8};
+constexpr int kBarHeight = 41;
+constexpr QSize kOkSize{100, 26};
+constexpr int kUploadedCardClass = 0;
+}  // namespace
+
+TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
+{
+    setObjectName(QStringLiteral("frmUnitpubcard"));
+    setWindowTitle(LoadResText(kTitleText));
+    SetTitle(windowTitle());
+    setFont(boxlook::YaHei(13));
+    resize(kClient);
+
+    auto* band = new QWidget(this);
+    band->setObjectName(QStringLiteral("PanelBand"));
+    band->setGeometry(0, 0, kClient.width(), kBandHeight - 1);
+    boxlook::Paint(band, kBandColour);
+    bandLabel_ = new QLabel(LoadResText(kBandText), band);
+    bandLabel_->setObjectName(QStringLiteral("LabelBand"));
+    bandLabel_->setFont(boxlook::YaHei(15));
+    bandLabel_->adjustSize();
+    // A longer text than the design's moves left rather than off the band.
+    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kClient.width() - bandLabel_->width() - 10)), kBandTextAt.y());
+
+    const int boxHeight = kClient.height() - kBandHeight - kBarHeight;
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollBox_->setWidgetResizable(true);
+    scrollBox_->setGeometry(0, kBandHeight, kClient.width(), boxHeight);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent"));
+    boxlook::Paint(content, Qt::white);
+    rows_ = new QVBoxLayout(content);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    rows_->addStretch(1);
+    scrollBox_->setWidget(content);
+    boxlook::Paint(scrollBox_->viewport(), Qt::white);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("PanelBottom"));
+    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
+    boxlook::Paint(bar, boxlook::kButtonPanel);
+    labelbtnok_ = new TButtonLabel(bar);
+    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
+    labelbtnok_->SetMinWidth(kOkSize.width());
+    labelbtnok_->SetAutoSizeEx(true);
+    labelbtnok_->setFixedHeight(kOkSize.height());
+    labelbtnok_->SetCaption(LoadResText(kOkText));
+    labelbtnok_->SetEnabledEx(true);
+    labelbtnok_->move((kClient.width() - labelbtnok_->width()) / 2, (kBarHeight - kOkSize.height()) / 2);
+    connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
+    BuildTitleBar();
+    boxlook::Paint(ContentArea(), kLineColour);
+    boxlook::CentreOn(this, owner, size());
+}
+
+TfrmUnitpubcard::~TfrmUnitpubcard() = default;
+
+void TfrmUnitpubcard::SetCards(TSameCardPairs& pairs)
+{
+    pairs_ = &pairs;
+    QWidget* content = scrollBox_->widget();
+    for (TSameCardPair& pair : pairs) {
+        pair.cardXml = DownloadCardData(pair.same.cardid);
+        auto* row = new Tfmcomparecard(content);
+        // Rows stack above the stretch that keeps them at the top.
+        rows_->insertWidget(rows_->count() - 1, row);
+        // The pool's copy may be a picture card as well; other cards pass unchanged.
+        row->SetCards(pair.cardXml, ConvertImageCardXml(pair.same.scarddata), pair.title);
+        pair.row = row;
+    }
+}
+
+void TfrmUnitpubcard::ReadChoices()
+{
+    if (!pairs_)
+        return;
+    for (TSameCardPair& pair : *pairs_) {
+        if (pair.row)
+            pair.choice = pair.row->Merge() ? pair.row->Side() : TSameCardPair::kNoMerge;
+    }
+}
+
+QString TfrmUnitpubcard::DownloadCardData(const QString& cardId)
+{
+    const auto card = FetchCompanyCard(*this, cardId, kUploadedCardClass, QString());
+    return card ? ShowableCardXml(card->carddata, card->cardtype) : QString();
+}

@@ -1,0 +1,146 @@
+// How the upload's dialogs look in the three languages: the merge dialog with one open and one
+// folded row, and the card dialog with chips. The pictures stay in build/test-artifacts/.
+#include "cards/pickers/selcard.h"
+#include "cards/pickers/userlistview.h"
+#include "company/clientpool/comparecard.h"
+#include "company/clientpool/compubclient.h"
+#include "company/clientpool/selothercard.h"
+#include "company/clientpool/unitpubcard.h"
+#include "core/picture/picture.h"
+#include "shell/controls/buttonlabel.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "tests/company/companyfixture.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ColourShare;
+
+// Every visible label under `w` shows its whole text.
+void ExpectNoClippedLabels(QWidget& w, const std::string& where)
+{
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&w) || label->text().isEmpty())
+            continue;
+        EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()))
+            << where << ": " << label->text().toStdString();
+    }
+}
+
+// `label`'s place in the picture of `top`.
+QRect PlaceIn(QWidget& top, QWidget* label)
+{
+    return {label->mapTo(&top, QPoint(0, 0)), label->size()};
+}
+
+// Whether the shot shows the skin picture `name` (over `background`) at `place`.
+bool ShowsPicture(const QImage& shot, const QRect& place, const QString& name, const QColor& background)
+{
+    QImage expected(place.size(), QImage::Format_RGB32);
+    expected.fill(background);
+    const QImage picture = LoadPngResource(name);
+    QPainter(&expected).drawImage(QPoint(0, (place.height() - picture.height()) / 2), picture);
+    for (int y = 0; y < place.height(); ++y) {
+        for (int x = 0; x < place.width(); ++x) {
+            const QColor a = shot.pixelColor(place.topLeft() + QPoint(x, y));
+            const QColor b = expected.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                std::abs(a.blue() - b.blue()) > 8)
+                return false;
+        }
+    }
+    return true;
+}
+
+class ClientUploadLook : public CompanyFixture {
+protected:
+    void SetUp() override
+    {
+        CompanyFixture::SetUp();
+        standin.Admin("seedcollection", QJsonDocument(QJsonObject{{"count", 30}}));
+        standin.Admin("collect", QJsonDocument(QJsonObject{{"cardids", QJsonArray{"C900", "C901"}}}));
+        pool.SetCompany("CO1", "DP1");
+    }
+    TfmComPubClient pool;
+};
+
+TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const std::string lang = language.toStdString();
+        int code = -1;
+        TSameCardPairs pairs = pool.UploadCards("CO1", "DP1", {}, {"C900", "C901"}, code);
+        ASSERT_EQ(pairs.size(), 2u) << lang;
+        pairs[0].title = QStringLiteral("孙八");
+        pairs[1].title = QStringLiteral("周九");
+        TfrmUnitpubcard dialog(&pool);
+        dialog.SetCards(pairs);
+        dialog.show();
+        Tfmcomparecard* open = pairs[0].row;
+        Tfmcomparecard* folded = pairs[1].row;
+        open->Image2Click();
+        folded->Image3Click();
+        const QImage shot = testsupport::Screenshot(dialog, "clientupload_merge_" + language);
+
+        EXPECT_EQ(dialog.ContentArea()->size(), QSize(903, 547)) << lang;
+        EXPECT_EQ(open->height(), 369) << lang;
+        EXPECT_EQ(folded->height(), 40) << lang;
+        EXPECT_EQ(folded->y(), open->y() + 369) << lang;
+        // Below the folded row the scroll box is white: its body is gone.
+        const QRect below(folded->mapTo(&dialog, QPoint(0, 41)), QSize(600, 15));
+        EXPECT_GT(ColourShare(shot, below, Qt::white), 0.99) << lang;
+        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->RadioImage(1)), "IDP_PNG_ICON_RADIOBTNDOWN", Qt::white))
+            << lang;
+        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->RadioImage(0)), "IDP_PNG_ICON_RADIOBTNDEF", Qt::white))
+            << lang;
+        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, open->MergeImage()), "IDP_PNG_QUOREL_CHECKBOXDOWN",
+                                 QColor(252, 252, 252)))
+            << lang;
+        EXPECT_TRUE(ShowsPicture(shot, PlaceIn(dialog, folded->MergeImage()), "IDP_PNG_QUOREL_CHECKBOXDEF",
+                                 QColor(252, 252, 252)))
+            << lang;
+        // Both cards of the open row are drawn: their pictures are not plain white.
+        for (int side = 0; side < 2; ++side) {
+            const QRect picture = PlaceIn(dialog, open->Picture(side));
+            EXPECT_GT(picture.width(), 100) << lang;
+            EXPECT_LT(ColourShare(shot, picture, Qt::white), 0.99) << lang << " side " << side;
+        }
+        ExpectNoClippedLabels(dialog, "merge " + lang);
+    }
+}
+
+TEST_F(ClientUploadLook, TheCardDialogWithChips)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const std::string lang = language.toStdString();
+        TfrmSelothercard dialog(&pool);
+        dialog.show();
+        dialog.Picker()->LoadFolders();
+        dialog.Chips()->AddUsers({QStringLiteral("C900=孙八"), QStringLiteral("C901=周九"), QStringLiteral("S0001=张三")});
+        dialog.Chips()->Relayout();
+        const QImage shot = testsupport::Screenshot(dialog, "clientupload_cards_" + language);
+
+        EXPECT_EQ(dialog.ContentArea()->size(), QSize(586, 516)) << lang;
+        EXPECT_EQ(dialog.Picker()->size() + QSize(2, 2), QSize(280, 438)) << lang;
+        const QRect chips = PlaceIn(dialog, dialog.Chips());
+        EXPECT_EQ(chips.right() + 1 + 1 + 10, dialog.ContentArea()->x() + 586) << lang;
+        EXPECT_EQ(dialog.Chips()->ChipCount(), 3) << lang;
+        const QRect bar(dialog.ContentArea()->mapTo(&dialog, QPoint(0, 516 - 41)), QSize(586, 41));
+        EXPECT_GT(ColourShare(shot, bar.adjusted(2, 2, -400, -2), QColor(212, 215, 212)), 0.95) << lang;
+        EXPECT_GE(dialog.OkButton()->width(),
+                  QFontMetrics(dialog.OkButton()->Label()->font()).horizontalAdvance(dialog.OkButton()->Caption()))
+            << lang;
+        ExpectNoClippedLabels(dialog, "cards " + lang);
+    }
+}
+
+}  // namespace
