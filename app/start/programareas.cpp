@@ -6,7 +6,7 @@
 #include "cards/make/fmmakecard.h"
 #include "cards/pickers/recipientpickers.h"
 #include "cards/view/viewcarddetail.h"
-#include "chat/boxes/chatboxhost.h"
+#include "chat/conversations/fmmessage.h"
 #include "chat/history/showchathistory.h"
 #include "chat/popup/registernotice.h"
 #include "company/defgroupframes.h"
@@ -38,7 +38,7 @@ void RegisterProgramAreas()
     RegisterComdocDetailsPane();
     RegisterNotifyPopup();
     RegisterGroupsArea();
-    RegisterChatBoxHost();
+    RegisterMessagesArea();
     RegisterChatHistoryViewer();
     RegisterRecipientPickers();
 }

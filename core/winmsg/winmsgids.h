@@ -62,6 +62,7 @@ inline constexpr int WM_MAIN_CARDSUPDATED = WM_USER + 101;  // 1125
 inline constexpr int WM_MAIN_CARDSDELETED = WM_USER + 102;  // 1126: lParam 0 card ids, 1 ext ids
 inline constexpr int WM_MAIN_COMPANYCOUNT = WM_USER + 103;  // 1127: lParam company count
 inline constexpr int WM_MAIN_DELSYSMSG = WM_USER + 104;     // 1128: payload tagDeleteSystemMsg
+inline constexpr int WM_MAIN_OPENCHAT = WM_USER + 300;      // 1324: payload tagOneSendMsgParam, mode 0
 inline constexpr int WM_MAIN_OPENMARKET = WM_USER + 400;    // 1424: sent; wParam 0: payload the card id (QString)
 }  // namespace mainwnd
 

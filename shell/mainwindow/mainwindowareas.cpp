@@ -447,6 +447,13 @@ void TfrmMainWindow::Dispatch(WinMsgEvent& msg)
     case WM_MAIN_OPENMARKET:
         OpenMarket(msg.wParam == 0 ? msg.payload.Take<QString>() : QString());
         break;
+    case WM_MAIN_OPENCHAT:
+        if (msg.payload.Get<tagOneSendMsgParam>()) {
+            ShowArea(area::kMessages, 0);
+            if (auto* messages = Area<IMessagesArea>(area::kMessages))
+                messages->OpenChat(std::make_unique<tagOneSendMsgParam>(msg.payload.Take<tagOneSendMsgParam>()));
+        }
+        break;
     default:
         TWinMsgWidget<QWidget>::Dispatch(msg);
         break;

@@ -8,7 +8,7 @@
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
 #include "chat/boxes/chatbox.h"
-#include "chat/boxes/chatboxhost.h"
+#include "chat/conversations/fmmessage.h"
 #include "chat/richtext/chatrichtext.h"
 #include "company/companykinds.h"
 #include "company/companyrows.h"
@@ -305,9 +305,9 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     chat.peerId = QStringLiteral("10002");
     chat.displayName = QStringLiteral("李四");
     ASSERT_TRUE(Main().AreaFrame(area::kCards)->RaiseRequest(2, nullptr, WinPayload::Of(chat)));
-    auto* messages = dynamic_cast<TfmChatBoxHost*>(Main().AreaFrame(area::kMessages));
+    auto* messages = dynamic_cast<TfmMessage*>(Main().AreaFrame(area::kMessages));
     ASSERT_NE(messages, nullptr) << "the messages area hosts the chat boxes";
-    TChatBox* box = messages->CurrentBox();
+    auto* box = qobject_cast<TChatBox*>(messages->ShownBox());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->Label1()->text(), QStringLiteral("李四"));
 

@@ -1,14 +1,11 @@
 // The person and group chat boxes over the local message store: what they write, paging older
 // messages in, the outcomes of sends, objects, links and files.
-#include "chat/boxes/chatboxhost.h"
 #include "chat/boxes/chatboxrules.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/richtext/chatrichtext.h"
-#include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
-#include "shell/areas/recipienthooks.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
@@ -18,7 +15,6 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -421,146 +417,6 @@ TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
     EXPECT_EQ(failed->Message->recversJson, QStringLiteral("[]\n"));
     EXPECT_EQ(failed->Message->groupId, QStringLiteral("g1"));
     EXPECT_TRUE(failed->Message->companyId.isEmpty());
-}
-
-TEST_F(ChatBoxView, TheMessagesAreaOpensOneBoxPerConversationWithItsStoredRows)
-{
-    ASSERT_EQ(DbMsgAdd("p1", Msg("m1", 1, Noon()), 1), 1);
-    ASSERT_EQ(DbGroupMsgAdd("g1", GroupMsg("o1", 1, Noon()), 1), 1);
-    TfmChatBoxHost host;
-    auto open = [&](const QString& peer, int kind) {
-        auto chat = std::make_unique<tagOneSendMsgParam>();
-        chat->peerId = peer;
-        chat->displayName = QStringLiteral("名字");
-        chat->chatKind = kind;
-        host.OpenChat(std::move(chat));
-        return host.CurrentBox();
-    };
-    TChatBox* person = open(QStringLiteral("p1"), 10);
-    ASSERT_TRUE(qobject_cast<TfmMsgBox*>(person));
-    EXPECT_EQ(qobject_cast<TfmMsgBox*>(person)->ChatKind(), 10);
-    EXPECT_TRUE(TextShows(*person, QStringLiteral("text of m1")));
-    TChatBox* group = open(QStringLiteral("g1"), 3);
-    ASSERT_TRUE(qobject_cast<TfmMsgGroupBox*>(group));
-    EXPECT_EQ(qobject_cast<TfmMsgGroupBox*>(group)->GroupKind(), 2) << "kind 3 opens as a group";
-    EXPECT_TRUE(TextShows(*group, QStringLiteral("text of o1")));
-    EXPECT_EQ(open(QStringLiteral("p1"), 10), person) << "kept and brought to the front";
-
-    // Dropped files go only to a person box.
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.bin"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(10485761));
-    f.close();
-    open(QStringLiteral("g1"), 2);
-    host.SendDroppedFile(path);
-    EXPECT_TRUE(InfoTexts().isEmpty());
-    open(QStringLiteral("p1"), 0);
-    host.SendDroppedFile(path);
-    EXPECT_EQ(InfoTexts().size(), 1) << "the person box took it (and refused its size)";
-}
-
-// Chips that only keep the lines they were given.
-class LineChips final : public IRecipientChips {
-public:
-    LineChips(QWidget* parent, QStringList& lines) : widget_(new QWidget(parent)), lines_(lines) {}
-    QWidget* Widget() override { return widget_; }
-    void SetColumns(int) override {}
-    void AddUsers(const QStringList& lines) override { lines_ << lines; }
-    std::optional<QStringList> GetUserIds() const override { return std::nullopt; }
-    QString GetUserName(const QString&) const override { return {}; }
-    void Clear() override { lines_.clear(); }
-    void Relayout() override {}
-
-private:
-    QWidget* widget_;
-    QStringList& lines_;
-};
-
-class ChatBoxHostSendToMany : public ChatBoxStore {
-protected:
-    void SetUp() override
-    {
-        ChatBoxStore::SetUp();
-        SetRecipientPickerFactories(nullptr, [this](QWidget* parent) -> std::unique_ptr<IRecipientChips> {
-            ++chipsMade_;
-            return std::make_unique<LineChips>(parent, chipLines_);
-        });
-    }
-    void TearDown() override
-    {
-        SetRecipientPickerFactories(nullptr, nullptr);
-        ChatBoxStore::TearDown();
-    }
-    TChatBox* Open(const QString& peer, int kind)
-    {
-        auto chat = std::make_unique<tagOneSendMsgParam>();
-        chat->peerId = peer;
-        chat->displayName = QStringLiteral("名字");
-        chat->chatKind = kind;
-        host_.OpenChat(std::move(chat));
-        return host_.CurrentBox();
-    }
-    bool FrameShown() const { return host_.SendToMany() && host_.SendToMany()->isVisibleTo(&host_); }
-    QStringList ListedGroups() const
-    {
-        QStringList ids;
-        const QStandardItemModel* model = host_.SendToMany()->ListModel();
-        for (int row = 0; row < model->rowCount(); ++row)
-            ids << model->item(row)->text();
-        return ids;
-    }
-
-    QStringList chipLines_;
-    int chipsMade_ = 0;
-    TfmChatBoxHost host_;
-};
-
-TEST_F(ChatBoxHostSendToMany, EachAskShowsTheOneFrameWithItsRecipients)
-{
-    host_.show();
-    ASSERT_EQ(host_.SendToMany(), nullptr) << "made only when first asked";
-
-    host_.ShowSendToCards({QStringLiteral("u1=张三"), QStringLiteral("u2=李四")});
-    ASSERT_TRUE(FrameShown());
-    TfmSendMultMsg* frame = host_.SendToMany();
-    EXPECT_EQ(host_.CurrentBox(), nullptr);
-    EXPECT_EQ(frame->SendMode, 0);
-    EXPECT_EQ(chipLines_, QStringList({QStringLiteral("u1=张三"), QStringLiteral("u2=李四")}));
-
-    host_.ShowSendToGroups({QStringLiteral("G1=产品组"), QStringLiteral("G2=测试组")});
-    EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(host_.SendToMany(), frame);
-    EXPECT_EQ(frame->SendMode, 1);
-    EXPECT_EQ(ListedGroups(), QStringList({QStringLiteral("产品组"), QStringLiteral("测试组")}));
-
-    host_.ShowSendToGroupsKeepFirst({QStringLiteral("G1=产品组"), QStringLiteral("m1=王五"), QStringLiteral("m2=赵六")});
-    EXPECT_TRUE(FrameShown());
-    EXPECT_EQ(host_.SendToMany(), frame);
-    EXPECT_EQ(frame->SendMode, 2);
-    EXPECT_EQ(frame->HeldGroupId, QStringLiteral("G1"));
-    EXPECT_EQ(ListedGroups(), QStringList({QStringLiteral("王五"), QStringLiteral("赵六")}));
-    EXPECT_EQ(chipsMade_, 1);
-}
-
-TEST_F(ChatBoxHostSendToMany, BackReturnsToTheBoxShownBeforeEvenAfterSeveralAsks)
-{
-    host_.show();
-    TChatBox* person = Open(QStringLiteral("p1"), 0);
-    ASSERT_TRUE(person);
-    host_.ShowSendToCards({QStringLiteral("u1=张三")});
-    host_.ShowSendToGroups({QStringLiteral("G1=产品组")});
-    host_.SendToMany()->Image2Click();
-    EXPECT_EQ(host_.CurrentBox(), person);
-    EXPECT_FALSE(FrameShown());
-
-    // Opening a conversation from the frame makes that box the way back.
-    host_.ShowSendToCards({QStringLiteral("u1=张三")});
-    TChatBox* group = Open(QStringLiteral("g1"), 2);
-    ASSERT_TRUE(group && group != person);
-    host_.ShowSendToCards({QStringLiteral("u2=李四")});
-    host_.SendToMany()->Image2Click();
-    EXPECT_EQ(host_.CurrentBox(), group);
 }
 
 class ChatBoxLinks : public ChatBoxStore {

@@ -72,6 +72,21 @@ TEST_F(MainWindowMessageTest, MakeCardAndMarketRequests)
     EXPECT_EQ(CallsOf(4), QStringList({"4:OpenCardFile(/home/u/名片 1.qoc)"}));
 }
 
+TEST_F(MainWindowMessageTest, AChatAskedForByMessageOpensInTheMessagesArea)
+{
+    ProvideAll();
+    TfrmMainWindow w;
+    ASSERT_TRUE(PostWinMessage(w.Id(), WM_MAIN_OPENCHAT, 0, 0));
+    DrainEvents();
+    EXPECT_EQ(w.CurrentArea(), 0) << "no chat, nothing to open";
+    tagOneSendMsgParam chat;
+    chat.peerId = QStringLiteral("p7");
+    ASSERT_TRUE(PostWinMessage(w.Id(), WM_MAIN_OPENCHAT, 0, 0, WinPayload::Of(chat)));
+    DrainEvents();
+    EXPECT_EQ(w.CurrentArea(), area::kMessages);
+    EXPECT_EQ(CallsOf(1), QStringList({"1:OpenChat(p7)"}));
+}
+
 TEST_F(MainWindowMessageTest, CardListsReachTheCardsAreaOrAreFreed)
 {
     TfrmMainWindow w;

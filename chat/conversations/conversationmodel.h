@@ -1,0 +1,42 @@
+#pragma once
+#include "chat/conversations/conversationrow.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+
+#include <vector>
+
+// The rows of the conversation list, found by peer id through a hash instead of a search. The
+// open row is the row whose check state is set (TfmBaseP::CheckOnlyItem).
+class TConversationModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    int Count() const { return int(rows_.size()); }
+    const TConversationRow& Row(int row) const { return rows_[size_t(row)]; }
+    TConversationRow& Row(int row) { return rows_[size_t(row)]; }
+    // The first row, in list order, of the peer; -1 when none.
+    int FindRow(const QString& peerId) const { return byPeer_.value(peerId, -1); }
+    // The rows above the conversations.
+    int PinnedCount() const;
+
+    // Adds the row at the end; its index.
+    int Append(TConversationRow row);
+    void Remove(int row);
+    // Repaints the row after its fields changed.
+    void Changed(int row);
+    // Lower row type first, then the newer last message first; equal times keep their order.
+    // Selection, hover and current index follow their rows.
+    void Sort();
+
+private:
+    void Reindex();
+
+    std::vector<TConversationRow> rows_;
+    QHash<QString, int> byPeer_;
+};

@@ -1,0 +1,70 @@
+#include "chat/conversations/conversationpictures.h"
+
+#include "core/picture/picture.h"
+#include "work/workers/logocache.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString DefaultPictureName(int kind)
+{
+    switch (kind) {
+    case 0: return QStringLiteral("IDB_BITMAP_DEFAULTMSGUSERPHOTO");
+    case 1: return QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO");
+    case 2: return QStringLiteral("IDB_PNG_DEFGRPLOGO");
+    case 3: return QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO");
+    case 4: return QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO");
+    default: return {};
+    }
+}
+
+}  // namespace
+
+int TConversationPictures::Add(const QString& peerId, int kind)
+{
+    if (DefaultPictureName(kind).isEmpty())
+        return -1;
+    entries_.push_back({LogoCachePath(peerId), kind, {}});
+    return int(entries_.size()) - 1;
+}
+
+void TConversationPictures::Reload(int index, const QString& peerId, int kind)
+{
+    if (index < 0 || index >= int(entries_.size()))
+        return;
+    entries_[size_t(index)] = {LogoCachePath(peerId), kind, {}};
+}
+
+void TConversationPictures::Replace(int index, const QImage& keyed)
+{
+    if (index >= 0 && index < int(entries_.size()))
+        entries_[size_t(index)].handedOver = TThumbnailStore::FromKeyed(keyed);
+}
+
+QImage TConversationPictures::Image(int index)
+{
+    if (index < 0 || index >= int(entries_.size()))
+        return {};
+    const Entry& e = entries_[size_t(index)];
+    if (!e.handedOver.isNull())
+        return e.handedOver;
+    QImage picture = thumbnails_.Thumbnail(e.path);
+    if (!picture.isNull())
+        return picture;
+    auto it = defaults_.find(e.kind);
+    if (it == defaults_.end())
+        it = defaults_.insert(e.kind, DefaultPicture(e.kind));
+    return *it;
+}
+
+bool TConversationPictures::CacheFileExists(const QString& peerId)
+{
+    return QFileInfo::exists(LogoCachePath(peerId));
+}
+
+QImage TConversationPictures::DefaultPicture(int kind)
+{
+    const QString name = DefaultPictureName(kind);
+    return name.isEmpty() ? QImage() : LoadPngResource(name);
+}

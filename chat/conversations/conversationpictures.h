@@ -1,0 +1,39 @@
+#pragma once
+#include "cards/collection/thumbnailstore.h"
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// The pictures of the conversation rows, by index: each is the thumbnail of the peer's logo
+// cache file, decoded when its row is first painted and again only when the file changes, a
+// picture a photo thread handed over, or the default picture of the chat kind.
+class TConversationPictures {
+public:
+    // A new picture for the peer of `kind` (normalized); -1 for a kind without a picture.
+    int Add(const QString& peerId, int kind);
+    // The picture follows its cache file again, dropping one handed over.
+    void Reload(int index, const QString& peerId, int kind);
+    // A 52 x 52 thumbnail with the fuchsia key ground of the photo threads.
+    void Replace(int index, const QImage& keyed);
+    // Null for an index without a picture.
+    QImage Image(int index);
+
+    // The logo cache file of the peer exists.
+    static bool CacheFileExists(const QString& peerId);
+    // The default picture of a normalized chat kind: null for kinds without one.
+    static QImage DefaultPicture(int kind);
+
+private:
+    struct Entry {
+        QString path;
+        int kind = 0;
+        QImage handedOver;
+    };
+
+    std::vector<Entry> entries_;
+    TThumbnailStore thumbnails_;
+    QHash<int, QImage> defaults_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QPointer>
+#include <QString>
+
+class TfmBaseP;
+
+// Row types of the conversation list: the pinned rows sort above the conversations.
+namespace convrow {
+inline constexpr int kCompany = 0;
+inline constexpr int kSystem = 1;
+inline constexpr int kConversation = 10;
+}  // namespace convrow
+
+// One row of the conversation list: the stored conversation as the list shows it, and what
+// the list keeps beside it while the row lives.
+struct TConversationRow {
+    int rowType = convrow::kConversation;
+    tagEnumChatPersonParam record;  // record.lastchat: the stored text of the last message
+    QString preview;                // the last message as the row shows it
+    QString timeText;
+    QString cardIdCopy;             // set when another area opened the chat
+    QString cardXml;                // fetched once, on the first double click
+    QPointer<TfmBaseP> box;         // the row's chat box once made
+    int picture = -1;               // index into the list's pictures; -1 none
+    bool open = false;              // the row whose box the right pane shows
+};

@@ -1,0 +1,349 @@
+#include "chat/conversations/fmmessage.h"
+
+#include "chat/boxes/chatbox.h"
+#include "chat/conversations/conversationdelegate.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/conversationpictures.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/sendmany/fmsendmultmsg.h"
+#include "chat/sysmsg/systemmsgbox.h"
+#include "chat/voice/amrfiletowav.h"
+#include "core/base/companycount.h"
+#include "core/base/log.h"
+#include "core/store/conversationstore.h"
+#include "core/store/storeerror.h"
+#include "core/text/infobox.h"
+#include "core/text/restext.h"
+#include "core/winmsg/winmsgids.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "work/workers/downloadvoicethread.h"
+#include "work/workers/loadgeneration.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kFrameColour{235, 241, 245};
+const QColor kLeftPaneColour{184, 191, 197};
+
+QWidget* Panel(QWidget* parent, const QColor& colour)
+{
+    auto* panel = new QWidget(parent);
+    panel->setAutoFillBackground(true);
+    SetBackgroundColour(panel, colour);
+    return panel;
+}
+
+}  // namespace
+
+TfmMessage::TfmMessage(QWidget* owner)
+    : TfmBaseP(owner),
+      model_(new TConversationModel(this)),
+      pictures_(std::make_unique<TConversationPictures>())
+{
+    resize(578, 397);
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(13);
+    setFont(f);
+    SetTextColour(this, TConversationDelegate::kTextColour);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    panel2_ = Panel(this, kFrameColour);
+    outer->addWidget(panel2_);
+    auto* body = new QHBoxLayout(panel2_);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+
+    auto* panel1 = Panel(panel2_, kLeftPaneColour);
+    panel1->setFixedWidth(300);
+    body->addWidget(panel1);
+    BuildLeftPane(panel1);
+
+    panel6_ = new QStackedWidget(panel2_);
+    blankPane_ = Panel(panel6_, kFrameColour);
+    panel6_->addWidget(blankPane_);
+    body->addWidget(panel6_, 1);
+
+    popupMenu1_ = new QMenu(this);
+    popmnudelitem_ = popupMenu1_->addAction(LoadResText(539));
+    popmnudelallitem_ = popupMenu1_->addAction(LoadResText(540));
+    connect(popmnudelitem_, &QAction::triggered, this, [this] { popmnudelitemClick(); });
+    connect(popmnudelallitem_, &QAction::triggered, this, [this] { popmnudelallitemClick(); });
+    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        PopupMenu1Popup();
+        popupMenu1_->exec(listView1_->viewport()->mapToGlobal(pos));
+    });
+
+    AddPinnedRows();
+    QTimer::singleShot(10, this, [this] { Timer1Timer(); });
+}
+
+TfmMessage::~TfmMessage()
+{
+    // Photo threads still running hand their pictures to nobody.
+    g_MessageImgGeneration.Bump();
+}
+
+void TfmMessage::BuildLeftPane(QWidget* parent)
+{
+    auto* column = new QVBoxLayout(parent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* panel4 = Panel(parent, kFrameColour);
+    panel4->setFixedHeight(40);
+    column->addWidget(panel4);
+    labnewmessage_ = new TButtonLabel(panel4);
+    labnewmessage_->SetAutoSizeEx(true);
+    labnewmessage_->SetCaption(LoadResText(391));
+    labnewmessage_->move(16, 8);
+    connect(labnewmessage_, &TButtonLabel::OnClick, this, [this] { labnewmessageClick(); });
+    auto* image1 = Panel(panel4, kLeftPaneColour);
+    image1->setFixedSize(1, 26);
+    auto* bar = new QHBoxLayout(panel4);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->addStretch(1);
+    bar->addWidget(image1, 0, Qt::AlignVCenter);
+
+    listView1_ = new QListView(parent);
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView1_->viewport()->setAutoFillBackground(true);
+    SetBackgroundColour(listView1_->viewport(), TConversationDelegate::kListColour);
+    listView1_->setModel(model_);
+    delegate_ = new TConversationDelegate(*model_, *pictures_, [this] { return HotItem(); }, listView1_);
+    listView1_->setItemDelegate(delegate_);
+    TrackListViewHover(listView1_);
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                if (!selected.isEmpty())
+                    OnSelectionChanged();
+            });
+    connect(listView1_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ListView1DblClick(index); });
+    auto* listMargin = new QVBoxLayout;
+    listMargin->setContentsMargins(0, 1, 1, 0);
+    listMargin->addWidget(listView1_);
+    column->addLayout(listMargin, 1);
+}
+
+void TfmMessage::AddPinnedRows()
+{
+    const auto pinned = [this](int type, const char* id, int caption) {
+        TConversationRow row;
+        row.rowType = type;
+        row.record.senduserid = QString::fromLatin1(id);
+        row.record.senderid = row.record.senduserid;
+        row.record.name = LoadResText(caption);
+        model_->Append(std::move(row));
+    };
+    if (g_CompanyCount > 0)
+        pinned(convrow::kCompany, "companyid", 928);
+    pinned(convrow::kSystem, "systemid", 389);
+    pinnedCount_ = model_->Count();
+}
+
+void TfmMessage::Timer1Timer()
+{
+    RefreshList();
+    firstLoad_ = false;
+}
+
+int TfmMessage::FindRow(const QString& peerId) const
+{
+    return model_->FindRow(peerId);
+}
+
+int TfmMessage::RowType(int row) const
+{
+    return row >= 0 && row < model_->Count() ? model_->Row(row).rowType : -1;
+}
+
+int TfmMessage::NormalizeChatKind(int kind)
+{
+    return kind >= 10 && kind <= 12 ? 0 : kind;
+}
+
+TfmBaseP* TfmMessage::ShownBox() const
+{
+    return panel6_->currentWidget() == blankPane_ ? nullptr : qobject_cast<TfmBaseP*>(panel6_->currentWidget());
+}
+
+void TfmMessage::SetRowSelected(int row)
+{
+    listView1_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+void TfmMessage::OnSelectionChanged()
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    const int row = rows.first().row();
+    SelectRow(row);
+    OpenRow(row, true);
+}
+
+void TfmMessage::PopupMenu1Popup()
+{
+    popmnudelitem_->setVisible(false);
+    popmnudelallitem_->setVisible(false);
+    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
+        return;
+    popmnudelitem_->setVisible(true);
+    popmnudelallitem_->setVisible(model_->Count() > 2);
+}
+
+void TfmMessage::popmnudelitemClick()
+{
+    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
+        return;
+    if (!DeleteRow(rows.first().row()))
+        return;
+    if (model_->Count() == 0)
+        return;
+    SetRowSelected(pinnedCount_ < model_->Count() ? pinnedCount_ : 0);
+}
+
+void TfmMessage::popmnudelallitemClick()
+{
+    if (ShowInfoBox(this, QString(), LoadResText(538), 1) != 1)
+        return;
+    // The question's wait may have changed the rows: they are taken as they are now.
+    for (int row = model_->Count() - 1; row >= 1; --row)
+        if (RowType(row) >= convrow::kConversation)
+            DeleteRow(row);
+    if (model_->Count() > 0)
+        SetRowSelected(0);
+}
+
+bool TfmMessage::DeleteRow(int row)
+{
+    const tagEnumChatPersonParam record = model_->Row(row).record;
+    try {
+        DbMsgListDelete(record.senduserid, record.sendertype);
+    } catch (const TStoreError& e) {
+        // The row stays: removing it would only hide a conversation the next reload brings back.
+        WriteLog(QStringLiteral("conversation %1 not deleted: %2").arg(record.senduserid, QString::fromUtf8(e.what())));
+        return false;
+    }
+    const QPointer<TfmBaseP> box = model_->Row(row).box;
+    model_->Remove(row);
+    DestroyBox(box);
+    return true;
+}
+
+TfmSendMultMsg* TfmMessage::EnsureSendToMany()
+{
+    if (!sendMany_) {
+        sendMany_ = new TfmSendMultMsg(this);
+        sendMany_->hide();
+        layout()->addWidget(sendMany_);
+        sendMany_->OnRequest = [this](TFrameRequest& r) { OnSendToManyRequest(r.sender, r.code); };
+    }
+    return sendMany_;
+}
+
+void TfmMessage::ShowSendToManyFrame()
+{
+    panel2_->hide();
+    sendMany_->show();
+}
+
+void TfmMessage::ShowList()
+{
+    if (sendMany_)
+        sendMany_->hide();
+    panel2_->show();
+}
+
+void TfmMessage::labnewmessageClick()
+{
+    EnsureSendToMany();
+    ShowSendToManyFrame();
+    sendMany_->ClearInput();
+    sendMany_->ShowCardTab();
+}
+
+void TfmMessage::ShowSendToCards(const QStringList& lines)
+{
+    EnsureSendToMany();
+    ShowSendToManyFrame();
+    sendMany_->SetCardRecipients(lines);
+}
+
+void TfmMessage::ShowSendToGroups(const QStringList& lines)
+{
+    EnsureSendToMany();
+    ShowSendToManyFrame();
+    sendMany_->SetGroupList(lines);
+}
+
+void TfmMessage::ShowSendToGroupsKeepFirst(const QStringList& lines)
+{
+    EnsureSendToMany();
+    ShowSendToManyFrame();
+    sendMany_->SetGroupListKeepFirst(lines);
+}
+
+void TfmMessage::OnSendToManyRequest(QObject* sender, int code)
+{
+    if (auto* w = qobject_cast<QWidget*>(sender))
+        w->hide();
+    panel2_->show();
+    if (code != 1 || sender != sendMany_)
+        return;
+    keepPictures_ = true;
+    RefreshList();
+    keepPictures_ = false;
+    RaiseRequest(6, this);
+}
+
+void TfmMessage::SendDroppedFile(const QString& path)
+{
+    if (sendMany_ && panel2_->isHidden()) {
+        sendMany_->AddFile(path);
+        return;
+    }
+    if (auto* box = qobject_cast<TChatBox*>(ShownBox()); box && box->acceptDrops())
+        box->SendDroppedFile(path);
+}
+
+void TfmMessage::RemoveSystemMessage(const QString& id, int kind)
+{
+    if (companyBox_)
+        companyBox_->RemoveItem(id, kind);
+}
+
+void TfmMessage::Dispatch(WinMsgEvent& msg)
+{
+    if (msg.msg == winmsg::thumbpage::WM_THUMBNAIL_READY) {
+        OnPhotoReady(int(msg.lParam), msg.payload.Take<QImage>());
+        return;
+    }
+    TfmBaseP::Dispatch(msg);
+}
+
+void RegisterMessagesArea()
+{
+    LoadEmojiTables();
+    SetAmrToWavConverter(AmrFileToWav);
+    RegisterAreaFactory(area::kMessages, [](QWidget* owner) -> TfmBaseP* { return new TfmMessage(owner); });
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include "cards/collection/rowtimetexts.h"
+#include "shell/areas/areainterfaces.h"
+#include "shell/base/framebase.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class QAction;
+class QListView;
+class QMenu;
+class QStackedWidget;
+class TButtonLabel;
+class TConversationDelegate;
+class TConversationModel;
+class TConversationPictures;
+class TfmSendMultMsg;
+class TfmSystemMsgBox;
+
+// The messages area: the recent conversations at the left (the pinned company and system rows,
+// then one row per stored conversation, newest first) and the chat box of the open row at the
+// right. Each row's box is made the first time the row is opened or gets unread messages and
+// lives, hidden, as long as the row. The send-to-many frame takes the whole frame's place.
+class TfmMessage final : public TfmBaseP, public IMessagesArea {
+    Q_OBJECT
+public:
+    explicit TfmMessage(QWidget* owner = nullptr);
+    ~TfmMessage() override;
+
+    void OpenChat(std::unique_ptr<tagOneSendMsgParam> request) override;
+    void OpenUnreadConversation() override;
+    void ReloadConversations() override;
+    void RemoveSystemMessage(const QString& id, int kind) override;
+    // To the box or frame on show: the person or group box of the open row, or the send-to-many
+    // frame while it shows.
+    void SendDroppedFile(const QString& path) override;
+    void ShowSendToCards(const QStringList& lines) override;
+    void ShowSendToGroups(const QStringList& lines) override;
+    void ShowSendToGroupsKeepFirst(const QStringList& lines) override;
+
+    void RefreshList();
+    void UpdatePinnedCounts();
+    void LoadRows();
+    // The row's dot goes and it becomes the current conversation; nothing is stored.
+    void SelectRow(int row);
+    // Makes or fills the row's box with its stored messages; `show` brings it to the front.
+    void OpenRow(int row, bool show);
+    void ShowBox(TfmBaseP* box);
+    void DestroyBox(TfmBaseP* box);
+    // A photo thread's thumbnail for picture `index`; a negative index only frees it.
+    void OnPhotoReady(int index, const QImage& image);
+
+    // 10, 11 and 12 (person chats started elsewhere) are person chats.
+    static int NormalizeChatKind(int kind);
+
+    void labnewmessageClick();
+    void ListView1DblClick(const QModelIndex& index);
+    void PopupMenu1Popup();
+    void popmnudelitemClick();
+    void popmnudelallitemClick();
+    void OnSendToManyRequest(QObject* sender, int code);
+
+    TConversationModel* Model() const { return model_; }
+    QListView* ListView1() const { return listView1_; }
+    int FindRow(const QString& peerId) const;
+    int PinnedRowCount() const { return pinnedCount_; }
+    QString CurrentConversationId() const { return currentId_; }
+    bool FirstLoadPending() const { return firstLoad_; }
+    // The box on show in the right pane; null when none.
+    TfmBaseP* ShownBox() const;
+    TfmSendMultMsg* SendToMany() const { return sendMany_; }
+    QWidget* Panel2() const { return panel2_; }
+    TButtonLabel* Labnewmessage() const { return labnewmessage_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QAction* Popmnudelitem() const { return popmnudelitem_; }
+    QAction* Popmnudelallitem() const { return popmnudelallitem_; }
+
+protected:
+    void Dispatch(WinMsgEvent& msg) override;
+
+private:
+    void BuildLeftPane(QWidget* parent);
+    void AddPinnedRows();
+    void AddWelcomeConversation();
+    void Timer1Timer();
+    int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
+    TfmBaseP* CreateBox(int kind, bool show);
+    void OpenPinnedRow(int row, bool show);
+    void OpenConversationRow(int row, bool show);
+    void SetRowSelected(int row);
+    void OnSelectionChanged();
+    bool DeleteRow(int row);
+    void ShowSendToManyFrame();
+    TfmSendMultMsg* EnsureSendToMany();
+    void ShowList();
+    int RowType(int row) const;
+
+    QWidget* panel2_;
+    TButtonLabel* labnewmessage_;
+    QListView* listView1_;
+    QStackedWidget* panel6_;
+    QWidget* blankPane_;
+    QMenu* popupMenu1_;
+    QAction* popmnudelitem_;
+    QAction* popmnudelallitem_;
+    TConversationModel* model_;
+    std::unique_ptr<TConversationPictures> pictures_;
+    TConversationDelegate* delegate_;
+    TfmSendMultMsg* sendMany_ = nullptr;
+
+    QString currentId_;
+    QString rememberedId_;
+    bool firstLoad_ = true;
+    bool keepPictures_ = false;
+    QPointer<TfmSystemMsgBox> companyBox_;
+    int pinnedCount_ = 0;
+    TRowTimeTexts timeTexts_;
+};
+
+// Registers the frame above for the messages area, with what the chat needs at start-up.
+void RegisterMessagesArea();

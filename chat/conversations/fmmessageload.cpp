@@ -1,0 +1,198 @@
+#include "chat/conversations/fmmessage.h"
+
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/conversationpictures.h"
+#include "chat/conversations/supportaccount.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/sendmany/fmsendmultmsg.h"
+#include "core/base/log.h"
+#include "core/store/conversationstore.h"
+#include "core/store/guidkey.h"
+#include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
+#include "core/store/systemmsgstore.h"
+#include "core/text/restext.h"
+#include "work/servertime.h"
+#include "work/workers/loadgeneration.h"
+#include "work/workers/threadgetphoto.h"
+
+#include <QListView>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSystemId = QStringLiteral("systemid");
+
+}  // namespace
+
+void TfmMessage::ReloadConversations()
+{
+    rememberedId_ = currentId_;
+    RefreshList();
+    if (sendMany_ && sendMany_->isVisible())
+        RaiseRequest(5, this);
+}
+
+void TfmMessage::RefreshList()
+{
+    try {
+        UpdatePinnedCounts();
+        LoadRows();
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("conversation list not loaded: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void TfmMessage::UpdatePinnedCounts()
+{
+    for (int row = 0; row < pinnedCount_; ++row) {
+        TConversationRow& pinned = model_->Row(row);
+        int stored = 0;
+        if (pinned.rowType == convrow::kSystem) {
+            stored = DbSystemMsgCount(1);
+            for (const tagEnumChatPersonParam& c : DbMsgListFind(kSystemId)) {
+                stored += c.count;
+                break;
+            }
+        } else {
+            stored = DbSystemMsgCount(2);
+        }
+        // Like a conversation, a pinned row keeps its dot until the user opens it.
+        pinned.record.count = std::max(pinned.record.count, stored);
+        model_->Changed(row);
+    }
+    for (int row = 0; row < pinnedCount_; ++row)
+        if (model_->Row(row).record.count > 0)
+            OpenRow(row, false);
+}
+
+void TfmMessage::LoadRows()
+{
+    const QList<tagEnumChatPersonParam> stored = DbMsgListFind(QString());
+    if (stored.isEmpty() || (stored.size() == 1 && stored.first().senduserid == kSystemId)) {
+        AddWelcomeConversation();
+        return;
+    }
+    timeTexts_.BeginFill();
+    QStringList unread;
+    for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
+        const tagEnumChatPersonParam& record = *it;
+        if (record.senduserid == kSystemId)
+            continue;
+        int row = model_->FindRow(record.senduserid);
+        if (row >= 0 && model_->Row(row).rowType < convrow::kConversation)
+            continue;
+        if (row < 0) {
+            TConversationRow added;
+            added.record = record;
+            added.preview = BuildEmojiPreview(record.lastchat);
+            added.timeText = timeTexts_.Text(record.lasttime);
+            added.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
+            row = model_->Append(std::move(added));
+        } else {
+            TConversationRow& kept = model_->Row(row);
+            if (kept.record.lastchat != record.lastchat || kept.preview.isEmpty())
+                kept.preview = BuildEmojiPreview(record.lastchat);
+            const int count = std::max(kept.record.count, record.count);
+            kept.record = record;
+            kept.record.count = count;
+            kept.cardIdCopy.clear();
+            kept.cardXml.clear();
+            kept.timeText = timeTexts_.Text(record.lasttime);
+            if (!keepPictures_)
+                kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
+            model_->Changed(row);
+        }
+        if (model_->Row(row).record.count > 0)
+            unread.append(record.senduserid);
+    }
+    model_->Sort();
+    // Unread messages go into their rows' boxes, made hidden when missing.
+    for (const QString& peerId : unread)
+        if (const int row = model_->FindRow(peerId); row >= 0)
+            OpenRow(row, false);
+    listView1_->viewport()->update();
+
+    if (model_->Count() <= pinnedCount_)
+        return;
+    int row = rememberedId_.isEmpty() ? -1 : model_->FindRow(rememberedId_);
+    if (row < 0)
+        row = pinnedCount_;
+    SelectRow(row);
+    SetRowSelected(row);
+}
+
+void TfmMessage::AddWelcomeConversation()
+{
+    const TSupportAccount support = TSupportAccount::Configured();
+    const QString welcome = LoadResText(537);
+    TConversationRow row;
+    tagEnumChatPersonParam& record = row.record;
+    record.senduserid = support.peerId;
+    record.senderid = support.cardId;
+    record.sendertype = 0;
+    record.name = QStringLiteral("客服/Support");
+    record.remark = support.company;
+    record.lastchat = welcome;
+    record.lasttime = ServerNowMs();
+    row.timeText = timeTexts_.Text(record.lasttime);
+    row.preview = BuildEmojiPreview(welcome);
+    DbMsgListSave(record, 1);
+
+    tagEnumChatParam message;
+    message.chatid = NewGuidKey();
+    message.chatdate = record.lasttime;
+    message.id = DbMsgMaxSn() + 1;
+    message.remark = welcome;
+    message.chattype = 0;
+    message.chatobj = 1;
+    DbMsgAdd(support.peerId, message, 0);
+
+    // A row left from before the conversation was deleted keeps its box, which shows the new
+    // message once the row is opened again.
+    if (const int kept = model_->FindRow(support.peerId); kept >= 0) {
+        row.box = model_->Row(kept).box;
+        row.picture = model_->Row(kept).picture;
+        row.open = model_->Row(kept).open;
+        model_->Row(kept) = std::move(row);
+        model_->Changed(kept);
+    } else {
+        model_->Append(std::move(row));
+    }
+    model_->Sort();
+    SetRowSelected(model_->FindRow(support.peerId));
+    if (const int now = model_->FindRow(support.peerId); now >= 0 && model_->Row(now).picture < 0) {
+        model_->Row(now).picture = LoadRowPicture(support.peerId, 0, true, -1);
+        model_->Changed(now);
+    }
+}
+
+int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)
+{
+    const int normal = NormalizeChatKind(kind);
+    int index = current;
+    if (newRow || current < 0)
+        index = pictures_->Add(peerId, normal);
+    else
+        pictures_->Reload(current, peerId, normal);
+    if (index < 0 || !(firstLoad_ || newRow) || TConversationPictures::CacheFileExists(peerId))
+        return index;
+    // Only person and group logos are kept by the service.
+    if (normal != 0 && normal != 2 && normal != 3)
+        return index;
+    auto photo = std::make_shared<TThreadGetPhoto>();
+    photo->SetRequest(peerId, 1, normal);
+    photo->SetTarget(Id(), index);
+    photo->SetGeneration(g_MessageImgGeneration.Current());
+    photo->Resume();
+    return index;
+}
+
+void TfmMessage::OnPhotoReady(int index, const QImage& image)
+{
+    if (index < 0 || image.isNull())
+        return;
+    pictures_->Replace(index, image);
+    listView1_->viewport()->update();
+}

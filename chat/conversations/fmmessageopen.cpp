@@ -1,0 +1,318 @@
+#include "chat/conversations/fmmessage.h"
+
+#include "cards/view/showonecard.h"
+#include "chat/boxes/fmmsgbox.h"
+#include "chat/boxes/fmmsggroupbox.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/conversationpictures.h"
+#include "chat/sendmany/fmsendmultmsg.h"
+#include "chat/sysmsg/systemmsgbox.h"
+#include "core/base/globals.h"
+#include "core/base/log.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
+#include "core/store/storelock.h"
+#include "core/store/systemmsgstore.h"
+#include "core/text/infobox.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "work/servertime.h"
+#include "work/threads/cardmethodthread.h"
+
+#include <QListView>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kSystemId = QStringLiteral("systemid");
+constexpr int kFirstPage = 10;
+
+// The value of a store step, or `fallback` (logged) when the store fails.
+template <class T, class Step>
+T Stored(const QString& peerId, T fallback, Step step)
+{
+    try {
+        return step();
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("conversation %1: %2").arg(peerId, QString::fromUtf8(e.what())));
+        return fallback;
+    }
+}
+
+// How many messages a box shows on its first open: every unread one when there are more than a
+// page of them (the stored count of the list row is only a mark).
+int FirstPageSize(int unread)
+{
+    return unread > kFirstPage - 1 ? unread : kFirstPage;
+}
+
+}  // namespace
+
+void TfmMessage::SelectRow(int row)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    TConversationRow& item = model_->Row(row);
+    if (item.record.count > 0) {
+        item.record.count = 0;
+        model_->Changed(row);
+    }
+    currentId_ = item.record.senduserid;
+}
+
+void TfmMessage::OpenRow(int row, bool show)
+{
+    if (row < 0 || row >= model_->Count())
+        return;
+    if (model_->Row(row).rowType < convrow::kConversation)
+        OpenPinnedRow(row, show);
+    else
+        OpenConversationRow(row, show);
+}
+
+void TfmMessage::OpenPinnedRow(int row, bool show)
+{
+    if (show)
+        CheckOnlyItem(listView1_, model_->index(row));
+    const TConversationRow& item = model_->Row(row);
+    const QString peerId = item.record.senduserid;
+    const bool system = item.rowType == convrow::kSystem;
+    const int count = item.record.count;
+    auto* box = qobject_cast<TfmSystemMsgBox*>(item.box.data());
+
+    QList<tagSystemMsgParam> items;
+    if (!box || count > 0) {
+        items = Stored(peerId, QList<tagSystemMsgParam>(), [&] {
+            // A push stored meanwhile waits for the next reload instead of being marked read unseen.
+            std::lock_guard lock(g_StoreLock);
+            QList<tagSystemMsgParam> found = DbSystemMsgList(system ? (box ? 1 : -1) : (box ? 2 : -2));
+            if (!system)
+                return found;
+            const auto chats = DbMsgPage(kSystemId, 0, box ? 1 : -1, -1);
+            for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
+                found.append({kSystemId, -1, m.chatdate, box ? 1 : 0, 1, m.chatid, m.remark, {}});
+            DbMsgListClearCount(kSystemId);
+            return found;
+        });
+    }
+    if (box) {
+        if (show)
+            ShowBox(box);
+    } else {
+        box = static_cast<TfmSystemMsgBox*>(CreateBox(system ? -1 : -2, show));
+        box->OnRequestText = [this](const TFrameTextRequest& r) {
+            if (OnRequestText)
+                OnRequestText(r);
+        };
+        if (const int at = model_->FindRow(peerId); at >= 0)
+            model_->Row(at).box = box;
+    }
+    if (!items.isEmpty())
+        box->AddItems(std::move(items));
+}
+
+void TfmMessage::OpenConversationRow(int row, bool show)
+{
+    if (show)
+        CheckOnlyItem(listView1_, model_->index(row));
+    const TConversationRow& item = model_->Row(row);
+    const tagEnumChatPersonParam record = item.record;
+    const QString& peerId = record.senduserid;
+    int kind = NormalizeChatKind(record.sendertype);
+    if (kind == 3)
+        kind = 2;
+    const bool group = kind == 1 || kind == 2 || kind == 4;
+    if (!group && kind != 0)
+        return;
+
+    TfmBaseP* box = item.box.data();
+    const bool boxFits = group ? qobject_cast<TfmMsgGroupBox*>(box) != nullptr : qobject_cast<TfmMsgBox*>(box) != nullptr;
+    if (box && !boxFits) {
+        // The conversation changed kind since its box was made.
+        DestroyBox(box);
+        box = nullptr;
+    }
+
+    // Reading the page and clearing the row's stored count are one step for the push store,
+    // which stores under the same lock: a push stored in between stays counted for the next
+    // reload instead of being cleared unseen.
+    const bool read = !box || record.count > 0;
+    QList<tagEnumChatParam> personPage;
+    QList<tagEnumGroupChatParam> groupPage;
+    if (read) {
+        Stored(peerId, 0, [&] {
+            std::lock_guard lock(g_StoreLock);
+            if (group) {
+                const int size = box ? record.count : FirstPageSize(DbGroupMsgUnreadCount(DbMsgListGetId(peerId)));
+                groupPage = DbGroupMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumGroupChatParam>());
+            } else {
+                const int size = box ? record.count : FirstPageSize(DbMsgUnreadCount(DbMsgListGetId(peerId)));
+                personPage = DbMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumChatParam>());
+            }
+            return DbMsgListClearCount(peerId);
+        });
+    }
+
+    if (box) {
+        if (show)
+            ShowBox(box);
+    } else {
+        box = CreateBox(kind, show);
+        if (const int at = model_->FindRow(peerId); at >= 0)
+            model_->Row(at).box = box;
+    }
+    if (auto* groupBox = qobject_cast<TfmMsgGroupBox*>(box)) {
+        groupBox->LoadConversation(std::move(groupPage), record.name, peerId);
+    } else if (auto* personBox = qobject_cast<TfmMsgBox*>(box)) {
+        personBox->SetCompanyId(record.comid.trimmed());
+        personBox->SetChatKind(record.sendertype);
+        personBox->LoadConversation(std::move(personPage), record.name, peerId);
+    }
+}
+
+TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
+{
+    TfmBaseP* box = nullptr;
+    switch (kind) {
+    case 0:
+        box = new TfmMsgBox(panel6_);
+        break;
+    case 1:
+    case 2:
+    case 4: {
+        auto* group = new TfmMsgGroupBox(panel6_);
+        group->SetGroupKind(kind);
+        box = group;
+        break;
+    }
+    case -1:
+    case -2: {
+        auto* system = new TfmSystemMsgBox(panel6_);
+        system->SetMode(kind);
+        if (kind == -2)
+            companyBox_ = system;
+        box = system;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    panel6_->addWidget(box);
+    if (show)
+        panel6_->setCurrentWidget(box);
+    return box;
+}
+
+void TfmMessage::ShowBox(TfmBaseP* box)
+{
+    if (box && panel6_->indexOf(box) >= 0)
+        panel6_->setCurrentWidget(box);
+}
+
+void TfmMessage::DestroyBox(TfmBaseP* box)
+{
+    if (!box || panel6_->indexOf(box) < 0)
+        return;
+    if (panel6_->currentWidget() == box)
+        panel6_->setCurrentWidget(blankPane_);
+    panel6_->removeWidget(box);
+    delete box;
+}
+
+void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
+{
+    ShowList();
+    if (!request || request->peerId.isEmpty())
+        return;
+    const tagOneSendMsgParam& chat = *request;
+    const int row = model_->FindRow(chat.peerId);
+    if (row >= 0 && model_->Row(row).rowType < convrow::kConversation)
+        return;
+    if (row >= 0) {
+        TConversationRow& item = model_->Row(row);
+        item.record.comid = chat.text3;
+        item.record.sendertype = chat.chatKind;
+        if (NormalizeChatKind(chat.chatKind) == 0) {
+            item.record.name = chat.displayName;
+            item.cardXml = chat.text2;
+            item.record.senderid = chat.text1;
+            item.cardIdCopy = chat.text1;
+        }
+        Stored(chat.peerId, 0, [&] { return DbMsgListSave(item.record, 1); });
+        model_->Changed(row);
+        if (listView1_->selectionModel()->isRowSelected(row)) {
+            SelectRow(row);
+            OpenRow(row, true);
+        } else {
+            SetRowSelected(row);
+        }
+        return;
+    }
+
+    TConversationRow added;
+    tagEnumChatPersonParam& record = added.record;
+    record.senduserid = chat.peerId;
+    record.sendertype = chat.chatKind;
+    record.senderid = chat.text1;
+    record.comid = chat.text3;
+    record.name = chat.displayName;
+    record.lasttime = ServerNowMs();
+    added.timeText = timeTexts_.Text(record.lasttime);
+    added.cardXml = chat.text2;
+    added.cardIdCopy = chat.text1;
+    Stored(chat.peerId, 0, [&] { return DbMsgListSave(record, 1); });
+    added.picture = LoadRowPicture(chat.peerId, chat.chatKind, true, -1);
+    model_->Append(std::move(added));
+    model_->Sort();
+    SetRowSelected(model_->FindRow(chat.peerId));
+}
+
+void TfmMessage::OpenUnreadConversation()
+{
+    int row = -1;
+    if (model_->Count() > pinnedCount_) {
+        if (model_->Row(pinnedCount_).record.count > 0)
+            row = pinnedCount_;
+    } else if (model_->Count() > 0) {
+        row = 0;
+    }
+    if (row < 0)
+        return;
+    SelectRow(row);
+    SetRowSelected(row);
+}
+
+void TfmMessage::ListView1DblClick(const QModelIndex& index)
+{
+    const int row = index.row();
+    if (RowType(row) < convrow::kConversation || NormalizeChatKind(model_->Row(row).record.sendertype) != 0)
+        return;
+    // Only ids cross the wait: a reload meanwhile may replace or remove the row.
+    const QString peerId = model_->Row(row).record.senduserid;
+    const QString cardId = model_->Row(row).record.senderid;
+    QString xml = model_->Row(row).cardXml;
+    if (xml.isEmpty()) {
+        auto record = std::make_shared<getCardParam>();
+        record->cardid = cardId;
+        WaitBoxRun run;
+        run.text = LoadResText(109);
+        if (RunOperation(std::make_shared<TCardMethodThread>(0, record), run) && record->card)
+            xml = record->card->carddata;
+        const int now = model_->FindRow(peerId);
+        if (now < 0 || model_->Row(now).record.senderid != cardId)
+            return;
+        model_->Row(now).cardXml = xml;
+        if (const int code = LastMethodResult; code != 0) {
+            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            ReloginIfSessionExpired();
+        }
+    }
+    if (xml.isEmpty())
+        return;
+    TfmShowOneCard card(this);
+    card.SetCardXml(xml);
+    card.SetCardId(cardId);
+    card.exec();
+}
