@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QImage;
 class QListView;
 class QMenu;
 class QStackedWidget;

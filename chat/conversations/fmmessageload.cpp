@@ -51,10 +51,9 @@ void TfmMessage::UpdatePinnedCounts()
         int stored = 0;
         if (pinned.rowType == convrow::kSystem) {
             stored = DbSystemMsgCount(1);
-            for (const tagEnumChatPersonParam& c : DbMsgListFind(kSystemId)) {
-                stored += c.count;
-                break;
-            }
+            const QList<tagEnumChatPersonParam> chats = DbMsgListFind(kSystemId);
+            if (!chats.isEmpty())
+                stored += chats.first().count;
         } else {
             stored = DbSystemMsgCount(2);
         }

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace conversationtest {

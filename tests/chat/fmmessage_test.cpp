@@ -438,6 +438,7 @@ TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
     Frame().labnewmessageClick();
     auto chat = std::make_unique<tagOneSendMsgParam>();
     chat->peerId = QStringLiteral("p2");
+    chat->displayName = QStringLiteral("李四");
     Frame().OpenChat(std::move(chat));
     EXPECT_FALSE(FrameShown());
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p2"));

@@ -35,7 +35,7 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
     Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 2,
                  QStringLiteral("明天上午十点开会，记得带上季度报告和预算表 \U0001F600"));
     Conversation(QStringLiteral("g1"), 2, QStringLiteral("产品讨论组"), 60 * 24 * 3);
-    Conversation(QStringLiteral("p2"), 10, QStringLiteral("李四"), 30);
+    Conversation(QStringLiteral("p2"), 10, QStringLiteral("李四"), 1);
     Conversation(QStringLiteral("p3"), 4, QStringLiteral("Fixed group"), 60 * 24 * 400);
     PersonMessage(QStringLiteral("p1"), QStringLiteral("m1"), 1, 1);
     ASSERT_EQ(DbSystemMsgSave(1, QStringLiteral("u7"), 1, 0, QString()), 1);
