@@ -34,7 +34,7 @@ namespace {
 const QColor kFrameColour{235, 241, 245};
 const QColor kLeftPaneColour{184, 191, 197};
 
-QWidget* Panel(QWidget* parent, const QColor& colour)
+QWidget* FilledPanel(QWidget* parent, const QColor& colour)
 {
     auto* panel = new QWidget(parent);
     panel->setAutoFillBackground(true);
@@ -58,19 +58,19 @@ TfmMessage::TfmMessage(QWidget* owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    panel2_ = Panel(this, kFrameColour);
+    panel2_ = FilledPanel(this, kFrameColour);
     outer->addWidget(panel2_);
     auto* body = new QHBoxLayout(panel2_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
 
-    auto* panel1 = Panel(panel2_, kLeftPaneColour);
+    auto* panel1 = FilledPanel(panel2_, kLeftPaneColour);
     panel1->setFixedWidth(300);
     body->addWidget(panel1);
     BuildLeftPane(panel1);
 
     panel6_ = new QStackedWidget(panel2_);
-    blankPane_ = Panel(panel6_, kFrameColour);
+    blankPane_ = FilledPanel(panel6_, kFrameColour);
     panel6_->addWidget(blankPane_);
     body->addWidget(panel6_, 1);
 
@@ -101,7 +101,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel4 = Panel(parent, kFrameColour);
+    auto* panel4 = FilledPanel(parent, kFrameColour);
     panel4->setFixedHeight(40);
     column->addWidget(panel4);
     labnewmessage_ = new TButtonLabel(panel4);
@@ -109,7 +109,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     labnewmessage_->SetCaption(LoadResText(391));
     labnewmessage_->move(16, 8);
     connect(labnewmessage_, &TButtonLabel::OnClick, this, [this] { labnewmessageClick(); });
-    auto* image1 = Panel(panel4, kLeftPaneColour);
+    auto* image1 = FilledPanel(panel4, kLeftPaneColour);
     image1->setFixedSize(1, 26);
     auto* bar = new QHBoxLayout(panel4);
     bar->setContentsMargins(0, 0, 0, 0);
