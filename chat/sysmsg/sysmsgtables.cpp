@@ -66,35 +66,3 @@ QColor SystemMsgTitleColour(int type)
         return QColor(69, 154, 247);
     }
 }
-
-QString DocumentStatusText(int status)
-{
-    switch (status) {
-    case 0:
-        return LoadResText(895);
-    case 1:
-        return LoadResText(896);
-    case 2:
-        return LoadResText(898);
-    case 3:
-        return LoadResText(897);
-    default:
-        return {};
-    }
-}
-
-QColor DocumentStatusColour(int status)
-{
-    switch (status) {
-    case 0:
-        return QColor(255, 128, 0);
-    case 1:
-        return QColor(0, 0, 255);
-    case 2:
-        return QColor(0, 155, 78);
-    case 3:
-        return QColor(255, 0, 0);
-    default:
-        return {};
-    }
-}

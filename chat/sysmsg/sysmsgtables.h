@@ -17,7 +17,3 @@ int RequestModeToType(int mode);
 // stored notice, empty for an unknown type.
 QString SystemMsgTitle(const tagSystemMsgParam& item);
 QColor SystemMsgTitleColour(int type);
-
-// 0 "未提交", 1 "审批中", 2 "通过", 3 "打回"; empty (and an invalid colour) for other values.
-QString DocumentStatusText(int status);
-QColor DocumentStatusColour(int status);

@@ -1,4 +1,5 @@
 // The system message box: its items, what opening one does, and deleting them.
+#include "chat/sysmsg/documentstatus.h"
 #include "chat/sysmsg/sysmsgitempanel.h"
 #include "chat/sysmsg/sysmsgtables.h"
 #include "chat/sysmsg/systemmsgbox.h"
