@@ -14,6 +14,7 @@
 #include "company/clientpool/clientupload.h"
 #include "company/documents/comdocdetailspane.h"
 #include "company/clientpool/compubclient.h"
+#include "company/documents/fmcomdocpanel.h"
 #include "company/fmcompany.h"
 #include "company/fmfixgrouppanel.h"
 #include "company/resources/fmnotice.h"
@@ -30,6 +31,7 @@ void RegisterProgramAreas()
     RegisterDefGroupFrames();
     RegisterClientPoolFrame();
     RegisterClientUploadFlow();
+    RegisterComdocFrame();
     RegisterCompanyResourceFrames();
     RegisterFixGroupPanels();
     RegisterExchangeArea();

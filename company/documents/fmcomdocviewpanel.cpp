@@ -1,0 +1,321 @@
+#include "company/documents/fmcomdocviewpanel.h"
+
+#include "chat/sysmsg/documentstatus.h"
+#include "company/companylook.h"
+#include "company/companyops.h"
+#include "company/documents/comdocrowdelegate.h"
+#include "company/documents/comdocrows.h"
+#include "core/base/globals.h"
+#include "core/base/textutil.h"
+#include "core/base/timeutil.h"
+#include "core/picture/picture.h"
+#include "core/text/relogin.h"
+#include "shell/boxes/boxlook.h"
+#include "shell/tabs/pagebar.h"
+#include "work/threads/comdocthread.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kBarTextColour{76, 81, 87};
+
+std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
+{
+    auto record = std::make_shared<tagThreadPParam>();
+    record->request = std::move(request);
+    return record;
+}
+}  // namespace
+
+TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
+    : TfmBaseP(owner), model_(new TComdocListModel(this)),
+      delegate_(new TComdocRowDelegate(
+          *model_, [this](const QModelIndex& index) { return index.isValid() && HotItem() == index; }, this)),
+      arrowLeft_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT"))),
+      arrowLeftOn_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFTON"))),
+      arrowRight_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT"))),
+      arrowRightOn_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHTON")))
+{
+    setObjectName(QStringLiteral("fmComdocViewPanel"));
+    boxlook::Paint(this, kSeamColour);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(1);
+
+    auto* top = new QWidget(this);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    listView1_ = new QListView(top);
+    listView1_->setObjectName(QStringLiteral("ListView1"));
+    listView1_->setModel(model_);
+    listView1_->setItemDelegate(delegate_);
+    listView1_->setFont(delegate_->Font());
+    listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setUniformItemSizes(true);
+    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxlook::Paint(listView1_->viewport(), Qt::white);
+    TrackListViewHover(listView1_);
+    listView1_->viewport()->installEventFilter(this);
+    // After the click that selected the row has been handled: the approval record is fetched
+    // behind a modal wait box.
+    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfmComdocViewPanel::SelectionChanged, Qt::QueuedConnection);
+    row->addWidget(listView1_, 1);
+
+    detailPane_ = new QWidget(top);
+    detailPane_->setObjectName(QStringLiteral("PanelDetail"));
+    detailPane_->setFixedWidth(kPaneWidth);
+    boxlook::Paint(detailPane_, kPaneColour);
+    auto* pane = new QHBoxLayout(detailPane_);
+    pane->setContentsMargins(0, 0, 0, 0);
+    pane->setSpacing(0);
+    auto* strip = new QWidget(detailPane_);
+    strip->setFixedWidth(kStripWidth);
+    image1_ = new QLabel(strip);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->move(kArrowAt);
+    image1_->setCursor(Qt::PointingHandCursor);
+    image1_->installEventFilter(this);
+    ShowArrow(false);
+    pane->addWidget(strip);
+    details_ = new TfmBaseP(detailPane_);
+    details_->setObjectName(QStringLiteral("fmComdocDetails1"));
+    boxlook::Paint(details_, kPaneColour);
+    pane->addWidget(details_, 1);
+    detailPane_->hide();
+    row->addWidget(detailPane_);
+    column->addWidget(top, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel3"));
+    bar->setFixedHeight(kBarHeight);
+    boxlook::Paint(bar, Qt::white);
+    bar->setFont(boxlook::YaHei(13));
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::WindowText, kBarTextColour);
+    bar->setPalette(pal);
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(6, 0, 6, 0);
+    pagebar_ = new Tfmpagebar(bar);
+    pagebar_->PageSize = kPageSize;
+    pagebar_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code); };
+    barRow->addStretch(1);
+    barRow->addWidget(pagebar_, 0, Qt::AlignVCenter);
+    barRow->addStretch(1);
+    column->addWidget(bar);
+}
+
+TfmComdocViewPanel::~TfmComdocViewPanel() = default;
+
+void TfmComdocViewPanel::SetCompanyName(const QString& name)
+{
+    companyName_ = name;
+    for (int i = 0; i < model_->Count(); ++i)
+        model_->Row(i)->doc->companyname = name;
+}
+
+void TfmComdocViewPanel::SetMode(int mode)
+{
+    mode_ = mode;
+}
+
+int TfmComdocViewPanel::RequestFlag(int mode)
+{
+    return mode == 1 ? 2 : 1;
+}
+
+int TfmComdocViewPanel::PageCountOf(int total)
+{
+    return total < kPageSize ? 1 : CeilDiv(total, kPageSize);
+}
+
+void TfmComdocViewPanel::ReloadFirstPage()
+{
+    LoadPage(1);
+}
+
+void TfmComdocViewPanel::LoadPage(int page)
+{
+    HideDetails();
+    tagEnumcompanydocParam request;
+    request.companyid = companyId_;
+    request.flag = RequestFlag(mode_);
+    request.pageno = page;
+    request.countperpage = pagebar_->PageSize;
+    auto record = Record(request);
+    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydoc, record);
+    const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
+    ReloginIfSessionExpired();
+    ThreadPList<tagEnumcompanydocResults>* found =
+        ended ? std::get_if<ThreadPList<tagEnumcompanydocResults>>(&record->second) : nullptr;
+    const int total = ended ? record->result : 0;
+    setUpdatesEnabled(false);
+    model_->Clear();
+    if (!found || found->empty() || total <= 0) {
+        pagebar_->SetPageCount(1);
+        pagebar_->SetCurrentPage(1);
+        setUpdatesEnabled(true);
+        return;
+    }
+    pagebar_->SetPageCount(PageCountOf(total));
+    pagebar_->SetCurrentPage(page);
+    const DocumentStatusPlace place = DocumentListPlace(mode_);
+    std::vector<TComdocRow> rows;
+    rows.reserve(found->size());
+    for (std::unique_ptr<tagEnumcompanydocResults>& doc : *found) {
+        if (!doc)
+            continue;
+        TComdocRow r;
+        doc->companyid = companyId_;
+        doc->companyname = companyName_;
+        r.dateText = LongTimeText(doc->uploaddate);
+        r.statusText = DocumentStatusText(doc->status, place);
+        r.statusColour = DocumentStatusColour(doc->status, place);
+        r.doc = std::move(doc);
+        rows.push_back(std::move(r));
+    }
+    model_->SetRows(std::move(rows));
+    setUpdatesEnabled(true);
+}
+
+bool TfmComdocViewPanel::FetchFlows(tagEnumcompanydocResults& doc)
+{
+    tagEnumcompanydocflowParam request;
+    request.companyid = companyId_;
+    request.docid = doc.docid;
+    auto record = Record(request);
+    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydocflow, record);
+    const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
+    ReloginIfSessionExpired();
+    auto* found = ended ? std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second) : nullptr;
+    if (!found)
+        return false;
+    doc.flows.clear();
+    for (const auto& step : *found)
+        if (step)
+            doc.flows.append(*step);
+    return true;
+}
+
+void TfmComdocViewPanel::ListView1SelectItem(int row)
+{
+    const TComdocRow* chosen = model_->Row(row);
+    if (!chosen)
+        return;
+    // The record stays alive through the wait even if the rows are replaced meanwhile.
+    const std::shared_ptr<tagEnumcompanydocResults> doc = chosen->doc;
+    if (doc->status != 0 && !chosen->flowsLoaded) {
+        QPointer<TfmComdocViewPanel> alive(this);
+        const bool fetched = FetchFlows(*doc);
+        if (!alive)
+            return;
+        const int now = model_->RowOfDoc(doc->docid);
+        TComdocRow* again = model_->Row(now);
+        if (!again || again->doc != doc)
+            return;
+        again->flowsLoaded = fetched;
+    }
+    if (!expanded_)
+        Image1Click();
+    detailPane_->show();
+    ShowDetails(doc);
+}
+
+void TfmComdocViewPanel::SelectionChanged()
+{
+    const QModelIndexList chosen = listView1_->selectionModel()->selectedRows();
+    if (!chosen.isEmpty())
+        ListView1SelectItem(chosen.first().row());
+}
+
+void TfmComdocViewPanel::ListView1Click(const QPoint& pos)
+{
+    if (listView1_->indexAt(pos).isValid())
+        return;
+    listView1_->clearSelection();
+    HideDetails();
+}
+
+void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
+{
+    switch (code) {
+    case DocDeleted: {
+        const QModelIndexList selected = listView1_->selectionModel()->selectedRows();
+        const TComdocRow* current = selected.isEmpty() ? nullptr : model_->Row(selected.first().row());
+        const int row = current && current->doc->docid == docid ? selected.first().row() : model_->RowOfDoc(docid);
+        model_->RemoveRow(row);
+        HideDetails();
+        break;
+    }
+    case DocSubmitted:
+    case DocRejected:
+    case DocPassed:
+    case DocModifiedSubmitted:
+    case DocModified:
+        LoadPage(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmComdocViewPanel::HideDetails()
+{
+    detailPane_->hide();
+}
+
+void TfmComdocViewPanel::ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc)
+{
+    shown_ = doc;
+}
+
+void TfmComdocViewPanel::Image1Click()
+{
+    expanded_ = !expanded_;
+    detailPane_->setFixedWidth(expanded_ ? kPaneWidth : kStripWidth);
+    details_->setVisible(expanded_);
+    ShowArrow(image1_->underMouse());
+}
+
+void TfmComdocViewPanel::ShowArrow(bool hover)
+{
+    const QImage& picture = expanded_ ? (hover ? arrowLeftOn_ : arrowLeft_) : (hover ? arrowRightOn_ : arrowRight_);
+    image1_->setPixmap(QPixmap::fromImage(picture));
+    image1_->resize(picture.size());
+}
+
+void TfmComdocViewPanel::Image1MouseEnter()
+{
+    ShowArrow(true);
+}
+
+void TfmComdocViewPanel::Image1MouseLeave()
+{
+    ShowArrow(false);
+}
+
+bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
+{
+    if (obj == image1_) {
+        if (e->type() == QEvent::Enter)
+            Image1MouseEnter();
+        else if (e->type() == QEvent::Leave)
+            Image1MouseLeave();
+        else if (IsLeftRelease(e, image1_))
+            Image1Click();
+    } else if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+    }
+    return TfmBaseP::eventFilter(obj, e);
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include "shell/base/framebase.h"
+
+#include <QImage>
+
+#include <memory>
+
+class QLabel;
+class QListView;
+class TComdocListModel;
+class TComdocRowDelegate;
+class Tfmpagebar;
+struct tagEnumcompanydocResults;
+
+// One page of a company's documents: the painted rows, the page bar below them and, on the
+// right, the details pane that can be folded to its strip. Mode 0 lists the documents the user
+// started, mode 1 those given to the user to approve.
+class TfmComdocViewPanel final : public TfmBaseP {
+    Q_OBJECT
+public:
+    static constexpr int kPageSize = 15;
+    static constexpr int kPaneWidth = 587;
+    static constexpr int kStripWidth = 11;
+    static constexpr int kBarHeight = 41;
+    static constexpr QPoint kArrowAt{0, 260};
+    static constexpr QColor kSeamColour{213, 216, 224};
+    static constexpr QColor kPaneColour{240, 240, 240};
+
+    // What the details frame reports after an action on its document.
+    enum DetailsCode : int {
+        DocDeleted = 0,
+        DocSubmitted = 1,
+        DocRejected = 2,
+        DocPassed = 3,
+        DocModifiedSubmitted = 4,
+        DocModified = 5,
+    };
+
+    explicit TfmComdocViewPanel(QWidget* owner = nullptr);
+    ~TfmComdocViewPanel() override;
+
+    void SetCompanyId(const QString& id) { companyId_ = id; }
+    // Also names the company in the records already shown.
+    void SetCompanyName(const QString& name);
+    QString CompanyId() const { return companyId_; }
+    QString CompanyName() const { return companyName_; }
+
+    void SetMode(int mode);
+    int Mode() const { return mode_; }
+    // The request's flag for the list's mode: 1 the user's own documents, 2 those to approve.
+    static int RequestFlag(int mode);
+
+    void ReloadFirstPage();
+    // Hides the details pane and shows page `page` as the service has it; a failure shows an
+    // empty page 1 of 1 without a message.
+    void LoadPage(int page);
+    // The page count the bar shows for `total` documents.
+    static int PageCountOf(int total);
+
+    void OnDetailsRequest(int code, const QString& docid);
+
+    // A row became the selected one: its approval record is fetched the first time (not for a
+    // document never submitted), then the details pane shows it.
+    void ListView1SelectItem(int row);
+    // A click at `pos` (viewport coordinates) that hits no row clears the selection.
+    void ListView1Click(const QPoint& pos);
+    void Image1Click();
+    void Image1MouseEnter();
+    void Image1MouseLeave();
+
+    bool Expanded() const { return expanded_; }
+    // The document the details pane shows, or null.
+    std::shared_ptr<tagEnumcompanydocResults> ShownDoc() const { return shown_; }
+    QListView* ListView1() const { return listView1_; }
+    TComdocListModel* Model() const { return model_; }
+    TComdocRowDelegate* Delegate() const { return delegate_; }
+    Tfmpagebar* PageBar() const { return pagebar_; }
+    QWidget* DetailPane() const { return detailPane_; }
+    QWidget* DetailsFrame() const { return details_; }
+    QLabel* Arrow() const { return image1_; }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    void HideDetails();
+    void ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc);
+    void SelectionChanged();
+    void ShowArrow(bool hover);
+    // The approval record of `doc`; false when the service gave none.
+    bool FetchFlows(tagEnumcompanydocResults& doc);
+
+    QString companyId_;
+    QString companyName_;
+    int mode_ = 0;
+    bool expanded_ = true;
+    std::shared_ptr<tagEnumcompanydocResults> shown_;
+    TComdocListModel* model_;
+    TComdocRowDelegate* delegate_;
+    QListView* listView1_;
+    QWidget* detailPane_;
+    QLabel* image1_;
+    QWidget* details_;
+    Tfmpagebar* pagebar_;
+    QImage arrowLeft_;
+    QImage arrowLeftOn_;
+    QImage arrowRight_;
+    QImage arrowRightOn_;
+};
