@@ -123,8 +123,12 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // A view's viewport fills with its Base colour: the space below the last row takes the
+    // list's colour, not white.
+    QPalette listLook = listView1_->viewport()->palette();
+    listLook.setColor(QPalette::Base, TConversationDelegate::kListColour);
+    listView1_->viewport()->setPalette(listLook);
     listView1_->viewport()->setAutoFillBackground(true);
-    SetBackgroundColour(listView1_->viewport(), TConversationDelegate::kListColour);
     listView1_->setModel(model_);
     delegate_ = new TConversationDelegate(*model_, *pictures_, [this] { return HotItem(); }, listView1_);
     listView1_->setItemDelegate(delegate_);

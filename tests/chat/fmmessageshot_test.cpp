@@ -75,6 +75,12 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
     EXPECT_EQ(blue.left(), group.left() + 10 + 6);
     EXPECT_DOUBLE_EQ(testsupport::ColourShare(shot, group, QColor(255, 0, 255)), 0.0);
 
+    // Below the last row the list keeps its own colour.
+    const QRect last = RowRect(QStringLiteral("p3"));
+    const QRect below(last.left(), last.bottom() + 2, last.width(), 40);
+    EXPECT_DOUBLE_EQ(testsupport::ColourShare(shot, below, TConversationDelegate::kListColour), 1.0)
+        << testsupport::PixelText(shot, below.topLeft() + QPoint(5, 5)).toStdString();
+
     // The line under the pinned rows.
     const QRect system = RowRect(QStringLiteral("systemid"));
     EXPECT_DOUBLE_EQ(testsupport::ColourShare(shot, QRect(system.left(), system.bottom(), system.width(), 1),
