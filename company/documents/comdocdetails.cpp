@@ -3,7 +3,6 @@
 #include "company/companyops.h"
 #include "company/documents/comdocadddoc.h"
 #include "company/documents/comdoccheckselbox.h"
-#include "company/documents/comdoccheckuserlist.h"
 #include "company/documents/comdocdownload.h"
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
@@ -223,7 +222,8 @@ void TfmComdocDetails::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> documen
     const QString title = document_->upload101 + QStringLiteral(" : ") + document_->doctypename;
     titleLabel_->setText(title);
     reasonLabel_->setText(document_->remark);
-    ShowFields();
+    if (!ShowFields())
+        return;
     BuildAttachmentRows();
     flowView_->SetSteps(document_->flows);
     flowCard_->setVisible(!document_->flows.isEmpty());
@@ -253,7 +253,7 @@ void TfmComdocDetails::PlaceButtons()
     }
 }
 
-void TfmComdocDetails::ShowFields()
+bool TfmComdocDetails::ShowFields()
 {
     // The fetch waits behind a box: the host may hand over another record meanwhile.
     const std::shared_ptr<tagEnumcompanydocResults> shown = document_;
@@ -261,10 +261,10 @@ void TfmComdocDetails::ShowFields()
         QPointer<TfmComdocDetails> alive(this);
         const QString fieldList = FetchFieldList();
         if (!alive)
-            return;
+            return false;
         shown->fieldlist = fieldList;
         if (shown != document_)
-            return;
+            return true;
     }
     fields_->ShowReadOnly(shown->fieldlist, shown->data);
     // The page scrolls as a whole: the form gets the height it needs, and room for its own
@@ -277,6 +277,7 @@ void TfmComdocDetails::ShowFields()
     }
     fields_->setFixedHeight(height);
     fields_->parentWidget()->setVisible(height > 0);
+    return true;
 }
 
 QString TfmComdocDetails::FetchFieldList()
@@ -312,7 +313,7 @@ void TfmComdocDetails::BuildAttachmentRows()
     QFont linkFont = boxlook::YaHei(13);
     linkFont.setPointSize(kLinkPoints);
     for (int i = 0; i < document_->attachfiles.size(); ++i) {
-        const tagChatAttachment& entry = document_->attachfiles[i];
+        const tagChatAttachment entry = document_->attachfiles[i];
         auto* row = new QWidget;
         row->setFixedHeight(kAttachRowHeight);
         auto* line = new QHBoxLayout(row);
@@ -331,7 +332,9 @@ void TfmComdocDetails::BuildAttachmentRows()
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
         // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
-        connect(link, &TClickLabel::OnClick, this, [this, i] { DownloadAttachment(i); }, Qt::QueuedConnection);
+        // It carries the entry itself: by the time it runs another record may be shown.
+        connect(link, &TClickLabel::OnClick, this, [this, entry] { DownloadDocAttachment(*this, entry); },
+                Qt::QueuedConnection);
         line->addWidget(link, 1);
         attachRowLayout_->addWidget(row);
         attachLinks_.append(link);
@@ -388,7 +391,7 @@ bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QStri
     request.nextcheckcardid = nextApprover;
     record->request = request;
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpCheckcompanydoc, record);
-    return RunCompanyOp(*this, thread, kSubmittingTextId) && record->result == 1;
+    return RunDocumentChange(*this, thread) && record->result == 1;
 }
 
 void TfmComdocDetails::DownloadAttachment(int index)
@@ -415,15 +418,10 @@ void TfmComdocDetails::ButtonLabel1Click()
         return;
     QString next;
     if (passOn) {
-        QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(this);
-        picker->SetRoot(companyId_, companyName_);
-        const int result = picker->exec();
-        if (!picker || !alive)
+        const auto chosen = PickApprover(*this, companyId_, companyName_);
+        if (!alive || !chosen || chosen->isEmpty())
             return;
-        next = picker->ChosenId;
-        delete picker;
-        if (result != 1 || next.isEmpty())
-            return;
+        next = *chosen;
     }
     const bool done = CheckDocument(1, document->docid, QString(), next);
     if (!alive)
@@ -515,7 +513,7 @@ void TfmComdocDetails::ButtonLabel5Click()
     auto record = std::make_shared<tagThreadPParam>();
     record->request = QStringList{document->docid};
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDelcompanydoc, record);
-    const bool done = RunCompanyOp(*this, thread, kSubmittingTextId) && record->result == 1;
+    const bool done = RunDocumentChange(*this, thread) && record->result == 1;
     if (!alive)
         return;
     if (!done) {

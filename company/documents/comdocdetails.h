@@ -79,7 +79,8 @@ private:
     void BuildFlowCard(QVBoxLayout* content);
     void BuildButtonBar();
     void ShowButtons();
-    void ShowFields();
+    // False when the frame was deleted during the field-list wait: nothing of it may be touched.
+    bool ShowFields();
     void BuildAttachmentRows();
     void ClearAttachmentRows();
     // Cuts the names to the rows' present width (hint: the whole name).

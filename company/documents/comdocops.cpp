@@ -9,16 +9,15 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/framebase.h"
+#include "shell/waitbox/runoperation.h"
 #include "work/threads/comdocthread.h"
 
 #include <QPointer>
 
-#include <optional>
-
 namespace {
 constexpr int kDoneText = 146;
+}  // namespace
 
-// The approver the user picks, or nullopt when he cancels.
 std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, const QString& companyName)
 {
     QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(&owner);
@@ -32,7 +31,12 @@ std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, c
         return std::nullopt;
     return chosen;
 }
-}  // namespace
+
+bool RunDocumentChange(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread)
+{
+    // A time-out would call a slow success a failure, and the user would send it again.
+    return owner.RunOperation(thread, {LoadResText(kSubmittingTextId), false, 1, {}});
+}
 
 bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,
                     QString approverId)
@@ -48,7 +52,7 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
         auto record = std::make_shared<tagThreadPParam>();
         record->request = tagSubmitcompanydocParam{companyId, docid, approverId};
         auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpSubmitcompanydoc, record);
-        const bool ended = RunCompanyOp(owner, thread, kSubmittingTextId);
+        const bool ended = RunDocumentChange(owner, thread);
         if (!alive)
             return false;
         approverId.clear();

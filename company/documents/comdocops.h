@@ -1,7 +1,11 @@
 #pragma once
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 class TfmBaseP;
+class TThreadBaseP;
 
 // Document operations that more than one company frame runs.
 
@@ -9,7 +13,15 @@ class TfmBaseP;
 inline constexpr int kDocumentRequestNotice = 70;   // "收到审批请求"
 inline constexpr int kDocumentReturnedNotice = 72;  // "审批被打回"
 
-// Submits `docid` to an approver under `owner`'s wait box. Without `approverId` the user picks
+// The approver the user picks in the picker rooted at the company, or nullopt when he
+// cancels or the picker went with its owner.
+std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, const QString& companyName);
+
+// Runs a thread that changes a document on the service under `owner`'s wait box ("正在提交"),
+// which waits for its answer without a time-out. True when the thread ended.
+bool RunDocumentChange(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread);
+
+// Submits `docid` to an approver (see RunDocumentChange). Without `approverId` the user picks
 // one in the approver picker, rooted at the company; a refused submission shows the service's
 // reason and brings the picker up again. True once submitted ("操作成功" shown); false when
 // the user cancelled the picker.

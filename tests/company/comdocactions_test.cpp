@@ -7,9 +7,12 @@
 #include "company/documents/comdocops.h"
 #include "core/text/restext.h"
 #include "shell/boxes/inputbox.h"
+#include "shell/waitbox/showinfo.h"
 #include "tests/company/comdocdetailsfixture.h"
 
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +279,118 @@ TEST_F(ComdocActions, TheHostMayReplaceTheRecordWhileAnActionWaits)
     EXPECT_EQ(reports[0].docid, "DOC1");
     EXPECT_EQ(frame->Document()->docid, "OTHER");
     EXPECT_TRUE(watch.expired()) << "freed once the action let go";
+}
+
+// A change the service takes slowly, past the time-out other wait boxes have: it is told once
+// as done, never taken for a failure and sent again.
+TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
+{
+    const int savedTimeout = TfrmShowInfo::DefaultTimeoutMs();
+    TfrmShowInfo::SetDefaultTimeoutMs(200);
+    ThreadOperationRunner threads;
+    const struct {
+        const char* name;
+        const char* path;
+        int self;
+        int status;
+        std::function<void(TfmComdocDetails&)> act;
+        int code;
+        QStringList infos;
+    } cases[] = {
+        {"a pass", "checkcompanydoc", 0, 1,
+         [this](TfmComdocDetails& f) { AnswerPassChoice(false); f.ButtonLabel1Click(); },
+         TfmComdocDetails::kPassed, {LoadResText(146)}},
+        {"a submission", "submitcompanydoc", 1, 0,
+         [this](TfmComdocDetails& f) { AnswerApprover("P3"); f.ButtonLabel4Click(); },
+         TfmComdocDetails::kSubmitted, {LoadResText(146)}},
+        {"a delete", "delcompanydoc", 1, 0,
+         [this](TfmComdocDetails& f) { prompter.infoAnswers = {1}; f.ButtonLabel5Click(); },
+         TfmComdocDetails::kDeleted, {LoadResText(544)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString docid = c.self ? NewDoc(QStringLiteral("出差")) : QStringLiteral("DOC1");
+        prompter.asked.clear();
+        reports.clear();
+        auto frame = Frame();
+        frame->ShowDoc(Doc(docid, c.self, c.status));
+        SetOperationRunner(&threads);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.path}, {"delay", 0.6}}));
+        c.act(*frame);
+        SetOperationRunner(&sync);
+        EXPECT_EQ(driver->Pending(), 0);
+        EXPECT_EQ(Requests(QString::fromLatin1(c.path)).size(), 1) << "sent once";
+        EXPECT_EQ(InfoTexts(), c.infos);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].code, c.code);
+        ClearRequests();
+    }
+    TfrmShowInfo::SetDefaultTimeoutMs(savedTimeout);
+}
+
+// The page's owner goes while a wait box is up: the page goes with it, and nothing afterwards
+// touches it or tells anything on it.
+TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
+{
+    const struct {
+        const char* name;
+        const char* delayed;
+        int self;
+        int status;
+        std::function<void(TfmComdocDetails&, const std::shared_ptr<tagEnumcompanydocResults>&)> act;
+    } cases[] = {
+        {"the form's field list loading", "getdoctypeinfo", 0, 1,
+         [](TfmComdocDetails& f, const auto& doc) {
+             doc->data = R"([{"id":"F6","value":"回家"}])";
+             doc->attachfiles = {tagChatAttachment{}};
+             f.ShowDoc(doc);
+         }},
+        {"a pass", "checkcompanydoc", 0, 1,
+         [this](TfmComdocDetails& f, const auto& doc) {
+             f.ShowDoc(doc);
+             AnswerPassChoice(false);
+             f.ButtonLabel1Click();
+         }},
+        {"a submission", "submitcompanydoc", 1, 0,
+         [this](TfmComdocDetails& f, const auto& doc) {
+             f.ShowDoc(doc);
+             AnswerApprover("P3");
+             f.ButtonLabel4Click();
+         }},
+        {"a delete", "delcompanydoc", 1, 0,
+         [this](TfmComdocDetails& f, const auto& doc) {
+             f.ShowDoc(doc);
+             prompter.infoAnswers = {1};
+             f.ButtonLabel5Click();
+         }},
+    };
+    ThreadOperationRunner threads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOperationRunner(&sync);
+        const QString docid = c.self ? NewDoc(QStringLiteral("出差")) : QStringLiteral("DOC1");
+        QPointer<QWidget> owner = new QWidget;
+        owner->show();
+        QPointer<TfmComdocDetails> frame = new TfmComdocDetails(owner);
+        frame->OnDocumentRequest = [this](int code, const auto&, const QString&) { reports.push_back({code}); };
+        prompter.asked.clear();
+        reports.clear();
+        relogins = 0;
+
+        SetOperationRunner(&threads);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.delayed}, {"delay", 0.6}}));
+        QTimer::singleShot(150, [owner] { delete owner.data(); });
+        c.act(*frame, Doc(docid, c.self, c.status));
+        EXPECT_TRUE(owner.isNull() && frame.isNull()) << "the wait was cut short by the owner";
+        const QStringList told = InfoTexts();
+        EXPECT_TRUE(told.isEmpty() || told == QStringList{LoadResText(544)}) << told.join('|').toStdString();
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(relogins, 0);
+        // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
+        QTest::qWait(900);
+        delete owner.data();
+    }
+    SetOperationRunner(&sync);
 }
 
 }  // namespace
