@@ -1,5 +1,6 @@
 #include "company/documents/comdocdownload.h"
 
+#include "core/base/savefile.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
@@ -19,12 +20,14 @@ constexpr int kComplete = 200;
 
 void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
 {
+    // The save dialog and the question to replace are modal: the owner may go during them.
+    QPointer<TfmBaseP> alive(&owner);
     const QString target = AskSaveTarget(&owner, LoadResText(kSaveTitle), entry.filename);
-    if (target.isEmpty())
+    if (target.isEmpty() || !alive)
         return;
 
     auto file = std::make_shared<QSaveFile>(target);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!OpenSaveFile(*file)) {
         ShowInfoBox(&owner, QString(), LoadResText(kFailedText), 0);
         return;
     }
@@ -37,14 +40,13 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDownloadDocFile, record);
-    QPointer<TfmBaseP> alive(&owner);
     const bool ended = owner.RunOperation(thread, run);
     // An abandoned thread may still be writing: its file is dropped, uncommitted, with its
     // last share.
     bool saved = false;
     if (ended) {
         if (record->result == kComplete) {
-            saved = file->commit();
+            saved = CommitSaveFile(*file);
         } else {
             file->cancelWriting();
             file->commit();  // removes the temporary file now

@@ -1,6 +1,7 @@
 // Saving a document's attachment from the details page against the stand-in: what the save
 // dialog offers, the file written only when it came whole, and the user's old file kept
 // otherwise.
+#include "core/seams/prompter.h"
 #include "core/text/restext.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/testsupport.h"
@@ -9,8 +10,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +31,38 @@ QByteArray Bytes(int n)
         b[i] = char((i * 13 + i / 251) & 0xFF);
     return b;
 }
+
+// Answers the save dialog with `target` and the question to replace with yes, deleting
+// `owner` at the question named by `closeAt` ("save" or "info").
+class OwnerClosingPrompter final : public IPrompter {
+public:
+    OwnerClosingPrompter(QWidget* owner, QString target, QString closeAt)
+        : owner_(owner), target_(std::move(target)), closeAt_(std::move(closeAt))
+    {
+    }
+    int InfoBox(QWidget*, const QString&, const QString&, int) override { return Close("info"), 1; }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        Close("save");
+        return target_;
+    }
+    QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
+    std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
+    QStringList asked;
+
+private:
+    void Close(const QString& kind)
+    {
+        asked << kind;
+        if (kind == closeAt_)
+            delete owner_.data();
+    }
+    QPointer<QWidget> owner_;
+    QString target_;
+    QString closeAt_;
+};
 
 class ComdocDownload : public ComdocDetailsFixture {
 protected:
@@ -99,6 +134,9 @@ TEST_F(ComdocDownload, WholeFileIsSavedByteForByte)
     ASSERT_TRUE(testsupport::HaveTool("cmp"));
     EXPECT_EQ(testsupport::Run("cmp", {source, target}).exitCode, 0);
     EXPECT_EQ(Files(), (QStringList{"source.bin", "季度报告.pdf"})) << "no temporary file is left";
+    EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        << "the owner's only";
     const QJsonArray asked = Requests("downloaddocfile.qo");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0]["query"]["resid"].toString(), "R7");
@@ -170,6 +208,46 @@ TEST_F(ComdocDownload, ProgressBoxClosedEarlyCommitsNothing)
     // The abandoned transfer ends on its own and takes its temporary file with it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Files() == QStringList{"big.bin"}; }, 30000)) << Files().join(", ").toStdString();
     EXPECT_EQ(ReadFile(target), "old");
+}
+
+// The page goes while the save dialog or the question to replace is up: nothing is
+// downloaded and the old file stays.
+TEST_F(ComdocDownload, AnOwnerClosedDuringTheSaveQuestionsDownloadsNothing)
+{
+    const QString target = dir.filePath(QStringLiteral("a.txt"));
+    const struct {
+        const char* closeAt;
+        bool existing;  // the question to replace comes only for a file that is there
+        QStringList asked;
+    } cases[] = {
+        {"save", false, {"save"}},
+        {"info", true, {"save", "info"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closeAt);
+        if (c.existing) {
+            ASSERT_TRUE(testsupport::WriteFile(target, "mine"));
+        }
+        QPointer<QWidget> owner = new QWidget;
+        auto* frame = new TfmComdocDetails(owner);
+        auto doc = Doc("DOC1", 0, 1);
+        tagChatAttachment a;
+        a.filename = QStringLiteral("a.txt");
+        a.resid = QStringLiteral("R1");
+        doc->attachfiles = {a};
+        frame->ShowDoc(doc);
+        OwnerClosingPrompter closing(owner, target, QString::fromLatin1(c.closeAt));
+        SetPrompter(&closing);
+        frame->DownloadAttachment(0);
+        SetPrompter(&prompter);
+        EXPECT_TRUE(owner.isNull());
+        EXPECT_EQ(closing.asked, c.asked);
+        EXPECT_EQ(Files(), c.existing ? QStringList{"a.txt"} : QStringList{});
+        if (c.existing) {
+            EXPECT_EQ(ReadFile(target), "mine");
+        }
+    }
+    EXPECT_TRUE(Requests("downloaddocfile.qo").isEmpty());
 }
 
 }  // namespace
