@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -246,8 +247,14 @@ void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
         return;
     DepartNode& depart = *nodes_[size_t(index)];
     const bool hadChildren = depart.item->childCount() > 0;
-    if (!depart.members)
-        depart.members = levelFetch_(depart.record.generalid);
+    if (!depart.members) {
+        // The fetch waits: the picker's owner may go meanwhile and take the picker along.
+        const QPointer<TfrmAddMember> self(this);
+        auto fetched = levelFetch_(depart.record.generalid);
+        if (!self)
+            return;
+        depart.members = std::move(fetched);
+    }
     FillPeople(index);
     if (depart.members && !depart.members->empty() && depart.item->childCount() == 0) {
         for (const auto& m : *depart.members)
