@@ -1,0 +1,218 @@
+// The conversation list over 1,000 stored conversations, their logos in the cache.
+// Per push: the message stored as the push store stores it, ReloadConversations, and one
+// paint of the list's viewport; goal under 16 ms and within 4x of the floor, a bare QListView
+// over a QStringListModel of the same 1,000 names, reset, sorted and painted once. First
+// paint: the frame made, its first load run and the area painted once, under 100 ms.
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/emoji/emojiresources.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/skin/skinresources.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
+#include "bench/store/benchratio.h"
+#include "work/workers/logocache.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QStringListModel>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kConversations = 1000;
+// Pushes go round the newest few conversations, as a user's chats do; each already has its
+// box (made by one push before the timing), so the timing is of the steady state.
+constexpr int kBusy = 10;
+const QSize kArea(578, 640);
+
+double Ms(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+QString Peer(int i)
+{
+    return QStringLiteral("peer-%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QString Name(int i)
+{
+    const QString family[] = {QStringLiteral("张"), QStringLiteral("李"), QStringLiteral("王"),
+                              QStringLiteral("Smith "), QStringLiteral("陈")};
+    return family[i % 5] + QStringLiteral("联系人 %1").arg(i);
+}
+
+QStringList Names()
+{
+    QStringList names;
+    for (int i = 0; i < kConversations; ++i)
+        names.append(Name(i));
+    return names;
+}
+
+QByteArray LogoPng(int i)
+{
+    QImage logo(52, 52, QImage::Format_RGB32);
+    logo.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A data folder with 1,000 person conversations of one message each, newest last, and a
+// cached logo for each.
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<TdmOtherStore> store;
+    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
+    int sn = 0;
+
+    Store()
+    {
+        tagLoginParam user;
+        user.userid = QStringLiteral("bench-user");
+        g_UserInfo.Set(user);
+        g_DataFolder = dir.path() + QLatin1Char('/');
+        store = std::make_unique<TdmOtherStore>(g_DataFolder);
+        store->OpenLocalDb();
+        for (int i = 0; i < kConversations; ++i) {
+            tagEnumChatPersonParam item;
+            item.senduserid = Peer(i);
+            item.senderid = QStringLiteral("card-") + Peer(i);
+            item.name = Name(i);
+            item.sendertype = 0;
+            DbMsgListSave(item, 1);
+            Push(i, 0);
+            SaveLogoCache(Peer(i), LogoPng(i));
+        }
+    }
+    ~Store() { g_UserInfo.Clear(); }
+
+    // What the push store does for a person push: the message, then the list row's last
+    // line and its unread mark.
+    void Push(int conversation, int status)
+    {
+        ++sn;
+        tagEnumChatParam m;
+        m.id = sn;
+        m.chatid = QStringLiteral("chat-%1").arg(sn);
+        m.chatdate = start + sn * 1000LL;
+        m.remark = QStringLiteral("第 %1 条消息 [微笑] see you at ten").arg(sn);
+        m.chattype = 0;
+        m.chatobj = 1;
+        DbMsgAdd(Peer(conversation), m, status);
+        DbMsgListSetLast(Peer(conversation), m.chatdate, m.remark, status, sn, 0);
+    }
+};
+
+// The floor: the same names in a bare list, reset, sorted and painted once.
+void BM_Floor(benchmark::State& state)
+{
+    const QStringList names = Names();
+    QStringListModel model;
+    QListView view;
+    view.setModel(&model);
+    view.resize(300, kArea.height());
+    view.show();
+    QCoreApplication::processEvents();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        model.setStringList(names);
+        model.sort(0, Qt::DescendingOrder);
+        view.viewport()->repaint();
+        total += Ms(start);
+    }
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+// The frame as the main window shows it, after its first load.
+std::unique_ptr<TfmMessage> ShownFrame()
+{
+    auto frame = std::make_unique<TfmMessage>();
+    frame->resize(kArea);
+    frame->show();
+    while (frame->FirstLoadPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return frame;
+}
+
+void BM_PerPush(benchmark::State& state)
+{
+    Store store;
+    auto frame = ShownFrame();
+    QWidget* viewport = frame->ListView1()->viewport();
+    for (int i = 0; i < kBusy; ++i) {
+        store.Push(kConversations - 1 - i, 1);
+        frame->ReloadConversations();
+    }
+    QCoreApplication::processEvents();
+    double total = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        store.Push(kConversations - 1 - (i++ % kBusy), 1);
+        frame->ReloadConversations();
+        viewport->repaint();
+        total += Ms(start);
+    }
+    state.counters["ms"] = total / double(state.iterations());
+    state.counters["rows"] = frame->Model()->Count();
+}
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    Store store;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto frame = ShownFrame();
+        frame->repaint();
+        total += Ms(start);
+        state.PauseTiming();
+        frame.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["ms"] = total / double(state.iterations());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitSkinResources();
+    InitEmojiResources();
+    LoadEmojiTables();
+    benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
+    benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(200);
+    benchmark::RegisterBenchmark("FirstPaint1000", BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double floor = reporter.Seconds("Floor1000/iterations:200") * 1000;
+    const double push = reporter.Seconds("PerPush1000/iterations:200") * 1000;
+    const double first = reporter.Seconds("FirstPaint1000/iterations:5") * 1000;
+    std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal 4x); first paint %.1f ms (goal 100)\n",
+                push, floor > 0 ? push / floor : 0.0, floor, first);
+    benchmark::Shutdown();
+    return 0;
+}

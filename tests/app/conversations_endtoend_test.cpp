@@ -1,0 +1,278 @@
+// The conversation list end to end: the program's windows in-process, logged in as demo
+// against a stand-in whose message server pushes chat and system messages. Run under Xvfb
+// (each case is started again in a child under xvfb-run by the wrapper at the end), so the
+// pictures kept are the windows as a screen shows them.
+#include "tests/app/loggedinprogram.h"
+
+#include "chat/boxes/chatbox.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
+#include "chat/sysmsg/systemmsgbox.h"
+#include "core/store/conversationstore.h"
+#include "core/store/messagestore.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/richtext/richediturl.h"
+#include "tests/common/screenshot.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QListView>
+
+namespace {
+
+constexpr int kPushPerson = 21001;
+constexpr int kPushGroup = 21002;
+constexpr int kPushSystemToUser = 21004;
+constexpr int kSystemFriendNotice = 5;  // a system notice stored for the system row
+constexpr const char* kPeer = "10002";
+constexpr const char* kGroup = "G1";
+
+class ConversationsEndToEnd : public LoggedInProgram {
+protected:
+    // Logged in, the messages area on show after its first load.
+    void OpenMessages()
+    {
+        LogIn();
+        QTest::mouseClick(Start().AreaImage(area::kMessages), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
+        frame_ = dynamic_cast<TfmMessage*>(Main().AreaFrame(area::kMessages));
+        ASSERT_NE(frame_, nullptr) << "the messages area is the conversation list";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame_->FirstLoadPending(); }, 10000));
+    }
+
+    TConversationModel& Rows() { return *frame_->Model(); }
+    int RowOf(const QString& peerId) { return Rows().FindRow(peerId); }
+    // The text of the peer's chat box; empty while it has none.
+    QString BoxText(const QString& peerId)
+    {
+        const int row = RowOf(peerId);
+        auto* box = row < 0 ? nullptr : qobject_cast<TChatBox*>(Rows().Row(row).box.data());
+        return box ? box->RichEditRecv()->toPlainText() : QString();
+    }
+    QStringList Order()
+    {
+        QStringList ids;
+        for (int row = 0; row < Rows().Count(); ++row)
+            ids.append(Rows().Row(row).record.senduserid);
+        return ids;
+    }
+    void Select(const QString& peerId)
+    {
+        const int row = RowOf(peerId);
+        ASSERT_GE(row, 0) << peerId.toStdString();
+        frame_->ListView1()->selectionModel()->setCurrentIndex(Rows().index(row), QItemSelectionModel::ClearAndSelect);
+    }
+    // The row's rectangle in the main window's picture.
+    QRect RowRect(const QString& peerId)
+    {
+        const QRect inViewport = frame_->ListView1()->visualRect(Rows().index(RowOf(peerId)));
+        return inViewport.translated(frame_->ListView1()->viewport()->mapTo(&Main(), QPoint()));
+    }
+    // Red-dot pixels in the right end of the row.
+    static int RedPixels(const QImage& shot, const QRect& row)
+    {
+        int red = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.right() - 40; x <= row.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 110 && c.blue() < 110;
+            }
+        return red;
+    }
+    // Waits until the message server has seen the client acknowledge push `sequence`: the
+    // client stored it before.
+    bool WaitForAcknowledged(int sequence)
+    {
+        return QTest::qWaitFor([&] {
+            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
+                if (e["type"].toString() == "heartbeat" && e["sequence"].toInt() >= sequence)
+                    return true;
+            return false;
+        }, 20000);
+    }
+    // A person push from `sender`; its sequence value.
+    int PushPerson(const QString& sender, const QString& text, const QString& chatId = {})
+    {
+        return Push(kPushPerson, {{"sender", sender}, {"text", text}, {"cardid", QStringLiteral("C") + sender},
+                                  {"name", QStringLiteral("用户 ") + sender}, {"chatobj", 1}},
+                    chatId);
+    }
+    int PushGroup(const QString& text)
+    {
+        return Push(kPushGroup, {{"sender", kPeer}, {"text", text}, {"group", kGroup}, {"cardid", "C10002"},
+                                 {"name", QStringLiteral("李四")}, {"chatobj", 1}});
+    }
+    // One value read from the message store with the sqlite3 shell.
+    QString Shell(const QString& sql) const
+    {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+
+    TfmMessage* frame_ = nullptr;
+};
+
+// Person, group and system pushes each give their row, newest first below the pinned rows,
+// with a red dot, and their messages reach the rows' boxes made hidden in the background.
+TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndFilledBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMessages());
+    ASSERT_EQ(Rows().Count(), frame_->PinnedRowCount() + 1) << "the welcome conversation";
+    const QString welcome = Rows().Row(frame_->PinnedRowCount()).record.senduserid;
+
+    ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, QStringLiteral("你好，我是李四"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kPeer).contains(QStringLiteral("你好，我是李四")); }, 20000));
+    ASSERT_TRUE(WaitForAcknowledged(PushGroup(QStringLiteral("群里的第一条"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kGroup).contains(QStringLiteral("群里的第一条")); }, 20000));
+    const int systemRow = Order().indexOf(QStringLiteral("systemid"));
+    ASSERT_GE(systemRow, 0);
+    ASSERT_TRUE(WaitForAcknowledged(
+        Push(kPushSystemToUser, {{"id1", kPeer}, {"msgtype", kSystemFriendNotice}, {"id2", "C10002"}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Rows().Row(systemRow).record.count > 0; }, 20000));
+    auto* systemBox = qobject_cast<TfmSystemMsgBox*>(Rows().Row(systemRow).box.data());
+    ASSERT_NE(systemBox, nullptr) << "the system row's box is made in the background";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !systemBox->Panels().isEmpty(); }, 5000));
+
+    const QStringList order = Order();
+    EXPECT_GE(order.indexOf(kGroup), frame_->PinnedRowCount());
+    EXPECT_LT(order.indexOf(kGroup), order.indexOf(kPeer)) << "the newer push above";
+    EXPECT_GT(Rows().Row(RowOf(kPeer)).record.count, 0);
+    EXPECT_GT(Rows().Row(RowOf(kGroup)).record.count, 0);
+    EXPECT_EQ(Rows().Row(RowOf(welcome)).record.count, 0) << "the open row has no dot";
+    EXPECT_EQ(frame_->CurrentConversationId(), welcome) << "the open row stays open";
+    EXPECT_EQ(Rows().Row(RowOf(kGroup)).record.name, QStringLiteral("群 G1"));
+
+    QTest::qWait(100);
+    const QImage shot = testsupport::Screenshot(Main(), QStringLiteral("endtoend_conversations_pushes"));
+    for (const QString& peer : {QString::fromLatin1(kPeer), QString::fromLatin1(kGroup), QStringLiteral("systemid")})
+        EXPECT_GT(RedPixels(shot, RowRect(peer)), 20) << "red dot on " << peer.toStdString();
+    EXPECT_EQ(RedPixels(shot, RowRect(welcome)), 0);
+    EXPECT_GT(testsupport::ColourShare(shot, RowRect(welcome).adjusted(0, 0, -60, 0), QColor(204, 220, 231), 2), 0.4)
+        << "the open row's colour";
+
+    // Opening a pushed row shows its box with the message once and takes the dot away.
+    Select(kPeer);
+    EXPECT_EQ(frame_->ShownBox(), Rows().Row(RowOf(kPeer)).box.data());
+    EXPECT_EQ(Rows().Row(RowOf(kPeer)).record.count, 0);
+    EXPECT_EQ(BoxText(kPeer).count(QStringLiteral("你好，我是李四")), 1);
+    EXPECT_EQ(DbMsgUnreadCount(DbMsgListGetId(kPeer)), 0);
+    EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
+}
+
+// The service delivers a message again after a broken connection: it is stored once and
+// shown once.
+TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMessages());
+    const QString text = QStringLiteral("只应出现一次");
+    ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, text, QStringLiteral("dup-1"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kPeer).contains(text); }, 20000));
+
+    const int logins = CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2"));
+    standin_.TcpControl({{"op", "drop"}, {"user", kDemoUser}});
+    int again = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        if (CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2")) <= logins)
+            return false;
+        again = PushPerson(kPeer, text, QStringLiteral("dup-1"));
+        return again > 0;
+    }, 60000)) << "the connection came back and took the message again";
+    ASSERT_TRUE(WaitForAcknowledged(again));
+    QTest::qWait(500);  // the notice of the second delivery, had there been one
+
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='dup-1'"), "1");
+    EXPECT_EQ(BoxText(kPeer).count(text), 1);
+    Select(kPeer);
+    EXPECT_EQ(BoxText(kPeer).count(text), 1) << "opening the row adds nothing";
+    testsupport::Screenshot(Main(), QStringLiteral("endtoend_conversations_redelivered"));
+}
+
+// 1,000 pushes over three conversations while the user switches between them: every text
+// in its own box exactly once, and the open row ends with nothing unread.
+TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenMessages());
+    constexpr int kPushes = 1000;
+    const QString third = QStringLiteral("10003");
+    const QStringList peers{kPeer, kGroup, third};
+    const auto tag = [](int i) { return QStringLiteral("[m%1]").arg(i, 4, 10, QLatin1Char('0')); };
+    int last = 0;
+    for (int i = 0; i < kPushes; ++i) {
+        const int conversation = i % 3;
+        if (conversation == 0)
+            last = PushPerson(kPeer, tag(i));
+        else if (conversation == 1)
+            last = PushGroup(tag(i));
+        else
+            last = PushPerson(third, tag(i));
+        ASSERT_GT(last, 0) << i;
+        if (i % 10 == 9)
+            QTest::qWait(1);
+        else
+            QCoreApplication::processEvents();
+        if (i % 50 == 49 && RowOf(peers[(i / 50) % 3]) >= 0)
+            Select(peers[(i / 50) % 3]);
+    }
+    ASSERT_TRUE(WaitForAcknowledged(last));
+    const auto all = [&] {
+        for (int i = 0; i < kPushes; ++i)
+            if (!BoxText(peers[i % 3]).contains(tag(i)))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(all, 60000));
+    QTest::qWait(300);
+
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(peers[c].toStdString());
+        const QString text = BoxText(peers[c]);
+        for (int i = 0; i < kPushes; ++i)
+            ASSERT_EQ(text.count(tag(i)), i % 3 == c ? 1 : 0) << tag(i).toStdString();
+    }
+    const QString open = frame_->CurrentConversationId();
+    ASSERT_TRUE(peers.contains(open));
+    EXPECT_EQ(Rows().Row(RowOf(open)).record.count, 0);
+    const QString openId = DbMsgListGetId(open);
+    EXPECT_EQ(DbMsgUnreadCount(openId) + DbGroupMsgUnreadCount(openId), 0);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail") .toInt() + Shell("select count(*) from tbmessagegroupdetail").toInt(),
+              kPushes + 1)
+        << "and the welcome message";
+}
+
+}  // namespace
+
+// The cases above run only under Xvfb: each is started again in a child of this program.
+namespace {
+
+void RunUnderXvfb(const char* name)
+{
+    if (!testsupport::HaveTool("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run missing";
+    if (!testsupport::HaveTool("sqlite3"))
+        GTEST_SKIP() << "sqlite3 missing";
+    const auto r = testsupport::Run(
+        "xvfb-run", {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
+                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                     QStringLiteral("--gtest_filter=ConversationsEndToEnd.DISABLED_%1").arg(QLatin1String(name))},
+        {}, 240000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
+}
+
+}  // namespace
+
+TEST(ConversationsUnderXvfb, PushesGiveRowsInOrderWithDotsAndFilledBoxes)
+{
+    RunUnderXvfb("PushesGiveRowsInOrderWithDotsAndFilledBoxes");
+}
+
+TEST(ConversationsUnderXvfb, AMessageDeliveredTwiceIsStoredAndShownOnce)
+{
+    RunUnderXvfb("AMessageDeliveredTwiceIsStoredAndShownOnce");
+}
+
+TEST(ConversationsUnderXvfb, AThousandPushesWhileSwitchingRows)
+{
+    RunUnderXvfb("AThousandPushesWhileSwitchingRows");
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The program's windows as main() wires them, in-process against a stand-in service with its
+// message server, logged in as the demo account: the real start window, login window, main
+// window and message connection; only the tray is a quiet fake.
+#include "app/start/programwindows.h"
+#include "card/cardfonts.h"
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/net/sessioncookie.h"
+#include "core/skin/skinresources.h"
+#include "service/account/serverconfig.h"
+#include "service/base/sessionlogin.h"
+#include "shell/account/accounttab.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/mainwindow/mainwindow.h"
+#include "shell/funcs/funcswindow.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/scriptedprompter.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "work/operationrunner.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+class QuietTrayIcon final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon&) override {}
+    void SetToolTip(const QString&) override {}
+    void SetMenu(QMenu*) override {}
+};
+
+class LoggedInProgram : public ::testing::Test {
+protected:
+    static constexpr int kEmailKind = 2;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(standin_.Started());
+        InstallCardFontSubstitutes();
+        InitSkinResources();
+        g_DataFolder = home_.Path() + "/data/";
+        QDir().mkpath(g_DataFolder);
+        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        SetKeyring(&keyring_);
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        SetServerUrl(standin_.BaseUrl());
+        ClearSessionCookie();
+        SetServerConfig(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        SetOperationRunner(nullptr);
+
+        TProgramWindows::Options options;
+        options.tray = std::make_unique<QuietTrayIcon>();
+        options.quit = [] {};
+        options.startProgram = [] {};
+        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_->StartWindow().show();
+    }
+    void TearDown() override
+    {
+        program_.reset();
+        SetKeyring(nullptr);
+        g_UserInfo.Clear();
+        ClearSessionLogin();
+        store_.reset();
+    }
+
+    TfrmFuncsWindow& Start() { return program_->StartWindow(); }
+    TfrmMainWindow& Main() { return program_->MainWindow(); }
+
+    // Logs in as demo through the login window; returns once the message connection has
+    // logged in (the n-th time).
+    void LogIn(int messageLogins = 1)
+    {
+        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+            TfmLogin& f = *d.FmLogin1();
+            f.FmAccountTab1()->SelectKind(kEmailKind);
+            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+            f.Edtpassword()->setText(QStringLiteral("demo123"));
+            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+        });
+        QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
+        ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
+        ASSERT_TRUE(Start().LoggedIn());
+        ASSERT_TRUE(WaitForEvents("login1", messageLogins)) << "the message connection logged in";
+    }
+
+    // Waits, with the event loop running, until the message server has recorded `n` events
+    // of `type` (successful ones where the event says).
+    bool WaitForEvents(const QString& type, int n, int timeoutMs = 20000)
+    {
+        return QTest::qWaitFor([&] { return CountEvents(type) >= n; }, timeoutMs);
+    }
+    int CountEvents(const QString& type)
+    {
+        int count = 0;
+        for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
+            count += e["type"].toString() == type && e["ok"].toBool(true);
+        return count;
+    }
+
+    // One push to the demo account; the message server's sequence value, 0 when undelivered.
+    int Push(int command, const QJsonObject& msg, const QString& chatId = {})
+    {
+        QJsonObject cmd{{"op", "push"}, {"user", kDemoUser}, {"command", command}, {"msg", msg}};
+        if (!chatId.isEmpty())
+            cmd["chat_id"] = chatId;
+        return standin_.TcpControl(cmd)["sequence"].toInt();
+    }
+
+    static constexpr const char* kDemoUser = "10001";
+
+    testsupport::Standin standin_{{"--tcp-port", "0"}};
+    testsupport::TempHome home_;
+    TMemoryKeyring keyring_;
+    std::unique_ptr<TdmOtherStore> store_;
+    testsupport::ScriptedPrompter prompter_;
+    testsupport::ModalDriver driver_;
+    std::unique_ptr<TProgramWindows> program_;
+};
