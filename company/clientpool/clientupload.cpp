@@ -59,10 +59,14 @@ bool RunClientCardUpload(TfmComPubClient& pool)
         ShowInfoBox(&pool, QString(), LoadResText(kDoneText), 0);
         return bool(alive);
     }
+    if (!cards)
+        return false;
     for (TSameCardPair& pair : pairs)
         pair.title = cards->GetSelectedName(pair.same.cardid);
     PoolDialog merge(new TfrmUnitpubcard(&pool));
     merge->SetCards(pairs);
+    if (!alive || !merge)
+        return false;
     const bool confirmed = merge.Exec() == 1;
     if (!alive)
         return false;

@@ -35,6 +35,8 @@ constexpr double kZoom = 1.2;
 QLabel* Label(QWidget* parent, const QString& text, int pixels, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
+    // Card names come from other people: never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(boxlook::YaHei(pixels));
     SetTextColour(label, colour);
     return label;
@@ -122,7 +124,7 @@ void Tfmcomparecard::SetCards(const QString& uploadedXml, const QString& poolXml
     SelectSide(0);
     const QString shown = title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width());
     title_->setText(shown);
-    title_->setToolTip(shown == title ? QString() : title);
+    title_->setToolTip(shown == title ? QString() : QStringLiteral("<p>%1</p>").arg(title.toHtmlEscaped()));
     DrawSide(0, uploadedXml);
     DrawSide(1, poolXml);
 }

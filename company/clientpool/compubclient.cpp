@@ -229,7 +229,12 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddCardsToPool, record);
+    const QPointer<TfmComPubClient> self(this);
     const bool ended = RunOperation(thread, Submitting());
+    if (!self) {
+        code = kResultRequestFailed;
+        return {};
+    }
     if (!ended || LastMethodResult != 0) {
         code = LastMethodResult != 0 ? int(LastMethodResult) : kResultRequestFailed;
         ReportFailure(this);
@@ -246,13 +251,17 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
 
 void TfmComPubClient::MergeCards(const TSameCardPairs& pairs)
 {
+    const QPointer<TfmComPubClient> self(this);
+    const QString companyId = companyId_;
     for (const TSameCardPair& pair : pairs) {
         if (pair.choice == TSameCardPair::kNoMerge)
             continue;
         if (pair.choice == TSameCardPair::kKeepUploaded)
-            UniteCards(companyId_, pair.same.cardid, {pair.same.scardid});
+            UniteCards(companyId, pair.same.cardid, {pair.same.scardid});
         else
-            UniteCards(companyId_, pair.same.scardid, {pair.same.cardid});
+            UniteCards(companyId, pair.same.scardid, {pair.same.cardid});
+        if (!self)
+            return;
     }
 }
 
@@ -261,7 +270,11 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kUniteCards, record);
-    if (!RunOperation(thread, Submitting()) || LastMethodResult != 0) {
+    const QPointer<TfmComPubClient> self(this);
+    const bool ended = RunOperation(thread, Submitting());
+    if (!self)
+        return false;
+    if (!ended || LastMethodResult != 0) {
         ReportFailure(this);
         return false;
     }

@@ -7,6 +7,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 
+#include <QPointer>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -87,8 +88,12 @@ void TfrmUnitpubcard::SetCards(TSameCardPairs& pairs)
 {
     pairs_ = &pairs;
     QWidget* content = scrollBox_->widget();
+    const QPointer<TfrmUnitpubcard> self(this);
     for (TSameCardPair& pair : pairs) {
         pair.cardXml = DownloadCardData(pair.same.cardid);
+        // Each download waits behind a box: the pool, and this dialog with it, may have gone.
+        if (!self)
+            return;
         auto* row = new Tfmcomparecard(content);
         // Rows stack above the stretch that keeps them at the top.
         rows_->insertWidget(rows_->count() - 1, row);
