@@ -6,15 +6,30 @@
 #include "shell/base/skinimage.h"
 #include "shell/setphoto/setphoto.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+
+namespace {
+
+// A logo is a small picture; a file that claims more is refused before it is decoded, so a
+// few bytes from the service cannot make the window decode a huge image.
+constexpr qint64 kMaxGroupLogoPixels = 2048 * 2048;
+
+}  // namespace
 
 bool ShowGroupLogo(QLabel* image, const QByteArray& bytes)
 {
     const int type = DetectImageType(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
     QImage picture;
-    if (type < 0 || type > 3 || !picture.loadFromData(bytes)) {
+    if (bytes.size() > kMaxGroupLogoBytes || type < 0 || type > 3 || !size.isValid()
+        || qint64(size.width()) * size.height() > kMaxGroupLogoPixels || !reader.read(&picture)) {
         image->clear();
         return false;
     }

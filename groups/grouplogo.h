@@ -11,8 +11,8 @@ class QWidget;
 
 inline constexpr qsizetype kMaxGroupLogoBytes = 614400;
 
-// Shows `bytes` scaled into `image` when they are a BMP, JPEG, GIF or PNG picture; clears the
-// picture and returns false otherwise.
+// Shows `bytes` scaled into `image` when they are a BMP, JPEG, GIF or PNG picture of at most
+// kMaxGroupLogoBytes and a logo's size; clears the picture and returns false otherwise.
 bool ShowGroupLogo(QLabel* image, const QByteArray& bytes);
 
 // A picture the user chose: too large or of another kind, a message says so, and nullopt

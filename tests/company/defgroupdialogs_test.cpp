@@ -219,6 +219,39 @@ TEST_F(DefGroupDialogs, InfoShowsTheStoredGroup)
     EXPECT_EQ(d.windowTitle(), "资料和设置");
 }
 
+// The stored logo comes from the service: a picture far larger than a logo, or a file over
+// the logo limit, is not decoded; the dialog opens with the default logo.
+TEST_F(DefGroupDialogs, InfoShowsTheDefaultForALogoNoLogoCanBe)
+{
+    QImage red(3000, 3000, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray huge;
+    QBuffer out(&huge);
+    out.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&out, "PNG"));
+    ASSERT_LE(huge.size(), 614400) << "a few bytes that claim a huge picture";
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray padded;
+    QBuffer padOut(&padded);
+    padOut.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&padOut, "BMP"));
+    padded.append(QByteArray(614401 - padded.size(), '\0'));
+    for (const QByteArray& logo : {huge, padded}) {
+        tagEnumGroupParam g = Stored();
+        g.grouplogo = QString::fromLatin1(logo.toBase64());
+        TfrmDefGroupInfo d(nullptr, &g);
+        d.show();
+        const QImage shown = d.Logo()->pixmap().toImage();
+        ASSERT_FALSE(shown.isNull());
+        bool anyRed = false;
+        for (int y = 0; y < shown.height() && !anyRed; ++y)
+            for (int x = 0; x < shown.width() && !anyRed; ++x)
+                anyRed = shown.pixelColor(x, y) == QColor(Qt::red);
+        EXPECT_FALSE(anyRed) << "the stored picture was decoded and shown";
+    }
+}
+
 TEST_F(DefGroupDialogs, InfoSendsTheLogoOnlyWhenANewOneWasChosen)
 {
     struct Case {
