@@ -28,6 +28,7 @@
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/mainwindow/mainwindow.h"
+#include "tests/app/loggedinprogram.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
@@ -51,17 +52,6 @@
 
 namespace {
 
-constexpr int kEmailKind = 2;
-
-class QuietTray final : public ITrayIcon {
-public:
-    bool IsAvailable() const override { return true; }
-    void SetVisible(bool) override {}
-    void SetIcon(const QIcon&) override {}
-    void SetToolTip(const QString&) override {}
-    void SetMenu(QMenu*) override {}
-};
-
 // Another user of the service, with a session of its own.
 class Peer {
 public:
@@ -84,72 +74,7 @@ private:
     QNetworkAccessManager net_;
 };
 
-class ExchangeEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(standin_.Started());
-        InstallCardFontSubstitutes();
-        InitSkinResources();
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
-        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
-        SetKeyring(&keyring_);
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-        SetServerUrl(standin_.BaseUrl());
-        ClearSessionCookie();
-        SetServerConfig(nullptr);
-        g_UserInfo.Clear();
-        ClearSessionLogin();
-        SetOperationRunner(nullptr);
-
-        TProgramWindows::Options options;
-        options.tray = std::make_unique<QuietTray>();
-        options.quit = [] {};
-        options.startProgram = [] {};
-        program_ = std::make_unique<TProgramWindows>(std::move(options));
-        program_->StartWindow().show();
-    }
-    void TearDown() override
-    {
-        program_.reset();
-        SetKeyring(nullptr);
-        g_UserInfo.Clear();
-        ClearSessionLogin();
-        store_.reset();
-    }
-
-    TfrmMainWindow& Main() { return program_->MainWindow(); }
-
-    void LogIn()
-    {
-        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-            TfmLogin& f = *d.FmLogin1();
-            f.FmAccountTab1()->SelectKind(kEmailKind);
-            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-            f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
-        });
-        QTest::mouseClick(program_->StartWindow().LoginLink(), Qt::LeftButton);
-        ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
-        ASSERT_TRUE(program_->StartWindow().LoggedIn());
-        ASSERT_TRUE(QTest::qWaitFor([this] {
-            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
-                if (e["type"].toString() == "login1" && e["ok"].toBool())
-                    return true;
-            return false;
-        }, 20000)) << "the message connection logged in";
-    }
-
-    testsupport::Standin standin_{{"--tcp-port", "0"}};
-    testsupport::TempHome home_;
-    TMemoryKeyring keyring_;
-    std::unique_ptr<TdmOtherStore> store_;
-    testsupport::ScriptedPrompter prompter_;
-    testsupport::ModalDriver driver_;
-    std::unique_ptr<TProgramWindows> program_;
-};
+using ExchangeEndToEnd = LoggedInProgram;
 
 TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
 {
