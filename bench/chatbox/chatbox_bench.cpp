@@ -4,6 +4,7 @@
 // included) to its first painted frame within 3x the floor and under 100 ms; one more message
 // written and painted in the box showing 1,000 under 16 ms; ten older messages paged in above
 // the 1,000 under 100 ms.
+#include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/emoji/emojidict.h"
 #include "chat/emoji/emojiresources.h"
@@ -34,11 +35,6 @@ namespace {
 constexpr int kMessages = 1000;
 constexpr int kOlder = 10;
 const QSize kBox(760, 560);
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 QString Text(int n)
 {
@@ -121,7 +117,7 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
     QPainter p(&frame);
     doc.drawContents(&p, QRectF(0, doc.size().height() - kBox.height(), kBox.width(), kBox.height()));
     p.end();
-    return Ms(start);
+    return benchframe::MsSince(start);
 }
 
 void BM_OpenConversation(benchmark::State& state)
@@ -146,7 +142,7 @@ void BM_OpenConversation(benchmark::State& state)
         QCoreApplication::processEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         Paint(&box, frame);
-        openMs += Ms(start);
+        openMs += benchframe::MsSince(start);
         floorMs += FloorMs(copy);
     }
     openMs /= double(state.iterations());
@@ -175,14 +171,14 @@ void BM_FramesOn1000(benchmark::State& state)
         box.ShowMessages({Row(sn, store.start + sn * 1000LL)});
         QCoreApplication::processEvents();
         Paint(&box, frame);
-        pushMs += Ms(start);
+        pushMs += benchframe::MsSince(start);
     }
     // Ten older rows above the 1,000, once: the stored page below the anchor is the 10 read rows.
     const auto start = std::chrono::steady_clock::now();
     box.labmoremessageClick();
     QCoreApplication::processEvents();
     Paint(&box, frame);
-    const double olderMs = Ms(start);
+    const double olderMs = benchframe::MsSince(start);
     state.counters["push_frame_ms"] = pushMs / double(state.iterations());
     state.counters["push_goal_ms"] = 16;
     state.counters["older_page_ms"] = olderMs;

@@ -3,6 +3,7 @@
 // paint of the list's viewport; goal under 16 ms and within 4x of the floor, a bare QListView
 // over a QStringListModel of the same 1,000 names, reset, sorted and painted once. First
 // paint: the frame made, its first load run and the area painted once, under 100 ms.
+#include "bench/common/frametiming.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
 #include "chat/emoji/emojidict.h"
@@ -38,11 +39,6 @@ constexpr int kConversations = 1000;
 // box (made by one push before the timing), so the timing is of the steady state.
 constexpr int kBusy = 10;
 const QSize kArea(578, 640);
-
-double Ms(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
 
 QString Peer(int i)
 {
@@ -137,7 +133,7 @@ void BM_Floor(benchmark::State& state)
         model.setStringList(names);
         model.sort(0, Qt::DescendingOrder);
         view.viewport()->repaint();
-        total += Ms(start);
+        total += benchframe::MsSince(start);
     }
     state.counters["ms"] = total / double(state.iterations());
 }
@@ -170,7 +166,7 @@ void BM_PerPush(benchmark::State& state)
         store.Push(kConversations - 1 - (i++ % kBusy), 1);
         frame->ReloadConversations();
         viewport->repaint();
-        total += Ms(start);
+        total += benchframe::MsSince(start);
     }
     state.counters["ms"] = total / double(state.iterations());
     state.counters["rows"] = frame->Model()->Count();
@@ -184,7 +180,7 @@ void BM_FirstPaint(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         auto frame = ShownFrame();
         frame->repaint();
-        total += Ms(start);
+        total += benchframe::MsSince(start);
         state.PauseTiming();
         frame.reset();
         QCoreApplication::processEvents();
