@@ -113,8 +113,8 @@ TChatBox::~TChatBox()
     }
     for (auto& [row, thread] : receives_)
         thread->Cancel();
-    for (const Outgoing& out : outgoing_)
-        TakeChatSend(out.current);
+    // Messages already handed to the connection stay in its waiting list: their frame may be
+    // out, and only the answer stores a delivered message. Their reports find no window.
     StopVoice();
 }
 
@@ -401,7 +401,11 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
         if (it != clicks_.cend() && w && w->isEnabled() && me->button() == Qt::LeftButton &&
             w->rect().contains(me->position().toPoint())) {
             const auto handler = it.value();
+            const QPointer<TChatBox> alive(this);
             handler();
+            // A handler that asked the user may outlive the box; the click is then spent.
+            if (!alive)
+                return true;
         }
     }
     return TfmBaseP::eventFilter(obj, e);

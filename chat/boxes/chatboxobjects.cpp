@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -128,11 +129,12 @@ void TChatBox::SaveObjectAs(const RedtPicRecord& object)
         ShowInfoBox(this, QString(), LoadResText(553), 0);
         return;
     }
+    const QPointer<TChatBox> alive(this);
     const QString target =
         Prompter().SaveFileName(this, LoadResText(704), QFileInfo(source).fileName(), SaveAsFilter(source));
-    if (target.isEmpty())
+    if (!alive || target.isEmpty())
         return;
-    if (QFileInfo::exists(target) && ShowInfoBox(this, QString(), LoadResText(531), 1) != 1)
+    if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
         return;
     QFile in(source);
     QSaveFile out(target);
@@ -265,11 +267,16 @@ void TChatBox::FileRowDownloadClick(int rowId)
         return;
     }
     const tagChatAttachment file = row->File();
+    const QPointer<TChatBox> alive(this);
     const QString target = Prompter().SaveFileName(this, LoadResText(704), QFileInfo(file.filename).fileName(),
                                                    SaveAsFilter(file.filename));
-    if (target.isEmpty())
+    if (!alive || target.isEmpty())
         return;
-    if (QFileInfo::exists(target) && ShowInfoBox(this, QString(), LoadResText(531), 1) != 1)
+    if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
+        return;
+    // The row may have gone while the user chose (a cancelled or finished transfer).
+    row = scrollBox1_->Row(rowId);
+    if (!row || row->Downloading())
         return;
     auto thread = std::make_shared<TRecvFileThread>(file.resid, target, file.filename, Id(), rowId);
     thread->SetProgress(scrollBox1_->ProgressSink(rowId));

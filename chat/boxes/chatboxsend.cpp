@@ -13,6 +13,7 @@
 #include "core/base/paths.h"
 #include "core/picture/picture.h"
 #include "core/seams/prompter.h"
+#include "core/store/guidkey.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/richtext/richediturl.h"
@@ -26,8 +27,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTextEdit>
-#include <QUuid>
 
 namespace {
 
@@ -150,7 +151,10 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
             shownChatIds_.insert(record->chatId);
         ReplaceRichObject(richEditRecv_, icon, IconPath("icon_msgbox_state_succ.gif"));
     }
-    if (record->status == -701 && ShowInfoBox(this, QString(), LoadResText(758), 1) == 1 && OpenCardMaking)
+    if (record->status != -701)
+        return;
+    const QPointer<TChatBox> alive(this);
+    if (ShowInfoBox(this, QString(), LoadResText(758), 1) == 1 && alive && OpenCardMaking)
         OpenCardMaking();
 }
 
@@ -206,8 +210,13 @@ void TChatBox::SendPicture(const QString& path)
     ShowFileList();
     TSendPicture picture;
     picture.SetPath(path);
-    TfrmWarnPicCompress question(this);
-    const int answer = question.exec();
+    // On the heap: a box closed while the question is up takes the question with it.
+    const QPointer<TChatBox> alive(this);
+    QPointer<TfrmWarnPicCompress> question = new TfrmWarnPicCompress(this);
+    const int answer = question->exec();
+    delete question.data();
+    if (!alive)
+        return;
     if (answer == TfrmWarnPicCompress::kSendNothing) {
         // The typed text stays where the user can still send it.
         PutTextBack(text);
@@ -225,8 +234,7 @@ void TChatBox::SendScreenshot(const QString& capturePath)
 {
     if (capturePath.isEmpty())
         return;
-    const QString target =
-        TSendPicture::ChatImageFolder() + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral("_3.jpg");
+    const QString target = TSendPicture::ChatImageFolder() + NewGuidKey() + QStringLiteral("_3.jpg");
     const QImage capture(capturePath);
     QFile::remove(capturePath);
     if (capture.isNull() || !capture.save(target, "JPG")) {
@@ -299,8 +307,9 @@ void TChatBox::PutTextBack(const QString& text)
 
 void TChatBox::ImagebtnsendfileClick()
 {
+    const QPointer<TChatBox> alive(this);
     const QString path = Prompter().OpenFileName(this, LoadResText(705), LoadResText(703));
-    if (path.isEmpty())
+    if (!alive || path.isEmpty())
         return;
     if (QFileInfo(path).isFile())
         SendFile(path);
@@ -310,12 +319,13 @@ void TChatBox::ImagebtnsendfileClick()
 
 void TChatBox::ImagePicClick()
 {
+    const QPointer<TChatBox> alive(this);
     const QString path = Prompter().OpenFileName(
         this, LoadResText(732),
         QStringLiteral("All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics "
                        "(*.png)|*.png|GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
                        "(*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
-    if (path.isEmpty())
+    if (!alive || path.isEmpty())
         return;
     if (QFileInfo(path).isFile())
         SendPicture(path);
@@ -325,21 +335,37 @@ void TChatBox::ImagePicClick()
 
 void TChatBox::ImagebtnvoiceClick()
 {
-    TfrmVoiceProgress recorder(this);
-    recorder.exec();
-    if (recorder.ConvertResult() == 1)
-        SendFile(recorder.GetAmrFile());
+    const QPointer<TChatBox> alive(this);
+    QPointer<TfrmVoiceProgress> recorder = new TfrmVoiceProgress(this);
+    recorder->exec();
+    if (!alive)
+        return;
+    const QString amr = recorder->ConvertResult() == 1 ? recorder->GetAmrFile() : QString();
+    delete recorder.data();
+    if (!amr.isEmpty())
+        SendFile(amr);
 }
 
 void TChatBox::ImageScreenClick()
 {
+    const QPointer<TChatBox> alive(this);
+    // Kept here: the main window comes back even when the box went while the user chose.
+    const std::function<void(bool)> hideMain = HideMainWindow;
     const bool hide = ShowInfoBox(this, LoadResText(745), LoadResText(746), 2) == 1;
-    if (hide && HideMainWindow)
-        HideMainWindow(true);
-    TfmScreenShot shot(this);
+    if (!alive)
+        return;
+    if (hide && hideMain)
+        hideMain(true);
+    // No owner: the main window that holds the box may be hidden while it is up.
+    TfmScreenShot shot;
     shot.exec();
     const QString path = shot.ScreenshotPath();
-    if (hide && HideMainWindow)
-        HideMainWindow(false);
+    if (hide && hideMain)
+        hideMain(false);
+    if (!alive) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        return;
+    }
     SendScreenshot(path);
 }

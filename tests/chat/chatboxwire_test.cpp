@@ -3,22 +3,31 @@
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/emoji/emojidict.h"
+#include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
 #include "chat/richtext/chatrichtext.h"
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "message/conn/pendingtcpmsgs.h"
+#include "shell/areas/windowids.h"
+#include "shell/base/winmsgwidget.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
+#include "work/facades/transfer.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -268,6 +277,114 @@ TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
     server_->WaitEvent("chat");
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(driver.Unexpected().isEmpty());
+}
+
+// Stands in for the main window a screenshot hides.
+class FakeMainWindow : public TWinMsgWidget<QWidget> {
+public:
+    FakeMainWindow() { SetMainWindowId(Id()); }
+    ~FakeMainWindow() override { SetMainWindowId(0); }
+};
+
+void Mouse(QWidget& w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+// The mean difference of two pictures' channels, 0 to 255.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+// The screenshot button: the main window is hidden only when the user says yes to minimising
+// and is back afterwards; the region kept in the capture window goes up as a JPEG named
+// "<key>_3.jpg" and out as a picture message, and the capture's bitmap is not left behind.
+TEST_F(ChatBoxWire, AScreenshotGoesOutAsAPictureWithTheMainWindowAwayOnlyWhenAsked)
+{
+    FakeMainWindow main;
+    main.resize(300, 200);
+    main.show();
+    QImage screen(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            screen.setPixel(x, y, qRgb(x / 2, y / 2, 128));
+    const QRect region(40, 30, 120, 80);
+    const QString chatimg = g_DataFolder + QStringLiteral("chatimg/");
+
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    const struct {
+        int answer;
+        bool hidden;
+    } cases[] = {{1, true}, {2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        prompter_.asked.clear();
+        prompter_.infoAnswers = {c.answer};
+        bool mainShownWhileCapturing = true;
+        testsupport::ModalDriver driver;
+        driver.AnswerWith<TfmScreenShot>([&](TfmScreenShot& w) {
+            mainShownWhileCapturing = main.isVisible();
+            w.SetFrozenImage(screen);
+            Mouse(w, QEvent::MouseButtonPress, region.topLeft());
+            Mouse(w, QEvent::MouseMove, region.center());
+            Mouse(w, QEvent::MouseMove, region.topLeft() + QPoint(region.width(), region.height()));
+            Mouse(w, QEvent::MouseButtonRelease, region.topLeft() + QPoint(region.width(), region.height()));
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                   QEvent::MouseButtonRelease})
+                Mouse(w, t, {300, 250});
+        });
+        const int before = server_->CountEvents("chat");
+        box.ImageScreenClick();
+        EXPECT_EQ(driver.Answered(), 1);
+        ASSERT_EQ(prompter_.asked.size(), 1u);
+        EXPECT_EQ(prompter_.asked[0].title, LoadResText(745));
+        EXPECT_EQ(prompter_.asked[0].text, LoadResText(746));
+        EXPECT_EQ(prompter_.asked[0].buttons, 2);
+        EXPECT_EQ(mainShownWhileCapturing, !c.hidden);
+        EXPECT_TRUE(main.isVisible()) << "back after the capture";
+        ASSERT_TRUE(Pump([&] { return server_->CountEvents("chat") == before + 1; }));
+
+        QJsonObject chat;
+        for (const QJsonValue& e : server_->Control({{"op", "events"}})["events"].toArray())
+            if (e[QStringLiteral("type")].toString() == QStringLiteral("chat"))
+                chat = e.toObject();
+        const QJsonObject file = PythonReads(chat["content"].toString())["attachfiles"].toArray().first().toObject();
+        const QString name = file["filename"].toString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F-]{36}_3\\.jpg$")).match(name).hasMatch())
+            << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(chatimg + name)) << "the JPEG stays in chatimg";
+        QByteArray uploaded;
+        QBuffer into(&uploaded);
+        into.open(QIODevice::WriteOnly);
+        ASSERT_EQ(CtrlDownloadResToStream(file["resid"].toString(), QStringLiteral("0"), &into), 200);
+        EXPECT_TRUE(uploaded.startsWith("\xff\xd8\xff")) << "a JPEG went up";
+        const QImage sent = QImage::fromData(uploaded).convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(MeanDifference(sent, screen.copy(region)), 4.0) << "the kept region";
+        EXPECT_TRUE(QDir(chatimg).entryList({QStringLiteral("*.bmp")}, QDir::Files).isEmpty())
+            << "the capture's bitmap went";
+    }
+    // Shown as pictures, not as file lines.
+    QStringList pictures;
+    for (const QString& name : Icons(box))
+        if (!name.startsWith(QStringLiteral("icon_")))
+            pictures.append(name);
+    EXPECT_EQ(pictures.size(), 2) << Icons(box).join(',').toStdString();
+    EXPECT_FALSE(box.RichEditRecv()->toPlainText().contains(LoadResText(552).section(QLatin1Char('%'), 0, 0)));
+    EXPECT_TRUE(Pump([&] { return IconsAre(box, {kSucc, kSucc}); })) << StatusIcons(box).join(',').toStdString();
 }
 
 }  // namespace

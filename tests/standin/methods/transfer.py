@@ -11,6 +11,7 @@ client). data["transfer.breakoff"] = resid makes downloads of that resource anno
 length and close the connection half-way; data["transfer.slow"] = resid sends that resource in
 16 KiB pieces 20 ms apart, so a test can act while it moves. A download that the client
 abandons before its last byte adds its resid to data["transfer.abandoned"].
+data["transfer.slow"] may also be a list of resids, each sent slowly.
 """
 import hashlib
 import socket
@@ -75,7 +76,8 @@ def _download(path, state, http, verb, query):
         blob = _blobs(state).get(resid)
         data = bytes(blob[pos:]) if blob is not None and pos is not None else None
         breakoff = state.data.get("transfer.breakoff") == resid
-        slow = state.data.get("transfer.slow") == resid
+        slow_ids = state.data.get("transfer.slow")
+        slow = slow_ids == resid or (isinstance(slow_ids, list) and resid in slow_ids)
     if data is None or _one(query, "from") != DOWNLOADS[path]:
         return http.send_body(b"no such resource", 404, "text/plain")
     http.send_response(200)
