@@ -1,5 +1,6 @@
 #include "company/addmember.h"
 
+#include "company/captionorder.h"
 #include "company/companyops.h"
 #include "company/pickerrowdelegate.h"
 #include "core/picture/picture.h"
@@ -9,7 +10,6 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 
-#include <QCollator>
 #include <QEvent>
 #include <QIcon>
 #include <QListWidget>
@@ -41,13 +41,6 @@ constexpr int kNodeRole = Qt::UserRole;
 QString RowCaption(const tagEnumDepartMemberParam& m)
 {
     return m.title.isEmpty() ? m.name : m.name + QStringLiteral(" - [") + m.title + QLatin1Char(']');
-}
-
-// Names in Chinese order whatever the user's locale.
-const QCollator& CaptionOrder()
-{
-    static const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    return collator;
 }
 
 QWidget* Strip(QWidget* parent, const QRect& geometry)
@@ -275,32 +268,28 @@ void TfrmAddMember::FillPeople(int node)
     const auto& members = nodes_[size_t(node)]->members;
     if (!members)
         return;
-    struct Row {
-        QString caption;
-        int member;
-    };
-    std::vector<Row> rows;
-    const QCollator& order = CaptionOrder();
+    QStringList captions;
+    std::vector<int> people;
     for (int i = 0; i < int(members->size()); ++i) {
         const auto& m = (*members)[size_t(i)];
         if (m.type != 0 || m.status != 1)
             continue;
-        QString caption = RowCaption(m);
-        rows.push_back({std::move(caption), i});
+        captions.append(RowCaption(m));
+        people.push_back(i);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&order](const Row& a, const Row& b) { return order.compare(a.caption, b.caption) < 0; });
+    // Names in Chinese order whatever the user's locale.
+    const std::vector<int> order = CaptionOrder(captions, QLocale(QLocale::Chinese, QLocale::China));
     // One insertion for the whole list: rows never move afterwards, so a row's person and
     // tick live beside the list, by row.
-    QStringList captions;
-    captions.reserve(qsizetype(rows.size()));
-    rowMembers_.reserve(rows.size());
-    for (auto& r : rows) {
-        captions.append(std::move(r.caption));
-        rowMembers_.push_back(r.member);
+    QStringList rows;
+    rows.reserve(captions.size());
+    rowMembers_.reserve(order.size());
+    for (int k : order) {
+        rows.append(captions[k]);
+        rowMembers_.push_back(people[size_t(k)]);
     }
-    rowTicks_.assign(rows.size(), 0);
-    lvUnAuthUser_->addItems(captions);
+    rowTicks_.assign(order.size(), 0);
+    lvUnAuthUser_->addItems(rows);
 }
 
 const tagEnumDepartMemberParam* TfrmAddMember::MemberOfRow(int row) const

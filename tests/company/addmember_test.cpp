@@ -7,12 +7,14 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/company/companyfixture.h"
 
+#include <QCollator>
 #include <QListWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -170,6 +172,53 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
             EXPECT_EQ(d->LvAuthUser()->item(int(i))->text(), chosen[i].name) << c.name;
         }
     }
+}
+
+// The middle list against a plain stable sort with QCollator::compare: equal captions keep the
+// service's order, and an empty caption comes before one that collates as nothing (a zero-width
+// space) even when the service sends it later.
+TEST(AddMember, PeopleAreListedInCollationOrder)
+{
+    const struct {
+        const char* id;
+        QString name;
+        QString title;
+    } people[] = {
+        {"Z1", "张三", ""},     {"ZW", QString(QChar(0x200B)), ""}, {"EM", "", ""},   {"L1", "李四", "经理"},
+        {"L2", "李四", ""},     {"Z2", "张三", ""},     {"ZL", "zhang", ""}, {"ZU", "Zhang", ""},
+        {"A1", "阿", ""},       {"N10", "10", ""},      {"N9", "9", ""},     {"AU", "Ä", ""},
+        {"LA", "a", ""},        {"Z3", "张三", "经理"}, {"SP", " 王", ""},   {"PU", "(王)", ""},
+    };
+    TfrmAddMember::Level level{Depart("DA", "部门A"), Person("GONE", "阿阿", 0)};
+    for (const auto& p : people) {
+        level.push_back(Person(p.id, p.name));
+        level.back().title = p.title;
+    }
+    const QCollator order(QLocale(QLocale::Chinese, QLocale::China));
+    std::vector<std::pair<QString, QString>> expected;  // caption, id
+    for (const auto& p : people)
+        expected.emplace_back(p.title.isEmpty() ? p.name : p.name + " - [" + p.title + "]", p.id);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& a, const auto& b) { return order.compare(a.first, b.first) < 0; });
+
+    TfrmAddMember d(nullptr, "R", "公司R");
+    d.SetLevelFetch([&](const QString&) -> std::optional<TfrmAddMember::Level> { return level; });
+    d.show();
+    d.Timer1Timer();
+    QStringList captions;
+    QStringList ids;
+    for (const auto& [caption, id] : expected) {
+        captions << caption;
+        ids << id;
+    }
+    QStringList listed;
+    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
+        listed << d.LvUnAuthUser()->item(r)->text();
+    EXPECT_EQ(listed, captions);
+    Act(d, "all");
+    EXPECT_EQ(ChosenIds(d), ids) << "select-all chooses in row order: the rows' people";
+    EXPECT_LT(ids.indexOf("EM"), ids.indexOf("ZW"));
+    EXPECT_LT(ids.indexOf("Z1"), ids.indexOf("Z2"));
 }
 
 TEST(AddMember, SingleChoiceHidesSelectAllAndMovesTheLabel)
