@@ -270,6 +270,8 @@ void TfrmAddMember::FillPeople(int node)
         return;
     QStringList captions;
     std::vector<int> people;
+    captions.reserve(qsizetype(members->size()));
+    people.reserve(members->size());
     for (int i = 0; i < int(members->size()); ++i) {
         const auto& m = (*members)[size_t(i)];
         if (m.type != 0 || m.status != 1)
