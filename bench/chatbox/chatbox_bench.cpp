@@ -3,7 +3,10 @@
 // insertImage, laid out and one frame painted. Goals: opening the conversation (the store read
 // included) to its first painted frame within 3x the floor and under 100 ms; one more message
 // written and painted in the box showing 1,000 under 16 ms; ten older messages paged in above
-// the 1,000 under 100 ms.
+// the 1,000 under 100 ms. Opening also reports its steps (store read, writing the newest rows,
+// the first frame) and when the last of the older rows is in above them. The timed rounds come
+// after one untimed round (reported as cold_open_ms) that loads the fonts and pictures, as the
+// program has done by the time a user opens a conversation; the floor gets the same.
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/emoji/emojidict.h"
@@ -120,11 +123,54 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
     return benchframe::MsSince(start);
 }
 
+// Opens the stored conversation in a new box; the time to its first frame, and to the frame
+// with every row in when `allRowsMs` is given.
+double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, double* frameMs = nullptr,
+                        double* allRowsMs = nullptr, QList<tagEnumChatParam>* rowsRead = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    TfmMsgBox box;
+    box.resize(kBox);
+    box.show();
+    auto step = std::chrono::steady_clock::now();
+    auto rows = DbMsgPage(QStringLiteral("p1"), 0, 1, -1);
+    if (readMs)
+        *readMs += benchframe::MsSince(step);
+    if (rowsRead)
+        *rowsRead = *rows;
+    step = std::chrono::steady_clock::now();
+    box.LoadConversation(std::move(*rows), QStringLiteral("张三"), QStringLiteral("p1"));
+    if (writeMs)
+        *writeMs += benchframe::MsSince(step);
+    // The first frame: what the event loop does before it paints (posted events: the scroll to
+    // the bottom, the layout), then the paint. Timers, which write the older rows, come after it.
+    step = std::chrono::steady_clock::now();
+    QCoreApplication::sendPostedEvents();
+    QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
+    Paint(&box, frame);
+    if (frameMs)
+        *frameMs += benchframe::MsSince(step);
+    const double openMs = benchframe::MsSince(start);
+    while (box.WritingRowsAbove())
+        QCoreApplication::processEvents();
+    Paint(&box, frame);
+    if (allRowsMs)
+        *allRowsMs += benchframe::MsSince(start);
+    return openMs;
+}
+
 void BM_OpenConversation(benchmark::State& state)
 {
-    std::unique_ptr<Store> store;
+    std::unique_ptr<Store> store = std::make_unique<Store>();
+    QList<tagEnumChatParam> rows;
+    const double coldMs = OpenToFirstFrame(nullptr, nullptr, nullptr, nullptr, &rows);
+    FloorMs(rows);
     double openMs = 0;
     double floorMs = 0;
+    double readMs = 0;
+    double writeMs = 0;
+    double frameMs = 0;
+    double allRowsMs = 0;
     for (auto _ : state) {
         // Reading the unread rows marks them read: every round gets a fresh store, made
         // outside the measured time.
@@ -132,26 +178,21 @@ void BM_OpenConversation(benchmark::State& state)
         store.reset();
         store = std::make_unique<Store>();
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        TfmMsgBox box;
-        box.resize(kBox);
-        box.show();
-        auto rows = DbMsgPage(QStringLiteral("p1"), 0, 1, -1);
-        const QList<tagEnumChatParam> copy = *rows;
-        box.LoadConversation(std::move(*rows), QStringLiteral("张三"), QStringLiteral("p1"));
-        QCoreApplication::processEvents();
-        QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
-        Paint(&box, frame);
-        openMs += benchframe::MsSince(start);
-        floorMs += FloorMs(copy);
+        openMs += OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows);
+        floorMs += FloorMs(rows);
     }
-    openMs /= double(state.iterations());
-    floorMs /= double(state.iterations());
-    state.counters["open_ms"] = openMs;
-    state.counters["floor_ms"] = floorMs;
+    const double n = double(state.iterations());
+    state.counters["open_ms"] = openMs / n;
+    state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio_to_floor"] = openMs / floorMs;
     state.counters["goal_ratio"] = 3;
     state.counters["goal_ms"] = 100;
+    state.counters["step_read_ms"] = readMs / n;
+    state.counters["step_write_ms"] = writeMs / n;
+    state.counters["step_frame_ms"] = frameMs / n;
+    state.counters["all_rows_ms"] = allRowsMs / n;
+    state.counters["all_rows_ratio_to_floor"] = allRowsMs / floorMs;
+    state.counters["cold_open_ms"] = coldMs;
 }
 
 void BM_FramesOn1000(benchmark::State& state)
@@ -161,6 +202,8 @@ void BM_FramesOn1000(benchmark::State& state)
     box.resize(kBox);
     box.show();
     box.LoadConversation(*DbMsgPage(QStringLiteral("p1"), 0, 1, -1), QStringLiteral("张三"), QStringLiteral("p1"));
+    while (box.WritingRowsAbove())
+        QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
     double pushMs = 0;

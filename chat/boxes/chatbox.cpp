@@ -6,6 +6,7 @@
 #include "chat/filerows/msgboxthread.h"
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatrichtext.h"
+#include "chat/richtext/richtextparts.h"
 #include "chat/voice/voiceplayer.h"
 #include "core/base/inifile.h"
 #include "core/base/paths.h"
@@ -24,6 +25,7 @@
 #include "work/workers/recvfilethread.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -32,6 +34,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTimer>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -80,6 +84,10 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
 {
     BuildLayout(fontName);
     BuildMenus();
+    // A timer, not a posted call: the event loop paints what is written before it fires.
+    rowsAboveTimer_.setSingleShot(true);
+    rowsAboveTimer_.setInterval(0);
+    connect(&rowsAboveTimer_, &QTimer::timeout, this, &TChatBox::WriteRowsAbove);
     SetSendWithCtrlEnter(TIniFile(ConfigPath()).ReadInteger(QStringLiteral("SETTINGS"),
                                                             QStringLiteral("SENDCTRLENTER"), 0) == 1);
     HideMainWindow = [](bool hide) {
@@ -469,13 +477,76 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
         return;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
+    // Headers follow the gap rule in date order, whatever order the rows are written in.
     const QDate today = Clock().Now().date();
-    TRichBatch batch(richEditRecv_, true);
-    for (const TChatBoxRow& row : rows) {
+    QList<PlannedRow> planned;
+    planned.reserve(rows.size());
+    for (TChatBoxRow& row : rows) {
         if (anchor_ == 0)
             anchor_ = row.sn;
-        WriteRow(row, today, false);
+        if (!row.chatId.isEmpty()) {
+            if (shownChatIds_.contains(row.chatId))
+                continue;
+            shownChatIds_.insert(row.chatId);
+        }
+        QString time;
+        if (row.system) {
+            time = RowTimeText(row.date, today);
+        } else {
+            time = HeaderTimeText(row.date, lastShown_, today);
+            lastShown_ = row.date;
+        }
+        planned.append({std::move(row), std::move(time)});
     }
+    // The newest screenful is written and painted first; the older rows of a long batch go in
+    // above it afterwards, a slice per turn of the event loop.
+    const qsizetype firstShown = std::max<qsizetype>(0, planned.size() - kFirstScreenRows);
+    const int batchStart = richEditRecv_->document()->characterCount() - 1;
+    {
+        TRichBatch batch(richEditRecv_, true);
+        for (qsizetype i = firstShown; i < planned.size(); ++i)
+            WriteRow(planned[i].row, planned[i].time, false, true);
+    }
+    if (firstShown == 0)
+        return;
+    QTextCursor above(richEditRecv_->document());
+    above.setPosition(batchStart);
+    rowsAbove_.push_back({above, planned.mid(0, firstShown)});
+    rowsAboveTimer_.start();
+}
+
+void TChatBox::WriteRowsAbove()
+{
+    if (rowsAbove_.empty())
+        return;
+    RowsAbove& pending = rowsAbove_.front();
+    QScrollBar* bar = richEditRecv_->verticalScrollBar();
+    QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
+    const bool atBottom = bar->value() >= bar->maximum();
+    const qreal heightBefore = layout->documentSize().height();
+    const bool aboveView = layout->blockBoundingRect(pending.at.block()).top() < bar->value();
+    {
+        chatrich::PlaceCaret(richEditRecv_, pending.at.position());
+        const QTextBlockFormat belowFormat = pending.at.blockFormat();
+        TRichBatch batch(richEditRecv_, false);
+        const qsizetype count = std::min<qsizetype>(kRowsAboveSlice, pending.rows.size());
+        // Oldest first: each row goes in at the cursor, which moves on past it.
+        for (qsizetype i = 0; i < count; ++i)
+            WriteRow(pending.rows[i].row, pending.rows[i].time, false, false);
+        pending.rows.remove(0, count);
+        KeepParagraphFormat(pending.at, belowFormat);
+    }
+    chatrich::PlaceCaret(richEditRecv_, richEditRecv_->document()->characterCount() - 1);
+    // A reader at the bottom stays there; one who scrolled up keeps seeing the same rows.
+    const qreal added = layout->documentSize().height() - heightBefore;
+    if (atBottom)
+        bar->setValue(bar->maximum());
+    else if (aboveView)
+        bar->setValue(bar->value() + qRound(added));
+    if (pending.rows.isEmpty())
+        rowsAbove_.pop_front();
+    if (!rowsAbove_.empty())
+        rowsAboveTimer_.start();
 }
 
 void TChatBox::labmoremessageClick()
@@ -502,43 +573,46 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
     QTextCursor top(richEditRecv_->document());
     top.movePosition(QTextCursor::Start);
     richEditRecv_->setTextCursor(top);
+    const QTextCursor below(top);
+    const QTextBlockFormat belowFormat = below.blockFormat();
     TRichBatch batch(richEditRecv_, false);
     anchor_ = rows.first().sn;
-    for (const TChatBoxRow& row : rows)
-        WriteRow(row, today, true);
+    for (const TChatBoxRow& row : rows) {
+        if (!row.chatId.isEmpty()) {
+            if (shownChatIds_.contains(row.chatId))
+                continue;
+            shownChatIds_.insert(row.chatId);
+        }
+        WriteRow(row, RowTimeText(row.date, today), true, false);
+    }
+    KeepParagraphFormat(below, belowFormat);
 }
 
-void TChatBox::WriteRow(const TChatBoxRow& row, const QDate& today, bool olderPage)
+void TChatBox::KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& format)
 {
-    const bool toEnd = !olderPage;
-    if (!row.chatId.isEmpty()) {
-        if (shownChatIds_.contains(row.chatId))
-            return;
-        shownChatIds_.insert(row.chatId);
-    }
+    // Rows written above a paragraph run into it before their line break splits them off, and
+    // it would take their style.
+    if (at.blockFormat() != format)
+        at.setBlockFormat(format);
+}
+
+void TChatBox::WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd)
+{
     if (row.system) {
-        AppendChatText(richEditRecv_, RowTimeText(row.date, today) + QStringLiteral("\r\n"), 1, toEnd);
+        AppendChatText(richEditRecv_, time + QStringLiteral("\r\n"), 1, toEnd);
         AppendChatText(richEditRecv_,
                        QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
         return;
-    }
-    QString time;
-    if (olderPage) {
-        time = RowTimeText(row.date, today);
-    } else {
-        time = HeaderTimeText(row.date, lastShown_, today);
-        lastShown_ = row.date;
     }
     AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"), row.chatObj != 0 ? 1 : 0,
                    toEnd);
     if (!row.remark.isEmpty())
         AppendChatMessageText(richEditRecv_, row.remark, row.chatObj != 0, toEnd);
-    WriteAttachments(row, olderPage);
+    WriteAttachments(row, olderPage, toEnd);
 }
 
-void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage)
+void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd)
 {
-    const bool toEnd = !olderPage;
     for (tagChatAttachment file : row.attachments) {
         file.reserved2 = row.date;
         if (GroupFileRows())
@@ -558,11 +632,11 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage)
             continue;
         }
         if (!olderPage && picture) {
-            ShowPicturePlaceholder(file.resid);
+            ShowPicturePlaceholder(file.resid, toEnd);
             continue;
         }
         if (!olderPage && voice) {
-            ShowVoicePlaceholder(file.resid, VoiceClipSeconds(file.flag, file.size));
+            ShowVoicePlaceholder(file.resid, VoiceClipSeconds(file.flag, file.size), toEnd);
             continue;
         }
         QString line;
@@ -578,20 +652,20 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage)
     }
 }
 
-void TChatBox::ShowPicturePlaceholder(const QString& resId)
+void TChatBox::ShowPicturePlaceholder(const QString& resId, bool toEnd)
 {
-    const int at = AppendChatText(richEditRecv_, QString(), 3, true);
+    const int at = AppendChatText(richEditRecv_, QString(), 3, toEnd);
     InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_pic_none.gif"));
-    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 3, true);
+    AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 3, toEnd);
     placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
     StartDownload(std::make_shared<TDownloadPicThread>(Id(), resId, at, 1, LoadTicket::Of(downloads_)));
 }
 
-void TChatBox::ShowVoicePlaceholder(const QString& resId, int seconds)
+void TChatBox::ShowVoicePlaceholder(const QString& resId, int seconds, bool toEnd)
 {
-    const int at = AppendChatText(richEditRecv_, QString(), 2, true);
+    const int at = AppendChatText(richEditRecv_, QString(), 2, toEnd);
     InsertOleImage(richEditRecv_, ProgramDataFolder() + QStringLiteral("icon_chat_voice_none.gif"));
-    AppendChatText(richEditRecv_, QStringLiteral("   \r\n"), 8, true);
+    AppendChatText(richEditRecv_, QStringLiteral("   \r\n"), 8, toEnd);
     placeholders_[resId].append(TRichAnchor(richEditRecv_->document(), at, 1));
     StartDownload(std::make_shared<TDownloadVoiceThread>(Id(), resId, at, 3, seconds, LoadTicket::Of(downloads_)));
 }

@@ -12,13 +12,17 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QTimer>
+#include <QTextCursor>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 class QAction;
+class QTextBlockFormat;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -118,6 +122,8 @@ public:
     int PagingAnchor() const { return anchor_; }
     std::int64_t LastShownMs() const { return lastShown_; }
     bool Shows(const QString& chatId) const { return shownChatIds_.contains(chatId); }
+    // Older rows of a long batch are still going in above the newest ones.
+    bool WritingRowsAbove() const { return !rowsAbove_.empty(); }
     // The outgoing messages whose outcome has not come.
     int WaitingSends() const;
 
@@ -191,13 +197,28 @@ private:
         bool cancelled = false;
     };
 
+    // A stored row with its header's time text, decided before it is written.
+    struct PlannedRow {
+        TChatBoxRow row;
+        QString time;
+    };
+    // Older rows of a long batch still to go in above its newest ones, oldest first, at `at`.
+    struct RowsAbove {
+        QTextCursor at;
+        QList<PlannedRow> rows;
+    };
+    static constexpr qsizetype kFirstScreenRows = 40;
+    static constexpr qsizetype kRowsAboveSlice = 100;
+
     void BuildLayout(const QString& fontName);
     void BuildMenus();
     void PlaceEmojiPanel();
-    void WriteRow(const TChatBoxRow& row, const QDate& today, bool olderPage);
-    void WriteAttachments(const TChatBoxRow& row, bool olderPage);
-    void ShowPicturePlaceholder(const QString& resId);
-    void ShowVoicePlaceholder(const QString& resId, int seconds);
+    void WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
+    void WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd);
+    void WriteRowsAbove();
+    static void KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& format);
+    void ShowPicturePlaceholder(const QString& resId, bool toEnd);
+    void ShowVoicePlaceholder(const QString& resId, int seconds, bool toEnd);
     void PictureArrived(WinMsgEvent& msg);
     void VoiceArrived(WinMsgEvent& msg);
     TRichAnchor TakePlaceholder(const QString& resId);
@@ -222,6 +243,8 @@ private:
     int anchor_ = 0;
     std::int64_t lastShown_ = 0;
     QSet<QString> shownChatIds_;
+    std::deque<RowsAbove> rowsAbove_;
+    QTimer rowsAboveTimer_;
     FileActionList links_;
     bool ctrlEnter_ = false;
 

@@ -3,6 +3,7 @@
 #include "chat/boxes/chatboxrules.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/richtext/chatrichtext.h"
+#include "chat/richtext/chatstyles.h"
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
@@ -15,6 +16,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +125,84 @@ TEST_F(ChatBoxView, MoreMessagesBeforeAnyRowSaysThereAreNone)
     box.labmoremessageClick();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(557)});
     EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
+}
+
+// The left margin each paragraph of the view should have: headers as their style, message
+// texts as theirs.
+QStringList MisplacedParagraphs(QTextEdit* view)
+{
+    const qreal header = ChatBlockFormat(1, *view).leftMargin();
+    const qreal text = ChatBlockFormat(6, *view).leftMargin();
+    QStringList wrong;
+    for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+        const bool isText = b.text().startsWith(QStringLiteral("text of"));
+        const bool isHeader = b.text().startsWith(QStringLiteral("张三")) || b.text().startsWith(QStringLiteral("我 "));
+        if ((isText && b.blockFormat().leftMargin() != text) || (isHeader && b.blockFormat().leftMargin() != header))
+            wrong.append(b.text());
+    }
+    return wrong;
+}
+
+// A long batch: its newest rows are written at once, the older ones go in above them while the
+// event loop turns. A push and an older page that come meanwhile land where they belong, and
+// the end result is what the same rows give written in short batches: each row once, the same
+// headers, the same paragraph styles. A reader at the bottom stays there; one who scrolled up
+// keeps the rows he sees in place.
+TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAfterwards)
+{
+    const std::int64_t t = Noon() - 86'400'000;
+    QList<tagEnumChatParam> rows;
+    for (int sn = 1; sn <= 310; ++sn) {
+        // A gap of over two minutes before every seventh row, so some headers carry a time.
+        const auto m = Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 30'000LL + (sn / 7) * 200'000LL, sn % 3 == 0);
+        ASSERT_EQ(DbMsgAdd("p1", m, 0), 1);
+        if (sn > 10)
+            rows.prepend(m);
+    }
+    const QList<tagEnumChatParam> pushed{Msg("m311", 311, t + 400'000'000LL), Msg("m20", 20, t + 20 * 30'000LL)};
+
+    TfmMsgBox reference;
+    reference.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    for (qsizetype from = rows.size(); from > 0; from -= 25)
+        reference.ShowMessages(rows.mid(std::max<qsizetype>(0, from - 25), from - std::max<qsizetype>(0, from - 25)));
+    reference.ShowMessages(pushed);
+    reference.labmoremessageClick();
+    ASSERT_FALSE(reference.WritingRowsAbove());
+
+    for (const bool scrolledUp : {false, true}) {
+        SCOPED_TRACE(scrolledUp ? "scrolled up" : "at the bottom");
+        TfmMsgBox box;
+        box.resize(700, 500);
+        box.show();
+        box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+        QTextEdit* view = box.RichEditRecv();
+        EXPECT_TRUE(box.WritingRowsAbove());
+        EXPECT_EQ(CountOf(view, QStringLiteral("text of m310\n")), 1);
+        EXPECT_EQ(CountOf(view, QStringLiteral("text of m271\n")), 1);
+        EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0) << "only the newest rows at first";
+        EXPECT_EQ(box.PagingAnchor(), 11);
+        box.ShowMessages(pushed);
+        box.labmoremessageClick();
+
+        QCoreApplication::sendPostedEvents();
+        QScrollBar* bar = view->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        QTextCursor watched(view->document());
+        int watchedTop = 0;
+        if (scrolledUp) {
+            bar->setValue(bar->maximum() / 2);
+            watched = view->cursorForPosition(QPoint(5, view->viewport()->height() / 2));
+            watchedTop = view->cursorRect(watched).top();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
+        EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+        EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
+        if (scrolledUp)
+            EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
+        else
+            EXPECT_EQ(bar->value(), bar->maximum());
+    }
+    EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
 }
 
 TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
