@@ -149,6 +149,14 @@ std::unique_ptr<TfmMessage> ShownFrame()
     return frame;
 }
 
+// Where a push's time goes, for the report after the runs.
+struct PushParts {
+    double store = 0;
+    double reload = 0;
+    double paint = 0;
+};
+PushParts g_pushParts;
+
 void BM_PerPush(benchmark::State& state)
 {
     Store store;
@@ -159,16 +167,24 @@ void BM_PerPush(benchmark::State& state)
         frame->ReloadConversations();
     }
     QCoreApplication::processEvents();
-    double total = 0;
+    PushParts parts;
     int i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         store.Push(kConversations - 1 - (i++ % kBusy), 1);
+        const auto stored = std::chrono::steady_clock::now();
         frame->ReloadConversations();
+        const auto reloaded = std::chrono::steady_clock::now();
         viewport->repaint();
-        total += benchframe::MsSince(start);
+        parts.store += std::chrono::duration<double, std::milli>(stored - start).count();
+        parts.reload += std::chrono::duration<double, std::milli>(reloaded - stored).count();
+        parts.paint += benchframe::MsSince(reloaded);
     }
-    state.counters["ms"] = total / double(state.iterations());
+    const double n = double(state.iterations());
+    g_pushParts = {parts.store / n, parts.reload / n, parts.paint / n};
+    state.counters["store_ms"] = g_pushParts.store;
+    state.counters["reload_ms"] = g_pushParts.reload;
+    state.counters["paint_ms"] = g_pushParts.paint;
     state.counters["rows"] = frame->Model()->Count();
 }
 
@@ -209,6 +225,9 @@ int main(int argc, char** argv)
     const double first = reporter.Seconds("FirstPaint1000/iterations:5") * 1000;
     std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal 4x); first paint %.1f ms (goal 100)\n",
                 push, floor > 0 ? push / floor : 0.0, floor, first);
+    const double listOnly = g_pushParts.reload + g_pushParts.paint;
+    std::printf("per push: store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx the floor\n",
+                g_pushParts.store, g_pushParts.reload, g_pushParts.paint, floor > 0 ? listOnly / floor : 0.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,13 +8,15 @@ namespace {
 constexpr int kMostTexts = 20000;
 }  // namespace
 
-void TRowTimeTexts::BeginFill()
+bool TRowTimeTexts::BeginFill()
 {
     const QDate today = Clock().Now().toLocalTime().date();
-    if (today != day_ || texts_.size() > kMostTexts) {
+    const bool newDay = today != day_;
+    if (newDay || texts_.size() > kMostTexts) {
         texts_.clear();
         day_ = today;
     }
+    return newDay;
 }
 
 QString TRowTimeTexts::Text(std::int64_t ms)

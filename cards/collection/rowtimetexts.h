@@ -10,8 +10,9 @@
 // paging back through the collection makes none. Main thread only.
 class TRowTimeTexts {
 public:
-    // Before a page is filled: texts made on another day than today are dropped.
-    void BeginFill();
+    // Before a page is filled: texts made on another day than today are dropped. True when
+    // today is another day than at the last fill, so that texts kept elsewhere may read wrong.
+    bool BeginFill();
     // ShortTimeText(ms), as of the day of the last BeginFill.
     QString Text(std::int64_t ms);
     int Size() const { return int(texts_.size()); }

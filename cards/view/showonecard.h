@@ -12,6 +12,7 @@ public:
 
     void SetCardXml(const QString& xml);
     void SetCardId(const QString& cardId);
+    QString CardId() const { return cardId_; }
 
     TfmViewCardDetail* ViewCardDetail() const { return fmViewCardDetail1_; }
 

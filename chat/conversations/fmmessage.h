@@ -1,10 +1,12 @@
 #pragma once
 #include "cards/collection/rowtimetexts.h"
+#include "records/chatrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
 
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 
 class QAction;
@@ -86,6 +88,8 @@ private:
     void AddWelcomeConversation();
     void Timer1Timer();
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
+    // The stored record takes the row's place; the row keeps its box and the larger count.
+    void MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay);
     TfmBaseP* CreateBox(int kind, bool show);
     void OpenPinnedRow(int row, bool show);
     void OpenConversationRow(int row, bool show);
@@ -96,6 +100,8 @@ private:
     TfmSendMultMsg* EnsureSendToMany();
     void ShowList();
     int RowType(int row) const;
+    // The time of a row the list makes itself, in the service's clock.
+    static std::int64_t OwnRowTime();
 
     QWidget* panel2_;
     TButtonLabel* labnewmessage_;

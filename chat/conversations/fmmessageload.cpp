@@ -6,6 +6,7 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "core/base/log.h"
+#include "core/base/serviceclock.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
 #include "core/store/messagestore.h"
@@ -23,6 +24,14 @@
 namespace {
 
 const QString kSystemId = QStringLiteral("systemid");
+
+// Every field the store keeps for a conversation, but its unread count.
+bool SameStoredFields(const tagEnumChatPersonParam& a, const tagEnumChatPersonParam& b)
+{
+    return a.lasttime == b.lasttime && a.sendertype == b.sendertype && a.status == b.status
+        && a.senduserid == b.senduserid && a.senderid == b.senderid && a.name == b.name && a.remark == b.remark
+        && a.lastchat == b.lastchat && a.comid == b.comid;
+}
 
 }  // namespace
 
@@ -73,7 +82,7 @@ void TfmMessage::LoadRows()
         AddWelcomeConversation();
         return;
     }
-    timeTexts_.BeginFill();
+    const bool newDay = timeTexts_.BeginFill();
     QStringList unread;
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
         const tagEnumChatPersonParam& record = *it;
@@ -90,18 +99,7 @@ void TfmMessage::LoadRows()
             added.picture = LoadRowPicture(record.senduserid, record.sendertype, true, -1);
             row = model_->Append(std::move(added));
         } else {
-            TConversationRow& kept = model_->Row(row);
-            if (kept.record.lastchat != record.lastchat || kept.preview.isEmpty())
-                kept.preview = BuildEmojiPreview(record.lastchat);
-            const int count = std::max(kept.record.count, record.count);
-            kept.record = record;
-            kept.record.count = count;
-            kept.cardIdCopy.clear();
-            kept.cardXml.clear();
-            kept.timeText = timeTexts_.Text(record.lasttime);
-            if (!keepPictures_)
-                kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
-            model_->Changed(row);
+            MergeStoredRow(row, record, newDay);
         }
         if (model_->Row(row).record.count > 0)
             unread.append(record.senduserid);
@@ -122,6 +120,28 @@ void TfmMessage::LoadRows()
     SetRowSelected(row);
 }
 
+void TfmMessage::MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay)
+{
+    TConversationRow& kept = model_->Row(row);
+    // A reload forgets the card of a double click: the next one fetches it afresh.
+    kept.cardIdCopy.clear();
+    kept.cardXml.clear();
+    const int count = std::max(kept.record.count, record.count);
+    const bool sameStored = SameStoredFields(kept.record, record);
+    // Most rows are as they were: only a changed row pays for its preview, its picture and a
+    // repaint; a new day changes every time text.
+    if (sameStored && count == kept.record.count && !newDay)
+        return;
+    if (kept.record.lastchat != record.lastchat || kept.preview.isEmpty())
+        kept.preview = BuildEmojiPreview(record.lastchat);
+    if (!sameStored && !keepPictures_)
+        kept.picture = LoadRowPicture(record.senduserid, record.sendertype, false, kept.picture);
+    kept.record = record;
+    kept.record.count = count;
+    kept.timeText = timeTexts_.Text(record.lasttime);
+    model_->Changed(row);
+}
+
 void TfmMessage::AddWelcomeConversation()
 {
     const TSupportAccount support = TSupportAccount::Configured();
@@ -134,7 +154,7 @@ void TfmMessage::AddWelcomeConversation()
     record.name = QStringLiteral("客服/Support");
     record.remark = support.company;
     record.lastchat = welcome;
-    record.lasttime = ServerNowMs();
+    record.lasttime = OwnRowTime();
     row.timeText = timeTexts_.Text(record.lasttime);
     row.preview = BuildEmojiPreview(welcome);
     DbMsgListSave(record, 1);
@@ -165,6 +185,13 @@ void TfmMessage::AddWelcomeConversation()
         model_->Row(now).picture = LoadRowPicture(support.peerId, 0, true, -1);
         model_->Changed(now);
     }
+}
+
+std::int64_t TfmMessage::OwnRowTime()
+{
+    // The clock set at login runs up to a second ahead of the service's: a row stamped with it
+    // would sort above the messages the service sends in that second.
+    return ServerNowMs() - kLoginClockLeadMs;
 }
 
 int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)

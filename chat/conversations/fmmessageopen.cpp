@@ -18,7 +18,6 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "work/servertime.h"
 #include "work/threads/cardmethodthread.h"
 
 #include <QListView>
@@ -258,7 +257,7 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
     record.senderid = chat.text1;
     record.comid = chat.text3;
     record.name = chat.displayName;
-    record.lasttime = ServerNowMs();
+    record.lasttime = OwnRowTime();
     added.timeText = timeTexts_.Text(record.lasttime);
     added.cardXml = chat.text2;
     added.cardIdCopy = chat.text1;
@@ -298,13 +297,20 @@ void TfmMessage::ListView1DblClick(const QModelIndex& index)
         record->cardid = cardId;
         WaitBoxRun run;
         run.text = LoadResText(109);
+        const QPointer<TfmMessage> alive(this);
         if (RunOperation(std::make_shared<TCardMethodThread>(0, record), run) && record->card)
             xml = record->card->carddata;
+        // The area may have gone with the main window while the box waited.
+        if (!alive)
+            return;
+        // A card that came back is a download that worked: the process-wide code may hold
+        // another thread's meanwhile, such as a photo fetch of a row a reload added.
+        const int code = xml.isEmpty() ? LastMethodResult.load() : 0;
         const int now = model_->FindRow(peerId);
         if (now < 0 || model_->Row(now).record.senderid != cardId)
             return;
         model_->Row(now).cardXml = xml;
-        if (const int code = LastMethodResult; code != 0) {
+        if (code != 0) {
             ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
             ReloginIfSessionExpired();
         }

@@ -1,0 +1,226 @@
+// What a reload of the conversation list changes: each row the store changed, and nothing else;
+// the time texts on a new day; and a double click whose card download outlasts a reload.
+#include "cards/view/showonecard.h"
+#include "chat/conversations/supportaccount.h"
+#include "core/base/globals.h"
+#include "core/base/timeutil.h"
+#include "core/seams/clock.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/waitbox/showinfo.h"
+#include "tests/chat/conversationfixture.h"
+#include "tests/common/casename.h"
+#include "tests/common/modaldriver.h"
+#include "work/servertime.h"
+
+#include <QSet>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace conversationtest;
+
+class ConversationReload : public ConversationStore {
+protected:
+    // The stored record of a conversation, changed by `change` and written back.
+    static void Restore(const QString& peerId, const std::function<void(tagEnumChatPersonParam&)>& change)
+    {
+        QList<tagEnumChatPersonParam> found = DbMsgListFind(peerId);
+        ASSERT_EQ(found.size(), 1);
+        change(found.first());
+        ASSERT_EQ(DbMsgListUpdate(found.first(), 1), 1);
+    }
+    // Peer ids of the conversation rows repainted while `step` runs.
+    QSet<QString> Repainted(const std::function<void()>& step)
+    {
+        QSet<QString> peers;
+        const auto c = QObject::connect(&Rows(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
+            const TConversationRow& row = Rows().Row(from.row());
+            if (row.rowType == convrow::kConversation)
+                peers.insert(row.record.senduserid);
+        });
+        step();
+        QObject::disconnect(c);
+        return peers;
+    }
+};
+
+TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
+{
+    for (int i = 1; i <= 6; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), 70 - 10 * i);
+    ASSERT_EQ(SelectedPeer(), QStringLiteral("p6"));
+    const std::int64_t p2Time = RowOf(QStringLiteral("p2")).record.lasttime;
+
+    Restore(QStringLiteral("p1"), [](auto& r) { r.name = QStringLiteral("改过的名字"); });
+    Restore(QStringLiteral("p2"), [](auto& r) { r.lastchat = QString::fromUcs4(U"\U0001F600 新的一条"); });
+    Restore(QStringLiteral("p3"), [&](auto& r) { r.lasttime = Noon(); });
+    Restore(QStringLiteral("p4"), [](auto& r) { r.sendertype = 2; });
+    Restore(QStringLiteral("p5"), [](auto& r) { r.comid = QStringLiteral("company-9"); });
+    const QSet<QString> repainted = Repainted([&] { Frame().ReloadConversations(); });
+
+    EXPECT_EQ(repainted, (QSet<QString>{"p1", "p2", "p3", "p4", "p5"})) << "p6 did not change";
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.name, QStringLiteral("改过的名字"));
+    EXPECT_EQ(RowOf(QStringLiteral("p2")).preview, QStringLiteral("[%1] 新的一条").arg(LoadResText(394)));
+    EXPECT_EQ(RowOf(QStringLiteral("p2")).record.lasttime, p2Time);
+    EXPECT_EQ(RowOf(QStringLiteral("p3")).timeText, QStringLiteral("12:00"));
+    EXPECT_EQ(Order().mid(1, 2), QStringList({QStringLiteral("p3"), QStringLiteral("p6")}));
+    EXPECT_EQ(RowOf(QStringLiteral("p4")).record.sendertype, 2);
+    EXPECT_EQ(RowOf(QStringLiteral("p5")).record.comid, QStringLiteral("company-9"));
+    EXPECT_EQ(SelectedPeer(), QStringLiteral("p6")) << "the open row stays open";
+
+    // A second reload without changes repaints no conversation row.
+    EXPECT_TRUE(Repainted([&] { Frame().ReloadConversations(); }).isEmpty());
+    // A larger stored count alone is a change.
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), RowOf(QStringLiteral("p1")).record.lasttime,
+                               RowOf(QStringLiteral("p1")).record.lastchat, 1, -1, -1), 1);
+    EXPECT_EQ(Repainted([&] { Frame().ReloadConversations(); }), (QSet<QString>{"p1"}));
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
+}
+
+TEST_F(ConversationReload, ANewDayRewritesTheTimeTextsOfUnchangedRows)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 10);
+    ASSERT_EQ(RowOf(QStringLiteral("p1")).timeText, QStringLiteral("11:50"));
+    clock_.now = QDateTime(QDate(2026, 12, 15), QTime(0, 5, 0));
+    Frame().ReloadConversations();
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, QStringLiteral("12-14"));
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, ShortTimeText(RowOf(QStringLiteral("p1")).record.lasttime));
+}
+
+// Right after login the program reckons the service's time a second ahead of the service's own
+// clock; a message the service sends just after the welcome was made still sorts above it.
+TEST_F(ConversationReload, AMessageSentAfterTheWelcomeSortsAboveItWhileTheLoginClockLeads)
+{
+    struct OffsetKept {
+        std::int64_t saved = g_ServerTimeOffsetMs.exchange(0);
+        ~OffsetKept() { g_ServerTimeOffsetMs = saved; }
+    } kept;
+    SyncServerClockAtLogin([&] { return Noon(); });
+    const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
+    ASSERT_EQ(Order().mid(1), QStringList{support});
+    EXPECT_LE(Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='%1'").arg(support)).toLongLong(),
+              Noon());
+
+    // The service's clock and this machine's agree; the push is stamped 0.3 s later.
+    clock_.now = clock_.now.addMSecs(300);
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 0, 1);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Clock().NowMs(), QStringLiteral("你好"), 1, -1, -1), 1);
+    Frame().ReloadConversations();
+    EXPECT_EQ(Order().mid(1), QStringList({QStringLiteral("p1"), support}));
+}
+
+// While the double click's card download waits, something changes the list; afterwards the
+// card shows only when the row still holds the same conversation and card.
+struct WaitCase {
+    const char* name;
+    std::function<void(std::unique_ptr<TfmMessage>&)> during;
+    bool cardShown;
+    bool downloadWorks = true;
+};
+
+class ConversationDoubleClickWait : public ConversationStore, public ::testing::WithParamInterface<WaitCase> {};
+
+// What the push store leaves for a message in a group new to the list: a conversation marked
+// unread, whose row starts a fetch of the group's logo.
+void StoreNewcomerPush()
+{
+    tagEnumChatPersonParam item;
+    item.senduserid = QStringLiteral("g9");
+    item.sendertype = 2;
+    item.name = QStringLiteral("新的群");
+    item.count = 1;
+    item.lastchat = QStringLiteral("你好");
+    item.lasttime = Clock().NowMs();
+    ASSERT_EQ(DbMsgListSave(item, 1), 1);
+}
+
+TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 30);
+    Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 20);
+    Select(QStringLiteral("p1"));
+
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const bool works = GetParam().downloadWorks;
+    http_->SetHandler([released, works](const testsupport::FakeHttpTransport::Call& call) {
+        // Bounded, so that a test gone wrong fails instead of hanging.
+        released.wait_for(std::chrono::seconds(20));
+        if (call.path != QStringLiteral("downcard")) {
+            // The logo fetch of a row the reload added fails after the download has answered.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            return testsupport::FakeHttpTransport::Reply{0, {}};
+        }
+        if (!works)
+            return testsupport::FakeHttpTransport::Reply{0, {}};
+        return testsupport::FakeHttpTransport::Reply{
+            200, R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":0}})"};
+    });
+
+    testsupport::ModalDriver driver;
+    bool waited = false;
+    driver.AnswerWith<TfrmShowInfo>([&](TfrmShowInfo&) {
+        waited = true;
+        GetParam().during(frame_);
+        release.set_value();
+        // The threads end before the box sees the download's report.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    });
+    QString shownCard;
+    driver.AnswerWith<TfmShowOneCard>([&](TfmShowOneCard& card) {
+        shownCard = card.CardId();
+        card.done(2);
+    });
+    Frame().ListView1DblClick(Rows().index(Rows().FindRow(QStringLiteral("p1"))));
+
+    EXPECT_TRUE(waited) << "the download ran under the wait box";
+    EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(QLatin1Char(' ')).toStdString();
+    if (GetParam().cardShown) {
+        EXPECT_EQ(shownCard, QStringLiteral("card-p1"));
+        EXPECT_EQ(driver.Pending(), 0);
+    } else {
+        EXPECT_TRUE(shownCard.isEmpty());
+        EXPECT_EQ(driver.Pending(), 1) << "no card came up";
+    }
+    if (GetParam().downloadWorks) {
+        EXPECT_TRUE(asked_->asked.empty()) << "no error for a download that worked: " << asked_->asked.front().text.toStdString();
+    } else {
+        ASSERT_EQ(asked_->asked.size(), 1U);
+        EXPECT_EQ(asked_->asked.front().text, ErrorCodeText(kResultRequestFailed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ConversationDoubleClickWait,
+    ::testing::Values(
+        WaitCase{"a new group's push and a reload",
+                 [](std::unique_ptr<TfmMessage>& frame) {
+                     StoreNewcomerPush();
+                     frame->ReloadConversations();
+                 },
+                 true},
+        WaitCase{"nothing changed but the download failed", [](std::unique_ptr<TfmMessage>&) {}, false, false},
+        WaitCase{"the row deleted",
+                 [](std::unique_ptr<TfmMessage>& frame) { frame->popmnudelitemClick(); }, false},
+        WaitCase{"the area closed", [](std::unique_ptr<TfmMessage>& frame) { frame.reset(); }, false},
+        WaitCase{"the peer's card changed and a reload",
+                 [](std::unique_ptr<TfmMessage>& frame) {
+                     auto chat = std::make_unique<tagOneSendMsgParam>();
+                     chat->peerId = QStringLiteral("p1");
+                     chat->chatKind = 0;
+                     chat->displayName = QStringLiteral("张三");
+                     chat->text1 = QStringLiteral("card-other");
+                     frame->OpenChat(std::move(chat));
+                     frame->ReloadConversations();
+                 },
+                 false}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+}  // namespace
