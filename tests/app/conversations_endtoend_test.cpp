@@ -137,6 +137,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndFilledBox
     const QStringList order = Order();
     EXPECT_GE(order.indexOf(kGroup), frame_->PinnedRowCount());
     EXPECT_LT(order.indexOf(kGroup), order.indexOf(kPeer)) << "the newer push above";
+    EXPECT_LT(order.indexOf(kPeer), order.indexOf(welcome)) << "the welcome came before both pushes";
     EXPECT_GT(Rows().Row(RowOf(kPeer)).record.count, 0);
     EXPECT_GT(Rows().Row(RowOf(kGroup)).record.count, 0);
     EXPECT_EQ(Rows().Row(RowOf(welcome)).record.count, 0) << "the open row has no dot";
