@@ -101,8 +101,22 @@ double Ms(std::chrono::steady_clock::time_point start, std::int64_t n)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(n);
 }
 
-// The floor: the same cache call, a standard model with ready icons, a bare list view.
-double FloorMs()
+// Whether a render shows anything on its ground: a render of a view whose rows were never laid
+// out is a blank viewport and times nothing.
+bool ShowsRows(const QImage& render)
+{
+    const QRgb ground = render.pixel(render.width() - 1, render.height() - 1);
+    for (int y = 0; y < render.height(); ++y)
+        for (int x = 0; x < render.width(); ++x)
+            if (render.pixel(x, y) != ground)
+                return true;
+    return false;
+}
+
+// The floor: the same cache call, a standard model with ready icons, a bare list view, timed
+// over as many passes of the 50 pages as the page and after one pass that warms it the same way.
+// The view lays its rows out as the event loop would before a paint; unlaid, it paints nothing.
+double FloorMs(std::int64_t passes, bool& showedRows)
 {
     QStandardItemModel model;
     QListView view;
@@ -114,18 +128,26 @@ double FloorMs()
     icon.fill(QColor(30, 90, 160));
     const QIcon ready(icon);
     QImage target(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    const auto start = std::chrono::steady_clock::now();
-    for (int page = 1; page <= kPages; ++page) {
-        int total = 0;
-        auto cards = CtrlBrowseCards_o(&total, page, TfmQuorel::kPageSize, 3, {}, {}, 3);
-        model.clear();
-        for (const auto& c : *cards) {
-            auto* item = new QStandardItem(ready, c->name101 + QLatin1Char('\n') + c->company102);
-            model.appendRow(item);
+    const auto pass = [&] {
+        for (int page = 1; page <= kPages; ++page) {
+            int total = 0;
+            auto cards = CtrlBrowseCards_o(&total, page, TfmQuorel::kPageSize, 3, {}, {}, 3);
+            model.clear();
+            for (const auto& c : *cards) {
+                auto* item = new QStandardItem(ready, c->name101 + QLatin1Char('\n') + c->company102);
+                model.appendRow(item);
+            }
+            view.doItemsLayout();
+            Render(view.viewport(), target);
         }
-        Render(view.viewport(), target);
-    }
-    return Ms(start, kPages);
+    };
+    pass();
+    const auto start = std::chrono::steady_clock::now();
+    for (std::int64_t i = 0; i < passes; ++i)
+        pass();
+    const double ms = Ms(start, passes * kPages);
+    showedRows = ShowsRows(target);
+    return ms;
 }
 
 struct Page {
@@ -165,7 +187,10 @@ void BM_PageChange(benchmark::State& state, bool warm)
             ++turns;
         }
     }
-    const double floorMs = FloorMs();
+    bool floorShowedRows = false;
+    const double floorMs = FloorMs(state.iterations(), floorShowedRows);
+    if (!floorShowedRows || !ShowsRows(p.target))
+        state.SkipWithError("a render showed no rows");
     state.counters["ms_per_page"] = ms / double(turns);
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio_to_floor"] = ms / double(turns) / floorMs;
