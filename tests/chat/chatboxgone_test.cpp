@@ -5,6 +5,7 @@
 #include "chat/filerows/filerowlist.h"
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
+#include "chat/voice/frmvoiceprogress.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/store/conversationstore.h"
@@ -16,6 +17,7 @@
 #include "shell/boxes/definfobox.h"
 #include "shell/prompter/qtprompter.h"
 #include "tests/chat/chattestview.h"
+#include "tests/chat/fakevoicedevices.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
@@ -240,6 +242,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
     ASSERT_TRUE(testsupport::WriteFile(existing, "old"));
     questions.saveAs = existing;
 
+    voicetest::FakeVoiceDevices devices;
     TfmMsgBox* box = nullptr;
     int cardMaking = 0;
     bool mainHiddenWhileCapturing = false;
@@ -294,6 +297,15 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
              ASSERT_EQ(box->ScrollBox1()->Rows().size(), 1);
              box->FileRowDownloadClick(box->ScrollBox1()->Rows()[0]->RowId());
          }},
+        {"the voice recorder while it records",
+         [&](testsupport::ModalDriver& d) {
+             d.AnswerWith<TfrmVoiceProgress>([&](TfrmVoiceProgress& recorder) {
+                 recorder.PanelImage1Click();
+                 devices.Feed(std::vector<qint16>(4000, 1200));
+                 closeBox();
+             });
+         },
+         [&] { box->ImagebtnvoiceClick(); }},
         {"the card making question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] {
              server_->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});
@@ -317,6 +329,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
     }
     Settle(300);
     EXPECT_TRUE(mainHiddenWhileCapturing);
+    EXPECT_EQ(devices.inputsOpened, 1);
+    EXPECT_EQ(devices.inputsStopped, 1) << "the recording ended with its window";
     EXPECT_EQ(cardMaking, 0);
     EXPECT_FALSE(Requested(QStringLiteral("uploadfile")));
     EXPECT_FALSE(Requested(QStringLiteral("download.qo"), QStringLiteral("res-xls")));
