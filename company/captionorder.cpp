@@ -39,7 +39,8 @@ struct Key {
     int position;
 };
 
-// Keys of all captions in one buffer: no allocation per caption.
+// Keys of all captions in one buffer: no allocation per caption. Empty when ICU could not make
+// a key (it then returns a size of 0).
 std::vector<Key> MakeKeys(const UCollator* collator, const QStringList& captions, std::vector<quint8>& bytes)
 {
     constexpr int kRoom = 64;
@@ -57,6 +58,8 @@ std::vector<Key> MakeKeys(const UCollator* collator, const QStringList& captions
             bytes.resize(offset + size_t(size));
             size = ucol_getSortKey(collator, text, length, bytes.data() + offset, size);
         }
+        if (size <= 0)
+            return {};
         bytes.resize(offset + size_t(size));
         quint64 head = 0;
         for (int b = 0; b < 8; ++b)
@@ -86,6 +89,8 @@ std::vector<int> CaptionOrder(const QStringList& captions, const QLocale& locale
         return ComparedOrder(captions, locale);
     std::vector<quint8> bytes;
     std::vector<Key> keys = MakeKeys(collator.get(), captions, bytes);
+    if (keys.size() != size_t(captions.size()))
+        return ComparedOrder(captions, locale);
     // QCollator::compare puts an empty caption before any other, even one that collates as
     // nothing (a zero-width space): the same key.
     std::stable_sort(keys.begin(), keys.end(), [&bytes](const Key& a, const Key& b) {

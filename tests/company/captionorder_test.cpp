@@ -31,7 +31,9 @@ QStringList Captions()
         }
         captions << caption;
     }
-    captions << QString(40, QChar(0x5F20)) + "a" << QString(40, QChar(0x5F20)) << QString(40, QChar(0x5F20)) + "A";
+    // Keys longer than the first buffer that differ only after it, given in the wrong order.
+    const QString longName(40, QChar(0x5F20));
+    captions << longName + "b" << longName + "a" << longName << longName + "A";
     return captions;
 }
 
