@@ -1,6 +1,8 @@
 #include "core/skin/skinresources.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLocale>
 
 #include <mutex>
@@ -39,6 +41,14 @@ QIcon ApplicationIcon()
     // 64 pixels, and the desktop takes larger ones from the installed theme icon.
     QIcon icon;
     for (const int side : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/appicon/%1.png").arg(side), QSize(side, side));
+        icon.addPixmap(QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/appicon/%1.png").arg(side))));
     return icon;
+}
+
+QImage ReadResourcePng(const QString& path)
+{
+    InitSkinResources();
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 class QIcon;
+class QImage;
+class QString;
 
 // Registers the skin pictures (":/skin/<name>.png", by the program's resource names), the
 // notice sound (":/skin/IDR_WAVE_MSGNOTICE.wav") and the application icon. The resource
@@ -16,3 +18,9 @@ void SelectSkinLanguage(int languageId);
 
 // The application icon at every hicolor size from 16 to 256 pixels, for windows and the tray.
 QIcon ApplicationIcon();
+
+// A PNG picture of the program's resources (":/skin/...", ":/appicon/..."), read by Qt's own PNG
+// reader. A reader left to guess the format first loads every image format plug-in and the
+// libraries behind them (SVG, JPEG, ...), which costs start-up time for pictures that are
+// always PNG. A null image when the picture is missing or not a PNG.
+QImage ReadResourcePng(const QString& path);

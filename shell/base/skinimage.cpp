@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/skin/skinresources.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QPixmap>
@@ -10,12 +11,13 @@
 
 QPixmap SkinPixmap(const QString& name)
 {
-    InitSkinResources();
     // Pictures with words differ by language: the key names the locale the load would pick.
     const QString key = QStringLiteral("skin:%1:%2").arg(QLocale().name(), name);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        if (name.isEmpty() || !pixmap.load(QStringLiteral(":/skin/%1.png").arg(name), "png")) {
+        if (!name.isEmpty())
+            pixmap = QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name)));
+        if (pixmap.isNull()) {
             WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
             return {};
         }

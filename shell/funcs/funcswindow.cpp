@@ -93,8 +93,7 @@ QFont UiFont(int pixels)
 // A white copy of a skin glyph, for the blue title strip.
 QPixmap WhiteGlyph(const QString& name)
 {
-    InitSkinResources();
-    QPixmap p(QStringLiteral(":/skin/%1.png").arg(name));
+    QPixmap p = SkinPixmap(name);
     QPainter painter(&p);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(p.rect(), Qt::white);
@@ -179,8 +178,8 @@ void TfrmFuncsWindow::BuildTitleStrip()
         return panel;
     };
     settingsPanel_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3);
-    minPanel_ = makeButton(QPixmap(QStringLiteral(":/skin/IDB_PNG_FRMMIN.png")), kButtonColours, 2);
-    closePanel_ = makeButton(QPixmap(QStringLiteral(":/skin/IDB_PNG_FRMCLOSE.png")), kCloseColours, 1);
+    minPanel_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2);
+    closePanel_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1);
     clicks_[settingsPanel_] = [this] {
         popupMenu2_->popup(settingsPanel_->mapToGlobal(QPoint(0, settingsPanel_->height())));
     };

@@ -226,6 +226,9 @@ TEST(Skin, PicturesWithWordsFollowTheChosenLanguage)
             EXPECT_EQ(QImage(resource).convertToFormat(QImage::Format_ARGB32),
                       expected->convertToFormat(QImage::Format_ARGB32))
                 << row.name.toStdString() << " in language " << languageId;
+            EXPECT_EQ(ReadResourcePng(resource).convertToFormat(QImage::Format_ARGB32),
+                      expected->convertToFormat(QImage::Format_ARGB32))
+                << row.name.toStdString() << " read as PNG in language " << languageId;
         }
     }
     EXPECT_GE(checked, 3);
@@ -287,6 +290,21 @@ TEST(Skin, ApplicationIconAtEveryHicolorSize)
         EXPECT_EQ(image.size(), QSize(side, side));
         EXPECT_GT(Spread(image), 8.0) << side;
     }
+}
+
+// The PNG reader of the program's own pictures gives what Qt's guessing reader gives for every
+// picture, and nothing for a missing one or a resource that is not a PNG.
+TEST(Skin, ResourcePngReadsEveryPictureAndNothingElse)
+{
+    InitSkinResources();
+    for (const Row& row : Table()) {
+        const QString resource = QStringLiteral(":/skin/%1.png").arg(row.name);
+        const QImage read = ReadResourcePng(resource);
+        ASSERT_FALSE(read.isNull()) << row.name.toStdString();
+        EXPECT_EQ(read, QImage(resource)) << row.name.toStdString();
+    }
+    for (const char* notAPng : {":/skin/NO_SUCH_PICTURE.png", ":/skin/IDR_WAVE_MSGNOTICE.wav", "/nonexistent/x.png"})
+        EXPECT_TRUE(ReadResourcePng(QString::fromLatin1(notAPng)).isNull()) << notAPng;
 }
 
 // All pictures on one sheet, each on a checked ground under its name, for a person to look
