@@ -52,8 +52,7 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
         return 0;
     }
-    LoadFontTable();
-    EnumInstalledFonts(g_InstalledFonts);
+    EnumInstalledFonts(g_InstalledFonts);  // reads the font table first
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
     InstallCardFontSubstitutes();

@@ -13,6 +13,10 @@
 #include <QProcess>
 #include <QTimer>
 
+namespace {
+constexpr int kMainWindowAfterMs = 250;
+}  // namespace
+
 // The start window's link to a main window that may not exist yet.
 class TProgramWindows::MainWindowLink final : public IMainWindowLink {
 public:
@@ -74,7 +78,9 @@ TProgramWindows::TProgramWindows(Options options)
     };
     parts.quit = std::move(options.quit);
     funcs_ = std::make_unique<TfrmFuncsWindow>(std::move(parts));
-    QTimer::singleShot(0, funcs_.get(), [this] { MainWindow(); });
+    // Not at the loop's first pass: the start window's first paint and what arrived with the start
+    // (a second start's request) are served before it. A login or an area click makes it at once.
+    QTimer::singleShot(kMainWindowAfterMs, funcs_.get(), [this] { MainWindow(); });
 }
 
 TProgramWindows::~TProgramWindows()

@@ -15,8 +15,8 @@ class TdmOtherTcp;
 // the message connection, the re-login prompt, the start window with everything it calls and the main
 // window. main() makes one; tests make one with a fake tray to drive the program in-process.
 //
-// The main window is not needed to show the start window: it is made when the event loop has
-// first been idle after start-up, or earlier on first use (a login, which posts to its id and
+// The main window is not needed to show the start window: it is made a quarter second after the
+// event loop has started, or earlier on first use (a login, which posts to its id and
 // starts the threads that do, or anything the start window asks of it).
 class TProgramWindows {
 public:
