@@ -1,5 +1,6 @@
 #include "core/skin/skinresources.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -48,7 +49,11 @@ QIcon ApplicationIcon()
 QImage ReadResourcePng(const QString& path)
 {
     InitSkinResources();
-    QImageReader reader(path, "png");
+    // Qt's PNG reader does not check that its device opened: a missing picture is caught here.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
