@@ -524,7 +524,10 @@ void TChatBox::WriteRowsAbove()
     QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
     const bool atBottom = bar->value() >= bar->maximum();
     const qreal heightBefore = layout->documentSize().height();
-    const bool aboveView = layout->blockBoundingRect(pending.at.block()).top() < bar->value();
+    // The first block starts at the document margin, so a reader scrolled to the very top is
+    // reading rows below the insertion point too.
+    const bool aboveView = layout->blockBoundingRect(pending.at.block()).top()
+                           <= bar->value() + richEditRecv_->document()->documentMargin();
     {
         chatrich::PlaceCaret(richEditRecv_, pending.at.position());
         const QTextBlockFormat belowFormat = pending.at.blockFormat();

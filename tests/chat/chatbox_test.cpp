@@ -169,8 +169,9 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
     reference.labmoremessageClick();
     ASSERT_FALSE(reference.WritingRowsAbove());
 
-    for (const bool scrolledUp : {false, true}) {
-        SCOPED_TRACE(scrolledUp ? "scrolled up" : "at the bottom");
+    enum class Reader { AtTheBottom, HalfWayUp, AtTheTop };
+    for (const Reader reader : {Reader::AtTheBottom, Reader::HalfWayUp, Reader::AtTheTop}) {
+        SCOPED_TRACE(int(reader));
         TfmMsgBox box;
         box.resize(700, 500);
         box.show();
@@ -182,25 +183,28 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
         EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0) << "only the newest rows at first";
         EXPECT_EQ(box.PagingAnchor(), 11);
         box.ShowMessages(pushed);
-        box.labmoremessageClick();
+        // A reader at the top without the older page reads the first rows of this batch.
+        if (reader != Reader::AtTheTop)
+            box.labmoremessageClick();
 
         QCoreApplication::sendPostedEvents();
         QScrollBar* bar = view->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0);
         QTextCursor watched(view->document());
         int watchedTop = 0;
-        if (scrolledUp) {
-            bar->setValue(bar->maximum() / 2);
+        if (reader != Reader::AtTheBottom) {
+            bar->setValue(reader == Reader::HalfWayUp ? bar->maximum() / 2 : 0);
             watched = view->cursorForPosition(QPoint(5, view->viewport()->height() / 2));
             watchedTop = view->cursorRect(watched).top();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
-        EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+        if (reader != Reader::AtTheTop)
+            EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
         EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
-        if (scrolledUp)
-            EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
-        else
+        if (reader == Reader::AtTheBottom)
             EXPECT_EQ(bar->value(), bar->maximum());
+        else
+            EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
     }
     EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
 }
