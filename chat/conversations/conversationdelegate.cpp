@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kSmallPoints = 9;
+// Far above the rows a list shows; only bounds the memory.
+constexpr int kMostElided = 4096;
 
 QFont SmallFont(const QFont& base)
 {
@@ -45,6 +47,11 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect r = option.rect;
     const bool hot = hotItem_ && hotItem_() == index;
     painter->save();
+    if (option.font != elidedFont_) {
+        elidedFont_ = option.font;
+        elided_[0].clear();
+        elided_[1].clear();
+    }
     painter->fillRect(r, hot ? kHoverColour : model_.Row(row).open ? kOpenColour : kListColour);
     painter->setFont(option.font);
     painter->setPen(kTextColour);
@@ -63,7 +70,7 @@ void TConversationDelegate::PaintPinned(QPainter* painter, const QRect& r, int r
     const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
     painter->drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
     const QFontMetrics fm(painter->font());
-    const QString caption = EllipsizeText(item.record.name, r.width() - 66 - 30, fm);
+    const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, false);
     painter->drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       caption);
     if (item.record.count > 0)
@@ -94,16 +101,27 @@ void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r,
     }
 
     painter->setFont(normal);
-    const QString caption = EllipsizeText(item.record.name, r.width() - x - 30, normalMetrics);
+    const QString caption = Elided(item.record.name, r.width() - x - 30, normalMetrics, false);
     painter->drawText(QPoint(r.left() + x, r.top() + 9 + normalMetrics.ascent()), caption);
 
     painter->setFont(small);
     painter->setPen(kPreviewColour);
-    const QString preview = EllipsizeText(item.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics);
+    const QString preview = Elided(item.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, true);
     painter->drawText(QPoint(r.left() + x, secondLine + smallMetrics.ascent()), preview);
     painter->setFont(normal);
     painter->setPen(kTextColour);
 
     if (item.record.count > 0)
         painter->drawImage(r.right() - 30, r.top() + 10, redDot_);
+}
+
+QString TConversationDelegate::Elided(const QString& text, int room, const QFontMetrics& metrics, bool small) const
+{
+    QHash<QString, QString>& kept = elided_[small ? 1 : 0];
+    const QString key = QString::number(room) + QLatin1Char('|') + text;
+    if (const auto it = kept.constFind(key); it != kept.constEnd())
+        return *it;
+    if (kept.size() > kMostElided)
+        kept.clear();
+    return *kept.insert(key, EllipsizeText(text, room, metrics));
 }

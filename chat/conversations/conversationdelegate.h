@@ -1,4 +1,6 @@
 #pragma once
+#include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QStyledItemDelegate>
 
@@ -29,6 +31,9 @@ public:
 private:
     void PaintPinned(QPainter* painter, const QRect& r, int row) const;
     void PaintConversation(QPainter* painter, const QRect& r, int row) const;
+    // EllipsizeText of the text in the painter's font, kept: a repaint of a row that did not
+    // change measures nothing again.
+    QString Elided(const QString& text, int room, const QFontMetrics& metrics, bool small) const;
 
     const TConversationModel& model_;
     TConversationPictures& pictures_;
@@ -36,4 +41,6 @@ private:
     QImage redDot_;
     QImage systemIcon_;
     QImage companyIcon_;
+    mutable QFont elidedFont_;
+    mutable QHash<QString, QString> elided_[2];  // normal and small font: "room|text" -> elided
 };

@@ -8,6 +8,7 @@
 #include "tests/common/screenshot.h"
 
 #include <QLabel>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,32 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
 
     const QLabel* caption = Frame().Labnewmessage()->Label();
     EXPECT_LE(QFontMetrics(caption->font()).horizontalAdvance(caption->text()), caption->width());
+}
+
+class ConversationPaint : public ConversationStore {
+protected:
+    QImage PaintRow(const QString& peerId, int width)
+    {
+        QImage image(width, TConversationDelegate::kRowHeight, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.font = Frame().ListView1()->font();
+        Frame().ListView1()->itemDelegate()->paint(&painter, option, Rows().index(Rows().FindRow(peerId)));
+        return image;
+    }
+};
+
+// The row keeps its shortened name and preview between paints: a paint at another width, and
+// back, draws the row as before.
+TEST_F(ConversationPaint, ARowPaintedNarrowerAndBackLooksAsBefore)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 0,
+                 QStringLiteral("明天上午十点开会，记得带上季度报告和预算表"));
+    const QImage wide = PaintRow(QStringLiteral("p1"), 300);
+    const QImage narrow = PaintRow(QStringLiteral("p1"), 200);
+    EXPECT_NE(narrow, wide.copy(0, 0, 200, wide.height())) << "the narrow row shortens its texts";
+    EXPECT_EQ(PaintRow(QStringLiteral("p1"), 300), wide);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ConversationShot, ::testing::ValuesIn(testsupport::WindowLanguages()),
