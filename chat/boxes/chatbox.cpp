@@ -374,10 +374,14 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
             if (me->button() == Qt::LeftButton) {
                 HideEmojiPanel();
                 const RedtPicRecord object = ObjectAt(me->position().toPoint());
+                const QPointer<TChatBox> alive(this);
                 if (object && e->type() == QEvent::MouseButtonRelease)
                     ObjectClicked(object, me->globalPosition().toPoint());
                 else if (object && object->Kind == 0)
                     OpenObject(object);
+                // A missing file is reported in a modal box; the viewport may be gone after it.
+                if (!alive)
+                    return true;
             }
         }
         return TfmBaseP::eventFilter(obj, e);

@@ -5,7 +5,9 @@
 #include "chat/filerows/filerowlist.h"
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
+#include "chat/richtext/chatrichtext.h"
 #include "chat/voice/frmvoiceprogress.h"
+#include "chat/voice/voicewav.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/store/conversationstore.h"
@@ -71,6 +73,22 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at)
     QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
                   held, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
+}
+
+// The middle of the first rich object of `kind` in the viewport, or a null point.
+QPoint ObjectCentre(QTextEdit& edit, int kind)
+{
+    for (const RedtPicRecord& object : ListRichObjects(&edit)) {
+        if (object->Kind != kind)
+            continue;
+        QTextCursor c(edit.document());
+        c.setPosition(object->Position);
+        const QRect before = edit.cursorRect(c);
+        c.setPosition(object->Position + 1);
+        const QRect after = edit.cursorRect(c);
+        return {(before.left() + after.left()) / 2, before.center().y()};
+    }
+    return {};
 }
 
 // Waits without a condition: long enough for a delayed answer of the stand-in to come.
@@ -306,6 +324,37 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
              });
          },
          [&] { box->ImagebtnvoiceClick(); }},
+        {"the missing clip's notice", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
+         [&] {
+             // A clip whose file went: its click reports that in a modal box, on the receive
+             // pane's own mouse event.
+             const QString amr = dir.filePath(QStringLiteral("v-gone.amr"));
+             ASSERT_TRUE(testsupport::WriteFile(amr, "#!AMR\n"));
+             TVoiceWavWriter wav;
+             ASSERT_TRUE(wav.Create(dir.filePath(QStringLiteral("v-gone.wav"))));
+             ASSERT_TRUE(wav.Append(QByteArray(1600, '\0').constData(), 1600));
+             wav.Close();
+             tagEnumChatParam m;
+             m.id = 1;
+             m.chatid = QStringLiteral("v-gone");
+             m.chatdate = QDateTime::currentMSecsSinceEpoch();
+             m.chatobj = 1;
+             tagChatAttachment clip;
+             clip.filename = QStringLiteral("v-gone.amr");
+             clip.size = 3206;
+             clip.status = 1;
+             clip.pathfile = amr;
+             m.attachfiles = {clip};
+             m.attachcount = 1;
+             box->ShowMessages({m});
+             QCoreApplication::processEvents();
+             QWidget* pane = box->RichEditRecv()->viewport();
+             const QPoint at = ObjectCentre(*box->RichEditRecv(), 1);
+             ASSERT_FALSE(at.isNull()) << "the clip is shown";
+             ASSERT_TRUE(QFile::remove(amr));
+             Mouse(*pane, QEvent::MouseButtonPress, at);
+             Mouse(*pane, QEvent::MouseButtonRelease, at);
+         }},
         {"the card making question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] {
              server_->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});
