@@ -9,6 +9,7 @@
 #include "shell/tabs/deftabbtn.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,9 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     buttonLabel6_->SetAutoSizeEx(true);
     buttonLabel6_->SetCaption(LoadResText(kNewDocumentText));
     buttonLabel6_->setFixedSize(buttonLabel6_->size());
+    buttonLabel6_->setCursor(Qt::PointingHandCursor);
+    // Queued: the editor's modal loop may outlive the button that was clicked.
+    connect(buttonLabel6_, &TButtonLabel::OnClick, this, &TfmComdocPanel::ButtonLabel6Click, Qt::QueuedConnection);
     buttonRow->addStretch(1);
     buttonRow->addWidget(buttonLabel6_);
     buttonPanel_->setFixedWidth(std::max(kButtonPanelWidth, kButtonMargins.left() + buttonLabel6_->width() +
@@ -105,6 +109,14 @@ void TfmComdocPanel::TabChanged(int index)
         return;
     currentTab_ = index;
     list->ReloadFirstPage();
+}
+
+void TfmComdocPanel::ButtonLabel6Click()
+{
+    const QPointer<TfmComdocPanel> self(this);
+    const TComdocAddResult added = lists_[StartedTab]->AddDocument();
+    if (self && added.saved && currentTab_ == StartedTab)
+        lists_[StartedTab]->ReloadFirstPage();
 }
 
 void RegisterComdocFrame()

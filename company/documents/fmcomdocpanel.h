@@ -30,6 +30,10 @@ public:
     // The list on tab `tab`, or null.
     TfmComdocViewPanel* List(int tab) const;
 
+    // "新建审批": a new document through the list of "我发起的", which reloads when it is
+    // the tab shown and the document was saved, submitted or not.
+    void ButtonLabel6Click();
+
     TfmDefTabBtn* Tabs() const { return tabs_; }
     TButtonLabel* ButtonLabel6() const { return buttonLabel6_; }
 

@@ -3,6 +3,9 @@
 #include "chat/sysmsg/documentstatus.h"
 #include "company/companylook.h"
 #include "company/companyops.h"
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdocdetails.h"
+#include "company/documents/comdocops.h"
 #include "company/documents/comdocrowdelegate.h"
 #include "company/documents/comdocrows.h"
 #include "core/base/globals.h"
@@ -88,9 +91,15 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     image1_->installEventFilter(this);
     ShowArrow(false);
     pane->addWidget(strip);
-    details_ = new TfmBaseP(detailPane_);
+    details_ = new TfmComdocDetails(detailPane_);
     details_->setObjectName(QStringLiteral("fmComdocDetails1"));
     boxlook::Paint(details_, kPaneColour);
+    // The frame is this panel's child: while it can report, the panel is there.
+    details_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& doc,
+                                         const QString&) {
+        if (doc)
+            OnDetailsRequest(code, doc->docid);
+    };
     pane->addWidget(details_, 1);
     detailPane_->hide();
     row->addWidget(detailPane_);
@@ -154,8 +163,12 @@ void TfmComdocViewPanel::LoadPage(int page)
     request.countperpage = pagebar_->PageSize;
     auto record = Record(request);
     auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydoc, record);
+    // The company page may drop this frame while the box waits.
+    const QPointer<TfmComdocViewPanel> self(this);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
     ReloginIfSessionExpired();
+    if (!self)
+        return;
     ThreadPList<tagEnumcompanydocResults>* found =
         ended ? std::get_if<ThreadPList<tagEnumcompanydocResults>>(&record->second) : nullptr;
     const int total = ended ? record->result : 0;
@@ -269,6 +282,23 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
     }
 }
 
+TComdocAddResult TfmComdocViewPanel::AddDocument()
+{
+    const QPointer<TfmComdocViewPanel> self(this);
+    const TComdocEditResult edited = EditCompanyDocument(this, 0, companyName_, companyId_, nullptr);
+    TComdocAddResult out;
+    if (!self || !edited.saved)
+        return out;
+    out.saved = true;
+    out.submitted = SubmitDocument(edited.DocId, edited.ApproverId);
+    return out;
+}
+
+bool TfmComdocViewPanel::SubmitDocument(const QString& docid, const QString& approverId)
+{
+    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId);
+}
+
 void TfmComdocViewPanel::HideDetails()
 {
     detailPane_->hide();
@@ -277,6 +307,7 @@ void TfmComdocViewPanel::HideDetails()
 void TfmComdocViewPanel::ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc)
 {
     shown_ = doc;
+    details_->ShowDoc(doc);
 }
 
 void TfmComdocViewPanel::Image1Click()

@@ -9,8 +9,16 @@ class QLabel;
 class QListView;
 class TComdocListModel;
 class TComdocRowDelegate;
+class TfmComdocDetails;
 class Tfmpagebar;
 struct tagEnumcompanydocResults;
+
+// What became of a new document: saved in the editor, and submitted to an approver. A saved
+// document whose submission the user cancelled stays a draft that the user still has to see.
+struct TComdocAddResult {
+    bool saved = false;
+    bool submitted = false;
+};
 
 // One page of a company's documents: the painted rows, the page bar below them and, on the
 // right, the details pane that can be folded to its strip. Mode 0 lists the documents the user
@@ -59,6 +67,12 @@ public:
 
     void OnDetailsRequest(int code, const QString& docid);
 
+    // A new document of the company through the editor, then submitted to the approver chosen
+    // there (or in the picker).
+    TComdocAddResult AddDocument();
+    // See SubmitDocument in comdocops.h, behind this list's wait box.
+    bool SubmitDocument(const QString& docid, const QString& approverId);
+
     // A row became the selected one: its approval record is fetched the first time (not for a
     // document never submitted), then the details pane shows it.
     void ListView1SelectItem(int row);
@@ -76,7 +90,7 @@ public:
     TComdocRowDelegate* Delegate() const { return delegate_; }
     Tfmpagebar* PageBar() const { return pagebar_; }
     QWidget* DetailPane() const { return detailPane_; }
-    QWidget* DetailsFrame() const { return details_; }
+    TfmComdocDetails* DetailsFrame() const { return details_; }
     QLabel* Arrow() const { return image1_; }
 
 protected:
@@ -100,7 +114,7 @@ private:
     QListView* listView1_;
     QWidget* detailPane_;
     QLabel* image1_;
-    QWidget* details_;
+    TfmComdocDetails* details_;
     Tfmpagebar* pagebar_;
     QImage arrowLeft_;
     QImage arrowLeftOn_;

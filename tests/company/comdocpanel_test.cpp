@@ -4,29 +4,46 @@
 #include "chat/sysmsg/documentstatus.h"
 #include "company/companyframes.h"
 #include "company/companykinds.h"
+#include "company/documents/comdocadd.h"
+#include "company/documents/comdocadddoc.h"
+#include "company/documents/comdoccheckuserlist.h"
+#include "company/documents/comdocdetails.h"
+#include "company/documents/comdocflowview.h"
+#include "company/documents/comdocitemautogen.h"
 #include "company/documents/comdocrowdelegate.h"
 #include "company/documents/comdocrows.h"
 #include "company/documents/fmcomdocpanel.h"
 #include "company/documents/fmcomdocviewpanel.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
+#include "core/data/tdm.h"
 #include "core/text/relogin.h"
+#include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
+#include "tests/common/modaldriver.h"
+#include "tests/company/comdoceditoranswer.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/work/standinfixture.h"
+#include "work/facades/templatedoc.h"
 #include "work/operationrunner.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +57,9 @@ struct Doc {
     QString name = QStringLiteral("演示用户");
     QString type = QStringLiteral("报销单");
     QString remark = QStringLiteral("出差");
+    int doctype = 2;
+    QString data = QStringLiteral("[]");
+    QJsonArray files = {};
 };
 
 // An "enumcompanydoc" reply holding `docs` of `total`.
@@ -49,7 +69,7 @@ QByteArray DocsReply(const QList<Doc>& docs, int total)
     int n = 0;
     for (const Doc& d : docs)
         items.append(QJsonObject{{"docid", d.docid},
-                                 {"doctype", 2},
+                                 {"doctype", d.doctype},
                                  {"doctypename", d.type},
                                  {"remark", d.remark},
                                  {"self", 1},
@@ -58,7 +78,8 @@ QByteArray DocsReply(const QList<Doc>& docs, int total)
                                  {"upload101", d.name},
                                  {"uploadcardid", "C10001"},
                                  {"uploaddate", double(kT0 + 60'000 * n++)},
-                                 {"data", "[]"}});
+                                 {"data", d.data},
+                                 {"attachfiles", d.files}});
     const QJsonObject reply{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", total}, {"docs", items}}}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
@@ -70,9 +91,13 @@ protected:
         StandinFixture::SetUp();
         SetOperationRunner(&sync_);
         SetReloginPrompt([this] { ++relogins; });
+        // The approver picker keeps its history in the data folder.
+        oldFolder_ = g_DataFolder;
+        g_DataFolder = data_.path() + '/';
     }
     void TearDown() override
     {
+        g_DataFolder = oldFolder_;
         SetReloginPrompt(nullptr);
         SetOperationRunner(nullptr);
         StandinFixture::TearDown();
@@ -102,9 +127,72 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A draft of demo's at the stand-in; its id.
+    QString NewDraft(const QString& remark)
+    {
+        tagAddcompanydocParam p;
+        p.companyid = "CO1";
+        p.doctype = 1;
+        p.remark = remark;
+        const QString docid = CtrlAddcompanydoc(p);
+        EXPECT_FALSE(docid.isEmpty());
+        return docid;
+    }
+    // The stand-in's stored document, or an empty object when it has none.
+    QJsonObject StoredDoc(const QString& docid) const
+    {
+        const QJsonDocument store = standin.Admin("data", QJsonDocument(QJsonObject{{"key", "docstore"}}));
+        return store.object()["docs"].toObject()[docid].toObject();
+    }
+    // The ids of the documents the stand-in holds.
+    QStringList StoredIds() const
+    {
+        const QJsonDocument store = standin.Admin("data", QJsonDocument(QJsonObject{{"key", "docstore"}}));
+        return store.object()["docs"].toObject().keys();
+    }
+    QStringList InfoTexts() const
+    {
+        QStringList texts;
+        for (const auto& q : prompter.asked)
+            if (q.kind == QLatin1String("info"))
+                texts << q.text;
+        return texts;
+    }
+    // The approver picker's next answer: `id` chosen, or cancelled when empty.
+    void AnswerApprover(const QString& id)
+    {
+        driver.AnswerWith<TfrmComdocCheckUserlist>([id](TfrmComdocCheckUserlist& picker) {
+            picker.ChosenId = id;
+            picker.done(id.isEmpty() ? 2 : 1);
+        });
+    }
+    // The editor's next answer: a leave of two days for 张三 (the picker's answer is queued
+    // here too), saved; or the editor cancelled.
+    void AnswerEditor(bool save)
+    {
+        driver.AnswerWith<TfrmComdocAdddoc>([save](TfrmComdocAdddoc& editor) {
+            if (!save) {
+                editor.done(2);
+                return;
+            }
+            WhenEditorReady(*editor.Frame(), TypesLoaded, [](TfmComdocAdd& frame) {
+                frame.Memo1()->setPlainText(QStringLiteral("探亲"));
+                qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText("2");
+                qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("回家"));
+                frame.ButtonLabel2Click();
+                frame.ButtonLabel1Click();
+            });
+        });
+        if (save)
+            AnswerApprover("P3");
+    }
+
     SyncOperationRunner sync_;
     testsupport::ScriptedPrompter prompter;
+    testsupport::ModalDriver driver;
     int relogins = 0;
+    QTemporaryDir data_;
+    QString oldFolder_;
 };
 
 // Every status in every place: the lists' own texts and colours, the system box's colours,
@@ -357,6 +445,184 @@ TEST_F(ComdocList, DeletionFindsItsRowById)
     EXPECT_EQ(Docids(*list), (QStringList{"A", "B"}));
 }
 
+// The details pane shows the selected row's own record; what its actions report reaches the
+// list: a submission reloads page 1, a deletion takes the row away without a reload.
+TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
+{
+    const QString draft = NewDraft(QStringLiteral("草稿"));
+    auto list = List(0);
+    list->ReloadFirstPage();
+    ASSERT_EQ(Docids(*list), (QStringList{draft, "DOC1"}));
+    TfmComdocDetails* details = list->DetailsFrame();
+
+    Select(*list, 1);
+    EXPECT_EQ(details->Document(), list->Model()->Row(1)->doc) << "the record is shared, not copied";
+    EXPECT_EQ(details->TitleLabel()->text(), QStringLiteral("演示用户 : 请假单"));
+    ASSERT_EQ(details->FlowView()->Entries().size(), 1u);
+    EXPECT_EQ(details->FlowView()->Entries()[0].text, QStringLiteral("张三 : ") + LoadResText(896));
+    EXPECT_FALSE(details->ButtonBar()->isVisible()) << "nothing to do on one's own document under approval";
+
+    Select(*list, 0);
+    EXPECT_EQ(details->Document()->docid, draft);
+    EXPECT_EQ(details->ReasonLabel()->text(), QStringLiteral("草稿"));
+    EXPECT_TRUE(details->Button(ComdocAction::Submit)->isVisible());
+    EXPECT_TRUE(details->Button(ComdocAction::Delete)->isVisible());
+
+    ClearRequests();
+    AnswerApprover("P3");
+    details->ButtonLabel4Click();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(StoredDoc(draft)["status"].toInt(), 1);
+    const QList<QJsonObject> reloads = Bodies("enumcompanydoc");
+    ASSERT_EQ(reloads.size(), 1);
+    EXPECT_EQ(reloads[0]["pageno"].toInt(), 1);
+    EXPECT_FALSE(list->DetailPane()->isVisible());
+    ASSERT_EQ(list->Model()->Count(), 2);
+    EXPECT_EQ(list->Model()->Row(0)->statusText, LoadResText(896));
+
+    const QString second = NewDraft(QStringLiteral("再来一份"));
+    list->ReloadFirstPage();
+    ASSERT_EQ(Docids(*list), (QStringList{second, draft, "DOC1"}));
+    Select(*list, 0);
+    ClearRequests();
+    prompter.asked.clear();
+    prompter.infoAnswers.push_back(1);
+    details->ButtonLabel5Click();
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(544)});
+    EXPECT_TRUE(StoredDoc(second).isEmpty());
+    EXPECT_EQ(Docids(*list), (QStringList{draft, "DOC1"}));
+    EXPECT_TRUE(Requests("enumcompanydoc").isEmpty()) << "no reload after a deletion";
+    EXPECT_FALSE(list->DetailPane()->isVisible());
+}
+
+// The company page may drop the list while one of its waits is up: nothing after the wait
+// touches the list, and nothing is told on it.
+TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
+{
+    const struct {
+        const char* name;
+        const char* delayed;
+        std::function<void(TfmComdocViewPanel&)> act;
+    } cases[] = {
+        {"a page loading", "enumcompanydoc", [](TfmComdocViewPanel& l) { l.ReloadFirstPage(); }},
+        {"a reload after an action", "enumcompanydoc",
+         [](TfmComdocViewPanel& l) { l.OnDetailsRequest(TfmComdocViewPanel::DocPassed, "DOC1"); }},
+        {"an approval record loading", "enumcompanydocflow", [](TfmComdocViewPanel& l) { l.ListView1SelectItem(1); }},
+        // A draft has no approval record: its form's field list is the only wait.
+        {"a field list loading", "getdoctypeinfo", [](TfmComdocViewPanel& l) { l.ListView1SelectItem(0); }},
+    };
+    tagAddcompanydocParam draft;
+    draft.companyid = "CO1";
+    draft.doctype = 1;
+    draft.data = R"([{"id":"F5","value":3}])";
+    ASSERT_FALSE(CtrlAddcompanydoc(draft).isEmpty());
+    ThreadOperationRunner threads;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetOperationRunner(&sync_);
+        auto owned = List(0);
+        owned->ReloadFirstPage();
+        ASSERT_EQ(owned->Model()->Count(), 2);
+        QPointer<TfmComdocViewPanel> list = owned.release();
+        prompter.asked.clear();
+        relogins = 0;
+        SetOperationRunner(&threads);
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.delayed}, {"delay", 0.6}}));
+        QTimer::singleShot(150, [list] { delete list.data(); });
+        c.act(*list);
+        EXPECT_TRUE(list.isNull());
+        EXPECT_TRUE(prompter.asked.empty());
+        EXPECT_EQ(relogins, 0);
+        // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
+        QTest::qWait(900);
+    }
+}
+
+// "新建审批": the editor, then the submission, and the list of "我发起的" reloaded when it is
+// shown and a document was saved, submitted or not, so a draft whose submission was cancelled
+// is seen.
+TEST_F(ComdocList, NewDocumentOutcomes)
+{
+    const struct {
+        const char* name;
+        bool save;
+        bool refuseSubmission;  // the service refuses it once; the picker is then cancelled
+        int tab;
+        int status;  // of the stored new document; -1 none
+        bool reloaded;
+    } cases[] = {
+        {"editor cancelled", false, false, TfmComdocPanel::StartedTab, -1, false},
+        {"saved, picker cancelled, started list shown", true, true, TfmComdocPanel::StartedTab, 0, true},
+        {"saved, picker cancelled, approval list shown", true, true, TfmComdocPanel::ApprovalTab, 0, false},
+        {"saved and submitted, started list shown", true, false, TfmComdocPanel::StartedTab, 1, true},
+        {"saved and submitted, approval list shown", true, false, TfmComdocPanel::ApprovalTab, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfmComdocPanel panel;
+        panel.resize(TfmComdocPanel::kDesignSize);
+        panel.show();
+        panel.SetCompanyId("CO1");
+        panel.SetCompanyName(QStringLiteral("演示公司"));
+        panel.Tabs()->SelectTabByIndex(c.tab);
+        const QStringList before = Docids(*panel.List(TfmComdocPanel::StartedTab));
+        const QStringList known = StoredIds();
+        ClearRequests();
+        prompter.asked.clear();
+        AnswerEditor(c.save);
+        if (c.refuseSubmission) {
+            standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
+            AnswerApprover(QString());
+        }
+        QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(Requests("addcompanydoc").size(), c.save ? 1 : 0);
+        QStringList made = StoredIds();
+        for (const QString& id : known)
+            made.removeAll(id);
+        ASSERT_EQ(made.size(), c.save ? 1 : 0);
+        const QString docid = made.value(0);
+        EXPECT_EQ(c.save ? StoredDoc(docid)["status"].toInt(-1) : -1, c.status);
+        QStringList expectedTexts;
+        if (c.refuseSubmission)
+            expectedTexts << LoadResText(920);
+        else if (c.save)
+            expectedTexts << LoadResText(146);
+        EXPECT_EQ(InfoTexts(), expectedTexts);
+        EXPECT_EQ(Requests("enumcompanydoc").size(), c.reloaded ? 1 : 0);
+        TfmComdocViewPanel* started = panel.List(TfmComdocPanel::StartedTab);
+        if (c.reloaded) {
+            ASSERT_GE(started->Model()->Count(), 1);
+            const TComdocRow& row = *started->Model()->Row(0);
+            EXPECT_EQ(row.doc->docid, docid) << "the new document is seen";
+            EXPECT_EQ(row.statusText, DocumentStatusText(c.status, DocumentStatusPlace::StartedList));
+        } else {
+            EXPECT_EQ(Docids(*started), before);
+        }
+    }
+}
+
+// The list's own entry: saved and submitted are told apart.
+TEST_F(ComdocList, AddDocumentTellsSavedAndSubmittedApart)
+{
+    auto list = List(0);
+    AnswerEditor(false);
+    TComdocAddResult r = list->AddDocument();
+    EXPECT_FALSE(r.saved || r.submitted);
+    AnswerEditor(true);
+    standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
+    AnswerApprover(QString());
+    r = list->AddDocument();
+    EXPECT_TRUE(r.saved);
+    EXPECT_FALSE(r.submitted);
+    AnswerEditor(true);
+    r = list->AddDocument();
+    EXPECT_TRUE(r.saved && r.submitted);
+    EXPECT_EQ(driver.Pending(), 0);
+}
+
 // The pane folds to its strip and opens again; a selection opens a folded pane.
 TEST_F(ComdocList, ArrowFoldsAndOpensThePane)
 {
@@ -424,16 +690,31 @@ TEST_F(ComdocList, TabsLoadTheirListsAndTheRowMakerSetsTheCompany)
     RegisterCompanyFrame(rowkind::kApprovals, nullptr);
 }
 
-// The frame on "我发起的" with a document of every status, one selected and one under the
-// mouse, in every language: the status colours, the row fills, and no caption cut.
+// The frame on "我发起的" with a document of every status, one selected with its details
+// shown and one under the mouse, in every language: the status colours, the row fills, the
+// details beside the list, and no caption cut.
 TEST_F(ComdocList, LooksInEveryLanguage)
 {
     using testsupport::BoundsOf;
     using testsupport::ColourShare;
-    const QList<Doc> docs{{"D0", 0, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("出差北京")},
-                          {"D1", 1, QStringLiteral("演示用户"), QStringLiteral("请假单"), QStringLiteral("回家")},
-                          {"D2", 2, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("办公用品")},
-                          {"D3", 3, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("招待")}};
+    const QString values = QStringLiteral(
+        R"([{"id":"E1","value":1280.5,"additional":"CNY"},{"id":"E3","value":"客户午餐"},{"id":"E5","value":"K2"}])");
+    const QJsonArray files{QJsonObject{{"resid", "R1"}, {"filename", QStringLiteral("发票.pdf")}, {"size", 20480}},
+                           QJsonObject{{"resid", "R2"}, {"filename", QStringLiteral("行程单.xlsx")}, {"size", 4096}}};
+    const QList<Doc> docs{
+        {"D0", 0, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("出差北京")},
+        {"D1", 1, QStringLiteral("演示用户"), QStringLiteral("请假单"), QStringLiteral("回家"), 1},
+        {"D2", 2, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("办公用品")},
+        {"D3", 3, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("招待"), 2, values, files}};
+    const QJsonArray flows{QJsonObject{{"docid", "D3"}, {"check101", QStringLiteral("钱七")}, {"checkcardid", "CP5"},
+                                       {"remark", QStringLiteral("发票不全")}, {"starttime", double(kT0 + 7'200'000)},
+                                       {"endtime", double(kT0 + 9'000'000)}, {"status", 3}},
+                           QJsonObject{{"docid", "D3"}, {"check101", QStringLiteral("张三")}, {"checkcardid", "CP3"},
+                                       {"remark", ""}, {"starttime", double(kT0 + 3'600'000)},
+                                       {"endtime", double(kT0 + 7'200'000)}, {"status", 2}}};
+    const QByteArray flowReply = QJsonDocument(QJsonObject{{"returnCode", 0},
+                                                           {"returnValue", QJsonObject{{"tcount", 2}, {"flows", flows}}}})
+                                     .toJson(QJsonDocument::Compact);
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         SCOPED_TRACE(language.toStdString());
@@ -445,13 +726,17 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         panel.Tabs()->SelectTabByIndex(TfmComdocPanel::StartedTab);
         TfmComdocViewPanel* list = panel.List(TfmComdocPanel::StartedTab);
         ASSERT_EQ(list->Model()->Count(), 4);
-        Select(*list, 1);
+        standin.Script("enumcompanydocflow", flowReply);
+        Select(*list, 3);
+        TfmComdocDetails* details = list->DetailsFrame();
+        ASSERT_EQ(details->Document()->docid, "D3");
+        ASSERT_EQ(details->FlowView()->Entries().size(), 2u);
         QListView* view = list->ListView1();
         const auto rowRect = [&](int row) {
             const QRect r = view->visualRect(list->Model()->index(row));
             return QRect(view->viewport()->mapTo(&panel, r.topLeft()), r.size());
         };
-        list->ListViewHotTrack(view, view->visualRect(list->Model()->index(3)).center());
+        list->ListViewHotTrack(view, view->visualRect(list->Model()->index(1)).center());
         const QImage shot = testsupport::Screenshot(panel, "comdoc_started_" + language);
         EXPECT_EQ(shot.size(), TfmComdocPanel::kDesignSize);
 
@@ -464,12 +749,12 @@ TEST_F(ComdocList, LooksInEveryLanguage)
             EXPECT_FALSE(ink.isEmpty());
             EXPECT_LE(ink.right(), r.right() - 19);
         }
-        const QRect selected = rowRect(1);
+        const QRect selected = rowRect(3);
         EXPECT_EQ(shot.pixelColor(selected.left() + 6, selected.center().y()), TComdocRowDelegate::kHotOuter);
         EXPECT_GT(ColourShare(shot, QRect(selected.left() + 8, selected.top() + 2, 10, 56),
                               TComdocRowDelegate::kSelectedInner),
                   0.99);
-        const QRect hot = rowRect(3);
+        const QRect hot = rowRect(1);
         EXPECT_GT(ColourShare(shot, QRect(hot.left() + 8, hot.top() + 2, 10, 56), TComdocRowDelegate::kHotInner), 0.99);
         const QRect plain = rowRect(0);
         EXPECT_EQ(shot.pixelColor(plain.left() + 10, plain.bottom()), TComdocRowDelegate::kLineColour);
@@ -485,6 +770,27 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         EXPECT_TRUE(list->DetailPane()->isVisible());
         EXPECT_EQ(list->DetailPane()->width(), TfmComdocViewPanel::kPaneWidth);
         EXPECT_EQ(rowRect(0).width(), view->viewport()->width());
+
+        // The details of the selected document fill the pane beside the strip, with the
+        // actions left on a returned document of one's own.
+        const QRect frame(details->mapTo(&panel, QPoint(0, 0)), details->size());
+        EXPECT_EQ(frame.left(), panel.width() - TfmComdocViewPanel::kPaneWidth + TfmComdocViewPanel::kStripWidth);
+        EXPECT_EQ(frame.right(), panel.width() - 1);
+        EXPECT_TRUE(details->Button(ComdocAction::Modify)->isVisible());
+        EXPECT_TRUE(details->Button(ComdocAction::Delete)->isVisible());
+        EXPECT_FALSE(details->Button(ComdocAction::Submit)->isVisible());
+        for (ComdocAction action : {ComdocAction::Modify, ComdocAction::Delete}) {
+            const TButtonLabel* b = details->Button(action);
+            EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption()));
+            EXPECT_TRUE(frame.contains(QRect(b->mapTo(&panel, QPoint(0, 0)), b->size())));
+        }
+        ASSERT_EQ(details->AttachmentLinks().size(), 2);
+        EXPECT_EQ(details->AttachmentLinks()[0]->text(), QStringLiteral("发票.pdf"));
+        EXPECT_EQ(details->FlowView()->Entries()[0].text,
+                  QStringLiteral("钱七 : ") + LoadResText(911) + QStringLiteral(" (发票不全)"));
+        const QRect title(details->TitleLabel()->mapTo(&panel, QPoint(0, 0)), details->TitleLabel()->size());
+        EXPECT_FALSE(BoundsOf(shot, QColor(Qt::black), 80, title).isEmpty()) << "the title is drawn";
+        EXPECT_TRUE(frame.contains(title));
     }
 }
 
