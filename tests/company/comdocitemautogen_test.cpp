@@ -270,7 +270,7 @@ TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
     QString out;
     ASSERT_TRUE(form.CollectValues(&out));
     EXPECT_EQ(out.toStdString(), R"([{"additional":"CNY","id":"E1","value":88.0},{"id":"E2","value":0.0},)"
-                                 R"({"id":"E3","value":""}])" "\n");
+                                 R"({"id":"E3","value":""},{"id":"E5","value":"K1"}])" "\n");
 }
 
 }  // namespace

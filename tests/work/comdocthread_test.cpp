@@ -455,7 +455,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          [] { return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}}; },
          [](const tagThreadPParam& r) {
              const QJsonArray form = QJsonDocument::fromJson(r.text.toUtf8()).array();
-             ASSERT_EQ(form.size(), 4);
+             ASSERT_EQ(form.size(), 5);
              EXPECT_EQ(form[0]["id"].toString(), "E1");
              EXPECT_EQ(form[0]["datatype"].toInt(), 16);
          },

@@ -45,7 +45,11 @@ LEAVE_FORM = [{"id": "F1", "datatype": 17, "prefix": "请假类型", "sort": 1,
 EXPENSE_FORM = [{"id": "E1", "datatype": 16, "prefix": "金额", "suffix": "元", "must": 1, "sort": 1},
                 {"id": "E2", "datatype": 15, "prefix": "汇率", "sort": 2},
                 {"id": "E3", "datatype": 10, "prefix": "说明", "suffix": "请附发票", "sort": 3},
-                {"id": "E4", "datatype": 99, "prefix": "附加", "sort": 4}]
+                {"id": "E4", "datatype": 99, "prefix": "附加", "sort": 4},
+                {"id": "E5", "datatype": 17, "prefix": "费用类别", "sort": 5,
+                 "option": [{"id": "K1", "text": "差旅", "sort": 1, "status": 1},
+                            {"id": "K2", "text": "招待", "sort": 2, "status": 1},
+                            {"id": "K3", "text": "办公", "sort": 3, "status": 1}]}]
 LEAVE_VALUES = [{"id": "F1", "value": "O1"}, {"id": "F2", "value": 1704157200000},
                 {"id": "F3", "value": 1704157200000}, {"id": "F4", "value": 1704330000000},
                 {"id": "F5", "value": 2}, {"id": "F6", "value": "回家"}]
