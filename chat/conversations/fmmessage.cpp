@@ -183,6 +183,11 @@ int TfmMessage::NormalizeChatKind(int kind)
     return kind >= 10 && kind <= 12 ? 0 : kind;
 }
 
+QImage TfmMessage::RowPicture(int row)
+{
+    return row >= 0 && row < model_->Count() ? pictures_->Image(model_->Row(row).picture) : QImage();
+}
+
 TfmBaseP* TfmMessage::ShownBox() const
 {
     return panel6_->currentWidget() == blankPane_ ? nullptr : qobject_cast<TfmBaseP*>(panel6_->currentWidget());

@@ -4,6 +4,7 @@
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <cstdint>
@@ -72,6 +73,8 @@ public:
     bool FirstLoadPending() const { return firstLoad_; }
     // The box on show in the right pane; null when none.
     TfmBaseP* ShownBox() const;
+    // The picture painted for the row; null when its kind has none.
+    QImage RowPicture(int row);
     TfmSendMultMsg* SendToMany() const { return sendMany_; }
     QWidget* Panel2() const { return panel2_; }
     TButtonLabel* Labnewmessage() const { return labnewmessage_; }

@@ -231,8 +231,13 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
         return;
     if (row >= 0) {
         TConversationRow& item = model_->Row(row);
+        const bool otherPicture = NormalizeChatKind(item.record.sendertype) != NormalizeChatKind(chat.chatKind);
         item.record.comid = chat.text3;
         item.record.sendertype = chat.chatKind;
+        // The reload that follows finds the stored row as it is here, so it would keep the
+        // old kind's picture.
+        if (otherPicture)
+            item.picture = LoadRowPicture(chat.peerId, chat.chatKind, false, item.picture);
         if (NormalizeChatKind(chat.chatKind) == 0) {
             item.record.name = chat.displayName;
             item.cardXml = chat.text2;

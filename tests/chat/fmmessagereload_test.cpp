@@ -1,6 +1,7 @@
 // What a reload of the conversation list changes: each row the store changed, and nothing else;
 // the time texts on a new day; and a double click whose card download outlasts a reload.
 #include "cards/view/showonecard.h"
+#include "chat/conversations/conversationpictures.h"
 #include "chat/conversations/supportaccount.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
@@ -82,6 +83,28 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
                                RowOf(QStringLiteral("p1")).record.lastchat, 1, -1, -1), 1);
     EXPECT_EQ(Repainted([&] { Frame().ReloadConversations(); }), (QSet<QString>{"p1"}));
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
+}
+
+// OpenChat stores the kind it was given before the reload compares rows, so the picture must
+// follow the kind there.
+TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
+{
+    Conversation(QStringLiteral("g1"), 2, QStringLiteral("讨论组"), 10);
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 20);
+    const QImage discussion = TConversationPictures::DefaultPicture(2);
+    const QImage fixed = TConversationPictures::DefaultPicture(4);
+    ASSERT_NE(discussion, fixed);
+    ASSERT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("g1"))), discussion);
+
+    auto chat = std::make_unique<tagOneSendMsgParam>();
+    chat->peerId = QStringLiteral("g1");
+    chat->displayName = QStringLiteral("讨论组");
+    chat->chatKind = 4;
+    Frame().OpenChat(std::move(chat));
+    EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("g1"))), fixed);
+    Frame().ReloadConversations();
+    EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("g1"))), fixed);
+    EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("p1"))), TConversationPictures::DefaultPicture(0));
 }
 
 TEST_F(ConversationReload, ANewDayRewritesTheTimeTextsOfUnchangedRows)
