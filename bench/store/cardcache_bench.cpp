@@ -3,8 +3,9 @@
 // Reference: the LIKE statement over the six columns that answered word searches before
 // (count and page in one pass), run directly through the SQLite C API on a copy of the same
 // database. Goals for word searches: under 2 ms a page at 20,000 cards, under 10 ms at
-// 200,000, also right after a card was replaced or deleted, and for the first search after
-// login (the card update thread has read the cards into the index by then).
+// 200,000, also right after a card was replaced or deleted, for the first search after
+// login (the card update thread has read the cards into the index by then), and for a
+// search whose data the processor no longer holds in its caches.
 #include "bench/store/benchratio.h"
 #include "core/store/cardcache.h"
 
@@ -14,11 +15,14 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -31,12 +35,20 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<TSqliteMethod> cache;
     sqlite3* raw = nullptr;
     double warmSeconds = 0;
     double firstSearchSeconds = 0;
+    double firstSearchCpuSeconds = 0;
 
     explicit Fixture(int count)
     {
@@ -63,15 +75,19 @@ struct Fixture {
         }
         cache = std::make_unique<TSqliteMethod>(QStringLiteral("bench"), folder);
         // After login the card update thread reads every card into the index once it has
-        // synchronised them, in the background; then the user's first word search. Each timed
-        // once here, so that the cases below measure searches alone.
+        // synchronised them, in the background; then the user's first word search, on
+        // another thread. Each timed once here, so that the cases below measure searches
+        // alone. The search's processor time is told beside its real time, which on a busy
+        // machine also counts the time others had the processor.
         auto start = std::chrono::steady_clock::now();
-        cache->WarmSearchIndex();
+        std::thread([this] { cache->WarmSearchIndex(); }).join();
         warmSeconds = Seconds(start);
+        const double cpuStart = ThreadSeconds();
         start = std::chrono::steady_clock::now();
         int total = 0;
         cache->SearchCards(total, 1, kPageSize, QString::fromUtf8(kFirstQuery));
         firstSearchSeconds = Seconds(start);
+        firstSearchCpuSeconds = ThreadSeconds() - cpuStart;
         sqlite3_open(":memory:", &raw);
         sqlite3_exec(raw, "pragma temp_store=memory", nullptr, nullptr, nullptr);
         sqlite3* file = nullptr;
@@ -196,6 +212,33 @@ void AfterChange(benchmark::State& state, int count, bool remove)
     }
 }
 
+// A word search whose index and rows are no longer in the processor's caches, as for the
+// user's first search after login (the index was read on another thread) or one made after
+// other work: a buffer larger than the caches is written before each search, untimed.
+void Cold(benchmark::State& state, int count)
+{
+    Fixture& data = Data(count);
+    static std::vector<char> evict(256u << 20);
+    const QString query = QString::fromUtf8(kFirstQuery);
+    int total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < evict.size(); i += 64)
+            ++evict[i];
+        benchmark::DoNotOptimize(evict.data());
+        state.ResumeTiming();
+        auto cards = data.cache->SearchCards(total, 1, kPageSize, query);
+        benchmark::DoNotOptimize(cards);
+        if (!cards)
+            state.SkipWithError("search failed");
+    }
+}
+
+std::string ColdName(int count)
+{
+    return std::string("SearchCards/") + std::to_string(count) + "/pinyin cold";
+}
+
 struct Case {
     const char* name;
     const char* query;
@@ -238,6 +281,8 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    for (int count : kCounts)
+        benchmark::RegisterBenchmark(ColdName(count).c_str(), Cold, count)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -262,12 +307,17 @@ int main(int argc, char** argv)
         const double later = reporter.Seconds(std::string("SearchCards/") + std::to_string(count) + "/pinyin/page1");
         std::printf("SearchCards %6d every card read into the index by the update thread: %.0f ms (background)\n", count,
                     data->warmSeconds * 1e3);
-        std::printf("SearchCards %6d first word search after login: %.3f ms, later ones %.3f ms (goal < %.0f ms) %s\n",
-                    count, data->firstSearchSeconds * 1e3, later * 1e3, count <= 20000 ? 2.0 : 10.0,
+        std::printf("SearchCards %6d first word search after login: %.3f ms (processor %.3f ms), later ones %.3f ms "
+                    "(goal < %.0f ms) %s\n",
+                    count, data->firstSearchSeconds * 1e3, data->firstSearchCpuSeconds * 1e3, later * 1e3,
+                    count <= 20000 ? 2.0 : 10.0,
                     data->firstSearchSeconds < (count <= 20000 ? 0.002 : 0.010) ? "met" : "NOT MET");
     }
     for (int count : kCounts) {
         const double goal = count <= 20000 ? 0.002 : 0.010;
+        if (const double cold = reporter.Seconds(ColdName(count)); cold > 0)
+            std::printf("SearchCards %6d pinyin with nothing in the processor's caches: %.3f ms (goal < %.0f ms) %s\n",
+                        count, cold * 1e3, goal * 1e3, cold < goal ? "met" : "NOT MET");
         for (bool remove : {false, true}) {
             const double ours = reporter.Seconds(AfterChangeName(count, remove));
             if (ours > 0)

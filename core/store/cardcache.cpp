@@ -74,9 +74,33 @@ QList<std::pair<std::int64_t, tagBrowcard_oParam>> CardsOf(const TSqlTable& tabl
     return cards;
 }
 
-// What the search index reads of each card.
+// What the search index reads of each card, after its row id.
 const QString kSearchIndexColumns =
-    QStringLiteral("rowid,fnReceiveTime,fsName,fsCompany,fsNamePy,fsNameAllPy,fsCompanyPy,fsCompanyAllPy");
+    QStringLiteral("fnReceiveTime,fsName,fsCompany,fsNamePy,fsNameAllPy,fsCompanyPy,fsCompanyAllPy");
+
+// Rows by id come in one statement for any number of ids, bound as one JSON array: it is
+// compiled once and kept, where a list of marks would make a statement for each length.
+QString RowsOf(const QString& columns)
+{
+    return QStringLiteral("select t.rowid,") + columns
+           + QStringLiteral(" from json_each(?) as j join tblcard as t on t.rowid=j.value");
+}
+const QString kCardsOfRows = RowsOf(kCardColumns);
+const QString kSearchIndexRows = RowsOf(kSearchIndexColumns);
+
+QString JsonArray(const std::vector<std::int64_t>& rowids)
+{
+    QString json;
+    json.reserve(qsizetype(rowids.size()) * 8 + 2);
+    json += QLatin1Char('[');
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        if (i > 0)
+            json += QLatin1Char(',');
+        json += QString::number(rowids[i]);
+    }
+    json += QLatin1Char(']');
+    return json;
+}
 
 void AppendSearchIndexCards(const TSqlTable& table, std::vector<TCardSearchIndex::Card>& cards)
 {
@@ -294,8 +318,14 @@ bool TSqliteMethod::WarmSearchIndex()
 {
     if (!connection_)
         return false;
-    std::lock_guard lock(searchMutex_);
-    return FollowCardChanges();
+    {
+        std::lock_guard lock(searchMutex_);
+        if (!FollowCardChanges())
+            return false;
+    }
+    // A search's page is read by a statement compiled on first use: compiled here, so the
+    // first search does not.
+    return CardsOfRows({}).has_value();
 }
 
 bool TSqliteMethod::SearchIndexCurrent()
@@ -340,7 +370,8 @@ bool TSqliteMethod::FollowCardChanges()
 bool TSqliteMethod::RebuildSearchIndex()
 {
     TSqlTable table;
-    if (connection_->GetTable(QStringLiteral("select ") + kSearchIndexColumns + QStringLiteral(" from tblcard"), table) != 0)
+    const QString sql = QStringLiteral("select rowid,") + kSearchIndexColumns + QStringLiteral(" from tblcard");
+    if (connection_->GetTable(sql, table) != 0)
         return false;
     std::vector<TCardSearchIndex::Card> cards;
     cards.reserve(size_t(table.rows));
@@ -359,19 +390,12 @@ bool TSqliteMethod::RebuildSearchIndex()
 
 bool TSqliteMethod::ReadChangedRows(const std::vector<std::int64_t>& rowids)
 {
+    TSqlTable table;
+    if (connection_->GetTable(kSearchIndexRows, table, {JsonArray(rowids)}) != 0)
+        return false;
     std::vector<TCardSearchIndex::Card> cards;
-    for (size_t start = 0; start < rowids.size(); start += kIdsPerStatement) {
-        const size_t count = std::min(size_t(kIdsPerStatement), rowids.size() - start);
-        const TSqlParams params(rowids.begin() + std::ptrdiff_t(start), rowids.begin() + std::ptrdiff_t(start + count));
-        TSqlTable table;
-        if (connection_->GetTable(QStringLiteral("select ") + kSearchIndexColumns
-                                      + QStringLiteral(" from tblcard where rowid in (?")
-                                      + QStringLiteral(",?").repeated(qsizetype(count) - 1) + QStringLiteral(")"),
-                                  table, params)
-            != 0)
-            return false;
-        AppendSearchIndexCards(table, cards);
-    }
+    cards.reserve(size_t(table.rows));
+    AppendSearchIndexCards(table, cards);
     // A changed row that is no longer there was deleted; one that is there is put anew.
     search_.Update(std::move(cards), rowids);
     return true;
@@ -379,20 +403,14 @@ bool TSqliteMethod::ReadChangedRows(const std::vector<std::int64_t>& rowids)
 
 std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::CardsOfRows(const std::vector<std::int64_t>& rowids)
 {
+    TSqlTable table;
+    if (connection_->GetTable(kCardsOfRows, table, {JsonArray(rowids)}) != 0)
+        return std::nullopt;
     QHash<std::int64_t, tagBrowcard_oParam> found;
-    found.reserve(qsizetype(rowids.size()));
-    for (size_t start = 0; start < rowids.size(); start += kIdsPerStatement) {
-        const size_t count = std::min(size_t(kIdsPerStatement), rowids.size() - start);
-        const TSqlParams params(rowids.begin() + std::ptrdiff_t(start), rowids.begin() + std::ptrdiff_t(start + count));
-        const QString sql = QStringLiteral("select rowid,") + kCardColumns
-                            + QStringLiteral(" from tblcard where rowid in (?")
-                            + QStringLiteral(",?").repeated(qsizetype(count) - 1) + QStringLiteral(")");
-        TSqlTable table;
-        if (connection_->GetTable(sql, table, params) != 0)
-            return std::nullopt;
-        for (auto& [rowid, card] : CardsOf(table))
-            found.insert(rowid, std::move(card));
-    }
+    found.reserve(table.rows);
+    for (auto& [rowid, card] : CardsOf(table))
+        found.insert(rowid, std::move(card));
+    table = {};
     // Cards deleted since the index was read are left out.
     QList<tagBrowcard_oParam> cards;
     cards.reserve(found.size());

@@ -264,6 +264,32 @@ bool TCardSearchIndex::Holds(std::uint32_t slot, const std::u16string& word) con
     return TextsOf(entries_[slot]).find(word) != std::u16string_view::npos;
 }
 
+void TCardSearchIndex::KeepHolding(Slots& candidates, const std::u16string& word) const
+{
+    // The candidates' entries and texts lie far apart: when they are not in the processor's
+    // caches (the first search after the index was read, on another thread) each would be
+    // waited for in turn. Those a few candidates ahead are asked for while this one is
+    // searched, the entry first (it says where the text is), then the text.
+    constexpr size_t kEntryAhead = 16;
+    constexpr size_t kTextAhead = 8;
+    constexpr size_t kLine = 64;
+    size_t kept = 0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kEntryAhead < candidates.size())
+            __builtin_prefetch(&entries_[candidates[i + kEntryAhead]]);
+        if (i + kTextAhead < candidates.size()) {
+            const Entry& ahead = entries_[candidates[i + kTextAhead]];
+            const char* text = reinterpret_cast<const char*>(text_.data() + ahead.textStart);
+            const size_t bytes = ahead.textSize * sizeof(char16_t);
+            for (size_t at = 0; at < bytes; at += kLine)
+                __builtin_prefetch(text + at);
+        }
+        if (Holds(candidates[i], word))
+            candidates[kept++] = candidates[i];
+    }
+    candidates.resize(kept);
+}
+
 TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) const
 {
     if (word.find(u'\0') != std::u16string::npos)
@@ -291,7 +317,7 @@ TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) c
     for (size_t i = 1; i < lists.size() && !candidates.empty(); ++i)
         candidates = Both(candidates, *lists[i]);
     if (!exact)
-        std::erase_if(candidates, [&](std::uint32_t slot) { return !Holds(slot, word); });
+        KeepHolding(candidates, word);
     return candidates;
 }
 

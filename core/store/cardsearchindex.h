@@ -74,6 +74,8 @@ private:
     // The slots (live or not, ascending) of the cards that hold the word.
     Slots Matching(const std::u16string& word) const;
     bool Holds(std::uint32_t slot, const std::u16string& word) const;
+    // The candidates that hold the word, in their order.
+    void KeepHolding(Slots& candidates, const std::u16string& word) const;
     const Slots* Listed(std::uint64_t piece) const;
 
     std::vector<Entry> entries_;  // by slot

@@ -472,3 +472,43 @@ TEST_F(CardCacheTest, SearchFollowsEveryChangeOfTheCards)
     EXPECT_TRUE(find("alpha").isEmpty());
     EXPECT_EQ(total, 0);
 }
+
+TEST_F(CardCacheTest, SearchReadsAnyNumberOfMatchingRowsInOrder)
+{
+    TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    auto cards = Numbered(1200);
+    cache.InsertCards(cards);
+    ASSERT_TRUE(cache.WarmSearchIndex());
+    int total = 0;
+    const auto all = cache.SearchCards(total, 0, 0, "name");
+    ASSERT_TRUE(all.has_value());
+    ASSERT_EQ(all->size(), 1200);
+    for (int i = 0; i < 1200; ++i) {
+        const tagBrowcard_oParam& card = all->at(i);
+        const int number = 1200 - i;
+        ASSERT_EQ(card.cardid, QStringLiteral("c%1").arg(number));
+        ASSERT_EQ(card.name101, QStringLiteral("name%1").arg(number));
+        ASSERT_EQ(card.exid, QStringLiteral("ex-c%1").arg(number));
+        ASSERT_EQ(card.receivetime, number);
+    }
+
+    // Fewer than half the cards change: the index reads just those rows, more than a few
+    // hundred at once, and the moved cards come first by their new times.
+    QList<tagBrowcard_oParam> moved;
+    for (int i = 1; i <= 550; ++i)
+        moved.append(Card(QStringLiteral("c%1").arg(i), QStringLiteral("name%1").arg(i), "moved", 2000 + i));
+    cache.InsertCards(moved);
+    const auto movedFound = cache.SearchCards(total, 0, 0, "moved");
+    ASSERT_EQ(total, 550);
+    EXPECT_EQ(movedFound->first().cardid, "c550");
+    EXPECT_EQ(movedFound->last().cardid, "c1");
+    const auto page = cache.SearchCards(total, 2, 500, "name");
+    EXPECT_EQ(total, 1200);
+    ASSERT_EQ(page->size(), 500);
+    EXPECT_EQ(page->first().cardid, "c50") << "the last 50 moved cards, then the others";
+    EXPECT_EQ(page->at(50).cardid, "c1200");
+    EXPECT_EQ(page->at(50).company102, "co");
+    EXPECT_EQ(page->last().cardid, "c751");
+    EXPECT_EQ(cache.SearchCards(total, 1, 20, "co")->first().cardid, "c1200");
+    EXPECT_EQ(total, 650);
+}
