@@ -298,19 +298,15 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     }
 
     std::vector<std::int64_t> matches;
+    size_t all = 0;
     {
         std::lock_guard lock(searchMutex_);
         if (!FollowCardChanges())
             return std::nullopt;
-        matches = search_.Find(words);
+        matches = paged ? search_.Find(words, size_t(page - 1) * size_t(pageSize), size_t(pageSize), &all)
+                        : search_.Find(words, 0, SIZE_MAX, &all);
     }
-    total = static_cast<int>(matches.size());
-    if (paged) {
-        const size_t first = std::min(matches.size(), size_t(page - 1) * size_t(pageSize));
-        const size_t last = std::min(matches.size(), first + size_t(pageSize));
-        matches = std::vector<std::int64_t>(matches.begin() + std::ptrdiff_t(first),
-                                            matches.begin() + std::ptrdiff_t(last));
-    }
+    total = static_cast<int>(all);
     return CardsOfRows(matches);
 }
 

@@ -250,6 +250,7 @@ void TCardSearchIndex::Rerank()
     rank_.resize(entries_.size(), kGone);
     for (size_t i = 0; i < order_.size(); ++i)
         rank_[order_[i]] = std::uint32_t(i);
+    marks_.assign((order_.size() + 63) / 64, 0);
 }
 
 const TCardSearchIndex::Slots* TCardSearchIndex::Listed(std::uint64_t piece) const
@@ -321,35 +322,59 @@ TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) c
     return candidates;
 }
 
-std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words) const
+std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words, size_t first, size_t count,
+                                                 size_t* total) const
 {
-    std::vector<std::int64_t> rowids;
     std::vector<Slots> perWord;
     for (const QString& word : words) {
         if (!word.isEmpty())
             perWord.push_back(Matching(Folded(word)));
     }
-    if (perWord.empty())
-        return rowidByRank_;
+    const auto page = [&](size_t all) {
+        if (total)
+            *total = all;
+        first = std::min(first, all);
+        return std::min(count, all - first);
+    };
+    if (perWord.empty()) {
+        const size_t size = page(rowidByRank_.size());
+        const auto from = rowidByRank_.begin() + std::ptrdiff_t(first);
+        return std::vector<std::int64_t>(from, from + std::ptrdiff_t(size));
+    }
     std::sort(perWord.begin(), perWord.end(), [](const Slots& a, const Slots& b) { return a.size() < b.size(); });
     Slots found = std::move(perWord.front());
     for (size_t i = 1; i < perWord.size() && !found.empty(); ++i)
         found = Both(found, perWord[i]);
     // Newest first without sorting: each live match marks its place in the order, and the
-    // marks are read in order.
-    std::vector<std::uint64_t> marks((order_.size() + 63) / 64);
-    size_t count = 0;
+    // marks are read in order, up to the end of the page. Nothing between marking and
+    // clearing allocates, so no failure leaves a mark behind.
+    std::vector<std::int64_t> rowids;
+    rowids.reserve(std::min(count, found.size()));
+    size_t matches = 0;
     for (std::uint32_t slot : found) {
         const std::uint32_t rank = rank_[slot];
         if (rank == kGone)
             continue;
-        marks[rank / 64] |= std::uint64_t(1) << (rank % 64);
-        ++count;
+        marks_[rank / 64] |= std::uint64_t(1) << (rank % 64);
+        ++matches;
     }
-    rowids.reserve(count);
-    for (size_t word = 0; word < marks.size(); ++word) {
-        for (std::uint64_t bits = marks[word]; bits != 0; bits &= bits - 1)
-            rowids.push_back(rowidByRank_[word * 64 + size_t(std::countr_zero(bits))]);
+    page(matches);
+    size_t place = 0;
+    for (size_t word = 0; word < marks_.size() && rowids.size() < count; ++word) {
+        const std::uint64_t bits = marks_[word];
+        const auto here = size_t(std::popcount(bits));
+        if (place + here > first) {
+            for (std::uint64_t rest = bits; rest != 0 && rowids.size() < count; rest &= rest - 1) {
+                if (place++ >= first)
+                    rowids.push_back(rowidByRank_[word * 64 + size_t(std::countr_zero(rest))]);
+            }
+        } else {
+            place += here;
+        }
+    }
+    for (std::uint32_t slot : found) {
+        if (const std::uint32_t rank = rank_[slot]; rank != kGone)
+            marks_[rank / 64] = 0;
     }
     return rowids;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,8 +39,11 @@ public:
     // cards come in, each replacing the card of its row id if there is one.
     void Update(std::vector<Card> put, const std::vector<std::int64_t>& gone);
     // The row ids of the cards that match every word (empty words are skipped), newest
-    // receive time first, equal times by row id. Without words every card matches.
-    std::vector<std::int64_t> Find(const QStringList& words) const;
+    // receive time first, equal times by row id: `count` of them from place `first` on, and
+    // in `total` (when given) the number of all. Without words every card matches.
+    // Calls must not overlap: a search marks its matches in space the index keeps.
+    std::vector<std::int64_t> Find(const QStringList& words, size_t first = 0, size_t count = SIZE_MAX,
+                                   size_t* total = nullptr) const;
     qsizetype Size() const { return qsizetype(order_.size()); }
 
 private:
@@ -86,5 +90,9 @@ private:
     std::vector<std::uint32_t> rank_;          // by slot: its place in order_, or kGone
     std::vector<std::int64_t> rowidByRank_;    // by place in order_
     std::vector<std::int64_t> timeByRank_;     // by place in order_
+    // A bit per place in order_, all clear between searches. Sized when the order changes
+    // (by the thread that reads the cards), so that a search allocates no space of the
+    // index's size.
+    mutable std::vector<std::uint64_t> marks_;
     size_t dropped_ = 0;
 };

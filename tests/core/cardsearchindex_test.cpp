@@ -98,6 +98,7 @@ TEST(CardSearchIndex, WordsOfOneTwoAndMoreUnitsAcrossTextsAndCase)
 TEST(CardSearchIndex, FollowsEveryChangeAsTheSlowSearchDoes)
 {
     std::mt19937 random(5);
+    std::mt19937 pages(9);
     const QStringList pool = QStringLiteral("a b A B c z 0 1 _ % 张 王 科 技 😀").split(u' ');
     const auto text = [&] {
         QString t;
@@ -127,6 +128,19 @@ TEST(CardSearchIndex, FollowsEveryChangeAsTheSlowSearchDoes)
         slow.Put(first.back());
     }
     index.Build(first);
+    // A page: from anywhere, also past the end, of any length.
+    const auto checkPage = [&](const QStringList& words) {
+        const std::vector<std::int64_t> expected = slow.Find(words);
+        const size_t from = pages() % (expected.size() + 3);
+        const size_t count = pages() % 8;
+        const size_t start = std::min(from, expected.size());
+        const size_t size = std::min(count, expected.size() - start);
+        const std::vector<std::int64_t> page(expected.begin() + std::ptrdiff_t(start),
+                                             expected.begin() + std::ptrdiff_t(start + size));
+        size_t total = 0;
+        EXPECT_EQ(index.Find(words, from, count, &total), page) << "from " << from << ", " << count;
+        EXPECT_EQ(total, expected.size());
+    };
     for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE(round);
         std::vector<SearchCard> put;
@@ -151,8 +165,10 @@ TEST(CardSearchIndex, FollowsEveryChangeAsTheSlowSearchDoes)
             const QStringList words = query();
             SCOPED_TRACE(words.join(u'|').toStdString());
             EXPECT_EQ(index.Find(words), slow.Find(words));
+            checkPage(words);
         }
         EXPECT_EQ(index.Find({}), slow.Find({}));
+        checkPage({});
     }
 }
 
