@@ -53,26 +53,10 @@ struct Fixture {
     explicit Fixture(int count)
     {
         const QString folder = dir.path() + QStringLiteral("/");
-        static const char16_t* surnames[] = {u"张", u"王", u"李", u"赵", u"刘", u"陈", u"杨", u"黄", u"周", u"吴",
-                                             u"徐", u"孙", u"马", u"朱", u"胡", u"郭", u"何", u"高", u"林", u"罗"};
-        static const char16_t* given[] = {u"伟", u"芳", u"娜", u"敏", u"静", u"强", u"磊", u"军", u"洋", u"勇"};
-        static const char16_t* cities[] = {u"北京", u"上海", u"广州", u"深圳", u"杭州", u"成都"};
-        std::mt19937 random(7);
-        QList<tagBrowcard_oParam> cards;
-        for (int i = 0; i < count; ++i) {
-            tagBrowcard_oParam card;
-            card.cardid = QStringLiteral("card-%1").arg(i, 8, 10, QLatin1Char('0'));
-            card.userid = QStringLiteral("user-%1").arg(i);
-            card.exid = QStringLiteral("ex-%1").arg(i);
-            card.name101 = QString::fromUtf16(surnames[random() % 20]) + QString::fromUtf16(given[random() % 10]);
-            card.company102 = QString::fromUtf16(cities[random() % 6]) + QStringLiteral("科技有限公司 %1").arg(i % 500);
-            card.receivetime = 1'600'000'000'000LL + static_cast<std::int64_t>(random() % 100'000'000);
-            cards.append(card);
-        }
-        {
-            TSqliteMethod filler(QStringLiteral("bench"), folder);
-            filler.InsertCards(cards);
-        }
+        // The saved collection is written by a thread of its own, so that the many small
+        // blocks it frees are no part of the searching thread's heap: in the program the
+        // cards come and are stored on the update thread.
+        std::thread([&] { WriteCollection(folder, count); }).join();
         cache = std::make_unique<TSqliteMethod>(QStringLiteral("bench"), folder);
         // After login the card update thread reads every card into the index once it has
         // synchronised them, in the background; then the user's first word search, on
@@ -99,6 +83,28 @@ struct Fixture {
         sqlite3_close(file);
     }
     ~Fixture() { sqlite3_close(raw); }
+
+    static void WriteCollection(const QString& folder, int count)
+    {
+        static const char16_t* surnames[] = {u"张", u"王", u"李", u"赵", u"刘", u"陈", u"杨", u"黄", u"周", u"吴",
+                                             u"徐", u"孙", u"马", u"朱", u"胡", u"郭", u"何", u"高", u"林", u"罗"};
+        static const char16_t* given[] = {u"伟", u"芳", u"娜", u"敏", u"静", u"强", u"磊", u"军", u"洋", u"勇"};
+        static const char16_t* cities[] = {u"北京", u"上海", u"广州", u"深圳", u"杭州", u"成都"};
+        std::mt19937 random(7);
+        QList<tagBrowcard_oParam> cards;
+        for (int i = 0; i < count; ++i) {
+            tagBrowcard_oParam card;
+            card.cardid = QStringLiteral("card-%1").arg(i, 8, 10, QLatin1Char('0'));
+            card.userid = QStringLiteral("user-%1").arg(i);
+            card.exid = QStringLiteral("ex-%1").arg(i);
+            card.name101 = QString::fromUtf16(surnames[random() % 20]) + QString::fromUtf16(given[random() % 10]);
+            card.company102 = QString::fromUtf16(cities[random() % 6]) + QStringLiteral("科技有限公司 %1").arg(i % 500);
+            card.receivetime = 1'600'000'000'000LL + static_cast<std::int64_t>(random() % 100'000'000);
+            cards.append(card);
+        }
+        TSqliteMethod filler(QStringLiteral("bench"), folder);
+        filler.InsertCards(cards);
+    }
 };
 
 // Freed at the end of main, while the statics the cache uses still exist.
