@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 namespace {
 
@@ -42,15 +43,6 @@ bool Ascii3(const char16_t* at)
 std::uint64_t Triple(const char16_t* at)
 {
     return std::uint64_t(1) << 32 | std::uint64_t(at[0]) << 14 | std::uint64_t(at[1]) << 7 | at[2];
-}
-
-// Sorted lists: what is on both.
-std::vector<std::uint32_t> Both(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
-{
-    std::vector<std::uint32_t> out;
-    out.reserve(std::min(a.size(), b.size()));
-    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-    return out;
 }
 
 }  // namespace
@@ -251,6 +243,19 @@ void TCardSearchIndex::Rerank()
     for (size_t i = 0; i < order_.size(); ++i)
         rank_[order_[i]] = std::uint32_t(i);
     marks_.assign((order_.size() + 63) / 64, 0);
+    SizeSearchSpace();
+}
+
+void TCardSearchIndex::SizeSearchSpace()
+{
+    const size_t room = entries_.size();
+    for (Slots* space : {&found_, &candidates_, &both_}) {
+        if (space->capacity() >= room)
+            continue;
+        // Written once, so that its pages are there before a search needs them.
+        space->resize(room + room / 4);
+        space->clear();
+    }
 }
 
 const TCardSearchIndex::Slots* TCardSearchIndex::Listed(std::uint64_t piece) const
@@ -291,13 +296,15 @@ void TCardSearchIndex::KeepHolding(Slots& candidates, const std::u16string& word
     candidates.resize(kept);
 }
 
-TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) const
+void TCardSearchIndex::Matching(const std::u16string& word, Slots& out) const
 {
+    out.clear();
     if (word.find(u'\0') != std::u16string::npos)
-        return {};
+        return;
     if (word.size() == 1) {
-        const Slots* list = Listed(Single(word[0]));
-        return list ? *list : Slots{};
+        if (const Slots* list = Listed(Single(word[0])))
+            out.assign(list->begin(), list->end());
+        return;
     }
     // Each pair, or the ASCII run of three it starts; the shortest lists first: each step
     // can only shrink the candidates.
@@ -308,27 +315,40 @@ TCardSearchIndex::Slots TCardSearchIndex::Matching(const std::u16string& word) c
             continue;  // the last pair of a run of three is in the run's list
         const Slots* list = Listed(run ? Triple(&word[i]) : Pair(word[i], word[i + 1]));
         if (!list)
-            return {};
+            return;
         lists.push_back(list);
     }
     // A word of one pair, or of one ASCII run of three, is its list.
     const bool exact = word.size() == 2 || (word.size() == 3 && Ascii3(word.data()));
     std::sort(lists.begin(), lists.end(), [](const Slots* a, const Slots* b) { return a->size() < b->size(); });
-    Slots candidates = *lists.front();
-    for (size_t i = 1; i < lists.size() && !candidates.empty(); ++i)
-        candidates = Both(candidates, *lists[i]);
+    out.assign(lists.front()->begin(), lists.front()->end());
+    for (size_t i = 1; i < lists.size() && !out.empty(); ++i)
+        KeepBoth(out, *lists[i]);
     if (!exact)
-        KeepHolding(candidates, word);
-    return candidates;
+        KeepHolding(out, word);
+}
+
+void TCardSearchIndex::KeepBoth(Slots& kept, const Slots& other) const
+{
+    both_.clear();
+    std::set_intersection(kept.begin(), kept.end(), other.begin(), other.end(), std::back_inserter(both_));
+    kept.swap(both_);
 }
 
 std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words, size_t first, size_t count,
                                                  size_t* total) const
 {
-    std::vector<Slots> perWord;
+    bool anyWord = false;
     for (const QString& word : words) {
-        if (!word.isEmpty())
-            perWord.push_back(Matching(Folded(word)));
+        if (word.isEmpty())
+            continue;
+        if (!anyWord) {
+            Matching(Folded(word), found_);
+            anyWord = true;
+        } else if (!found_.empty()) {
+            Matching(Folded(word), candidates_);
+            KeepBoth(found_, candidates_);
+        }
     }
     const auto page = [&](size_t all) {
         if (total)
@@ -336,22 +356,18 @@ std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words, size_
         first = std::min(first, all);
         return std::min(count, all - first);
     };
-    if (perWord.empty()) {
+    if (!anyWord) {
         const size_t size = page(rowidByRank_.size());
         const auto from = rowidByRank_.begin() + std::ptrdiff_t(first);
         return std::vector<std::int64_t>(from, from + std::ptrdiff_t(size));
     }
-    std::sort(perWord.begin(), perWord.end(), [](const Slots& a, const Slots& b) { return a.size() < b.size(); });
-    Slots found = std::move(perWord.front());
-    for (size_t i = 1; i < perWord.size() && !found.empty(); ++i)
-        found = Both(found, perWord[i]);
     // Newest first without sorting: each live match marks its place in the order, and the
     // marks are read in order, up to the end of the page. Nothing between marking and
     // clearing allocates, so no failure leaves a mark behind.
     std::vector<std::int64_t> rowids;
-    rowids.reserve(std::min(count, found.size()));
+    rowids.reserve(std::min(count, found_.size()));
     size_t matches = 0;
-    for (std::uint32_t slot : found) {
+    for (std::uint32_t slot : found_) {
         const std::uint32_t rank = rank_[slot];
         if (rank == kGone)
             continue;
@@ -372,7 +388,7 @@ std::vector<std::int64_t> TCardSearchIndex::Find(const QStringList& words, size_
             place += here;
         }
     }
-    for (std::uint32_t slot : found) {
+    for (std::uint32_t slot : found_) {
         if (const std::uint32_t rank = rank_[slot]; rank != kGone)
             marks_[rank / 64] = 0;
     }

@@ -75,9 +75,14 @@ private:
     void Rerank();
     // Up to this many new cards are put in place one by one, more are merged in one pass.
     static constexpr size_t kFewAdded = 64;
-    // The slots (live or not, ascending) of the cards that hold the word.
-    Slots Matching(const std::u16string& word) const;
+    // The slots (live or not, ascending) of the cards that hold the word, into `out`
+    // (found_ or candidates_; both_ is its room to work in).
+    void Matching(const std::u16string& word, Slots& out) const;
+    // Lists of every slot fit into the search's space without taking more.
+    void SizeSearchSpace();
     bool Holds(std::uint32_t slot, const std::u16string& word) const;
+    // The slots on both lists stay in `kept` (found_ or candidates_).
+    void KeepBoth(Slots& kept, const Slots& other) const;
     // The candidates that hold the word, in their order.
     void KeepHolding(Slots& candidates, const std::u16string& word) const;
     const Slots* Listed(std::uint64_t piece) const;
@@ -90,9 +95,11 @@ private:
     std::vector<std::uint32_t> rank_;          // by slot: its place in order_, or kGone
     std::vector<std::int64_t> rowidByRank_;    // by place in order_
     std::vector<std::int64_t> timeByRank_;     // by place in order_
-    // A bit per place in order_, all clear between searches. Sized when the order changes
-    // (by the thread that reads the cards), so that a search allocates no space of the
-    // index's size.
+    // The space a search works in, kept between searches: a bit per place in order_ (all
+    // clear between searches) and room for lists of slots. Sized and written when the cards
+    // change, by the thread that reads them, so that a search takes no fresh memory from the
+    // system, each page of which is a fault (slow in a virtual machine).
     mutable std::vector<std::uint64_t> marks_;
+    mutable Slots found_, candidates_, both_;
     size_t dropped_ = 0;
 };
