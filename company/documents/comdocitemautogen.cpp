@@ -19,6 +19,7 @@
 
 namespace {
 constexpr QSize kMemoSize{540, 66};
+constexpr int kReadOnlyValueWidth = 240;
 constexpr QSize kInputSize{216, 27};
 constexpr QSize kCurrencySize{100, 27};
 constexpr int kCurrencyLeft = 220;
@@ -254,7 +255,9 @@ void TfmComdocItemAutoGen::BuildRow(int index)
     if (text.isEmpty())
         return;
     const int x = f.prefix.isEmpty() ? 0 : kPrefixIndent;
-    const int width = std::max(scroll_->viewport()->width(), kPrefixIndent + kMemoSize.width());
+    // Read-only values wrap, so they take the width they are shown in; the floor only keeps a
+    // form built before its first layout readable.
+    const int width = std::max(scroll_->viewport()->width(), kPrefixIndent + kReadOnlyValueWidth);
     auto* row = new QWidget(content_);
     c.row = row;
     c.prefix = MakePrefix(row, f, 0);
