@@ -337,9 +337,15 @@ void TChatBox::ImagebtnvoiceClick()
 {
     const QPointer<TChatBox> alive(this);
     QPointer<TfrmVoiceProgress> recorder = new TfrmVoiceProgress(this);
+    const QString base = recorder->BasePath();
     recorder->exec();
-    if (!alive)
+    if (!alive) {
+        // Nobody sends a clip recorded for a box that went; a conversion still running removes
+        // its own result when it finds the recorder gone.
+        QFile::remove(base + QStringLiteral(".wav"));
+        QFile::remove(base + QStringLiteral(".amr"));
         return;
+    }
     const QString amr = recorder->ConvertResult() == 1 ? recorder->GetAmrFile() : QString();
     delete recorder.data();
     if (!amr.isEmpty())

@@ -23,16 +23,20 @@
 #include "tests/chat/livechat.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
+#include "tests/tools/wavbytes.h"
 #include "tests/message/connfixture.h"
 #include "work/facades/transfer.h"
+#include "work/workers/threadwavtoamr.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -49,21 +53,30 @@ public:
     ~FakeMainWindow() override { SetMainWindowId(0); }
 };
 
-// The Qt message boxes, so a box can be closed while one is up; file names from the test.
+// The Qt message boxes, so a box can be closed while one is up; file names from the test, and
+// what the user does while a file dialog is up.
 class QuestionsUp final : public IPrompter {
 public:
+    QString openAs;
     QString saveAs;
+    std::function<void()> whilePicking;
     int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) override
     {
         return qt_.InfoBox(owner, title, text, buttons);
     }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, const QString&, const QString&) override { return Picked(openAs); }
     QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return saveAs; }
+    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Picked(saveAs); }
     QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 
 private:
+    QString Picked(const QString& name) const
+    {
+        if (whilePicking)
+            whilePicking();
+        return name;
+    }
     TQtPrompter qt_;
 };
 
@@ -248,6 +261,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
 {
     QuestionsUp questions;
     SetPrompter(&questions);
+    TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
+    const auto converterBack = qScopeGuard([] { TThreadWavToAmr::SetConverterProgram({}); });
     FakeMainWindow main;
     main.resize(300, 200);
     main.show();
@@ -274,6 +289,47 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         std::function<void(testsupport::ModalDriver&)> answers;
         std::function<void()> act;
     };
+    // A file offered in a message, and the user asks to download it.
+    const auto downloadFileRow = [&] {
+        tagEnumChatParam m;
+        m.id = 1;
+        m.chatid = QStringLiteral("c-file");
+        m.chatdate = QDateTime::currentMSecsSinceEpoch();
+        m.chatobj = 1;
+        tagChatAttachment offered;
+        offered.filename = QStringLiteral("表.xls");
+        offered.resid = QStringLiteral("res-xls");
+        offered.size = 3;
+        m.attachfiles = {offered};
+        m.attachcount = 1;
+        box->ShowMessages({m});
+        QCoreApplication::processEvents();
+        ASSERT_EQ(box->ScrollBox1()->Rows().size(), 1);
+        box->FileRowDownloadClick(box->ScrollBox1()->Rows()[0]->RowId());
+    };
+    // A received voice clip with its file and WAV.
+    const auto showClip = [&] {
+        const QString amr = dir.filePath(QStringLiteral("v-gone.amr"));
+        ASSERT_TRUE(testsupport::WriteFile(amr, "#!AMR\n"));
+        TVoiceWavWriter wav;
+        ASSERT_TRUE(wav.Create(dir.filePath(QStringLiteral("v-gone.wav"))));
+        ASSERT_TRUE(wav.Append(QByteArray(1600, '\0').constData(), 1600));
+        wav.Close();
+        tagEnumChatParam m;
+        m.id = 1;
+        m.chatid = QStringLiteral("v-gone");
+        m.chatdate = QDateTime::currentMSecsSinceEpoch();
+        m.chatobj = 1;
+        tagChatAttachment clip;
+        clip.filename = QStringLiteral("v-gone.amr");
+        clip.size = 3206;
+        clip.status = 1;
+        clip.pathfile = amr;
+        m.attachfiles = {clip};
+        m.attachcount = 1;
+        box->ShowMessages({m});
+        QCoreApplication::processEvents();
+    };
     const Case cases[] = {
         {"the compress question",
          [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmWarnPicCompress>([&](TfrmWarnPicCompress&) { closeBox(); }); },
@@ -298,23 +354,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
          },
          [&] { box->ImageScreenClick(); }},
         {"the overwrite question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
-         [&] {
-             tagEnumChatParam m;
-             m.id = 1;
-             m.chatid = QStringLiteral("c-file");
-             m.chatdate = QDateTime::currentMSecsSinceEpoch();
-             m.chatobj = 1;
-             tagChatAttachment offered;
-             offered.filename = QStringLiteral("表.xls");
-             offered.resid = QStringLiteral("res-xls");
-             offered.size = 3;
-             m.attachfiles = {offered};
-             m.attachcount = 1;
-             box->ShowMessages({m});
-             QCoreApplication::processEvents();
-             ASSERT_EQ(box->ScrollBox1()->Rows().size(), 1);
-             box->FileRowDownloadClick(box->ScrollBox1()->Rows()[0]->RowId());
-         }},
+         [&] { downloadFileRow(); }},
         {"the voice recorder while it records",
          [&](testsupport::ModalDriver& d) {
              d.AnswerWith<TfrmVoiceProgress>([&](TfrmVoiceProgress& recorder) {
@@ -328,33 +368,57 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
          [&] {
              // A clip whose file went: its click reports that in a modal box, on the receive
              // pane's own mouse event.
-             const QString amr = dir.filePath(QStringLiteral("v-gone.amr"));
-             ASSERT_TRUE(testsupport::WriteFile(amr, "#!AMR\n"));
-             TVoiceWavWriter wav;
-             ASSERT_TRUE(wav.Create(dir.filePath(QStringLiteral("v-gone.wav"))));
-             ASSERT_TRUE(wav.Append(QByteArray(1600, '\0').constData(), 1600));
-             wav.Close();
-             tagEnumChatParam m;
-             m.id = 1;
-             m.chatid = QStringLiteral("v-gone");
-             m.chatdate = QDateTime::currentMSecsSinceEpoch();
-             m.chatobj = 1;
-             tagChatAttachment clip;
-             clip.filename = QStringLiteral("v-gone.amr");
-             clip.size = 3206;
-             clip.status = 1;
-             clip.pathfile = amr;
-             m.attachfiles = {clip};
-             m.attachcount = 1;
-             box->ShowMessages({m});
-             QCoreApplication::processEvents();
+             showClip();
              QWidget* pane = box->RichEditRecv()->viewport();
              const QPoint at = ObjectCentre(*box->RichEditRecv(), 1);
              ASSERT_FALSE(at.isNull()) << "the clip is shown";
-             ASSERT_TRUE(QFile::remove(amr));
+             ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("v-gone.amr"))));
              Mouse(*pane, QEvent::MouseButtonPress, at);
              Mouse(*pane, QEvent::MouseButtonRelease, at);
          }},
+        {"the file row's save dialog", [](testsupport::ModalDriver&) {},
+         [&] {
+             questions.saveAs = dir.filePath(QStringLiteral("新表.xls"));
+             questions.whilePicking = closeBox;
+             downloadFileRow();
+         }},
+        {"the send-file dialog", [](testsupport::ModalDriver&) {},
+         [&] {
+             questions.openAs = bmp;
+             questions.whilePicking = closeBox;
+             box->ImagebtnsendfileClick();
+         }},
+        {"the picture dialog", [](testsupport::ModalDriver&) {},
+         [&] {
+             questions.openAs = bmp;
+             questions.whilePicking = closeBox;
+             box->ImagePicClick();
+         }},
+        {"the save-as dialog of a clip", [](testsupport::ModalDriver&) {},
+         [&] {
+             showClip();
+             const RedtPicRecord clip = ListRichObjects(box->RichEditRecv()).value(0);
+             ASSERT_TRUE(clip);
+             questions.saveAs = dir.filePath(QStringLiteral("录音.amr"));
+             questions.whilePicking = closeBox;
+             box->SaveObjectAs(clip);
+         }},
+        {"the voice recorder while it converts",
+         [&](testsupport::ModalDriver& d) {
+             d.AnswerWith<TfrmVoiceProgress>([&](TfrmVoiceProgress& recorder) {
+                 recorder.PanelImage1Click();
+                 const std::vector<qint16> tone = wavtest::Tone(16000);
+                 for (size_t at = 0; at < tone.size(); at += 8000) {
+                     devices.Feed({tone.begin() + at, tone.begin() + at + 8000});
+                     recorder.Timer1Timer();
+                 }
+                 QCoreApplication::sendPostedEvents();
+                 recorder.PanelImage1Click();
+                 recorder.Label3Click();
+                 closeBox();
+             });
+         },
+         [&] { box->ImagebtnvoiceClick(); }},
         {"the card making question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] {
              server_->Control({{"op", "results"}, {"codes", QJsonArray{-701}}});
@@ -364,6 +428,9 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        questions.openAs.clear();
+        questions.saveAs = existing;
+        questions.whilePicking = nullptr;
         box = new TfmMsgBox;
         box->LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
         box->OpenCardMaking = [&] { ++cardMaking; };
@@ -378,8 +445,12 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
     }
     Settle(300);
     EXPECT_TRUE(mainHiddenWhileCapturing);
-    EXPECT_EQ(devices.inputsOpened, 1);
-    EXPECT_EQ(devices.inputsStopped, 1) << "the recording ended with its window";
+    EXPECT_EQ(devices.inputsOpened, 2);
+    EXPECT_EQ(devices.inputsStopped, 2) << "each recording ended with its window";
+    EXPECT_TRUE(FilesIn("chatvoice").isEmpty())
+        << "no recording or clip is kept for a gone box: " << FilesIn("chatvoice").join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("新表.xls"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("录音.amr"))));
     EXPECT_EQ(cardMaking, 0);
     EXPECT_FALSE(Requested(QStringLiteral("uploadfile")));
     EXPECT_FALSE(Requested(QStringLiteral("download.qo"), QStringLiteral("res-xls")));

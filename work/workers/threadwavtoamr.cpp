@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
@@ -59,5 +60,7 @@ void TThreadWavToAmr::SetConverterProgram(const QString& path)
 void TThreadWavToAmr::Execute()
 {
     SetOp(RunConverter(ConverterProgram(), base_, waitLimit_) ? 1 : 0);
-    PostResult();
+    // A clip whose recording dialog went is sent by nobody.
+    if (!PostResult() && Op() == 1)
+        QFile::remove(base_ + ".amr");
 }

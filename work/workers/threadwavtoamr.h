@@ -8,7 +8,8 @@
 // Converts a recorded voice message to AMR off the UI thread with the wav2amr program and
 // reports to the recording dialog: message 1034 (record null, lParam = op), op 1 when the
 // converter finished and wrote the AMR file, 0 otherwise. It always reports, also when the
-// converter cannot be started. No lock is held while the converter runs.
+// converter cannot be started; an AMR file nobody received the report of is removed. No lock is
+// held while the converter runs.
 class TThreadWavToAmr final : public TThreadBaseP {
 public:
     static constexpr std::chrono::milliseconds kWaitLimit{5000};
