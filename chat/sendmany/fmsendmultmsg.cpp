@@ -27,7 +27,6 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
-#include "work/facades/chatconnection.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
@@ -189,11 +188,7 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     SelectTab(0);
 }
 
-TfmSendMultMsg::~TfmSendMultMsg()
-{
-    if (waiting_)
-        TakeChatSend(waiting_);
-}
+TfmSendMultMsg::~TfmSendMultMsg() = default;
 
 void TfmSendMultMsg::BuildTop()
 {

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QTextEdit>
 
 // Sending: recipients, the message by mode, the wait for each answer, and attachments.
@@ -117,9 +118,12 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
             AppendChatMessageText(richEditURL1_, text, false, true);
     };
 
+    const QPointer<TfmSendMultMsg> alive(this);
     if (SendMode == 0) {
         QStringList failed;
         const bool ok = SendToCards(content, ids, failed);
+        if (!alive)
+            return;
         logText();
         if (attachment)
             AppendSentLine(LoadResText(kSendFileText) + QStringLiteral(" :") + attachment->filename, 3);
@@ -137,7 +141,11 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
         QStringList failedNames;
         bool any = false;
         for (const QString& id : ids) {
-            if (SendToGroup(content, id, {}))
+            const bool sent = SendToGroup(content, id, {});
+            // The groups not yet sent to stay unsent when the frame went.
+            if (!alive)
+                return;
+            if (sent)
                 any = true;
             else
                 failedNames << GroupName(id);
@@ -148,7 +156,10 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
             ShowFailures({}, failedNames);
         return;
     }
-    if (SendToGroup(content, HeldGroupId, ids))
+    const bool sent = SendToGroup(content, HeldGroupId, ids);
+    if (!alive)
+        return;
+    if (sent)
         logText();
     else
         ShowInfoBox(this, QString(), LoadResText(kSendFailedText), 0);
@@ -156,10 +167,15 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
 
 std::int32_t TfmSendMultMsg::SendAndWait(const TcpSendMsgRecord& record, int sendKind)
 {
+    const QPointer<TfmSendMultMsg> alive(this);
     sendBox_ = new TfrmShowInfo(this, 0);
     waiting_ = record;
     if (StartChatSend(record, sendKind, Id()))
         sendBox_->ShowWait(LoadResText(kSubmittingText));
+    // A frame closed during the wait leaves the message in the connection's waiting list: its
+    // frame may be out, and only the answer stores a delivered message.
+    if (!alive)
+        return kTcpMsgNotWritten;
     delete sendBox_.data();
     waiting_.reset();
     // The answer's handler took the record out first: its status is final. Otherwise the

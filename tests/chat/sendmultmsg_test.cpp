@@ -6,8 +6,11 @@
 #include "core/base/inifile.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
 #include "core/seams/clock.h"
 #include "core/text/restext.h"
+#include "message/conn/pendingtcpmsgs.h"
+#include "message/pushes/recvstore.h"
 #include "shell/areas/recipienthooks.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
@@ -29,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -299,6 +303,43 @@ TEST_F(SendToMany, ALateAnswerDoesNotEndTheNextWait)
     EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(" | ").toStdString();
     EXPECT_EQ(Chats(31001).size(), 2);
     EXPECT_EQ(PendingTcpMsgCount(), 0);
+}
+
+// The frame closed while its message waits for the answer: the message went out, so the
+// answer still stores it, once, and nothing runs on in the gone frame.
+TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
+{
+    if (!testsupport::HaveTool(QStringLiteral("sqlite3")))
+        GTEST_SKIP() << "sqlite3 missing";
+    TdmOtherStore store(g_DataFolder);
+    ASSERT_TRUE(store.OpenLocalDb());
+    ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    const auto stored = [] {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"),
+                                        {g_DataFolder + QStringLiteral("tsvwinpc.db"),
+                                         QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'")});
+        return QString::fromUtf8(r.out).trimmed();
+    };
+    frame_->SetCardRecipients({"u1=张三"});
+    Delay(1.0);
+    Type(QStringLiteral("还在吗"));
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (server_->CountEvents("chat") == 1) {
+            closer.stop();
+            frame_.reset();
+        }
+    });
+    closer.start();
+    frame_->ImageSendmsgClick();
+
+    ASSERT_EQ(frame_, nullptr) << "the frame went during the wait";
+    EXPECT_TRUE(Pump([&] { return stored() == QStringLiteral("1"); })) << stored().toStdString();
+    Delay(0);
+    EXPECT_EQ(stored(), QStringLiteral("1"));
+    EXPECT_EQ(PendingTcpMsgCount(), 0);
+    EXPECT_TRUE(InfoTexts().isEmpty()) << InfoTexts().join(" | ").toStdString();
 }
 
 TEST_F(SendToMany, BlankInputSendsNothingAndNoRecipientsIsSaid)
