@@ -198,13 +198,15 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
             watchedTop = view->cursorRect(watched).top();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
-        if (reader != Reader::AtTheTop)
+        if (reader != Reader::AtTheTop) {
             EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+        }
         EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
-        if (reader == Reader::AtTheBottom)
+        if (reader == Reader::AtTheBottom) {
             EXPECT_EQ(bar->value(), bar->maximum());
-        else
+        } else {
             EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
+        }
     }
     EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
 }
