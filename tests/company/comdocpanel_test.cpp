@@ -26,6 +26,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/company/comdoceditoranswer.h"
+#include "tests/company/comdocstandin.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/work/standinfixture.h"
@@ -84,24 +85,8 @@ QByteArray DocsReply(const QList<Doc>& docs, int total)
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-class ComdocList : public StandinFixture {
+class ComdocList : public ComdocStandin {
 protected:
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        SetOperationRunner(&sync_);
-        SetReloginPrompt([this] { ++relogins; });
-        // The approver picker keeps its history in the data folder.
-        oldFolder_ = g_DataFolder;
-        g_DataFolder = data_.path() + '/';
-    }
-    void TearDown() override
-    {
-        g_DataFolder = oldFolder_;
-        SetReloginPrompt(nullptr);
-        SetOperationRunner(nullptr);
-        StandinFixture::TearDown();
-    }
     // A list of `mode` for company CO1, shown at a size that leaves the rows room.
     std::unique_ptr<TfmComdocViewPanel> List(int mode)
     {
@@ -139,33 +124,8 @@ protected:
         return docid;
     }
     // The stand-in's stored document, or an empty object when it has none.
-    QJsonObject StoredDoc(const QString& docid) const
-    {
-        const QJsonDocument store = standin.Admin("data", QJsonDocument(QJsonObject{{"key", "docstore"}}));
-        return store.object()["docs"].toObject()[docid].toObject();
-    }
     // The ids of the documents the stand-in holds.
-    QStringList StoredIds() const
-    {
-        const QJsonDocument store = standin.Admin("data", QJsonDocument(QJsonObject{{"key", "docstore"}}));
-        return store.object()["docs"].toObject().keys();
-    }
-    QStringList InfoTexts() const
-    {
-        QStringList texts;
-        for (const auto& q : prompter.asked)
-            if (q.kind == QLatin1String("info"))
-                texts << q.text;
-        return texts;
-    }
     // The approver picker's next answer: `id` chosen, or cancelled when empty.
-    void AnswerApprover(const QString& id)
-    {
-        driver.AnswerWith<TfrmComdocCheckUserlist>([id](TfrmComdocCheckUserlist& picker) {
-            picker.ChosenId = id;
-            picker.done(id.isEmpty() ? 2 : 1);
-        });
-    }
     // The editor's next answer: a leave of two days for 张三 (the picker's answer is queued
     // here too), saved; or the editor cancelled.
     void AnswerEditor(bool save)
@@ -186,13 +146,6 @@ protected:
         if (save)
             AnswerApprover("P3");
     }
-
-    SyncOperationRunner sync_;
-    testsupport::ScriptedPrompter prompter;
-    testsupport::ModalDriver driver;
-    int relogins = 0;
-    QTemporaryDir data_;
-    QString oldFolder_;
 };
 
 // Every status in every place: the lists' own texts and colours, the system box's colours,

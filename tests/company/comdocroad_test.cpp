@@ -29,6 +29,7 @@
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/comdoceditoranswer.h"
+#include "tests/company/comdocstandin.h"
 #include "tests/work/standinfixture.h"
 #include "work/operationrunner.h"
 
@@ -71,24 +72,8 @@ int FieldIndex(const TfmComdocItemAutoGen& form, const QString& id)
     return -1;
 }
 
-class ComdocRoad : public StandinFixture {
+class ComdocRoad : public ComdocStandin {
 protected:
-    void SetUp() override
-    {
-        StandinFixture::SetUp();
-        SetOperationRunner(&sync_);
-        SetReloginPrompt([this] { ++relogins; });
-        oldFolder_ = g_DataFolder;
-        g_DataFolder = data_.path() + '/';
-    }
-    void TearDown() override
-    {
-        g_DataFolder = oldFolder_;
-        SetReloginPrompt(nullptr);
-        SetOperationRunner(nullptr);
-        StandinFixture::TearDown();
-    }
-
     // The client's one session becomes `aid`'s.
     static void LogInAs(const char* aid)
     {
@@ -139,29 +124,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
         QCoreApplication::processEvents();
     }
-    QJsonObject Store() const
+    // The information boxes' texts since the last call.
+    QStringList TakeInfoTexts()
     {
-        return standin.Admin("data", QJsonDocument(QJsonObject{{"key", "docstore"}})).object();
-    }
-    QJsonObject StoredDoc(const QString& docid) const { return Store()["docs"].toObject()[docid].toObject(); }
-    QJsonArray StoredFlows(const QString& docid) const { return Store()["flows"].toObject()[docid].toArray(); }
-    QStringList StoredIds() const { return Store()["docs"].toObject().keys(); }
-    QStringList InfoTexts()
-    {
-        QStringList texts;
-        for (const auto& q : prompter.asked)
-            if (q.kind == QLatin1String("info"))
-                texts << q.text;
+        const QStringList texts = InfoTexts();
         prompter.asked.clear();
         return texts;
-    }
-
-    void AnswerApprover(const QString& id)
-    {
-        driver.AnswerWith<TfrmComdocCheckUserlist>([id](TfrmComdocCheckUserlist& picker) {
-            picker.ChosenId = id;
-            picker.done(id.isEmpty() ? 2 : 1);
-        });
     }
     void AnswerPassChoice(bool passOn)
     {
@@ -237,13 +205,7 @@ protected:
         return {};
     }
 
-    SyncOperationRunner sync_;
-    testsupport::ScriptedPrompter prompter;
-    testsupport::ModalDriver driver;
-    int relogins = 0;
-    QTemporaryDir data_;
     QTemporaryDir files_;
-    QString oldFolder_;
 };
 
 TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
@@ -257,7 +219,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     const QStringList before = StoredIds();
     AnswerEditor([&](TfmComdocAdd& f) { FillExpense(f, invoice); });
     ClickThrough(demo->ButtonLabel6());
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     QStringList made = StoredIds();
     for (const QString& id : before)
         made.removeAll(id);
@@ -303,14 +265,14 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     prompter.fileAnswers.push_back(saved);
     QTest::mouseClick(details->AttachmentLinks()[0], Qt::LeftButton);
     QTest::qWait(50);  // the save runs after the click
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(647)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(647)});
     EXPECT_EQ(testsupport::Run("cmp", {invoice, saved}).exitCode, 0) << "byte for byte";
 
     // 3. 张三 hands it on to 钱七.
     AnswerPassChoice(true);
     AnswerApprover("P5");
     ClickThrough(details->Button(ComdocAction::Pass));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     stored = StoredDoc(docid);
     EXPECT_EQ(stored["status"].toInt(), 1);
     EXPECT_EQ(stored["checker"].toString(), "CP5");
@@ -324,7 +286,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     details = Select(*qian, docid);
     AnswerReason(QStringLiteral("发票不全"));
     ClickThrough(details->Button(ComdocAction::Reject));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     EXPECT_EQ(StoredDoc(docid)["status"].toInt(), 3);
     row = RowOf(*qian, docid);
     ASSERT_TRUE(row);
@@ -355,7 +317,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     });
     AnswerApprover("P3");
     ClickThrough(details->Button(ComdocAction::Modify));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     stored = StoredDoc(docid);
     EXPECT_EQ(stored["status"].toInt(), 1);
     EXPECT_EQ(stored["checker"].toString(), "CP3");
@@ -380,7 +342,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     EXPECT_EQ(details->AttachmentLinks()[0]->text(), QStringLiteral("行程单.pdf"));
     AnswerPassChoice(false);
     ClickThrough(details->Button(ComdocAction::Pass));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
     EXPECT_EQ(StoredDoc(docid)["status"].toInt(), 2);
     row = RowOf(*zhang, docid);
     ASSERT_TRUE(row);
@@ -390,7 +352,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     const int flowsBefore = StoredFlows(docid).size();
     AnswerPassChoice(false);
     ClickThrough(staleDetails->Button(ComdocAction::Pass));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(925)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(925)});
     EXPECT_EQ(StoredDoc(docid)["status"].toInt(), 2);
     EXPECT_EQ(StoredFlows(docid).size(), flowsBefore);
     stale.reset();
@@ -417,7 +379,7 @@ TEST_F(ComdocRoad, ARefusedSubmissionLeavesAVisibleDraftThatCanBeDeleted)
     standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
     AnswerApprover(QString());
     ClickThrough(demo->ButtonLabel6());
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(920)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(920)});
     QStringList made = StoredIds();
     for (const QString& id : before)
         made.removeAll(id);
@@ -434,7 +396,7 @@ TEST_F(ComdocRoad, ARefusedSubmissionLeavesAVisibleDraftThatCanBeDeleted)
     ClearRequests();
     prompter.infoAnswers.push_back(1);
     ClickThrough(details->Button(ComdocAction::Delete));
-    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(544)});
+    EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(544)});
     EXPECT_TRUE(StoredDoc(docid).isEmpty());
     EXPECT_EQ(RowOf(*demo, docid), nullptr);
     EXPECT_EQ(demo->List(TfmComdocPanel::StartedTab)->Model()->Count(), rows - 1);
