@@ -223,12 +223,18 @@ void TfrmAddMember::Timer1Timer()
     peopleNode_ = -1;
     treeView1_->clear();
     nodes_.clear();
+    ++treeBuilds_;
     tagEnumDepartMemberParam root;
     root.generalid = rootId_;
     root.name = rootName_;
     root.type = 1;
     QTreeWidgetItem* item = AddNode(nullptr, root);
+    // Selecting the root fetches its level, which waits (see TreeView1Change).
+    const QPointer<TfrmAddMember> self(this);
+    const int builds = treeBuilds_;
     treeView1_->setCurrentItem(item);
+    if (!self || builds != treeBuilds_)
+        return;
     ExpandAll(item);
 }
 
@@ -241,10 +247,12 @@ void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
     DepartNode& depart = *nodes_[size_t(index)];
     const bool hadChildren = depart.item->childCount() > 0;
     if (!depart.members) {
-        // The fetch waits: the picker's owner may go meanwhile and take the picker along.
+        // The fetch waits: the picker's owner may go meanwhile and take the picker along, and
+        // the tree may be built anew, freeing the node.
         const QPointer<TfrmAddMember> self(this);
+        const int builds = treeBuilds_;
         auto fetched = levelFetch_(depart.record.generalid);
-        if (!self)
+        if (!self || builds != treeBuilds_)
             return;
         depart.members = std::move(fetched);
     }

@@ -118,6 +118,8 @@ private:
     LevelFetch levelFetch_;
 
     std::vector<std::unique_ptr<DepartNode>> nodes_;
+    // Counts the rebuilds of the tree, which free every node: a wait that saw one has no node left.
+    int treeBuilds_ = 0;
     int peopleNode_ = -1;  // the node whose people the middle list shows
     std::vector<int> rowMembers_;  // by middle row: the person's place in that node's members
     std::vector<char> rowTicks_;   // by middle row
