@@ -47,7 +47,8 @@ function(tesv_test layer)
   cmake_parse_arguments(A "WIDGETS" "" "LIBS;LABELS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(bin ${layer}_tests)
-  add_executable(${bin} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/testmain.cpp)
+  add_executable(${bin} ${srcs} ${CMAKE_SOURCE_DIR}/tests/common/testmain.cpp
+    ${CMAKE_SOURCE_DIR}/tests/common/tsanclone.cpp)
   target_link_libraries(${bin} PRIVATE tesv_testsupport ${A_LIBS} GTest::gtest GTest::gmock)
   target_compile_definitions(${bin} PRIVATE $<$<BOOL:${A_WIDGETS}>:TESV_TEST_WIDGETS>)
   # Test tables name only the fields a case sets (designated initialisers); the rest keep
