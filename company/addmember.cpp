@@ -218,7 +218,6 @@ void TfrmAddMember::Timer1Timer()
 {
     timer1_.stop();
     lvUnAuthUser_->clear();
-    rowMembers_.clear();
     rowTicks_.clear();
     peopleNode_ = -1;
     treeView1_->clear();
@@ -255,6 +254,7 @@ void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
         if (!self || builds != treeBuilds_)
             return;
         depart.members = std::move(fetched);
+        OrderPeople(depart);
     }
     FillPeople(index);
     if (depart.members && !depart.members->empty() && depart.item->childCount() == 0) {
@@ -266,48 +266,58 @@ void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
         ExpandAll(depart.item);
 }
 
-void TfrmAddMember::FillPeople(int node)
+void TfrmAddMember::OrderPeople(DepartNode& node)
 {
-    lvUnAuthUser_->clear();
-    rowMembers_.clear();
-    rowTicks_.clear();
-    peopleNode_ = node;
-    ShowSelectAll(false);
-    const auto& members = nodes_[size_t(node)]->members;
-    if (!members)
+    node.captions.clear();
+    node.people.clear();
+    if (!node.members)
         return;
+    const Level& members = *node.members;
+    const auto listed = [](const tagEnumDepartMemberParam& m) { return m.type == 0 && m.status == 1; };
+    const auto count = std::count_if(members.begin(), members.end(), listed);
     QStringList captions;
     std::vector<int> people;
-    captions.reserve(qsizetype(members->size()));
-    people.reserve(members->size());
-    for (int i = 0; i < int(members->size()); ++i) {
-        const auto& m = (*members)[size_t(i)];
-        if (m.type != 0 || m.status != 1)
-            continue;
-        captions.append(RowCaption(m));
-        people.push_back(i);
+    captions.reserve(count);
+    people.reserve(size_t(count));
+    for (int i = 0; i < int(members.size()); ++i) {
+        if (listed(members[size_t(i)])) {
+            captions.append(RowCaption(members[size_t(i)]));
+            people.push_back(i);
+        }
     }
     // Names in Chinese order whatever the user's locale.
     const std::vector<int> order = CaptionOrder(captions, QLocale(QLocale::Chinese, QLocale::China));
+    node.captions.reserve(captions.size());
+    node.people.reserve(order.size());
+    for (int k : order) {
+        node.captions.append(captions[k]);
+        node.people.push_back(people[size_t(k)]);
+    }
+}
+
+void TfrmAddMember::FillPeople(int node)
+{
+    lvUnAuthUser_->clear();
+    rowTicks_.clear();
+    peopleNode_ = node;
+    if (selectAll_)
+        ShowSelectAll(false);
     // One insertion for the whole list: rows never move afterwards, so a row's person and
     // tick live beside the list, by row.
-    QStringList rows;
-    rows.reserve(captions.size());
-    rowMembers_.reserve(order.size());
-    for (int k : order) {
-        rows.append(captions[k]);
-        rowMembers_.push_back(people[size_t(k)]);
-    }
-    rowTicks_.assign(order.size(), 0);
-    lvUnAuthUser_->addItems(rows);
+    const DepartNode& depart = *nodes_[size_t(node)];
+    rowTicks_.assign(depart.people.size(), 0);
+    lvUnAuthUser_->addItems(depart.captions);
 }
 
 const tagEnumDepartMemberParam* TfrmAddMember::MemberOfRow(int row) const
 {
-    if (row < 0 || row >= int(rowMembers_.size()) || peopleNode_ < 0 || !nodes_[size_t(peopleNode_)]->members)
+    if (peopleNode_ < 0)
         return nullptr;
-    const auto& members = *nodes_[size_t(peopleNode_)]->members;
-    const int member = rowMembers_[size_t(row)];
+    const DepartNode& depart = *nodes_[size_t(peopleNode_)];
+    if (row < 0 || row >= int(depart.people.size()) || !depart.members)
+        return nullptr;
+    const auto& members = *depart.members;
+    const int member = depart.people[size_t(row)];
     return member >= 0 && member < int(members.size()) ? &members[size_t(member)] : nullptr;
 }
 

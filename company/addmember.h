@@ -89,10 +89,15 @@ private:
     struct DepartNode {
         tagEnumDepartMemberParam record;
         std::optional<Level> members;  // nullopt until fetched, or after a failed fetch
+        // The active people of `members` as the middle list shows them, ordered once when the
+        // level arrives: every later selection of the node only fills the list.
+        QStringList captions;
+        std::vector<int> people;  // by row: the person's place in `members`
         QTreeWidgetItem* item = nullptr;
     };
 
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const tagEnumDepartMemberParam& record);
+    static void OrderPeople(DepartNode& node);
     void FillPeople(int node);
     const tagEnumDepartMemberParam* MemberOfRow(int row) const;
     void SetTick(int row, bool ticked);
@@ -121,8 +126,7 @@ private:
     // Counts the rebuilds of the tree, which free every node: a wait that saw one has no node left.
     int treeBuilds_ = 0;
     int peopleNode_ = -1;  // the node whose people the middle list shows
-    std::vector<int> rowMembers_;  // by middle row: the person's place in that node's members
-    std::vector<char> rowTicks_;   // by middle row
+    std::vector<char> rowTicks_;  // by middle row
     std::vector<TChosenMember> chosen_;
     QSet<QString> chosenIds_;
 

@@ -1,12 +1,16 @@
 // The member picker with a department of 5,000 active people:
 // - filling the sorted middle list, against the floor of QListWidget::addItems of the same
-//   captions already sorted (goal: within 3 times the floor);
+//   captions already sorted (goal: within 3 times the floor). A department's people are put in
+//   order once, on the UI thread, when its level arrives, so two fills are timed apart: the
+//   first (captions, their order and the fill; the fetch itself not counted), with the order
+//   alone beside it, and every later selection of the department;
 // - select-all turned on and off, each answered within 100 ms;
 // - one scroll frame of the middle list within 16 ms.
 // Each reports its ratio to the goal (below 1 passes).
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/addmember.h"
+#include "company/captionorder.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -44,11 +48,31 @@ TfrmAddMember::Level Department()
     return level;
 }
 
+// The people's captions in the service's order, as the picker makes them.
+QStringList Captions(const TfrmAddMember::Level& level)
+{
+    QStringList captions;
+    for (const auto& m : level) {
+        if (m.type == 0)
+            captions << (m.title.isEmpty() ? m.name : m.name + QStringLiteral(" - [") + m.title + QLatin1Char(']'));
+    }
+    return captions;
+}
+
+// The picker open on the company R, whose level holds the department DPX and the 5,000
+// people. DPX is empty, or with `peopleInDpx` holds the same people.
 struct Picker {
-    Picker()
+    explicit Picker(bool peopleInDpx = false)
     {
-        d.SetLevelFetch([](const QString& id) -> std::optional<TfrmAddMember::Level> {
-            return id == QStringLiteral("R") ? Department() : TfrmAddMember::Level{};
+        d.SetLevelFetch([this, peopleInDpx](const QString& id) -> std::optional<TfrmAddMember::Level> {
+            const auto start = std::chrono::steady_clock::now();
+            TfrmAddMember::Level fetched;
+            if (id == QStringLiteral("R"))
+                fetched = level;
+            else if (peopleInDpx)
+                fetched.assign(level.begin() + 1, level.end());
+            fetchMs += benchframe::MsSince(start);
+            return fetched;
         });
         d.Timer1Timer();
         d.show();
@@ -56,40 +80,91 @@ struct Picker {
         root = d.TreeView1()->topLevelItem(0);
         empty = root->child(0);
     }
+    const TfrmAddMember::Level level = Department();
+    double fetchMs = 0;  // spent in the stand-in fetch, which is no part of a fill
     TfrmAddMember d{nullptr, QStringLiteral("R"), QStringLiteral("公司")};
     QTreeWidgetItem* root = nullptr;
     QTreeWidgetItem* empty = nullptr;
 };
 
-void BM_FillSorted(benchmark::State& state)
-{
-    Picker p;
-    QStringList sorted;
-    for (int r = 0; r < p.d.LvUnAuthUser()->count(); ++r)
-        sorted << p.d.LvUnAuthUser()->item(r)->text();
-    QListWidget floorList;
-    floorList.resize(295, 500);
-    floorList.show();
-    double fill = 0;
-    double floor = 0;
-    for (auto _ : state) {
-        p.d.TreeView1()->setCurrentItem(p.empty);
-        auto start = std::chrono::steady_clock::now();
-        p.d.TreeView1()->setCurrentItem(p.root);
-        p.d.LvUnAuthUser()->viewport()->repaint();
-        fill += benchframe::MsSince(start);
-
-        floorList.clear();
-        start = std::chrono::steady_clock::now();
-        floorList.addItems(sorted);
-        floorList.viewport()->repaint();
-        floor += benchframe::MsSince(start);
+// The floor: the same captions, already sorted, added to a bare list at once. The call alone:
+// the list is never shown, so it paints nothing (the picker's fill does paint).
+struct Floor {
+    explicit Floor(const QListWidget* filled)
+    {
+        for (int r = 0; r < filled->count(); ++r)
+            sorted << filled->item(r)->text();
+        list.resize(295, 500);
     }
-    if (p.d.LvUnAuthUser()->count() != kPeople)
+    double Time()
+    {
+        list.clear();
+        const auto start = std::chrono::steady_clock::now();
+        list.addItems(sorted);
+        return benchframe::MsSince(start);
+    }
+    QStringList sorted;
+    QListWidget list;
+};
+
+void ReportFill(benchmark::State& state, const TfrmAddMember& d, double fill, double floor)
+{
+    if (d.LvUnAuthUser()->count() != kPeople)
         state.SkipWithError("the middle list lost rows");
     state.counters["fill_ms"] = fill / double(state.iterations());
     state.counters["floor_ms"] = floor / double(state.iterations());
     state.counters["ratio_to_goal"] = fill / floor / 3.0;
+}
+
+// The department selected again: its people are in order already.
+void BM_FillSorted(benchmark::State& state)
+{
+    Picker p;
+    Floor f(p.d.LvUnAuthUser());
+    double fill = 0;
+    double floor = 0;
+    for (auto _ : state) {
+        p.d.TreeView1()->setCurrentItem(p.empty);
+        const auto start = std::chrono::steady_clock::now();
+        p.d.TreeView1()->setCurrentItem(p.root);
+        p.d.LvUnAuthUser()->viewport()->repaint();
+        fill += benchframe::MsSince(start);
+        floor += f.Time();
+    }
+    ReportFill(state, p.d, fill, floor);
+}
+
+// The department selected for the first time: its level arrives, its people are put in order
+// on the UI thread and listed. `order_ms` is that order alone, made from the captions in the
+// service's order; it is part of `fill_ms`.
+void BM_FirstFill(benchmark::State& state)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    double fill = 0;
+    double floor = 0;
+    double order = 0;
+    Floor f(Picker().d.LvUnAuthUser());
+    for (auto _ : state) {
+        Picker p(true);
+        const double fetched = p.fetchMs;
+        auto start = std::chrono::steady_clock::now();
+        p.d.TreeView1()->setCurrentItem(p.empty);
+        p.d.LvUnAuthUser()->viewport()->repaint();
+        fill += benchframe::MsSince(start) - (p.fetchMs - fetched);
+        floor += f.Time();
+
+        const QStringList captions = Captions(p.level);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CaptionOrder(captions, chinese));
+        order += benchframe::MsSince(start);
+        if (p.d.LvUnAuthUser()->count() != kPeople)
+            state.SkipWithError("the middle list lost rows");
+    }
+    state.counters["fill_ms"] = fill / double(state.iterations());
+    state.counters["floor_ms"] = floor / double(state.iterations());
+    state.counters["ratio_to_goal"] = fill / floor / 3.0;
+    state.counters["order_ms"] = order / double(state.iterations());
+    state.SetLabel("order made on the UI thread, once per department");
 }
 
 void BM_SelectAll(benchmark::State& state)
@@ -128,6 +203,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InstallCardFontSubstitutes();
     benchmark::RegisterBenchmark("MemberPickerFill5000", BM_FillSorted)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("MemberPickerFirstFill5000", BM_FirstFill)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberPickerSelectAll5000", BM_SelectAll)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("MemberPickerScrollFrame5000", BM_ScrollFrame)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -219,6 +219,17 @@ TEST(AddMember, PeopleAreListedInCollationOrder)
     EXPECT_EQ(ChosenIds(d), ids) << "select-all chooses in row order: the rows' people";
     EXPECT_LT(ids.indexOf("EM"), ids.indexOf("ZW"));
     EXPECT_LT(ids.indexOf("Z1"), ids.indexOf("Z2"));
+
+    // The order is kept with the department: listed again, each row is still its own person.
+    Act(d, "all");
+    Act(d, "node:部门A");
+    Act(d, "node:公司R");
+    listed.clear();
+    for (int r = 0; r < d.LvUnAuthUser()->count(); ++r)
+        listed << d.LvUnAuthUser()->item(r)->text();
+    EXPECT_EQ(listed, captions);
+    Act(d, "all");
+    EXPECT_EQ(ChosenIds(d), ids);
 }
 
 TEST(AddMember, SingleChoiceHidesSelectAllAndMovesTheLabel)
