@@ -59,8 +59,8 @@ QStringList Captions(const TfrmAddMember::Level& level)
     return captions;
 }
 
-// The picker open on the company R, whose level holds the department DPX and the 5,000
-// people. DPX is empty, or with `peopleInDpx` holds the same people.
+// The picker open on the company R, whose level holds the empty department DPX and the 5,000
+// people; with `peopleInDpx` the people are in DPX instead.
 struct Picker {
     explicit Picker(bool peopleInDpx = false)
     {
@@ -68,7 +68,7 @@ struct Picker {
             const auto start = std::chrono::steady_clock::now();
             TfrmAddMember::Level fetched;
             if (id == QStringLiteral("R"))
-                fetched = level;
+                fetched.assign(level.begin(), peopleInDpx ? level.begin() + 1 : level.end());
             else if (peopleInDpx)
                 fetched.assign(level.begin() + 1, level.end());
             fetchMs += benchframe::MsSince(start);
