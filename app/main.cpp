@@ -32,11 +32,11 @@ int Run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ApplicationIcon());
 
     TSingleInstance instance(DataFolder);
     if (instance.CheckSingleInstance(argument))
         return 0;
+    QApplication::setWindowIcon(ApplicationIcon());
 
     TQtPrompter prompter;
     SetPrompter(&prompter);

@@ -10,12 +10,36 @@
 #include "work/facades/chatconnection.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QProcess>
 #include <QTimer>
 
 namespace {
-constexpr int kMainWindowAfterMs = 250;
+// From the start window's first paint until the main window is made: long enough for what
+// arrived with the start (a second start's request on the instance socket) to be served first,
+// well below the time a person needs to click after a window has appeared.
+constexpr int kMainWindowAfterPaintMs = 250;
 }  // namespace
+
+// Makes the main window a while after the start window has first painted. A start window that
+// is never shown (a start with "1") leaves it to its first use.
+class TProgramWindows::FirstPaintWatch final : public QObject {
+public:
+    explicit FirstPaintWatch(TProgramWindows& windows) : w_(windows) { w_.funcs_->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == w_.funcs_.get()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(kMainWindowAfterPaintMs, this, [this] { w_.MainWindow(); });
+        }
+        return false;
+    }
+
+private:
+    TProgramWindows& w_;
+};
 
 // The start window's link to a main window that may not exist yet.
 class TProgramWindows::MainWindowLink final : public IMainWindowLink {
@@ -78,13 +102,12 @@ TProgramWindows::TProgramWindows(Options options)
     };
     parts.quit = std::move(options.quit);
     funcs_ = std::make_unique<TfrmFuncsWindow>(std::move(parts));
-    // Not at the loop's first pass: the start window's first paint and what arrived with the start
-    // (a second start's request) are served before it. A login or an area click makes it at once.
-    QTimer::singleShot(kMainWindowAfterMs, funcs_.get(), [this] { MainWindow(); });
+    firstPaint_ = std::make_unique<FirstPaintWatch>(*this);
 }
 
 TProgramWindows::~TProgramWindows()
 {
+    firstPaint_.reset();
     funcs_.reset();
     SetReloginPrompt(nullptr);
     SetChatConnState(nullptr);

@@ -16,7 +16,7 @@ class TdmOtherTcp;
 // window. main() makes one; tests make one with a fake tray to drive the program in-process.
 //
 // The main window is not needed to show the start window: it is made a quarter second after the
-// event loop has started, or earlier on first use (a login, which posts to its id and
+// start window's first paint, or earlier on first use (a login, which posts to its id and
 // starts the threads that do, or anything the start window asks of it).
 class TProgramWindows {
 public:
@@ -40,6 +40,7 @@ public:
 
 private:
     class MainWindowLink;
+    class FirstPaintWatch;
 
     std::unique_ptr<TdmOtherTcp> tcp_;
     TTcpMessageConnection connection_;
@@ -47,4 +48,5 @@ private:
     std::unique_ptr<TfrmMainWindow> mainWindow_;
     std::unique_ptr<MainWindowLink> mainLink_;
     std::unique_ptr<TfrmFuncsWindow> funcs_;
+    std::unique_ptr<FirstPaintWatch> firstPaint_;
 };

@@ -19,6 +19,7 @@
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "work/facades/accountcard.h"
@@ -193,7 +194,7 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     imgFlod_->setFixedSize(24, 24);
     imgFlod_->setAlignment(Qt::AlignCenter);
     imgFlod_->setCursor(Qt::PointingHandCursor);
-    imgFlod_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSOUT.png")));
+    imgFlod_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
     imgFlod_->installEventFilter(this);
     row->addWidget(imgFlod_);
     checkBox1_ = new QCheckBox(bar);
@@ -286,7 +287,7 @@ void TfmQuorel::BuildBody(QWidget* body)
     imageCreatefold_->setFixedHeight(36);
     imageCreatefold_->setAlignment(Qt::AlignCenter);
     imageCreatefold_->setCursor(Qt::PointingHandCursor);
-    imageCreatefold_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDEDITFOLDS.png")));
+    imageCreatefold_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_CARD_QOCARDEDITFOLDS")));
     imageCreatefold_->installEventFilter(this);
     folds->addWidget(imageCreatefold_);
     panelLeftflod_->hide();
@@ -780,8 +781,8 @@ void TfmQuorel::ImgFlodClick()
     imgFlod_->setEnabled(false);
     const bool show = panelLeftflod_->isHidden();
     panelLeftflod_->setVisible(show);
-    imgFlod_->setPixmap(QPixmap(show ? QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSIN.png")
-                                     : QStringLiteral(":/skin/IDP_PNG_CARD_QOCARDFOLDSOUT.png")));
+    imgFlod_->setPixmap(SkinPixmap(show ? QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSIN")
+                                        : QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
     folderPanelShown_ = show;
     if (show)
         LoadFolders(nullptr);

@@ -5,6 +5,7 @@
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 
 #include <QLabel>
@@ -65,7 +66,7 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     image1_->setGeometry(11, 6, 30, 30);
     image1_->setAlignment(Qt::AlignCenter);
     image1_->setCursor(Qt::PointingHandCursor);
-    image1_->setPixmap(QPixmap(QStringLiteral(":/skin/IDB_PNG_ADDATTACHON.png")));
+    image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_PNG_ADDATTACHON")));
     image1_->setToolTip(LoadResText(kNewFoldText));
     image1_->installEventFilter(this);
     button1_ = new TButtonLabel(panel1);

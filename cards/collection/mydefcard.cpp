@@ -8,6 +8,7 @@
 #include "core/store/accountstore.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 
 #include <QBuffer>
@@ -75,7 +76,7 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     label3_ = Text(panel4_, 0, 16, ColorFromBgr(16736866));
     image2_ = new QLabel(panel4_);
     image2_->setGeometry(282, 12, 10, 10);
-    image2_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_REDPOINT.png")));
+    image2_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
     image2_->hide();
 
     QFrame* panel5 = Row(this, 85, 33, ColorFromBgr(13157824));
@@ -142,7 +143,7 @@ void TfmMyDefCard::LoadMyPhoto()
         return;
     const QString text = DbUserGetPhoto(account);
     if (text.isEmpty()) {
-        image1_->setPixmap(QPixmap(QStringLiteral(":/skin/IDB_BITMAP_DEFAULTUSERPHOTO.png")));
+        image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTUSERPHOTO")));
         return;
     }
     QByteArray bytes = Base64Decode(text.toLatin1());

@@ -7,6 +7,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/skinimage.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
 
@@ -87,7 +88,7 @@ void TfmRemark::SetupTexts()
 {
     memo1_->setPlaceholderText(LoadResText(kEnterTextHint));
     memo1_->setToolTip(LoadResText(kEnterTextHint));
-    image1_->setPixmap(QPixmap(QStringLiteral(":/skin/IDP_PNG_REMARK_ADDREMARK.png")));
+    image1_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REMARK_ADDREMARK")));
 }
 
 void TfmRemark::ShowEmpty()

@@ -46,9 +46,7 @@ const tagcardImageBtnParam kButtons[] = {
 
 QImage SkinPicture(const QString& name)
 {
-    InitSkinResources();
-    QImage image(QStringLiteral(":/skin/%1.png").arg(name));
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Paints over the skin's caption and writes the caption of the card texts in force, at a

@@ -140,9 +140,7 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
     image1_->lower();
 
     const tagEmojiTabParam& param = tabs_[tab];
-    QPixmap sheet;
-    if (!sheet.load(QStringLiteral(":/skin/%1.png").arg(param.SpriteName), "png"))
-        WriteLog(QStringLiteral("skin picture missing: %1").arg(param.SpriteName));
+    const QPixmap sheet = SkinPixmap(param.SpriteName);
     // The sheet changes size; the scroll bars keep their value as far as the new sheet allows.
     QScrollBar* bar = scrollBox1_->verticalScrollBar();
     const int position = bar->value();

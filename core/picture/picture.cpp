@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/picture/imagetype.h"
 #include "core/picture/stretchdraw.h"
+#include "core/skin/skinresources.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -108,7 +109,7 @@ QImage LoadThumbnailFromFile(const QString& path)
 
 QImage LoadPngResource(const QString& name)
 {
-    QImage image(QStringLiteral(":/skin/%1.png").arg(name), "png");
+    const QImage image = ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name));
     if (image.isNull())
         WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
     return image;

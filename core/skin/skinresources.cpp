@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QLocale>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <mutex>
 
@@ -37,12 +38,19 @@ void SelectSkinLanguage(int languageId)
 
 QIcon ApplicationIcon()
 {
-    InitSkinResources();
-    // Decoding a picture costs start-up time: the window and tray never draw the icon larger than
-    // 64 pixels, and the desktop takes larger ones from the installed theme icon.
+    // The window and tray never draw the icon larger than 64 pixels, and the desktop takes
+    // larger ones from the installed theme icon. The tray asks again at every blink: the
+    // pictures are decoded once and kept in Qt's pixmap cache.
     QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64})
-        icon.addPixmap(QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/appicon/%1.png").arg(side))));
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        const QString key = QStringLiteral("appicon:%1").arg(side);
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            pixmap = QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/appicon/%1.png").arg(side)));
+            QPixmapCache::insert(key, pixmap);
+        }
+        icon.addPixmap(pixmap);
+    }
     return icon;
 }
 

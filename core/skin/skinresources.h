@@ -16,11 +16,14 @@ void InitSkinResources();
 // default locale; a language without pictures of its own gets the English ones.
 void SelectSkinLanguage(int languageId);
 
-// The application icon at every hicolor size from 16 to 256 pixels, for windows and the tray.
+// The application icon at the hicolor sizes from 16 to 64 pixels, for windows and the tray.
+// Decoded at the first call only.
 QIcon ApplicationIcon();
 
 // A PNG picture of the program's resources (":/skin/...", ":/appicon/..."), read by Qt's own PNG
-// reader. A reader left to guess the format first loads every image format plug-in and the
-// libraries behind them (SVG, JPEG, ...), which costs start-up time for pictures that are
-// always PNG. A null image when the picture is missing or not a PNG.
+// reader. Every other way of reading a picture file (QImage, QPixmap, QIcon::addFile,
+// QImageReader with format guessing on), even when told "png", first loads every image format
+// plug-in and the libraries behind them (SVG, JPEG, ...), which costs start-up time for
+// pictures that are always PNG: the program's pictures are read here and nowhere else. A null
+// image when the picture is missing or not a PNG.
 QImage ReadResourcePng(const QString& path);

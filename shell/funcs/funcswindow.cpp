@@ -616,7 +616,7 @@ void TfrmFuncsWindow::TakeShadowSnapshot()
     QPixmap shot = grab(QRect(kBorder, kTitleHeight + kLinkHeight + 2, 582, 393));
     {
         QPainter p(&shot);
-        QPixmap shade(QStringLiteral(":/skin/IDP_PNG_SHADOW.png"));
+        const QPixmap shade = SkinPixmap(QStringLiteral("IDP_PNG_SHADOW"));
         if (!shade.isNull())
             p.drawPixmap(shot.rect(), shade);
         else

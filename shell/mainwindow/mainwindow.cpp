@@ -104,7 +104,7 @@ TfrmMainWindow::TfrmMainWindow(QWidget* parent)
     BuildAccountPanel();
     BuildMenu();
     LoadTexts();
-    defaultPhoto_ = QImage(QStringLiteral(":/skin/IDB_BITMAP_DEFAULTUSERPHOTO.png"));
+    defaultPhoto_ = ReadResourcePng(QStringLiteral(":/skin/IDB_BITMAP_DEFAULTUSERPHOTO.png"));
     resize(1280, 720);
     CentreOnScreen();
     SetMainWindowId(Id());

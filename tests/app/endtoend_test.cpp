@@ -64,6 +64,9 @@
 #include <QListView>
 #include <QTreeWidget>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 constexpr int kPersonChat = 21001;
@@ -198,12 +201,44 @@ protected:
     std::unique_ptr<TProgramWindows> program_;
 };
 
-TEST_F(ProgramEndToEnd, TheMainWindowIsMadeOnceTheStartWindowHasShown)
+// Calls `onPaint` at each paint event of one widget.
+class PaintSpy final : public QObject {
+public:
+    PaintSpy(QWidget* widget, std::function<void()> onPaint) : onPaint_(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            onPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
+
+TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
 {
+    // Whether an earlier test of this process loaded the image format plug-ins; ctest runs
+    // each test in a process of its own, where only the program's windows can have.
+    const bool pluginsBefore = ::testing::UnitTest::GetInstance()->test_to_run_count() > 1 &&
+                               testsupport::ReadFile("/proc/self/maps").contains("/imageformats/");
+    std::vector<bool> madeAtPaint;
+    PaintSpy spy(&Start(), [&] { madeAtPaint.push_back(program_->MainWindowMade()); });
     EXPECT_FALSE(program_->MainWindowMade());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Start()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
+    ASSERT_FALSE(madeAtPaint.empty()) << "the start window painted before the main window was made";
+    EXPECT_FALSE(madeAtPaint.front());
     EXPECT_FALSE(Main().isVisible());
+    // Both windows read the program's pictures as PNG: no image format plug-in (nor the SVG and
+    // JPEG libraries behind them) is loaded for them.
+    if (!pluginsBefore) {
+        EXPECT_FALSE(testsupport::ReadFile("/proc/self/maps").contains("/imageformats/"));
+    }
 }
 
 TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)

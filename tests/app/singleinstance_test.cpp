@@ -104,9 +104,8 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
 
     const QByteArray maps = testsupport::ReadFile(QStringLiteral("/proc/%1/maps").arg(InstancePid(home.DataFolder())));
     EXPECT_FALSE(maps.isEmpty());
-    // What only later work needs is loaded by that work, not at start-up. The image format
-    // plug-ins are not checked here: the main window, made a quarter second after start, reads
-    // pictures that load them, and this read is not ordered against it.
+    // What only later work needs is loaded by that work, not at start-up. (That the windows
+    // load no image format plug-in is checked in-process, where the order is known.)
     for (const char* later : {"libQt6WebEngineCore", "libQt6Multimedia", "libpulse", "libcurl", "libtesvsound"})
         EXPECT_FALSE(maps.contains(later)) << later;
 
