@@ -5,11 +5,10 @@
 #include "core/winmsg/winmsgids.h"
 
 #include <QCryptographicHash>
-#include <QLocalSocket>
 
 namespace {
 constexpr int kConnectMs = 2000;
-constexpr qint64 kMostRequestBytes = 64;
+constexpr int kMostRequestBytes = 64;
 }  // namespace
 
 TSingleInstance::TSingleInstance(std::function<QString()> dataFolder) : dataFolder_(std::move(dataFolder)) {}
@@ -35,48 +34,29 @@ bool TSingleInstance::CheckSingleInstance(const QString& argument)
         HandOver(folder, argument);
         return true;
     }
-    const QString name = ServerName(folder);
     // Holding the lock means no instance of this folder listens: a socket left by a crash goes.
-    QLocalServer::removeServer(name);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, &TSingleInstance::OnConnection);
-    if (!server_->listen(name))
-        WriteLog(QStringLiteral("single instance: cannot listen on %1: %2").arg(name, server_->errorString()));
+    const QString path = LocalSocketPath(ServerName(folder));
+    server_ = std::make_unique<TLocalListener>([this](const QByteArray& line) { OnLine(line); }, kMostRequestBytes);
+    if (!server_->Listen(path))
+        WriteLog(QStringLiteral("single instance: cannot listen on %1: %2").arg(path, server_->Error()));
     return false;
 }
 
 bool TSingleInstance::HandOver(const QString& folder, const QString& argument)
 {
-    QLocalSocket socket;
-    socket.connectToServer(ServerName(folder));
-    if (!socket.waitForConnected(kConnectMs))
+    TLocalClient socket;
+    if (!socket.Connect(LocalSocketPath(ServerName(folder)), kConnectMs))
         return false;  // the running instance is starting or ending: this start is lost
     TIniFile(folder + "config.ini").WriteString("SETTINGS", "OPENFILEPATH", argument);
-    socket.write("activate\n");
-    socket.waitForBytesWritten(kConnectMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectMs);
-    return true;
+    return socket.Send("activate\n", kConnectMs);
 }
 
-void TSingleInstance::OnConnection()
+void TSingleInstance::OnLine(const QByteArray& line)
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                const QByteArray line = socket->readLine(kMostRequestBytes).trimmed();
-                if (line == "activate")
-                    Request(winmsg::startwnd::WM_INSTANCE_ACTIVATE);
-                else if (line == "quit")
-                    Request(winmsg::startwnd::WM_INSTANCE_QUIT);
-            }
-            if (socket->bytesAvailable() > kMostRequestBytes)
-                socket->abort();
-        });
-    }
+    if (line == "activate")
+        Request(winmsg::startwnd::WM_INSTANCE_ACTIVATE);
+    else if (line == "quit")
+        Request(winmsg::startwnd::WM_INSTANCE_QUIT);
 }
 
 void TSingleInstance::Request(int msg)
@@ -97,8 +77,6 @@ void TSingleInstance::SetStartWindow(WinId window)
 
 void TSingleInstance::Release()
 {
-    if (server_)
-        server_->close();
     server_.reset();
     if (lock_)
         lock_->unlock();

@@ -1,7 +1,7 @@
 #pragma once
+#include "app/start/localsocket.h"
 #include "core/winmsg/winmsg.h"
 
-#include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -30,17 +30,18 @@ public:
     // Stops being the instance (socket closed, lock released), so a new process may take over.
     void Release();
 
-    // The socket name of the instance of `dataFolder`.
+    // The socket name of the instance of `dataFolder` (a file of that name in the temporary
+    // folder, see LocalSocketPath).
     static QString ServerName(const QString& dataFolder);
 
 private:
     bool HandOver(const QString& folder, const QString& argument);
-    void OnConnection();
+    void OnLine(const QByteArray& line);
     void Request(int msg);
 
     std::function<QString()> dataFolder_;
     std::unique_ptr<QLockFile> lock_;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<TLocalListener> server_;
     WinId window_ = 0;
     bool heldActivate_ = false;
     bool heldQuit_ = false;

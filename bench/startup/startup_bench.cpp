@@ -1,8 +1,9 @@
 // Start-up of tesvoffice to its start window shown (data folder already laid out), against a
-// bare Qt Widgets program showing one window of the same size. A run ends when the program
-// has served a "quit" on its instance socket, which it reads only once its event loop runs,
-// after the start window was shown. Goal: at most 1.5 times the floor. Reported counters:
-// ours and floor in ms per start, and their ratio.
+// bare Qt Widgets program showing one window of the same size, which ends once that window has
+// painted. A run of ours ends when the program has served a "quit" on its instance socket and
+// ended; it reads the request only in a later pass of its event loop than the first one, which
+// shows and paints the start window. Both runs include the program's end. Goal: at most 1.5
+// times the floor. Reported counters: ours and floor in ms per start, and their ratio.
 #include "app/start/singleinstance.h"
 
 #include <benchmark/benchmark.h>
