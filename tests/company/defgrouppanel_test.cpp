@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,9 +196,8 @@ TEST_F(DefGroupPanel, GroupDataFetchFailureShowsTheCodeAndNoDialog)
 }
 
 // Picks the named people in the picker, then confirms; "node:X" first opens department X.
-void PickAndConfirm(TfrmAddMember& d, const QStringList& names)
+void Pick(TfrmAddMember& d, const QStringList& names)
 {
-    d.Timer1Timer();
     for (const QString& name : names) {
         if (name.startsWith("node:")) {
             const auto nodes = d.TreeView1()->findItems(name.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
@@ -218,6 +218,27 @@ void PickAndConfirm(TfrmAddMember& d, const QStringList& names)
         QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
     }
     d.ButtonLabel1Click();
+}
+
+// Picks as Pick does once the picker has built its tree. The picker builds it from its own
+// timer, and the build waits for the first level in a nested event loop, where the driver's
+// answer can arrive: building it again from there would run a second build inside the first,
+// which the program never does, and waiting for the build from there would never end, as the
+// build lies below on the stack. So the answer only starts a poll and returns.
+void PickAndConfirm(TfrmAddMember& d, const QStringList& names)
+{
+    auto* poll = new QTimer(&d);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, &d, [&d, poll, names] {
+        const QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
+        // The build expands the root as its last step, after the fetch.
+        if (!root || !root->isExpanded())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        Pick(d, names);
+    });
+    poll->start();
 }
 
 TEST_F(DefGroupPanel, InvitingSendsThePickedIdsAndAMemberAlreadyInCountsAsDone)
