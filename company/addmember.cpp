@@ -15,9 +15,11 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr QSize kClient{888, 572};
@@ -142,8 +144,21 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         treeColours.setColor(QPalette::Inactive, role, treeColours.color(QPalette::Active, role));
     treeView1_->setPalette(treeColours);
-    connect(treeView1_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+    // A level fetch waits in a nested event loop. Inside the tree's own signal the wait would
+    // have the tree's and its selection model's code under it, which goes on using them after
+    // the wait even when the owner took the picker and its tree along meanwhile; so a change is
+    // taken up from the event loop, once however many changes came before.
+    connect(treeView1_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (std::exchange(treeChangePosted_, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                treeChangePosted_ = false;
+                TreeView1Change(treeView1_->currentItem());
+            },
+            Qt::QueuedConnection);
+    });
 
     TPickerRowLook look;
     look.font = font;
@@ -220,21 +235,21 @@ void TfrmAddMember::Timer1Timer()
     lvUnAuthUser_->clear();
     rowTicks_.clear();
     peopleNode_ = -1;
-    treeView1_->clear();
-    nodes_.clear();
-    ++treeBuilds_;
-    tagEnumDepartMemberParam root;
-    root.generalid = rootId_;
-    root.name = rootName_;
-    root.type = 1;
-    QTreeWidgetItem* item = AddNode(nullptr, root);
-    // Selecting the root fetches its level, which waits (see TreeView1Change).
-    const QPointer<TfrmAddMember> self(this);
-    const int builds = treeBuilds_;
-    treeView1_->setCurrentItem(item);
-    if (!self || builds != treeBuilds_)
-        return;
-    ExpandAll(item);
+    QTreeWidgetItem* item = nullptr;
+    {
+        // The root's level is fetched below, not once more from the tree's signal.
+        const QSignalBlocker quiet(treeView1_);
+        treeView1_->clear();
+        nodes_.clear();
+        ++treeBuilds_;
+        tagEnumDepartMemberParam root;
+        root.generalid = rootId_;
+        root.name = rootName_;
+        root.type = 1;
+        item = AddNode(nullptr, root);
+        treeView1_->setCurrentItem(item);
+    }
+    TreeView1Change(item);
 }
 
 void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)

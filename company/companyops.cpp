@@ -10,6 +10,8 @@
 #include "shell/base/framebase.h"
 #include "work/threads/orgmethodthread.h"
 
+#include <QPointer>
+
 namespace {
 constexpr int kPictureCard = 16;
 
@@ -47,7 +49,12 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
     auto record = std::make_shared<tagOrgParam>();
     record->textB = departId;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumDepartMembers, record);
-    if (!RunCompanyOp(owner, thread) || LastMethodResult != 0) {
+    const QPointer<QWidget> alive(&owner);
+    const bool ran = RunCompanyOp(owner, thread);
+    // An owner gone during the wait leaves nobody to tell; a box over it would use freed memory.
+    if (!alive)
+        return std::nullopt;
+    if (!ran || LastMethodResult != 0) {
         ReportFailure(&owner);
         return std::nullopt;
     }

@@ -5,10 +5,15 @@
 #include "core/text/resultcodes.h"
 #include "shell/account/accountparts.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/showinfo.h"
+#include "tests/common/whenup.h"
 #include "tests/company/companyfixture.h"
+#include "work/operationrunner.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -82,6 +87,13 @@ QTreeWidgetItem* NodeOf(QTreeWidget* tree, const QString& caption)
     return found.isEmpty() ? nullptr : found.front();
 }
 
+// The picker takes up a change of its tree's current node from the event loop.
+void Select(TfrmAddMember& d, QTreeWidgetItem* node)
+{
+    d.TreeView1()->setCurrentItem(node);
+    QCoreApplication::processEvents();
+}
+
 QStringList ChosenIds(const TfrmAddMember& d)
 {
     QStringList out;
@@ -115,7 +127,7 @@ void Act(TfrmAddMember& d, const QString& step)
         QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {},
                           QPoint(100, d.LvUnAuthUser()->viewport()->height() - 5));
     } else if (step.startsWith("node:")) {
-        d.TreeView1()->setCurrentItem(NodeOf(d.TreeView1(), step.mid(5)));
+        Select(d, NodeOf(d.TreeView1(), step.mid(5)));
     } else {
         const int row = RowOf(d.LvUnAuthUser(), step);
         ASSERT_GE(row, 0) << step.toStdString();
@@ -304,24 +316,50 @@ TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)
     EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"吴六 - [设计师]"}) << "P7 has left; 销售部 is no person";
 
     QTreeWidgetItem* dp1 = root->child(0);
-    d.TreeView1()->setCurrentItem(dp1);
+    Select(d, dp1);
     EXPECT_EQ(RowTexts(d.LvUnAuthUser()), (QStringList{"张三", "演示用户 - [经理]"})) << "华东组 is no person";
     ASSERT_EQ(dp1->childCount(), 1);
     EXPECT_EQ(dp1->child(0)->text(0), "华东组");
     EXPECT_TRUE(dp1->isExpanded());
 
     Act(d, "张三");
-    d.TreeView1()->setCurrentItem(root);
-    d.TreeView1()->setCurrentItem(dp1);
+    Select(d, root);
+    Select(d, dp1);
     EXPECT_EQ(Ticked(d), QStringList{}) << "a refilled list starts unticked";
     EXPECT_EQ(ChosenIds(d), QStringList{"P3"});
-    d.TreeView1()->setCurrentItem(dp1->child(0));
+    Select(d, dp1->child(0));
     EXPECT_EQ(RowTexts(d.LvUnAuthUser()), QStringList{"钱七"});
 
     QStringList asked;
     for (const QJsonObject& body : Bodies("enumdepartmember"))
         asked << body["departid"].toString();
     EXPECT_EQ(asked, (QStringList{"CO1", "DP1", "DP2"}));
+    EXPECT_TRUE(prompter.asked.empty());
+}
+
+// The owner may go while a department fetch waits (the company page rebuilding its rows takes
+// the owner's dialogs along). The fetch a click on the tree starts must not have the tree's own
+// code under it, which would go on in the freed tree after the wait, and its failure is not
+// shown over the gone owner.
+TEST_F(AddMemberService, AnOwnerGoneWhileADepartmentWaitsTakesThePickerQuietly)
+{
+    auto owner = std::make_unique<QWidget>();
+    QPointer<TfrmAddMember> d = new TfrmAddMember(owner.get(), "CO1", "演示公司");
+    d->show();
+    d->Timer1Timer();
+    QTreeWidget* tree = d->TreeView1();
+    const QRect row = tree->visualItemRect(NodeOf(tree, "销售部"));
+    // The fetch waits on a thread of its own, and is answered only after the owner went.
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
+    ThreadOperationRunner threads;
+    SetOperationRunner(&threads);
+    testsupport::WhenUp<TfrmShowInfo>([&owner](TfrmShowInfo&) { owner.reset(); });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    SetOperationRunner(&sync);
+    EXPECT_FALSE(owner);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(Bodies("enumdepartmember").size(), 2);
     EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -333,14 +371,14 @@ TEST_F(AddMemberService, AFailedLevelIsFetchedAgainAtItsNextSelection)
     QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
     QTreeWidgetItem* dp1 = root->child(0);
     standin.Script("enumdepartmember", R"({"returnCode":-2502})", 1);
-    d.TreeView1()->setCurrentItem(dp1);
+    Select(d, dp1);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2502));
     EXPECT_EQ(d.LvUnAuthUser()->count(), 0);
     EXPECT_EQ(dp1->childCount(), 0);
 
-    d.TreeView1()->setCurrentItem(root);
-    d.TreeView1()->setCurrentItem(dp1);
+    Select(d, root);
+    Select(d, dp1);
     EXPECT_EQ(d.LvUnAuthUser()->count(), 2);
     EXPECT_EQ(dp1->childCount(), 1);
     EXPECT_EQ(Bodies("enumdepartmember").size(), 3);

@@ -13,6 +13,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -70,6 +71,7 @@ protected:
         }
         ASSERT_EQ(root->childCount(), 1);
         picker.TreeView1()->setCurrentItem(root->child(0));
+        QCoreApplication::processEvents();  // the picker takes the change up from the event loop
         QListWidget* people = picker.LvUnAuthUser();
         for (int r = 0; r < people->count(); ++r) {
             if (people->item(r)->text() == "张三") {

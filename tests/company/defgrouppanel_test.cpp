@@ -203,6 +203,7 @@ void Pick(TfrmAddMember& d, const QStringList& names)
             const auto nodes = d.TreeView1()->findItems(name.mid(5), Qt::MatchExactly | Qt::MatchRecursive);
             if (nodes.size() == 1)
                 d.TreeView1()->setCurrentItem(nodes.front());
+            QCoreApplication::processEvents();  // the picker takes the change up from the event loop
             continue;
         }
         const auto found = d.LvUnAuthUser()->findItems(name, Qt::MatchExactly);
