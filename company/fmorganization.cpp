@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kExchangeText = 129;     // "交换名片"
 constexpr int kMessageText = 141;      // "发送消息"
@@ -104,8 +106,21 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         tp.setColor(QPalette::Inactive, role, tp.color(QPalette::Active, role));
     treeView1_->setPalette(tp);
-    connect(treeView1_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+    // A selection may fetch and wait in a nested event loop. Inside the tree's own signal the
+    // wait would have the tree's and its selection model's code under it, which goes on using
+    // them after the wait even when the company page took the frame along meanwhile; so a change
+    // is taken up from the event loop, once however many changes came before.
+    connect(treeView1_, &QTreeWidget::currentItemChanged, this, [this] {
+        if (std::exchange(treeChangePosted_, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                treeChangePosted_ = false;
+                TreeView1Change(treeView1_->currentItem());
+            },
+            Qt::QueuedConnection);
+    });
 
     cardPane_ = new QWidget;
     FillBackground(cardPane_, kBarLine);

@@ -102,6 +102,7 @@ void BM_TreeReselectDepartment(benchmark::State& state)
     QApplication::processEvents();
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
         tree->setCurrentItem(tree->topLevelItem(i % 2));
+        QApplication::processEvents();  // the frame takes the change up from the event loop
         tree->viewport()->repaint();
     });
 }

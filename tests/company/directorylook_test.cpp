@@ -9,6 +9,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
 #include <QTreeWidget>
@@ -75,9 +76,11 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         auto found = f.TreeView1()->findItems(QStringLiteral("销售部 (2)"), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << lang;
         f.TreeView1()->setCurrentItem(found.first());
+        QCoreApplication::processEvents();  // the frame takes the change up from the event loop
         found = f.TreeView1()->findItems(QStringLiteral("张三"), Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_EQ(found.size(), 1) << lang;
         f.TreeView1()->setCurrentItem(found.first());
+        QCoreApplication::processEvents();  // the frame takes the change up from the event loop
         const QImage shot = testsupport::Screenshot(f, QStringLiteral("organization_%1").arg(language));
 
         QLabel* ex = f.ExchangeButton();

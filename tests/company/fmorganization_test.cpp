@@ -7,10 +7,15 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
+#include "tests/common/whenup.h"
 #include "tests/company/directoryfixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -85,6 +90,7 @@ protected:
         QTreeWidgetItem* item = Item(f, caption);
         ASSERT_TRUE(item) << caption.toStdString();
         f.TreeView1()->setCurrentItem(item);
+        QCoreApplication::processEvents();  // the frame takes the change up from the event loop
     }
     static QStringList Children(QTreeWidgetItem* item)
     {
@@ -122,6 +128,28 @@ TEST_F(Organization, TopLevelAndDepartmentsLoadOncePerLevel)
     EXPECT_EQ(Children(Item(*f, "华东组 (1)")), QStringList{"钱七"});
     EXPECT_EQ(Count("downcard"), 1) << "only 郑八's card";
     EXPECT_FALSE(f->Splitter()->PaneShown());
+}
+
+// The company page may take the frame along while a department's level is fetched: the
+// fetch a click on the tree starts must not have the tree's own code under it, which would go
+// on in the freed tree after the wait, and its failure is not shown over the gone frame.
+TEST_F(Organization, AFrameGoneWhileADepartmentWaitsEndsQuietly)
+{
+    auto f = Shown();
+    QPointer<TfmOrganization> watched(f.get());
+    QTreeWidget* tree = f->TreeView1();
+    const QRect row = tree->visualItemRect(Item(*f, "销售部 (2)"));
+    // The fetch waits on a thread of its own, and is answered only after the frame went.
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
+    ThreadOperationRunner threads;
+    SetOperationRunner(&threads);
+    testsupport::WhenUp<TfrmShowInfo>([&f](TfrmShowInfo&) { f.reset(); });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    QCoreApplication::processEvents();
+    SetOperationRunner(&sync);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(Count("enumdepartmember"), 2);
+    EXPECT_TRUE(prompter.asked.empty());
 }
 
 TEST_F(Organization, FailedDepartmentIsAskedAgainAndAnEmptyOneNever)
