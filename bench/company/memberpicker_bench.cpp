@@ -87,6 +87,14 @@ struct Picker {
     QTreeWidgetItem* empty = nullptr;
 };
 
+// A click on a department: the picker takes the change up from the event loop; here just that
+// posted call runs, no other events.
+void Select(TfrmAddMember& d, QTreeWidgetItem* node)
+{
+    d.TreeView1()->setCurrentItem(node);
+    QCoreApplication::sendPostedEvents(&d, QEvent::MetaCall);
+}
+
 // The floor: the same captions, already sorted, added to a bare list at once. The call alone:
 // the list is never shown, so it paints nothing (the picker's fill does paint).
 struct Floor {
@@ -124,9 +132,9 @@ void BM_FillSorted(benchmark::State& state)
     double fill = 0;
     double floor = 0;
     for (auto _ : state) {
-        p.d.TreeView1()->setCurrentItem(p.empty);
+        Select(p.d, p.empty);
         const auto start = std::chrono::steady_clock::now();
-        p.d.TreeView1()->setCurrentItem(p.root);
+        Select(p.d, p.root);
         p.d.LvUnAuthUser()->viewport()->repaint();
         fill += benchframe::MsSince(start);
         floor += f.Time();
@@ -148,7 +156,7 @@ void BM_FirstFill(benchmark::State& state)
         Picker p(true);
         const double fetched = p.fetchMs;
         auto start = std::chrono::steady_clock::now();
-        p.d.TreeView1()->setCurrentItem(p.empty);
+        Select(p.d, p.empty);
         p.d.LvUnAuthUser()->viewport()->repaint();
         fill += benchframe::MsSince(start) - (p.fetchMs - fetched);
         floor += f.Time();
