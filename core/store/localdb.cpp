@@ -94,7 +94,7 @@ constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail",
 
 std::atomic<TLocalDb*> g_localDb{nullptr};
 
-int Run(sqlite3* db, const char* sql)
+int LocalDbRun(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -118,15 +118,15 @@ bool AddOrderMarks(sqlite3* db)
 {
     if (HasTable(db, "tbmixedorder"))
         return true;
-    bool ok = Run(db, "begin immediate") == SQLITE_OK && Run(db, kMixedOrderTable) == SQLITE_OK;
+    bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK && LocalDbRun(db, kMixedOrderTable) == SQLITE_OK;
     for (const char* table : {"tbmessagedetail", "tbmessagegroupdetail"}) {
         for (const char* statement : kOrderSchema)
-            ok = ok && Run(db, QByteArray(statement).replace("%1", table).constData()) == SQLITE_OK;
+            ok = ok && LocalDbRun(db, QByteArray(statement).replace("%1", table).constData()) == SQLITE_OK;
     }
-    if (!ok || Run(db, "commit") != SQLITE_OK) {
+    if (!ok || LocalDbRun(db, "commit") != SQLITE_OK) {
         WriteLog(QStringLiteral("local database: can't add the message order list: %1")
                      .arg(QString::fromUtf8(sqlite3_errmsg(db))));
-        Run(db, "rollback");
+        LocalDbRun(db, "rollback");
         return false;
     }
     return true;
@@ -195,18 +195,18 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
 
     // WAL with synchronous=NORMAL: a crash of the program loses nothing committed; a power
     // cut may lose the last commits but never corrupts the file.
-    Run(db, "pragma journal_mode=WAL");
-    Run(db, "pragma synchronous=NORMAL");
+    LocalDbRun(db, "pragma journal_mode=WAL");
+    LocalDbRun(db, "pragma synchronous=NORMAL");
     // Fewer, larger checkpoints: each one syncs the file, and pushed messages arrive one
     // transaction at a time.
-    Run(db, "pragma wal_autocheckpoint=8000");
+    LocalDbRun(db, "pragma wal_autocheckpoint=8000");
     if (empty) {
-        bool ok = Run(db, "begin immediate") == SQLITE_OK;
+        bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK;
         for (const char* statement : kSchema)
-            ok = ok && Run(db, statement) == SQLITE_OK;
-        if (!ok || Run(db, "commit") != SQLITE_OK) {
+            ok = ok && LocalDbRun(db, statement) == SQLITE_OK;
+        if (!ok || LocalDbRun(db, "commit") != SQLITE_OK) {
             WriteLog(QStringLiteral("local database: can't create the tables: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
-            Run(db, "rollback");
+            LocalDbRun(db, "rollback");
             sqlite3_close(db);
             return OpenResult::Failed;
         }
@@ -243,7 +243,7 @@ int TLocalDb::AddColumn(const char* table, const char* column, const char* type)
     if (present)
         return 0;
     const QByteArray alter = QByteArray("alter table ") + table + " add " + column + " " + type + ";";
-    if (Run(db_, alter.constData()) != SQLITE_OK) {
+    if (LocalDbRun(db_, alter.constData()) != SQLITE_OK) {
         WriteLog(QStringLiteral("local database: %1 failed: %2")
                      .arg(QString::fromUtf8(alter), QString::fromUtf8(sqlite3_errmsg(db_))));
         return 0;
@@ -314,8 +314,8 @@ TStoreTransaction::~TStoreTransaction()
 {
     if (done_ || !db_.IsOpen())
         return;
-    Run(db_.Handle(), "rollback to store");
-    Run(db_.Handle(), "release store");
+    LocalDbRun(db_.Handle(), "rollback to store");
+    LocalDbRun(db_.Handle(), "release store");
 }
 
 void TStoreTransaction::Commit()

@@ -21,11 +21,11 @@ struct Registry {
 // worker posts for a race. This counter states that order where it can be seen: a post
 // bumps it (release) before handing the event over, and the main thread reads it (acquire)
 // before it touches a window message.
-std::atomic<unsigned> g_postOrder{0};
+std::atomic<unsigned> g_winmsgPostOrder{0};
 
-void SeePosts()
+void WinmsgSeePosts()
 {
-    g_postOrder.load(std::memory_order_acquire);
+    g_winmsgPostOrder.load(std::memory_order_acquire);
 }
 
 // Never destroyed: windows and workers may still post during static destruction.
@@ -43,7 +43,7 @@ WinMsgEvent::WinMsgEvent(int msg_, qintptr wParam_, qintptr lParam_, WinPayload 
 
 WinMsgEvent::~WinMsgEvent()
 {
-    SeePosts();  // Qt frees a message it could not deliver without asking From first
+    WinmsgSeePosts();  // Qt frees a message it could not deliver without asking From first
 }
 
 QEvent::Type WinMsgEvent::EventType()
@@ -54,7 +54,7 @@ QEvent::Type WinMsgEvent::EventType()
 
 WinMsgEvent* WinMsgEvent::From(QEvent* e)
 {
-    SeePosts();
+    WinmsgSeePosts();
     return e && e->type() == EventType() ? static_cast<WinMsgEvent*>(e) : nullptr;
 }
 
@@ -79,7 +79,7 @@ bool PostWinMessage(WinId to, int msg, qintptr wParam, qintptr lParam, WinPayloa
         std::lock_guard lk(Reg().m);
         auto it = Reg().receivers.find(to);
         if (it != Reg().receivers.end()) {
-            g_postOrder.fetch_add(1, std::memory_order_release);
+            g_winmsgPostOrder.fetch_add(1, std::memory_order_release);
             QCoreApplication::postEvent(it->second, event.release());
             return true;
         }

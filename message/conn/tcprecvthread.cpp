@@ -28,7 +28,7 @@ bool CarriesLists(std::int32_t command)
     return command == 61001 || command == 61004 || command == 61005 || command == 61101;
 }
 
-QString Utf8(const std::string& s)
+QString TcpRecvUtf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
@@ -51,7 +51,7 @@ std::optional<QStringList> TTcpNewRecvThread::ParseTextList(QByteArrayView utf8J
         return std::nullopt;
     QStringList out;
     for (const Json::Value& e : *v)
-        out << (e.isString() ? Utf8(e.asString()) : QString());
+        out << (e.isString() ? TcpRecvUtf8(e.asString()) : QString());
     return out;
 }
 
@@ -63,10 +63,10 @@ std::optional<QList<tagSucessUserInfoParam>> TTcpNewRecvThread::ParseSuccessList
     QList<tagSucessUserInfoParam> out;
     for (const Json::Value& e : *v) {
         tagSucessUserInfoParam p;
-        p.aid = Utf8(JsonMemberString(e, "aid"));
-        p.userid = Utf8(JsonMemberString(e, "userid"));
-        p.cardid = Utf8(JsonMemberString(e, "cardid"));
-        p.s101 = Utf8(JsonMemberString(e, "s101"));
+        p.aid = TcpRecvUtf8(JsonMemberString(e, "aid"));
+        p.userid = TcpRecvUtf8(JsonMemberString(e, "userid"));
+        p.cardid = TcpRecvUtf8(JsonMemberString(e, "cardid"));
+        p.s101 = TcpRecvUtf8(JsonMemberString(e, "s101"));
         out << p;
     }
     return out;

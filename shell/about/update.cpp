@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int kWidth = 511;
-constexpr int kHeight = 309;
-constexpr int kStrip = 41;
+constexpr int kUpdateWidth = 511;
+constexpr int kUpdateHeight = 309;
+constexpr int kUpdateStrip = 41;
 constexpr int kMargin = 20;
 
 QLabel* TextLabel(QWidget* parent, const QRect& geometry)
@@ -32,12 +32,12 @@ QLabel* TextLabel(QWidget* parent, const QRect& geometry)
 
 TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kWidth, kHeight);
+    resize(kUpdateWidth, kUpdateHeight);
     setFont(boxlook::YaHei(12));
     auto* panel = new QWidget(this);
-    panel->setGeometry(0, 0, kWidth, kHeight - kStrip);
+    panel->setGeometry(0, 0, kUpdateWidth, kUpdateHeight - kUpdateStrip);
     boxlook::Paint(panel, QColor(236, 241, 245));
-    const int inner = kWidth - 2 * kMargin;
+    const int inner = kUpdateWidth - 2 * kMargin;
     label1_ = TextLabel(panel, QRect(kMargin, 12, inner, 24));
     label1_->setFont(boxlook::YaHei(15));
     label3_ = TextLabel(panel, QRect(kMargin, 40, inner, 36));
@@ -48,19 +48,19 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     label2_->setPalette(link);
     label2_->installEventFilter(this);
     richEditUpdatecontent_ = new QTextBrowser(panel);
-    richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kHeight - kStrip - 104 - 10);
+    richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
     richEditUpdatecontent_->setReadOnly(true);
     richEditUpdatecontent_->setOpenLinks(false);
     richEditUpdatecontent_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* panel3 = new QWidget(this);
-    panel3->setGeometry(0, kHeight - kStrip, kWidth, kStrip);
+    panel3->setGeometry(0, kUpdateHeight - kUpdateStrip, kUpdateWidth, kUpdateStrip);
     boxlook::Paint(panel3, boxlook::kButtonPanel);
     button1_ = new TButtonLabel(panel3);
-    button1_->setGeometry(kWidth - 2 * 100 - 30, 7, 100, 28);
+    button1_->setGeometry(kUpdateWidth - 2 * 100 - 30, 7, 100, 28);
     button1_->SetAutoSizeEx(true);
     button2_ = new TButtonLabel(panel3);
-    button2_->setGeometry(kWidth - 100 - 20, 7, 100, 28);
+    button2_->setGeometry(kUpdateWidth - 100 - 20, 7, 100, 28);
     button2_->SetAutoSizeEx(true);
     connect(button1_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button1Click);
     connect(button2_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button2Click);
@@ -80,7 +80,7 @@ void TfrmUpdate::LoadTexts()
     button1_->SetCaption(LoadResText(489));
     button2_->SetCaption(LoadResText(490));
     // The two buttons keep their order at the right end of the strip, whatever their width.
-    button2_->move(kWidth - 20 - button2_->width(), button2_->y());
+    button2_->move(kUpdateWidth - 20 - button2_->width(), button2_->y());
     button1_->move(button2_->x() - 10 - button1_->width(), button1_->y());
 }
 

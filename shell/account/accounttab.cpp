@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kStripHeight = 36;
+constexpr int kAccountTabStripHeight = 36;
 constexpr int kDefaultLeftPadding = 25;
 constexpr int kRightPadding = 12;
 constexpr int kSeparatorMargin = 11;
@@ -22,8 +22,8 @@ const char* const kTagProperty = "Tag";
 
 TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
 {
-    resize(300, kStripHeight);
-    setMinimumHeight(kStripHeight);
+    resize(300, kAccountTabStripHeight);
+    setMinimumHeight(kAccountTabStripHeight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -34,7 +34,7 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     panel5Column->setContentsMargins(0, 0, 0, 0);
 
     paneltoptitletab_ = new QFrame(panel5);
-    paneltoptitletab_->setFixedHeight(kStripHeight);
+    paneltoptitletab_->setFixedHeight(kAccountTabStripHeight);
     SetBackgroundColour(paneltoptitletab_, kTabColour);
     panel5Column->addWidget(paneltoptitletab_);
     row_ = new QHBoxLayout(paneltoptitletab_);
@@ -82,7 +82,7 @@ QLabel* TfmAccountTab::MakeSeparator()
 
 void TfmAccountTab::Relayout()
 {
-    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()), kStripHeight);
+    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()), kAccountTabStripHeight);
     row_->activate();
     row_->setGeometry(paneltoptitletab_->rect());
 }

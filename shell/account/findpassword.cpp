@@ -22,7 +22,7 @@
 namespace {
 
 const QString kFace = QStringLiteral("微软雅黑");
-const QString kTahoma = QStringLiteral("Tahoma");
+const QString kFindPasswordTahoma = QStringLiteral("Tahoma");
 constexpr int kLeft = 40;
 constexpr int kEditLeft = 150;
 
@@ -247,8 +247,8 @@ void TfmFindPassword::Label14Click()
     authCode_ = item->authcode;
     WriteSmsInstruction(smsFormat_, number, authCode_, item->sendmobile);
     AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kFace, 12, Qt::black);
-    AppendRichLink(richEditURL1_, smsLinkText_, kTahoma, 11);
-    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kTahoma, 8, Qt::black);
+    AppendRichLink(richEditURL1_, smsLinkText_, kFindPasswordTahoma, 11);
+    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kFindPasswordTahoma, 8, Qt::black);
     ShowStep(panel12_);
 }
 

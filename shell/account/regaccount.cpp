@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kFace = QStringLiteral("微软雅黑");
-constexpr int kEditLeft = 150;
+const QString kRegAccountFace = QStringLiteral("微软雅黑");
+constexpr int kRegAccountEditLeft = 150;
 
 }  // namespace
 
@@ -71,11 +71,11 @@ void TfmRegAccount::BuildMobilePanel()
     label19_->move(20, 16);
     label20_ = MakeFrameLabel(groupBox1_, QString(), 14, kSmsText);
     label21_ = MakeFrameLabel(groupBox1_, QString(), 14, kSmsText);
-    editPwd_ = new TBgEdit(groupBox1_, QPoint(kEditLeft, 56));
-    editPwdConfirm_ = new TBgEdit(groupBox1_, QPoint(kEditLeft, 108));
+    editPwd_ = new TBgEdit(groupBox1_, QPoint(kRegAccountEditLeft, 56));
+    editPwdConfirm_ = new TBgEdit(groupBox1_, QPoint(kRegAccountEditLeft, 108));
     for (TBgEdit* e : {editPwd_, editPwdConfirm_})
         e->setEchoMode(QLineEdit::Password);
-    MakeCaptionedButton(groupBox1_, QRect(kEditLeft, 170, 260, 40), buttonNames_, imagebtnok_, labelbtnok_);
+    MakeCaptionedButton(groupBox1_, QRect(kRegAccountEditLeft, 170, 260, 40), buttonNames_, imagebtnok_, labelbtnok_);
     for (TClickLabel* l : {imagebtnok_, labelbtnok_})
         connect(l, &TClickLabel::OnClick, this, &TfmRegAccount::LabelbtnokClick);
 }
@@ -86,9 +86,9 @@ void TfmRegAccount::BuildNamePanel()
     label1_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
     label2_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
     label3_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
-    edit1_ = new TBgEdit(panel1_, QPoint(kEditLeft, 16));
-    edtPassword_ = new TBgEdit(panel1_, QPoint(kEditLeft, 66));
-    edtconPassword_ = new TBgEdit(panel1_, QPoint(kEditLeft, 116));
+    edit1_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 16));
+    edtPassword_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 66));
+    edtconPassword_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 116));
     for (TBgEdit* e : {edtPassword_, edtconPassword_})
         e->setEchoMode(QLineEdit::Password);
     label8_ = new TClickLabel(panel1_);
@@ -98,7 +98,7 @@ void TfmRegAccount::BuildNamePanel()
     // The image-code row: the service never asks this client for an image code, so the row
     // stays hidden and its empty text is what the request carries.
     image1_ = new QLabel(panel1_);
-    edtimage_ = new TBgEdit(panel1_, QPoint(kEditLeft, 166));
+    edtimage_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 166));
     image1_->hide();
     edtimage_->SetShown(false);
     label7_ = MakeFrameLabel(panel1_, QString(), 13, kSmsText);
@@ -106,7 +106,7 @@ void TfmRegAccount::BuildNamePanel()
     labelXieYi_->setFont(label7_->font());
     SetLabelColour(labelXieYi_, TLinkTabs::kSelected);
     connect(labelXieYi_, &TClickLabel::OnClick, this, &TfmRegAccount::LabelXieYiClick);
-    MakeCaptionedButton(panel1_, QRect(kEditLeft, 206, 260, 40), buttonNames_, imagebtnsubmit_, labelbtnsubmit_);
+    MakeCaptionedButton(panel1_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_, imagebtnsubmit_, labelbtnsubmit_);
     for (TClickLabel* l : {imagebtnsubmit_, labelbtnsubmit_})
         connect(l, &TClickLabel::OnClick, this, &TfmRegAccount::LabelbtnsubmitClick);
 }
@@ -137,8 +137,8 @@ void TfmRegAccount::LoadTexts()
     PlaceCaption(label3_, edtconPassword_->Image()->y());
     PlaceCaption(label20_, editPwd_->Image()->y());
     PlaceCaption(label21_, editPwdConfirm_->Image()->y());
-    label8_->move(kEditLeft + 270, edit1_->Image()->y() + (36 - label8_->height()) / 2);
-    label7_->move(kEditLeft, 180);
+    label8_->move(kRegAccountEditLeft + 270, edit1_->Image()->y() + (36 - label8_->height()) / 2);
+    label7_->move(kRegAccountEditLeft, 180);
     labelXieYi_->move(label7_->x() + label7_->width() + 4, 180);
     CentreCaption(imagebtnok_, labelbtnok_);
     CentreCaption(imagebtnsubmit_, labelbtnsubmit_);
@@ -232,22 +232,22 @@ void TfmRegAccount::RequestSmsCode()
         return;
     authCode_ = p.authcode;
     WriteSmsInstruction(LoadResText(342), authCode_, p.sendmobile);
-    AppendRichTextStyled(richEditURL1_, QStringLiteral("\r\n"), kFace, 10, kSmsText, false);
-    AppendRichLink(richEditURL1_, LoadResText(343), kFace, 10);
-    AppendRichTextStyled(richEditURL1_, QStringLiteral("\r\n"), kFace, 8, kSmsText, false);
+    AppendRichTextStyled(richEditURL1_, QStringLiteral("\r\n"), kRegAccountFace, 10, kSmsText, false);
+    AppendRichLink(richEditURL1_, LoadResText(343), kRegAccountFace, 10);
+    AppendRichTextStyled(richEditURL1_, QStringLiteral("\r\n"), kRegAccountFace, 8, kSmsText, false);
 }
 
 void TfmRegAccount::WriteSmsInstruction(const QString& format, const QString& code, const QString& gateway)
 {
     const QStringList pieces = FormatPieces(format, 3);
     const QStringList groups = SmsCodeGroups(code);
-    AppendRichTextStyled(richEditURL1_, pieces[0], kFace, 10, kSmsText, false);
-    AppendRichTextStyled(richEditURL1_, groups[0], kFace, 10, kSmsBlue, false);
-    AppendRichTextStyled(richEditURL1_, groups[1], kFace, 10, kSmsRed, false);
-    AppendRichTextStyled(richEditURL1_, groups[2], kFace, 10, kSmsBlue, false);
-    AppendRichTextStyled(richEditURL1_, pieces[1], kFace, 10, kSmsText, false);
-    AppendGatewayRuns(richEditURL1_, gateway, kFace, 10);
-    AppendRichTextStyled(richEditURL1_, pieces[2], kFace, 10, kSmsText, false);
+    AppendRichTextStyled(richEditURL1_, pieces[0], kRegAccountFace, 10, kSmsText, false);
+    AppendRichTextStyled(richEditURL1_, groups[0], kRegAccountFace, 10, kSmsBlue, false);
+    AppendRichTextStyled(richEditURL1_, groups[1], kRegAccountFace, 10, kSmsRed, false);
+    AppendRichTextStyled(richEditURL1_, groups[2], kRegAccountFace, 10, kSmsBlue, false);
+    AppendRichTextStyled(richEditURL1_, pieces[1], kRegAccountFace, 10, kSmsText, false);
+    AppendGatewayRuns(richEditURL1_, gateway, kRegAccountFace, 10);
+    AppendRichTextStyled(richEditURL1_, pieces[2], kRegAccountFace, 10, kSmsText, false);
 }
 
 void TfmRegAccount::RichEditURL1URLClick()

@@ -9,7 +9,7 @@
 namespace {
 
 const QColor kBorder(181, 184, 186);
-const QColor kFace(254, 254, 254);
+const QColor kButtonLabelFace(254, 254, 254);
 const QColor kHover(237, 240, 247);
 const QColor kBorderDisabled(209, 212, 214);
 const QColor kCaptionDisabled(214, 212, 209);
@@ -26,13 +26,13 @@ TButtonLabel::TButtonLabel(QWidget* parent) : QFrame(parent)
     face_ = new QFrame(this);
     face_->setFrameShape(QFrame::NoFrame);
     face_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    SetBackgroundColour(face_, kFace);
+    SetBackgroundColour(face_, kButtonLabelFace);
 
     label_ = new QLabel(face_);
     label_->setAlignment(Qt::AlignCenter);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setCursor(Qt::PointingHandCursor);
-    SetBackgroundColour(label_, kFace);
+    SetBackgroundColour(label_, kButtonLabelFace);
     SetTextColour(label_, Qt::black);
 
     resize(68, 26);
@@ -70,7 +70,7 @@ void TButtonLabel::SetEnabledEx(bool enabled)
 {
     setEnabled(true);
     SetBackgroundColour(this, enabled ? kBorder : kBorderDisabled);
-    const QColor face = enabled ? kFace : kHover;
+    const QColor face = enabled ? kButtonLabelFace : kHover;
     SetBackgroundColour(face_, face);
     SetBackgroundColour(label_, face);
     SetTextColour(label_, enabled ? QColor(Qt::black) : kCaptionDisabled);
@@ -117,7 +117,7 @@ void TButtonLabel::leaveEvent(QEvent* e)
     if (!isEnabled())
         return;
     SetPressed(false);
-    SetBackgroundColour(label_, kFace);
+    SetBackgroundColour(label_, kButtonLabelFace);
 }
 
 void TButtonLabel::resizeEvent(QResizeEvent* e)

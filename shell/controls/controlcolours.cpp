@@ -17,6 +17,14 @@ void SetTextColour(QWidget* w, const QColor& colour)
     w->setPalette(pal);
 }
 
+QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+{
+    auto* w = new QWidget(parent);
+    w->setAutoFillBackground(true);
+    SetBackgroundColour(w, colour);
+    return w;
+}
+
 QColor BackgroundColour(const QWidget* w)
 {
     return w->palette().color(QPalette::Window);

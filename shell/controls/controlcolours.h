@@ -7,5 +7,7 @@
 void SetBackgroundColour(QWidget* w, const QColor& colour);
 // The same for the text colour.
 void SetTextColour(QWidget* w, const QColor& colour);
+// A plain widget filled with `colour`, for bars and strips drawn as panels.
+QWidget* ColourPanel(QWidget* parent, const QColor& colour);
 QColor BackgroundColour(const QWidget* w);
 QColor TextColour(const QWidget* w);

@@ -18,6 +18,7 @@
 #include "shell/base/baseform.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/funcs/menulook.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/session.h"
@@ -44,7 +45,7 @@ using namespace winmsg::startwnd;
 namespace {
 constexpr int kTitleHeight = 50;
 constexpr int kLinkHeight = 36;
-constexpr int kBorder = 1;
+constexpr int kFuncsWindowBorder = 1;
 constexpr int kTitleButtonWidth = 40;
 constexpr int kTitleButtonHeight = 32;
 constexpr int kAreaButtonSide = 150;
@@ -74,13 +75,6 @@ void SetPanelColour(QWidget* w, const QColor& c)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
     w->setPalette(pal);
-}
-
-void SetTextColour(QLabel* label, const QColor& c)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, c);
-    label->setPalette(pal);
 }
 
 QFont UiFont(int pixels)
@@ -156,7 +150,7 @@ TfrmFuncsWindow::~TfrmFuncsWindow()
 void TfrmFuncsWindow::BuildTitleStrip()
 {
     panelWndTitle_ = new QFrame(this);
-    panelWndTitle_->setGeometry(kBorder, 0, kWidth - 2 * kBorder, kTitleHeight);
+    panelWndTitle_->setGeometry(kFuncsWindowBorder, 0, kWidth - 2 * kFuncsWindowBorder, kTitleHeight);
     SetPanelColour(panelWndTitle_, kBorderColour);
     imageTitleBg_ = new QLabel(panelWndTitle_);
     imageTitleBg_->setGeometry(0, 0, panelWndTitle_->width(), kTitleHeight);
@@ -190,7 +184,7 @@ void TfrmFuncsWindow::BuildTitleStrip()
 void TfrmFuncsWindow::BuildLinkStrip()
 {
     panelTopnew_ = new QFrame(this);
-    panelTopnew_->setGeometry(kBorder, kTitleHeight, kWidth - 2 * kBorder, kLinkHeight);
+    panelTopnew_->setGeometry(kFuncsWindowBorder, kTitleHeight, kWidth - 2 * kFuncsWindowBorder, kLinkHeight);
     SetPanelColour(panelTopnew_, Qt::white);
     auto* stack = new QStackedLayout(panelTopnew_);
 
@@ -244,7 +238,7 @@ void TfrmFuncsWindow::BuildContent()
 {
     panelContent_ = new QWidget(this);
     const int top = kTitleHeight + kLinkHeight;
-    panelContent_->setGeometry(kBorder, top, kWidth - 2 * kBorder, kHeight - top - kBorder);
+    panelContent_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder, kHeight - top - kFuncsWindowBorder);
     SetPanelColour(panelContent_, Qt::white);
 
     paneldefault_ = new QWidget(panelContent_);
@@ -613,7 +607,7 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
 
 void TfrmFuncsWindow::TakeShadowSnapshot()
 {
-    QPixmap shot = grab(QRect(kBorder, kTitleHeight + kLinkHeight + 2, 582, 393));
+    QPixmap shot = grab(QRect(kFuncsWindowBorder, kTitleHeight + kLinkHeight + 2, 582, 393));
     {
         QPainter p(&shot);
         const QPixmap shade = SkinPixmap(QStringLiteral("IDP_PNG_SHADOW"));

@@ -32,7 +32,7 @@ namespace {
 
 constexpr QColor kInputViewColour{198, 217, 241};
 constexpr QColor kLineColour{220, 220, 220};
-constexpr int kFieldLeft = 25;
+constexpr int kLoginFieldLeft = 25;
 constexpr int kFieldWidth = 320;
 constexpr int kFieldHeight = 38;
 
@@ -54,7 +54,7 @@ QLabel* MakeSkinImage(QWidget* parent, const char* picture, const QSize& size)
 QWidget* MakeField(QWidget* parent, int top)
 {
     auto* field = new QWidget(parent);
-    field->setGeometry(kFieldLeft, top, kFieldWidth, kFieldHeight);
+    field->setGeometry(kLoginFieldLeft, top, kFieldWidth, kFieldHeight);
     SetBackgroundColour(field, TfmLogin::kNoFocusColour);
     auto* row = new QHBoxLayout(field);
     row->setContentsMargins(1, 1, 1, 1);
@@ -175,10 +175,10 @@ void TfmLogin::BuildInputView()
 
     checkBoxSetPwd_ = new QCheckBox(panel6_);
     checkBoxSetPwd_->setChecked(true);
-    checkBoxSetPwd_->move(kFieldLeft, 145);
+    checkBoxSetPwd_->move(kLoginFieldLeft, 145);
 
     panel3_ = new QWidget(panel6_);
-    panel3_->setGeometry(kFieldLeft, 177, kFieldWidth, kFieldHeight);
+    panel3_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
     imagebtnsubmit_ = new QLabel(panel3_);
     imagebtnsubmit_->setGeometry(panel3_->rect());
     imagebtnsubmit_->setScaledContents(true);
@@ -191,7 +191,7 @@ void TfmLogin::BuildInputView()
     labelbtnsubmit_->installEventFilter(this);
 
     auto* panel10 = new QWidget(panel6_);
-    panel10->setGeometry(kFieldLeft, 230, kFieldWidth, 24);
+    panel10->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
     auto* linkRow = new QHBoxLayout(panel10);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(8);

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kTabWidth = 82;
-constexpr int kStripHeight = 100;
+constexpr int kMainWindowStripHeight = 100;
 
 struct TabLook {
     int area;
@@ -125,19 +125,19 @@ void TfrmMainWindow::SetHooks(TMainWindowHooks hooks)
 void TfrmMainWindow::BuildTitleStrip()
 {
     panelWndTitle_ = MakePanel(this, "PanelWndTitle");
-    panelWndTitle_->setFixedHeight(kStripHeight);
+    panelWndTitle_->setFixedHeight(kMainWindowStripHeight);
     SetPanelColour(panelWndTitle_, normalColour_);
     auto* row = new QHBoxLayout(panelWndTitle_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     imageTitleBg_ = MakeImage(panelWndTitle_, "ImageTitleBg", "IDB_PNG_MAINWDNTITLE");
-    imageTitleBg_->setFixedSize(220, kStripHeight);
+    imageTitleBg_->setFixedSize(220, kMainWindowStripHeight);
     row->addWidget(imageTitleBg_);
 
     panel10_ = new QFrame(panelWndTitle_);
     panel10_->setObjectName(QStringLiteral("Panel10"));
-    panel10_->setFixedHeight(kStripHeight);
+    panel10_->setFixedHeight(kMainWindowStripHeight);
     BuildTabs(panel10_);
     row->addWidget(panel10_);
 
@@ -164,7 +164,7 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
         tab.area = look.area;
         tab.panel = MakePanel(strip, look.labelName);
         tab.panel->setObjectName(QString::fromLatin1(look.labelName).replace(QLatin1String("Label"), QLatin1String("Panel")));
-        tab.panel->setFixedSize(kTabWidth, kStripHeight);
+        tab.panel->setFixedSize(kTabWidth, kMainWindowStripHeight);
         tab.panel->setCursor(Qt::PointingHandCursor);
         SetPanelColour(tab.panel, normalColour_);
         auto* logo = MakeImage(tab.panel, "", look.logo);

@@ -22,7 +22,7 @@
 
 namespace {
 
-bool Known(int area)
+bool MainWindowKnown(int area)
 {
     return area >= area::kMessages && area <= area::kMarket;
 }
@@ -30,7 +30,7 @@ bool Known(int area)
 // The string of each area's title, by area number.
 constexpr int kAreaTitles[] = {307, 305, 310, 306, 308, 309, 311, 861};
 
-QString FirstLocalFile(const QMimeData* data)
+QString MainWindowFirstLocalFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return {};
@@ -44,12 +44,12 @@ QString FirstLocalFile(const QMimeData* data)
 
 TfmBaseP* TfrmMainWindow::AreaFrame(int area) const
 {
-    return Known(area) ? frames_[area - 1].data() : nullptr;
+    return MainWindowKnown(area) ? frames_[area - 1].data() : nullptr;
 }
 
 QWidget* TfrmMainWindow::AreaPage(int area) const
 {
-    if (!Known(area))
+    if (!MainWindowKnown(area))
         return nullptr;
     if (frames_[area - 1])
         return frames_[area - 1];
@@ -65,7 +65,7 @@ TfmBaseP* TfrmMainWindow::EnsureFrame(int area, bool* created)
 {
     if (created)
         *created = false;
-    if (!Known(area))
+    if (!MainWindowKnown(area))
         return nullptr;
     if (frames_[area - 1])
         return frames_[area - 1];
@@ -108,7 +108,7 @@ QWidget* TfrmMainWindow::Placeholder(int area)
 
 void TfrmMainWindow::ShowPage(int area)
 {
-    if (!Known(area)) {
+    if (!MainWindowKnown(area)) {
         pages_->setCurrentWidget(blankPage_);
         return;
     }
@@ -462,7 +462,7 @@ void TfrmMainWindow::Dispatch(WinMsgEvent& msg)
 
 void TfrmMainWindow::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (lastRequestedArea_ == area::kMessages && !FirstLocalFile(e->mimeData()).isEmpty())
+    if (lastRequestedArea_ == area::kMessages && !MainWindowFirstLocalFile(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -470,7 +470,7 @@ void TfrmMainWindow::dragEnterEvent(QDragEnterEvent* e)
 
 void TfrmMainWindow::dropEvent(QDropEvent* e)
 {
-    const QString path = FirstLocalFile(e->mimeData());
+    const QString path = MainWindowFirstLocalFile(e->mimeData());
     if (lastRequestedArea_ != area::kMessages || path.isEmpty()) {
         e->ignore();
         return;

@@ -10,7 +10,7 @@ namespace {
 constexpr int kLeftPadding = 10;
 constexpr int kMinTabWidth = 88;
 constexpr int kCaptionSpace = 20;
-constexpr int kUnderlineHeight = 2;
+constexpr int kDefTabBtnUnderlineHeight = 2;
 const char* const kPageProperty = "tabPage";
 
 void SetTabLabelColour(QLabel* label, const QColor& c)
@@ -32,7 +32,7 @@ TfmDefTabBtn::TfmDefTabBtn(QWidget* owner) : TfmBaseP(owner)
     QPalette p = panel19_->palette();
     p.setColor(QPalette::Window, kActiveTextColor);
     panel19_->setPalette(p);
-    panel19_->setGeometry(0, height() - kUnderlineHeight, 0, kUnderlineHeight);
+    panel19_->setGeometry(0, height() - kDefTabBtnUnderlineHeight, 0, kDefTabBtnUnderlineHeight);
     panel19_->hide();
 }
 
@@ -113,8 +113,8 @@ void TfmDefTabBtn::MarkTab(QLabel* label, bool current)
     SetTabLabelColour(label, kActiveTextColor);
     const QWidget* tab = label->parentWidget();
     const int d = tab == firstPanel_ ? 0 : 1;
-    panel19_->setGeometry(tab->x() - d, tab->y() + tab->height() - kUnderlineHeight, tab->width() + d,
-                          kUnderlineHeight);
+    panel19_->setGeometry(tab->x() - d, tab->y() + tab->height() - kDefTabBtnUnderlineHeight, tab->width() + d,
+                          kDefTabBtnUnderlineHeight);
     panel19_->show();
     panel19_->raise();
 }

@@ -30,7 +30,7 @@ constexpr int kTitleBarHeight = 40;
 constexpr int kLoadingText = 109;
 constexpr int kCardsJsonOp = 7;
 
-WaitBoxRun Loading()
+WaitBoxRun MarketBaseChromeLoading()
 {
     WaitBoxRun run;
     run.text = LoadResText(kLoadingText);
@@ -196,7 +196,7 @@ QString TfmMarketBaseChrome::GetMyCardsJson()
 {
     auto record = std::make_shared<tagExcParam>();
     auto thread = std::make_shared<TExcMethodThread>(kCardsJsonOp, record);
-    return RunOperation(thread, Loading()) ? record->text : QString();
+    return RunOperation(thread, MarketBaseChromeLoading()) ? record->text : QString();
 }
 
 QString TfmMarketBaseChrome::PickManuDate()
@@ -225,7 +225,7 @@ std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const
     auto record = std::make_shared<tagOrgParam>();
     record->textB = cardId;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
-    if (!RunOperation(thread, Loading()))
+    if (!RunOperation(thread, MarketBaseChromeLoading()))
         return nullptr;
     auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
     return card ? std::move(*card) : nullptr;

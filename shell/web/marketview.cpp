@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kLoadingText = 109;
+constexpr int kMarketViewLoadingText = 109;
 constexpr int kNoOwnCardText = 758;
 constexpr int kMarketTitle = 861;
 constexpr int kDemandRow = 862;
@@ -41,8 +41,8 @@ constexpr int kTextLeft = 30;
 constexpr int kSidePanelWidth = 600;
 constexpr int kSidePanelMinWidth = 300;
 
-const QColor kFrameColour(240, 244, 246);
-const QColor kLineColour(199, 201, 202);
+const QColor kMarketViewFrameColour(240, 244, 246);
+const QColor kMarketViewLineColour(199, 201, 202);
 
 // Paints the list's rows: hot, checked or plain background, the caption 30 pixels in.
 class TMarketListDelegate final : public QStyledItemDelegate {
@@ -51,7 +51,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QColor background = kFrameColour;
+        QColor background = kMarketViewFrameColour;
         if (frame_->HotItem() == index)
             background = QColor(221, 230, 236);
         else if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
@@ -74,7 +74,7 @@ private:
     TfmBaseP* frame_;
 };
 
-QWidget* Line(QWidget* parent, const QString& name)
+QWidget* MarketViewLine(QWidget* parent, const QString& name)
 {
     auto* line = new QFrame(parent);
     line->setObjectName(name);
@@ -97,7 +97,7 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
     setObjectName(QStringLiteral("TfmMarketView"));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, kFrameColour);
+    p.setColor(QPalette::Window, kMarketViewFrameColour);
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
     setFont(FrameFont());
@@ -200,7 +200,7 @@ QWidget* TfmMarketView::MakeMarketPage()
     connect(buttonLabelpublish_, &TButtonLabel::OnClick, this, &TfmMarketView::ButtonLabelpublishClick);
     topRow->addWidget(panel2);
     topColumn->addLayout(topRow, 1);
-    topColumn->addWidget(Line(paneltop, QStringLiteral("Label3")));
+    topColumn->addWidget(MarketViewLine(paneltop, QStringLiteral("Label3")));
     mainColumn->addWidget(paneltop);
 
     splitter1_ = new QSplitter(Qt::Horizontal, panelmain_);
@@ -269,7 +269,7 @@ QWidget* TfmMarketView::MakeProductPage()
     row->addWidget(image4_);
     row->addSpacing(20);
     top->addLayout(row, 1);
-    top->addWidget(Line(panel5, QStringLiteral("Label1")));
+    top->addWidget(MarketViewLine(panel5, QStringLiteral("Label1")));
     column->addWidget(panel5);
     fmMarketBaseChrome3_ = new TfmMarketBaseChrome(panel4, web_);
     fmMarketBaseChrome3_->setObjectName(QStringLiteral("fmMarketBaseChrome3"));
@@ -358,7 +358,7 @@ void TfmMarketView::ButtonLabelpublishClick()
     auto record = std::make_shared<tagExcParam>();
     auto thread = std::make_shared<TExcMethodThread>(kOwnCardTotalOp, record);
     WaitBoxRun run;
-    run.text = LoadResText(kLoadingText);
+    run.text = LoadResText(kMarketViewLoadingText);
     const int count = RunOperation(thread, run) ? record->owncardtotal : 0;
     if (count != 0) {
         fmMarketBaseChrome1_->Mode = 2;
