@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +18,7 @@
 namespace {
 constexpr int kBacklog = 16;
 constexpr int kReadBytes = 512;
+constexpr int kRetryAcceptMs = 100;
 
 bool MakeAddress(const QByteArray& path, sockaddr_un& address)
 {
@@ -127,7 +129,16 @@ void TLocalListener::Accept()
         if (client < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
-            return;  // EAGAIN: nothing more waits; anything else: the next notice retries
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // Out of descriptors: a waiting connection keeps the socket readable, so the
+                // notifier would fire again at once. Try again a little later.
+                notifier_->setEnabled(false);
+                QTimer::singleShot(kRetryAcceptMs, this, [this, n = notifier_] {
+                    if (notifier_ == n)
+                        n->setEnabled(true);
+                });
+            }
+            return;
         }
         if (!PeerIsThisUser(client)) {
             close(client);
