@@ -113,10 +113,17 @@ void TfmComdocPanel::TabChanged(int index)
 
 void TfmComdocPanel::ButtonLabel6Click()
 {
+    // A second click delivered while the editor is up (posted calls run inside its modal
+    // loop) would open a second editor over the first.
+    if (adding_)
+        return;
+    adding_ = true;
     const QPointer<TfmComdocPanel> self(this);
     const TComdocAddResult added = lists_[StartedTab]->AddDocument();
     if (self && added.saved && currentTab_ == StartedTab)
         lists_[StartedTab]->ReloadFirstPage();
+    if (self)
+        adding_ = false;
 }
 
 void RegisterComdocFrame()

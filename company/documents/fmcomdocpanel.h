@@ -31,7 +31,8 @@ public:
     TfmComdocViewPanel* List(int tab) const;
 
     // "新建审批": a new document through the list of "我发起的", which reloads when it is
-    // the tab shown and the document was saved, submitted or not.
+    // the tab shown and the document was saved, submitted or not. Does nothing while an
+    // earlier click's editor is still up.
     void ButtonLabel6Click();
 
     TfmDefTabBtn* Tabs() const { return tabs_; }
@@ -43,6 +44,7 @@ private:
     QString companyId_;
     QString companyName_;
     int currentTab_ = ApprovalTab;
+    bool adding_ = false;
     QWidget* topBar_;
     TfmDefTabBtn* tabs_;
     QWidget* buttonPanel_;

@@ -557,6 +557,30 @@ TEST_F(ComdocList, NewDocumentOutcomes)
     }
 }
 
+// Two clicks on "新建审批" delivered in one batch (after a busy stretch, or input held back by
+// a wait) open one editor: the second click reaches the panel inside the first editor's loop.
+TEST_F(ComdocList, ASecondNewDocumentClickWhileTheEditorIsUpOpensNoSecondEditor)
+{
+    TfmComdocPanel panel;
+    panel.resize(TfmComdocPanel::kDesignSize);
+    panel.show();
+    panel.SetCompanyId("CO1");
+    panel.SetCompanyName(QStringLiteral("演示公司"));
+    AnswerEditor(false);
+    AnswerEditor(false);
+    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Answered() >= 1 && !QApplication::activeModalWidget(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(driver.Answered(), 1);
+    EXPECT_EQ(driver.Pending(), 1);
+
+    // Once the editor is closed, the button works again.
+    QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(driver.Answered(), 2);
+}
+
 // The list's own entry: saved and submitted are told apart.
 TEST_F(ComdocList, AddDocumentTellsSavedAndSubmittedApart)
 {
