@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -94,11 +95,14 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     details_ = new TfmComdocDetails(detailPane_);
     details_->setObjectName(QStringLiteral("fmComdocDetails1"));
     boxlook::Paint(details_, kPaneColour);
-    // The frame is this panel's child: while it can report, the panel is there.
+    // Queued: a reload waits behind a box, and the company page may drop this panel in that
+    // wait; the action that reported, its button and this very callback must then no longer be
+    // running.
     details_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& doc,
                                          const QString&) {
         if (doc)
-            OnDetailsRequest(code, doc->docid);
+            QMetaObject::invokeMethod(
+                this, [this, code, docid = doc->docid] { OnDetailsRequest(code, docid); }, Qt::QueuedConnection);
     };
     pane->addWidget(details_, 1);
     detailPane_->hide();

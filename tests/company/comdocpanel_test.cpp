@@ -398,6 +398,44 @@ TEST_F(ComdocList, DeletionFindsItsRowById)
     EXPECT_EQ(Docids(*list), (QStringList{"A", "B"}));
 }
 
+// A details action reports once it has ended: the reload's wait runs with nothing of the
+// action on the stack, so the company page may drop the list in that wait.
+TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
+{
+    const QString draft = NewDraft(QStringLiteral("草稿"));
+    auto owned = List(0);
+    owned->ReloadFirstPage();
+    ASSERT_EQ(Docids(*owned).value(0), draft);
+    Select(*owned, 0);
+    QPointer<TfmComdocViewPanel> list = owned.release();
+    TfmComdocDetails* details = list->DetailsFrame();
+    ClearRequests();
+    ThreadOperationRunner threads;
+    SetOperationRunner(&threads);
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumcompanydoc"}, {"delay", 0.6}}));
+    AnswerApprover("P3");
+    bool actionEnded = false;
+    bool endedBeforeTheReload = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!list || Requests("enumcompanydoc").isEmpty())
+            return;
+        endedBeforeTheReload = actionEnded;
+        delete list.data();
+    });
+    watch.start();
+    details->ButtonLabel4Click();
+    actionEnded = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }));
+    EXPECT_TRUE(endedBeforeTheReload);
+    EXPECT_EQ(StoredDoc(draft)["status"].toInt(), 1);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
+    // The abandoned reload ends on its own before the runner goes.
+    QTest::qWait(900);
+    SetOperationRunner(&sync_);
+}
+
 // The details pane shows the selected row's own record; what its actions report reaches the
 // list: a submission reloads page 1, a deletion takes the row away without a reload.
 TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
@@ -424,6 +462,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     ClearRequests();
     AnswerApprover("P3");
     details->ButtonLabel4Click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(StoredDoc(draft)["status"].toInt(), 1);
     const QList<QJsonObject> reloads = Bodies("enumcompanydoc");
@@ -441,6 +480,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     prompter.asked.clear();
     prompter.infoAnswers.push_back(1);
     details->ButtonLabel5Click();
+    QCoreApplication::processEvents();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(544)});
     EXPECT_TRUE(StoredDoc(second).isEmpty());
     EXPECT_EQ(Docids(*list), (QStringList{draft, "DOC1"}));
