@@ -272,6 +272,9 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
         const int row = current && current->doc->docid == docid ? selected.first().row() : model_->RowOfDoc(docid);
         model_->RemoveRow(row);
         HideDetails();
+        // The bar stays as it was, unless the page went empty while earlier pages hold documents.
+        if (model_->Count() == 0 && pagebar_->CurrentPage() > 1)
+            LoadPage(pagebar_->CurrentPage() - 1);
         break;
     }
     case DocSubmitted:

@@ -398,6 +398,34 @@ TEST_F(ComdocList, DeletionFindsItsRowById)
     EXPECT_EQ(Docids(*list), (QStringList{"A", "B"}));
 }
 
+// Deleting the last document of a later page shows the page before it, with the bar as the
+// service counts now; an emptied first page stays as it is.
+TEST_F(ComdocList, DeletingTheLastRowOfALaterPageShowsThePageBefore)
+{
+    standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 16));
+    auto list = List(0);
+    list->ReloadFirstPage();
+    TFrameRequest page{list->PageBar(), 2, {}};
+    standin.Script("enumcompanydoc", DocsReply({{"P", 0}}, 16));
+    list->PageBar()->OnRequest(page);
+    ASSERT_EQ(list->PageBar()->CurrentPage(), 2);
+    ClearRequests();
+    standin.Script("enumcompanydoc", DocsReply({{"A", 0}}, 15));
+    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "P");
+    const QList<QJsonObject> asked = Bodies("enumcompanydoc");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0]["pageno"].toInt(), 1);
+    EXPECT_EQ(Docids(*list), QStringList{"A"});
+    EXPECT_EQ(list->PageBar()->CurrentPage(), 1);
+    EXPECT_EQ(list->PageBar()->PageCount(), 1);
+
+    ClearRequests();
+    list->OnDetailsRequest(TfmComdocViewPanel::DocDeleted, "A");
+    EXPECT_TRUE(Docids(*list).isEmpty());
+    EXPECT_TRUE(Requests("enumcompanydoc").isEmpty());
+    EXPECT_EQ(list->PageBar()->CurrentPage(), 1);
+}
+
 // A details action reports once it has ended: the reload's wait runs with nothing of the
 // action on the stack, so the company page may drop the list in that wait.
 TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
