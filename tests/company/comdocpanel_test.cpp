@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -665,6 +666,22 @@ TEST_F(ComdocList, AddDocumentTellsSavedAndSubmittedApart)
     AnswerEditor(true);
     r = list->AddDocument();
     EXPECT_TRUE(r.saved && r.submitted);
+    EXPECT_EQ(driver.Pending(), 0);
+}
+
+// An editor whose form never becomes ready fails the test and is cancelled, instead of
+// holding the test in its loop until the test run's time-out.
+TEST_F(ComdocList, AnEditorThatNeverGetsReadyFailsInsteadOfHanging)
+{
+    auto list = List(0);
+    driver.AnswerWith<TfrmComdocAdddoc>([](TfrmComdocAdddoc& editor) {
+        WhenEditorReady(
+            *editor.Frame(), [](const TfmComdocAdd&) { return false; }, [](TfmComdocAdd&) {},
+            QDeadlineTimer(300));
+    });
+    TComdocAddResult r;
+    EXPECT_NONFATAL_FAILURE(r = list->AddDocument(), "never became ready");
+    EXPECT_FALSE(r.saved);
     EXPECT_EQ(driver.Pending(), 0);
 }
 
