@@ -85,6 +85,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     pane->setSpacing(0);
     auto* strip = new QWidget(detailPane_);
     strip->setFixedWidth(kStripWidth);
+    boxlook::Paint(strip, kDetailsColour);
     image1_ = new QLabel(strip);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->move(kArrowAt);
@@ -94,7 +95,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     pane->addWidget(strip);
     details_ = new TfmComdocDetails(detailPane_);
     details_->setObjectName(QStringLiteral("fmComdocDetails1"));
-    boxlook::Paint(details_, kPaneColour);
+    boxlook::Paint(details_, kDetailsColour);
     // Queued: a reload waits behind a box, and the company page may drop this panel in that
     // wait; the action that reported, its button and this very callback must then no longer be
     // running.

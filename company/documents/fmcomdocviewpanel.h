@@ -32,7 +32,9 @@ public:
     static constexpr int kBarHeight = 41;
     static constexpr QPoint kArrowAt{0, 260};
     static constexpr QColor kSeamColour{213, 216, 224};
-    static constexpr QColor kPaneColour{240, 240, 240};
+    static constexpr QColor kPaneColour{199, 201, 202};
+    // The strip with the arrow and the details frame inside the pane.
+    static constexpr QColor kDetailsColour{240, 240, 240};
 
     // What the details frame reports after an action on its document.
     enum DetailsCode : int {
