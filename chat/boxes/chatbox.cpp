@@ -532,6 +532,9 @@ void TChatBox::WriteRowsAbove()
     // reading rows below the insertion point too.
     const bool aboveView = layout->blockBoundingRect(pending.at.block()).top()
                            <= bar->value() + richEditRecv_->document()->documentMargin();
+    // A copy of the caret follows the rows written before it, so text the user has selected
+    // stays selected.
+    const QTextCursor userCaret = richEditRecv_->textCursor();
     {
         chatrich::PlaceCaret(richEditRecv_, pending.at.position());
         const QTextBlockFormat belowFormat = pending.at.blockFormat();
@@ -543,7 +546,10 @@ void TChatBox::WriteRowsAbove()
         pending.rows.remove(0, count);
         KeepParagraphFormat(pending.at, belowFormat);
     }
-    chatrich::PlaceCaret(richEditRecv_, richEditRecv_->document()->characterCount() - 1);
+    if (userCaret.hasSelection())
+        chatrich::PlaceCaret(richEditRecv_, userCaret);
+    else
+        chatrich::PlaceCaret(richEditRecv_, richEditRecv_->document()->characterCount() - 1);
     // A reader at the bottom stays there; one who scrolled up keeps seeing the same rows.
     const qreal added = layout->documentSize().height() - heightBefore;
     if (atBottom)

@@ -60,14 +60,19 @@ void PlaceCaret(QTextEdit* edit, int position)
     const QTextCursor caret = edit->textCursor();
     if (caret.position() == position && !caret.hasSelection())
         return;
+    QTextCursor c(edit->document());
+    c.setPosition(position);
+    PlaceCaret(edit, c);
+}
+
+void PlaceCaret(QTextEdit* edit, const QTextCursor& caret)
+{
     // Setting the caret scrolls it into view; the view must stay where it is.
     QScrollBar* vertical = edit->verticalScrollBar();
     QScrollBar* horizontal = edit->horizontalScrollBar();
     const int top = vertical->value();
     const int left = horizontal->value();
-    QTextCursor c(edit->document());
-    c.setPosition(position);
-    edit->setTextCursor(c);
+    edit->setTextCursor(caret);
     vertical->setValue(top);
     horizontal->setValue(left);
 }

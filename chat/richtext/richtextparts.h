@@ -30,6 +30,8 @@ QTextCharFormat TextFormatOf(QTextCharFormat format);
 
 // Puts the caret at `position` without a selection; the view does not move.
 void PlaceCaret(QTextEdit* edit, int position);
+// Gives the edit `caret` back, with its selection; the view does not move.
+void PlaceCaret(QTextEdit* edit, const QTextCursor& caret);
 
 // Writes `text` with `format` (at the end, or at the caret), gives its paragraphs `block`,
 // leaves the caret after it and returns where the text lies.

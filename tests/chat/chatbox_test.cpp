@@ -192,9 +192,17 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
         ASSERT_GT(bar->maximum(), 0);
         QTextCursor watched(view->document());
         int watchedTop = 0;
+        QString selected;
         if (reader != Reader::AtTheBottom) {
             bar->setValue(reader == Reader::HalfWayUp ? bar->maximum() / 2 : 0);
             watched = view->cursorForPosition(QPoint(5, view->viewport()->height() / 2));
+            // The reader selects the line he reads, to copy it.
+            QTextCursor line = watched;
+            line.movePosition(QTextCursor::StartOfBlock);
+            line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            view->setTextCursor(line);
+            selected = line.selectedText();
+            ASSERT_FALSE(selected.isEmpty());
             watchedTop = view->cursorRect(watched).top();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
@@ -206,6 +214,7 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
             EXPECT_EQ(bar->value(), bar->maximum());
         } else {
             EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
+            EXPECT_EQ(view->textCursor().selectedText(), selected) << "the selection stays";
         }
     }
     EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
