@@ -42,7 +42,34 @@ bool TextShows(TChatBox& box, const QString& text)
     return box.RichEditRecv()->toPlainText().contains(text);
 }
 
-class ChatBoxView : public ChatBoxStore {};
+class ChatBoxView : public ChatBoxStore {
+protected:
+    // Stores m1..m310 of p1 from `t` on (a gap of over two minutes before every seventh row,
+    // so some headers carry a time; every third row the user's own) and gives m11..m310
+    // newest first, as a long first load has them.
+    QList<tagEnumChatParam> StoreLongConversation(std::int64_t t)
+    {
+        QList<tagEnumChatParam> rows;
+        for (int sn = 1; sn <= 310; ++sn) {
+            const auto m =
+                Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 30'000LL + (sn / 7) * 200'000LL, sn % 3 == 0);
+            EXPECT_EQ(DbMsgAdd("p1", m, 0), 1);
+            if (sn > 10)
+                rows.prepend(m);
+        }
+        return rows;
+    }
+};
+
+// Writes `rows` (newest first) into `box` in short batches, the oldest batch first.
+void ShowInShortBatches(TfmMsgBox& box, const QList<tagEnumChatParam>& rows)
+{
+    constexpr qsizetype kBatch = 25;
+    for (qsizetype from = rows.size(); from > 0; from -= kBatch) {
+        const qsizetype start = std::max<qsizetype>(0, from - kBatch);
+        box.ShowMessages(rows.mid(start, from - start));
+    }
+}
 
 TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
 {
@@ -151,20 +178,12 @@ QStringList MisplacedParagraphs(QTextEdit* view)
 TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAfterwards)
 {
     const std::int64_t t = Noon() - 86'400'000;
-    QList<tagEnumChatParam> rows;
-    for (int sn = 1; sn <= 310; ++sn) {
-        // A gap of over two minutes before every seventh row, so some headers carry a time.
-        const auto m = Msg(QStringLiteral("m%1").arg(sn), sn, t + sn * 30'000LL + (sn / 7) * 200'000LL, sn % 3 == 0);
-        ASSERT_EQ(DbMsgAdd("p1", m, 0), 1);
-        if (sn > 10)
-            rows.prepend(m);
-    }
+    const QList<tagEnumChatParam> rows = StoreLongConversation(t);
     const QList<tagEnumChatParam> pushed{Msg("m311", 311, t + 400'000'000LL), Msg("m20", 20, t + 20 * 30'000LL)};
 
     TfmMsgBox reference;
     reference.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    for (qsizetype from = rows.size(); from > 0; from -= 25)
-        reference.ShowMessages(rows.mid(std::max<qsizetype>(0, from - 25), from - std::max<qsizetype>(0, from - 25)));
+    ShowInShortBatches(reference, rows);
     reference.ShowMessages(pushed);
     reference.labmoremessageClick();
     ASSERT_FALSE(reference.WritingRowsAbove());
@@ -218,6 +237,51 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
         }
     }
     EXPECT_EQ(MisplacedParagraphs(reference.RichEditRecv()), QStringList{});
+}
+
+// What comes while older rows of a long batch are half written (a push, the older page, a
+// second long batch) lands where it belongs: the end result is that of short batches. A box
+// closed with rows still to write goes quietly.
+TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
+{
+    const std::int64_t t = Noon() - 86'400'000;
+    const QList<tagEnumChatParam> rows = StoreLongConversation(t);
+    const QList<tagEnumChatParam> pushed{Msg("m311", 311, t + 400'000'000LL), Msg("m20", 20, t + 20 * 30'000LL)};
+    QList<tagEnumChatParam> later;
+    for (int sn = 312; sn <= 370; ++sn)
+        later.prepend(Msg(QStringLiteral("m%1").arg(sn), sn, t + 400'000'000LL + sn * 30'000LL, sn % 2));
+
+    TfmMsgBox reference;
+    reference.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    ShowInShortBatches(reference, rows);
+    reference.ShowMessages(pushed);
+    reference.labmoremessageClick();
+    ShowInShortBatches(reference, later);
+    ASSERT_FALSE(reference.WritingRowsAbove());
+
+    TfmMsgBox box;
+    box.resize(700, 500);
+    box.show();
+    box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    QTextEdit* view = box.RichEditRecv();
+    // One slice: the oldest rows are in, the place for the next ones lies mid-document.
+    while (CountOf(view, QStringLiteral("text of m110\n")) == 0)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(box.WritingRowsAbove());
+    ASSERT_EQ(CountOf(view, QStringLiteral("text of m111\n")), 0);
+    box.ShowMessages(pushed);
+    box.labmoremessageClick();
+    box.ShowMessages(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
+    EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+    EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
+
+    auto closed = std::make_unique<TfmMsgBox>();
+    closed->LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(closed->WritingRowsAbove());
+    closed.reset();
+    QTest::qWait(50);
 }
 
 TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
