@@ -1,8 +1,10 @@
 #pragma once
 
+class QBoxLayout;
 class QColor;
 class QEvent;
 class QWidget;
+class Tfmpagebar;
 
 // Looks and clicks the company workspace's windows share, so they stay alike.
 
@@ -15,3 +17,7 @@ void FillBackground(QWidget* w, const QColor& colour);
 // Whether `e` ends a left click on `w`: picture and caption labels act as buttons, and a press
 // dragged off them before its release does not count.
 bool IsLeftRelease(QEvent* e, QWidget* w);
+
+// The white strip at the foot of a company list, `height` high, with the page bar centred in
+// it; the strip goes at the end of `column`, in `owner`.
+Tfmpagebar* AddPageBarStrip(QWidget* owner, QBoxLayout* column, int height);

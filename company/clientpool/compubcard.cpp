@@ -5,6 +5,7 @@
 #include "company/clientpool/clientcarddelegate.h"
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/poolsplitter.h"
+#include "company/companylook.h"
 #include "company/companyops.h"
 #include "core/base/globals.h"
 #include "core/base/textutil.h"
@@ -27,13 +28,11 @@ constexpr int kCardTabText = 378;
 constexpr int kLogTabText = 806;
 constexpr int kPhotographedText = 877;
 constexpr int kUnrecognisedText = 878;
-constexpr double kCardZoom = 1.2;
 constexpr int kTabHeight = 36;
 constexpr int kBarHeight = 41;
 constexpr int kListMinWidth = 300;
 constexpr int kDetailMinWidth = 200;
 constexpr QColor kFrameColour{199, 201, 202};
-constexpr QColor kBarTextColour{76, 81, 87};
 
 std::vector<TClientNode*> Pointers(const TClientNodes& nodes)
 {
@@ -103,22 +102,8 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     panelDetail_->hide();
     layout->addWidget(splitter4_, 1);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel3"));
-    bar->setFixedHeight(kBarHeight);
-    boxlook::Paint(bar, Qt::white);
-    bar->setFont(boxlook::YaHei(13));
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::WindowText, kBarTextColour);
-    bar->setPalette(pal);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(6, 0, 6, 0);
-    fmpagebar1_ = new Tfmpagebar(bar);
+    fmpagebar1_ = AddPageBarStrip(this, layout, kBarHeight);
     fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
-    barRow->addStretch(1);
-    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
-    barRow->addStretch(1);
-    layout->addWidget(bar);
 }
 
 Tfmcompubcard::~Tfmcompubcard()

@@ -27,8 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QColor kBarTextColour{76, 81, 87};
-
 std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
 {
     auto record = std::make_shared<tagThreadPParam>();
@@ -110,23 +108,9 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     row->addWidget(detailPane_);
     column->addWidget(top, 1);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("Panel3"));
-    bar->setFixedHeight(kBarHeight);
-    boxlook::Paint(bar, Qt::white);
-    bar->setFont(boxlook::YaHei(13));
-    QPalette pal = bar->palette();
-    pal.setColor(QPalette::WindowText, kBarTextColour);
-    bar->setPalette(pal);
-    auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(6, 0, 6, 0);
-    pagebar_ = new Tfmpagebar(bar);
+    pagebar_ = AddPageBarStrip(this, column, kBarHeight);
     pagebar_->PageSize = kPageSize;
     pagebar_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code); };
-    barRow->addStretch(1);
-    barRow->addWidget(pagebar_, 0, Qt::AlignVCenter);
-    barRow->addStretch(1);
-    column->addWidget(bar);
 }
 
 TfmComdocViewPanel::~TfmComdocViewPanel() = default;
