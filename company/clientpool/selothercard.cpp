@@ -2,6 +2,7 @@
 
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/userlistview.h"
+#include "company/clientpool/poolokbar.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -77,17 +78,8 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
            QRect(chipsLeft, pickerArea.top(), kClient.width() - kPadding - chipsLeft, kPickerSize.height()));
     fmUserListView1_->installEventFilter(this);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("PanelBottom"));
-    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
-    boxlook::Paint(bar, boxlook::kButtonPanel);
-    labelbtnok_ = new TButtonLabel(bar);
-    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
-    labelbtnok_->SetMinWidth(kOkSize.width());
-    labelbtnok_->SetAutoSizeEx(true);
-    labelbtnok_->setFixedHeight(kOkSize.height());
-    labelbtnok_->SetCaption(LoadResText(kOkText));
-    labelbtnok_->SetEnabledEx(true);
+    labelbtnok_ = AddPoolOkBar(this, QRect(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight), kOkSize,
+                               kOkText);
     labelbtnok_->move(kOkAt);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
 

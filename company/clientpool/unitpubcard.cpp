@@ -2,6 +2,7 @@
 
 #include "card/imagecard.h"
 #include "company/clientpool/comparecard.h"
+#include "company/clientpool/poolokbar.h"
 #include "company/companyops.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
@@ -64,17 +65,8 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     scrollBox_->setWidget(content);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
 
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("PanelBottom"));
-    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
-    boxlook::Paint(bar, boxlook::kButtonPanel);
-    labelbtnok_ = new TButtonLabel(bar);
-    labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
-    labelbtnok_->SetMinWidth(kOkSize.width());
-    labelbtnok_->SetAutoSizeEx(true);
-    labelbtnok_->setFixedHeight(kOkSize.height());
-    labelbtnok_->SetCaption(LoadResText(kOkText));
-    labelbtnok_->SetEnabledEx(true);
+    labelbtnok_ = AddPoolOkBar(this, QRect(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight), kOkSize,
+                               kOkText);
     labelbtnok_->move((kClient.width() - labelbtnok_->width()) / 2, (kBarHeight - kOkSize.height()) / 2);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
     BuildTitleBar();
