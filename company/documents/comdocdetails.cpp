@@ -424,16 +424,8 @@ void TfmComdocDetails::ButtonLabel1Click()
         next = *chosen;
     }
     const bool done = CheckDocument(1, document->docid, QString(), next);
-    if (!alive)
-        return;
-    if (!done) {
-        ReportFailure(this);
-        return;
-    }
-    DropDocumentNotice(document->docid, kDocumentRequestNotice);
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
     if (alive)
-        Report(kPassed, document);
+        DecisionAnswered(done, document, kPassed);
 }
 
 void TfmComdocDetails::ButtonLabel2Click()
@@ -460,16 +452,22 @@ void TfmComdocDetails::ButtonLabel2Click()
         }
     }
     const bool done = CheckDocument(0, document->docid, reason, QString());
-    if (!alive)
-        return;
-    if (!done) {
+    if (alive)
+        DecisionAnswered(done, document, kRejected, reason);
+}
+
+void TfmComdocDetails::DecisionAnswered(bool taken, const std::shared_ptr<tagEnumcompanydocResults>& document,
+                                        int code, const QString& reason)
+{
+    if (!taken) {
         ReportFailure(this);
         return;
     }
     DropDocumentNotice(document->docid, kDocumentRequestNotice);
+    QPointer<TfmComdocDetails> alive(this);
     ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
     if (alive)
-        Report(kRejected, document, reason);
+        Report(code, document, reason);
 }
 
 void TfmComdocDetails::ButtonLabel3Click()

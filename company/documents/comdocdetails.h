@@ -89,6 +89,10 @@ private:
     QString FetchFieldList();
     void Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
                 const QString& text = QString());
+    // The service's answer to a pass or a return: a refusal is told; a decision taken drops
+    // the document's request notice, says so and reports `code` (with the return's reason).
+    void DecisionAnswered(bool taken, const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
+                          const QString& reason = QString());
 
     std::shared_ptr<tagEnumcompanydocResults> document_;
     QString companyId_;
