@@ -20,7 +20,7 @@
 #include "shell/prompter/qtprompter.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/fakevoicedevices.h"
-#include "tests/chat/livechat.h"
+#include "tests/chat/livechatbox.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/tools/wavbytes.h"
@@ -113,14 +113,11 @@ void Settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class ChatBoxGone : public chattest::LiveChat {
+class ChatBoxGone : public chattest::LiveChatBox {
 protected:
     void SetUp() override
     {
-        chattest::LoadEmoji();
-        FailPendingTcpMsgs();
-        oldData_ = std::exchange(g_DataFolder, data_.path() + u'/');
-        LiveChat::SetUp();
+        LiveChatBox::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
@@ -134,11 +131,8 @@ protected:
     void TearDown() override
     {
         SetPrompter(nullptr);
-        LiveChat::TearDown();
-        FailPendingTcpMsgs();
-        QCoreApplication::processEvents();
+        LiveChatBox::TearDown();
         store_.reset();
-        g_DataFolder = oldData_;
     }
 
     // Stores `bytes` at the file service under `resid`.
@@ -169,8 +163,6 @@ protected:
         return QDir(g_DataFolder + QLatin1String(folder)).entryList(QDir::Files, QDir::Name);
     }
 
-    QTemporaryDir data_;
-    QString oldData_;
     std::unique_ptr<TdmOtherStore> store_;
 };
 

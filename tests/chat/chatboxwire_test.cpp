@@ -12,7 +12,7 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/winmsgwidget.h"
 #include "tests/chat/chattestview.h"
-#include "tests/chat/livechat.h"
+#include "tests/chat/livechatbox.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -38,25 +38,8 @@ namespace {
 
 using conntest::Pump;
 
-class ChatBoxWire : public chattest::LiveChat {
+class ChatBoxWire : public chattest::LiveChatBox {
 protected:
-    void SetUp() override
-    {
-        chattest::LoadEmoji();
-        FailPendingTcpMsgs();
-        // Copies, previews and compressed pictures go to the user's data folder.
-        oldData_ = std::exchange(g_DataFolder, data_.path() + u'/');
-        LiveChat::SetUp();
-    }
-    void TearDown() override
-    {
-        LiveChat::TearDown();
-        g_DataFolder = oldData_;
-        // A send still waiting when a test ends must not be left in the shared list for the next one.
-        FailPendingTcpMsgs();
-        QCoreApplication::processEvents();
-    }
-
     static QStringList Icons(TChatBox& box)
     {
         QStringList names;
@@ -90,8 +73,6 @@ protected:
     }
 
     testsupport::ScriptedPrompter prompter_;
-    QTemporaryDir data_;
-    QString oldData_;
 };
 
 const QString kSucc = QStringLiteral("icon_msgbox_state_succ.gif");
