@@ -17,17 +17,9 @@ namespace {
 
 constexpr QSize kClient{724, 550};
 constexpr int kButtonBarHeight = 50;
-constexpr QColor kFormColour{237, 240, 247};
-constexpr QColor kFrameColour{199, 200, 202};
+constexpr QColor kAssignCardFormColour{237, 240, 247};
+constexpr QColor kAssignCardFrameColour{199, 200, 202};
 constexpr QColor kButtonColour{181, 185, 186};
-
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    SetBackgroundColour(w, colour);
-    return w;
-}
 
 }  // namespace
 
@@ -35,7 +27,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
 {
     resize(kClient);
     setFont(boxlook::YaHei(13));
-    panel1_ = ColourPanel(this, kFormColour);
+    panel1_ = ColourPanel(this, kAssignCardFormColour);
     panel1_->setGeometry(0, 0, kClient.width(), kClient.height() - kButtonBarHeight);
     auto* row = new QHBoxLayout(panel1_);
     row->setContentsMargins(10, 0, 10, 0);
@@ -45,7 +37,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
     fmSelUserNew1_->setFixedWidth(345);
     row->addWidget(fmSelUserNew1_);
 
-    auto* panel3 = ColourPanel(panel1_, kFrameColour);
+    auto* panel3 = ColourPanel(panel1_, kAssignCardFrameColour);
     auto* listColumn = new QVBoxLayout(panel3);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
@@ -56,7 +48,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
     auto* titleRow = new QHBoxLayout(panel4);
     titleRow->setContentsMargins(10, 0, 10, 0);
     titleRow->addWidget(label1_);
-    auto* panel5 = ColourPanel(panel3, kFrameColour);
+    auto* panel5 = ColourPanel(panel3, kAssignCardFrameColour);
     auto* inner = new QVBoxLayout(panel5);
     inner->setContentsMargins(1, 1, 1, 1);
     fmUserListView1_ = new TfmUserListView(panel5);
@@ -69,7 +61,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
     row->addWidget(panel3, 1);
     fmUserListView1_->installEventFilter(this);
 
-    auto* panel2 = ColourPanel(this, kFrameColour);
+    auto* panel2 = ColourPanel(this, kAssignCardFrameColour);
     panel2->setGeometry(0, kClient.height() - kButtonBarHeight, kClient.width(), kButtonBarHeight);
     buttonLabel1_ = new TButtonLabel(panel2);
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));

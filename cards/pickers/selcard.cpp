@@ -27,20 +27,12 @@
 
 namespace {
 
-constexpr QColor kBackColour{199, 200, 202};
+constexpr QColor kSelCardBackColour{199, 200, 202};
 constexpr QColor kTextColour{62, 58, 57};
 constexpr QColor kFolderSelected{235, 241, 245};
 constexpr QColor kCardSelected{204, 220, 231};
 constexpr QColor kSearchText{128, 128, 128};
 constexpr int kFolderListWidth = 100;
-
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    SetBackgroundColour(w, colour);
-    return w;
-}
 
 QListView* PickList(QWidget* parent, QAbstractItemModel* model, const QColor& selected, int fontPixels)
 {
@@ -63,7 +55,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
 {
     resize(276, 433);
     setAutoFillBackground(true);
-    SetBackgroundColour(this, kBackColour);
+    SetBackgroundColour(this, kSelCardBackColour);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -130,7 +122,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     column->addWidget(panel3);
 
     // Folders and cards.
-    auto* panel4 = ColourPanel(this, kBackColour);
+    auto* panel4 = ColourPanel(this, kSelCardBackColour);
     auto* lists = new QHBoxLayout(panel4);
     lists->setContentsMargins(0, 1, 0, 1);
     lists->setSpacing(1);

@@ -11,15 +11,7 @@
 
 namespace {
 
-constexpr QColor kLineColour{199, 200, 202};
-
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    SetBackgroundColour(w, colour);
-    return w;
-}
+constexpr QColor kSelUserNewLineColour{199, 200, 202};
 
 }  // namespace
 
@@ -38,12 +30,12 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     fmDefTabBtn1_ = new TfmDefTabBtn(panel);
     fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
     strip->addWidget(fmDefTabBtn1_, 1);
-    auto* label1 = ColourPanel(this, kLineColour);
+    auto* label1 = ColourPanel(this, kSelUserNewLineColour);
     label1->setFixedHeight(1);
     column->addWidget(panel);
     column->addWidget(label1);
 
-    auto* panel4 = ColourPanel(this, kLineColour);
+    auto* panel4 = ColourPanel(this, kSelUserNewLineColour);
     auto* frame = new QVBoxLayout(panel4);
     frame->setContentsMargins(1, 0, 1, 1);
     pages_ = new QStackedWidget(panel4);

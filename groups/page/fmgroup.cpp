@@ -61,13 +61,6 @@ constexpr MenuItemText kMenuItems[] = {
     {"QrCode", 424},      {"SendToGroups", 141}, {"MyGroupCard", 752}, {"Dismiss", 885}, {"Exit", 422},
 };
 
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
-{
-    auto* w = new QWidget(parent);
-    SetBackgroundColour(w, colour);
-    return w;
-}
-
 QWidget* Line(QWidget* parent)
 {
     auto* line = ColourPanel(parent, kPageBack);

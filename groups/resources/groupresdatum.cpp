@@ -36,14 +36,6 @@ constexpr QColor kPageBarBack{232, 232, 232};
 constexpr int kFirstSeparator = 56;
 constexpr int kNoCheckSeparator = 18;
 
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
-{
-    auto* w = new QWidget(parent);
-    w->setAutoFillBackground(true);
-    SetBackgroundColour(w, colour);
-    return w;
-}
-
 // A white bar of `height` pixels whose last pixel row is a line of `line`.
 QWidget* LinedBar(QWidget* parent, int height, const QColor& line, QWidget** content)
 {
