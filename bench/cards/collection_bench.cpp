@@ -101,10 +101,17 @@ double Ms(std::chrono::steady_clock::time_point start, std::int64_t n)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(n);
 }
 
-// Whether a render shows anything on its ground: a render of a view whose rows were never laid
-// out is a blank viewport and times nothing.
-bool ShowsRows(const QImage& render)
+// Set when a render came out blank: its timing measured nothing, and the program fails.
+bool blankRenderSeen = false;
+
+// Whether `view` has its first row laid out in its viewport and `render` of it shows anything
+// on its ground: a view whose rows were never laid out renders a blank viewport and times
+// nothing.
+bool ShowsRows(const QListView& view, const QImage& render)
 {
+    const QModelIndex first = view.model()->index(0, 0);
+    if (!first.isValid() || !view.viewport()->rect().intersects(view.visualRect(first)))
+        return false;
     const QRgb ground = render.pixel(render.width() - 1, render.height() - 1);
     for (int y = 0; y < render.height(); ++y)
         for (int x = 0; x < render.width(); ++x)
@@ -146,7 +153,7 @@ double FloorMs(std::int64_t passes, bool& showedRows)
     for (std::int64_t i = 0; i < passes; ++i)
         pass();
     const double ms = Ms(start, passes * kPages);
-    showedRows = ShowsRows(target);
+    showedRows = ShowsRows(view, target);
     return ms;
 }
 
@@ -189,8 +196,10 @@ void BM_PageChange(benchmark::State& state, bool warm)
     }
     bool floorShowedRows = false;
     const double floorMs = FloorMs(state.iterations(), floorShowedRows);
-    if (!floorShowedRows || !ShowsRows(p.target))
+    if (!floorShowedRows || !ShowsRows(*p.page.ListView1(), p.target)) {
+        blankRenderSeen = true;
         state.SkipWithError("a render showed no rows");
+    }
     state.counters["ms_per_page"] = ms / double(turns);
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio_to_floor"] = ms / double(turns) / floorMs;
@@ -259,5 +268,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return blankRenderSeen ? 1 : 0;
 }
