@@ -26,12 +26,15 @@ IWebModule* OpenModule()
     for (const QString& path : WebModuleCandidates()) {
         if (!QFileInfo::exists(path))
             continue;
-        // Kept loaded: the engine cannot be unloaded once it ran.
-        auto* library = new QLibrary(path);
+        // Kept loaded, and kept where the leak checker finds it: the engine cannot be unloaded
+        // once it ran. Never destroyed: Qt's own clean-up at exit frees the library's data.
+        static QLibrary* library = nullptr;
+        library = new QLibrary(path);
         auto open = reinterpret_cast<OpenWebModuleFn>(library->resolve(kOpenWebModuleSymbol));
         if (!open) {
             WriteLog("web module: cannot load " + path + ": " + library->errorString());
             delete library;
+            library = nullptr;
             return nullptr;
         }
         TWebModuleSetup setup;

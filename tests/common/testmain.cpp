@@ -24,10 +24,15 @@ extern "C" const char* __tsan_default_suppressions()
 #if defined(__SANITIZE_ADDRESS__)
 // LeakSanitizer reads these at exit. On a real X display Qt's platform plugin opens a D-Bus
 // connection, and libdbus keeps its buffers until the process ends unless the program calls
-// dbus_shutdown, which Qt never does. Only allocations made inside libdbus are matched.
+// dbus_shutdown, which Qt never does. The browser engine (Chromium inside QtWebEngineCore)
+// leaves its own objects, and those it made through fontconfig and libudev, at exit. Only
+// allocations with a frame inside those libraries are matched.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\n"
+           "leak:libQt6WebEngineCore.so\n"
+           "leak:libfontconfig.so\n"
+           "leak:libudev.so\n";
 }
 #endif
 

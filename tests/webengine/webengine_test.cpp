@@ -18,6 +18,18 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reads these at start-up. The browser engine's own code (QtWebEngineCore,
+// built without the sanitizer) frees an 88-byte object of its own as a 24-byte base, which the
+// sized-delete check reports on the first page; the check cannot be limited to one
+// library, so it is off in this program alone. Every other check still runs here, and the
+// check runs in all the other test programs.
+extern "C" const char* __asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
+}
+#endif
+
 namespace {
 
 // Before QApplication exists, as the program's entry does.
