@@ -16,3 +16,6 @@ void SyncServerClockFromReply(int code, std::int64_t currentTimeMs);
 
 // The current time in the service's clock, ms since 1970.
 std::int64_t ServerNowMs();
+// The same without the login's second to spare: never ahead of the service's clock while the
+// offset is the login's, equal to ServerNowMs once a reply has corrected it.
+std::int64_t ServerNowNoLeadMs();

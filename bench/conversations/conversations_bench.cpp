@@ -1,8 +1,9 @@
 // The conversation list over 1,000 stored conversations, their logos in the cache.
-// Per push: the message stored as the push store stores it, ReloadConversations, and one
-// paint of the list's viewport; goal under 16 ms and within 4x of the floor, a bare QListView
-// over a QStringListModel of the same 1,000 names, reset, sorted and painted once. First
-// paint: the frame made, its first load run and the area painted once, under 100 ms.
+// Per push: the message stored as the push store stores it, ReloadConversations of the peer
+// the notice names, and one paint of the list's viewport; goal under 16 ms and within 4x of the
+// floor, a bare QListView over a QStringListModel of the same 1,000 names, reset, sorted and
+// painted once. First paint: the frame made, its first load run and the area painted once,
+// under 100 ms.
 #include "bench/common/frametiming.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
@@ -157,23 +158,29 @@ struct PushParts {
 };
 PushParts g_pushParts;
 
-void BM_PerPush(benchmark::State& state)
+// The main window reloads the conversation a notice names; a notice that names none (a system
+// message) reloads every one.
+void PerPush(benchmark::State& state, bool named)
 {
     Store store;
     auto frame = ShownFrame();
     QWidget* viewport = frame->ListView1()->viewport();
     for (int i = 0; i < kBusy; ++i) {
         store.Push(kConversations - 1 - i, 1);
-        frame->ReloadConversations();
+        frame->ReloadConversations(Peer(kConversations - 1 - i));
     }
     QCoreApplication::processEvents();
     PushParts parts;
     int i = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        store.Push(kConversations - 1 - (i++ % kBusy), 1);
+        const int conversation = kConversations - 1 - (i++ % kBusy);
+        store.Push(conversation, 1);
         const auto stored = std::chrono::steady_clock::now();
-        frame->ReloadConversations();
+        if (named)
+            frame->ReloadConversations(Peer(conversation));
+        else
+            frame->ReloadConversations();
         const auto reloaded = std::chrono::steady_clock::now();
         viewport->repaint();
         parts.store += std::chrono::duration<double, std::milli>(stored - start).count();
@@ -181,11 +188,23 @@ void BM_PerPush(benchmark::State& state)
         parts.paint += benchframe::MsSince(reloaded);
     }
     const double n = double(state.iterations());
-    g_pushParts = {parts.store / n, parts.reload / n, parts.paint / n};
-    state.counters["store_ms"] = g_pushParts.store;
-    state.counters["reload_ms"] = g_pushParts.reload;
-    state.counters["paint_ms"] = g_pushParts.paint;
+    const PushParts mean{parts.store / n, parts.reload / n, parts.paint / n};
+    if (named)
+        g_pushParts = mean;
+    state.counters["store_ms"] = mean.store;
+    state.counters["reload_ms"] = mean.reload;
+    state.counters["paint_ms"] = mean.paint;
     state.counters["rows"] = frame->Model()->Count();
+}
+
+void BM_PerPush(benchmark::State& state)
+{
+    PerPush(state, true);
+}
+
+void BM_PerPushWholeReload(benchmark::State& state)
+{
+    PerPush(state, false);
 }
 
 void BM_FirstPaint(benchmark::State& state)
@@ -216,6 +235,9 @@ int main(int argc, char** argv)
     LoadEmojiTables();
     benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(200);
+    benchmark::RegisterBenchmark("PerPushWholeReload1000", BM_PerPushWholeReload)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(200);
     benchmark::RegisterBenchmark("FirstPaint1000", BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

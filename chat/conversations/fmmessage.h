@@ -35,6 +35,7 @@ public:
     void OpenChat(std::unique_ptr<tagOneSendMsgParam> request) override;
     void OpenUnreadConversation() override;
     void ReloadConversations() override;
+    void ReloadConversations(const QString& peerId) override;
     void RemoveSystemMessage(const QString& id, int kind) override;
     // To the box or frame on show: the person or group box of the open row, or the send-to-many
     // frame while it shows.
@@ -43,7 +44,9 @@ public:
     void ShowSendToGroups(const QStringList& lines) override;
     void ShowSendToGroupsKeepFirst(const QStringList& lines) override;
 
-    void RefreshList();
+    // With a peer id, that conversation's row and the rows stored since the last load; the
+    // whole list when the peer has no stored conversation.
+    void RefreshList(const QString& peerId = QString());
     void UpdatePinnedCounts();
     void LoadRows();
     // The row's dot goes and it becomes the current conversation; nothing is stored.
@@ -90,6 +93,12 @@ private:
     void AddPinnedRows();
     void AddWelcomeConversation();
     void Timer1Timer();
+    // The named row and those stored since the last load, merged; false when the whole list
+    // must be read instead.
+    bool LoadRowsOf(const QString& peerId);
+    // Merges the stored conversations into the rows, sorts, fills the unread rows' boxes and
+    // reselects the remembered row.
+    void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
     // The stored record takes the row's place; the row keeps its box and the larger count.
     void MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay);
@@ -123,6 +132,8 @@ private:
     QString rememberedId_;
     bool firstLoad_ = true;
     bool keepPictures_ = false;
+    // The newest last-message time among the stored rows merged so far.
+    std::int64_t newestStored_ = 0;
     QPointer<TfmSystemMsgBox> companyBox_;
     int pinnedCount_ = 0;
     TRowTimeTexts timeTexts_;

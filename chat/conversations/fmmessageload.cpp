@@ -6,7 +6,6 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "core/base/log.h"
-#include "core/base/serviceclock.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
 #include "core/store/messagestore.h"
@@ -16,8 +15,6 @@
 #include "work/servertime.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/threadgetphoto.h"
-
-#include <QListView>
 
 #include <algorithm>
 
@@ -37,17 +34,23 @@ bool SameStoredFields(const tagEnumChatPersonParam& a, const tagEnumChatPersonPa
 
 void TfmMessage::ReloadConversations()
 {
+    ReloadConversations(QString());
+}
+
+void TfmMessage::ReloadConversations(const QString& peerId)
+{
     rememberedId_ = currentId_;
-    RefreshList();
+    RefreshList(peerId);
     if (sendMany_ && sendMany_->isVisible())
         RaiseRequest(5, this);
 }
 
-void TfmMessage::RefreshList()
+void TfmMessage::RefreshList(const QString& peerId)
 {
     try {
         UpdatePinnedCounts();
-        LoadRows();
+        if (peerId.isEmpty() || !LoadRowsOf(peerId))
+            LoadRows();
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("conversation list not loaded: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -60,15 +63,16 @@ void TfmMessage::UpdatePinnedCounts()
         int stored = 0;
         if (pinned.rowType == convrow::kSystem) {
             stored = DbSystemMsgCount(1);
-            const QList<tagEnumChatPersonParam> chats = DbMsgListFind(kSystemId);
-            if (!chats.isEmpty())
-                stored += chats.first().count;
+            if (const auto chats = DbMsgListRow(kSystemId))
+                stored += chats->count;
         } else {
             stored = DbSystemMsgCount(2);
         }
         // Like a conversation, a pinned row keeps its dot until the user opens it.
-        pinned.record.count = std::max(pinned.record.count, stored);
-        model_->Changed(row);
+        if (stored > pinned.record.count) {
+            pinned.record.count = stored;
+            model_->Changed(row);
+        }
     }
     for (int row = 0; row < pinnedCount_; ++row)
         if (model_->Row(row).record.count > 0)
@@ -82,10 +86,37 @@ void TfmMessage::LoadRows()
         AddWelcomeConversation();
         return;
     }
-    const bool newDay = timeTexts_.BeginFill();
+    MergeRows(stored, timeTexts_.BeginFill());
+}
+
+bool TfmMessage::LoadRowsOf(const QString& peerId)
+{
+    // The welcome conversation is the whole reload's to make.
+    if (model_->Count() <= pinnedCount_)
+        return false;
+    // Besides the named row, the rows the store changed without a notice: the user's own
+    // messages, sent from a box or to many, come with the newest times.
+    const QList<tagEnumChatPersonParam> stored = DbMsgListFindSince(peerId, newestStored_);
+    const bool named = std::any_of(stored.cbegin(), stored.cend(),
+                                   [&](const tagEnumChatPersonParam& r) { return r.senduserid == peerId; });
+    // A notice of a row the store no longer holds, or of a system message (which names no
+    // conversation), is the whole reload's.
+    if (!named)
+        return false;
+    // A new day changes every row's time text.
+    if (timeTexts_.BeginFill())
+        MergeRows(DbMsgListFind(QString()), true);
+    else
+        MergeRows(stored, false);
+    return true;
+}
+
+void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay)
+{
     QStringList unread;
     for (auto it = stored.crbegin(); it != stored.crend(); ++it) {
         const tagEnumChatPersonParam& record = *it;
+        newestStored_ = std::max(newestStored_, record.lasttime);
         if (record.senduserid == kSystemId)
             continue;
         int row = model_->FindRow(record.senduserid);
@@ -109,7 +140,6 @@ void TfmMessage::LoadRows()
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
             OpenRow(row, false);
-    listView1_->viewport()->update();
 
     if (model_->Count() <= pinnedCount_)
         return;
@@ -189,9 +219,9 @@ void TfmMessage::AddWelcomeConversation()
 
 std::int64_t TfmMessage::OwnRowTime()
 {
-    // The clock set at login runs up to a second ahead of the service's: a row stamped with it
-    // would sort above the messages the service sends in that second.
-    return ServerNowMs() - kLoginClockLeadMs;
+    // The clock set at login runs up to a second ahead of the service's until a reply corrects
+    // it: a row stamped with it would sort above the messages the service sends in that second.
+    return ServerNowNoLeadMs();
 }
 
 int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)
@@ -220,5 +250,7 @@ void TfmMessage::OnPhotoReady(int index, const QImage& image)
     if (index < 0 || image.isNull())
         return;
     pictures_->Replace(index, image);
-    listView1_->viewport()->update();
+    for (int row = 0; row < model_->Count(); ++row)
+        if (model_->Row(row).picture == index)
+            model_->Changed(row);
 }

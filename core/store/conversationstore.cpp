@@ -19,28 +19,55 @@ QString ContainsPattern(const QString& text)
     return escaped;
 }
 
-QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
+namespace {
+const char* const kListColumns = "select fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,"
+                                 "fsRemark,fsStatus,fsComid from tbmessagelist ";
+
+tagEnumChatPersonParam ListRow(const TStoreRow& row)
+{
+    tagEnumChatPersonParam item;
+    item.senduserid = row.Text(0);
+    item.sendertype = row.Int(1);
+    item.senderid = row.Text(2);
+    item.name = row.Text(3);
+    item.count = row.Int(4);
+    item.lastchat = row.Text(5);
+    item.lasttime = row.Int64(6);
+    item.remark = row.Text(7);
+    item.status = row.Int(8);
+    item.comid = row.Trimmed(9);
+    return item;
+}
+
+QList<tagEnumChatPersonParam> ReadList(const QByteArray& where, const TSqlParams& params)
 {
     QList<tagEnumChatPersonParam> items;
     std::lock_guard lock(g_StoreLock);
-    LocalDb().Read("select fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,fsRemark,"
-                   "fsStatus,fsComid from tbmessagelist where fsSenduserid like ? escape '\\' and fsUserid=?"
-                   " order by fsLasttime asc",
-                   {ContainsPattern(pattern), g_UserInfo.UserId()}, [&](const TStoreRow& row) {
-                       tagEnumChatPersonParam item;
-                       item.senduserid = row.Text(0);
-                       item.sendertype = row.Int(1);
-                       item.senderid = row.Text(2);
-                       item.name = row.Text(3);
-                       item.count = row.Int(4);
-                       item.lastchat = row.Text(5);
-                       item.lasttime = row.Int64(6);
-                       item.remark = row.Text(7);
-                       item.status = row.Int(8);
-                       item.comid = row.Trimmed(9);
-                       items.append(item);
-                   });
+    LocalDb().Read((kListColumns + where).constData(), params,
+                   [&](const TStoreRow& row) { items.append(ListRow(row)); });
     return items;
+}
+}  // namespace
+
+QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern)
+{
+    return ReadList("where fsSenduserid like ? escape '\\' and fsUserid=? order by fsLasttime asc",
+                    {ContainsPattern(pattern), g_UserInfo.UserId()});
+}
+
+std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId)
+{
+    const QList<tagEnumChatPersonParam> found =
+        ReadList("where fsSenduserid=? and fsUserid=? limit 1", {partnerId, g_UserInfo.UserId()});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::int64_t since)
+{
+    return ReadList("where fsUserid=? and (fsSenduserid=? or fsLasttime>=?) order by fsLasttime asc",
+                    {g_UserInfo.UserId(), partnerId, since});
 }
 
 QString DbMsgListGetId(const QString& partnerId)
@@ -115,7 +142,8 @@ int DbMsgListClearCount(const QString& partnerId)
     const QString id = DbMsgListGetId(partnerId);
     if (id.isEmpty())
         return 0;
-    return LocalDb().Write("update tbmessagelist set fsCount=0 where fsID=?", {id});
+    // Most opens find the count already cleared: nothing is written then.
+    return LocalDb().Write("update tbmessagelist set fsCount=0 where fsID=? and fsCount<>0", {id});
 }
 
 int DbMsgListDelete(const QString& partnerId, int kind)

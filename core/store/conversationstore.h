@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The local user's conversations (table tbmessagelist): one row per local user and
 // partner, found by the pair (partner id, g_UserInfo's user id). A row's fsID is the
@@ -12,6 +13,11 @@
 
 // Conversations whose partner id contains `pattern` ("" for all), oldest last message first.
 QList<tagEnumChatPersonParam> DbMsgListFind(const QString& pattern);
+// The partner's conversation; nullopt without one.
+std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId);
+// The partner's conversation and every one whose last message came at or after `since` (ms),
+// oldest last message first.
+QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::int64_t since);
 // The conversation id for the partner, or "".
 QString DbMsgListGetId(const QString& partnerId);
 // The sequence number of the newest message fetched from the service; 0 without a row.

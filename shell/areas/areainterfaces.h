@@ -26,7 +26,12 @@ public:
     // Takes the request over.
     virtual void OpenChat(std::unique_ptr<tagOneSendMsgParam> request) = 0;
     virtual void OpenUnreadConversation() = 0;
+    // Every stored conversation.
     virtual void ReloadConversations() = 0;
+    // After a notice naming one peer (sender, group or notice id): that conversation and the
+    // others the store changed since the last load; a peer without a stored conversation
+    // reloads every one.
+    virtual void ReloadConversations(const QString& peerId) = 0;
     virtual void RemoveSystemMessage(const QString& id, int kind) = 0;
     virtual void SendDroppedFile(const QString& path) = 0;
     virtual void ShowSendToCards(const QStringList& lines) = 0;

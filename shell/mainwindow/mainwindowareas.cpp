@@ -279,7 +279,7 @@ void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
             SetNewFlag(1, sound);
         EnsureFrame(area::kMessages);
         if (auto* messages = Area<IMessagesArea>(area::kMessages))
-            messages->ReloadConversations();
+            messages->ReloadConversations(text);
         break;
     case 2:
         if (currentArea_ == area::kExchange || currentArea_ == area::kCards)

@@ -52,6 +52,47 @@ TEST_F(LocalStoreConversationTest, FindListsOnlyTheLocalUsersConversationsOldest
     EXPECT_EQ(DbMsgListFind("p").size(), 2) << "a pattern matches partner ids that contain it";
 }
 
+// One partner's row by its exact id, and a partner's row with those changed since a time: both
+// only the local user's, oldest first, whatever the id holds.
+TEST_F(LocalStoreConversationTest, OnePartnersRowAndTheRowsSinceATime)
+{
+    DbMsgListSave(Conversation("p1", 100), 1);
+    DbMsgListSave(Conversation("p_1", 300), 1);
+    DbMsgListSave(Conversation("p2", 200), 1);
+    DbMsgListSave(Conversation("p3", 400), 1);
+    LogInAs("u2");
+    DbMsgListSave(Conversation("p4", 500), 1);
+    LogInAs("u1");
+
+    const auto p1 = DbMsgListRow("p1");
+    ASSERT_TRUE(p1.has_value());
+    EXPECT_EQ(p1->senduserid, "p1");
+    EXPECT_EQ(p1->name, "name p1");
+    EXPECT_EQ(p1->comid, "c1");
+    EXPECT_FALSE(DbMsgListRow("p%").has_value()) << "no pattern";
+    EXPECT_FALSE(DbMsgListRow("p4").has_value()) << "another user's";
+
+    const auto ids = [](const QList<tagEnumChatPersonParam>& rows) {
+        QStringList out;
+        for (const auto& r : rows)
+            out << r.senduserid;
+        return out;
+    };
+    EXPECT_EQ(ids(DbMsgListFindSince("p1", 300)), QStringList({"p1", "p_1", "p3"}));
+    EXPECT_EQ(ids(DbMsgListFindSince("p2", 401)), QStringList({"p2"}));
+    EXPECT_EQ(ids(DbMsgListFindSince("nobody", 401)), QStringList());
+    EXPECT_EQ(ids(DbMsgListFindSince("p_", 0)), QStringList({"p1", "p2", "p_1", "p3"}));
+}
+
+// Clearing a count already 0 writes nothing.
+TEST_F(LocalStoreConversationTest, ClearingAClearedCountWritesNothing)
+{
+    DbMsgListSave(Conversation("p1"), 1);
+    EXPECT_EQ(DbMsgListClearCount("p1"), 1);
+    EXPECT_EQ(DbMsgListClearCount("p1"), 0);
+    EXPECT_EQ(Shell("select fsCount from tbmessagelist"), "0");
+}
+
 // "%", "_" and "\" in a pattern are plain characters, not LIKE's wildcards.
 TEST_F(LocalStoreConversationTest, FindTakesWildcardCharactersAsTheyAre)
 {

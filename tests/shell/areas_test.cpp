@@ -18,6 +18,7 @@ public:
     void OpenChat(std::unique_ptr<tagOneSendMsgParam> r) override { calls << "chat " + r->peerId; }
     void OpenUnreadConversation() override { calls << "unread"; }
     void ReloadConversations() override { calls << "reload"; }
+    void ReloadConversations(const QString& peerId) override { calls << "reload " + peerId; }
     void RemoveSystemMessage(const QString& id, int kind) override { calls << QStringLiteral("remove %1 %2").arg(id).arg(kind); }
     void SendDroppedFile(const QString& path) override { calls << "drop " + path; }
     void ShowSendToCards(const QStringList& l) override { calls << "cards " + l.join(','); }

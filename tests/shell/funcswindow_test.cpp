@@ -51,9 +51,9 @@ TEST(NoticeRouter, BitsAndMainWindowStateGiveTheActions)
         {"system, main unused: blink", 0x02, NotInUse, 0, {.blinkKinds = {1}, .playNotice = true}},
         {"chat during the login for messages: nothing", 0x04, NotInUse, 1, {}},
         {"chat during the login for cards: blink", 0x04, NotInUse, 2, {.blinkKinds = {1}, .playNotice = true}},
-        {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{1, true, {}}}, .flashMain = true}},
+        {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{1, true, p}}, .flashMain = true}},
         {"chat, main minimised: pop-up and our sound", 0x04, Minimised, 0,
-         {.popNotices = {1}, .areaEvents = {{1, false, {}}}, .flashMain = true, .playNotice = true}},
+         {.popNotices = {1}, .areaEvents = {{1, false, p}}, .flashMain = true, .playNotice = true}},
         {"exchange, main unused", 0x01, NotInUse, 0, {.blinkKinds = {2}, .playNotice = true}},
         {"exchange during the login for messages still blinks", 0x01, NotInUse, 1,
          {.blinkKinds = {2}, .playNotice = true}},
@@ -62,16 +62,16 @@ TEST(NoticeRouter, BitsAndMainWindowStateGiveTheActions)
         {"card update", 0x10, NotInUse, 0, {.startCardUpdate = true}},
         {"0x0A, main unused", 0x0A, NotInUse, 0, {.startCardUpdate = true, .blinkKinds = {1}, .playNotice = true}},
         {"0x0A, main minimised", 0x0A, Minimised, 0,
-         {.startCardUpdate = true, .popNotices = {1}, .areaEvents = {{1, false, {}}}, .flashMain = true,
+         {.startCardUpdate = true, .popNotices = {1}, .areaEvents = {{1, false, p}}, .flashMain = true,
           .playNotice = true}},
         {"logo, main unused: nothing", 0x20, NotInUse, 0, {}},
         {"logo, main shown", 0x20, Shown, 0, {.areaEvents = {{3, true, p}}}},
         {"chat and logo, main minimised: one sound", 0x24, Minimised, 0,
-         {.popNotices = {1}, .areaEvents = {{1, false, {}}, {3, false, p}}, .flashMain = true, .playNotice = true}},
+         {.popNotices = {1}, .areaEvents = {{1, false, p}, {3, false, p}}, .flashMain = true, .playNotice = true}},
         {"both kinds, main minimised", 0x05, Minimised, 0,
-         {.popNotices = {1, 2}, .areaEvents = {{1, false, {}}, {2, false, {}}}, .flashMain = true, .playNotice = true}},
+         {.popNotices = {1, 2}, .areaEvents = {{1, false, p}, {2, false, {}}}, .flashMain = true, .playNotice = true}},
         {"both kinds, main shown", 0x05, Shown, 0,
-         {.areaEvents = {{1, true, {}}, {2, true, {}}}, .flashMain = true}},
+         {.areaEvents = {{1, true, p}, {2, true, {}}}, .flashMain = true}},
         {"company notice, main unused: kept", 0x40, NotInUse, 0, {.companyBits = 0x40}},
         {"company notice and share, main unused", 0xC0, NotInUse, 0, {.companyBits = 0xC0}},
         {"company share, main shown", 0x80, Shown, 0, {.areaEvents = {{4, false, p}}}},
@@ -382,7 +382,7 @@ TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
     main_.calls.clear();
     main_.window.showMinimized();
     Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04}));
-    EXPECT_EQ(main_.calls, (QStringList{"OnAreaEvent 1 0 ", "PlayNotice"}));
+    EXPECT_EQ(main_.calls, (QStringList{"OnAreaEvent 1 0 p", "PlayNotice"}));
     main_.calls.clear();
     Deliver(WM_TCPMSG_ARRIVED);  // no record: nothing
     EXPECT_TRUE(main_.calls.isEmpty());

@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     w.show();
     w.ShowArea(area::kCards, 0);
     TfmBaseP* cards = w.AreaFrame(area::kCards);
-    w.OnAreaEvent(1, true, QString());
+    w.OnAreaEvent(1, true, QStringLiteral("p1"));
     TfmBaseP* messages = w.AreaFrame(area::kMessages);
     ASSERT_NE(messages, nullptr);
     EXPECT_FALSE(messages->isVisible());
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     EXPECT_EQ(w.CurrentPage(), cards);
     EXPECT_TRUE(w.NewFlagShown(1));
     EXPECT_EQ(sounds, 1);
-    EXPECT_EQ(CallsOf(1), QStringList({"1:ReloadConversations()"}));
+    EXPECT_EQ(CallsOf(1), QStringList({"1:ReloadConversations(p1)"})) << "the notice's peer goes with it";
 
     w.OnAreaEvent(1, false, QString());
     EXPECT_EQ(sounds, 1) << "a quiet event lights the dot only";

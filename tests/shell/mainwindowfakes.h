@@ -32,6 +32,10 @@ public:
     }
     void OpenUnreadConversation() override { Note(QStringLiteral("OpenUnreadConversation()")); }
     void ReloadConversations() override { Note(QStringLiteral("ReloadConversations()")); }
+    void ReloadConversations(const QString& peerId) override
+    {
+        Note(QStringLiteral("ReloadConversations(%1)").arg(peerId));
+    }
     void RemoveSystemMessage(const QString& id, int kind) override
     {
         Note(QStringLiteral("RemoveSystemMessage(%1,%2)").arg(id).arg(kind));
