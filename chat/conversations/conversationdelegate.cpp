@@ -4,13 +4,15 @@
 #include "chat/conversations/conversationpictures.h"
 #include "core/picture/picture.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
 
 constexpr int kSmallPoints = 9;
-// Far above the rows a list shows; only bounds the memory.
+// Far above the rows a list shows; only bound the memory.
 constexpr int kMostElided = 4096;
+constexpr int kMostPainted = 64;
 
 QFont SmallFont(const QFont& base)
 {
@@ -31,6 +33,8 @@ TConversationDelegate::TConversationDelegate(const TConversationModel& model, TC
       systemIcon_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_IC_SYSTEM"))),
       companyIcon_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_IC_COMPANY")))
 {
+    // A font added at run time may change the fallback glyphs of a font that compares equal.
+    connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, this, [this] { Forget(); });
 }
 
 QSize TConversationDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -42,26 +46,64 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const
 {
     const int row = index.row();
-    if (row < 0 || row >= model_.Count())
+    if (row < 0 || row >= model_.Count() || option.rect.isEmpty())
         return;
-    const QRect r = option.rect;
-    const bool hot = hotItem_ && hotItem_() == index;
-    painter->save();
-    if (option.font != elidedFont_) {
-        elidedFont_ = option.font;
-        elided_[0].clear();
-        elided_[1].clear();
+    if (option.font != font_) {
+        font_ = option.font;
+        fontKey_ = font_.key();
+        smallKey_ = SmallFont(font_).key();
     }
-    painter->fillRect(r, hot ? kHoverColour : model_.Row(row).open ? kOpenColour : kListColour);
-    painter->setFont(option.font);
+    const qreal pixelRatio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const RowLook look = LookOf(row, option, index, pixelRatio);
+    const QString& peerId = model_.Row(row).record.senduserid;
+    auto it = painted_.find(peerId);
+    if (it == painted_.end() || !(it->look == look)) {
+        if (it == painted_.end()) {
+            if (painted_.size() >= kMostPainted)
+                painted_.clear();
+            it = painted_.insert(peerId, {});
+        }
+        QPixmap pixmap(look.size * pixelRatio);
+        pixmap.setDevicePixelRatio(pixelRatio);
+        QPainter onPixmap(&pixmap);
+        PaintRow(&onPixmap, QRect(QPoint(0, 0), look.size), row, look, option.font);
+        onPixmap.end();
+        *it = {look, std::move(pixmap)};
+    }
+    painter->drawPixmap(option.rect.topLeft(), it->pixmap);
+}
+
+TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QStyleOptionViewItem& option,
+                                                             const QModelIndex& index, qreal pixelRatio) const
+{
+    const TConversationRow& item = model_.Row(row);
+    RowLook look;
+    look.name = item.record.name;
+    look.preview = item.preview;
+    look.timeText = item.timeText;
+    look.fontKey = fontKey_;
+    look.picture = item.rowType < convrow::kConversation ? 0 : pictures_.Image(item.picture).cacheKey();
+    const bool hot = hotItem_ && hotItem_() == index;
+    look.ground = hot ? kHoverColour : item.open ? kOpenColour : kListColour;
+    look.size = option.rect.size();
+    look.pixelRatio = pixelRatio;
+    look.dot = item.record.count > 0;
+    look.lineBelow = row + 1 == model_.PinnedCount();
+    return look;
+}
+
+void TConversationDelegate::PaintRow(QPainter* painter, const QRect& r, int row, const RowLook& look,
+                                     const QFont& font) const
+{
+    painter->fillRect(r, look.ground);
+    painter->setFont(font);
     painter->setPen(kTextColour);
     if (model_.Row(row).rowType < convrow::kConversation)
         PaintPinned(painter, r, row);
     else
-        PaintConversation(painter, r, row);
-    if (row + 1 == model_.PinnedCount())
+        PaintConversation(painter, r, row, pictures_.Image(model_.Row(row).picture));
+    if (look.lineBelow)
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
-    painter->restore();
 }
 
 void TConversationDelegate::PaintPinned(QPainter* painter, const QRect& r, int row) const
@@ -70,18 +112,17 @@ void TConversationDelegate::PaintPinned(QPainter* painter, const QRect& r, int r
     const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
     painter->drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
     const QFontMetrics fm(painter->font());
-    const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, false);
+    const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, fontKey_);
     painter->drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                       caption);
     if (item.record.count > 0)
         painter->drawImage(r.right() - 30, r.top() + (r.height() - redDot_.height()) / 2, redDot_);
 }
 
-void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r, int row) const
+void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r, int row, const QImage& picture) const
 {
     const TConversationRow& item = model_.Row(row);
     int x = 10;
-    const QImage picture = pictures_.Image(item.picture);
     if (!picture.isNull()) {
         painter->drawImage(r.left() + 10, r.top() + (r.height() - picture.height()) / 2, picture);
         x = 10 + picture.width() + 4;
@@ -101,12 +142,12 @@ void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r,
     }
 
     painter->setFont(normal);
-    const QString caption = Elided(item.record.name, r.width() - x - 30, normalMetrics, false);
+    const QString caption = Elided(item.record.name, r.width() - x - 30, normalMetrics, fontKey_);
     painter->drawText(QPoint(r.left() + x, r.top() + 9 + normalMetrics.ascent()), caption);
 
     painter->setFont(small);
     painter->setPen(kPreviewColour);
-    const QString preview = Elided(item.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, true);
+    const QString preview = Elided(item.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, smallKey_);
     painter->drawText(QPoint(r.left() + x, secondLine + smallMetrics.ascent()), preview);
     painter->setFont(normal);
     painter->setPen(kTextColour);
@@ -115,13 +156,23 @@ void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r,
         painter->drawImage(r.right() - 30, r.top() + 10, redDot_);
 }
 
-QString TConversationDelegate::Elided(const QString& text, int room, const QFontMetrics& metrics, bool small) const
+QString TConversationDelegate::Elided(const QString& text, int room, const QFontMetrics& metrics,
+                                      const QString& fontKey) const
 {
-    QHash<QString, QString>& kept = elided_[small ? 1 : 0];
-    const QString key = QString::number(room) + QLatin1Char('|') + text;
-    if (const auto it = kept.constFind(key); it != kept.constEnd())
+    const QString key = fontKey + QLatin1Char('|') + QString::number(room) + QLatin1Char('|') + text;
+    if (const auto it = elided_.constFind(key); it != elided_.constEnd())
         return *it;
-    if (kept.size() > kMostElided)
-        kept.clear();
-    return *kept.insert(key, EllipsizeText(text, room, metrics));
+    if (elided_.size() > kMostElided)
+        elided_.clear();
+    ++measured_;
+    return *elided_.insert(key, EllipsizeText(text, room, metrics));
+}
+
+void TConversationDelegate::Forget()
+{
+    elided_.clear();
+    painted_.clear();
+    font_ = QFont();
+    fontKey_.clear();
+    smallKey_.clear();
 }

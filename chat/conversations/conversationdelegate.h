@@ -1,7 +1,9 @@
 #pragma once
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -11,7 +13,8 @@ class TConversationPictures;
 
 // Paints the rows of the conversation list from their records and pictures: the hover and
 // open-row grounds, the pinned rows' icons, each conversation's picture, name, time and
-// last-message preview, the red dot of unread rows and the line under the pinned rows.
+// last-message preview, the red dot of unread rows and the line under the pinned rows. Each row
+// is kept as painted: the rows a push moves down are copied, not shaped again.
 class TConversationDelegate final : public QStyledItemDelegate {
 public:
     static constexpr int kRowHeight = 60;
@@ -28,12 +31,37 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Texts measured for eliding since the delegate was made: a repaint of rows that did not
+    // change measures none.
+    int TextsMeasured() const { return measured_; }
+
 private:
+    // Everything a row's pixels come from.
+    struct RowLook {
+        QString name;
+        QString preview;
+        QString timeText;
+        QString fontKey;
+        qint64 picture = 0;
+        QColor ground;
+        QSize size;
+        qreal pixelRatio = 1;
+        bool dot = false;
+        bool lineBelow = false;
+        bool operator==(const RowLook&) const = default;
+    };
+    struct PaintedRow {
+        RowLook look;
+        QPixmap pixmap;
+    };
+
+    RowLook LookOf(int row, const QStyleOptionViewItem& option, const QModelIndex& index, qreal pixelRatio) const;
+    void PaintRow(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
     void PaintPinned(QPainter* painter, const QRect& r, int row) const;
-    void PaintConversation(QPainter* painter, const QRect& r, int row) const;
-    // EllipsizeText of the text in the painter's font, kept: a repaint of a row that did not
-    // change measures nothing again.
-    QString Elided(const QString& text, int room, const QFontMetrics& metrics, bool small) const;
+    void PaintConversation(QPainter* painter, const QRect& r, int row, const QImage& picture) const;
+    // EllipsizeText of the text in the font of `metrics`, kept by font, room and text.
+    QString Elided(const QString& text, int room, const QFontMetrics& metrics, const QString& fontKey) const;
+    void Forget();
 
     const TConversationModel& model_;
     TConversationPictures& pictures_;
@@ -41,6 +69,10 @@ private:
     QImage redDot_;
     QImage systemIcon_;
     QImage companyIcon_;
-    mutable QFont elidedFont_;
-    mutable QHash<QString, QString> elided_[2];  // normal and small font: "room|text" -> elided
+    mutable QFont font_;
+    mutable QString fontKey_;   // font_.key(), and of its small form below
+    mutable QString smallKey_;
+    mutable QHash<QString, QString> elided_;      // "font key|room|text" -> elided text
+    mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted
+    mutable int measured_ = 0;
 };

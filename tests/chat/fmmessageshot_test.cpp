@@ -1,5 +1,6 @@
 // The conversation list as the user sees it, in every language.
 #include "chat/conversations/conversationdelegate.h"
+#include "chat/conversations/conversationpictures.h"
 #include "core/store/systemmsgstore.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/conversationfixture.h"
@@ -7,6 +8,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 
@@ -94,28 +96,82 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
 
 class ConversationPaint : public ConversationStore {
 protected:
-    QImage PaintRow(const QString& peerId, int width)
+    // The row painted at `width` in `font` by `delegate`, the list's own when null.
+    QImage PaintRow(const QString& peerId, int width, const QFont& font,
+                    const QAbstractItemDelegate* delegate = nullptr)
     {
         QImage image(width, TConversationDelegate::kRowHeight, QImage::Format_RGB32);
         QPainter painter(&image);
         QStyleOptionViewItem option;
         option.rect = image.rect();
-        option.font = Frame().ListView1()->font();
-        Frame().ListView1()->itemDelegate()->paint(&painter, option, Rows().index(Rows().FindRow(peerId)));
+        option.font = font;
+        (delegate ? delegate : Frame().ListView1()->itemDelegate())
+            ->paint(&painter, option, Rows().index(Rows().FindRow(peerId)));
         return image;
     }
+    // A delegate that has painted nothing yet, for rows without a picture.
+    std::unique_ptr<TConversationDelegate> Fresh()
+    {
+        return std::make_unique<TConversationDelegate>(Rows(), noPictures_, std::function<QModelIndex()>());
+    }
+    TConversationDelegate& ListDelegate()
+    {
+        return *static_cast<TConversationDelegate*>(Frame().ListView1()->itemDelegate());
+    }
+
+    TConversationPictures noPictures_;
 };
 
-// The row keeps its shortened name and preview between paints: a paint at another width, and
-// back, draws the row as before.
-TEST_F(ConversationPaint, ARowPaintedNarrowerAndBackLooksAsBefore)
+// What the list keeps of a painted row goes with the width, the font and the text: each paint
+// looks as a fresh delegate's.
+TEST_F(ConversationPaint, KeptTextsFollowTheWidthTheFontAndTheText)
 {
-    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 0,
+    // A kind without a picture, so that the fresh delegate needs none.
+    Conversation(QStringLiteral("p1"), 7, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 0,
                  QStringLiteral("明天上午十点开会，记得带上季度报告和预算表"));
-    const QImage wide = PaintRow(QStringLiteral("p1"), 300);
-    const QImage narrow = PaintRow(QStringLiteral("p1"), 200);
-    EXPECT_NE(narrow, wide.copy(0, 0, 200, wide.height())) << "the narrow row shortens its texts";
-    EXPECT_EQ(PaintRow(QStringLiteral("p1"), 300), wide);
+    ASSERT_EQ(RowOf(QStringLiteral("p1")).picture, -1);
+    const QFont normal = Frame().ListView1()->font();
+    QFont bigger = normal;
+    bigger.setPixelSize(normal.pixelSize() + 5);
+
+    const QImage wide = PaintRow(QStringLiteral("p1"), 300, normal);
+    EXPECT_EQ(PaintRow(QStringLiteral("p1"), 200, normal), PaintRow(QStringLiteral("p1"), 200, normal, Fresh().get()))
+        << "narrower";
+    EXPECT_EQ(PaintRow(QStringLiteral("p1"), 300, normal), wide) << "back to the first width";
+    EXPECT_EQ(PaintRow(QStringLiteral("p1"), 300, bigger), PaintRow(QStringLiteral("p1"), 300, bigger, Fresh().get()))
+        << "a bigger font";
+
+    QList<tagEnumChatPersonParam> stored = DbMsgListFind(QStringLiteral("p1"));
+    ASSERT_EQ(stored.size(), 1);
+    stored.first().name = QStringLiteral("张三 Zhang San, Sales Department Director");
+    ASSERT_EQ(DbMsgListUpdate(stored.first(), 1), 1);
+    Frame().ReloadConversations();
+    const QImage renamed = PaintRow(QStringLiteral("p1"), 300, normal);
+    EXPECT_EQ(renamed, PaintRow(QStringLiteral("p1"), 300, normal, Fresh().get())) << "renamed";
+    EXPECT_NE(renamed, wide);
+}
+
+// Rows painted again in another state measure no text again; a font added to the program
+// (which may change the glyphs of a font that compares equal) forgets what was measured.
+TEST_F(ConversationPaint, RowsPaintedAgainMeasureNoText)
+{
+    for (int i = 1; i <= 4; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人 %1 Product Department Manager").arg(i),
+                     10 * i, 0, QStringLiteral("明天上午十点开会，记得带上季度报告和预算表"));
+    Frame().ListView1()->viewport()->grab();
+    const int measured = ListDelegate().TextsMeasured();
+    ASSERT_GT(measured, 0);
+
+    // The open row's ground moves: both rows are painted anew.
+    ASSERT_TRUE(RowOf(QStringLiteral("p1")).open);
+    Select(QStringLiteral("p3"));
+    ASSERT_TRUE(RowOf(QStringLiteral("p3")).open);
+    Frame().ListView1()->viewport()->grab();
+    EXPECT_EQ(ListDelegate().TextsMeasured(), measured);
+
+    emit qGuiApp->fontDatabaseChanged();
+    Frame().ListView1()->viewport()->grab();
+    EXPECT_GT(ListDelegate().TextsMeasured(), measured);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ConversationShot, ::testing::ValuesIn(testsupport::WindowLanguages()),
