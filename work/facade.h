@@ -19,7 +19,11 @@
 // It never throws and never shows anything: the caller words LastMethodResult.
 namespace facade {
 
-// How a facade writes LastMethodResult.
+// The code as written by the calling thread's own facades: a thread that must word its own
+// failure reads it here, where no other thread's request overwrites it.
+inline thread_local int ThreadResult = 0;
+
+// How a facade writes LastMethodResult (and ThreadResult alike).
 enum class ResultWrite {
     Always,     // the reply code, or -404505 when the request failed
     OnReply,    // only when a reply came (a failed request leaves the value)
@@ -44,8 +48,10 @@ Reply Perform(M& method, ResultWrite write = ResultWrite::Always)
     r.code = r.performed ? method.GetReturnCode() : kResultRequestFailed;
     const bool store = write == ResultWrite::Always || (write == ResultWrite::OnReply && r.performed) ||
                        (write == ResultWrite::OnFailure && !r.performed);
-    if (store)
+    if (store) {
         LastMethodResult = r.code;
+        ThreadResult = r.code;
+    }
     return r;
 }
 

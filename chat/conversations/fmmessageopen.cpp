@@ -303,20 +303,26 @@ void TfmMessage::ListView1DblClick(const QModelIndex& index)
         WaitBoxRun run;
         run.text = LoadResText(109);
         const QPointer<TfmMessage> alive(this);
-        if (RunOperation(std::make_shared<TCardMethodThread>(0, record), run) && record->card)
-            xml = record->card->carddata;
+        // The download's own code: the process-wide one may hold another thread's by now,
+        // such as a photo fetch of a row a reload added. A wait that gave up is a network
+        // failure.
+        int code = kResultRequestFailed;
+        if (RunOperation(std::make_shared<TCardMethodThread>(0, record), run)) {
+            code = record->code;
+            if (record->card)
+                xml = record->card->carddata;
+        }
         // The area may have gone with the main window while the box waited.
         if (!alive)
             return;
-        // A card that came back is a download that worked: the process-wide code may hold
-        // another thread's meanwhile, such as a photo fetch of a row a reload added.
-        const int code = xml.isEmpty() ? LastMethodResult.load() : 0;
         const int now = model_->FindRow(peerId);
         if (now < 0 || model_->Row(now).record.senderid != cardId)
             return;
         model_->Row(now).cardXml = xml;
-        if (code != 0) {
+        if (xml.isEmpty() && code != 0) {
             ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            // The login prompt follows the process-wide code: it is this download's now.
+            LastMethodResult = code;
             ReloginIfSessionExpired();
         }
     }

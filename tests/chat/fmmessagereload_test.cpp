@@ -37,15 +37,15 @@ protected:
         change(found.first());
         ASSERT_EQ(DbMsgListUpdate(found.first(), 1), 1);
     }
-    // Peer ids of the conversation rows repainted while `step` runs.
+    // Peer ids of the rows, pinned ones too, repainted while `step` runs.
     QSet<QString> Repainted(const std::function<void()>& step)
     {
         QSet<QString> peers;
-        const auto c = QObject::connect(&Rows(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
-            const TConversationRow& row = Rows().Row(from.row());
-            if (row.rowType == convrow::kConversation)
-                peers.insert(row.record.senduserid);
-        });
+        const auto c = QObject::connect(&Rows(), &QAbstractItemModel::dataChanged,
+                                        [&](const QModelIndex& from, const QModelIndex& to) {
+                                            for (int row = from.row(); row <= to.row(); ++row)
+                                                peers.insert(Rows().Row(row).record.senduserid);
+                                        });
         step();
         QObject::disconnect(c);
         return peers;
@@ -66,7 +66,7 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
     Restore(QStringLiteral("p5"), [](auto& r) { r.comid = QStringLiteral("company-9"); });
     const QSet<QString> repainted = Repainted([&] { Frame().ReloadConversations(); });
 
-    EXPECT_EQ(repainted, (QSet<QString>{"p1", "p2", "p3", "p4", "p5"})) << "p6 did not change";
+    EXPECT_EQ(repainted, (QSet<QString>{"p1", "p2", "p3", "p4", "p5"})) << "p6 and the pinned row did not change";
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.name, QStringLiteral("改过的名字"));
     EXPECT_EQ(RowOf(QStringLiteral("p2")).preview, QStringLiteral("[%1] 新的一条").arg(LoadResText(394)));
     EXPECT_EQ(RowOf(QStringLiteral("p2")).record.lasttime, p2Time);
@@ -76,7 +76,7 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
     EXPECT_EQ(RowOf(QStringLiteral("p5")).record.comid, QStringLiteral("company-9"));
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p6")) << "the open row stays open";
 
-    // A second reload without changes repaints no conversation row.
+    // A second reload without changes repaints no row.
     EXPECT_TRUE(Repainted([&] { Frame().ReloadConversations(); }).isEmpty());
     // A larger stored count alone is a change.
     ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), RowOf(QStringLiteral("p1")).record.lasttime,
@@ -117,14 +117,17 @@ TEST_F(ConversationReload, ANewDayRewritesTheTimeTextsOfUnchangedRows)
     EXPECT_EQ(RowOf(QStringLiteral("p1")).timeText, ShortTimeText(RowOf(QStringLiteral("p1")).record.lasttime));
 }
 
+// The time offset a test changes, put back afterwards.
+struct OffsetKept {
+    std::int64_t saved = g_ServerTimeOffsetMs.exchange(0);
+    ~OffsetKept() { g_ServerTimeOffsetMs = saved; }
+};
+
 // Right after login the program reckons the service's time a second ahead of the service's own
 // clock; a message the service sends just after the welcome was made still sorts above it.
 TEST_F(ConversationReload, AMessageSentAfterTheWelcomeSortsAboveItWhileTheLoginClockLeads)
 {
-    struct OffsetKept {
-        std::int64_t saved = g_ServerTimeOffsetMs.exchange(0);
-        ~OffsetKept() { g_ServerTimeOffsetMs = saved; }
-    } kept;
+    OffsetKept kept;
     SyncServerClockAtLogin([&] { return Noon(); });
     const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
     ASSERT_EQ(Order().mid(1), QStringList{support});
@@ -137,6 +140,31 @@ TEST_F(ConversationReload, AMessageSentAfterTheWelcomeSortsAboveItWhileTheLoginC
     ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Clock().NowMs(), QStringLiteral("你好"), 1, -1, -1), 1);
     Frame().ReloadConversations();
     EXPECT_EQ(Order().mid(1), QStringList({QStringLiteral("p1"), support}));
+}
+
+// Once an update-list reply has corrected the clock, the rows the list makes take the service's
+// time itself: a message the service stamped half a second earlier sorts below them.
+TEST_F(ConversationReload, ARowMadeAfterTheClockWasCorrectedTakesTheServicesTime)
+{
+    OffsetKept kept;
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 10);
+    Frame();
+    SyncServerClockAtLogin([&] { return Noon(); });
+    // The service's clock is two seconds behind this machine's.
+    const std::int64_t service = Noon() - 2000;
+    SyncServerClockFromReply(0, service);
+
+    Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 0, 1);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p2"), service - 500, QStringLiteral("刚才"), 1, -1, -1), 1);
+    Frame().ReloadConversations(QStringLiteral("p2"));
+    auto chat = std::make_unique<tagOneSendMsgParam>();
+    chat->peerId = QStringLiteral("p7");
+    chat->chatKind = 0;
+    chat->displayName = QStringLiteral("王五");
+    Frame().OpenChat(std::move(chat));
+
+    EXPECT_EQ(Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='p7'")).toLongLong(), service);
+    EXPECT_EQ(Order().mid(1, 2), QStringList({QStringLiteral("p7"), QStringLiteral("p2")}));
 }
 
 // While the double click's card download waits, something changes the list; afterwards the
@@ -195,6 +223,8 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
         release.set_value();
         // The threads end before the box sees the download's report.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Another thread's request has worked since.
+        LastMethodResult = 0;
     });
     QString shownCard;
     driver.AnswerWith<TfmShowOneCard>([&](TfmShowOneCard& card) {

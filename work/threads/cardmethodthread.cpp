@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/company.h"
+#include "work/facade.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ void TCardMethodThread::Run()
             return;
         if (op_ == 2)
             card_->remarks = CtrlViewCardRemarknew(&card_->remarktotal, 0, 0, card_->cardid, QString());
+        facade::ThreadResult = 0;
         card_->card = DownCard(card_->cardid);
+        card_->code = card_->card ? 0 : facade::ThreadResult;
         return;
     }
     if (!list_)

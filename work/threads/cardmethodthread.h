@@ -14,6 +14,7 @@ struct getCardParam {
     QString cardid;                                   // in
     FacadeList<tagViewCardRemarknewParam> remarks;    // out, op 2
     std::unique_ptr<tagDownCardNewParam> card;        // out: XML and state, null on failure
+    int code = 0;                                     // out: the download's own result code
     int remarktotal = 0;                              // out, op 2
 };
 
