@@ -82,19 +82,27 @@ void TConversationModel::Sort()
             return x.rowType < y.rowType;
         return x.record.lasttime > y.record.lasttime;
     });
-    if (std::is_sorted(order.begin(), order.end()))
+    // A push moves one row up: only the rows between its old and new place change.
+    int lo = 0;
+    while (lo < Count() && order[size_t(lo)] == lo)
+        ++lo;
+    if (lo == Count())
         return;
+    int hi = Count() - 1;
+    while (order[size_t(hi)] == hi)
+        --hi;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRow(rows_.size());
-    std::vector<TConversationRow> sorted;
-    sorted.reserve(rows_.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        newRow[size_t(order[i])] = int(i);
-        sorted.push_back(std::move(rows_[size_t(order[i])]));
+    std::iota(newRow.begin(), newRow.end(), 0);
+    std::vector<TConversationRow> moved;
+    moved.reserve(size_t(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i) {
+        newRow[size_t(order[size_t(i)])] = i;
+        moved.push_back(std::move(rows_[size_t(order[size_t(i)])]));
     }
-    rows_ = std::move(sorted);
-    Reindex();
+    std::move(moved.begin(), moved.end(), rows_.begin() + lo);
+    ReindexRange(lo, hi);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -102,6 +110,20 @@ void TConversationModel::Sort()
         after.append(index(newRow[size_t(i.row())]));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TConversationModel::ReindexRange(int lo, int hi)
+{
+    // The rows of [lo, hi] changed places among themselves: entries pointing into the range
+    // are stale, those before it still name a peer's first row.
+    for (int i = lo; i <= hi; ++i) {
+        const auto it = byPeer_.find(rows_[size_t(i)].record.senduserid);
+        if (it != byPeer_.end() && *it >= lo)
+            byPeer_.erase(it);
+    }
+    for (int i = lo; i <= hi; ++i)
+        if (!byPeer_.contains(rows_[size_t(i)].record.senduserid))
+            byPeer_.insert(rows_[size_t(i)].record.senduserid, i);
 }
 
 void TConversationModel::Reindex()

@@ -36,6 +36,7 @@ public:
 
 private:
     void Reindex();
+    void ReindexRange(int lo, int hi);
 
     std::vector<TConversationRow> rows_;
     QHash<QString, int> byPeer_;

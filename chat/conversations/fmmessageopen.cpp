@@ -10,6 +10,7 @@
 #include "core/base/globals.h"
 #include "core/base/log.h"
 #include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
 #include "core/store/storelock.h"
@@ -143,6 +144,8 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     if (read) {
         Stored(peerId, 0, [&] {
             std::lock_guard lock(g_StoreLock);
+            // One write to the store for the marks and the count.
+            TStoreTransaction together(LocalDb());
             if (group) {
                 const int size = box ? record.count : FirstPageSize(DbGroupMsgUnreadCount(DbMsgListGetId(peerId)));
                 groupPage = DbGroupMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumGroupChatParam>());
@@ -150,7 +153,9 @@ void TfmMessage::OpenConversationRow(int row, bool show)
                 const int size = box ? record.count : FirstPageSize(DbMsgUnreadCount(DbMsgListGetId(peerId)));
                 personPage = DbMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumChatParam>());
             }
-            return DbMsgListClearCount(peerId);
+            const int cleared = DbMsgListClearCount(peerId);
+            together.Commit();
+            return cleared;
         });
     }
 

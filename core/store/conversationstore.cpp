@@ -20,8 +20,8 @@ QString ContainsPattern(const QString& text)
 }
 
 namespace {
-const char* const kListColumns = "select fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,"
-                                 "fsRemark,fsStatus,fsComid from tbmessagelist ";
+const char* const kListFields =
+    "fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,fsRemark,fsStatus,fsComid";
 
 tagEnumChatPersonParam ListRow(const TStoreRow& row)
 {
@@ -43,7 +43,7 @@ QList<tagEnumChatPersonParam> ReadList(const QByteArray& where, const TSqlParams
 {
     QList<tagEnumChatPersonParam> items;
     std::lock_guard lock(g_StoreLock);
-    LocalDb().Read((kListColumns + where).constData(), params,
+    LocalDb().Read(("select " + QByteArray(kListFields) + " from tbmessagelist " + where).constData(), params,
                    [&](const TStoreRow& row) { items.append(ListRow(row)); });
     return items;
 }
@@ -66,7 +66,9 @@ std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId)
 
 QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::int64_t since)
 {
-    return ReadList("where fsUserid=? and (fsSenduserid=? or fsLasttime>=?) order by fsLasttime asc",
+    // Two selects, so that each finds its rows through its own index.
+    return ReadList("where fsUserid=?1 and fsLasttime>=?3 union select " + QByteArray(kListFields)
+                        + " from tbmessagelist where fsSenduserid=?2 and fsUserid=?1 order by fsLasttime asc",
                     {g_UserInfo.UserId(), partnerId, since});
 }
 

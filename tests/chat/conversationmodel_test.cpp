@@ -1,0 +1,69 @@
+// The rows of the conversation list after a sort: their order, each peer found at its first
+// row, and a kept index following its row.
+#include "chat/conversations/conversationmodel.h"
+#include "tests/common/casename.h"
+
+#include <QPersistentModelIndex>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SortCase {
+    const char* name;
+    QList<std::pair<QString, std::int64_t>> rows;  // peer and last time, in model order
+    QStringList sorted;
+};
+
+class ConversationModelSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(ConversationModelSort, RowsPeersAndKeptIndexesFollow)
+{
+    TConversationModel model;
+    TConversationRow pinned;
+    pinned.rowType = convrow::kSystem;
+    pinned.record.senduserid = QStringLiteral("systemid");
+    model.Append(pinned);
+    for (const auto& [peer, time] : GetParam().rows) {
+        TConversationRow row;
+        row.record.senduserid = peer;
+        row.record.lasttime = time;
+        model.Append(row);
+    }
+    std::vector<QPersistentModelIndex> kept;
+    for (int row = 0; row < model.Count(); ++row)
+        kept.emplace_back(model.index(row));
+
+    model.Sort();
+
+    QStringList order;
+    for (int row = 0; row < model.Count(); ++row)
+        order << model.Row(row).record.senduserid;
+    EXPECT_EQ(order, QStringList{"systemid"} + GetParam().sorted);
+    for (int row = 0; row < model.Count(); ++row)
+        EXPECT_EQ(model.FindRow(order[row]), int(order.indexOf(order[row]))) << order[row].toStdString();
+    EXPECT_EQ(model.FindRow(QStringLiteral("nobody")), -1);
+    // Each kept index points at the row it pointed at before, wherever that went.
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const QString peer = i == 0 ? QStringLiteral("systemid") : GetParam().rows[qsizetype(i) - 1].first;
+        const std::int64_t time = i == 0 ? 0 : GetParam().rows[qsizetype(i) - 1].second;
+        ASSERT_TRUE(kept[i].isValid());
+        EXPECT_EQ(model.Row(kept[i].row()).record.senduserid, peer);
+        EXPECT_EQ(model.Row(kept[i].row()).record.lasttime, time);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ConversationModelSort,
+    ::testing::Values(
+        SortCase{"already in order", {{"a", 30}, {"b", 20}, {"c", 10}}, {"a", "b", "c"}},
+        SortCase{"a push moves a row to the top", {{"a", 30}, {"b", 20}, {"c", 40}, {"d", 5}}, {"c", "a", "b", "d"}},
+        SortCase{"a row moves down", {{"a", 1}, {"b", 20}, {"c", 10}, {"d", 5}}, {"b", "c", "d", "a"}},
+        SortCase{"equal times keep their order", {{"a", 10}, {"b", 10}, {"c", 30}}, {"c", "a", "b"}},
+        SortCase{"a peer twice is found at its first row",
+                 {{"a", 10}, {"dup", 5}, {"b", 20}, {"dup", 30}},
+                 {"dup", "b", "a", "dup"}},
+        SortCase{"reversed", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, {"d", "c", "b", "a"}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+}  // namespace
