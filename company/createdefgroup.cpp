@@ -12,10 +12,10 @@
 #include <QTextEdit>
 
 namespace {
-constexpr int kTitleText = 801;        // "新建讨论组"
+constexpr int kCreateDefGroupTitleText = 801;        // "新建讨论组"
 constexpr int kNameHint = 631;         // "请输入名称"
 constexpr int kIntroHint = 759;        // "请输入简介"
-constexpr int kDoneText = 146;         // "操作成功"
+constexpr int kCreateDefGroupDoneText = 146;         // "操作成功"
 const QColor kHintColour{153, 153, 153};
 
 TDefGroupForm::Layout CreateLayout()
@@ -39,7 +39,7 @@ TfrmCreateDefGroup::TfrmCreateDefGroup(QWidget* owner, const QString& companyId)
     RichEdit2()->setPlaceholderText(LoadResText(kIntroHint));
     GreyHint(RichEdit1());
     GreyHint(RichEdit2());
-    setWindowTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kCreateDefGroupTitleText));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
@@ -55,7 +55,7 @@ void TfrmCreateDefGroup::ButtonLabel1Click()
     }
     const QString pictureText = QString::fromLatin1(Base64Encode(Picture()));
     if (CreateGroup(name, Introduction(), pictureText)) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kCreateDefGroupDoneText), 0);
         done(1);
         return;
     }

@@ -13,18 +13,18 @@
 #include <QTextEdit>
 
 namespace {
-constexpr int kNameText = 881;      // "讨论组名称："
+constexpr int kDefGroupFormNameText = 881;      // "讨论组名称："
 constexpr int kIntroText = 882;     // "讨论组简介："
 constexpr int kPhotoText = 139;     // "编辑头像"
-constexpr int kOkText = 100;        // "确定"
+constexpr int kDefGroupFormOkText = 100;        // "确定"
 constexpr int kEnterNameText = 631; // "请输入名称"
 constexpr int kFontPixels = 13;
-constexpr int kGap = 14;
+constexpr int kDefGroupFormGap = 14;
 const QColor kBar{208, 228, 237};
 const QColor kFrame{186, 186, 186};
 
 // An edit inside a 1-pixel grey frame, the edit itself without a border.
-void Framed(QWidget* parent, QWidget* edit, const QRect& at)
+void DefGroupFormFramed(QWidget* parent, QWidget* edit, const QRect& at)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("EditFrame"));
@@ -59,19 +59,19 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     boxlook::Paint(work_, Qt::white);
 
     const int editLeft = kLabelLeft + kLabelWidth + 6;
-    const int introTop = layout.rowTop + kRowHeight + kGap;
+    const int introTop = layout.rowTop + kRowHeight + kDefGroupFormGap;
     // A caption that wraps may reach into the gap below its row.
-    Caption(work_, kNameText, layout.rowTop, kRowHeight + kGap);
+    Caption(work_, kDefGroupFormNameText, layout.rowTop, kRowHeight + kDefGroupFormGap);
     richEdit1_ = new QLineEdit;
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
     richEdit1_->setFrame(false);
-    Framed(work_, richEdit1_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
+    DefGroupFormFramed(work_, richEdit1_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
     Caption(work_, kIntroText, introTop, layout.introHeight);
     richEdit2_ = new QTextEdit;
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameStyle(QFrame::NoFrame);
-    Framed(work_, richEdit2_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
+    DefGroupFormFramed(work_, richEdit2_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
 
     const int editRight = editLeft + layout.editWidth;
     const int logoLeft = editRight + (client.width() - editRight - kLogoSide) / 2;
@@ -96,7 +96,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
     buttonLabel1_->SetAutoSizeEx(true);
     buttonLabel1_->SetMinWidth(90);
-    buttonLabel1_->SetCaption(LoadResText(kOkText));
+    buttonLabel1_->SetCaption(LoadResText(kDefGroupFormOkText));
     buttonLabel1_->resize(buttonLabel1_->width(), 28);
     buttonLabel1_->move((client.width() - buttonLabel1_->width()) / 2, (kBarHeight - 28) / 2);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });

@@ -17,9 +17,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kTitleText = 420;    // "资料和设置"
+constexpr int kDefGroupInfoTitleText = 420;    // "资料和设置"
 constexpr int kNumberText = 880;   // "讨论组号码："
-constexpr int kDoneText = 146;     // "操作成功"
+constexpr int kDefGroupInfoDoneText = 146;     // "操作成功"
 constexpr int kNumberTop = 22;
 
 TDefGroupForm::Layout InfoLayout()
@@ -50,7 +50,7 @@ TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
         if (!group_->grouplogo.isEmpty())
             HoldPicture(Base64Decode(group_->grouplogo.toLatin1()));
     }
-    setWindowTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kDefGroupInfoTitleText));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
@@ -85,7 +85,7 @@ void TfrmDefGroupInfo::ButtonLabel1Click()
         ReportFailure(this);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kDefGroupInfoDoneText), 0);
     if (!self)
         return;
     group_->groupname = record->groupname;

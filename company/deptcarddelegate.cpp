@@ -14,8 +14,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int kIconLeft = 20;
-constexpr int kIconTop = 8;
+constexpr int kDeptCardDelegateIconLeft = 20;
+constexpr int kDeptCardDelegateIconTop = 8;
 constexpr int kIconSize = 20;
 constexpr int kTagGap = 4;
 constexpr int kAdministratorText = 504;  // "管理员"
@@ -26,7 +26,7 @@ const QColor kHot(240, 246, 251);
 const QColor kSelected(213, 234, 255);
 const QColor kText(29, 27, 27);
 const QColor kTag(254, 139, 53);
-const QColor kLine(229, 233, 237);
+const QColor kDeptCardDelegateLine(229, 233, 237);
 const QColor kSecond(130, 130, 130);
 
 // Icons are drawn at one size: scaled once here, not in every paint.
@@ -90,7 +90,7 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QImage& icon = row->IsPerson() ? cardIcon_ : departmentIcon_;
     if (!icon.isNull())
-        painter->drawImage(QPoint(r.left() + kIconLeft, r.top() + kIconTop), icon);
+        painter->drawImage(QPoint(r.left() + kDeptCardDelegateIconLeft, r.top() + kDeptCardDelegateIconTop), icon);
 
     const QFontMetrics metrics(font_);
     const QString shown = EllipsizeText(row->caption, r.width() - kCaptionLeft, metrics);
@@ -115,7 +115,7 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter,
                           EllipsizeText(row->second, place.width(), QFontMetrics(secondFont_)));
     }
-    painter->setPen(kLine);
+    painter->setPen(kDeptCardDelegateLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();
 }

@@ -35,18 +35,18 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleText = 772;
-constexpr int kRefreshHint = 859;
+constexpr int kCompanyTitleText = 772;
+constexpr int kCompanyRefreshHint = 859;
 constexpr int kNewDiscussText = 801;
 constexpr int kSendMessageText = 141;
 constexpr int kNoCompanyText = 500;
 constexpr int kNoCompanyTail = 5400;
 
 constexpr int kLeftWidth = 300;
-constexpr int kHeaderHeight = 41;
-constexpr int kRefreshSize = 24;
+constexpr int kCompanyHeaderHeight = 41;
+constexpr int kCompanyRefreshSize = 24;
 constexpr int kRefreshMargin = 10;
-constexpr int kBarHeight = 41;
+constexpr int kCompanyBarHeight = 41;
 constexpr QSize kNewDiscussSize{125, 26};
 constexpr QPoint kNewDiscussAt{18, 8};
 constexpr int kRightMinWidth = 200;
@@ -57,7 +57,7 @@ constexpr int kChatDiscussionGroup = 3;
 constexpr int kLastNoticeFixedGroup = 8;
 
 const QColor kLeftColour{199, 201, 202};
-const QColor kTitleColour{13, 111, 184};
+const QColor kCompanyTitleColour{13, 111, 184};
 
 // The rows every company starts with, in list order.
 struct SectionRow {
@@ -135,19 +135,19 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     leftLayout->setContentsMargins(0, 0, 1, 0);
     leftLayout->setSpacing(0);
     auto* header = new QWidget(panel9_);
-    header->setFixedHeight(kHeaderHeight);
+    header->setFixedHeight(kCompanyHeaderHeight);
     auto* headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(kRefreshMargin + kRefreshSize, 0, kRefreshMargin, 0);
-    label1_ = new QLabel(LoadResText(kTitleText), header);
+    headerLayout->setContentsMargins(kRefreshMargin + kCompanyRefreshSize, 0, kRefreshMargin, 0);
+    label1_ = new QLabel(LoadResText(kCompanyTitleText), header);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kTitleColour.name()));
+    label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
     image7_ = new QLabel(header);
     image7_->setObjectName(QStringLiteral("Image7"));
-    image7_->setFixedSize(kRefreshSize, kRefreshSize);
+    image7_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
     image7_->setCursor(Qt::PointingHandCursor);
     MakeRefreshButton(image7_);
-    image7_->setToolTip(LoadResText(kRefreshHint));
+    image7_->setToolTip(LoadResText(kCompanyRefreshHint));
     image7_->installEventFilter(this);
     headerLayout->addWidget(label1_, 1);
     headerLayout->addWidget(image7_);
@@ -181,7 +181,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel3_ = new QWidget(panel2_);
     panel3_->setObjectName(QStringLiteral("Panel3"));
-    panel3_->setFixedHeight(kBarHeight);
+    panel3_->setFixedHeight(kCompanyBarHeight);
     newDiscuss_ = new TButtonLabel(panel3_);
     newDiscuss_->setObjectName(QStringLiteral("ButtonLabel_newdiscuss"));
     newDiscuss_->SetMinWidth(kNewDiscussSize.width());

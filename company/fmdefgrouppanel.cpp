@@ -30,9 +30,9 @@ constexpr int kQrCodeText = 424;        // "二维码"
 constexpr int kExitText = 879;          // "退出讨论组"
 constexpr int kDeleteText = 889;        // "删除讨论组"
 constexpr int kExitQuestion = 507;      // "您确定要退出[ %s ]吗？"
-constexpr int kDeleteQuestion = 883;    // "确定要删除吗"
-constexpr int kDoneText = 146;          // "操作成功"
-constexpr int kFailedText = 147;        // "操作失败"
+constexpr int kDefGroupPanelDeleteQuestion = 883;    // "确定要删除吗"
+constexpr int kDefGroupPanelDoneText = 146;          // "操作成功"
+constexpr int kDefGroupPanelFailedText = 147;        // "操作失败"
 constexpr int kAdministratorLevel = 9;  // above it the user administers the group
 
 // The raised requests.
@@ -174,7 +174,7 @@ void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
     const bool added = AddMembers(companyId_, group_.groupid, picked);
     if (!self)
         return;
-    ShowInfoBox(this, QString(), LoadResText(added ? kDoneText : kFailedText), 0);
+    ShowInfoBox(this, QString(), LoadResText(added ? kDefGroupPanelDoneText : kDefGroupPanelFailedText), 0);
     if (added && self)
         fmDeptCardView1_->ReloadPage(1);
 }
@@ -232,7 +232,7 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
         ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);
     if (self)
         RaiseRequestText(kGroupGone, this, QString());
 }
@@ -242,7 +242,7 @@ void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
     if (!hasGroup_ || group_.memlevel <= kAdministratorLevel)
         return;
     const QPointer<TfmDefGroupPanel> self(this);
-    if (ShowInfoBox(this, QString(), LoadResText(kDeleteQuestion), 1) != 1 || !self)
+    if (ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDeleteQuestion), 1) != 1 || !self)
         return;
     const bool dismissed = RunGroupAction(TGroupMethodThread::kDismiss);
     if (!self)
@@ -251,7 +251,7 @@ void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
         ReportFailure(this);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);
     if (self)
         RaiseRequestText(kGroupGone, this, QString());
 }

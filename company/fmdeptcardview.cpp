@@ -17,7 +17,7 @@
 namespace {
 constexpr int kRemoveText = 541;         // "移出"
 constexpr int kExchangeText = 129;       // "交换名片"
-constexpr int kDoneText = 146;           // "操作成功"
+constexpr int kDeptCardViewDoneText = 146;           // "操作成功"
 constexpr int kAdminStaysText = 509;     // "不能踢出管理员"
 constexpr int kRemoveQuestion = 510;     // "您确定的要将[ %s ]踢出该群吗"
 constexpr int kPageStripHeight = 41;
@@ -172,7 +172,7 @@ void TfmDeptCardView::popmnu_groutmemberClick()
         ReportFailure(this);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kDeptCardViewDoneText), 0);
     if (self)
         ReloadPage(fmpagebar1_->CurrentPage());
 }
@@ -196,5 +196,5 @@ void TfmDeptCardView::popmnu_grexcardClick()
         return;
     }
     if (record->resultCode)
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kDeptCardViewDoneText), 0);
 }

@@ -24,21 +24,21 @@
 #include <utility>
 
 namespace {
-constexpr int kExchangeText = 129;     // "交换名片"
+constexpr int kOrganizationExchangeText = 129;     // "交换名片"
 constexpr int kMessageText = 141;      // "发送消息"
-constexpr int kDoneText = 146;         // "操作成功"
-constexpr int kBarHeight = 41;
+constexpr int kOrganizationDoneText = 146;         // "操作成功"
+constexpr int kOrganizationBarHeight = 41;
 constexpr int kButtonLeft = 20;
-constexpr int kButtonTop = 8;
-constexpr int kButtonGap = 12;
+constexpr int kOrganizationButtonTop = 8;
+constexpr int kOrganizationButtonGap = 12;
 constexpr int kButtonWidth = 68;
-constexpr int kButtonHeight = 24;
+constexpr int kOrganizationButtonHeight = 24;
 constexpr int kButtonPadding = 12;
 constexpr int kRefreshWidth = 26;
 constexpr int kRefreshHeight = 24;
 constexpr int kRefreshRight = 10;
 constexpr int kCardPaneWidth = 600;
-constexpr int kRowHeight = 32;
+constexpr int kOrganizationRowHeight = 32;
 constexpr int kPersonChat = 10;
 const QColor kBarLine(199, 201, 202);
 const QColor kBarFace(240, 244, 246);
@@ -57,7 +57,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QSize base = QStyledItemDelegate::sizeHint(option, index);
-        return {base.width(), std::max(base.height(), kRowHeight)};
+        return {base.width(), std::max(base.height(), kOrganizationRowHeight)};
     }
 };
 
@@ -74,14 +74,14 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     personIcon_ = QIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))));
 
     auto* top = new QWidget(this);
-    top->setFixedHeight(kBarHeight);
+    top->setFixedHeight(kOrganizationBarHeight);
     FillBackground(top, kBarLine);
     bar_ = new QWidget(top);
-    bar_->setGeometry(0, 0, width(), kBarHeight - 1);
+    bar_->setGeometry(0, 0, width(), kOrganizationBarHeight - 1);
     FillBackground(bar_, kBarFace);
     bar_->installEventFilter(this);
     top->installEventFilter(this);
-    panelEx_ = MakeLabelButton(bar_, kExchangeText);
+    panelEx_ = MakeLabelButton(bar_, kOrganizationExchangeText);
     panelMsg_ = MakeLabelButton(bar_, kMessageText);
     image7_ = new QLabel(bar_);
     image7_->setFixedSize(kRefreshWidth, kRefreshHeight);
@@ -160,16 +160,16 @@ QLabel* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
     BindImageButtonLabel(caption, button);
     caption->installEventFilter(this);
     const int width = std::max(kButtonWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + kButtonPadding);
-    button->setFixedSize(width, kButtonHeight);
-    caption->setGeometry(0, 0, width, kButtonHeight);
+    button->setFixedSize(width, kOrganizationButtonHeight);
+    caption->setGeometry(0, 0, width, kOrganizationButtonHeight);
     button->hide();
     return button;
 }
 
 void TfmOrganization::PlaceLabelButtons()
 {
-    panelEx_->move(kButtonLeft, kButtonTop);
-    panelMsg_->move(panelEx_->x() + panelEx_->width() + kButtonGap, kButtonTop);
+    panelEx_->move(kButtonLeft, kOrganizationButtonTop);
+    panelMsg_->move(panelEx_->x() + panelEx_->width() + kOrganizationButtonGap, kOrganizationButtonTop);
     image7_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
 }
 
@@ -347,7 +347,7 @@ void TfmOrganization::Label1Click()
         return;
     }
     if (record->resultCode)
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kOrganizationDoneText), 0);
 }
 
 void TfmOrganization::Label2Click()
@@ -373,7 +373,7 @@ bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)
     if (obj == bar_ && e->type() == QEvent::Resize) {
         PlaceLabelButtons();
     } else if (obj == bar_->parentWidget() && e->type() == QEvent::Resize) {
-        bar_->setGeometry(0, 0, bar_->parentWidget()->width(), kBarHeight - 1);
+        bar_->setGeometry(0, 0, bar_->parentWidget()->width(), kOrganizationBarHeight - 1);
     } else if (obj == image7_ && IsLeftRelease(e, image7_)) {
         Image7Click();
     } else if (panelEx_ && obj == CaptionOf(panelEx_) && IsLeftRelease(e, panelEx_)) {

@@ -16,9 +16,9 @@
 namespace {
 constexpr int kMembersText = 773;   // "成员"
 constexpr int kNoticesText = 427;   // "通知"
-constexpr int kRefreshHint = 860;   // "刷新右侧列表"
+constexpr int kGroupTabPanelRefreshHint = 860;   // "刷新右侧列表"
 constexpr int kImageSide = 24;
-constexpr int kFontPixels = 13;     // 10 pt
+constexpr int kGroupTabPanelFontPixels = 13;     // 10 pt
 
 QWidget* PagePanel(QStackedWidget* pages, const QString& name)
 {
@@ -34,7 +34,7 @@ QWidget* PagePanel(QStackedWidget* pages, const QString& name)
 
 TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
 {
-    setFont(boxlook::YaHei(kFontPixels));
+    setFont(boxlook::YaHei(kGroupTabPanelFontPixels));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -58,7 +58,7 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     rightRow_->addStretch(1);
     barRow->addWidget(right);
     image15_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
-    image15_->setToolTip(LoadResText(kRefreshHint));
+    image15_->setToolTip(LoadResText(kGroupTabPanelRefreshHint));
     BindImageButton(image15_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                                QStringLiteral("IDB_PNG_FRESHDOWN"), QString()});
     connect(static_cast<TClickLabel*>(image15_), &TClickLabel::OnClick, this, &TGroupTabPanel::Image15Click);

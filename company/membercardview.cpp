@@ -17,10 +17,10 @@
 namespace {
 constexpr int kMemberCardClass = 9;
 constexpr int kNavHeight = 35;
-constexpr int kCardPaneWidth = 480;
-const QColor kClient(213, 216, 224);
+constexpr int kMemberCardViewCardPaneWidth = 480;
+const QColor kMemberCardViewClient(213, 216, 224);
 const QColor kPane(199, 201, 202);
-const QColor kText(29, 27, 27);
+const QColor kMemberCardViewText(29, 27, 27);
 
 tagImgBtnFilename ArrowPictures(const QString& side)
 {
@@ -51,7 +51,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     : TfmBaseP(owner), departmentTitles_(departmentTitles)
 {
     resize(designSize);
-    FillBackground(this, kClient);
+    FillBackground(this, kMemberCardViewClient);
     setFont(boxlook::YaHei(13));
 
     navStrip_ = new QWidget(this);
@@ -84,7 +84,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     listView1_->viewport()->installEventFilter(this);
     QPalette lp = listView1_->palette();
     lp.setColor(QPalette::Base, Qt::white);
-    lp.setColor(QPalette::Text, kText);
+    lp.setColor(QPalette::Text, kMemberCardViewText);
     listView1_->setPalette(lp);
     connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmMemberCardView::ShowMenu);
 
@@ -95,7 +95,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     cardView_ = CreateCardDetailView(cardPane_);
     if (cardView_)
         paneLayout->addWidget(cardView_->Widget());
-    splitter_ = new TPaneSplitter(listView1_, cardPane_, kCardPaneWidth);
+    splitter_ = new TPaneSplitter(listView1_, cardPane_, kMemberCardViewCardPaneWidth);
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);

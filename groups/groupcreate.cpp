@@ -22,11 +22,11 @@
 
 namespace {
 
-constexpr int kWidth = 831;
+constexpr int kGroupCreateWidth = 831;
 constexpr int kHeight = 600;
-constexpr int kBarHeight = 41;
+constexpr int kGroupCreateBarHeight = 41;
 constexpr int kLabelWidth = 85;
-const QColor kSurround{208, 228, 237};
+const QColor kGroupCreateSurround{208, 228, 237};
 const QColor kFrame{186, 186, 186};
 
 // An edit inside a 1-pixel grey frame, the edit itself without a border.
@@ -56,13 +56,13 @@ QLabel* Caption(QWidget* parent, int text, const QRect& at)
 
 TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kWidth, kHeight);
+    resize(kGroupCreateWidth, kHeight);
     setFont(boxlook::YaHei(13));
     auto* content = new QWidget(this);
     content->setGeometry(rect());
-    boxlook::Paint(content, kSurround);
+    boxlook::Paint(content, kGroupCreateSurround);
     auto* work = new QWidget(content);
-    work->setGeometry(0, 0, kWidth, kHeight - kBarHeight - 1);
+    work->setGeometry(0, 0, kGroupCreateWidth, kHeight - kGroupCreateBarHeight - 1);
     boxlook::Paint(work, Qt::white);
 
     Caption(work, 435, QRect(40 - 30, 38, kLabelWidth + 30, 41));
@@ -91,15 +91,15 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel2Click);
 
     options_ = new TGroupOptionsPanel(work);
-    options_->setGeometry(40, 190, kWidth - 2 * 40, 330);
+    options_->setGeometry(40, 190, kGroupCreateWidth - 2 * 40, 330);
 
     auto* bar = new QWidget(content);
-    bar->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
-    boxlook::Paint(bar, kSurround);
+    bar->setGeometry(0, kHeight - kGroupCreateBarHeight, kGroupCreateWidth, kGroupCreateBarHeight);
+    boxlook::Paint(bar, kGroupCreateSurround);
     buttonLabel1_ = new TButtonLabel(bar);
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
     buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry((kWidth - 90) / 2, (kBarHeight - 28) / 2, 90, 28);
+    buttonLabel1_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel1Click);
 
     setWindowTitle(LoadResText(426));

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr int kWidth = 784;
-constexpr int kHeight = 577;
-constexpr int kBarHeight = 41;
+constexpr int kGroupSettingWidth = 784;
+constexpr int kGroupSettingHeight = 577;
+constexpr int kGroupSettingBarHeight = 41;
 constexpr int kEditLeft = 300;
 constexpr int kEditWidth = 340;
 const QColor kBar{208, 228, 237};
 
-QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
+QFrame* GroupSettingFramed(QWidget* parent, QWidget* edit, const QRect& at)
 {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("EditFrame"));
@@ -38,7 +38,7 @@ QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
     return frame;
 }
 
-QLabel* Caption(QWidget* parent, int text, const QRect& at)
+QLabel* GroupSettingCaption(QWidget* parent, int text, const QRect& at)
 {
     auto* label = new QLabel(LoadResText(text), parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -52,7 +52,7 @@ QLabel* Caption(QWidget* parent, int text, const QRect& at)
 
 TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : TBaseForm(owner), record_(record)
 {
-    resize(kWidth, kHeight);
+    resize(kGroupSettingWidth, kGroupSettingHeight);
     setFont(boxlook::YaHei(13));
     auto* content = new QWidget(this);
     content->setGeometry(rect());
@@ -62,17 +62,17 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     labelGroupNo_->setObjectName(QStringLiteral("LabelGroupNo"));
     labelGroupNo_->setTextFormat(Qt::PlainText);
     labelGroupNo_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
-    Caption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
+    GroupSettingCaption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
     richEdit1_ = new QLineEdit;
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
     richEdit1_->setFrame(false);
-    Framed(content, richEdit1_, QRect(kEditLeft, 38, kEditWidth, 41));
-    Caption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
+    GroupSettingFramed(content, richEdit1_, QRect(kEditLeft, 38, kEditWidth, 41));
+    GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
     richEdit2_ = new QTextEdit;
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameStyle(QFrame::NoFrame);
-    Framed(content, richEdit2_, QRect(kEditLeft, 89, kEditWidth, 81));
+    GroupSettingFramed(content, richEdit2_, QRect(kEditLeft, 89, kEditWidth, 81));
 
     imageGrouplogo_ = new QLabel(content);
     imageGrouplogo_->setObjectName(QStringLiteral("Image_grouplogo"));
@@ -85,15 +85,15 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel2Click);
 
     options_ = new TGroupOptionsPanel(content);
-    options_->setGeometry(30, 190, kWidth - 2 * 30, 330);
+    options_->setGeometry(30, 190, kGroupSettingWidth - 2 * 30, 330);
 
     auto* bar = new QWidget(content);
-    bar->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
+    bar->setGeometry(0, kGroupSettingHeight - kGroupSettingBarHeight, kGroupSettingWidth, kGroupSettingBarHeight);
     boxlook::Paint(bar, kBar);
     buttonLabel1_ = new TButtonLabel(bar);
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
     buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry((kWidth - 90) / 2, (kBarHeight - 28) / 2, 90, 28);
+    buttonLabel1_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel1Click);
 
     setWindowTitle(LoadResText(420));

@@ -44,7 +44,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLoadingText = 109;
+constexpr int kQuorelLoadingText = 109;
 constexpr int kRefreshHint = 128;
 constexpr int kMultiSelectText = 370;
 constexpr int kSelectAllText = 126;
@@ -58,7 +58,7 @@ constexpr int kEnumFoldsOp = 4;
 constexpr int kWholeCollection = 3;
 constexpr int kLocalMode = 3;
 constexpr int kNoDefaultCardResult = -701;
-constexpr int kPictureCardFlag = 0x10;
+constexpr int kQuorelPictureCardFlag = 0x10;
 constexpr int kActionKindFlag = 0x20;
 constexpr int kThumbnailKind = 0;
 constexpr int kMailItem = 133;
@@ -429,7 +429,7 @@ int TfmQuorel::ActionKind(const tagBrowcard_oParam& e)
 {
     if (e.source < 11)
         return 1;
-    if ((e.cardtype & kPictureCardFlag) && !(e.cardtype & kActionKindFlag))
+    if ((e.cardtype & kQuorelPictureCardFlag) && !(e.cardtype & kActionKindFlag))
         return e.source < 201 ? 2 : 3;
     return 0;
 }
@@ -454,7 +454,7 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         record->pagesize = kPageSize;
         record->withdefault = withDefault ? 1 : 0;
         auto thread = std::make_shared<TCardMethodThread>(kBrowseCardsOp, record, Id());
-        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         // Another load that ran while this one waited has filled the list already.
         if (serial != loadSerial_)
             return;
@@ -609,7 +609,7 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
         record->cardid = cardId;
         auto thread = std::make_shared<TCardMethodThread>(kDownloadWithRemarksOp, record, Id());
         detailBusy_ = true;
-        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         detailBusy_ = false;
         if (LastMethodResult != 0) {
             ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
@@ -637,7 +637,7 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
     }
     QString shown = e->cardxml;
     if (!shown.isEmpty()) {
-        if (e->cardtype & kPictureCardFlag)
+        if (e->cardtype & kQuorelPictureCardFlag)
             shown = ConvertImageCardXml(shown);
         if (reload == 1) {
             e->name101 = GetCardItemText(e->cardxml, QStringLiteral("101"));
@@ -797,7 +797,7 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         record->pageno = 1;
         record->pagesize = kPageSize;
         auto thread = std::make_shared<TCardMethodThread>(kEnumFoldsOp, record, Id());
-        const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+        const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         if (LastMethodResult != 0) {
             ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
             ReloginIfSessionExpired();

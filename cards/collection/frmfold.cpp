@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleText = 594;
+constexpr int kFoldTitleText = 594;
 constexpr int kChooseOneText = 595;
-constexpr int kNewFoldText = 367;
-constexpr int kNamePrompt = 368;
+constexpr int kFoldNewFoldText = 367;
+constexpr int kFoldNamePrompt = 368;
 constexpr int kOkText = 100;
-constexpr int kSubmittingText = 110;
+constexpr int kFoldSubmittingText = 110;
 constexpr char kFoldIdProperty[] = "foldid";
 }  // namespace
 
@@ -31,7 +31,7 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColorFromBgr(9067832));
     setPalette(pal);
-    SetTitle(LoadResText(kTitleText));
+    SetTitle(LoadResText(kFoldTitleText));
 
     auto* panel2 = new QWidget(this);
     panel2->setGeometry(0, 0, 300, 480);
@@ -67,7 +67,7 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     image1_->setAlignment(Qt::AlignCenter);
     image1_->setCursor(Qt::PointingHandCursor);
     image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_PNG_ADDATTACHON")));
-    image1_->setToolTip(LoadResText(kNewFoldText));
+    image1_->setToolTip(LoadResText(kFoldNewFoldText));
     image1_->installEventFilter(this);
     button1_ = new TButtonLabel(panel1);
     button1_->SetAutoSizeEx(true);
@@ -93,7 +93,7 @@ QList<QRadioButton*> TfrmFold::RadioButtons() const
 void TfrmFold::LoadFolds()
 {
     timer1_.stop();
-    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kTitleText);
+    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kFoldTitleText);
     if (LastMethodResult != 0)
         foldcalls::ReportFailure(this);
     for (QRadioButton* b : RadioButtons())
@@ -132,10 +132,10 @@ void TfrmFold::Button1Click()
 
 void TfrmFold::Image1Click()
 {
-    const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
+    const std::optional<QString> name = foldcalls::AskName(this, kFoldNamePrompt, LoadResText(kFoldNewFoldText));
     if (!name)
         return;
-    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText);
+    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kFoldSubmittingText);
     if (!record || !foldcalls::CreatedId(record->text)) {
         foldcalls::ReportFailure(this);
         return;

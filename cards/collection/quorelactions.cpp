@@ -26,9 +26,9 @@
 #include <span>
 
 namespace {
-constexpr int kSubmittingText = 110;
+constexpr int kQuorelSubmittingText = 110;
 constexpr int kCancelText = 101;
-constexpr int kMultiSelectText = 370;
+constexpr int kQuorelMultiSelectText = 370;
 constexpr int kDoneText = 146;
 constexpr int kFailedText = 147;
 constexpr int kTickToDeleteText = 543;
@@ -97,7 +97,7 @@ bool TfmQuorel::MultiSelect() const
 bool TfmQuorel::RunCardOp(int op, const std::shared_ptr<getCardListParam>& record)
 {
     auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
-    return RunOperation(thread, {LoadResText(kSubmittingText), false, 0, {}});
+    return RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, 0, {}});
 }
 
 void TfmQuorel::SetAllTicks(bool ticked)
@@ -129,7 +129,7 @@ void TfmQuorel::Label6Click()
         checkBox1_->setChecked(false);
     }
     SetAllTicks(false);
-    label6_->setText(LoadResText(on ? kCancelText : kMultiSelectText));
+    label6_->setText(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
     for (const char* name : {"Label9", "Label12", "Label3", "Label14"})
         ActionButton(QString::fromLatin1(name))->setVisible(!on);
     ActionButton(QStringLiteral("Label10"))->setVisible(on);

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 namespace {
-constexpr int kFailedText = 147;
+constexpr int kQuorelFailedText = 147;
 constexpr int kOverwriteText = 531;
 constexpr int kSaveTitleText = 5475;
 constexpr int kDownloadingText = 5476;
@@ -46,5 +46,5 @@ void TfmQuorel::Label5Click()
     const QList<QStringList> rows(record->rows->begin(), record->rows->end());
     record->rows.reset();
     const bool written = ExportCardsToExcel(path, ExcelStyleHeadPath(), rows) == 1;
-    ShowInfoBox(this, QString(), LoadResText(written ? kExportedText : kFailedText), 0);
+    ShowInfoBox(this, QString(), LoadResText(written ? kExportedText : kQuorelFailedText), 0);
 }

@@ -14,10 +14,10 @@
 #include <QHash>
 
 namespace {
-constexpr int kLoadingText = 109;
+constexpr int kQuorelMailLoadingText = 109;
 constexpr int kNoMailProgramText = 742;
-constexpr int kLocalMode = 3;
-const QString kMailItem = QStringLiteral("133");
+constexpr int kQuorelLocalMode = 3;
+const QString kQuorelMailItem = QStringLiteral("133");
 // Download arguments of a card shown in full.
 constexpr int kDownCardClass = 0;
 constexpr int kDownCardFlag = 1;
@@ -64,7 +64,7 @@ void TfmQuorel::Label13Click()
 {
     QStringList lines;
     QStringList names;
-    if (listMode_ == kLocalMode)
+    if (listMode_ == kQuorelLocalMode)
         CollectTickedMailsFromCards(lines, names);
     else
         CollectTickedMails(lines, names);
@@ -107,7 +107,7 @@ void TfmQuorel::CollectTickedMailsFromCards(QStringList& lines, QStringList& nam
     if (!missing.isEmpty()) {
         // Up to a page of downloads: the list waits behind the please-wait box meanwhile.
         auto cards = std::make_shared<QHash<QString, DownloadedCard>>();
-        RunBehindWait(this, LoadResText(kLoadingText), [missing, cards] {
+        RunBehindWait(this, LoadResText(kQuorelMailLoadingText), [missing, cards] {
             for (const QString& id : missing)
                 if (auto card = CtrlDownCardNew(id, kDownCardClass, QString(), kDownCardFlag))
                     cards->insert(id, {card->carddata, card->cardtype});
@@ -125,7 +125,7 @@ void TfmQuorel::CollectTickedMailsFromCards(QStringList& lines, QStringList& nam
         if (row < 0 || model_->Row(row).entry->cardxml.isEmpty())
             continue;
         const tagBrowcard_oParam& e = *model_->Row(row).entry;
-        const QStringList addresses = UniqueSortedTexts(GetCardItemTexts(e.cardxml, kMailItem));
+        const QStringList addresses = UniqueSortedTexts(GetCardItemTexts(e.cardxml, kQuorelMailItem));
         if (addresses.isEmpty())
             names << e.name101;
         for (const QString& address : addresses)

@@ -19,9 +19,9 @@
 
 namespace {
 constexpr int kEnterTextHint = 381;
-constexpr int kSubmittingText = 110;
-constexpr int kLoadingText = 109;
-constexpr int kDoneText = 146;
+constexpr int kRemarkSubmittingText = 110;
+constexpr int kRemarkLoadingText = 109;
+constexpr int kRemarkDoneText = 146;
 
 // Shows the page and nothing else: no links followed, no pictures or style sheets fetched,
 // no context menu.
@@ -143,7 +143,7 @@ void TfmRemark::Image1Click()
     const QString departmentId = DepartmentId;
     const std::shared_ptr<RemarkList> hostList = remarks_;
     QString remarkId;
-    RunBehindWait(this, LoadResText(kSubmittingText),
+    RunBehindWait(this, LoadResText(kRemarkSubmittingText),
                   [&] { remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), departmentId); });
     if (remarkId.isEmpty()) {
         ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
@@ -151,9 +151,9 @@ void TfmRemark::Image1Click()
         return;
     }
     memo1_->clear();
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kRemarkDoneText), 0);
     FacadeList<tagViewCardRemarknewParam> list;
-    RunBehindWait(this, LoadResText(kLoadingText), [&] {
+    RunBehindWait(this, LoadResText(kRemarkLoadingText), [&] {
         int total = 0;
         list = CtrlViewCardRemarknew(&total, 0, 0, cardId, companyId);
     });

@@ -9,11 +9,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleText = 740;
+constexpr int kShowMailTitleText = 740;
 constexpr int kWithMailText = 741;
 constexpr int kWithoutMailText = 743;
-constexpr int kOkText = 100;
-constexpr int kCancelText = 101;
+constexpr int kShowMailOkText = 100;
+constexpr int kShowMailCancelText = 101;
 constexpr int kWidth = 437;
 constexpr int kHeight = 414;
 constexpr int kBarHeight = 41;
@@ -54,8 +54,8 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(212, 212, 212));
     setPalette(pal);
-    SetTitle(LoadResText(kTitleText));
-    setWindowTitle(LoadResText(kTitleText));
+    SetTitle(LoadResText(kShowMailTitleText));
+    setWindowTitle(LoadResText(kShowMailTitleText));
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(13);
 
@@ -90,12 +90,12 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     button1_->SetAutoSizeEx(true);
     button1_->SetMinWidth(80);
     button1_->setGeometry(122, 7, 80, 26);
-    button1_->SetCaption(LoadResText(kOkText));
+    button1_->SetCaption(LoadResText(kShowMailOkText));
     button2_ = new TButtonLabel(panel2);
     button2_->SetAutoSizeEx(true);
     button2_->SetMinWidth(80);
     button2_->setGeometry(228, 7, 80, 26);
-    button2_->SetCaption(LoadResText(kCancelText));
+    button2_->SetCaption(LoadResText(kShowMailCancelText));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { Button2Click(); });
 

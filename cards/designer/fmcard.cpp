@@ -30,7 +30,7 @@ constexpr int kPaletteY = 20;
 constexpr int kColumnWidth = 157;
 constexpr int kPanelColumnWidth = 246;
 const QColor kFrameColour(236, 241, 245);
-const QColor kLineColour(199, 201, 202);
+const QColor kCardLineColour(199, 201, 202);
 
 // The region menu (fields over a picture), in its order; 0 starts the "more" submenu.
 constexpr int kRegionKinds[] = {kKindLogo,    kKindCompany, kKindName,   kKindDepartment, kKindTitle,
@@ -73,7 +73,7 @@ TCardPanelKind PanelOfClass(int itemClass)
     }
 }
 
-int ButtonCode(Qt::MouseButton button)
+int CardButtonCode(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::RightButton: return kMouseRight;
@@ -82,7 +82,7 @@ int ButtonCode(Qt::MouseButton button)
     }
 }
 
-int ShiftCode(Qt::KeyboardModifiers modifiers)
+int CardShiftCode(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? kShift : 0) | (modifiers & Qt::AltModifier ? kAlt : 0)
            | (modifiers & Qt::ControlModifier ? kCtrl : 0);
@@ -128,7 +128,7 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     auto* label2 = new QWidget(this);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->setFixedHeight(1);
-    Paint(label2, kLineColour);
+    Paint(label2, kCardLineColour);
     column->addWidget(label2);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -167,7 +167,7 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     auto* panel2 = new QWidget(this);
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setFixedWidth(kPanelColumnWidth);
-    Paint(panel2, kLineColour);
+    Paint(panel2, kCardLineColour);
     auto* panelRow = new QHBoxLayout(panel2);
     panelRow->setContentsMargins(1, 0, 0, 0);
     suiPanel2_ = new QWidget(panel2);
@@ -751,11 +751,11 @@ void TfmCard::CanvasMouse(QMouseEvent& event)
     if (!widget)
         return;
     const QPoint at = widget->mapFrom(scrollBox1_->Canvas(), event.position().toPoint());
-    const int shift = ShiftCode(event.modifiers());
+    const int shift = CardShiftCode(event.modifiers());
     switch (event.type()) {
-    case QEvent::MouseButtonPress: side->MouseDown(ButtonCode(event.button()), shift, at.x(), at.y()); break;
+    case QEvent::MouseButtonPress: side->MouseDown(CardButtonCode(event.button()), shift, at.x(), at.y()); break;
     case QEvent::MouseMove: side->MouseMove(shift, at.x(), at.y(), event.buttons() & Qt::LeftButton); break;
-    case QEvent::MouseButtonRelease: side->MouseUp(ButtonCode(event.button()), shift, at.x(), at.y()); break;
+    case QEvent::MouseButtonRelease: side->MouseUp(CardButtonCode(event.button()), shift, at.x(), at.y()); break;
     default: break;
     }
 }

@@ -19,9 +19,9 @@
 #include <QMouseEvent>
 
 namespace {
-constexpr int kLoadingText = 109;
-constexpr int kSubmittingText = 110;
-constexpr int kDoneText = 146;
+constexpr int kCardListPageLoadingText = 109;
+constexpr int kCardListPageSubmittingText = 110;
+constexpr int kCardListPageDoneText = 146;
 constexpr int kDownloadOp = 0;
 constexpr int kPictureCard = 0x10;
 const QColor kListColour = ColorFromBgr(16118251);
@@ -128,7 +128,7 @@ std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString
     auto record = std::make_shared<getCardParam>();
     record->cardid = cardId;
     auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
-    const bool done = RunOperation(thread, {LoadResText(kLoadingText), false, 0, {}});
+    const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, 0, {}});
     if (LastMethodResult != 0)
         ShowFailure();
     return done ? std::move(record->card) : nullptr;
@@ -164,14 +164,14 @@ bool TfmCardListPage::Submit(int op, const std::shared_ptr<tagExcParam>& record,
                              const std::function<void(bool)>& setEnabled)
 {
     setEnabled(false);
-    const bool done = RunExchange(op, record, kSubmittingText);
+    const bool done = RunExchange(op, record, kCardListPageSubmittingText);
     if (LastMethodResult != 0)
         ShowFailure();
     if (!done || !record->result) {
         setEnabled(true);
         return false;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kCardListPageDoneText), 0);
     Reload();
     return true;
 }

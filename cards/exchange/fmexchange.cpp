@@ -7,6 +7,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +24,12 @@ constexpr int kSeparatorMargin = 11;
 constexpr int kTabPadding = 8;
 
 const QColor kBarLine = ColorFromBgr(13289927);
-const QColor kBarColour = ColorFromBgr(16118251);
+const QColor kExChangeBarColour = ColorFromBgr(16118251);
 const QColor kTabPanelColour = ColorFromBgr(16185078);
 const QColor kCurrentTab = ColorFromBgr(12087053);
 const QColor kOtherTab = ColorFromBgr(3750462);
 const QColor kSeparatorColour = ColorFromBgr(10526879);
 
-void SetTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
 }  // namespace
 
 TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
@@ -55,7 +50,7 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     auto* barLayout = new QVBoxLayout(panel14);
     barLayout->setContentsMargins(0, 0, 0, 1);
     auto* panel2 = new QWidget(panel14);
-    boxlook::Paint(panel2, kBarColour);
+    boxlook::Paint(panel2, kExChangeBarColour);
     barLayout->addWidget(panel2);
     auto* row = new QHBoxLayout(panel2);
     row->setContentsMargins(10, 0, 0, 0);

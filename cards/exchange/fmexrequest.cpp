@@ -21,15 +21,15 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLoadingText = 109;
-constexpr int kRefreshHint = 128;
-constexpr int kTitleText = 408;
+constexpr int kExRequestLoadingText = 109;
+constexpr int kExRequestRefreshHint = 128;
+constexpr int kExRequestTitleText = 408;
 constexpr int kRefuseText = 409;
 constexpr int kAgreeText = 410;
 constexpr int kNoRequestText = 756;
 
 constexpr int kAnswerOp = 5;
-constexpr int kLoadOp = 6;
+constexpr int kExRequestLoadOp = 6;
 constexpr int kAgree = 0;
 constexpr int kRefuse = 1;
 constexpr int kExchangeFolderType = 10;
@@ -37,7 +37,7 @@ constexpr int kExchangeFolderType = 10;
 constexpr int kButtonGap = 22;
 
 const QColor kFormColour = ColorFromBgr(13289927);
-const QColor kListColour = ColorFromBgr(16118251);
+const QColor kExRequestListColour = ColorFromBgr(16118251);
 const QColor kTopBarColour(230, 239, 247);
 const QColor kTitleColour = ColorFromBgr(12087053);
 const QColor kEmptyTextColour(36, 36, 36);
@@ -58,7 +58,7 @@ TfmExRequest::TfmExRequest(QWidget* owner) : TfmCardListPage(owner)
     panel1_->setAutoFillBackground(true);
     panel1_->setFont(boxlook::YaHei(15));
     QPalette pal = panel1_->palette();
-    pal.setColor(QPalette::Window, kListColour);
+    pal.setColor(QPalette::Window, kExRequestListColour);
     pal.setColor(QPalette::WindowText, kEmptyTextColour);
     panel1_->setPalette(pal);
     stack->addWidget(panel1_);
@@ -126,7 +126,7 @@ QWidget* TfmExRequest::BuildContent()
     right->setSpacing(0);
     right->addLayout(MakeViewerRow(panel5), 1);
     auto* panel6 = new QWidget(panel5);
-    boxlook::Paint(panel6, kListColour);
+    boxlook::Paint(panel6, kExRequestListColour);
     panel6->setFixedHeight(57);
     auto* bottom = new QHBoxLayout(panel6);
     panel3_ = new QWidget(panel6);
@@ -160,8 +160,8 @@ QWidget* TfmExRequest::BuildContent()
 void TfmExRequest::LoadTexts()
 {
     panel1_->setText(LoadResText(kNoRequestText));
-    label1_->setText(LoadResText(kTitleText));
-    image4_->setToolTip(LoadResText(kRefreshHint));
+    label1_->setText(LoadResText(kExRequestTitleText));
+    image4_->setToolTip(LoadResText(kExRequestRefreshHint));
     BindImageButton(image4_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                               QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
     exchangelook::SetButtonCaptions(panel3_, {{image1_, label2_}, {image7_, label3_}},
@@ -181,7 +181,7 @@ void TfmExRequest::LoadRequests()
     model_->Clear();
 
     auto record = std::make_shared<tagExcParam>();
-    const bool done = RunExchange(kLoadOp, record, kLoadingText);
+    const bool done = RunExchange(kExRequestLoadOp, record, kExRequestLoadingText);
     if (LastMethodResult != 0)
         ShowFailure();
     if (!done || !record->requests || record->result == 0) {
@@ -232,7 +232,7 @@ void TfmExRequest::Label3Click()
 QString TfmExRequest::GetExchangeFoldId()
 {
     FacadeList<tagEnumfoldParam> folders;
-    RunBehindWait(this, LoadResText(kLoadingText), [&folders] { folders = CtrlEnumfold(); });
+    RunBehindWait(this, LoadResText(kExRequestLoadingText), [&folders] { folders = CtrlEnumfold(); });
     if (!folders)
         return {};
     for (const auto& folder : *folders)

@@ -18,6 +18,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
 #include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
@@ -26,49 +27,43 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kLoadingText = 109;
-constexpr int kSubmittingText = 110;
-constexpr int kRefreshHint = 128;
-constexpr int kDoneText = 146;
+constexpr int kMyquorelLoadingText = 109;
+constexpr int kMyquorelSubmittingText = 110;
+constexpr int kMyquorelRefreshHint = 128;
+constexpr int kMyquorelDoneText = 146;
 constexpr int kSendText = 401;
-constexpr int kTitleText = 402;
+constexpr int kMyquorelTitleText = 402;
 constexpr int kDefaultSuffix = 403;
 constexpr int kSendAsTemplateText = 405;
 constexpr int kSetDefaultText = 407;
 constexpr int kEditText = 112;
-constexpr int kDeleteText = 113;
+constexpr int kMyquorelDeleteText = 113;
 constexpr int kAddOwnCardText = 528;
 constexpr int kDeleteQuestion = 544;
-constexpr int kNoRecipientText = 547;
-constexpr int kNoOwnCardText = 758;
+constexpr int kMyquorelNoRecipientText = 547;
+constexpr int kMyquorelNoOwnCardText = 758;
 constexpr int kTemplateNote = 886;
 
 enum ExchangeOp { kLoadOp = 0, kSendOp = 1, kDeleteOp = 2, kSetDefaultOp = 3, kSendAsTemplateOp = 4 };
 constexpr int kNoOwnCard = -701;
 constexpr int kFixedSource = 1;
 constexpr int kUpdated = 1;
-constexpr int kButtonGap = 22;
+constexpr int kMyquorelButtonGap = 22;
 
-const QColor kFormColour = ColorFromBgr(13289927);
-const QColor kTopBarColour = ColorFromBgr(16248806);
+const QColor kMyquorelFormColour = ColorFromBgr(13289927);
+const QColor kMyquorelTopBarColour = ColorFromBgr(16248806);
 const QColor kTitlePanelColour = ColorFromBgr(16314856);
-const QColor kTitleColour = ColorFromBgr(12087053);
-const QColor kListColour = ColorFromBgr(16118251);
+const QColor kMyquorelTitleColour = ColorFromBgr(12087053);
+const QColor kMyquorelListColour = ColorFromBgr(16118251);
 const QColor kTextButtonColour = ColorFromBgr(3750462);
 const QColor kSendTemplateText = ColorFromBgr(12087053);
 
-QWidget* ColourPanel(QWidget* parent, const QColor& colour)
+// Painted as the boxes paint their panels: black text on `colour`.
+QWidget* BoxPanel(QWidget* parent, const QColor& colour)
 {
     auto* panel = new QWidget(parent);
     boxlook::Paint(panel, colour);
     return panel;
-}
-
-void SetTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 void Underline(QLabel* label, bool on)
@@ -76,7 +71,7 @@ void Underline(QLabel* label, bool on)
     QFont f = label->font();
     f.setUnderline(on);
     label->setFont(f);
-    SetTextColour(label, on ? kTitleColour : kTextButtonColour);
+    SetTextColour(label, on ? kMyquorelTitleColour : kTextButtonColour);
 }
 }  // namespace
 
@@ -84,7 +79,7 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
 {
     setObjectName(QStringLiteral("fmMyquorel"));
     resize(984, 502);
-    boxlook::Paint(this, kFormColour);
+    boxlook::Paint(this, kMyquorelFormColour);
     model_ = new TOwnCardListModel(this);
     updateParam_.kind = TfmUpdateCard::kOwnCard;
 
@@ -118,12 +113,12 @@ TfmMyquorel::~TfmMyquorel() = default;
 
 QWidget* TfmMyquorel::BuildTopBar()
 {
-    auto* panel2 = ColourPanel(this, kTopBarColour);
+    auto* panel2 = BoxPanel(this, kMyquorelTopBarColour);
     panel2->setFixedHeight(26);
     auto* row = new QHBoxLayout(panel2);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* panel1 = ColourPanel(panel2, kTitlePanelColour);
+    auto* panel1 = BoxPanel(panel2, kTitlePanelColour);
     panel1->setFixedWidth(282);
     auto* title = new QHBoxLayout(panel1);
     title->setContentsMargins(0, 0, 2, 0);
@@ -131,7 +126,7 @@ QWidget* TfmMyquorel::BuildTopBar()
     label1_ = new QLabel(panel1);
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setFont(boxlook::YaHei(13));
-    SetTextColour(label1_, kTitleColour);
+    SetTextColour(label1_, kMyquorelTitleColour);
     title->addWidget(label1_, 1);
     image7_ = new QLabel(panel1);
     image7_->setFixedSize(26, 24);
@@ -139,7 +134,7 @@ QWidget* TfmMyquorel::BuildTopBar()
     image7_->setCursor(Qt::PointingHandCursor);
     image7_->installEventFilter(this);
     title->addWidget(image7_);
-    auto* image6 = ColourPanel(panel1, kFormColour);
+    auto* image6 = BoxPanel(panel1, kMyquorelFormColour);
     image6->setFixedSize(2, 26);
     title->addWidget(image6);
     row->addWidget(panel1);
@@ -167,7 +162,7 @@ QWidget* TfmMyquorel::BuildTopBar()
 
 QWidget* TfmMyquorel::BuildList()
 {
-    auto* panel14 = ColourPanel(this, kListColour);
+    auto* panel14 = BoxPanel(this, kMyquorelListColour);
     panel14->setFixedWidth(280);
     auto* column = new QVBoxLayout(panel14);
     column->setContentsMargins(0, 0, 0, 8);
@@ -190,13 +185,13 @@ QWidget* TfmMyquorel::BuildList()
 QWidget* TfmMyquorel::BuildCardArea()
 {
     using namespace exchangelook;
-    auto* panel5 = ColourPanel(this, kFormColour);
+    auto* panel5 = BoxPanel(this, kMyquorelFormColour);
     auto* column = new QVBoxLayout(panel5);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addLayout(MakeViewerRow(panel5), 1);
 
-    auto* panel6 = ColourPanel(panel5, kListColour);
+    auto* panel6 = BoxPanel(panel5, kMyquorelListColour);
     panel6->setFixedHeight(62);
     auto* bottom = new QHBoxLayout(panel6);
     panel13_ = new QWidget(panel6);
@@ -206,7 +201,7 @@ QWidget* TfmMyquorel::BuildCardArea()
         panel13, 0,
         {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
         Qt::white);
-    const CaptionedButton asTemplate = MakeCaptionedButton(panel13, kButtonWidth + kButtonGap,
+    const CaptionedButton asTemplate = MakeCaptionedButton(panel13, kButtonWidth + kMyquorelButtonGap,
                                                            {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
                                                             QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
                                                             QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"), {}, 0},
@@ -226,16 +221,16 @@ QWidget* TfmMyquorel::BuildCardArea()
 
 void TfmMyquorel::LoadTexts()
 {
-    label1_->setText(LoadResText(kTitleText));
-    image7_->setToolTip(LoadResText(kRefreshHint));
+    label1_->setText(LoadResText(kMyquorelTitleText));
+    image7_->setToolTip(LoadResText(kMyquorelRefreshHint));
     BindImageButton(image7_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                               QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
     labsetdefaultcard_->setText(LoadResText(kSetDefaultText));
     labelmodifycard_->setText(LoadResText(kEditText));
-    labdeletecard_->setText(LoadResText(kDeleteText));
+    labdeletecard_->setText(LoadResText(kMyquorelDeleteText));
     buttonLabel1_->SetCaption(LoadResText(kAddOwnCardText));
     exchangelook::SetButtonCaptions(panel13_, {{imagesendcard_, labelsendcard_}, {imagesendastmp_, labelsendastmp_}},
-                                    {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kButtonGap);
+                                    {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kMyquorelButtonGap);
 }
 
 QString TfmMyquorel::CardIdOfRow(int row) const
@@ -260,7 +255,7 @@ void TfmMyquorel::LoadMyCards()
     HideArrows();
 
     auto record = std::make_shared<tagExcParam>();
-    const bool done = RunExchange(kLoadOp, record, kLoadingText);
+    const bool done = RunExchange(kLoadOp, record, kMyquorelLoadingText);
     FacadeList<tagEnumcard_sParam> cards;
     std::unique_ptr<tagEnumcard_sParam> defaultCard;
     if (done) {
@@ -271,7 +266,7 @@ void TfmMyquorel::LoadMyCards()
     if (code == kNoOwnCard) {
         // The code also comes when the cards came but none is the default one: only a user
         // without cards is offered to make one.
-        if (!cards && ShowInfoBox(this, QString(), LoadResText(kNoOwnCardText), 1) == 1)
+        if (!cards && ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
             ButtonLabel1Click();
     } else if (code != 0) {
         ShowFailure();
@@ -346,7 +341,7 @@ void TfmMyquorel::SendCard(bool asTemplate)
         return;
     const std::optional<QStringList> ids = dialog.GetRecipientIds();
     if (!ids || ids->isEmpty()) {
-        ShowInfoBox(this, QString(), LoadResText(kNoRecipientText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kMyquorelNoRecipientText), 0);
         return;
     }
     auto record = std::make_shared<tagExcParam>();
@@ -356,9 +351,9 @@ void TfmMyquorel::SendCard(bool asTemplate)
         record->text = LoadResText(kTemplateNote).replace(QStringLiteral("%s"),
                                                           GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
     // Sending creates something on the service: the box waits for the real answer.
-    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kSubmittingText, 1);
+    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kMyquorelSubmittingText, 1);
     if (done && record->result) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
     } else {
         QString text = SendFailureText(done ? record->recipients : QStringList(),
                                        [&dialog](const QString& id) { return dialog.GetRecipientName(id); });

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 namespace {
-const QColor kGridColour(222, 226, 231);
+const QColor kSymbolRowDelegateGridColour(222, 226, 231);
 }  // namespace
 
 TSymbolRowDelegate::TSymbolRowDelegate(QList<QImage> pictures, int rowHeight, int textLeft, QObject* parent)
@@ -33,7 +33,7 @@ void TSymbolRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->fillRect(r, selected ? TCardRowDelegate::kSelectedColour : TCardRowDelegate::kListColour);
-    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kGridColour);
+    painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kSymbolRowDelegateGridColour);
 
     const int picture = index.data(PictureRole).toInt();
     if (picture >= 0 && picture < pictures_.size()) {

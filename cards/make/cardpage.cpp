@@ -22,9 +22,9 @@ const QColor kDesignerTextColour(0x3E, 0x3A, 0x39);
 constexpr int kButtonMargin = 8;
 constexpr int kButtonMinWidth = 68;
 constexpr int kEmptyCard = 100;
-constexpr int kFailedText = 147;
+constexpr int kCardPageFailedText = 147;
 constexpr int kInvalidFileText = 530;
-constexpr int kOverwriteText = 531;
+constexpr int kCardPageOverwriteText = 531;
 
 }  // namespace
 
@@ -179,8 +179,8 @@ void TfmCardPage::Label4Click()
     if (chosen.isEmpty())
         return;
     const QString path = WithQocExtension(chosen);
-    if (QFileInfo::exists(path) && Box(LoadResText(kOverwriteText), 1) != 1)
+    if (QFileInfo::exists(path) && Box(LoadResText(kCardPageOverwriteText), 1) != 1)
         return;
     if (!WriteCardFile(path, xml))
-        Box(LoadResText(kFailedText));
+        Box(LoadResText(kCardPageFailedText));
 }

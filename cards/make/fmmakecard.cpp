@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kEmptyCard = 100;
+constexpr int kMakeCardEmptyCard = 100;
 constexpr int kTextTooLong = -1;
-constexpr int kFailedText = 147;
+constexpr int kMakeCardFailedText = 147;
 constexpr int kTooLongText = 5130;
 constexpr int kOwnCardDone = 4;
 constexpr int kOtherCardDone = 0;
@@ -69,7 +69,7 @@ void TfmMakecard::OpenCardFile(const QString& path)
 
 void TfmMakecard::Label2Click()
 {
-    if (CheckCard() != kEmptyCard && Box(LoadResText(688), 1) != 1)
+    if (CheckCard() != kMakeCardEmptyCard && Box(LoadResText(688), 1) != 1)
         return;
     StartNewCard();
     QPointer<TfrmTempate> dialog = new TfrmTempate(this);
@@ -138,10 +138,10 @@ QString TfmMakecard::Upload(const QString& xml, const QString& name)
 void TfmMakecard::ReportUploadFailure()
 {
     if (LastMethodResult == kTextTooLong)
-        Box(LoadResText(kTooLongText), 0, LoadResText(kFailedText));
+        Box(LoadResText(kTooLongText), 0, LoadResText(kMakeCardFailedText));
     else if (LastMethodResult == 0)
         // A reply without the new card's id is no success, whatever its code.
-        Box(LoadResText(kFailedText));
+        Box(LoadResText(kMakeCardFailedText));
     else
         Box(ErrorCodeText(LastMethodResult));
     ReloginIfSessionExpired();

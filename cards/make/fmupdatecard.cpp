@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kUpdated = 1;
+constexpr int kUpdateCardUpdated = 1;
 constexpr int kCancelled = 0;
 
 }  // namespace
@@ -97,7 +97,7 @@ void TfmUpdateCard::Label5Click()
     if (!sent)
         return;
     Box(LoadResText(146));
-    RaiseRequest(kUpdated, this);
+    RaiseRequest(kUpdateCardUpdated, this);
 }
 
 bool TfmUpdateCard::SendCard(const QString& xml, const QString& name)

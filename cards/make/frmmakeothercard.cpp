@@ -6,16 +6,16 @@
 
 namespace {
 
-constexpr int kWidth = 1033;
-constexpr int kHeight = 600;
+constexpr int kMakeOtherCardWidth = 1033;
+constexpr int kMakeOtherCardHeight = 600;
 
 }  // namespace
 
 TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner)
 {
-    resize(kWidth, kHeight);
+    resize(kMakeOtherCardWidth, kMakeOtherCardHeight);
     fmMakecard1_ = new TfmMakecard(this);
-    fmMakecard1_->setGeometry(0, 0, kWidth, kHeight);
+    fmMakecard1_->setGeometry(0, 0, kMakeOtherCardWidth, kMakeOtherCardHeight);
     fmMakecard1_->CardMode = mode;
     fmMakecard1_->OnRequest = [this](TFrameRequest&) { done(1); };
     setWindowTitle(LoadResText(mode != 0 ? 528 : 809));

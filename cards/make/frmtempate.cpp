@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int kWidth = 713;
-constexpr int kHeight = 436;
+constexpr int kTemplateWidth = 713;
+constexpr int kTemplateHeight = 436;
 constexpr int kStrip = 41;
 constexpr double kZoom = 1.2;
-constexpr int kLoadingText = 109;
+constexpr int kTemplateLoadingText = 109;
 const QColor kBackColour(0xE8, 0xE8, 0xE8);
 const QColor kStripColour(0xD4, 0xD8, 0xD4);
 
@@ -26,12 +26,12 @@ const QColor kStripColour(0xD4, 0xD8, 0xD4);
 
 TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kWidth, kHeight);
+    resize(kTemplateWidth, kTemplateHeight);
     setMinimumSize(130, 50);
     setFont(boxlook::YaHei(13));
 
     auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kWidth, kHeight - kStrip);
+    panel1->setGeometry(0, 0, kTemplateWidth, kTemplateHeight - kStrip);
     boxlook::Paint(panel1, kBackColour);
 
     listView1_ = new QListWidget(panel1);
@@ -55,7 +55,7 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     fmViewCard1_->SetZoom(kZoom);
 
     auto* panel2 = new QWidget(this);
-    panel2->setGeometry(0, kHeight - kStrip, kWidth, kStrip);
+    panel2->setGeometry(0, kTemplateHeight - kStrip, kTemplateWidth, kStrip);
     boxlook::Paint(panel2, kStripColour);
     bitBtn1_ = new TButtonLabel(panel2);
     bitBtn1_->setGeometry(128, 6, 80, 25);
@@ -99,7 +99,7 @@ void TfrmTempate::Timer1Timer()
 void TfrmTempate::LoadTemplateList()
 {
     FacadeList<tagBrowTempParam> list;
-    RunBehindWait(this, LoadResText(kLoadingText), [&list] { list = CtrlBrowTemp(); });
+    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); });
     if (!list)
         return;
     for (auto& temp : *list) {
@@ -133,6 +133,6 @@ void TfrmTempate::DownloadTemplate(TemplateRow& row)
 {
     const QString tempid = row.temp.tempid;
     QString content;
-    RunBehindWait(this, LoadResText(kLoadingText), [&content, &tempid] { content = CtrlDownloadTemp(tempid); });
+    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&content, &tempid] { content = CtrlDownloadTemp(tempid); });
     row.content = content;
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr QColor kGridColour{240, 240, 240};
+constexpr QColor kCardPickModelGridColour{240, 240, 240};
 constexpr int kCaptionLeft = 6;
 constexpr int kBoxLeft = 2;
 constexpr int kBoxSide = 14;
@@ -95,7 +95,7 @@ void TPickRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QRect r = option.rect;
     painter->save();
     painter->fillRect(r, option.state & QStyle::State_Selected ? selected_ : QColor(Qt::white));
-    painter->setPen(kGridColour);
+    painter->setPen(kCardPickModelGridColour);
     painter->drawLine(r.bottomLeft(), r.bottomRight());
 
     int left = r.left() + kCaptionLeft;

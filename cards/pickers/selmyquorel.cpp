@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr QSize kClient{716, 430};
-constexpr QColor kFormColour{232, 232, 232};
+constexpr QSize kSelMyquorelClient{716, 430};
+constexpr QColor kSelMyquorelFormColour{232, 232, 232};
 constexpr QColor kButtonPanel{212, 215, 212};
-constexpr QColor kFrameColour{199, 200, 202};
+constexpr QColor kSelMyquorelFrameColour{199, 200, 202};
 constexpr int kRowHeight = 25;
-constexpr int kPictureCard = 0x10;
+constexpr int kSelMyquorelPictureCard = 0x10;
 
 WaitBoxRun Loading()
 {
@@ -43,11 +43,11 @@ TButtonLabel* Button(QWidget* parent, const QRect& geometry, int text)
 
 TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kClient);
+    resize(kSelMyquorelClient);
     setFont(boxlook::Font(QStringLiteral("Tahoma"), 11));
     auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kClient.width(), kClient.height() - 41);
-    boxlook::Paint(panel1, kFormColour);
+    panel1->setGeometry(0, 0, kSelMyquorelClient.width(), kSelMyquorelClient.height() - 41);
+    boxlook::Paint(panel1, kSelMyquorelFormColour);
 
     listView1_ = new QListWidget(panel1);
     listView1_->setObjectName(QStringLiteral("ListView1"));
@@ -66,7 +66,7 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
 
     auto* panel3 = new QWidget(panel1);
     panel3->setGeometry(203, 15, 498, 366);
-    boxlook::Paint(panel3, kFrameColour);
+    boxlook::Paint(panel3, kSelMyquorelFrameColour);
     auto* frame = new QVBoxLayout(panel3);
     frame->setContentsMargins(1, 1, 1, 1);
     fmViewCardDetail1_ = new TfmViewCardDetail(panel3);
@@ -75,7 +75,7 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     frame->addWidget(fmViewCardDetail1_);
 
     auto* panel2 = new QWidget(this);
-    panel2->setGeometry(0, kClient.height() - 41, kClient.width(), 41);
+    panel2->setGeometry(0, kSelMyquorelClient.height() - 41, kSelMyquorelClient.width(), 41);
     boxlook::Paint(panel2, kButtonPanel);
     bitBtn1_ = Button(panel2, QRect(128, 8, 80, 25), 100);
     bitBtn2_ = Button(panel2, QRect(520, 8, 80, 25), 101);
@@ -135,7 +135,7 @@ void TfrmSelMyquorel::DownloadCard(const QString& cardid)
     if (!RunOperation(thread, Loading()) || !record->card || record->card->carddata.isEmpty())
         return;
     QString xml = record->card->carddata;
-    if (record->card->cardtype & kPictureCard)
+    if (record->card->cardtype & kSelMyquorelPictureCard)
         xml = ConvertImageCardXml(xml);
     // The rows may have changed while the wait box was up.
     const int row = RowOf(cardid);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr QColor kFrameColour{200, 201, 203};
+constexpr QColor kUserListViewFrameColour{200, 201, 203};
 constexpr QColor kBoxColour{236, 241, 245};
 constexpr QColor kNameColour{78, 138, 175};
 constexpr int kDesignWidth = 340;
@@ -125,7 +125,7 @@ TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
     panel15_ = new QFrame(this);
     panel15_->setObjectName(QStringLiteral("Panel15"));
     panel15_->setAutoFillBackground(true);
-    SetBackgroundColour(panel15_, kFrameColour);
+    SetBackgroundColour(panel15_, kUserListViewFrameColour);
     auto* inner = new QVBoxLayout(panel15_);
     inner->setContentsMargins(1, 1, 1, 1);
     scrollBox1_ = new QScrollArea(panel15_);

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kPictureFilterText = 5102;
 
-QPushButton* Button(QWidget* parent, const QString& name, int textId, QPoint at)
+QPushButton* ImageExButton(QWidget* parent, const QString& name, int textId, QPoint at)
 {
     auto* button = new QPushButton(LoadCardResText(textId), parent);
     button->setObjectName(name);
@@ -108,11 +108,11 @@ TfrmImageEx::TfrmImageEx(QWidget* owner) : QDialog(owner)
     panel2_->setObjectName(QStringLiteral("Panel2"));
     panel2_->setGeometry(QRect(QPoint(1, 1), kAreaSize));
 
-    button1_ = Button(this, QStringLiteral("Button1"), 10031, {137, 288});
-    button2_ = Button(this, QStringLiteral("Button2"), 10032, {262, 288});
-    button3_ = Button(this, QStringLiteral("Button3"), 10127, {465, 81});
-    button4_ = Button(this, QStringLiteral("Button4"), 10029, {465, 129});
-    button5_ = Button(this, QStringLiteral("Button5"), 10030, {465, 177});
+    button1_ = ImageExButton(this, QStringLiteral("Button1"), 10031, {137, 288});
+    button2_ = ImageExButton(this, QStringLiteral("Button2"), 10032, {262, 288});
+    button3_ = ImageExButton(this, QStringLiteral("Button3"), 10127, {465, 81});
+    button4_ = ImageExButton(this, QStringLiteral("Button4"), 10029, {465, 129});
+    button5_ = ImageExButton(this, QStringLiteral("Button5"), 10030, {465, 177});
     button1_->setEnabled(false);
     button5_->setEnabled(false);
     auto* label1 = new QLabel(LoadCardResText(10124), this);

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kCentreShare = 0.5;
 
-int DpiOfZoom(double zoom)
+int ViewCardDpiOfZoom(double zoom)
 {
     return static_cast<int>(zoom * 96);
 }
@@ -53,7 +53,7 @@ TfmViewCard::~TfmViewCard()
 
 void TfmViewCard::SetZoom(double zoom)
 {
-    dpi_ = DpiOfZoom(zoom);
+    dpi_ = ViewCardDpiOfZoom(zoom);
     if (!card_)
         return;
     card_->SetDpi(dpi_);

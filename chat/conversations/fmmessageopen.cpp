@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kSystemId = QStringLiteral("systemid");
+const QString kMessageSystemId = QStringLiteral("systemid");
 constexpr int kFirstPage = 10;
 
 // The value of a store step, or `fallback` (logged) when the store fails.
@@ -90,10 +90,10 @@ void TfmMessage::OpenPinnedRow(int row, bool show)
             QList<tagSystemMsgParam> found = DbSystemMsgList(system ? (box ? 1 : -1) : (box ? 2 : -2));
             if (!system)
                 return found;
-            const auto chats = DbMsgPage(kSystemId, 0, box ? 1 : -1, -1);
+            const auto chats = DbMsgPage(kMessageSystemId, 0, box ? 1 : -1, -1);
             for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
-                found.append({kSystemId, -1, m.chatdate, box ? 1 : 0, 1, m.chatid, m.remark, {}});
-            DbMsgListClearCount(kSystemId);
+                found.append({kMessageSystemId, -1, m.chatdate, box ? 1 : 0, 1, m.chatid, m.remark, {}});
+            DbMsgListClearCount(kMessageSystemId);
             return found;
         });
     }

@@ -15,8 +15,8 @@
 
 namespace {
 
-const QSize kClient(275, 133);
-const QColor kFrame(56, 93, 138);
+const QSize kShowOneMessageClient(275, 133);
+const QColor kShowOneMessageFrame(56, 93, 138);
 const QColor kBody(232, 232, 232);
 const QColor kTitleBar(16, 137, 227);
 const QColor kCloseHover(222, 3, 2);
@@ -44,8 +44,8 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmShowOneMessage"));
-    setFixedSize(kClient);
-    boxlook::Paint(this, kFrame);
+    setFixedSize(kShowOneMessageClient);
+    boxlook::Paint(this, kShowOneMessageFrame);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(1, 1, 1, 1);
 
@@ -89,7 +89,7 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     title->addWidget(panel3_, 0, Qt::AlignTop);
     body->addWidget(panel4);
 
-    QWidget* panel2 = Panel(panel1, kFrame, "Panel2");
+    QWidget* panel2 = Panel(panel1, kShowOneMessageFrame, "Panel2");
     auto* panel2Layout = new QVBoxLayout(panel2);
     panel2Layout->setContentsMargins(1, 1, 1, 1);
     QWidget* panel5 = Panel(panel2, Qt::white, "Panel5");
@@ -112,7 +112,7 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     body->addLayout(around, 1);
 
     // A title too long for the bar ends in "..." and shows whole in the tooltip.
-    const int titleRoom = kClient.width() - 2 - 12 - 30 - 6 - 40;
+    const int titleRoom = kShowOneMessageClient.width() - 2 - 12 - 30 - 6 - 40;
     label2_->setText(label2_->fontMetrics().elidedText(LoadResText(669), Qt::ElideRight, titleRoom));
     label2_->setToolTip(LoadResText(669));
 }

@@ -54,7 +54,7 @@
 
 namespace {
 
-constexpr int kTopHeight = 41;
+constexpr int kSendMultMsgTopHeight = 41;
 constexpr int kLeftWidth = 280;
 constexpr int kInputHeight = 180;
 constexpr int kToolBarHeight = 35;
@@ -63,7 +63,7 @@ constexpr int kEmojiWidth = 500;
 constexpr int kEmojiHeight = 300;
 constexpr int kSplitterHeight = 2;
 
-constexpr QColor kFrameColour{236, 241, 245};
+constexpr QColor kSendMultMsgFrameColour{236, 241, 245};
 constexpr QColor kTabChosen{13, 111, 184};
 constexpr QColor kTabOther{62, 58, 57};
 constexpr QColor kLogColour{232, 232, 232};
@@ -102,7 +102,7 @@ WaitBoxRun LoadingBox()
     return run;
 }
 
-QString ConfigPath()
+QString SendMultMsgConfigPath()
 {
     return g_DataFolder + QStringLiteral("config.ini");
 }
@@ -143,7 +143,7 @@ QString NameOf(const QString& line)
 TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
 {
     resize(kWidth, kHeight);
-    Paint(this, kFrameColour);
+    Paint(this, kSendMultMsgFrameColour);
     QFont yahei(QStringLiteral("微软雅黑"));
     yahei.setPixelSize(13);
     setFont(yahei);
@@ -180,7 +180,7 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     ctrlEnter1_->setCheckable(true);
     connect(enter1_, &QAction::triggered, this, &TfmSendMultMsg::Enter1Click);
     connect(ctrlEnter1_, &QAction::triggered, this, &TfmSendMultMsg::CtrlEnter1Click);
-    const bool ctrlEnter = TIniFile(ConfigPath()).ReadInteger("SETTINGS", "SENDCTRLENTER", 0) == 1;
+    const bool ctrlEnter = TIniFile(SendMultMsgConfigPath()).ReadInteger("SETTINGS", "SENDCTRLENTER", 0) == 1;
     ctrlEnter1_->setChecked(ctrlEnter);
     enter1_->setChecked(!ctrlEnter);
 
@@ -194,7 +194,7 @@ void TfmSendMultMsg::BuildTop()
 {
     auto* panel6 = new QWidget(this);
     panel6->setObjectName(QStringLiteral("Panel6"));
-    panel6->setFixedHeight(kTopHeight);
+    panel6->setFixedHeight(kSendMultMsgTopHeight);
     image2_ = ImageButton(panel6, "Image2", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
                           QStringLiteral("IDP_PNG_BACKDOWN"), {50, 24});
     image2_->move(12, 9);
@@ -441,7 +441,7 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     splitter->addWidget(richEditURL1_);
     splitter->addWidget(panel8_);
     splitter->setStretchFactor(0, 1);
-    splitter->setSizes({kHeight - kTopHeight - 35 - kInputHeight, kInputHeight});
+    splitter->setSizes({kHeight - kSendMultMsgTopHeight - 35 - kInputHeight, kInputHeight});
     column->addWidget(splitter, 1);
 }
 
@@ -629,14 +629,14 @@ void TfmSendMultMsg::Enter1Click()
 {
     enter1_->setChecked(true);
     ctrlEnter1_->setChecked(false);
-    TIniFile(ConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("0"));
+    TIniFile(SendMultMsgConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("0"));
 }
 
 void TfmSendMultMsg::CtrlEnter1Click()
 {
     enter1_->setChecked(false);
     ctrlEnter1_->setChecked(true);
-    TIniFile(ConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("1"));
+    TIniFile(SendMultMsgConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("1"));
 }
 
 // --- group tab -----------------------------------------------------------------------------

@@ -33,16 +33,16 @@
 
 namespace {
 
-constexpr int kSubmittingText = 110;
+constexpr int kSendMultMsgSubmittingText = 110;
 constexpr int kFailedText = 147;
-constexpr int kSendFileText = 395;
+constexpr int kSendMultMsgSendFileText = 395;
 constexpr int kNoRecipientsText = 547;
 constexpr int kMeText = 550;
 constexpr int kInvalidFileText = 555;
 constexpr int kTooLargeText = 556;
 constexpr int kSendFailedText = 558;
 constexpr int kMissingFileText = 610;
-constexpr int kAllFilesText = 703;
+constexpr int kSendMultMsgAllFilesText = 703;
 constexpr int kChooseFileText = 705;
 constexpr int kMinimiseText = 746;
 constexpr int kUploadingText = 904;
@@ -126,7 +126,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
             return;
         logText();
         if (attachment)
-            AppendSentLine(LoadResText(kSendFileText) + QStringLiteral(" :") + attachment->filename, 3);
+            AppendSentLine(LoadResText(kSendMultMsgSendFileText) + QStringLiteral(" :") + attachment->filename, 3);
         if (!failed.isEmpty())
             ShowFailures(failed, {});
         else if (!ok)
@@ -171,7 +171,7 @@ std::int32_t TfmSendMultMsg::SendAndWait(const TcpSendMsgRecord& record, int sen
     sendBox_ = new TfrmShowInfo(this, 0);
     waiting_ = record;
     if (StartChatSend(record, sendKind, Id()))
-        sendBox_->ShowWait(LoadResText(kSubmittingText));
+        sendBox_->ShowWait(LoadResText(kSendMultMsgSubmittingText));
     // A frame closed during the wait leaves the message in the connection's waiting list: its
     // frame may be out, and only the answer stores a delivered message.
     if (!alive)
@@ -244,7 +244,7 @@ void TfmSendMultMsg::ImagebtnsendfileClick()
     const auto ids = GetRecipients();
     if (!ids)
         return;
-    const QString path = Prompter().OpenFileName(this, LoadResText(kChooseFileText), LoadResText(kAllFilesText));
+    const QString path = Prompter().OpenFileName(this, LoadResText(kChooseFileText), LoadResText(kSendMultMsgAllFilesText));
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kWidth = 517;
-constexpr int kHeight = 252;
+constexpr int kVoiceProgressHeight = 252;
 constexpr int kBufferSamples = 1024;
 constexpr int kMiddle = TfrmVoiceProgress::kCanvasHeight / 2;
 // Timer1's count when recording starts: the first tick shows 58, the label already 59.
@@ -62,10 +62,10 @@ TPanelImage* ImagePanel(QWidget* parent, const QRect& geometry)
 
 TfrmVoiceProgress::TfrmVoiceProgress(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kWidth, kHeight);
+    resize(kWidth, kVoiceProgressHeight);
     setFont(boxlook::YaHei(12));
     auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kWidth, kHeight);
+    panel1->setGeometry(0, 0, kWidth, kVoiceProgressHeight);
     boxlook::Paint(panel1, Qt::white);
 
     image1_ = new QLabel(panel1);

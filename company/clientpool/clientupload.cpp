@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kNothingChosenText = 784;
-constexpr int kDoneText = 146;
+constexpr int kClientUploadDoneText = 146;
 
 // A dialog of the pool, freed at the end of the scope unless the pool took it along first.
 template <class D>
@@ -56,7 +56,7 @@ bool RunClientCardUpload(TfmComPubClient& pool)
     if (code != 0 || !alive)
         return false;
     if (pairs.empty()) {
-        ShowInfoBox(&pool, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(&pool, QString(), LoadResText(kClientUploadDoneText), 0);
         return bool(alive);
     }
     if (!cards)

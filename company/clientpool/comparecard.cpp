@@ -1,6 +1,7 @@
 #include "company/clientpool/comparecard.h"
 
 #include "cards/view/viewcarddetail.h"
+#include "company/companylook.h"
 #include "core/text/restext.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
@@ -16,9 +17,9 @@ constexpr int kSideTexts[2] = {788, 789};
 constexpr QColor kFaceColour{199, 201, 202};
 constexpr QColor kHeaderColour{252, 252, 252};
 constexpr QColor kTitleColour{13, 111, 184};
-constexpr int kHeaderHeight = 39;
-constexpr int kMargin = 20;
-constexpr QPoint kTitleAt{kMargin, 10};
+constexpr int kCompareCardHeaderHeight = 39;
+constexpr int kCompareCardMargin = 20;
+constexpr QPoint kTitleAt{kCompareCardMargin, 10};
 constexpr QSize kMergeBlock{139, 27};
 constexpr QPoint kMergeImageAt{12, 7};
 constexpr QPoint kMergeLabelAt{32, 3};
@@ -27,7 +28,7 @@ constexpr int kRadioSide = 16;
 constexpr QPoint kBlockAt[2] = {{20, 16}, {460, 16}};
 constexpr QSize kBlockSize[2] = {{425, 313}, {423, 313}};
 constexpr QSize kPictureMax[2] = {{425, 257}, {420, 257}};
-constexpr QPoint kRadioAt{0, 2};
+constexpr QPoint kCompareCardRadioAt{0, 2};
 constexpr QPoint kSideLabelAt{22, 0};
 constexpr int kPictureTop = 32;
 constexpr double kZoom = 1.2;
@@ -42,13 +43,6 @@ QLabel* Label(QWidget* parent, const QString& text, int pixels, const QColor& co
     return label;
 }
 
-bool LeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-}
 }  // namespace
 
 Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
@@ -60,17 +54,17 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
-    header->setGeometry(0, 0, kWidth, kHeaderHeight);
+    header->setGeometry(0, 0, kWidth, kCompareCardHeaderHeight);
     boxlook::Paint(header, kHeaderColour);
-    const int mergeLeft = kWidth - kMargin - kMergeBlock.width();
+    const int mergeLeft = kWidth - kCompareCardMargin - kMergeBlock.width();
     title_ = Label(header, QString(), 16, kTitleColour);
     title_->setObjectName(QStringLiteral("LabelTitle"));
-    title_->setGeometry(QRect(kTitleAt, QSize(mergeLeft - kMargin - kTitleAt.x(), kHeaderHeight - kTitleAt.y())));
+    title_->setGeometry(QRect(kTitleAt, QSize(mergeLeft - kCompareCardMargin - kTitleAt.x(), kCompareCardHeaderHeight - kTitleAt.y())));
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     mergeBlock_ = new QWidget(header);
     mergeBlock_->setObjectName(QStringLiteral("PanelMerge"));
-    mergeBlock_->setGeometry(QRect(QPoint(mergeLeft, (kHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
+    mergeBlock_->setGeometry(QRect(QPoint(mergeLeft, (kCompareCardHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
     mergeImage_ = new QLabel(mergeBlock_);
     mergeImage_->setObjectName(QStringLiteral("Image3"));
     mergeImage_->setGeometry(QRect(kMergeImageAt, QSize(kBoxSide, kBoxSide)));
@@ -86,7 +80,7 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("PanelBody"));
-    body->setGeometry(0, kHeaderHeight + 1, kWidth, kOpenHeight - kHeaderHeight - 1);
+    body->setGeometry(0, kCompareCardHeaderHeight + 1, kWidth, kOpenHeight - kCompareCardHeaderHeight - 1);
     boxlook::Paint(body, Qt::white);
     for (int s = 0; s < 2; ++s) {
         block_[s] = new QWidget(body);
@@ -94,7 +88,7 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
         block_[s]->setGeometry(QRect(kBlockAt[s], kBlockSize[s]));
         radio_[s] = new QLabel(block_[s]);
         radio_[s]->setObjectName(QStringLiteral("ImageRadio%1").arg(s + 1));
-        radio_[s]->setGeometry(QRect(kRadioAt, QSize(kRadioSide, kRadioSide)));
+        radio_[s]->setGeometry(QRect(kCompareCardRadioAt, QSize(kRadioSide, kRadioSide)));
         LoadPngResource(radio_[s], QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
         sideLabel_[s] = Label(block_[s], LoadResText(kSideTexts[s]), 13, Qt::black);
         sideLabel_[s]->setObjectName(QStringLiteral("LabelSide%1").arg(s + 1));
@@ -174,7 +168,7 @@ bool Tfmcomparecard::eventFilter(QObject* obj, QEvent* e)
 {
     auto* w = qobject_cast<QWidget*>(obj);
     if (w && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
-        if (LeftRelease(e, w)) {
+        if (IsLeftRelease(e, w)) {
             if (w == mergeBlock_ || w == mergeImage_ || w == mergeLabel_)
                 Image3Click();
             for (int s = 0; s < 2; ++s) {

@@ -29,10 +29,10 @@ constexpr int kLogTabText = 806;
 constexpr int kPhotographedText = 877;
 constexpr int kUnrecognisedText = 878;
 constexpr int kTabHeight = 36;
-constexpr int kBarHeight = 41;
+constexpr int kComPubCardBarHeight = 41;
 constexpr int kListMinWidth = 300;
 constexpr int kDetailMinWidth = 200;
-constexpr QColor kFrameColour{199, 201, 202};
+constexpr QColor kComPubCardFrameColour{199, 201, 202};
 
 std::vector<TClientNode*> Pointers(const TClientNodes& nodes)
 {
@@ -47,7 +47,7 @@ std::vector<TClientNode*> Pointers(const TClientNodes& nodes)
 Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("fmcompubcard"));
-    boxlook::Paint(this, kFrameColour);
+    boxlook::Paint(this, kComPubCardFrameColour);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
@@ -75,7 +75,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     panelDetail_ = new QWidget(splitter4_);
     panelDetail_->setObjectName(QStringLiteral("PanelDetail"));
     panelDetail_->setMinimumWidth(kDetailMinWidth);
-    boxlook::Paint(panelDetail_, kFrameColour);
+    boxlook::Paint(panelDetail_, kComPubCardFrameColour);
     auto* detail = new QVBoxLayout(panelDetail_);
     detail->setContentsMargins(0, 0, 0, 0);
     detail->setSpacing(1);
@@ -102,7 +102,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     panelDetail_->hide();
     layout->addWidget(splitter4_, 1);
 
-    fmpagebar1_ = AddPageBarStrip(this, layout, kBarHeight);
+    fmpagebar1_ = AddPageBarStrip(this, layout, kComPubCardBarHeight);
     fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
 }
 

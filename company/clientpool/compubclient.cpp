@@ -4,6 +4,7 @@
 #include "company/clientpool/pubcard.h"
 #include "company/companyframes.h"
 #include "company/companykinds.h"
+#include "company/companylook.h"
 #include "company/companyops.h"
 #include "core/base/globals.h"
 #include "core/text/restext.h"
@@ -26,12 +27,12 @@ constexpr int kUploadText = 781;
 constexpr int kFilterHint = 810;
 constexpr int kRefreshHint = 860;
 constexpr int kViewTexts[3] = {791, 790, 792};  // by view number
-constexpr int kBarHeight = 41;
+constexpr int kComPubClientBarHeight = 41;
 constexpr QSize kUploadSize{70, 26};
 constexpr QPoint kUploadAt{18, 8};
 constexpr int kPictureSize = 24;
-constexpr QColor kBarColour{240, 244, 246};
-constexpr QColor kLineColour{199, 201, 202};
+constexpr QColor kComPubClientBarColour{240, 244, 246};
+constexpr QColor kComPubClientLineColour{199, 201, 202};
 
 TClientCardUpload& Upload()
 {
@@ -57,28 +58,21 @@ QLabel* BarPicture(QWidget* parent, const char* name, int hint)
     return image;
 }
 
-bool LeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-}
 }  // namespace
 
 TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
 {
     setObjectName(QStringLiteral("fmComPubClient"));
     setFont(boxlook::YaHei(13));
-    boxlook::Paint(this, kLineColour);
+    boxlook::Paint(this, kComPubClientLineColour);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(1);
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PanelTop"));
-    bar->setFixedHeight(kBarHeight);
-    boxlook::Paint(bar, kBarColour);
+    bar->setFixedHeight(kComPubClientBarHeight);
+    boxlook::Paint(bar, kComPubClientBarColour);
     label1_ = new TButtonLabel(bar);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->SetMinWidth(kUploadSize.width());
@@ -109,7 +103,7 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
 
     views_ = new QStackedWidget(this);
     views_->setObjectName(QStringLiteral("Views"));
-    boxlook::Paint(views_, kBarColour);
+    boxlook::Paint(views_, kComPubClientBarColour);
     byClient_ = new TfmPubcard(views_);
     allCards_ = new Tfmcompubcard(views_);
     allCards_->setObjectName(QStringLiteral("fmAllCards"));
@@ -217,7 +211,7 @@ void TfmComPubClient::Label1Click()
 
 namespace {
 // Uploads and merges create things on the service: their box waits for the real answer.
-WaitBoxRun Submitting()
+WaitBoxRun ComPubClientSubmitting()
 {
     return {LoadResText(kSubmittingTextId), false, 1, {}};
 }
@@ -230,7 +224,7 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
     record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddCardsToPool, record);
     const QPointer<TfmComPubClient> self(this);
-    const bool ended = RunOperation(thread, Submitting());
+    const bool ended = RunOperation(thread, ComPubClientSubmitting());
     if (!self) {
         code = kResultRequestFailed;
         return {};
@@ -271,7 +265,7 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
     record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kUniteCards, record);
     const QPointer<TfmComPubClient> self(this);
-    const bool ended = RunOperation(thread, Submitting());
+    const bool ended = RunOperation(thread, ComPubClientSubmitting());
     if (!self)
         return false;
     if (!ended || LastMethodResult != 0) {
@@ -283,9 +277,9 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
 
 bool TfmComPubClient::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == imagebtnfilter_ && LeftRelease(e, imagebtnfilter_))
+    if (obj == imagebtnfilter_ && IsLeftRelease(e, imagebtnfilter_))
         ImagebtnfilterClick();
-    else if (obj == imagebtnfrush_ && LeftRelease(e, imagebtnfrush_))
+    else if (obj == imagebtnfrush_ && IsLeftRelease(e, imagebtnfrush_))
         ImagebtnfrushClick();
     return TfmBaseP::eventFilter(obj, e);
 }

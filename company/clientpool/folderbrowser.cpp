@@ -2,6 +2,7 @@
 
 #include "company/clientpool/clientfolderdelegate.h"
 #include "company/clientpool/clientnodemodel.h"
+#include "company/companylook.h"
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -21,16 +22,16 @@
 namespace {
 constexpr int kRootText = 763;
 constexpr int kNameText = 774;
-constexpr int kBarHeight = 39;
+constexpr int kClientFolderBrowserBarHeight = 39;
 constexpr int kArrowBlock = 104;
 constexpr QSize kArrowSize{18, 18};
 constexpr QPoint kBackAt{20, 11};
 constexpr QPoint kForwardAt{63, 11};
-constexpr int kHeaderHeight = 27;
+constexpr int kClientFolderBrowserHeaderHeight = 27;
 constexpr int kPathItemWidth = 200;
 constexpr int kPathGap = 8;
 constexpr int kFolderIconSize = 16;
-constexpr QColor kFaceColour{213, 216, 224};
+constexpr QColor kClientFolderBrowserFaceColour{213, 216, 224};
 constexpr QColor kPathTextColour{119, 119, 119};
 constexpr QColor kHeaderTextColour{76, 81, 87};
 const char* const kNodeKey = "tesvNodeKey";
@@ -94,18 +95,11 @@ QLabel* Arrow(QWidget* parent, const QPoint& at, const char* stem)
     return arrow;
 }
 
-bool LeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-}
 }  // namespace
 
 TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout) : TfmBaseP(owner)
 {
-    boxlook::Paint(this, kFaceColour);
+    boxlook::Paint(this, kClientFolderBrowserFaceColour);
     setFont(boxlook::YaHei(13));
     root_.entry.type = clientkind::kFolder;
     root_.key = QStringLiteral("root");
@@ -116,13 +110,13 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PanelTop"));
-    bar->setFixedHeight(kBarHeight);
+    bar->setFixedHeight(kClientFolderBrowserBarHeight);
     boxlook::Paint(bar, layout.barColour);
     topBar_ = new QHBoxLayout(bar);
     topBar_->setContentsMargins(0, 0, 0, 0);
     topBar_->setSpacing(0);
     auto* arrows = new QWidget(bar);
-    arrows->setFixedSize(kArrowBlock, kBarHeight);
+    arrows->setFixedSize(kArrowBlock, kClientFolderBrowserBarHeight);
     back_ = Arrow(arrows, kBackAt, "IDP_PNG_ICON_LEFTARROW_");
     back_->setObjectName(QStringLiteral("ImageBack"));
     forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW_");
@@ -138,7 +132,7 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     pathStrip_->setObjectName(QStringLiteral("PathStrip"));
     pathStrip_->setStyleSheet(QStringLiteral("QFrame#PathStrip { background: white; border: 1px solid %1; }"
                                              " #PathStrip QLabel { color: %2; }")
-                                  .arg(kFaceColour.name(), kPathTextColour.name()));
+                                  .arg(kClientFolderBrowserFaceColour.name(), kPathTextColour.name()));
     pathRow_ = new QHBoxLayout(pathStrip_);
     pathRow_->setContentsMargins(12, 1, 1, 1);
     pathRow_->setSpacing(0);
@@ -162,14 +156,14 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
 
     body_ = new QStackedWidget(this);
     folderPage_ = new QWidget(body_);
-    boxlook::Paint(folderPage_, kFaceColour);
+    boxlook::Paint(folderPage_, kClientFolderBrowserFaceColour);
     auto* page = new QVBoxLayout(folderPage_);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(1);
 
     headerSplitter_ = new THeaderSplitter(folderPage_);
     headerSplitter_->setObjectName(QStringLiteral("HeaderSplitter"));
-    headerSplitter_->setFixedHeight(kHeaderHeight);
+    headerSplitter_->setFixedHeight(kClientFolderBrowserHeaderHeight);
     boxlook::Paint(headerSplitter_, Qt::white);
     auto* left = new QWidget(headerSplitter_);
     left->setMinimumWidth(layout.splitterMin);
@@ -470,14 +464,14 @@ bool TClientFolderBrowser::eventFilter(QObject* obj, QEvent* e)
             break;
         }
     } else if (obj == back_ || obj == forward_) {
-        if (LeftRelease(e, static_cast<QWidget*>(obj)) && static_cast<QWidget*>(obj)->isEnabled())
+        if (IsLeftRelease(e, static_cast<QWidget*>(obj)) && static_cast<QWidget*>(obj)->isEnabled())
             obj == back_ ? BackClick() : ForwardClick();
     } else if (auto* label = qobject_cast<QLabel*>(obj); label && label->property(kNodeKey).isValid()) {
         if (e->type() == QEvent::Enter) {
             LinkLabelEnter(label);
         } else if (e->type() == QEvent::Leave) {
             LinkLabelLeave(label);
-        } else if (LeftRelease(e, label)) {
+        } else if (IsLeftRelease(e, label)) {
             if (TClientNode* node = FindClientNode(root_, label->property(kNodeKey).toString()))
                 PathClick(*node);
             return true;

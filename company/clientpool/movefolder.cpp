@@ -18,13 +18,13 @@
 namespace {
 constexpr int kCountText = 777;
 constexpr int kStatusText = 779;
-constexpr int kOkText = 100;
+constexpr int kMoveFolderOkText = 100;
 constexpr int kTitleText = 780;
-constexpr int kBarHeight = 40;
+constexpr int kMoveFolderBarHeight = 40;
 constexpr QSize kOkSize{80, 24};
 constexpr QPoint kOkAt{402, 8};
 constexpr QSize kRefreshSize{26, 37};
-constexpr QColor kBarTextColour{76, 81, 87};
+constexpr QColor kMoveFolderBarTextColour{76, 81, 87};
 constexpr QSize kDialogSize{885, 500};
 }  // namespace
 
@@ -44,19 +44,19 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PanelBottom"));
-    bar->setFixedHeight(kBarHeight);
+    bar->setFixedHeight(kMoveFolderBarHeight);
     boxlook::Paint(bar, Qt::white);
     QPalette pal = bar->palette();
-    pal.setColor(QPalette::WindowText, kBarTextColour);
+    pal.setColor(QPalette::WindowText, kMoveFolderBarTextColour);
     bar->setPalette(pal);
     labelStatus_ = new QLabel(bar);
     labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
-    labelStatus_->setGeometry(20, 0, kOkAt.x() - 30, kBarHeight);
+    labelStatus_->setGeometry(20, 0, kOkAt.x() - 30, kMoveFolderBarHeight);
     labelbtnok_ = new TButtonLabel(bar);
     labelbtnok_->setObjectName(QStringLiteral("Labelbtnok"));
     labelbtnok_->SetMinWidth(68);
     labelbtnok_->setGeometry(QRect(kOkAt, kOkSize));
-    labelbtnok_->SetCaption(LoadResText(kOkText));
+    labelbtnok_->SetCaption(LoadResText(kMoveFolderOkText));
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfmMovefolder::LabelbtnokClick);
     SetOkEnabled(false);
     Column()->addWidget(bar);

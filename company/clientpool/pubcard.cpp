@@ -10,7 +10,7 @@
 #include <QStackedWidget>
 
 namespace {
-constexpr int kCountText = 775;
+constexpr int kPubCardCountText = 775;
 
 std::vector<TClientNode*> CardsOf(TClientNode& folder)
 {
@@ -22,7 +22,7 @@ std::vector<TClientNode*> CardsOf(TClientNode& folder)
 }  // namespace
 
 TfmPubcard::TfmPubcard(QWidget* owner)
-    : TClientFolderBrowser(owner, {QColor(240, 242, 240), 20, false, 470, 200, kCountText, false})
+    : TClientFolderBrowser(owner, {QColor(240, 242, 240), 20, false, 470, 200, kPubCardCountText, false})
 {
     setObjectName(QStringLiteral("fmPubcard"));
     cardList_ = new Tfmcompubcard(Body());

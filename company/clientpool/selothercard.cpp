@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kTitleText = 782;
+constexpr int kSelOtherCardTitleText = 782;
 constexpr int kCardsText = 776;
 constexpr int kChipsText = 783;
-constexpr int kOkText = 100;
-constexpr QSize kClient{586, 516};
-constexpr QColor kFaceColour{236, 241, 245};
-constexpr QColor kTextColour{37, 39, 37};
+constexpr int kSelOtherCardOkText = 100;
+constexpr QSize kSelOtherCardClient{586, 516};
+constexpr QColor kSelOtherCardFaceColour{236, 241, 245};
+constexpr QColor kSelOtherCardTextColour{37, 39, 37};
 constexpr QColor kPickerFrame{200, 201, 203};
 constexpr QColor kChipsFrame{199, 201, 202};
 constexpr int kPadding = 10;
@@ -29,9 +29,9 @@ constexpr QPoint kCardsTextAt{5, 2};
 constexpr QPoint kChipsTextAt{285, 2};
 constexpr QSize kPickerSize{280, 438};
 constexpr int kGap = 3;
-constexpr int kBarHeight = 41;
-constexpr QSize kOkSize{100, 26};
-constexpr QPoint kOkAt{232, 8};
+constexpr int kSelOtherCardBarHeight = 41;
+constexpr QSize kSelOtherCardOkSize{100, 26};
+constexpr QPoint kSelOtherCardOkAt{232, 8};
 
 // A one-pixel frame of `colour` around `inner`, placed at `area`.
 QWidget* Framed(QWidget* parent, QWidget* inner, const QColor& colour, const QRect& area)
@@ -50,15 +50,15 @@ QWidget* Framed(QWidget* parent, QWidget* inner, const QColor& colour, const QRe
 TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmSelothercard"));
-    setWindowTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kSelOtherCardTitleText));
     SetTitle(windowTitle());
     setFont(boxlook::YaHei(13));
-    resize(kClient);
+    resize(kSelOtherCardClient);
 
     for (const auto& [text, at] : {std::pair{kCardsText, kCardsTextAt}, std::pair{kChipsText, kChipsTextAt}}) {
         auto* label = new QLabel(LoadResText(text), this);
         label->setFont(boxlook::YaHei(13));
-        SetTextColour(label, kTextColour);
+        SetTextColour(label, kSelOtherCardTextColour);
         label->adjustSize();
         label->move(QPoint(kPadding, kPadding) + at);
     }
@@ -75,12 +75,12 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     SetBackgroundColour(fmUserListView1_, Qt::white);
     const int chipsLeft = pickerArea.right() + 1 + kGap;
     Framed(this, fmUserListView1_, kChipsFrame,
-           QRect(chipsLeft, pickerArea.top(), kClient.width() - kPadding - chipsLeft, kPickerSize.height()));
+           QRect(chipsLeft, pickerArea.top(), kSelOtherCardClient.width() - kPadding - chipsLeft, kPickerSize.height()));
     fmUserListView1_->installEventFilter(this);
 
-    labelbtnok_ = AddPoolOkBar(this, QRect(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight), kOkSize,
-                               kOkText);
-    labelbtnok_->move(kOkAt);
+    labelbtnok_ = AddPoolOkBar(this, QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight, kSelOtherCardClient.width(), kSelOtherCardBarHeight), kSelOtherCardOkSize,
+                               kSelOtherCardOkText);
+    labelbtnok_->move(kSelOtherCardOkAt);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
 
     timer1_ = new QTimer(this);
@@ -89,7 +89,7 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     connect(timer1_, &QTimer::timeout, fmSelCard1_, &TfmSelCard::LoadFolders);
     timer1_->start();
     BuildTitleBar();
-    boxlook::Paint(ContentArea(), kFaceColour);
+    boxlook::Paint(ContentArea(), kSelOtherCardFaceColour);
     boxlook::CentreOn(this, owner, size());
 }
 

@@ -16,45 +16,45 @@
 #include <algorithm>
 
 namespace {
-constexpr int kTitleText = 786;
+constexpr int kUnitPubCardTitleText = 786;
 constexpr int kBandText = 785;
-constexpr int kOkText = 100;
-constexpr QSize kClient{903, 547};
+constexpr int kUnitPubCardOkText = 100;
+constexpr QSize kUnitPubCardClient{903, 547};
 constexpr int kBandHeight = 40;
 constexpr QColor kBandColour{252, 252, 252};
-constexpr QColor kLineColour{199, 201, 202};
+constexpr QColor kUnitPubCardLineColour{199, 201, 202};
 constexpr QPoint kBandTextAt{340, 8};
-constexpr int kBarHeight = 41;
-constexpr QSize kOkSize{100, 26};
+constexpr int kUnitPubCardBarHeight = 41;
+constexpr QSize kUnitPubCardOkSize{100, 26};
 constexpr int kUploadedCardClass = 0;
 }  // namespace
 
 TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
 {
     setObjectName(QStringLiteral("frmUnitpubcard"));
-    setWindowTitle(LoadResText(kTitleText));
+    setWindowTitle(LoadResText(kUnitPubCardTitleText));
     SetTitle(windowTitle());
     setFont(boxlook::YaHei(13));
-    resize(kClient);
+    resize(kUnitPubCardClient);
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("PanelBand"));
-    band->setGeometry(0, 0, kClient.width(), kBandHeight - 1);
+    band->setGeometry(0, 0, kUnitPubCardClient.width(), kBandHeight - 1);
     boxlook::Paint(band, kBandColour);
     bandLabel_ = new QLabel(LoadResText(kBandText), band);
     bandLabel_->setObjectName(QStringLiteral("LabelBand"));
     bandLabel_->setFont(boxlook::YaHei(15));
     bandLabel_->adjustSize();
     // A longer text than the design's moves left rather than off the band.
-    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kClient.width() - bandLabel_->width() - 10)), kBandTextAt.y());
+    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kUnitPubCardClient.width() - bandLabel_->width() - 10)), kBandTextAt.y());
 
-    const int boxHeight = kClient.height() - kBandHeight - kBarHeight;
+    const int boxHeight = kUnitPubCardClient.height() - kBandHeight - kUnitPubCardBarHeight;
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setFrameShape(QFrame::NoFrame);
     scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollBox_->setWidgetResizable(true);
-    scrollBox_->setGeometry(0, kBandHeight, kClient.width(), boxHeight);
+    scrollBox_->setGeometry(0, kBandHeight, kUnitPubCardClient.width(), boxHeight);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScrollContent"));
     boxlook::Paint(content, Qt::white);
@@ -65,12 +65,12 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     scrollBox_->setWidget(content);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
 
-    labelbtnok_ = AddPoolOkBar(this, QRect(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight), kOkSize,
-                               kOkText);
-    labelbtnok_->move((kClient.width() - labelbtnok_->width()) / 2, (kBarHeight - kOkSize.height()) / 2);
+    labelbtnok_ = AddPoolOkBar(this, QRect(0, kUnitPubCardClient.height() - kUnitPubCardBarHeight, kUnitPubCardClient.width(), kUnitPubCardBarHeight), kUnitPubCardOkSize,
+                               kUnitPubCardOkText);
+    labelbtnok_->move((kUnitPubCardClient.width() - labelbtnok_->width()) / 2, (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
     BuildTitleBar();
-    boxlook::Paint(ContentArea(), kLineColour);
+    boxlook::Paint(ContentArea(), kUnitPubCardLineColour);
     boxlook::CentreOn(this, owner, size());
 }
 

@@ -8,7 +8,7 @@
 #include <QLabel>
 
 namespace {
-const QColor kLine{221, 221, 221};
+const QColor kComDocAttachRowLine{221, 221, 221};
 constexpr int kPictureWidth = 30;
 constexpr int kMargin = 10;
 constexpr int kNamePoints = 10;
@@ -20,7 +20,7 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
 {
     row.outer = new QWidget(rowsBox);
     row.outer->setAutoFillBackground(true);
-    SetBackgroundColour(row.outer, kLine);
+    SetBackgroundColour(row.outer, kComDocAttachRowLine);
     row.outer->setGeometry(0, top, width, tagAttPanelDataParam::kHeight);
 
     // The outer panel shows one grey line above the white row.

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 namespace {
-constexpr QSize kClient{410, 196};
-constexpr int kBarHeight = 41;
+constexpr QSize kComDocCheckSelBoxClient{410, 196};
+constexpr int kComDocCheckSelBoxBarHeight = 41;
 
 QRadioButton* Choice(QWidget* parent, int text, int y)
 {
@@ -26,17 +26,17 @@ QRadioButton* Choice(QWidget* parent, int text, int y)
 
 TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
 {
-    resize(kClient);
+    resize(kComDocCheckSelBoxClient);
     setFont(boxlook::YaHei(13));
     auto* panel = new QWidget(this);
-    panel->setGeometry(0, 0, kClient.width(), kClient.height() - kBarHeight);
+    panel->setGeometry(0, 0, kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight);
     boxlook::Paint(panel, Qt::white);
     radioButton1_ = Choice(panel, 5600, 40);
     radioButton2_ = Choice(panel, 5601, 90);
     radioButton2_->setChecked(true);
 
     auto* bar = new QWidget(this);
-    bar->setGeometry(0, kClient.height() - kBarHeight, kClient.width(), kBarHeight);
+    bar->setGeometry(0, kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight, kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxBarHeight);
     boxlook::Paint(bar, boxlook::kButtonPanel);
     buttonLabel1_ = new TButtonLabel(bar);
     buttonLabel1_->setGeometry(153, 7, 90, 28);

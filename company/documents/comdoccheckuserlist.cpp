@@ -18,8 +18,8 @@
 namespace {
 constexpr QSize kFrameSize{293, 361};
 constexpr QSize kDialogClient{346, 419};
-constexpr QColor kBarColour{212, 215, 212};
-constexpr int kBarHeight = 49;
+constexpr QColor kComDocCheckUserlistBarColour{212, 215, 212};
+constexpr int kComDocCheckUserlistBarHeight = 49;
 constexpr int kNameRole = Qt::DisplayRole;
 constexpr int kIdRole = Qt::UserRole;
 }  // namespace
@@ -34,7 +34,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     setFont(font);
 
     topBar_ = new QWidget(this);
-    SetBackgroundColour(topBar_, kBarColour);
+    SetBackgroundColour(topBar_, kComDocCheckUserlistBarColour);
     topBar_->setAutoFillBackground(true);
     buttonLabel1_ = new TButtonLabel(topBar_);
     buttonLabel1_->setGeometry(15, 11, 85, 26);
@@ -89,8 +89,8 @@ void TfmComdocCheckUserlist::PlaceParts()
 {
     if (!listView1_)
         return;
-    topBar_->setGeometry(0, 0, width(), kBarHeight);
-    listView1_->setGeometry(0, kBarHeight, width(), height() - kBarHeight);
+    topBar_->setGeometry(0, 0, width(), kComDocCheckUserlistBarHeight);
+    listView1_->setGeometry(0, kComDocCheckUserlistBarHeight, width(), height() - kComDocCheckUserlistBarHeight);
 }
 
 void TfmComdocCheckUserlist::LoadHistory()

@@ -28,12 +28,12 @@
 
 namespace {
 constexpr QColor kFrameColour{240, 240, 240};
-constexpr QColor kBarColour{212, 215, 212};
+constexpr QColor kComDocDetailsBarColour{212, 215, 212};
 constexpr QColor kRuleColour{194, 206, 215};
 constexpr QColor kFlowColour{234, 234, 234};
-constexpr QColor kGrey{119, 119, 119};
-constexpr QColor kLinkColour{69, 154, 247};
-constexpr int kBarHeight = 41;
+constexpr QColor kComDocDetailsGrey{119, 119, 119};
+constexpr QColor kComDocDetailsLinkColour{69, 154, 247};
+constexpr int kComDocDetailsBarHeight = 41;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonTop = 7;
 constexpr int kFirstButtonLeft = 15;
@@ -153,7 +153,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     area->setSpacing(0);
     attachCaption_ = PlainLabel(nullptr);
     attachCaption_->setText(LoadResText(kAttachText));
-    Colour(attachCaption_, kGrey);
+    Colour(attachCaption_, kComDocDetailsGrey);
     attachCaption_->setFixedWidth(kAttachIndent);
     attachCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     attachCaption_->setContentsMargins(0, 12, 0, 0);
@@ -182,7 +182,7 @@ void TfmComdocDetails::BuildFlowCard(QVBoxLayout* content)
     card->setSpacing(0);
     auto* caption = PlainLabel(nullptr);
     caption->setText(LoadResText(kFlowCaption));
-    Colour(caption, kGrey);
+    Colour(caption, kComDocDetailsGrey);
     card->addWidget(Padded(caption, {14, 10, 14, 4}));
     flowView_ = new TComdocFlowView;
     card->addWidget(Padded(flowView_, {14, 0, 14, 0}));
@@ -193,8 +193,8 @@ void TfmComdocDetails::BuildFlowCard(QVBoxLayout* content)
 void TfmComdocDetails::BuildButtonBar()
 {
     buttonBar_ = new QWidget(this);
-    buttonBar_->setFixedHeight(kBarHeight);
-    SetBackgroundColour(buttonBar_, kBarColour);
+    buttonBar_->setFixedHeight(kComDocDetailsBarHeight);
+    SetBackgroundColour(buttonBar_, kComDocDetailsBarColour);
     buttonBar_->setAutoFillBackground(true);
     for (const auto& b : kButtons) {
         auto* button = new TButtonLabel(buttonBar_);
@@ -327,7 +327,7 @@ void TfmComdocDetails::BuildAttachmentRows()
         auto* link = new TClickLabel;
         link->setTextFormat(Qt::PlainText);
         link->setFont(linkFont);
-        Colour(link, kLinkColour);
+        Colour(link, kComDocDetailsLinkColour);
         link->setToolTip(entry.filename);
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);

@@ -13,7 +13,7 @@
 namespace {
 constexpr int kSaveTitle = 704;
 constexpr int kDownloadingText = 646;
-constexpr int kDoneText = 647;
+constexpr int kComDocDownloadDoneText = 647;
 constexpr int kFailedText = 648;
 constexpr int kComplete = 200;
 }  // namespace
@@ -53,5 +53,5 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
         }
     }
     if (alive)
-        ShowInfoBox(&owner, QString(), LoadResText(saved ? kDoneText : kFailedText), 0);
+        ShowInfoBox(&owner, QString(), LoadResText(saved ? kComDocDownloadDoneText : kFailedText), 0);
 }

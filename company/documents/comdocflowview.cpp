@@ -11,7 +11,7 @@ namespace {
 constexpr int kTextTop = 6;
 constexpr int kTimeGap = 1;
 constexpr int kTimePoints = 9;
-constexpr QRect kLine{3, 18, 2, 34};
+constexpr QRect kComDocFlowViewLine{3, 18, 2, 34};
 const QColor kLineColour{199, 201, 202};
 }  // namespace
 
@@ -68,7 +68,7 @@ void TComdocFlowView::paintEvent(QPaintEvent*)
         const ComdocFlowLook& entry = entries_[size_t(i)];
         const int top = i * kEntryHeight;
         p.drawImage(QPoint(0, top), Picture(entry.picture));
-        p.fillRect(kLine.translated(0, top), kLineColour);
+        p.fillRect(kComDocFlowViewLine.translated(0, top), kLineColour);
         p.setPen(entry.colour);
         p.setFont(font());
         p.drawText(TextRect(i), Qt::AlignLeft | Qt::AlignVCenter, ShownText(i));

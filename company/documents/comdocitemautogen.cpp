@@ -18,14 +18,14 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr QSize kMemoSize{540, 66};
+constexpr QSize kComDocItemAutoGenMemoSize{540, 66};
 constexpr int kReadOnlyValueWidth = 240;
 constexpr QSize kInputSize{216, 27};
 constexpr QSize kCurrencySize{100, 27};
 constexpr int kCurrencyLeft = 220;
 constexpr int kSuffixLeft = 220;
 constexpr int kAmountSuffixLeft = 330;
-constexpr int kLabelTop = 3;
+constexpr int kComDocItemAutoGenLabelTop = 3;
 constexpr int kSuffixStep = 30;
 constexpr int kFieldStep = 40;
 constexpr int kRowHeight = 32;
@@ -33,7 +33,7 @@ constexpr int kTextGap = 5;
 constexpr int kSuffixGap = 10;
 constexpr int kSmallPoints = 10;
 
-const QColor kGrey{128, 128, 128};
+const QColor kComDocItemAutoGenGrey{128, 128, 128};
 
 QFont SmallFont()
 {
@@ -140,7 +140,7 @@ void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString&
 QLabel* TfmComdocItemAutoGen::MakeGrey(QWidget* parent, const QString& text, const QPoint& at)
 {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey.name()));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(kComDocItemAutoGenGrey.name()));
     label->move(at);
     label->adjustSize();
     label->show();
@@ -180,7 +180,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
         return;
     int y = height_;
     const int x = f.prefix.isEmpty() ? 0 : kPrefixIndent;
-    c.prefix = MakePrefix(content_, f, y + kLabelTop);
+    c.prefix = MakePrefix(content_, f, y + kComDocItemAutoGenLabelTop);
     const auto place = [&](QWidget* w, const QSize& size, int left) {
         w->setGeometry(left, y, size.width(), size.height());
         w->show();
@@ -189,9 +189,9 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     case fieldtype::kText: {
         auto* memo = new QPlainTextEdit(content_);
         LimitLength(memo, f.length);
-        place(memo, kMemoSize, x);
+        place(memo, kComDocItemAutoGenMemoSize, x);
         c.input = memo;
-        y += kMemoSize.height();
+        y += kComDocItemAutoGenMemoSize.height();
         if (!f.suffix.isEmpty()) {
             c.suffix = MakeGrey(content_, f.suffix, QPoint(x, y));
             y += kSuffixStep;
@@ -240,7 +240,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     place(c.input, kInputSize, x);
     if (!f.suffix.isEmpty()) {
         const int left = x + (f.datatype == fieldtype::kAmount ? kAmountSuffixLeft : kSuffixLeft);
-        c.suffix = MakeGrey(content_, f.suffix, QPoint(left, y + kLabelTop));
+        c.suffix = MakeGrey(content_, f.suffix, QPoint(left, y + kComDocItemAutoGenLabelTop));
     }
     height_ = y + kFieldStep;
 }

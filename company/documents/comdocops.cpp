@@ -15,7 +15,7 @@
 #include <QPointer>
 
 namespace {
-constexpr int kDoneText = 146;
+constexpr int kComDocOpsDoneText = 146;
 }  // namespace
 
 std::optional<QString> PickApprover(TfmBaseP& owner, const QString& companyId, const QString& companyName)
@@ -57,7 +57,7 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
             return false;
         approverId.clear();
         if (ended && record->result == 1) {
-            ShowInfoBox(&owner, QString(), LoadResText(kDoneText), 0);
+            ShowInfoBox(&owner, QString(), LoadResText(kComDocOpsDoneText), 0);
             return true;
         }
         ReportFailure(&owner);

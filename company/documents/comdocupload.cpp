@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMissingText = 553;
 constexpr int kUploadingText = 904;
-constexpr int kFailedText = 903;
+constexpr int kComDocUploadFailedText = 903;
 
 using Rows = std::vector<std::unique_ptr<tagAttPanelDataParam>>;
 using RowIt = Rows::const_iterator;
@@ -87,7 +87,7 @@ bool UploadNewAttachments(TfmBaseP& owner, const Rows& rows, const QString& doci
         if (!alive)
             return false;
         if (resid.isEmpty()) {
-            Tell(owner, LoadResText(kFailedText) + QLatin1Char('\n') + name);
+            Tell(owner, LoadResText(kComDocUploadFailedText) + QLatin1Char('\n') + name);
             ReloginIfSessionExpired();
             return false;
         }

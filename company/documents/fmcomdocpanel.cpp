@@ -20,7 +20,7 @@ constexpr int kNewDocumentText = 907;
 constexpr int kApprovalTabText = 893;
 constexpr int kStartedTabText = 892;
 constexpr int kButtonPanelWidth = 159;
-constexpr int kButtonHeight = 25;
+constexpr int kComDocPanelButtonHeight = 25;
 constexpr int kButtonMinWidth = 68;
 constexpr QMargins kButtonMargins{6, 7, 10, 8};
 }  // namespace
@@ -49,7 +49,7 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     buttonRow->setContentsMargins(kButtonMargins);
     buttonLabel6_ = new TButtonLabel(buttonPanel_);
     buttonLabel6_->setObjectName(QStringLiteral("ButtonLabel6"));
-    buttonLabel6_->resize(kButtonMinWidth, kButtonHeight);
+    buttonLabel6_->resize(kButtonMinWidth, kComDocPanelButtonHeight);
     buttonLabel6_->SetMinWidth(kButtonMinWidth);
     buttonLabel6_->SetAutoSizeEx(true);
     buttonLabel6_->SetCaption(LoadResText(kNewDocumentText));

@@ -1,5 +1,6 @@
 #include "company/resources/resourcelistcore.h"
 
+#include "company/companylook.h"
 #include "company/resources/resourcerowpainter.h"
 #include "core/base/globals.h"
 #include "core/base/textutil.h"
@@ -33,22 +34,22 @@ constexpr QColor kSeparator{225, 225, 225};
 constexpr QColor kButtonText{62, 58, 57};
 constexpr QColor kButtonOff{148, 148, 148};
 constexpr QSize kButtonSize{68, 24};
-constexpr int kHeaderHeight = 21;
-constexpr int kBottomHeight = 46;
+constexpr int kResourceListCoreHeaderHeight = 21;
+constexpr int kResourceListCoreBottomHeight = 46;
 constexpr int kAddText = 430;
 constexpr int kDateText = 431;
 constexpr int kDetailText = 432;
-constexpr int kDeleteText = 113;
+constexpr int kResourceListCoreDeleteText = 113;
 constexpr int kCancelText = 101;
 constexpr int kSelectAllText = 126;
 constexpr int kLoadingText = 109;
 constexpr int kSubmittingText = 110;
 constexpr int kNothingTickedText = 543;
 constexpr int kConfirmDeleteText = 544;
-constexpr int kDoneText = 146;
-constexpr int kFailedText = 147;
+constexpr int kResourceListCoreDoneText = 146;
+constexpr int kResourceListCoreFailedText = 147;
 
-const tagImgBtnFilename kWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
+const tagImgBtnFilename kResourceListCoreWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
                                     QStringLiteral("IDP_PNG_WORK_BTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
 const tagImgBtnFilename kRedButton{QStringLiteral("IDB_PNG_TEMPLATE_REDBTNON"),
                                    QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDEF"),
@@ -71,14 +72,6 @@ WaitBoxRun WaitFor(int text)
     WaitBoxRun run;
     run.text = LoadResText(text);
     return run;
-}
-
-bool IsLeftRelease(QEvent* e, QWidget* w)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
 }
 
 }  // namespace
@@ -169,7 +162,7 @@ QLabel* TResourceListCore::MakeButton(QWidget* parent, const QRect& geometry, bo
     image->setGeometry(geometry);
     image->setScaledContents(true);
     image->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image, red ? kRedButton : kWorkButton);
+    BindImageButton(image, red ? kRedButton : kResourceListCoreWorkButton);
     *caption = new QLabel(image);
     (*caption)->setGeometry(image->rect());
     (*caption)->setAlignment(Qt::AlignCenter);
@@ -193,7 +186,7 @@ QWidget* TResourceListCore::BuildTopBar()
     addImage_ = MakeButton(bar, QRect(layout_.addAt, kButtonSize), false, &addCaption_);
     deleteImage_ = MakeButton(bar, QRect(layout_.deleteAt, kButtonSize), false, &deleteCaption_);
     addCaption_->setText(LoadResText(kAddText));
-    deleteCaption_->setText(LoadResText(kDeleteText));
+    deleteCaption_->setText(LoadResText(kResourceListCoreDeleteText));
     refresh_ = new QLabel(bar);
     refresh_->setFixedSize(layout_.refreshSize);
     refresh_->setAlignment(Qt::AlignCenter);
@@ -211,7 +204,7 @@ QWidget* TResourceListCore::BuildTopBar()
 
 QWidget* TResourceListCore::BuildHeader()
 {
-    header_ = Bar(this, kHeaderHeight, layout_.headerBack);
+    header_ = Bar(this, kResourceListCoreHeaderHeight, layout_.headerBack);
     headerKind_ = new QLabel(header_);
     separator_ = new QLabel(QStringLiteral("|"), header_);
     headerDate_ = new QLabel(LoadResText(kDateText), header_);
@@ -219,7 +212,7 @@ QWidget* TResourceListCore::BuildHeader()
         SetTextColour(l, kHeaderText);
     SetTextColour(separator_, kSeparator);
     for (QLabel* l : {headerKind_, separator_, headerDate_}) {
-        l->setFixedHeight(kHeaderHeight);
+        l->setFixedHeight(kResourceListCoreHeaderHeight);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     headerKind_->move(12, 0);
@@ -228,7 +221,7 @@ QWidget* TResourceListCore::BuildHeader()
 
 QWidget* TResourceListCore::BuildBottomBar()
 {
-    QWidget* bar = Bar(this, kBottomHeight, layout_.back);
+    QWidget* bar = Bar(this, kResourceListCoreBottomHeight, layout_.back);
     selectAllImage_ = new QLabel(bar);
     selectAllImage_->setGeometry(10, 15, 14, 14);
     selectAllImage_->setCursor(Qt::PointingHandCursor);
@@ -241,7 +234,7 @@ QWidget* TResourceListCore::BuildBottomBar()
     selectAllLabel_->installEventFilter(this);
     redImage_ = MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8), 10), kButtonSize),
                            true, &redCaption_);
-    redCaption_->setText(LoadResText(kDeleteText));
+    redCaption_->setText(LoadResText(kResourceListCoreDeleteText));
     pagebar_ = new Tfmpagebar(bar);
     pagebar_->PageSize = layout_.pageSize;
     pagebar_->setGeometry(layout_.pageBarX, 10, 206, 22);
@@ -268,7 +261,7 @@ void TResourceListCore::Init(const OwnerRef& owner, int restype)
     list_->setItemDelegate(painter_);
     headerKind_->setText(KindName());
     headerKind_->adjustSize();
-    headerKind_->setFixedHeight(kHeaderHeight);
+    headerKind_->setFixedHeight(kResourceListCoreHeaderHeight);
     list_->setHeaderLabels({KindName(), LoadResText(kDateText)});
 
     rights_ = ResourceRights(owner_, restype_, layout_.place);
@@ -286,10 +279,10 @@ void TResourceListCore::PlaceHeader()
     const int firstColumn = list_->viewport()->width() - layout_.dateColumn;
     const int separatorX = layout_.fixedSeparatorX > 0 ? layout_.fixedSeparatorX : firstColumn - 2;
     separator_->adjustSize();
-    separator_->setFixedHeight(kHeaderHeight);
+    separator_->setFixedHeight(kResourceListCoreHeaderHeight);
     separator_->move(separatorX, 0);
     headerDate_->adjustSize();
-    headerDate_->setFixedHeight(kHeaderHeight);
+    headerDate_->setFixedHeight(kResourceListCoreHeaderHeight);
     headerDate_->move(separator_->geometry().right() + 1 + 6, 0);
 }
 
@@ -337,7 +330,7 @@ void TResourceListCore::ShowFailure(int outcome)
 
 void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, int page, int total)
 {
-    redCaption_->setText(LoadResText(kDeleteText));
+    redCaption_->setText(LoadResText(kResourceListCoreDeleteText));
     SetButtonEnabled(redImage_, redCaption_, false, true);
     list_->clear();
     if (!rows.empty() && total != 0) {
@@ -364,7 +357,7 @@ void TResourceListCore::DeleteModeClick()
         return;
     deleteMode_ = !deleteMode_;
     painter_->SetChecks(deleteMode_);
-    deleteCaption_->setText(LoadResText(deleteMode_ ? kCancelText : kDeleteText));
+    deleteCaption_->setText(LoadResText(deleteMode_ ? kCancelText : kResourceListCoreDeleteText));
     for (QWidget* w : {static_cast<QWidget*>(selectAllImage_), static_cast<QWidget*>(selectAllLabel_),
                        static_cast<QWidget*>(redImage_)})
         w->setVisible(deleteMode_);
@@ -404,8 +397,8 @@ void TResourceListCore::UpdateRedButton()
     int ticked = 0;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         ticked += Ticked(i) ? 1 : 0;
-    redCaption_->setText(ticked > 0 ? LoadResText(kDeleteText) + QStringLiteral(" (%1)").arg(ticked)
-                                    : LoadResText(kDeleteText));
+    redCaption_->setText(ticked > 0 ? LoadResText(kResourceListCoreDeleteText) + QStringLiteral(" (%1)").arg(ticked)
+                                    : LoadResText(kResourceListCoreDeleteText));
     SetButtonEnabled(redImage_, redCaption_, ticked > 0, true);
 }
 
@@ -427,12 +420,12 @@ void TResourceListCore::DeleteTickedClick()
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
     if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->resultCode == 0) {
         const int outcome = LastMethodResult;
-        ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kResourceListCoreFailedText), 0);
         LastMethodResult = outcome;
         ReloginIfSessionExpired();
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kResourceListCoreDoneText), 0);
     LoadPage(1, QString());
 }
 

@@ -26,10 +26,10 @@ namespace {
 constexpr QSize kClient{782, 475};
 constexpr int kListWidth = 227;
 constexpr QSize kCardView{553, 432};
-constexpr int kBarHeight = 41;
+constexpr int kSetGrpCardBarHeight = 41;
 constexpr QSize kButton{88, 26};
 constexpr int kButtonLeft = 347;
-constexpr QColor kFrame{160, 160, 160};
+constexpr QColor kSetGrpCardFrame{160, 160, 160};
 constexpr double kCardZoom = 1.2;
 constexpr int kPictureCard = 0x10;
 
@@ -41,11 +41,11 @@ WaitBoxRun Loading()
 }
 
 // A 1-pixel frame in the medium grey around `inner`, which fills the rest of `geometry`.
-QWidget* Framed(QWidget* parent, const QRect& geometry)
+QWidget* SetGrpCardFramed(QWidget* parent, const QRect& geometry)
 {
     auto* frame = new QWidget(parent);
     frame->setGeometry(geometry);
-    SetBackgroundColour(frame, kFrame);
+    SetBackgroundColour(frame, kSetGrpCardFrame);
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(1, 1, 1, 1);
     return frame;
@@ -68,8 +68,8 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     content->setGeometry(rect());
     boxlook::Paint(content, Qt::white);
 
-    const int top = kClient.height() - kBarHeight;
-    QWidget* listFrame = Framed(content, QRect(0, 0, kListWidth, top));
+    const int top = kClient.height() - kSetGrpCardBarHeight;
+    QWidget* listFrame = SetGrpCardFramed(content, QRect(0, 0, kListWidth, top));
     model_ = new TGrpCardListModel(this);
     listView1_ = new QListView(listFrame);
     listView1_->setObjectName(QStringLiteral("ListView1"));
@@ -91,14 +91,14 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
                     ListView1SelectItem(now.row());
             });
 
-    QWidget* cardFrame = Framed(content, QRect(kClient.width() - kCardView.width() - 2, 0, kCardView.width() + 2,
+    QWidget* cardFrame = SetGrpCardFramed(content, QRect(kClient.width() - kCardView.width() - 2, 0, kCardView.width() + 2,
                                                kCardView.height() + 2));
     cardView_ = CreateCardDetailView(cardFrame);
     if (cardView_)
         cardFrame->layout()->addWidget(cardView_->Widget());
 
     auto* bar = new QWidget(content);
-    bar->setGeometry(0, top, kClient.width(), kBarHeight);
+    bar->setGeometry(0, top, kClient.width(), kSetGrpCardBarHeight);
     boxlook::Paint(bar, Qt::white);
     buttonLabel1_ = new TButtonLabel(bar);
     buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
@@ -106,7 +106,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->SetMinWidth(kButton.width());
     buttonLabel1_->SetAutoSizeEx(true);
     buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry(kButtonLeft, (kBarHeight - kButton.height()) / 2, buttonLabel1_->width(),
+    buttonLabel1_->setGeometry(kButtonLeft, (kSetGrpCardBarHeight - kButton.height()) / 2, buttonLabel1_->width(),
                                kButton.height());
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmSetGrpCard::Button2Click);
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 409;
-constexpr int kHeight = 194;
+constexpr int kGroupApplydealWidth = 409;
+constexpr int kGroupApplydealHeight = 194;
 constexpr int kValueLeft = 109;
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
@@ -35,18 +35,18 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
 TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumApplyParam& request)
     : TBaseForm(owner), authid_(request.authid), mode_(mode)
 {
-    resize(kWidth, kHeight);
+    resize(kGroupApplydealWidth, kGroupApplydealHeight);
     SetTitle(LoadResText(615));
     setWindowTitle(LoadResText(615));
 
     auto* panel = new QWidget(this);
-    panel->setGeometry(0, 0, kWidth, kHeight - 41);
+    panel->setGeometry(0, 0, kGroupApplydealWidth, kGroupApplydealHeight - 41);
     boxlook::Paint(panel, QColor(240, 240, 240));
     panel->setFont(boxlook::YaHei(12));
     label1_ = MakeLabel(panel, LoadResText(mode == 1 ? 611 : 613), 22, 36, kValueLeft - 26);
     label2_ = MakeLabel(panel, LoadResText(435), 22, 80, kValueLeft - 26);
-    labelName_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kWidth - kValueLeft - 20);
-    labelgroupname_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kWidth - kValueLeft - 20);
+    labelName_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kGroupApplydealWidth - kValueLeft - 20);
+    labelgroupname_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kGroupApplydealWidth - kValueLeft - 20);
     for (QLabel* v : {labelName_, labelgroupname_})
         v->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     // The message is kept with the dialog but not shown.
@@ -57,7 +57,7 @@ TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumAp
     memo1_->hide();
 
     auto* buttons = new QWidget(this);
-    buttons->setGeometry(0, kHeight - 41, kWidth, 41);
+    buttons->setGeometry(0, kGroupApplydealHeight - 41, kGroupApplydealWidth, 41);
     boxlook::Paint(buttons, boxlook::kButtonPanel);
     button1_ = new TButtonLabel(buttons);
     button1_->setGeometry(92, 7, 100, 28);
@@ -67,7 +67,7 @@ TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumAp
     button2_->SetCaption(LoadResText(617));
     connect(button1_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button1Click);
     connect(button2_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button2Click);
-    boxlook::CentreOn(this, owner, QSize(kWidth + 2, kHeight + 42));
+    boxlook::CentreOn(this, owner, QSize(kGroupApplydealWidth + 2, kGroupApplydealHeight + 42));
 }
 
 void TfrmGroupApplydeal::Button1Click()

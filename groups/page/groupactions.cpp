@@ -24,7 +24,7 @@ constexpr int kModeOpen = 0;
 constexpr int kModeGroups = 1;
 constexpr int kModeMembers = 2;
 
-QString Line(const QString& id, const QString& name)
+QString GroupLine(const QString& id, const QString& name)
 {
     return id + u'=' + name;
 }
@@ -50,9 +50,9 @@ void TfmGroup::SendToChosenMembers()
     if (!g)
         return;
     tagOneSendMsgParam chat;
-    chat.recipients << Line(g->group.groupid, g->group.groupname);
+    chat.recipients << GroupLine(g->group.groupid, g->group.groupname);
     for (const std::shared_ptr<TMemberEntry>& m : g->members)
-        chat.recipients << Line(m->member.id, m->member.name101);
+        chat.recipients << GroupLine(m->member.id, m->member.name101);
     chat.mode = kModeMembers;
     RaiseChat(std::move(chat));
 }
@@ -66,7 +66,7 @@ void TfmGroup::SendToGroups()
     for (int i = 0; i < node->childCount(); ++i) {
         const auto* child = static_cast<const TGroupTreeItem*>(node->child(i));
         if (child->Entry())
-            chat.recipients << Line(child->Entry()->group.groupid, child->Entry()->group.groupname);
+            chat.recipients << GroupLine(child->Entry()->group.groupid, child->Entry()->group.groupname);
     }
     chat.mode = kModeGroups;
     RaiseChat(std::move(chat));

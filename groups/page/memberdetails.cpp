@@ -30,9 +30,9 @@ constexpr int kCompanyPanelWidth = 400;
 constexpr QColor kCardPanelBack{240, 240, 240};
 constexpr QColor kCompanyTitleBack{79, 129, 189};
 constexpr int kCompanyTitleHeight = 41;
-constexpr double kCardZoom = 1.2;
-constexpr int kPictureCard = 0x10;
-constexpr int kManager = 10;
+constexpr double kGroupCardZoom = 1.2;
+constexpr int kGroupPictureCard = 0x10;
+constexpr int kGroupManager = 10;
 
 struct MemberMenuText {
     const char* name;
@@ -169,8 +169,8 @@ void TfmGroup::ShowCard(const TMemberCard& card, const QString& cardId)
         cardPanel_->hide();
         return;
     }
-    const QString xml = card.cardType & kPictureCard ? ConvertImageCardXml(card.xml) : card.xml;
-    cardView_->ShowCardXml(xml, kCardZoom, 0);
+    const QString xml = card.cardType & kGroupPictureCard ? ConvertImageCardXml(card.xml) : card.xml;
+    cardView_->ShowCardXml(xml, kGroupCardZoom, 0);
     cardView_->SetCardId(cardId);
     cardPanel_->show();
 }
@@ -277,7 +277,7 @@ void TfmGroup::RemoveMember()
     if (!row || row->IsContact() || !row->member)
         return;
     const std::shared_ptr<TMemberEntry> member = row->member;
-    if (member->member.memlevel == kManager) {
+    if (member->member.memlevel == kGroupManager) {
         ShowInfoBox(this, QString(), LoadResText(509), 0);
         return;
     }

@@ -10,11 +10,11 @@
 
 namespace {
 
-const QColor kHot(235, 245, 255);
-const QColor kSelected(213, 234, 255);
+const QColor kMemberRowDelegateHot(235, 245, 255);
+const QColor kMemberRowDelegateSelected(213, 234, 255);
 const QColor kCompanyText(150, 150, 150);
-const QColor kBottomLine(224, 228, 237);
-constexpr int kManager = 10;
+const QColor kMemberRowDelegateBottomLine(224, 228, 237);
+constexpr int kMemberRowDelegateManager = 10;
 constexpr int kManagerText = 504;
 
 QFont RowFont()
@@ -50,7 +50,7 @@ TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* p
 
 QString TMemberRowDelegate::Line1(const TMemberRow& row) const
 {
-    if (!row.IsContact() && row.MemberLevel() == kManager)
+    if (!row.IsContact() && row.MemberLevel() == kMemberRowDelegateManager)
         return row.Name() + managerSuffix_;
     return row.Name();
 }
@@ -95,7 +95,7 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int h = r.height();
     const bool hot = index.row() == hotRow_;
     painter->save();
-    painter->fillRect(r, hot ? kHot : (option.state & QStyle::State_Selected) ? kSelected : QColor(Qt::white));
+    painter->fillRect(r, hot ? kMemberRowDelegateHot : (option.state & QStyle::State_Selected) ? kMemberRowDelegateSelected : QColor(Qt::white));
 
     int x = RowPictureLeft(r, row->Kind());
     if (!row->picture.isNull()) {
@@ -127,7 +127,7 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (hot)
         PaintActions(painter, *row, r);
 
-    painter->setPen(kBottomLine);
+    painter->setPen(kMemberRowDelegateBottomLine);
     const int lineY = r.top() + h - 2;
     painter->drawLine(r.left(), lineY, r.left() + r.width(), lineY);
     painter->restore();

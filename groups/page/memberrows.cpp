@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr int kManager = 10;
+constexpr int kMemberRowsManager = 10;
 constexpr std::array<int, 3> kActionOffsets{346, 318, 290};
 
 }  // namespace
@@ -10,7 +10,7 @@ constexpr std::array<int, 3> kActionOffsets{346, 318, 290};
 unsigned OfferedActions(TMemberRowKind kind, int myLevel, int memberLevel)
 {
     const bool ordinary = myLevel == 0;
-    const bool removable = memberLevel != kManager;
+    const bool removable = memberLevel != kMemberRowsManager;
     switch (kind) {
     case TMemberRowKind::Person:
         return kActionMessage | kActionExchange | (!ordinary && removable ? kActionRemove : 0u);

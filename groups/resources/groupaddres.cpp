@@ -23,27 +23,27 @@ constexpr QColor kBack{240, 240, 240};
 constexpr QColor kListBack{255, 255, 225};
 constexpr int kTitleMax = 200;
 constexpr int kGroupResourceCaption = 597;
-constexpr int kNoticeCaption = 628;
-constexpr int kShareCaption = 606;
+constexpr int kGroupAddResNoticeCaption = 628;
+constexpr int kGroupAddResShareCaption = 606;
 constexpr int kFieldTexts[3] = {598, 599, 600};
-constexpr int kAttachText = 601;
+constexpr int kGroupAddResAttachText = 601;
 constexpr int kClearText = 602;
 constexpr int kSubmitText = 604;
 constexpr int kDeleteText = 113;
-constexpr int kFileDialogTitle = 705;
-constexpr int kAllFilesFilter = 703;
+constexpr int kGroupAddResFileDialogTitle = 705;
+constexpr int kGroupAddResAllFilesFilter = 703;
 constexpr int kListHint = 5531;
 constexpr int kNoTitleText = 608;
-constexpr int kSubmittingText = 110;
-constexpr int kDoneText = 146;
-constexpr int kAddFailedText = 609;
+constexpr int kGroupAddResSubmittingText = 110;
+constexpr int kGroupAddResDoneText = 146;
+constexpr int kGroupAddResAddFailedText = 609;
 
-QString CaptionFor(int restype)
+QString GroupAddResCaptionFor(int restype)
 {
     if (restype == resourcekind::kNotice)
-        return LoadResText(kNoticeCaption);
+        return LoadResText(kGroupAddResNoticeCaption);
     if (restype == resourcekind::kShare)
-        return LoadResText(kShareCaption);
+        return LoadResText(kGroupAddResShareCaption);
     return LoadResText(kGroupResourceCaption);
 }
 
@@ -69,7 +69,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
 {
     resize(kClientSize);
     setFont(boxlook::YaHei(13));
-    const QString caption = CaptionFor(restype);
+    const QString caption = GroupAddResCaptionFor(restype);
     setWindowTitle(caption);
     SetTitle(caption);
 
@@ -93,7 +93,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     richEdit1_->setAcceptRichText(false);
     richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    button1_ = Button(this, kAttachText, 87, 255, 110, 27);
+    button1_ = Button(this, kGroupAddResAttachText, 87, 255, 110, 27);
     button3_ = Button(this, kClearText, std::max(206, button1_->geometry().right() + 10), 255, 110, 27);
     connect(button1_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button1Click);
     connect(button3_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button3Click);
@@ -141,7 +141,7 @@ QStringList TfrmGroupAddRes::Paths() const
 void TfrmGroupAddRes::Button1Click()
 {
     const QStringList picked =
-        Prompter().OpenFileNames(this, LoadResText(kFileDialogTitle), LoadResText(kAllFilesFilter));
+        Prompter().OpenFileNames(this, LoadResText(kGroupAddResFileDialogTitle), LoadResText(kGroupAddResAllFilesFilter));
     bool tooLarge = false;
     bool invalid = false;
     for (const QString& path : picked) {
@@ -204,14 +204,14 @@ void TfrmGroupAddRes::Button2Click()
     const int op = ownerKind_ == resourcekind::kOwnerGroup ? TGroupMethodThread::kAddResource
                                                            : TGroupMethodThread::kAddFixedGroupResource;
     WaitBoxRun run;
-    run.text = LoadResText(kSubmittingText);
+    run.text = LoadResText(kGroupAddResSubmittingText);
     // Publishing creates the resource: its box waits for the real answer.
     run.mode = 1;
     auto thread = std::make_shared<TGroupMethodThread>(op, record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
-        ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        ShowInfoBox(this, QString(), LoadResText(kGroupAddResDoneText), 0);
         done(1);
         return;
     }
-    ShowInfoBox(this, QString(), LoadResText(kAddFailedText), 0);
+    ShowInfoBox(this, QString(), LoadResText(kGroupAddResAddFailedText), 0);
 }

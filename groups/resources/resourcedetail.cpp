@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kWidth = 667;
-constexpr int kHeight = 458;
+constexpr int kResourceDetailWidth = 667;
+constexpr int kResourceDetailHeight = 458;
 constexpr int kListHeight = 128;
 constexpr QColor kPaper{255, 255, 225};
 constexpr int kDetailTitle = 649;
@@ -34,13 +34,13 @@ constexpr int kDownloadFailedText = 648;
 TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResourceInfoParam& detail)
     : TBaseForm(owner), detail_(detail)
 {
-    resize(kWidth, kHeight);
+    resize(kResourceDetailWidth, kResourceDetailHeight);
     SetTitle(LoadResText(kDetailTitle));
     setWindowTitle(LoadResText(kDetailTitle));
 
     richEdit1_ = new TRichEditURL(this);
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setGeometry(0, 0, kWidth, kHeight - kListHeight - 1);
+    richEdit1_->setGeometry(0, 0, kResourceDetailWidth, kResourceDetailHeight - kListHeight - 1);
     richEdit1_->setReadOnly(true);
     richEdit1_->setFrameShape(QFrame::NoFrame);
     richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -51,7 +51,7 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 
     listView1_ = new QTreeWidget(this);
     listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setGeometry(0, kHeight - kListHeight, kWidth, kListHeight);
+    listView1_->setGeometry(0, kResourceDetailHeight - kListHeight, kResourceDetailWidth, kListHeight);
     listView1_->setFrameShape(QFrame::NoFrame);
     listView1_->setRootIsDecorated(false);
     listView1_->setColumnCount(1);
@@ -92,12 +92,12 @@ void TfrmResourceDetail::ShowAttachments()
 {
     if (!detail_.attachfiles || detail_.attachfiles->isEmpty()) {
         listView1_->hide();
-        richEdit1_->setFixedHeight(kHeight);
+        richEdit1_->setFixedHeight(kResourceDetailHeight);
         return;
     }
     listView1_->clear();
     listView1_->header()->setStretchLastSection(false);
-    listView1_->setColumnWidth(0, kWidth - 30);
+    listView1_->setColumnWidth(0, kResourceDetailWidth - 30);
     for (qsizetype i = 0; i < detail_.attachfiles->size(); ++i) {
         auto* row = new QTreeWidgetItem(listView1_, {detail_.attachfiles->at(i).filename});
         row->setData(0, Qt::UserRole, qlonglong(i));

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr QColor kSelected{213, 234, 255};
-constexpr QColor kHot{235, 245, 255};
+constexpr QColor kResourceRowLookSelected{213, 234, 255};
+constexpr QColor kResourceRowLookHot{235, 245, 255};
 constexpr QColor kSmallText{88, 88, 88};
 constexpr QColor kRowLine{224, 228, 237};
 
@@ -61,7 +61,7 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QRect r = option.rect;
     painter->save();
     const bool selected = option.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-    painter->fillRect(r, selected ? kSelected : isHot ? kHot : QColor(Qt::white));
+    painter->fillRect(r, selected ? kResourceRowLookSelected : isHot ? kResourceRowLookHot : QColor(Qt::white));
 
     if (look_.checkBoxes) {
         const QImage& pic = model->Ticked(index.row()) ? look_.checkDown : isHot ? look_.checkOn : look_.checkDef;

@@ -15,8 +15,8 @@ namespace {
 
 constexpr QColor kInnerHover{235, 245, 255};
 constexpr QColor kOuterHover{213, 234, 255};
-constexpr int kNameWidth = 100;
-constexpr QColor kBarBack{215, 229, 215};
+constexpr int kResourceTileNameWidth = 100;
+constexpr QColor kResourceTileBarBack{215, 229, 215};
 constexpr QColor kBarDone{79, 192, 81};
 
 QFont NameFont()
@@ -45,7 +45,7 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     const QFont font = NameFont();
     name_->setFont(font);
     SetTextColour(name_, Qt::black);
-    name_->setText(EllipsizeTextForFont(file_.filename, kNameWidth, font));
+    name_->setText(EllipsizeTextForFont(file_.filename, kResourceTileNameWidth, font));
     name_->setToolTip(file_.filename);
     name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     name_->setGeometry(55, 0, 200 - 55 - 18 - 20, 50);
@@ -88,7 +88,7 @@ bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
         // The name label is transparent, so the bar under it shows.
         QPainter p(inner_);
         if (done_ < total_) {
-            p.fillRect(kBarRect, kBarBack);
+            p.fillRect(kBarRect, kResourceTileBarBack);
             const qint64 width = std::max<qint64>(done_, 0) * kBarRect.width() / total_;
             p.fillRect(QRect(kBarRect.topLeft(), QSize(int(width), kBarRect.height())), kBarDone);
         } else {

@@ -22,7 +22,7 @@ constexpr QColor kTimeText{88, 88, 88};
 constexpr int kHeadHeight = 93;
 constexpr int kAttachHeight = 145;
 
-QWidget* Line(QWidget* parent, const QColor& colour, bool vertical)
+QWidget* ShowGroupSAInfoLine(QWidget* parent, const QColor& colour, bool vertical)
 {
     auto* line = new QWidget(parent);
     line->setAutoFillBackground(true);
@@ -44,7 +44,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(Line(this, kBorder, true));
+    row->addWidget(ShowGroupSAInfoLine(this, kBorder, true));
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -68,7 +68,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     headColumn->addWidget(title_);
     headColumn->addWidget(time_);
     column->addWidget(head);
-    column->addWidget(Line(this, kLine, false));
+    column->addWidget(ShowGroupSAInfoLine(this, kLine, false));
 
     auto* bodyHolder = new QWidget(this);
     auto* bodyRow = new QVBoxLayout(bodyHolder);
@@ -83,7 +83,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     bodyRow->addWidget(body_);
     column->addWidget(bodyHolder, 1);
 
-    column->addWidget(Line(this, kLine, false));
+    column->addWidget(ShowGroupSAInfoLine(this, kLine, false));
     auto* attach = new QWidget(this);
     attach->setFixedHeight(kAttachHeight - 1);
     auto* attachRow = new QVBoxLayout(attach);
