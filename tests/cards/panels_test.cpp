@@ -32,7 +32,7 @@
 
 namespace {
 
-QByteArray PngBytes(QSize size)
+QByteArray PanelsPngBytes(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -126,7 +126,7 @@ protected:
         TCarImage* item = side->AddItem(std::move(owned));
         item->SetLeftMM(10);
         item->SetTopMM(10);
-        item->LoadPicture(PngBytes({40, 20}), true);
+        item->LoadPicture(PanelsPngBytes({40, 20}), true);
         side->DeselectItems(true);
         side->SelectItem(item);
         return item;
@@ -494,7 +494,7 @@ TEST(PanelScreens, EachPanelInItsColumn)
                  auto owned = std::make_unique<TCarImage>();
                  owned->Kind = kKindPicture;
                  TCarImage* item = side->AddItem(std::move(owned));
-                 item->LoadPicture(PngBytes({40, 20}), true);
+                 item->LoadPicture(PanelsPngBytes({40, 20}), true);
                  side->DeselectItems(true);
                  side->SelectItem(item);
              },

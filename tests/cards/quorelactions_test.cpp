@@ -31,7 +31,7 @@
 
 namespace {
 
-QString SeedId(int n)
+QString QuorelActionsSeedId(int n)
 {
     return QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0'));
 }
@@ -70,7 +70,7 @@ protected:
     {
         page.StopFirstLoad();
         page.Image12Click();
-        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == SeedId(1) && !page.WaitBox(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelActionsSeedId(1) && !page.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
     }
@@ -138,13 +138,13 @@ TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
     EXPECT_LT(x("Label10"), x("Label7"));
     EXPECT_LT(x("Label7"), x("Label11"));
 
-    Tick(SeedId(2));
-    Tick(SeedId(4));
+    Tick(QuorelActionsSeedId(2));
+    Tick(QuorelActionsSeedId(4));
     EXPECT_TRUE(page.AnyCardTicked());
     EXPECT_FALSE(page.ActionButton(QStringLiteral("Label13"))->isHidden()) << "mail to the ticked cards";
-    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2), SeedId(4)}));
-    Tick(SeedId(4));
-    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2), QuorelActionsSeedId(4)}));
+    Tick(QuorelActionsSeedId(4));
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
 
     page.Label6Click();
     EXPECT_FALSE(page.MultiSelect());
@@ -181,13 +181,13 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
     page.Label6Click();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
     WaitFor([&] { return !page.WaitBox(); });
-    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
     // Below the last row: empty list space.
-    page.Model()->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid != SeedId(1) && e.cardid != SeedId(2); });
+    page.Model()->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid != QuorelActionsSeedId(1) && e.cardid != QuorelActionsSeedId(2); });
     const QPoint empty(viewport->width() / 2, viewport->height() - 5);
     ASSERT_FALSE(page.ListView1()->indexAt(empty).isValid());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
-    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{SeedId(2)}));
+    EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
 }
 
 TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
@@ -236,7 +236,7 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
     EXPECT_TRUE(Requests("deletecards_o").isEmpty());
 
     for (int n : {2, 3, 4})
-        Tick(SeedId(n));
+        Tick(QuorelActionsSeedId(n));
     prompter.asked.clear();
     prompter.infoAnswers = {2};
     page.Label7Click();
@@ -246,19 +246,19 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
     const int cached = CachedCards();
     prompter.asked.clear();
     prompter.infoAnswers = {1};
-    standin.Script("deletecards_o", Batch({{SeedId(2), 0}, {SeedId(3), -1401}, {SeedId(4), 0}}));
+    standin.Script("deletecards_o", Batch({{QuorelActionsSeedId(2), 0}, {QuorelActionsSeedId(3), -1401}, {QuorelActionsSeedId(4), 0}}));
     page.Label7Click();
     ASSERT_EQ(Bodies("deletecards_o").size(), 1);
     EXPECT_EQ(Bodies("deletecards_o")[0]["cardids"].toArray().size(), 3);
     EXPECT_TRUE(Said().contains(QStringLiteral("有 1 张名片删除失败！"))) << Said().join('|').toStdString();
     EXPECT_FALSE(Said().contains(Text(146)));
-    EXPECT_LT(Row(SeedId(2)), 0);
-    EXPECT_LT(Row(SeedId(4)), 0);
-    ASSERT_GE(Row(SeedId(3)), 0);
-    EXPECT_TRUE(Ticked(SeedId(3))) << "the card that stayed stays chosen";
+    EXPECT_LT(Row(QuorelActionsSeedId(2)), 0);
+    EXPECT_LT(Row(QuorelActionsSeedId(4)), 0);
+    ASSERT_GE(Row(QuorelActionsSeedId(3)), 0);
+    EXPECT_TRUE(Ticked(QuorelActionsSeedId(3))) << "the card that stayed stays chosen";
     EXPECT_EQ(CachedCards(), cached - 2);
-    EXPECT_TRUE(CacheHas(SeedId(3)));
-    EXPECT_FALSE(CacheHas(SeedId(2)));
+    EXPECT_TRUE(CacheHas(QuorelActionsSeedId(3)));
+    EXPECT_FALSE(CacheHas(QuorelActionsSeedId(2)));
     EXPECT_EQ(Requests("enumfold").size(), 1) << "folders reloaded";
 }
 
@@ -266,15 +266,15 @@ TEST_F(QuorelActions, DeleteOfAllChosenCardsReloadsThePage)
 {
     OpenByTime();
     page.Label6Click();
-    Tick(SeedId(5));
-    Tick(SeedId(6));
+    Tick(QuorelActionsSeedId(5));
+    Tick(QuorelActionsSeedId(6));
     prompter.infoAnswers = {1, 1};
     const int cached = CachedCards();
     page.Label7Click();
     EXPECT_TRUE(Said().contains(Text(146)));
     EXPECT_FALSE(page.MultiSelect());
     EXPECT_EQ(CachedCards(), cached - 2);
-    EXPECT_LT(Row(SeedId(5)), 0);
+    EXPECT_LT(Row(QuorelActionsSeedId(5)), 0);
     EXPECT_EQ(page.Model()->Count(), 20) << "page 1 again, from the cache";
 }
 
@@ -289,7 +289,7 @@ TEST_F(QuorelActions, GroupingSucceedsOnlyWhenTheServiceAccepts)
         TfmQuorel local;
         local.StopFirstLoad();
         local.Image12Click();
-        ASSERT_TRUE(WaitFor([&] { return local.CardTab()->CardId() == SeedId(1) && !local.WaitBox(); }));
+        ASSERT_TRUE(WaitFor([&] { return local.CardTab()->CardId() == QuorelActionsSeedId(1) && !local.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
         if (c.reply)
@@ -330,7 +330,7 @@ TEST_F(QuorelActions, ReplyAsksForAnOwnCard)
     page.Label9Click();
     ASSERT_EQ(Bodies("replycard").size(), 1);
     EXPECT_EQ(Bodies("replycard")[0]["cardid"].toString(), "C10001");
-    EXPECT_EQ(Bodies("replycard")[0]["pcardid"].toString(), SeedId(1));
+    EXPECT_EQ(Bodies("replycard")[0]["pcardid"].toString(), QuorelActionsSeedId(1));
     EXPECT_EQ(Said(), QStringList{Text(146)});
 }
 
@@ -355,8 +355,8 @@ TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
     const ForwardCase& c = GetParam();
     OpenByTime();
     page.Label6Click();
-    Tick(SeedId(1));
-    Tick(SeedId(2));
+    Tick(QuorelActionsSeedId(1));
+    Tick(QuorelActionsSeedId(2));
     standin.Script("forwardcards", Batch(c.first));
     standin.Script("forwardcards", Batch(c.second));
     testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) {
@@ -366,8 +366,8 @@ TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
     page.Label11Click();
     const auto bodies = Bodies("forwardcards");
     ASSERT_EQ(bodies.size(), 2);
-    EXPECT_EQ(bodies[0]["cardid"].toString(), SeedId(1));
-    EXPECT_EQ(bodies[1]["cardid"].toString(), SeedId(2));
+    EXPECT_EQ(bodies[0]["cardid"].toString(), QuorelActionsSeedId(1));
+    EXPECT_EQ(bodies[1]["cardid"].toString(), QuorelActionsSeedId(2));
     ASSERT_EQ(Said().size(), 1);
     if (c.listed.isEmpty()) {
         EXPECT_EQ(Said()[0], Text(146));
@@ -418,7 +418,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     EXPECT_EQ(chat->peerId, first.userid);
     EXPECT_EQ(chat->displayName, first.name101);
     EXPECT_EQ(chat->chatKind, 0);
-    EXPECT_EQ(chat->text1, SeedId(1));
+    EXPECT_EQ(chat->text1, QuorelActionsSeedId(1));
     EXPECT_EQ(chat->text2, first.cardxml);
     EXPECT_TRUE(chat->text3.isEmpty());
     EXPECT_EQ(chat->mode, 0);
@@ -431,19 +431,19 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     page.Label6Click();
     page.Label10Click();
     EXPECT_EQ(Said(), QStringList{Text(549)});
-    Tick(SeedId(1));
+    Tick(QuorelActionsSeedId(1));
     page.Label10Click();
     EXPECT_EQ(Said(), (QStringList{Text(549), Text(549)})) << "only an entered card ticked";
-    EXPECT_FALSE(Ticked(SeedId(1))) << "its tick went";
-    Tick(SeedId(1));
-    Tick(SeedId(3));
-    Tick(SeedId(7));
+    EXPECT_FALSE(Ticked(QuorelActionsSeedId(1))) << "its tick went";
+    Tick(QuorelActionsSeedId(1));
+    Tick(QuorelActionsSeedId(3));
+    Tick(QuorelActionsSeedId(7));
     page.Label10Click();
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].first, 3);
     const QStringList* lines = raised[0].second.Get<QStringList>();
     ASSERT_NE(lines, nullptr);
-    const auto line = [&](int n) { return SeedId(n) + u'=' + page.Model()->Row(Row(SeedId(n))).entry->name101; };
+    const auto line = [&](int n) { return QuorelActionsSeedId(n) + u'=' + page.Model()->Row(Row(QuorelActionsSeedId(n))).entry->name101; };
     EXPECT_EQ(*lines, (QStringList{line(3), line(7)}));
 }
 
@@ -455,7 +455,7 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
     EXPECT_TRUE(page.ListPanel()->isHidden());
     EXPECT_FALSE(page.UpdateFrame()->isHidden());
     ASSERT_TRUE(page.UpdateFrame()->Param().has_value());
-    EXPECT_EQ(page.UpdateFrame()->Param()->cardid, SeedId(1));
+    EXPECT_EQ(page.UpdateFrame()->Param()->cardid, QuorelActionsSeedId(1));
     EXPECT_EQ(page.UpdateFrame()->Param()->kind, TfmUpdateCard::kOtherCard);
 
     page.UpdateCardDone(page.UpdateFrame(), 0);
@@ -466,7 +466,7 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
     page.Label12Click();
     page.UpdateCardDone(page.UpdateFrame(), 1);
     EXPECT_EQ(Bodies("downcard").size(), 1) << "saved: the card is loaded again";
-    EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), SeedId(1));
+    EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), QuorelActionsSeedId(1));
 }
 
 TEST_F(QuorelActions, EnteringSomeoneElsesCardReloadsOnlyWhenOneWasMade)
@@ -508,7 +508,7 @@ TEST_P(QuorelActionShots, MultiSelectBar)
     page.StopFirstLoad();
     page.resize(1100, 680);
     page.Image12Click();
-    ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == SeedId(1) && !page.WaitBox(); }));
+    ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelActionsSeedId(1) && !page.WaitBox(); }));
     page.Label6Click();
     for (int row : {1, 2, 4})
         page.ListView1Click(page.Model()->index(row));

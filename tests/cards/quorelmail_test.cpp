@@ -28,7 +28,7 @@
 
 namespace {
 
-QString SeedId(int n)
+QString QuorelMailSeedId(int n)
 {
     return QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0'));
 }
@@ -69,7 +69,7 @@ protected:
     {
         page.StopFirstLoad();
         page.Image12Click();
-        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == SeedId(1) && !page.WaitBox(); }));
+        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelMailSeedId(1) && !page.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
     }
@@ -114,23 +114,23 @@ TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
 TEST_F(QuorelMail, TickedCardsByTimeReadTheirCardsAndAskAboutThoseWithout)
 {
     OpenByTime();
-    Entry(SeedId(2)).cardxml = MailCard(QStringLiteral("二"), {"two@example.com", "two@example.com"});
-    Entry(SeedId(3)).cardxml = MailCard(QStringLiteral("三"), {"zz@example.com", "aa@example.com"});
+    Entry(QuorelMailSeedId(2)).cardxml = MailCard(QStringLiteral("二"), {"two@example.com", "two@example.com"});
+    Entry(QuorelMailSeedId(3)).cardxml = MailCard(QStringLiteral("三"), {"zz@example.com", "aa@example.com"});
     // S0004 has no card XML yet: it is downloaded, kept in the row, and has no address.
-    ASSERT_TRUE(Entry(SeedId(4)).cardxml.isEmpty());
+    ASSERT_TRUE(Entry(QuorelMailSeedId(4)).cardxml.isEmpty());
     page.Label6Click();
     for (int n : {2, 3, 4})
-        Tick(SeedId(n));
+        Tick(QuorelMailSeedId(n));
 
     QStringList lines;
     QStringList names;
     page.CollectTickedMailsFromCards(lines, names);
-    const QString two = Entry(SeedId(2)).name101;
-    const QString three = Entry(SeedId(3)).name101;
+    const QString two = Entry(QuorelMailSeedId(2)).name101;
+    const QString three = Entry(QuorelMailSeedId(3)).name101;
     EXPECT_EQ(lines, (QStringList{two + "=two@example.com", three + "=aa@example.com", three + "=zz@example.com"}));
-    EXPECT_EQ(names, QStringList{Entry(SeedId(4)).name101});
+    EXPECT_EQ(names, QStringList{Entry(QuorelMailSeedId(4)).name101});
     EXPECT_EQ(Bodies("downcard").size(), 1);
-    EXPECT_FALSE(Entry(SeedId(4)).cardxml.isEmpty()) << "the downloaded card stays with its row";
+    EXPECT_FALSE(Entry(QuorelMailSeedId(4)).cardxml.isEmpty()) << "the downloaded card stays with its row";
 
     // 取消 opens nothing; 确定 opens one link with every address once.
     testsupport::WhenUp<TfmShowMail>([](TfmShowMail& d) { d.Button2Click(); });

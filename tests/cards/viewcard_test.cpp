@@ -30,7 +30,7 @@
 
 namespace {
 
-QString FixtureCard()
+QString CardViewerFixtureCard()
 {
     return QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath("tests/cards/data/viewer_card.xml")));
 }
@@ -107,7 +107,7 @@ TEST(CardViewerZoom, DpiIsZoomTimesNinetySixTruncated)
     EXPECT_EQ(view.Dpi(), 96);
     view.SetZoom(1.2);
     EXPECT_EQ(view.Dpi(), 115);
-    view.ShowXml(FixtureCard(), 1);
+    view.ShowXml(CardViewerFixtureCard(), 1);
     const int at115 = view.Card()->Sides()[0]->GetPixelWidth();
     view.SetZoom(2.0);
     EXPECT_EQ(view.Card()->Dpi(), 192);
@@ -118,7 +118,7 @@ TEST_F(CardViewer, NameAndCompanyAskTheMainWindowOnceOnlyWithAnId)
 {
     FakeMainWindow mainWindow;
     testsupport::RecordingOpener opener;
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     detail.SetCardId("C42");
     ClickItem(0, ItemOfKind(Card(), 0, kKindName));
     EXPECT_EQ(mainWindow.cardIds, QStringList{"C42"});
@@ -139,7 +139,7 @@ TEST_F(CardViewer, NameAndCompanyAskTheMainWindowOnceOnlyWithAnId)
 TEST_F(CardViewer, NoMainWindowMeansNothing)
 {
     SetMainWindowId(0);
-    detail.ShowCardXml(FixtureCard(), 1.2, 0);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 0);
     detail.SetCardId("C42");
     ClickItem(0, ItemOfKind(Card(), 0, kKindName));
     SUCCEED();
@@ -147,7 +147,7 @@ TEST_F(CardViewer, NoMainWindowMeansNothing)
 
 TEST_F(CardViewer, CopyMenuOnlyOnTextFields)
 {
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     QGuiApplication::clipboard()->setText("before");
     TCardItem* phone = ItemOfKind(Card(), 0, kKindTelephone);
     testsupport::WhenUp<QMenu>([](QMenu& menu) {
@@ -170,7 +170,7 @@ TEST_F(CardViewer, CopyMenuOnlyOnTextFields)
 
 TEST_F(CardViewer, EmptyTextClearsTheViewAndKeepsTheId)
 {
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     detail.SetCardId("C7");
     ASSERT_EQ(Card().GetSideCount(), 2);
     detail.ShowCardXml("", 1.0, 1);
@@ -205,7 +205,7 @@ TEST_F(CardViewer, FrontPngHasTheSideSizeAndAnEmptyViewWritesNothing)
     EXPECT_EQ(bytes, "untouched");
 
     ASSERT_TRUE(testsupport::HaveTool("ffprobe"));
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     QTemporaryDir dir;
     QFile file(dir.filePath("front.png"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -224,13 +224,13 @@ TEST_F(CardViewer, FrontPngHasTheSideSizeAndAnEmptyViewWritesNothing)
 TEST_F(CardViewer, SmallCardCentredLargeCardFiveFromTheEdges)
 {
     detail.resize(1100, 700);
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     TCardScrollBox* box = detail.ViewCard()->ScrollBox();
     TCardHostPanel* panel = box->HostPanel();
     const QSize vp = box->viewport()->size();
     EXPECT_EQ(panel->pos(), QPoint((vp.width() - panel->width()) / 2, (vp.height() - panel->height()) / 2));
 
-    detail.ShowCardXml(FixtureCard(), 4.0, 0);
+    detail.ShowCardXml(CardViewerFixtureCard(), 4.0, 0);
     EXPECT_EQ(panel->pos(), QPoint(5, 5));
     EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
     // One line per wheel event, whatever its size.
@@ -253,7 +253,7 @@ TEST(CardHostPanel, EverySideWidgetGoesBeforeItsSide)
     auto panel = std::make_unique<TCardHostPanel>();
     auto card = std::make_unique<TECard>();
     card->SetHostPanel(panel.get());
-    card->LoadFromXml(FixtureCard(), 0);
+    card->LoadFromXml(CardViewerFixtureCard(), 0);
     EXPECT_EQ(panel->findChildren<TCardSideWidget*>().size(), 2);
     EXPECT_EQ(card->Sides()[1]->View(), panel->WidgetOf(card->Sides()[1]));
     card->DeleteSide(1);
@@ -278,7 +278,7 @@ TEST(CardDetailViewHook, RegisteredViewShowsCards)
     ICardDetailView* view = CreateCardDetailView(&host);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Widget()->parentWidget(), &host);
-    view->ShowCardXml(FixtureCard(), 1.2, 1);
+    view->ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     view->SetCardId("C1");
     auto* detail = dynamic_cast<TfmViewCardDetail*>(view);
     ASSERT_NE(detail, nullptr);
@@ -304,7 +304,7 @@ TEST(CardViewerScreens, TwoSidedCardCentredInEveryLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::CardLanguageScope scope(language);
         TfmShowOneCard window;
-        window.SetCardXml(FixtureCard());
+        window.SetCardXml(CardViewerFixtureCard());
         window.SetCardId("C1");
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -332,7 +332,7 @@ TEST(CardViewerScreens, SideBySideInTheDetailView)
 {
     TfmViewCardDetail detail;
     detail.resize(900, 420);
-    detail.ShowCardXml(FixtureCard(), 1.2, 1);
+    detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 1);
     const QImage shot = testsupport::Screenshot(detail, "viewer_detail_side_by_side");
     const QRect card = CardBounds(shot);
     EXPECT_NEAR(card.left(), shot.width() - 1 - card.right(), 6);

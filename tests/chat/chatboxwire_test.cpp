@@ -261,13 +261,13 @@ TEST_F(ChatBoxWire, APictureIsSentAsTheUserAnswersTheCompressQuestion)
 }
 
 // Stands in for the main window a screenshot hides.
-class FakeMainWindow : public TWinMsgWidget<QWidget> {
+class ChatBoxWireFakeMainWindow : public TWinMsgWidget<QWidget> {
 public:
-    FakeMainWindow() { SetMainWindowId(Id()); }
-    ~FakeMainWindow() override { SetMainWindowId(0); }
+    ChatBoxWireFakeMainWindow() { SetMainWindowId(Id()); }
+    ~ChatBoxWireFakeMainWindow() override { SetMainWindowId(0); }
 };
 
-void Mouse(QWidget& w, QEvent::Type type, QPoint at)
+void ChatBoxWireMouse(QWidget& w, QEvent::Type type, QPoint at)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)),
@@ -295,7 +295,7 @@ double MeanDifference(const QImage& a, const QImage& b)
 // "<key>_3.jpg" and out as a picture message, and the capture's bitmap is not left behind.
 TEST_F(ChatBoxWire, AScreenshotGoesOutAsAPictureWithTheMainWindowAwayOnlyWhenAsked)
 {
-    FakeMainWindow main;
+    ChatBoxWireFakeMainWindow main;
     main.resize(300, 200);
     main.show();
     QImage screen(400, 300, QImage::Format_RGB32);
@@ -320,13 +320,13 @@ TEST_F(ChatBoxWire, AScreenshotGoesOutAsAPictureWithTheMainWindowAwayOnlyWhenAsk
         driver.AnswerWith<TfmScreenShot>([&](TfmScreenShot& w) {
             mainShownWhileCapturing = main.isVisible();
             w.SetFrozenImage(screen);
-            Mouse(w, QEvent::MouseButtonPress, region.topLeft());
-            Mouse(w, QEvent::MouseMove, region.center());
-            Mouse(w, QEvent::MouseMove, region.topLeft() + QPoint(region.width(), region.height()));
-            Mouse(w, QEvent::MouseButtonRelease, region.topLeft() + QPoint(region.width(), region.height()));
+            ChatBoxWireMouse(w, QEvent::MouseButtonPress, region.topLeft());
+            ChatBoxWireMouse(w, QEvent::MouseMove, region.center());
+            ChatBoxWireMouse(w, QEvent::MouseMove, region.topLeft() + QPoint(region.width(), region.height()));
+            ChatBoxWireMouse(w, QEvent::MouseButtonRelease, region.topLeft() + QPoint(region.width(), region.height()));
             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                                    QEvent::MouseButtonRelease})
-                Mouse(w, t, {300, 250});
+                ChatBoxWireMouse(w, t, {300, 250});
         });
         const int before = server_->CountEvents("chat");
         box.ImageScreenClick();

@@ -53,7 +53,7 @@ QImage OnWhite(const QImage& img)
     return out;
 }
 
-double MeanDifference(const QImage& a, const QImage& b)
+double EmojiArtMeanDifference(const QImage& a, const QImage& b)
 {
     double sum = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -137,10 +137,10 @@ TEST_F(EmojiArtTest, SheetCellsShowTheKeysInOrder)
             const auto scaled = [&](int k) {
                 return OnWhite(Gif(t, k)).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             };
-            const double d = MeanDifference(cell, scaled(i));
+            const double d = EmojiArtMeanDifference(cell, scaled(i));
             EXPECT_LT(d, 20) << keys[i].toStdString();
             same += d;
-            shifted += MeanDifference(cell, scaled((i + 1) % int(keys.size())));
+            shifted += EmojiArtMeanDifference(cell, scaled((i + 1) % int(keys.size())));
         }
         EXPECT_GT(shifted, 3 * same) << t;
         // Past the last picture the sheet is empty.

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kCell = TEmojiSheet::kCell;
+constexpr int kEmojiPanelCell = TEmojiSheet::kCell;
 
 QPoint CellCentre(int column, int row)
 {
-    return {column * kCell + kCell / 2, row * kCell + kCell / 2};
+    return {column * kEmojiPanelCell + kEmojiPanelCell / 2, row * kEmojiPanelCell + kEmojiPanelCell / 2};
 }
 
 void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton)
@@ -155,7 +155,7 @@ TEST_F(EmojiPanelTest, WheelScrollsOneStepPerNotch)
     QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
     QWidget* viewport = panel.ScrollBox1()->viewport();
     const int step = bar->singleStep();
-    EXPECT_EQ(step, kCell);
+    EXPECT_EQ(step, kEmojiPanelCell);
     bar->setValue(0);
     Wheel(viewport, -120);
     EXPECT_EQ(bar->value(), step);
@@ -225,13 +225,13 @@ TEST_F(EmojiPanelTest, Screenshots)
 
             // The hovered cell's frame: its top edge in the frame colour.
             const QPoint sheetOrigin = shown.Image2()->mapTo(&shown, QPoint(0, 0));
-            const QColor edge = img.pixelColor(sheetOrigin + QPoint(kCell + kCell / 2, kCell));
+            const QColor edge = img.pixelColor(sheetOrigin + QPoint(kEmojiPanelCell + kEmojiPanelCell / 2, kEmojiPanelCell));
             EXPECT_GT(edge.blue(), 200) << tab;
             EXPECT_LT(edge.red(), 100) << tab;
             // The first picture is drawn in colour.
             int coloured = 0;
-            for (int y = 0; y < kCell; ++y)
-                for (int x = 0; x < kCell; ++x) {
+            for (int y = 0; y < kEmojiPanelCell; ++y)
+                for (int x = 0; x < kEmojiPanelCell; ++x) {
                     const QColor c = img.pixelColor(sheetOrigin + QPoint(x, y));
                     coloured += (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) > 60;
                 }

@@ -71,7 +71,7 @@ TEST(HistoryRange, QueryKindsOfTheChatBoxes)
         EXPECT_EQ(HistoryQueryKind(c.chatKind), c.queryKind) << c.chatKind;
 }
 
-tagChatAttachment File(const QString& name, std::int64_t size)
+tagChatAttachment HistoryPageFile(const QString& name, std::int64_t size)
 {
     tagChatAttachment a;
     a.filename = name;
@@ -80,7 +80,7 @@ tagChatAttachment File(const QString& name, std::int64_t size)
     return a;
 }
 
-QStringList Lines(const QTextEdit& view)
+QStringList HistoryPageLines(const QTextEdit& view)
 {
     QStringList lines = view.toPlainText().split(QChar('\n'));
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
@@ -132,7 +132,7 @@ TEST(HistoryPage, HeadersForPersonAndGroupOwnAndReceivedOldestFirst)
         QTextEdit view;
         FileActionList links;
         RenderHistoryPage(&view, page, QStringLiteral("小李"), kToday, links);
-        const QStringList lines = Lines(view);
+        const QStringList lines = HistoryPageLines(view);
         ASSERT_EQ(lines.size(), 4) << c.name << ": " << view.toPlainText().toStdString();
         EXPECT_TRUE(lines[0].endsWith("2026-12-13 23:59:59")) << c.name << ": yesterday with its date";
         EXPECT_EQ(lines[1], "first") << c.name;
@@ -147,7 +147,7 @@ TEST(HistoryPage, AttachmentsGetOfferLinesWithSizesAndDownloadLinks)
     tagEnumChatParam m;
     m.chatdate = At(kToday, "08:00:00");
     m.chatobj = 1;
-    m.attachfiles = {File("a.pdf", 999), File("b.zip", 1536), File("c.iso", 5 * 1024 * 1024)};
+    m.attachfiles = {HistoryPageFile("a.pdf", 999), HistoryPageFile("b.zip", 1536), HistoryPageFile("c.iso", 5 * 1024 * 1024)};
     tagHistoryQueryParam page;
     page.personRows = QList<tagEnumChatParam>{m};
     QTextEdit view;

@@ -25,7 +25,7 @@ using testsupport::HaveTool;
 using testsupport::ReadFile;
 
 // A picture with detail in it, so JPEG has something to do.
-QImage Pattern(int w, int h)
+QImage PictureFilesPattern(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
@@ -73,7 +73,7 @@ class PreviewSizes : public PictureFiles, public ::testing::WithParamInterface<P
 TEST_P(PreviewSizes, CopyIsTheFileAndItsPreviewAGifOfTheRuledSize)
 {
     const PreviewCase c = GetParam();
-    const QString source = Source("picture.bmp", Pattern(c.w, c.h), "BMP");
+    const QString source = Source("picture.bmp", PictureFilesPattern(c.w, c.h), "BMP");
     TSendPicture picture;
     picture.SetPath(source);
     const QString copy = picture.MakeChatCopy();
@@ -97,7 +97,7 @@ TEST_F(PictureFiles, CompressMakesAHalfQualityJpegOnlyWhenSmaller)
 {
     TSendPicture picture;
     // A BMP: compressible, and JPEG at quality 50 is far smaller.
-    picture.SetPath(Source("big.bmp", Pattern(400, 300), "BMP"));
+    picture.SetPath(Source("big.bmp", PictureFilesPattern(400, 300), "BMP"));
     EXPECT_TRUE(picture.IsCompressible());
     const QString jpeg = picture.Compress();
     ASSERT_TRUE(jpeg.endsWith("_2.jpg")) << jpeg.toStdString();
@@ -110,10 +110,10 @@ TEST_F(PictureFiles, CompressMakesAHalfQualityJpegOnlyWhenSmaller)
     EXPECT_NEAR(info[3].toInt(), 50, 2);
 
     // A PNG is never compressed; neither is a JPEG that quality 50 would make larger.
-    picture.SetPath(Source("picture.png", Pattern(400, 300), "PNG"));
+    picture.SetPath(Source("picture.png", PictureFilesPattern(400, 300), "PNG"));
     EXPECT_FALSE(picture.IsCompressible());
     EXPECT_EQ(picture.Compress(), picture.Path());
-    picture.SetPath(Source("low.jpg", Pattern(400, 300), "JPEG", 5));
+    picture.SetPath(Source("low.jpg", PictureFilesPattern(400, 300), "JPEG", 5));
     EXPECT_TRUE(picture.IsCompressible());
     EXPECT_EQ(picture.Compress(), picture.Path());
     EXPECT_EQ(ChatImages().filter("_2.jpg").size(), 1) << "a JPEG that was not smaller is not kept";
@@ -132,8 +132,8 @@ TEST_F(PictureFiles, CopyKeepsTheBytesUnderTheRealTypeAndRefusesNonPictures)
 {
     if (!QFileInfo::exists("/usr/bin/convert"))
         GTEST_SKIP() << "ImageMagick's convert is needed";
-    const QString a = Source("a.png", Pattern(40, 30), "PNG");
-    const QString b = Source("b.png", Pattern(30, 40).mirrored(), "PNG");
+    const QString a = Source("a.png", PictureFilesPattern(40, 30), "PNG");
+    const QString b = Source("b.png", PictureFilesPattern(30, 40).mirrored(), "PNG");
     const QString animated = sources_.filePath("moving.gif");
     ASSERT_EQ(testsupport::Run("/usr/bin/convert", {"-delay", "20", a, b, animated}).exitCode, 0);
     ASSERT_EQ(testsupport::Run("identify", {animated}).out.count('\n'), 2) << "two frames";

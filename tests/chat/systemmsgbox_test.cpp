@@ -52,7 +52,7 @@ QList<std::int64_t> Times(const TfmSystemMsgBox& box)
     return times;
 }
 
-void Click(QLabel* label)
+void SystemMsgBoxServiceClick(QLabel* label)
 {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
 }
@@ -189,7 +189,7 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
     box.AddItems({SystemMessage(QStringLiteral("c1"), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"), 5)});
     QCoreApplication::processEvents();
     box.show();
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     EXPECT_TRUE(box.Panel3()->isVisible());
     EXPECT_TRUE(box.TextView()->isVisible());
     EXPECT_EQ(box.TextView()->toPlainText(), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"));
@@ -214,9 +214,9 @@ TEST(SystemMsgBox, ACardItemAsksTheOwnerToShowTheCard)
     box.AddItems({Notice(9, QStringLiteral("card77"), 5), SystemMessage(QStringLiteral("c1"), QStringLiteral("t"), 9)});
     QCoreApplication::processEvents();
     box.show();
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     ASSERT_TRUE(box.Panel3()->isVisible());
-    Click(box.Panels()[1]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[1]->Title());
     EXPECT_FALSE(box.Panel3()->isVisible());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].kind, 0);
@@ -231,7 +231,7 @@ TEST(SystemMsgBox, WithoutTheFramesInstalledTheirItemsOpenAnEmptyPane)
     QCoreApplication::processEvents();
     box.show();
     for (TSysMsgItemPanel* panel : box.Panels()) {
-        Click(panel->Title());
+        SystemMsgBoxServiceClick(panel->Title());
         EXPECT_TRUE(box.Panel3()->isVisible());
         EXPECT_FALSE(box.TextView()->isVisible());
     }
@@ -338,8 +338,8 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
 
     standin.Script(QStringLiteral("viewdocdetail"), DocReply(1), 2);
     standin.Script(QStringLiteral("enumcompanydocflow"), R"({"returnCode":0,"returnValue":{"flows":[],"tcount":0}})", 2);
-    Click(box.Panels()[0]->Title());
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     ASSERT_EQ(Bodies(QStringLiteral("viewdocdetail")).size(), 2);
     EXPECT_EQ(Bodies(QStringLiteral("viewdocdetail"))[0]["docid"].toString(), QStringLiteral("DOC1"));
     EXPECT_EQ(Bodies(QStringLiteral("viewdocdetail"))[0]["companyid"].toString(), QStringLiteral("CO1"));
@@ -353,14 +353,14 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     // A document not yet submitted has no approval list to fetch.
     ClearRequests();
     standin.Script(QStringLiteral("viewdocdetail"), DocReply(0));
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     EXPECT_EQ(Bodies(QStringLiteral("viewdocdetail")).size(), 1);
     EXPECT_TRUE(Bodies(QStringLiteral("enumcompanydocflow")).isEmpty());
 
     // A failed fetch says why and keeps the item and the pane as they were.
     RecordingPrompter prompter;
     standin.Script(QStringLiteral("viewdocdetail"), R"({"returnCode":-2602})");
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_FALSE(prompter.boxes[0].text.isEmpty());
     EXPECT_EQ(pane->shown.size(), 3);
@@ -388,7 +388,7 @@ TEST_F(SystemMsgBoxService, RequestListsLoadWhileTheWindowKeepsPainting)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(20);
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     EXPECT_GE(ticks, 10) << "the event loop ran while the list loaded";
     ASSERT_EQ(Bodies(QStringLiteral("enumapplygroup")).size(), 1);
     ASSERT_EQ(pane->shown.size(), 2);
@@ -415,7 +415,7 @@ TEST_P(SystemMsgBoxShot, ItemsAndAnOpenText)
                                 t + 6000)});
     QCoreApplication::processEvents();
     box.show();
-    Click(box.Panels()[0]->Title());
+    SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("systemmsgbox_") + GetParam());
     EXPECT_EQ(shot.size(), QSize(923, 545));
     for (TSysMsgItemPanel* panel : box.Panels()) {

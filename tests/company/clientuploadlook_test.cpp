@@ -24,7 +24,7 @@ namespace {
 using testsupport::ColourShare;
 
 // Every visible label under `w` shows its whole text.
-void ExpectNoClippedLabels(QWidget& w, const std::string& where)
+void ClientUploadLookExpectNoClippedLabels(QWidget& w, const std::string& where)
 {
     for (QLabel* label : w.findChildren<QLabel*>()) {
         if (!label->isVisibleTo(&w) || label->text().isEmpty())
@@ -113,7 +113,7 @@ TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
             EXPECT_GT(picture.width(), 100) << lang;
             EXPECT_LT(ColourShare(shot, picture, Qt::white), 0.99) << lang << " side " << side;
         }
-        ExpectNoClippedLabels(dialog, "merge " + lang);
+        ClientUploadLookExpectNoClippedLabels(dialog, "merge " + lang);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(ClientUploadLook, TheCardDialogWithChips)
         EXPECT_GE(dialog.OkButton()->width(),
                   QFontMetrics(dialog.OkButton()->Label()->font()).horizontalAdvance(dialog.OkButton()->Caption()))
             << lang;
-        ExpectNoClippedLabels(dialog, "cards " + lang);
+        ClientUploadLookExpectNoClippedLabels(dialog, "cards " + lang);
     }
 }
 

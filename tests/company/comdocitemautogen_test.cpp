@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString kEveryType =
+const QString kComDocFormEveryType =
     R"([{"id":"t","datatype":10,"prefix":"事由","suffix":"请写清楚","must":1,"length":8,"sort":1},)"
     R"({"id":"d","datatype":11,"prefix":"开始日期","sort":2},)"
     R"({"id":"h","datatype":12,"suffix":"点","sort":3},)"
@@ -37,7 +37,7 @@ TEST_F(ComdocForm, EachDataTypeGetsItsControlInItsPlace)
     TfmComdocItemAutoGen form;
     form.resize(800, 600);
     form.show();
-    form.BuildFields(kEveryType, false);
+    form.BuildFields(kComDocFormEveryType, false);
     const struct {
         int field;
         const char* cls;
@@ -90,7 +90,7 @@ TEST_F(ComdocForm, EachDataTypeGetsItsControlInItsPlace)
     EXPECT_EQ(static_cast<QDateTimeEdit*>(form.InputOf(3))->dateTime(), QDateTime(QDate::currentDate(), QTime(9, 0)));
     EXPECT_EQ(Bodies("enummoneytype").size(), 1) << "one request per amount field";
 
-    form.BuildFields(kEveryType, false);
+    form.BuildFields(kComDocFormEveryType, false);
     EXPECT_EQ(Bodies("enummoneytype").size(), 2) << "and again at every build";
     form.BuildFields("not a list", false);
     EXPECT_EQ(form.BuiltHeight(), 0);
@@ -101,7 +101,7 @@ TEST_F(ComdocForm, TheMemoKeepsItsLimitAgainstAPasteAndWholeNumbersTakeDigitsOnl
 {
     TfmComdocItemAutoGen form;
     form.show();
-    form.BuildFields(kEveryType, false);
+    form.BuildFields(kComDocFormEveryType, false);
     auto* memo = static_cast<QPlainTextEdit*>(form.InputOf(0));
     QTest::keyClicks(memo, "abcdefghij");
     EXPECT_EQ(memo->toPlainText(), "abcdefgh");
@@ -119,7 +119,7 @@ TEST_F(ComdocForm, ARefusedFieldTakesTheFocusAndTheUserIsTold)
 {
     TfmComdocItemAutoGen form;
     form.show();
-    form.BuildFields(kEveryType, false);
+    form.BuildFields(kComDocFormEveryType, false);
     static_cast<QPlainTextEdit*>(form.InputOf(0))->setPlainText("回家");
     static_cast<QLineEdit*>(form.InputOf(4))->setText("2");
     static_cast<QLineEdit*>(form.InputOf(6))->setText("12.5");
@@ -136,7 +136,7 @@ TEST_F(ComdocForm, ARefusedFieldTakesTheFocusAndTheUserIsTold)
          [&] { return form.InputOf(7); }, 939},
     };
     for (const auto& c : cases) {
-        form.BuildFields(kEveryType, false);
+        form.BuildFields(kComDocFormEveryType, false);
         static_cast<QPlainTextEdit*>(form.InputOf(0))->setPlainText("回家");
         static_cast<QLineEdit*>(form.InputOf(4))->setText("2");
         static_cast<QLineEdit*>(form.InputOf(6))->setText("12.5");
@@ -161,7 +161,7 @@ TEST_F(ComdocForm, ValuesPutBackComeOutTheSame)
         "\n";
     TfmComdocItemAutoGen form;
     form.show();
-    form.BuildFields(kEveryType, false);
+    form.BuildFields(kComDocFormEveryType, false);
     form.SetValues(values);
     EXPECT_EQ(static_cast<QLineEdit*>(form.InputOf(4))->text(), "0") << "a stored 0 goes back into a whole-number edit";
     EXPECT_EQ(form.CurrencyListOf(6)->currentText(), "美元");
@@ -177,7 +177,7 @@ TEST_F(ComdocForm, TheReadOnlyFormShowsOneRowPerFieldWithAValue)
     TfmComdocItemAutoGen form;
     form.resize(700, 400);
     form.show();
-    form.ShowReadOnly(kEveryType, values);
+    form.ShowReadOnly(kComDocFormEveryType, values);
     ASSERT_NE(form.RowOf(0), nullptr);
     EXPECT_EQ(form.RowOf(0)->y(), 0);
     EXPECT_EQ(form.RowOf(1), nullptr) << "no value, no row";
@@ -200,7 +200,7 @@ TEST_F(ComdocForm, BothFormsInPictures)
 {
     TfmComdocItemAutoGen editable;
     editable.resize(760, 420);
-    editable.BuildFields(kEveryType, false);
+    editable.BuildFields(kComDocFormEveryType, false);
     const QImage edit = testsupport::Screenshot(editable, "comdoc_form_editable");
     const QRect memo = editable.InputOf(0)->geometry().translated(editable.Content()->mapTo(&editable, QPoint()));
     EXPECT_GT(testsupport::ColourShare(edit, QRect(memo.right() + 5, 5, 20, 20), Qt::white), 0.99);
@@ -208,7 +208,7 @@ TEST_F(ComdocForm, BothFormsInPictures)
 
     TfmComdocItemAutoGen readOnly;
     readOnly.resize(760, 300);
-    readOnly.ShowReadOnly(kEveryType, R"([{"id":"t","value":"回家探亲"},{"id":"d","value":1704157200000},)"
+    readOnly.ShowReadOnly(kComDocFormEveryType, R"([{"id":"t","value":"回家探亲"},{"id":"d","value":1704157200000},)"
                                       R"({"id":"i","value":3},{"additional":"CNY","id":"m","value":12.5}])");
     const QImage shot = testsupport::Screenshot(readOnly, "comdoc_form_readonly");
     EXPECT_EQ(shot.pixelColor(700, readOnly.BuiltHeight() + 20), QColor(Qt::white));

@@ -54,7 +54,7 @@ const QColor kGreen(28, 180, 114);
 const QColor kRed(220, 56, 55);
 const QColor kOrange(255, 128, 0);
 
-QByteArray Pattern(int size, int seed)
+QByteArray ComDocRoadPattern(int size, int seed)
 {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
@@ -211,8 +211,8 @@ protected:
 TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
 {
     ASSERT_TRUE(testsupport::HaveTool("cmp") && testsupport::HaveTool("md5sum")) << "the outside oracles";
-    const QString invoice = MakeFile(QStringLiteral("发票.pdf"), Pattern(150001, 1));
-    const QString itinerary = MakeFile(QStringLiteral("行程单.pdf"), Pattern(70003, 2));
+    const QString invoice = MakeFile(QStringLiteral("发票.pdf"), ComDocRoadPattern(150001, 1));
+    const QString itinerary = MakeFile(QStringLiteral("行程单.pdf"), ComDocRoadPattern(70003, 2));
 
     // 1. demo writes the claim and submits it to 张三.
     auto demo = Open(TfmComdocPanel::StartedTab);
@@ -372,7 +372,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
 // without a reload.
 TEST_F(ComdocRoad, ARefusedSubmissionLeavesAVisibleDraftThatCanBeDeleted)
 {
-    const QString invoice = MakeFile(QStringLiteral("发票.pdf"), Pattern(2000, 3));
+    const QString invoice = MakeFile(QStringLiteral("发票.pdf"), ComDocRoadPattern(2000, 3));
     auto demo = Open(TfmComdocPanel::StartedTab);
     const QStringList before = StoredIds();
     AnswerEditor([&](TfmComdocAdd& f) { FillExpense(f, invoice); });

@@ -22,8 +22,8 @@ namespace {
 constexpr int kSelected = 2;
 constexpr int kHot = 1;
 constexpr int kMarkedNotices = 4;
-constexpr int kSecondHeader = 13;
-constexpr int kAdministered = kSecondHeader + 4;
+constexpr int kCompanyLookSecondHeader = 13;
+constexpr int kAdministered = kCompanyLookSecondHeader + 4;
 
 // Pixels of `area` that are clearly red.
 int RedPixels(const QImage& image, const QRect& area)
@@ -57,7 +57,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         testsupport::LanguageScope scope(language);
         PendingNoticeShareList.Append({1, "CO1"});
         auto page = LoadedPage();
-        ClickRow(*page, kSecondHeader);
+        ClickRow(*page, kCompanyLookSecondHeader);
         ClickRow(*page, kSelected);
         page->ListView1MouseMove(ViewRect(*page, kHot).center());
         const QImage shot = testsupport::Screenshot(*page, "company_rows_" + language);
@@ -81,7 +81,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
 
         const QRect admin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kAdministered));
         EXPECT_LT(testsupport::ColourShare(shot, admin, TCompanyRowDelegate::kListColour), 0.8) << lang;
-        const QRect noAdmin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kSecondHeader + 1));
+        const QRect noAdmin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kCompanyLookSecondHeader + 1));
         EXPECT_EQ(testsupport::ColourShare(shot, noAdmin, TCompanyRowDelegate::kListColour), 1.0) << lang;
 
         // A caption is drawn whole, or cut with "..." and whole in the row's tooltip.
@@ -111,7 +111,7 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
         return 1;
     });
     auto page = LoadedPage();
-    ClickRow(*page, kSecondHeader);
+    ClickRow(*page, kCompanyLookSecondHeader);
     const QRect r = ViewRect(*page, kAdministered);
     const int right = r.x() + r.width();
     QWidget* viewport = page->ListView1()->viewport();
@@ -146,7 +146,7 @@ TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
         const std::string lang = language.toStdString();
         {
             auto page = LoadedPage();
-            ClickRow(*page, kSecondHeader);
+            ClickRow(*page, kCompanyLookSecondHeader);
             const QImage shot = testsupport::Screenshot(*page, "company_header_" + language);
             TButtonLabel* button = page->NewDiscussButton();
             ASSERT_TRUE(button->isVisible()) << lang;

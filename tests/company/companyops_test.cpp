@@ -13,7 +13,7 @@ namespace {
 
 using CompanyOps = CompanyFixture;
 
-QStringList Ids(const std::vector<tagEnumDepartMemberParam>& level)
+QStringList CompanyOpsIds(const std::vector<tagEnumDepartMemberParam>& level)
 {
     QStringList out;
     for (const auto& m : level)
@@ -27,7 +27,7 @@ TEST_F(CompanyOps, ADepartmentLevelHoldsEveryMemberInTheServicesOrder)
     owner.show();
     const auto level = FetchDepartmentLevel(owner, "DP1");
     ASSERT_TRUE(level);
-    EXPECT_EQ(Ids(*level), (QStringList{"DP2/1", "10001/0", "P3/0"}));
+    EXPECT_EQ(CompanyOpsIds(*level), (QStringList{"DP2/1", "10001/0", "P3/0"}));
     const QList<QJsonObject> sent = Bodies("enumdepartmember");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["departid"].toString(), "DP1");

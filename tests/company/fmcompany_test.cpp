@@ -35,7 +35,7 @@ QStringList SectionCaptions(const QString& company)
 }
 
 constexpr int kFirstHeader = 6;
-constexpr int kSecondHeader = 13;
+constexpr int kCompanyPageSecondHeader = 13;
 
 void RunDeferredDeletes()
 {
@@ -62,19 +62,19 @@ TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactly
     auto page = LoadedPage();
     const QStringList before = Captions(*page);
 
-    ClickRow(*page, kSecondHeader);
-    EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded);
-    EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
-    EXPECT_EQ(Kinds(*page).mid(kSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
+    ClickRow(*page, kCompanyPageSecondHeader);
+    EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
+    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+    EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
     EXPECT_TRUE(page->Panel3()->isVisible()) << "the header shows the new-group bar";
 
     ClickRow(*page, kFirstHeader);
     EXPECT_EQ(Captions(*page).mid(kFirstHeader + 1, 4), (QStringList{"我的单位", "我的部门", "销售部讨论组", "云帆科技"}));
 
     ClickRow(*page, kFirstHeader);
-    ClickRow(*page, kSecondHeader);
+    ClickRow(*page, kCompanyPageSecondHeader);
     EXPECT_EQ(Captions(*page), before);
-    EXPECT_FALSE(page->Model()->Row(kSecondHeader)->expanded);
+    EXPECT_FALSE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
 }
 
 TEST_F(CompanyPage, AHeaderWithoutGroupsOnlyToggles)
@@ -115,8 +115,8 @@ TEST_F(CompanyPage, TheLastCompanysGroupsFailingStillListsBothCompaniesWithOneBo
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1));
     EXPECT_EQ(relogins, 0);
     // The company whose groups failed still shows its fixed groups.
-    ClickRow(*page, kSecondHeader);
-    EXPECT_EQ(Kinds(*page).mid(kSecondHeader + 1), (QList<int>{5, 11, 0}));
+    ClickRow(*page, kCompanyPageSecondHeader);
+    EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0}));
 }
 
 // Clicks the web address in the no-company text.
@@ -252,10 +252,10 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     EXPECT_EQ(frames[1]->kind, rowkind::kClientPool);
     EXPECT_EQ(page->Panel1()->currentWidget(), frames[0]->parentWidget());
 
-    ClickRow(*page, kSecondHeader);
-    ClickRow(*page, kSecondHeader + 1);  // 我的部门
-    ClickRow(*page, kSecondHeader + 4);  // the discussion group
-    ClickRow(*page, kSecondHeader + 3);  // an unknown scope: no frame
+    ClickRow(*page, kCompanyPageSecondHeader);
+    ClickRow(*page, kCompanyPageSecondHeader + 1);  // 我的部门
+    ClickRow(*page, kCompanyPageSecondHeader + 4);  // the discussion group
+    ClickRow(*page, kCompanyPageSecondHeader + 3);  // an unknown scope: no frame
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[2]->itemId, "FG2113");
     EXPECT_EQ(frames[2]->companyId, "CO2");
@@ -263,14 +263,14 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     EXPECT_EQ(page->Panel1()->currentWidget(), page->Panel2());
     EXPECT_EQ(page->CurrentCompanyId(), "CO2");
 
-    ClickRow(*page, kSecondHeader);  // collapse
+    ClickRow(*page, kCompanyPageSecondHeader);  // collapse
     RunDeferredDeletes();
     EXPECT_TRUE(frames[2].isNull());
     EXPECT_TRUE(frames[3].isNull());
     EXPECT_FALSE(frames[0].isNull());
 
-    ClickRow(*page, kSecondHeader);  // expand again: fresh rows, frames made anew
-    ClickRow(*page, kSecondHeader + 4);
+    ClickRow(*page, kCompanyPageSecondHeader);  // expand again: fresh rows, frames made anew
+    ClickRow(*page, kCompanyPageSecondHeader + 4);
     ASSERT_EQ(frames.size(), 5u);
 
     page->Image7Click();
@@ -294,8 +294,8 @@ TEST_F(CompanyPage, AKindWithoutAMakerShowsTheEmptyPanelWithTheRowsCaption)
 TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
 {
     auto page = LoadedPage();
-    ClickRow(*page, kSecondHeader);
-    ClickRow(*page, kSecondHeader + 4);
+    ClickRow(*page, kCompanyPageSecondHeader);
+    ClickRow(*page, kCompanyPageSecondHeader + 4);
     ASSERT_EQ(frames.size(), 1u);
     QPointer<TCountingFrame> panel = frames[0];
     ClearRequests();
@@ -309,8 +309,8 @@ TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
     EXPECT_TRUE(panel.isNull());
     ASSERT_EQ(Bodies("enumcompanygroup").size(), 1);
     EXPECT_EQ(Bodies("enumcompanygroup")[0]["companyid"].toString(), "CO2");
-    EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded);
-    EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+    EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
+    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
 }
 
 TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
@@ -336,20 +336,20 @@ TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)
             return c.dialogResult;
         });
         auto page = LoadedPage();
-        ClickRow(*page, kSecondHeader);
+        ClickRow(*page, kCompanyPageSecondHeader);
         if (!c.expandedBefore)
-            ClickRow(*page, kSecondHeader);
+            ClickRow(*page, kCompanyPageSecondHeader);
         ClearRequests();
         if (c.dialogResult == 1)
             standin.Script("enumcompanygroup", twoGroups);
         page->ButtonLabel_newdiscussClick();
         EXPECT_EQ(askedFor, "CO2") << c.name;
-        EXPECT_EQ(Captions(*page).mid(kSecondHeader + 1), c.after) << c.name;
+        EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), c.after) << c.name;
         if (c.dialogResult == 1) {
-            EXPECT_TRUE(page->Model()->Row(kSecondHeader)->expanded) << c.name;
+            EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded) << c.name;
             EXPECT_EQ(Bodies("enumcompanygroup").size(), 1) << c.name;
         } else {
-            EXPECT_EQ(page->Model()->Row(kSecondHeader)->expanded, c.expandedBefore) << c.name;
+            EXPECT_EQ(page->Model()->Row(kCompanyPageSecondHeader)->expanded, c.expandedBefore) << c.name;
             EXPECT_TRUE(Bodies("enumcompanygroup").isEmpty()) << c.name;
         }
     }
@@ -373,7 +373,7 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         sent.push_back(**chat);
     };
     ClickRow(*page, kFirstHeader);
-    ClickRow(*page, kSecondHeader + 3);  // the second header moved down by CO1's three rows
+    ClickRow(*page, kCompanyPageSecondHeader + 3);  // the second header moved down by CO1's three rows
     const struct {
         int row;
         bool menu;
@@ -384,9 +384,9 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         {kFirstHeader + 1, true, "FG112", "我的单位", 4},
         {kFirstHeader + 2, true, "FG113", "我的部门", 4},
         {kFirstHeader + 3, true, "CG1", "销售部讨论组", 3},
-        {kSecondHeader + 3 + 2, true, "FG2130", "平级和上下级", 4},
-        {kSecondHeader + 3 + 3, false, {}, {}, 0},  // a scope the page does not know
-        {kSecondHeader + 3 + 4, true, "CG2", "云帆项目组", 3},
+        {kCompanyPageSecondHeader + 3 + 2, true, "FG2130", "平级和上下级", 4},
+        {kCompanyPageSecondHeader + 3 + 3, false, {}, {}, 0},  // a scope the page does not know
+        {kCompanyPageSecondHeader + 3 + 4, true, "CG2", "云帆项目组", 3},
         {1, false, {}, {}, 0},
         {kFirstHeader, false, {}, {}, 0},
     };
@@ -423,7 +423,7 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
 {
     auto page = LoadedPage();
     ClickRow(*page, kFirstHeader);
-    ClickRow(*page, kSecondHeader + 3);
+    ClickRow(*page, kCompanyPageSecondHeader + 3);
     const auto visible = [&page](const char* name) {
         const QAction* a = page->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
         return a && a->isVisible();
@@ -440,10 +440,10 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
         {kFirstHeader + 1, true, "the whole unit"},
         {kFirstHeader + 2, true, "the department its head"},
         {kFirstHeader + 3, true, "a discussion group"},
-        {kSecondHeader + 3 + 1, false, "a department without its head's role"},
-        {kSecondHeader + 3 + 2, false, "a scope without notices"},
-        {kSecondHeader + 3 + 3, false, "a scope the page does not know"},
-        {kSecondHeader + 3 + 4, true, "another discussion group"},
+        {kCompanyPageSecondHeader + 3 + 1, false, "a department without its head's role"},
+        {kCompanyPageSecondHeader + 3 + 2, false, "a scope without notices"},
+        {kCompanyPageSecondHeader + 3 + 3, false, "a scope the page does not know"},
+        {kCompanyPageSecondHeader + 3 + 4, true, "another discussion group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -33,7 +33,7 @@ tagComFixgroupParam FixedGroup(const QString& id, int grouptype, int role = 0)
     return {id, grouptype, role, QStringLiteral("CO1")};
 }
 
-QString FixMember(const QString& id, const QString& name, const QString& company, int type = 0)
+QString FixGroupMember(const QString& id, const QString& name, const QString& company, int type = 0)
 {
     return QStringLiteral(R"({"id":"%1","101":"%2","102":"%3","type":%4,"status":1})")
         .arg(id, name, company, QString::number(type));
@@ -49,9 +49,9 @@ QByteArray FixMembers(const QStringList& members)
 // FG112 with a person of the company, a department and a person whose company is not given.
 QByteArray MixedGroup()
 {
-    return FixMembers({FixMember(QStringLiteral("P3"), QStringLiteral("张三"), QStringLiteral("演示公司")),
-                       FixMember(QStringLiteral("DP1"), QStringLiteral("销售部"), QStringLiteral("演示公司"), 1),
-                       FixMember(QStringLiteral("P5"), QStringLiteral("钱七"), QString())});
+    return FixMembers({FixGroupMember(QStringLiteral("P3"), QStringLiteral("张三"), QStringLiteral("演示公司")),
+                       FixGroupMember(QStringLiteral("DP1"), QStringLiteral("销售部"), QStringLiteral("演示公司"), 1),
+                       FixGroupMember(QStringLiteral("P5"), QStringLiteral("钱七"), QString())});
 }
 
 QStringList MemberCaptions(const TfmMemberCardView& v)
@@ -62,7 +62,7 @@ QStringList MemberCaptions(const TfmMemberCardView& v)
     return out;
 }
 
-int RowOf(const TfmMemberCardView& v, const QString& caption)
+int FixGroupRowOf(const TfmMemberCardView& v, const QString& caption)
 {
     return int(MemberCaptions(v).indexOf(caption));
 }
@@ -167,7 +167,7 @@ TEST_F(FixGroup, AllMembersComeInOneRequestWithoutAPageBar)
 {
     QStringList many;
     for (int i = 0; i < 200; ++i)
-        many << FixMember(QStringLiteral("X%1").arg(i), QStringLiteral("成员%1").arg(i), QStringLiteral("演示公司"));
+        many << FixGroupMember(QStringLiteral("X%1").arg(i), QStringLiteral("成员%1").arg(i), QStringLiteral("演示公司"));
     standin.Script("enumfixgroupmember", FixMembers(many));
     auto v = Shown(FixedGroup(QStringLiteral("FG112"), 112));
     ASSERT_EQ(v->Model()->Count(), 200);
@@ -216,7 +216,7 @@ TEST_F(FixGroup, DepartmentsOpenInPlaceAndTheArrowsComeBackWithoutAsking)
 {
     standin.Script("enumfixgroupmember", MixedGroup());
     auto v = Shown(FixedGroup(QStringLiteral("FG112"), 112));
-    v->OpenRow(RowOf(*v, "销售部"));
+    v->OpenRow(FixGroupRowOf(*v, "销售部"));
     const QList<QJsonObject> departs = Bodies("enumdepartmember");
     ASSERT_EQ(departs.size(), 1);
     EXPECT_EQ(departs[0]["departid"].toString(), "DP1");
@@ -244,8 +244,8 @@ TEST_F(FixGroup, CardsAreColleagueCardsOfTheMembersCompanyAndNoMenuShows)
 {
     standin.Script("enumfixgroupmember", MixedGroup());
     auto v = Shown(FixedGroup(QStringLiteral("FG112"), 112));
-    v->OpenRow(RowOf(*v, "张三"));
-    v->OpenRow(RowOf(*v, "张三"));
+    v->OpenRow(FixGroupRowOf(*v, "张三"));
+    v->OpenRow(FixGroupRowOf(*v, "张三"));
     const QList<QJsonObject> asked = Bodies("downcard");
     ASSERT_EQ(asked.size(), 1) << "a card is fetched once";
     EXPECT_EQ(asked[0]["cardid"].toString(), "P3");
@@ -257,7 +257,7 @@ TEST_F(FixGroup, CardsAreColleagueCardsOfTheMembersCompanyAndNoMenuShows)
     EXPECT_TRUE(v->Splitter()->PaneShown());
 
     for (const QString& who : {QStringLiteral("张三"), QStringLiteral("销售部")}) {
-        v->ListView1()->setCurrentIndex(v->ListView1()->model()->index(RowOf(*v, who), 0));
+        v->ListView1()->setCurrentIndex(v->ListView1()->model()->index(FixGroupRowOf(*v, who), 0));
         EXPECT_FALSE(v->PopupMenu1Popup()) << who.toStdString();
         for (QAction* a : v->PopupMenu1()->actions())
             EXPECT_FALSE(a->isVisible()) << who.toStdString();

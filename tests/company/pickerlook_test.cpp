@@ -21,10 +21,10 @@
 
 namespace {
 
-const QColor kSelected{213, 234, 255};
-const QColor kHot{240, 246, 251};
+const QColor kPickerLookSelected{213, 234, 255};
+const QColor kPickerLookHot{240, 246, 251};
 
-tagEnumDepartMemberParam Member(const QString& id, const QString& name, int type, const QString& title = {})
+tagEnumDepartMemberParam PickerLookMember(const QString& id, const QString& name, int type, const QString& title = {})
 {
     tagEnumDepartMemberParam m;
     m.generalid = id;
@@ -36,7 +36,7 @@ tagEnumDepartMemberParam Member(const QString& id, const QString& name, int type
 }
 
 // `w`'s rectangle in `top`'s coordinates.
-QRect In(QWidget* top, QWidget* w, QRect r = {})
+QRect PickerLookIn(QWidget* top, QWidget* w, QRect r = {})
 {
     if (r.isNull())
         r = w->rect();
@@ -58,10 +58,10 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
         d.SetLevelFetch([](const QString& id) -> std::optional<TfrmAddMember::Level> {
             if (id != "CO1")
                 return TfrmAddMember::Level{};
-            return TfrmAddMember::Level{Member("DP1", "销售部", 1), Member("DP2", "研发部", 1),
-                                        Member("P1", "张三", 0, "经理"), Member("P2", "李四", 0),
-                                        Member("P3", "王五", 0, "华东区域销售总监兼市场部副经理负责人"),
-                                        Member("P4", "赵六", 0)};
+            return TfrmAddMember::Level{PickerLookMember("DP1", "销售部", 1), PickerLookMember("DP2", "研发部", 1),
+                                        PickerLookMember("P1", "张三", 0, "经理"), PickerLookMember("P2", "李四", 0),
+                                        PickerLookMember("P3", "王五", 0, "华东区域销售总监兼市场部副经理负责人"),
+                                        PickerLookMember("P4", "赵六", 0)};
         });
         d.Timer1Timer();
         d.show();
@@ -84,22 +84,22 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
 
         // The last row clicked is selected; the others are white; the chosen list shows both.
         const auto selected = middle->findItems("赵六", Qt::MatchExactly)[0];
-        const QRect sel = In(&d, middle->viewport(), middle->visualItemRect(selected));
-        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(45, 2, 0, -2), kSelected), 0.6)
+        const QRect sel = PickerLookIn(&d, middle->viewport(), middle->visualItemRect(selected));
+        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(45, 2, 0, -2), kPickerLookSelected), 0.6)
             << lang << " " << testsupport::PixelText(shot, sel.topLeft() + QPoint(200, 5)).toStdString();
         const auto plain = middle->findItems("李四", Qt::MatchExactly)[0];
-        const QRect pl = In(&d, middle->viewport(), middle->visualItemRect(plain));
+        const QRect pl = PickerLookIn(&d, middle->viewport(), middle->visualItemRect(plain));
         EXPECT_GT(testsupport::ColourShare(shot, pl.adjusted(0, 0, 0, -2), Qt::white), 0.8) << lang;
         EXPECT_EQ(sel.height(), 36) << lang;
         EXPECT_EQ(d.LvAuthUser()->count(), 2) << lang;
         // The long title is cut with its whole text as a tool tip, never drawn past the row.
-        const QRect rightCol = In(&d, d.LvAuthUser());
+        const QRect rightCol = PickerLookIn(&d, d.LvAuthUser());
         EXPECT_GT(testsupport::ColourShare(shot, QRect(rightCol.left(), rightCol.top() + 80, rightCol.width(), 100),
                                            Qt::white),
                   0.99)
             << lang << " the chosen list has two rows only";
         // The select-all picture shows, and the remove-all link is blue.
-        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, In(&d, d.Label4())).isEmpty()) << lang;
+        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.Label4())).isEmpty()) << lang;
     }
 }
 
@@ -124,12 +124,12 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
         list->setCurrentRow(0);
         frame->ListViewHotTrack(list, list->visualItemRect(list->item(1)).center());
         const QImage shot = testsupport::Screenshot(dialog, "comdoccheckuserlist_" + language);
-        const QRect hot = In(&dialog, list->viewport(), list->visualItemRect(list->item(1)));
-        const QRect sel = In(&dialog, list->viewport(), list->visualItemRect(list->item(0)));
+        const QRect hot = PickerLookIn(&dialog, list->viewport(), list->visualItemRect(list->item(1)));
+        const QRect sel = PickerLookIn(&dialog, list->viewport(), list->visualItemRect(list->item(0)));
         EXPECT_EQ(hot.height(), 35) << lang;
-        EXPECT_GT(testsupport::ColourShare(shot, hot.adjusted(0, 0, 0, -hot.height() + 8), kHot), 0.9)
+        EXPECT_GT(testsupport::ColourShare(shot, hot.adjusted(0, 0, 0, -hot.height() + 8), kPickerLookHot), 0.9)
             << lang << " " << testsupport::PixelText(shot, hot.topLeft() + QPoint(5, 3)).toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(0, 0, 0, -sel.height() + 8), kSelected), 0.9) << lang;
+        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(0, 0, 0, -sel.height() + 8), kPickerLookSelected), 0.9) << lang;
         EXPECT_LE(frame->ButtonLabel1()->x() + frame->ButtonLabel1()->width(), frame->width()) << lang;
         EXPECT_EQ(frame->ButtonLabel1()->Caption(), LoadResText(905)) << lang;
         EXPECT_EQ(frame->size(), QSize(346, 419)) << lang;
@@ -142,7 +142,7 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
             EXPECT_GE(radio->width(), radio->sizeHint().width()) << lang;
             EXPECT_LE(radio->x() + radio->width(), box.ContentArea()->width()) << lang;
         }
-        const QRect content = In(&box, box.ContentArea());
+        const QRect content = PickerLookIn(&box, box.ContentArea());
         EXPECT_GT(testsupport::ColourShare(boxShot, QRect(content.left() + 5, content.top() + 5, 20, 20), Qt::white),
                   0.99)
             << lang;

@@ -24,7 +24,7 @@ const QStringList kHeader{"姓名", "单位", "部门", "职务", "地址", "邮
                           "股票代码", "QQ", "微博", "微信", "博客", "Facebook", "Twitter", "阿里旺旺", "Skype", "其他"};
 
 // A row of 21 texts with the given values at the given columns.
-QStringList Card(std::initializer_list<std::pair<int, QString>> values)
+QStringList SpreadsheetExportCard(std::initializer_list<std::pair<int, QString>> values)
 {
     QStringList row;
     for (int i = 0; i < 21; ++i)
@@ -104,11 +104,11 @@ TEST_F(SpreadsheetExportTest, TheShippedStyleHeadDeclaresUtf8AndTheCellClasses)
 // strings that a spreadsheet would otherwise take as numbers. LibreOffice folds a tab into a
 // space in a cell of one line whatever the markup, so the tab stands in a cell of two.
 const QList<QStringList> kCards{
-    Card({{0, "A&B <Co>"}, {1, "\"Quotes\" & 'apostrophes' </td><td>"}, {6, "a@b.com<br>c@d.com"},
+    SpreadsheetExportCard({{0, "A&B <Co>"}, {1, "\"Quotes\" & 'apostrophes' </td><td>"}, {6, "a@b.com<br>c@d.com"},
           {20, "x < y && y > z"}}),
-    Card({{0, "王五"}, {5, "0571"}, {8, "8613912345678"}, {9, "0571-88880000"}, {11, "000001"},
+    SpreadsheetExportCard({{0, "王五"}, {5, "0571"}, {8, "8613912345678"}, {9, "0571-88880000"}, {11, "000001"},
           {12, "12345678901234567890"}}),
-    Card({{0, "Plain"}, {1, "公司"}, {4, "Line 1\nLine 2\r\nLine 3"}, {19, "a\tb\nc"}, {20, "1e5"}}),
+    SpreadsheetExportCard({{0, "Plain"}, {1, "公司"}, {4, "Line 1\nLine 2\r\nLine 3"}, {19, "a\tb\nc"}, {20, "1e5"}}),
 };
 
 // What a reader must get back: the values with every line break a line feed.
@@ -201,7 +201,7 @@ TEST_F(SpreadsheetExportTest, TheMarkupHasTheTableTheColumnsAndCrLfLines)
 TEST_F(SpreadsheetExportTest, RowsOfAnyLengthAndCellEscaping)
 {
     const QString out = Path("rows.xls");
-    ASSERT_EQ(ExportCardsToExcel(out, Style(), {{"a", "b"}, Card({{0, "x"}}) << "extra"}), 1);
+    ASSERT_EQ(ExportCardsToExcel(out, Style(), {{"a", "b"}, SpreadsheetExportCard({{0, "x"}}) << "extra"}), 1);
     const QByteArray text = testsupport::ReadFile(out);
     EXPECT_EQ(text.count("height:24.00pt"), 2);
     EXPECT_EQ(text.count("class=xl24"), 2 + 22);
@@ -247,7 +247,7 @@ TEST_F(SpreadsheetExportTest, TheStyleHeadIsCopiedWithOneLineEndAdded)
 TEST_F(SpreadsheetExportTest, FailuresAreReported)
 {
     const QString noStyle = Path("nostyle.xls");
-    EXPECT_EQ(ExportCardsToExcel(noStyle, Path("missing.head"), {Card({{0, "x"}})}), 0);
+    EXPECT_EQ(ExportCardsToExcel(noStyle, Path("missing.head"), {SpreadsheetExportCard({{0, "x"}})}), 0);
     const QByteArray partial = testsupport::ReadFile(noStyle);
     EXPECT_TRUE(partial.endsWith("xmlns=\"http://www.w3.org/TR/REC-html40\">\r\n")) << "only the opening element";
     EXPECT_FALSE(partial.contains("<table"));
@@ -256,7 +256,7 @@ TEST_F(SpreadsheetExportTest, FailuresAreReported)
         << "an output that cannot be created is a failure";
     EXPECT_EQ(ExportCardsToExcel(dir.path(), Style(), {}), 0) << "a folder is not a file";
     if (QFile::exists("/dev/full")) {
-        const QList<QStringList> many(200, Card({{0, QString(400, QChar('x'))}}));
+        const QList<QStringList> many(200, SpreadsheetExportCard({{0, QString(400, QChar('x'))}}));
         EXPECT_EQ(ExportCardsToExcel("/dev/full", Style(), many), 0) << "a write that fails is a failure";
     }
 

@@ -40,7 +40,7 @@ std::vector<Example> LibphonenumberExamples()
 }
 
 // The national number as the store's check sees it: 54 drops a leading 9, 52 a leading 1.
-QString Expected(const Example& e)
+QString IntlMobileShippedExpected(const Example& e)
 {
     QString w = e.national;
     if ((e.code == u"54" && w.startsWith(u'9')) || (e.code == u"52" && w.startsWith(u'1')))
@@ -86,7 +86,7 @@ TEST(IntlMobileShipped, AcceptsLibphonenumberMobilesAndRefusesOtherLengths)
     ASSERT_EQ(db.OpenReadOnly(ShippedStore()), 0);
     for (const Example& e : examples) {
         SCOPED_TRACE((e.region + u' ' + e.code + u' ' + e.national).toStdString());
-        EXPECT_EQ(WithoutAreaSeparator(NormalizeIntlMobile(e.code, {}, e.national)), Expected(e));
+        EXPECT_EQ(WithoutAreaSeparator(NormalizeIntlMobile(e.code, {}, e.national)), IntlMobileShippedExpected(e));
 
         TSqlTable rules;
         ASSERT_EQ(db.GetTable("SELECT fsRule FROM tblcountry WHERE fsIntCode=?1", rules, {e.code}), 0);

@@ -37,7 +37,7 @@ QByteArray SearchReply(const QList<QStringList>& groups)
     return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact);
 }
 
-QByteArray CodeReply(int code)
+QByteArray GroupSearchCodeReply(int code)
 {
     return QJsonDocument(QJsonObject{{"returnCode", code}}).toJson(QJsonDocument::Compact);
 }
@@ -143,7 +143,7 @@ TEST_F(GroupSearch, AFailedSearchIsSilentAndAnExpiredSessionAsksForTheLogin)
     for (const Case c : {Case{-903, 1}, Case{-1, 0}}) {
         relogins = 0;
         TfrmGroupSearch dlg;
-        standin.Script("searchgroup", CodeReply(c.code));
+        standin.Script("searchgroup", GroupSearchCodeReply(c.code));
         dlg.Edit1()->setText("abc");
         dlg.Label2Click();
         EXPECT_EQ(dlg.Model()->rowCount(), 0) << c.code;
@@ -272,7 +272,7 @@ TEST_P(JoinAnswer, SendsTheMessageAndWordsTheServicesAnswer)
     TfrmGroupSearch dlg;
     dlg.show();
     SearchThree(dlg);
-    standin.Script("jointogroup", CodeReply(c.code));
+    standin.Script("jointogroup", GroupSearchCodeReply(c.code));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupjoinmessage>([](TfrmGroupjoinmessage& m) {
         m.Memo1()->setPlainText("我是销售部的");

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QColor kBlue(0, 128, 192);
+const QColor kFindPasswordBlue(0, 128, 192);
 const QColor kBlack(0, 0, 0);
 
 class FindPasswordTest : public AccountFrameTest {
@@ -53,12 +53,12 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
     ASSERT_EQ(format.size(), 4);
     ExpectRuns(*frame->RichEditURL1()->document(), 0,
                {{format[0], kBlack, false},
-                {"13800000000", kBlue, false},
+                {"13800000000", kFindPasswordBlue, false},
                 {format[1], kBlack, false},
-                {code, kBlue, false},
+                {code, kFindPasswordBlue, false},
                 {format[2], kBlack, false},
-                {"106", kBlue, false},
-                {"90000", kBlue, true},
+                {"106", kFindPasswordBlue, false},
+                {"90000", kFindPasswordBlue, true},
                 {format[3], kBlack, false},
                 {"\n", kBlack, false},
                 {LoadResText(329), TLinkTabs::kSelected, false}});

@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 
-struct CheckCase {
+struct LoginFixtureCheckCase {
     const char* name;
     int kind;  // -1: no kind chosen
     const char* account;
@@ -262,11 +262,11 @@ struct CheckCase {
     bool passwordFocus = false;
 };
 
-class LoginChecks : public LoginFixture, public ::testing::WithParamInterface<CheckCase> {};
+class LoginChecks : public LoginFixture, public ::testing::WithParamInterface<LoginFixtureCheckCase> {};
 
 TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
 {
-    const CheckCase& c = GetParam();
+    const LoginFixtureCheckCase& c = GetParam();
     TfmLogin frame;
     frame.ResultWindow = host_.Id();
     frame.show();
@@ -300,22 +300,22 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginChecks,
     ::testing::Values(
-        CheckCase{.name = "blanks under e-mail", .kind = 2, .account = "   ", .password = "pw", .boxText = 715,
+        LoginFixtureCheckCase{.name = "blanks under e-mail", .kind = 2, .account = "   ", .password = "pw", .boxText = 715,
                   .editAfter = "", .passwordAfter = ""},
-        CheckCase{.name = "blanks under user name", .kind = 1, .account = "  ", .password = "pw", .boxTitle = 586,
+        LoginFixtureCheckCase{.name = "blanks under user name", .kind = 1, .account = "  ", .password = "pw", .boxTitle = 586,
                   .boxText = 359, .editAfter = "", .passwordAfter = ""},
-        CheckCase{.name = "blanks under mobile", .kind = 0, .account = " ", .password = "pw", .boxText = 717,
+        LoginFixtureCheckCase{.name = "blanks under mobile", .kind = 0, .account = " ", .password = "pw", .boxText = 717,
                   .editAfter = "", .passwordAfter = ""},
-        CheckCase{.name = "at sign first", .kind = 2, .account = "@example.com", .password = "pw", .boxText = 715},
-        CheckCase{.name = "user name under mobile", .kind = -1, .account = "demouser", .password = "pw", .boxText = 717},
-        CheckCase{.name = "trimmed account empties the password", .kind = 2, .account = " demo@example.com ",
+        LoginFixtureCheckCase{.name = "at sign first", .kind = 2, .account = "@example.com", .password = "pw", .boxText = 715},
+        LoginFixtureCheckCase{.name = "user name under mobile", .kind = -1, .account = "demouser", .password = "pw", .boxText = 717},
+        LoginFixtureCheckCase{.name = "trimmed account empties the password", .kind = 2, .account = " demo@example.com ",
                   .password = "pw", .boxText = 460, .editAfter = "demo@example.com", .passwordAfter = "",
                   .passwordFocus = true},
-        CheckCase{.name = "password of blanks", .kind = 2, .account = "demo@example.com", .password = "   ",
+        LoginFixtureCheckCase{.name = "password of blanks", .kind = 2, .account = "demo@example.com", .password = "   ",
                   .boxText = 460, .passwordAfter = "", .passwordFocus = true},
-        CheckCase{.name = "mobile", .kind = 0, .account = "13800000000", .password = "demo123",
+        LoginFixtureCheckCase{.name = "mobile", .kind = 0, .account = "13800000000", .password = "demo123",
                   .sent = "0086-13800000000", .display = "(+86)13800000000"},
-        CheckCase{.name = "e-mail", .kind = 2, .account = "demo@example.com", .password = " x ",
+        LoginFixtureCheckCase{.name = "e-mail", .kind = 2, .account = "demo@example.com", .password = " x ",
                   .sent = "demo@example.com", .display = "demo@example.com", .passwordAfter = "x"}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 

@@ -39,7 +39,7 @@
 
 namespace {
 
-QColor PanelColour(const QWidget* panel)
+QColor MainWindowTitlePanelColour(const QWidget* panel)
 {
     return panel->palette().color(QPalette::Window);
 }
@@ -123,11 +123,11 @@ TEST_F(MainWindowTitleTest, TitleButtonsColourTheirPanels)
         auto* image = w.findChild<QLabel*>(c.image);
         QWidget* panel = image->parentWidget();
         SendCrossing(image, QEvent::Enter);
-        EXPECT_EQ(PanelColour(panel), c.enter);
+        EXPECT_EQ(MainWindowTitlePanelColour(panel), c.enter);
         SendMouse(image, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-        EXPECT_EQ(PanelColour(panel), c.down);
+        EXPECT_EQ(MainWindowTitlePanelColour(panel), c.down);
         SendCrossing(image, QEvent::Leave);
-        EXPECT_EQ(PanelColour(panel), QColor(13, 111, 184));
+        EXPECT_EQ(MainWindowTitlePanelColour(panel), QColor(13, 111, 184));
     }
 }
 
@@ -231,9 +231,9 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
 
     SendCrossing(box, QEvent::Enter);
-    EXPECT_EQ(PanelColour(box), QColor(67, 145, 203));
+    EXPECT_EQ(MainWindowTitlePanelColour(box), QColor(67, 145, 203));
     SendCrossing(box, QEvent::Leave);
-    EXPECT_EQ(PanelColour(box), QColor(13, 111, 184));
+    EXPECT_EQ(MainWindowTitlePanelColour(box), QColor(13, 111, 184));
 }
 
 TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)

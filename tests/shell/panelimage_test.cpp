@@ -163,7 +163,7 @@ TEST(PanelImage, PictureRectTable)
 }
 
 // Drops `urls` on the panel the way a desktop file manager does.
-bool Drop(TPanelEx& panel, const QList<QUrl>& urls)
+bool PanelImageDrop(TPanelEx& panel, const QList<QUrl>& urls)
 {
     QMimeData mime;
     mime.setUrls(urls);
@@ -189,12 +189,12 @@ TEST(PanelEx, KeepsTheFirstOfThreeDroppedFilesWhole)
         longPath += QStringLiteral("/folder");
     longPath += QStringLiteral("/card.qoc");
     ASSERT_GE(longPath.size(), 300);
-    EXPECT_TRUE(Drop(panel, {QUrl::fromLocalFile(longPath), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
+    EXPECT_TRUE(PanelImageDrop(panel, {QUrl::fromLocalFile(longPath), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
                              QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))}));
     EXPECT_EQ(panel.GetFilesName(), longPath);
     EXPECT_EQ(dropped.count(), 1);
 
-    EXPECT_TRUE(Drop(panel, {QUrl(QStringLiteral("https://example.com/x.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/d.png"))}));
+    EXPECT_TRUE(PanelImageDrop(panel, {QUrl(QStringLiteral("https://example.com/x.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/d.png"))}));
     EXPECT_EQ(panel.GetFilesName(), QStringLiteral("/tmp/d.png")) << "the first local file";
     EXPECT_EQ(dropped.count(), 2);
 }
@@ -203,8 +203,8 @@ TEST(PanelEx, RefusesDropsWithoutALocalFile)
 {
     TPanelEx panel;
     QSignalSpy dropped(&panel, &TPanelEx::OnDropFiles);
-    EXPECT_FALSE(Drop(panel, {QUrl(QStringLiteral("https://example.com/x.png"))}));
-    EXPECT_FALSE(Drop(panel, {}));
+    EXPECT_FALSE(PanelImageDrop(panel, {QUrl(QStringLiteral("https://example.com/x.png"))}));
+    EXPECT_FALSE(PanelImageDrop(panel, {}));
     EXPECT_EQ(panel.GetFilesName(), QString());
     EXPECT_EQ(dropped.count(), 0);
 }

@@ -12,8 +12,8 @@
 namespace {
 
 const QColor kGrey(62, 58, 57);
-const QColor kBlue(0, 128, 192);
-const QColor kRed(225, 73, 30);
+const QColor kRegAccountBlue(0, 128, 192);
+const QColor kRegAccountRed(225, 73, 30);
 
 class RegAccountTest : public AccountFrameTest {
 protected:
@@ -152,12 +152,12 @@ struct InstructionCase {
 TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
 {
     const InstructionCase cases[] = {
-        {"aB3", "106", {{"aB3", kBlue}}},
-        {"aB3d", "10690123", {{"aB3", kBlue}, {"d", kRed}}},
-        {"1234567", "106", {{"123", kBlue}, {"4567", kRed}}},
-        {"12345678", "10690123", {{"123", kBlue}, {"4567", kRed}, {"8", kBlue}}},
-        {"abcdefghijkl", "10690123", {{"abc", kBlue}, {"defg", kRed}, {"hijkl", kBlue}}},
-        {"abcdefghijkl", "106", {{"abc", kBlue}, {"defg", kRed}, {"hijkl", kBlue}}},
+        {"aB3", "106", {{"aB3", kRegAccountBlue}}},
+        {"aB3d", "10690123", {{"aB3", kRegAccountBlue}, {"d", kRegAccountRed}}},
+        {"1234567", "106", {{"123", kRegAccountBlue}, {"4567", kRegAccountRed}}},
+        {"12345678", "10690123", {{"123", kRegAccountBlue}, {"4567", kRegAccountRed}, {"8", kRegAccountBlue}}},
+        {"abcdefghijkl", "10690123", {{"abc", kRegAccountBlue}, {"defg", kRegAccountRed}, {"hijkl", kRegAccountBlue}}},
+        {"abcdefghijkl", "106", {{"abc", kRegAccountBlue}, {"defg", kRegAccountRed}, {"hijkl", kRegAccountBlue}}},
     };
     const QStringList format = LoadResText(342).split(QStringLiteral("%s"));
     ASSERT_EQ(format.size(), 3);
@@ -172,9 +172,9 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
         for (const auto& [text, colour] : c.groups)
             runs.push_back({text, colour, false});
         runs.push_back({format[1], kGrey, false});
-        runs.push_back({gateway.left(3), kBlue, false});
+        runs.push_back({gateway.left(3), kRegAccountBlue, false});
         if (gateway.size() > 3)
-            runs.push_back({gateway.mid(3), kBlue, true});
+            runs.push_back({gateway.mid(3), kRegAccountBlue, true});
         runs.push_back({format[2], kGrey, false});
         runs.push_back({QStringLiteral("\n"), kGrey, false});
         runs.push_back({LoadResText(343), TLinkTabs::kSelected, false});

@@ -20,7 +20,7 @@ namespace {
 
 using testsupport::ColourShare;
 
-const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0);
+const QColor kSetPhotoRed(255, 0, 0), kGreen(0, 255, 0), kSetPhotoBlue(0, 0, 255), kYellow(255, 255, 0);
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 40)
 {
@@ -37,9 +37,9 @@ protected:
     {
         QImage image(w, h, QImage::Format_RGB32);
         QPainter p(&image);
-        p.fillRect(0, 0, w / 2, h / 2, kRed);
+        p.fillRect(0, 0, w / 2, h / 2, kSetPhotoRed);
         p.fillRect(w / 2, 0, w - w / 2, h / 2, kGreen);
-        p.fillRect(0, h / 2, w / 2, h - h / 2, kBlue);
+        p.fillRect(0, h / 2, w / 2, h - h / 2, kSetPhotoBlue);
         p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, kYellow);
         p.end();
         const QString path = dir.filePath(QStringLiteral("q%1x%2.%3").arg(w).arg(h).arg(format));
@@ -128,9 +128,9 @@ TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
     EXPECT_EQ(Frame(d), QRect(145, 145, 110, 110));
     EXPECT_TRUE(d.BitBtn2()->TLEnabled());
     const QImage& pv = d.Preview();
-    EXPECT_TRUE(Near(pv.pixelColor(25, 25), kRed)) << testsupport::PixelText(pv, {25, 25}).toStdString();
+    EXPECT_TRUE(Near(pv.pixelColor(25, 25), kSetPhotoRed)) << testsupport::PixelText(pv, {25, 25}).toStdString();
     EXPECT_TRUE(Near(pv.pixelColor(85, 25), kGreen));
-    EXPECT_TRUE(Near(pv.pixelColor(25, 85), kBlue));
+    EXPECT_TRUE(Near(pv.pixelColor(25, 85), kSetPhotoBlue));
     EXPECT_TRUE(Near(pv.pixelColor(85, 85), kYellow));
 
     QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
@@ -140,9 +140,9 @@ TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
     const QImage decoded = DecodeResult(d, &probe);
     EXPECT_EQ(probe, QStringLiteral("mjpeg,110,110"));
     ASSERT_FALSE(decoded.isNull()) << "ffmpeg decodes the result";
-    EXPECT_TRUE(Near(decoded.pixelColor(25, 25), kRed)) << testsupport::PixelText(decoded, {25, 25}).toStdString();
+    EXPECT_TRUE(Near(decoded.pixelColor(25, 25), kSetPhotoRed)) << testsupport::PixelText(decoded, {25, 25}).toStdString();
     EXPECT_TRUE(Near(decoded.pixelColor(85, 25), kGreen));
-    EXPECT_TRUE(Near(decoded.pixelColor(25, 85), kBlue));
+    EXPECT_TRUE(Near(decoded.pixelColor(25, 85), kSetPhotoBlue));
     EXPECT_TRUE(Near(decoded.pixelColor(85, 85), kYellow));
 }
 
@@ -155,12 +155,12 @@ TEST_F(SetPhotoTest, DraggingTheFrameIntoACornerPreviewsThatCorner)
     Drag(canvas, {200, 200}, {{150, 150}, {100, 100}, {60, 60}, {40, 40}});
     EXPECT_EQ(Frame(d), QRect(0, 0, 110, 110));
     EXPECT_FALSE(d.Canvas()->Dragging());
-    EXPECT_EQ(ColourShare(d.Preview(), QRect(0, 0, 110, 110), kRed, 10), 1.0);
+    EXPECT_EQ(ColourShare(d.Preview(), QRect(0, 0, 110, 110), kSetPhotoRed, 10), 1.0);
     QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
     QString probe;
     const QImage decoded = DecodeResult(d, &probe);
     ASSERT_FALSE(decoded.isNull());
-    EXPECT_GT(ColourShare(decoded, QRect(0, 0, 110, 110), kRed, 30), 0.99);
+    EXPECT_GT(ColourShare(decoded, QRect(0, 0, 110, 110), kSetPhotoRed, 30), 0.99);
 }
 
 TEST_F(SetPhotoTest, SmallMovesAddUpUntilTheyReachFourPixels)
@@ -227,7 +227,7 @@ TEST_F(SetPhotoTest, AnimatedGifShowsItsFirstFrame)
     Choose(d, gif);
     ASSERT_NE(d.Canvas(), nullptr);
     EXPECT_EQ(d.SourceBitmap().size(), QSize(64, 48));
-    EXPECT_GT(ColourShare(d.Preview(), QRect(0, 0, 110, 110), kRed, 40), 0.95);
+    EXPECT_GT(ColourShare(d.Preview(), QRect(0, 0, 110, 110), kSetPhotoRed, 40), 0.95);
 }
 
 TEST_F(SetPhotoTest, RefusedFilesLeaveThePictureAsItWas)
@@ -305,7 +305,7 @@ TEST_F(SetPhotoTest, Screenshots)
         // The picture fills the top 200 rows of the canvas; the rest stays white.
         EXPECT_GT(ColourShare(shot, QRect(client + QPoint(21, 51 + 220), QSize(400, 150)), Qt::white), 0.99);
         // The red frame handles are drawn on the picture.
-        EXPECT_GT(ColourShare(shot, QRect(client + QPoint(21 + 143, 51 + 43), QSize(4, 4)), kRed), 0.9);
+        EXPECT_GT(ColourShare(shot, QRect(client + QPoint(21 + 143, 51 + 43), QSize(4, 4)), kSetPhotoRed), 0.9);
         EXPECT_GE(d.BitBtn1()->width(), d.BitBtn1()->Label()->fontMetrics().horizontalAdvance(d.BitBtn1()->Caption()));
     }
 }
