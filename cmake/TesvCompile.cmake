@@ -21,6 +21,13 @@ set(TESV_UNITY_BATCH 8 CACHE STRING "Sources per batch; 0 puts all of a target's
 if(TESV_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESV_UNITY_BATCH})
+  # A batch includes its .cpp files, and GCC treats an included file as a header: a type from
+  # one file's anonymous namespace used by another file's class (a test fixture meeting the
+  # TEST_F classes of the files after it) then draws -Wsubobject-linkage. In a unity build that
+  # warning is a false alarm; each file is still correct compiled on its own.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 # Tests keep line tables (enough for backtraces and sanitizer reports) but not full debug
