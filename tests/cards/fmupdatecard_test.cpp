@@ -33,14 +33,14 @@ protected:
     std::vector<int> hostCodes;
 };
 
-tagfmUpdateCardParam OwnCard(const QString& xml)
+tagfmUpdateCardParam OwnCardParam(const QString& xml)
 {
     return {QStringLiteral("C10001"), xml, 0, TfmUpdateCard::kOwnCard, QStringLiteral("我的名片")};
 }
 
 TEST_F(UpdateCardPageTest, OwnCardWithItsNameUnchangedRenamesBeforeUpdating)
 {
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     QString offered;
     driver.AnswerWith<TfrmInputBox>([&offered](TfrmInputBox& box) {
         offered = box.Edit()->text();
@@ -66,7 +66,7 @@ TEST_F(UpdateCardPageTest, OwnCardWithItsNameUnchangedRenamesBeforeUpdating)
 TEST_F(UpdateCardPageTest, RefusedRenameSendsNoUpdate)
 {
     standin.Script(QStringLiteral("setcardalias"), R"({"returnCode":-1401})");
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     driver.AnswerWith<TfrmInputBox>([](TfrmInputBox& box) { box.done(1); });
     page.Label5Click();
     EXPECT_EQ(Paths(), QStringList{QStringLiteral("setcardalias")});
@@ -77,7 +77,7 @@ TEST_F(UpdateCardPageTest, RefusedRenameSendsNoUpdate)
 
 TEST_F(UpdateCardPageTest, BlankNameOrCancelledNameBoxSendsNothing)
 {
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     driver.AnswerWith<TfrmInputBox>([](TfrmInputBox& box) {
         box.Edit()->setText(QStringLiteral("   "));
         box.done(1);
@@ -128,7 +128,7 @@ TEST_F(UpdateCardPageTest, OtherKindsSendNothingAndReportNoSuccess)
 
 TEST_F(UpdateCardPageTest, CancelReportsZeroAndSendsNothing)
 {
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     page.Label6Click();
     EXPECT_EQ(hostCodes, std::vector<int>{0});
     EXPECT_TRUE(Paths().isEmpty());
@@ -137,7 +137,7 @@ TEST_F(UpdateCardPageTest, CancelReportsZeroAndSendsNothing)
 
 TEST_F(UpdateCardPageTest, TemplateCancelledKeepsTheCardAndSaysNoneChosen)
 {
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     driver.AnswerWith<TfrmTempate>([](TfrmTempate& d) { d.done(2); });
     page.Label2Click();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(536)});
@@ -148,7 +148,7 @@ TEST_F(UpdateCardPageTest, TemplateCancelledKeepsTheCardAndSaysNoneChosen)
 
 TEST_F(UpdateCardPageTest, NewAsksBeforeDroppingTheCard)
 {
-    page.SetParam(OwnCard(CardFixture(QStringLiteral("one_side.xml"))));
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     prompter.infoAnswers = {1};
     page.Label7Click();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(529)});

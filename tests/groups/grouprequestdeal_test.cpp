@@ -26,7 +26,7 @@
 
 namespace {
 
-QByteArray CodeReply(int code)
+QByteArray RequestDealCodeReply(int code)
 {
     return QJsonDocument(QJsonObject{{"returnCode", code}}).toJson(QJsonDocument::Compact);
 }
@@ -74,7 +74,7 @@ protected:
     void ScriptCodes(const QString& path, const QList<int>& codes)
     {
         for (int c : codes)
-            standin.Script(path, CodeReply(c));
+            standin.Script(path, RequestDealCodeReply(c));
     }
     QStringList SentAuthids(const QString& path) const
     {
@@ -184,7 +184,7 @@ TEST_F(RequestDeal, AcceptingInvitationsWithoutADefaultCardSendsNothing)
 {
     TfmGroupRequestDeal frame;
     frame.SetRequests(MakeRequests(2), 2);
-    standin.Script("getdefaultcard", CodeReply(-2501));
+    standin.Script("getdefaultcard", RequestDealCodeReply(-2501));
     prompter.infoAnswers = {1};
     frame.Button1Click(0);
     EXPECT_EQ(Requests("getdefaultcard").size(), 1);
@@ -271,7 +271,7 @@ TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
     const QString path = c.mode == 1 ? "agreegroup" : "agreeinvitregroup";
     if (c.mode == 2 && !c.refuse)
         standin.Script("getdefaultcard", R"({"returnCode":0,"returnValue":{"cardid":"C77","alias":"x"}})");
-    standin.Script(path, CodeReply(c.code));
+    standin.Script(path, RequestDealCodeReply(c.code));
     TfrmGroupjoindeal host(nullptr, c.mode, MakeRequests(2));
     host.show();
     QTreeWidget* list = host.Frame()->ListView1();
@@ -324,7 +324,7 @@ TEST_F(RequestDeal, ClosingTheSingleDialogByItsTitleBarKeepsTheRow)
 
 TEST_F(RequestDeal, AccepingAnInvitationAloneWithoutACardSendsNothing)
 {
-    standin.Script("getdefaultcard", CodeReply(-2501));
+    standin.Script("getdefaultcard", RequestDealCodeReply(-2501));
     tagEnumApplyParam r = MakeRequest(1);
     TfrmGroupApplydeal d(nullptr, 2, r);
     d.Button1Click();

@@ -17,22 +17,22 @@
 
 namespace {
 
-struct TextRun {
+struct BindMobileTextRun {
     QString text;
     QColor colour;
     bool bold = false;
     int size = 0;
-    bool operator==(const TextRun&) const = default;
+    bool operator==(const BindMobileTextRun&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const TextRun& r)
+std::ostream& operator<<(std::ostream& os, const BindMobileTextRun& r)
 {
     return os << r.text.toStdString() << " " << r.colour.name().toStdString() << (r.bold ? " bold " : " ") << r.size;
 }
 
-std::vector<TextRun> Runs(const QTextDocument* doc)
+std::vector<BindMobileTextRun> Runs(const QTextDocument* doc)
 {
-    std::vector<TextRun> runs;
+    std::vector<BindMobileTextRun> runs;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
@@ -51,8 +51,8 @@ TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
     struct Case {
         const char* name;
         QString code, gateway;
-        std::vector<TextRun> coded;  // between the head and the middle of the format
-        std::vector<TextRun> gate;
+        std::vector<BindMobileTextRun> coded;  // between the head and the middle of the format
+        std::vector<BindMobileTextRun> gate;
     };
     const Case cases[] = {
         {"six", "123456", "10690000", {{"123", kBlue, false, 12}, {"456", kRed, false, 12}},
@@ -67,7 +67,7 @@ TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
         TfrmBindMobile dialog;
         dialog.Timer2().stop();
         dialog.ShowBindText(QStringLiteral("send %s to %s now"), c.code, c.gateway);
-        std::vector<TextRun> expected{{"send ", kBlack, false, 10}};
+        std::vector<BindMobileTextRun> expected{{"send ", kBlack, false, 10}};
         expected.insert(expected.end(), c.coded.begin(), c.coded.end());
         expected.push_back({" to ", kBlack, false, 10});
         expected.insert(expected.end(), c.gate.begin(), c.gate.end());
