@@ -44,7 +44,7 @@ std::vector<BindMobileTextRun> Runs(const QTextDocument* doc)
 
 const QColor kBlue(0, 128, 192);
 const QColor kRed(225, 73, 30);
-const QColor kBlack(Qt::black);
+const QColor kBindMobileBlack(Qt::black);
 
 TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
 {
@@ -67,11 +67,11 @@ TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
         TfrmBindMobile dialog;
         dialog.Timer2().stop();
         dialog.ShowBindText(QStringLiteral("send %s to %s now"), c.code, c.gateway);
-        std::vector<BindMobileTextRun> expected{{"send ", kBlack, false, 10}};
+        std::vector<BindMobileTextRun> expected{{"send ", kBindMobileBlack, false, 10}};
         expected.insert(expected.end(), c.coded.begin(), c.coded.end());
-        expected.push_back({" to ", kBlack, false, 10});
+        expected.push_back({" to ", kBindMobileBlack, false, 10});
         expected.insert(expected.end(), c.gate.begin(), c.gate.end());
-        expected.push_back({" now", kBlack, false, 10});
+        expected.push_back({" now", kBindMobileBlack, false, 10});
         EXPECT_EQ(Runs(dialog.RichEditURL1()->document()), expected);
     }
 }
