@@ -14,10 +14,10 @@ elseif(TESV_SANITIZE STREQUAL "tsan")
 endif()
 
 # Unity build: each target's sources are compiled in batches, so the Qt and GoogleTest headers
-# are read once per batch instead of once per file. Off by default: with many sources arriving
-# at once, file-local names of different files would meet in one batch before anyone checked.
-option(TESV_UNITY "Compile each target's sources in batches" OFF)
-set(TESV_UNITY_BATCH 8 CACHE STRING "Sources per batch; 0 puts all of a target's sources in one")
+# are read once per batch instead of once per file: about a quarter of the CPU time of one unit
+# per file. cmake/README.md says how a file stays fit to share a batch.
+option(TESV_UNITY "Compile each target's sources in batches" ON)
+set(TESV_UNITY_BATCH 16 CACHE STRING "Sources per batch; 0 puts all of a target's sources in one")
 if(TESV_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TESV_UNITY_BATCH})
