@@ -9,6 +9,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/treechange.h"
 
 #include <QEvent>
 #include <QIcon>
@@ -144,21 +145,8 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         treeColours.setColor(QPalette::Inactive, role, treeColours.color(QPalette::Active, role));
     treeView1_->setPalette(treeColours);
-    // A level fetch waits in a nested event loop. Inside the tree's own signal the wait would
-    // have the tree's and its selection model's code under it, which goes on using them after
-    // the wait even when the owner took the picker and its tree along meanwhile; so a change is
-    // taken up from the event loop, once however many changes came before.
-    connect(treeView1_, &QTreeWidget::currentItemChanged, this, [this] {
-        if (std::exchange(treeChangePosted_, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                treeChangePosted_ = false;
-                TreeView1Change(treeView1_->currentItem());
-            },
-            Qt::QueuedConnection);
-    });
+    // A change may fetch and wait; it is taken up from the event loop (see the helper).
+    TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
 
     TPickerRowLook look;
     look.font = font;

@@ -10,6 +10,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/treechange.h"
 #include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
@@ -106,21 +107,8 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         tp.setColor(QPalette::Inactive, role, tp.color(QPalette::Active, role));
     treeView1_->setPalette(tp);
-    // A selection may fetch and wait in a nested event loop. Inside the tree's own signal the
-    // wait would have the tree's and its selection model's code under it, which goes on using
-    // them after the wait even when the company page took the frame along meanwhile; so a change
-    // is taken up from the event loop, once however many changes came before.
-    connect(treeView1_, &QTreeWidget::currentItemChanged, this, [this] {
-        if (std::exchange(treeChangePosted_, true))
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                treeChangePosted_ = false;
-                TreeView1Change(treeView1_->currentItem());
-            },
-            Qt::QueuedConnection);
-    });
+    // A change may fetch and wait; it is taken up from the event loop (see the helper).
+    TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
 
     cardPane_ = new QWidget;
     FillBackground(cardPane_, kBarLine);

@@ -65,7 +65,6 @@ private:
     // Counts reloads: a wait that outlived a reload must not touch the nodes it started with.
     int generation_ = 0;
     bool treeReady_ = true;
-    bool treeChangePosted_ = false;  // a change of the tree's current node waits in the event queue
     QLabel* panelEx_ = nullptr;
     QLabel* panelMsg_ = nullptr;
     QLabel* image7_ = nullptr;
