@@ -94,8 +94,9 @@ bool TLocalListener::Listen(const QString& path)
         close(fd);
         return false;
     }
-    if (chmod(file.constData(), S_IRUSR | S_IWUSR) != 0 || listen(fd, kBacklog) != 0) {
-        error_ = ErrnoText("listen");
+    const bool privateMode = chmod(file.constData(), S_IRUSR | S_IWUSR) == 0;
+    if (!privateMode || listen(fd, kBacklog) != 0) {
+        error_ = ErrnoText(privateMode ? "listen" : "chmod");
         close(fd);
         unlink(file.constData());
         return false;
