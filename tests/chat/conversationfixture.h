@@ -6,6 +6,7 @@
 #include "core/store/messagestore.h"
 #include "tests/chat/chattestview.h"
 #include "tests/common/fakehttptransport.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/core/storefixture.h"
 
@@ -29,11 +30,14 @@ protected:
         clock_.now = QDateTime(QDate(2026, 12, 14), QTime(12, 0, 0));
         asked_ = std::make_unique<testsupport::ScriptedPrompter>();
         http_ = std::make_unique<testsupport::FakeHttpTransport>();
+        threads_ = std::make_unique<testsupport::JoiningOperationRunner>();
         g_CompanyCount = 0;
     }
     void TearDown() override
     {
         frame_.reset();
+        // The photo threads of the rows ask the fake transport and write into the data folder.
+        threads_.reset();
         http_.reset();
         asked_.reset();
         g_CompanyCount = 0;
@@ -114,6 +118,7 @@ protected:
 
     std::unique_ptr<testsupport::ScriptedPrompter> asked_;
     std::unique_ptr<testsupport::FakeHttpTransport> http_;
+    std::unique_ptr<testsupport::JoiningOperationRunner> threads_;
     std::unique_ptr<TfmMessage> frame_;
 };
 
