@@ -6,11 +6,11 @@
 #include "company/panesplitter.h"
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/viewportclicks.h"
 
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -81,7 +81,10 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     listView1_->setMouseTracking(true);
     listView1_->setFont(delegate_->Font());
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    listView1_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
+                                     [this] { ListView1MouseLeave(); },
+                                     [this](const QPoint& pos) { ListView1Click(pos); },
+                                     [this](const QPoint& pos) { ListView1DblClick(pos); }});
     QPalette lp = listView1_->palette();
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, kMemberCardViewText);
@@ -302,36 +305,7 @@ void TfmMemberCardView::ShowMenu(const QPoint& pos)
 
 bool TfmMemberCardView::eventFilter(QObject* obj, QEvent* e)
 {
-    if (listView1_ && obj == listView1_->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::Leave:
-            ListView1MouseLeave();
-            break;
-        case QEvent::MouseButtonPress:
-            afterDoubleClick_ = false;
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                afterDoubleClick_ = true;
-                ListView1DblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                // The release that ends a double click is not a click of its own.
-                if (afterDoubleClick_)
-                    afterDoubleClick_ = false;
-                else
-                    ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-            }
-            break;
-        default:
-            break;
-        }
-    } else if (obj == imageleftarrow_ && IsLeftRelease(e, imageleftarrow_)) {
+    if (obj == imageleftarrow_ && IsLeftRelease(e, imageleftarrow_)) {
         ImageleftarrowClick();
     } else if (obj == imagerightarrow_ && IsLeftRelease(e, imagerightarrow_)) {
         ImagerightarrowClick();

@@ -80,7 +80,6 @@ private:
     TNavHistory history_;
     // Counts restarts: a wait that outlived one must not touch the cache it started with.
     int generation_ = 0;
-    bool afterDoubleClick_ = false;
     QVBoxLayout* column_ = nullptr;
     QWidget* navStrip_ = nullptr;
     QLabel* imageleftarrow_ = nullptr;

@@ -11,13 +11,13 @@
 #include "core/base/textutil.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/viewportclicks.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QListView>
-#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,7 +68,10 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView2_->setMinimumWidth(kListMinWidth);
     listView2_->setMouseTracking(true);
-    listView2_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView2_, {[this](const QPoint& pos) { ListView2MouseMove(pos); },
+                                     [this] { ListView2MouseLeave(); },
+                                     [this](const QPoint& pos) { ListView2Click(pos); },
+                                     [this](const QPoint& pos) { ListView2DblClick(pos); }});
     boxlook::Paint(listView2_->viewport(), Qt::white);
     splitter4_->addWidget(listView2_);
 
@@ -321,35 +324,4 @@ void Tfmcompubcard::ListView2MouseMove(const QPoint& pos)
 void Tfmcompubcard::ListView2MouseLeave()
 {
     SetHot(-1, false);
-}
-
-bool Tfmcompubcard::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == listView2_->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            ListView2MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::Leave:
-            ListView2MouseLeave();
-            break;
-        case QEvent::MouseButtonPress:
-            inDoubleClick_ = false;
-            break;
-        case QEvent::MouseButtonRelease:
-            // The release that ends a double click is no click of its own.
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false))
-                ListView2Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                inDoubleClick_ = true;
-                ListView2DblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
-            }
-            return true;
-        default:
-            break;
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

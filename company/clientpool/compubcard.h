@@ -64,9 +64,6 @@ public:
     // The row's name rectangle in viewport coordinates; empty for no row.
     QRect NameRectOf(int row) const;
 
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
-
 private:
     void LoadPage(int page);
     void ShowLocalPage(int page);
@@ -91,5 +88,4 @@ private:
     TfmRemark* fmRemark1_;
     Tfmpagebar* fmpagebar1_;
     bool detailSized_ = false;
-    bool inDoubleClick_ = false;
 };

@@ -3,15 +3,18 @@
 #include "company/clientpool/clientfolderdelegate.h"
 #include "company/clientpool/clientnodemodel.h"
 #include "company/companylook.h"
+#include "company/companyops.h"
 #include "core/picture/picture.h"
+#include "core/base/globals.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/viewportclicks.h"
+#include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -211,7 +214,9 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     listView_->setUniformItemSizes(true);
     listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView_->setMouseTracking(true);
-    listView_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView_, {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
+                                    [this](const QPoint& pos) { ListClick(pos); },
+                                    [this](const QPoint& pos) { ListDblClick(pos); }});
     boxlook::Paint(listView_->viewport(), Qt::white);
     page->addWidget(listView_, 1);
     body_->addWidget(folderPage_);
@@ -232,6 +237,24 @@ void TClientFolderBrowser::KeyNodes(TClientNodes& nodes)
 {
     for (auto& n : nodes)
         n->key = NewKey();
+}
+
+std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode& folder, int op)
+{
+    auto record = std::make_shared<tagOrgParam>();
+    tagEnumclientcardParam request;
+    request.companyid = CompanyId;
+    request.pclientid = folder.Id();
+    record->request = request;
+    auto thread = std::make_shared<TOrgMethodThread>(op, record);
+    const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
+    if (LastMethodResult != 0) {
+        ReportFailure(this);
+        return std::nullopt;
+    }
+    if (!ran)
+        return std::nullopt;
+    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
 }
 
 TClientNode* TClientFolderBrowser::Current()
@@ -438,32 +461,7 @@ void TClientFolderBrowser::resizeEvent(QResizeEvent* e)
 
 bool TClientFolderBrowser::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView_->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            ListMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::Leave:
-            ListMouseLeave();
-            break;
-        case QEvent::MouseButtonPress:
-            inDoubleClick_ = false;
-            break;
-        case QEvent::MouseButtonRelease:
-            // The release that ends a double click is no click of its own.
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false))
-                ListClick(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                inDoubleClick_ = true;
-                ListDblClick(static_cast<QMouseEvent*>(e)->position().toPoint());
-            }
-            return true;
-        default:
-            break;
-        }
-    } else if (obj == back_ || obj == forward_) {
+    if (obj == back_ || obj == forward_) {
         if (IsLeftRelease(e, static_cast<QWidget*>(obj)) && static_cast<QWidget*>(obj)->isEnabled())
             obj == back_ ? BackClick() : ForwardClick();
     } else if (auto* label = qobject_cast<QLabel*>(obj); label && label->property(kNodeKey).isValid()) {

@@ -3,6 +3,8 @@
 #include "company/navhistory.h"
 #include "shell/base/framebase.h"
 
+#include <optional>
+
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -80,6 +82,9 @@ protected:
     void ListFolders(TClientNode& folder);
     // Keys the fetched entries of a folder for the history.
     void KeyNodes(TClientNodes& nodes);
+    // The entries of `folder` from the service by the organisation thread's operation `op`,
+    // all at once behind a wait box; none after a failure (reported) or an abandoned wait.
+    std::optional<TClientNodes> FetchEntries(const TClientNode& folder, int op);
     QString NewKey();
     void RefreshPath();
     void ForgetHover();
@@ -100,7 +105,6 @@ private:
     TClientNode root_;
     TNavHistory history_;
     int serial_ = 0;
-    bool inDoubleClick_ = false;
     QVBoxLayout* column_;
     QHBoxLayout* topBar_;
     QLabel* back_;

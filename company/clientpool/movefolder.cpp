@@ -1,8 +1,6 @@
 #include "company/clientpool/movefolder.h"
 
 #include "company/clientpool/clientnodemodel.h"
-#include "company/companyops.h"
-#include "core/base/globals.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -86,24 +84,6 @@ void TfmMovefolder::LabelbtnokClick()
     RaiseRequest(1, this);
 }
 
-std::optional<TClientNodes> TfmMovefolder::Request(const TClientNode& folder)
-{
-    auto record = std::make_shared<tagOrgParam>();
-    tagEnumclientcardParam request;
-    request.companyid = CompanyId;
-    request.pclientid = folder.Id();
-    record->request = request;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClients, record);
-    const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
-    if (LastMethodResult != 0) {
-        ReportFailure(this);
-        return std::nullopt;
-    }
-    if (!ran)
-        return std::nullopt;
-    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
-}
-
 void TfmMovefolder::ShowNode(TClientNode& node)
 {
     SetOkEnabled(false);
@@ -112,7 +92,7 @@ void TfmMovefolder::ShowNode(TClientNode& node)
     TClientNode* shown = &node;
     if (!node.loaded) {
         const QString key = node.key;
-        std::optional<TClientNodes> entries = Request(node);
+        std::optional<TClientNodes> entries = FetchEntries(node, TOrgMethodThread::kEnumClients);
         shown = FindClientNode(Root(), key);
         if (!shown)
             return;

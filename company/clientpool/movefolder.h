@@ -30,8 +30,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    // The folder's entries, or none when the service did not answer.
-    std::optional<TClientNodes> Request(const TClientNode& folder);
     void SetOkEnabled(bool enabled);
 
     QLabel* imageRefresh_;

@@ -2,8 +2,6 @@
 
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/compubcard.h"
-#include "company/companyops.h"
-#include "core/base/globals.h"
 #include "work/threads/orgmethodthread.h"
 
 #include <QListView>
@@ -57,24 +55,6 @@ void TfmPubcard::ClearViews()
     cardList_->FillList({}, 1, 0);
 }
 
-std::optional<TClientNodes> TfmPubcard::Request(const TClientNode& folder)
-{
-    auto record = std::make_shared<tagOrgParam>();
-    tagEnumclientcardParam request;
-    request.companyid = CompanyId;
-    request.pclientid = folder.Id();
-    record->request = request;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
-    const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
-    if (LastMethodResult != 0) {
-        ReportFailure(this);
-        return std::nullopt;
-    }
-    if (!ran)
-        return std::nullopt;
-    return TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
-}
-
 void TfmPubcard::ShowNode(TClientNode& node)
 {
     RefreshPath();
@@ -82,7 +62,7 @@ void TfmPubcard::ShowNode(TClientNode& node)
     TClientNode* shown = &node;
     if (!node.loaded) {
         const QString key = node.key;
-        std::optional<TClientNodes> entries = Request(node);
+        std::optional<TClientNodes> entries = FetchEntries(node, TOrgMethodThread::kEnumClientCards);
         // No input reached the tree during the wait, but the node is found again all the same.
         shown = FindClientNode(Root(), key);
         if (!shown)

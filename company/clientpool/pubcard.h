@@ -27,9 +27,6 @@ protected:
     void ClearViews() override;
 
 private:
-    // The entries of `folder` from the service, all at once; none after a failure (reported).
-    // The folder's entries, or none when the service did not answer.
-    std::optional<TClientNodes> Request(const TClientNode& folder);
 
     Tfmcompubcard* cardList_;
 };

@@ -1,0 +1,31 @@
+#pragma once
+#include <QObject>
+#include <QPoint>
+
+#include <functional>
+
+class QAbstractItemView;
+
+// Hands the mouse on an item view's viewport to a window the way its painted lists take it:
+// moves, leaving, a left click on release and a left double click. The release that ends a
+// double click is no click of its own. The double click is not passed on to the view: the
+// window's handler may open a dialog or reload the list, and the view's own handler would then
+// go on over rows that are gone. Lives as long as the viewport.
+class TViewportClicks final : public QObject {
+public:
+    struct Handlers {
+        std::function<void(const QPoint&)> move;
+        std::function<void()> leave;
+        std::function<void(const QPoint&)> click;
+        std::function<void(const QPoint&)> doubleClick;
+    };
+
+    TViewportClicks(QAbstractItemView* view, Handlers handlers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    Handlers handlers_;
+    bool inDoubleClick_ = false;
+};
