@@ -22,6 +22,7 @@
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
 #include "tests/common/casename.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
@@ -85,10 +86,12 @@ protected:
         ClearSessionLogin();
         SetMessageConnection(&connection_);
         SetMainWindowId(main_.Id());
-        SetOperationRunner(nullptr);
     }
     void TearDown() override
     {
+        // A login the test walked away from (closed window, abandoned wait) still writes the
+        // session, the store and the service address; it must end before they go.
+        threads_.WaitAll();
         SetMainWindowId(0);
         SetMessageConnection(nullptr);
         SetKeyring(nullptr);
@@ -140,6 +143,7 @@ protected:
     RecordingConnection connection_;
     RecordingWindow main_;
     RecordingWindow host_;
+    testsupport::JoiningOperationRunner threads_;
 };
 
 struct LoginCase {
@@ -508,16 +512,19 @@ TEST_F(LoginFixture, ClosingDuringALoginDeliversNothing)
     standin_.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "login"}, {"delay", 1.5}}));
     testsupport::ModalDriver driver;
     auto dialog = std::make_unique<TfrmLogin>();
-    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+    driver.AnswerWith<TfrmLogin>([this](TfrmLogin& d) {
         Submit(*d.FmLogin1(), 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
         EXPECT_EQ(d.FmLogin1()->Views()->currentWidget(), d.FmLogin1()->Panel2());
-        QTest::qWait(200);
+        // Closed while the service holds back the answer to a request that is out: the thread
+        // first fetches the configuration, which may take a while on a loaded machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !standin_.Bodies(QStringLiteral("login")).isEmpty(); }, 10000));
         d.close();
     });
     EXPECT_EQ(dialog->exec(), 0);
     EXPECT_EQ(dialog->GetResult(), 0);
     dialog.reset();
-    QTest::qWait(2500);
+    threads_.WaitAll();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(standin_.Bodies(QStringLiteral("login")).size(), 1) << "the request went out";
     EXPECT_TRUE(g_UserInfo.Get().userid.isEmpty());
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("0"));
