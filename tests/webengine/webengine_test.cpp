@@ -63,12 +63,17 @@ QVariant Eval(IWebView* view, const QString& script)
 }
 
 // Waits until the page has defined onTesvariResult (route.html is loaded).
-bool WaitForRoutePage(IWebView* view)
+// True once the route page of `address`'s host answers; the page before it answers too until
+// the new one has replaced it.
+bool WaitForRoutePage(IWebView* view, const QString& address)
 {
+    const QUrl url(address);
+    const QString host = url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < kPageWaitMs) {
-        if (Eval(view, "typeof onTesvariResult").toString() == "function")
+        if (Eval(view, "typeof onTesvariResult").toString() == "function"
+            && Eval(view, "location.host").toString() == host)
             return true;
         QTest::qWait(100);
     }
@@ -108,7 +113,7 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
     chrome.resize(800, 600);
     chrome.show();
     chrome.LoadUrl(BuildProductUrl("?action=100"));
-    ASSERT_TRUE(WaitForRoutePage(chrome.View()));
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), BuildProductUrl("?action=100")));
 
     Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
     QJsonArray results;
@@ -132,8 +137,9 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
 
     // The same page from another origin (another host name) is refused.
     const QUrl base(standin.BaseUrl());
-    chrome.LoadUrl(QStringLiteral("http://localhost:%1/qo/product/route.html?action=100").arg(base.port()));
-    ASSERT_TRUE(WaitForRoutePage(chrome.View()));
+    const QString stranger = QStringLiteral("http://localhost:%1/qo/product/route.html?action=100").arg(base.port());
+    chrome.LoadUrl(stranger);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), stranger));
     Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
     QTest::qWait(1500);
     EXPECT_TRUE(Results(chrome.View()).isEmpty());
@@ -146,7 +152,7 @@ TEST_F(WebEngineTest, AlertAndConfirmAskThroughThePrompter)
     chrome.resize(600, 400);
     chrome.show();
     chrome.LoadUrl(BuildProductUrl("?action=100"));
-    ASSERT_TRUE(WaitForRoutePage(chrome.View()));
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), BuildProductUrl("?action=100")));
     prompter.infoAnswers = {1, 2};
     EXPECT_EQ(Eval(chrome.View(), "alert('hello'); confirm('sure?') ? 'yes' : 'no'").toString(), "no");
     EXPECT_EQ(Boxes(), QStringList({"hello", "sure?"}));
