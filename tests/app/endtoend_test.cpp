@@ -43,6 +43,7 @@
 #include "shell/prompter/qtprompter.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/tabs/deftabbtn.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
@@ -114,7 +115,6 @@ protected:
         SetServerConfig(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
-        SetOperationRunner(nullptr);
         SetPrompter(&prompter_);
 
         auto tray = std::make_unique<FakeTray>();
@@ -129,6 +129,9 @@ protected:
     void TearDown() override
     {
         program_.reset();
+        // Operations a window left behind (an abandoned wait, a late photo) still use the
+        // store, the keyring and the data folder.
+        threads_.WaitAll();
         SetPrompter(nullptr);
         SetKeyring(nullptr);
         g_UserInfo.Clear();
@@ -199,6 +202,7 @@ protected:
     testsupport::ModalDriver driver_;
     FakeTray* tray_ = nullptr;
     std::unique_ptr<TProgramWindows> program_;
+    testsupport::JoiningOperationRunner threads_;
 };
 
 // Calls `onPaint` at each paint event of one widget.

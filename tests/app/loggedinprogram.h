@@ -19,6 +19,7 @@
 #include "shell/login/frmlogin.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/funcs/funcswindow.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
@@ -65,7 +66,6 @@ protected:
         SetServerConfig(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
-        SetOperationRunner(nullptr);
 
         TProgramWindows::Options options;
         options.tray = std::make_unique<QuietTrayIcon>();
@@ -77,6 +77,9 @@ protected:
     void TearDown() override
     {
         program_.reset();
+        // Operations a window left behind (an abandoned wait, a late photo) still use the
+        // store, the keyring and the data folder.
+        threads_.WaitAll();
         SetKeyring(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();
@@ -135,4 +138,5 @@ protected:
     testsupport::ScriptedPrompter prompter_;
     testsupport::ModalDriver driver_;
     std::unique_ptr<TProgramWindows> program_;
+    testsupport::JoiningOperationRunner threads_;
 };
