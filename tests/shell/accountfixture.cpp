@@ -28,6 +28,7 @@ void AccountWindowFixture::SetUp()
 
 void AccountWindowFixture::TearDown()
 {
+    threads.WaitAll();
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
     SetOperationRunner(nullptr);
     ClearSessionLogin();

@@ -2,6 +2,7 @@
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/keyring/memorykeyring.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
@@ -36,4 +37,7 @@ protected:
     TMemoryKeyring keyring;
     testsupport::ScriptedPrompter prompter;
     std::unique_ptr<TdmOtherStore> store;
+    // Operation threads run as in the program; a wait box that gives up leaves its thread
+    // running, and the fixture waits for it before the store and the stand-in go.
+    testsupport::JoiningOperationRunner threads;
 };

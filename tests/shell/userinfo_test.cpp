@@ -15,7 +15,6 @@
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
 #include "tests/shell/accountfixture.h"
-#include "tests/shell/accountwait.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -135,8 +134,9 @@ TEST_F(UserinfoTest, ReplyAfterTheWaitBoxGaveUpIsNeverRead)
         EXPECT_TRUE(f.MobileAccount().isEmpty());
     }
     // The abandoned thread finishes against a frame that is gone.
-    ASSERT_TRUE(WaitUntil([&] { return !Bodies("getuserinfo").isEmpty(); }));
-    QTest::qWait(2200);
+    threads.WaitAll();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Bodies("getuserinfo").size(), 1);
 }
 
 TEST_F(UserinfoTest, InputRulesRefuseBeforeAnythingIsSent)
