@@ -25,7 +25,7 @@ int TConversationPictures::Add(const QString& peerId, int kind)
 {
     if (DefaultPictureName(kind).isEmpty())
         return -1;
-    entries_.push_back({LogoCachePath(peerId), kind, {}});
+    entries_.push_back({LogoCachePath(peerId), kind, {}, {}, false});
     return int(entries_.size()) - 1;
 }
 
@@ -33,7 +33,13 @@ void TConversationPictures::Reload(int index, const QString& peerId, int kind)
 {
     if (index < 0 || index >= int(entries_.size()))
         return;
-    entries_[size_t(index)] = {LogoCachePath(peerId), kind, {}};
+    entries_[size_t(index)] = {LogoCachePath(peerId), kind, {}, {}, false};
+}
+
+void TConversationPictures::MarkStale()
+{
+    for (Entry& e : entries_)
+        e.looked = false;
 }
 
 void TConversationPictures::Replace(int index, const QImage& keyed)
@@ -46,12 +52,15 @@ QImage TConversationPictures::Image(int index)
 {
     if (index < 0 || index >= int(entries_.size()))
         return {};
-    const Entry& e = entries_[size_t(index)];
+    Entry& e = entries_[size_t(index)];
     if (!e.handedOver.isNull())
         return e.handedOver;
-    QImage picture = thumbnails_.Thumbnail(e.path);
-    if (!picture.isNull())
-        return picture;
+    if (!e.looked) {
+        e.cached = thumbnails_.Thumbnail(e.path);
+        e.looked = true;
+    }
+    if (!e.cached.isNull())
+        return e.cached;
     auto it = defaults_.find(e.kind);
     if (it == defaults_.end())
         it = defaults_.insert(e.kind, DefaultPicture(e.kind));

@@ -8,14 +8,19 @@
 #include <vector>
 
 // The pictures of the conversation rows, by index: each is the thumbnail of the peer's logo
-// cache file, decoded when its row is first painted and again only when the file changes, a
-// picture a photo thread handed over, or the default picture of the chat kind.
+// cache file, a picture a photo thread handed over, or the default picture of the chat kind.
+// The cache file is looked at when its row is first painted after the picture was added,
+// reloaded or marked stale, not on every paint: a list repainted on each push would otherwise
+// ask the file system about every row it shows.
 class TConversationPictures {
 public:
     // A new picture for the peer of `kind` (normalized); -1 for a kind without a picture.
     int Add(const QString& peerId, int kind);
     // The picture follows its cache file again, dropping one handed over.
     void Reload(int index, const QString& peerId, int kind);
+    // Every picture looks at its cache file again when next asked for: files another part of
+    // the program rewrote show from then on.
+    void MarkStale();
     // A 52 x 52 thumbnail with the fuchsia key ground of the photo threads.
     void Replace(int index, const QImage& keyed);
     // Null for an index without a picture.
@@ -31,6 +36,8 @@ private:
         QString path;
         int kind = 0;
         QImage handedOver;
+        QImage cached;       // the thumbnail of the cache file when last looked at; null when none
+        bool looked = false;
     };
 
     std::vector<Entry> entries_;

@@ -81,6 +81,9 @@ void TfmMessage::UpdatePinnedCounts()
 
 void TfmMessage::LoadRows()
 {
+    // A whole reload is when logo files rewritten elsewhere show; a push's reload looks at
+    // the file of its own row only.
+    pictures_->MarkStale();
     const QList<tagEnumChatPersonParam> stored = DbMsgListFind(QString());
     if (stored.isEmpty() || (stored.size() == 1 && stored.first().senduserid == kSystemId)) {
         AddWelcomeConversation();

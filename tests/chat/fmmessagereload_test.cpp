@@ -5,6 +5,7 @@
 #include "chat/conversations/supportaccount.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
+#include "core/data/tdm.h"
 #include "core/seams/clock.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -13,7 +14,10 @@
 #include "tests/common/casename.h"
 #include "tests/common/modaldriver.h"
 #include "work/servertime.h"
+#include "work/workers/logocache.h"
 
+#include <QBuffer>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <chrono>
@@ -105,6 +109,42 @@ TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
     Frame().ReloadConversations();
     EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("g1"))), fixed);
     EXPECT_EQ(Frame().RowPicture(Frame().FindRow(QStringLiteral("p1"))), TConversationPictures::DefaultPicture(0));
+}
+
+// The list does not look at the logo files on every paint: a file rewritten elsewhere shows
+// once a reload names its row or reads the whole list.
+TEST_F(ConversationReload, ALogoFileRewrittenShowsAfterAReloadOfItsRowOrOfTheList)
+{
+    // The logo cache lives under the data folder: this test's, not the working directory.
+    const auto restoreFolder = qScopeGuard([previous = g_DataFolder] { g_DataFolder = previous; });
+    g_DataFolder = folder_;
+    const auto saveLogo = [](const QString& peerId, Qt::GlobalColor colour) {
+        QImage logo(40, 40, QImage::Format_RGB32);
+        logo.fill(colour);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(logo.save(&buffer, "PNG"));
+        ASSERT_TRUE(SaveLogoCache(peerId, png));
+    };
+    const auto centre = [&](const QString& peerId) {
+        return QColor(Frame().RowPicture(Frame().FindRow(peerId)).pixel(26, 26));
+    };
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 10);
+    Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 20);
+    saveLogo(QStringLiteral("p1"), Qt::red);
+    saveLogo(QStringLiteral("p2"), Qt::red);
+    ASSERT_EQ(centre(QStringLiteral("p1")), QColor(Qt::red));
+    ASSERT_EQ(centre(QStringLiteral("p2")), QColor(Qt::red));
+
+    saveLogo(QStringLiteral("p1"), Qt::blue);
+    saveLogo(QStringLiteral("p2"), Qt::blue);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Noon(), QStringLiteral("new"), 0, -1, -1), 1);
+    Frame().ReloadConversations(QStringLiteral("p1"));
+    EXPECT_EQ(centre(QStringLiteral("p1")), QColor(Qt::blue)) << "the row the push changed";
+
+    Frame().ReloadConversations();
+    EXPECT_EQ(centre(QStringLiteral("p2")), QColor(Qt::blue)) << "a whole reload";
 }
 
 TEST_F(ConversationReload, ANewDayRewritesTheTimeTextsOfUnchangedRows)
