@@ -135,7 +135,9 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         } else {
             MergeStoredRow(row, record, newDay);
         }
-        if (model_->Row(row).record.count > 0)
+        // A row keeps its dot after its box took the messages and the store's count went
+        // back to 0: only a count still stored, or a row without its box, has messages to fetch.
+        if (record.count > 0 || (model_->Row(row).record.count > 0 && !model_->Row(row).box))
             unread.append(record.senduserid);
     }
     model_->Sort();
