@@ -66,9 +66,11 @@ std::optional<tagEnumChatPersonParam> DbMsgListRow(const QString& partnerId)
 
 QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::int64_t since)
 {
-    // Two selects, so that each finds its rows through its own index.
+    // Two selects, so that each finds its rows through its own index. The unary plus keeps
+    // the second off the account's index, which the planner would otherwise walk for the
+    // order of the times, reading every conversation of the account.
     return ReadList("where fsUserid=?1 and fsLasttime>=?3 union select " + QByteArray(kListFields)
-                        + " from tbmessagelist where fsSenduserid=?2 and fsUserid=?1 order by fsLasttime asc",
+                        + " from tbmessagelist where fsSenduserid=?2 and +fsUserid=?1 order by fsLasttime asc",
                     {g_UserInfo.UserId(), partnerId, since});
 }
 
