@@ -14,7 +14,9 @@
 #include "core/data/userinfo.h"
 #include "core/skin/skinresources.h"
 #include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
+#include "core/store/storelock.h"
 #include "bench/store/benchratio.h"
 #include "work/workers/logocache.h"
 
@@ -102,9 +104,11 @@ struct Store {
     ~Store() { g_UserInfo.Clear(); }
 
     // What the push store does for a person push: the message, then the list row's last
-    // line and its unread mark.
+    // line and its unread mark, in one commit.
     void Push(int conversation, int status)
     {
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction transaction(LocalDb());
         ++sn;
         tagEnumChatParam m;
         m.id = sn;
@@ -115,6 +119,7 @@ struct Store {
         m.chatobj = 1;
         DbMsgAdd(Peer(conversation), m, status);
         DbMsgListSetLast(Peer(conversation), m.chatdate, m.remark, status, sn, 0);
+        transaction.Commit();
     }
 };
 

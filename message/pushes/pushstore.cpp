@@ -212,8 +212,10 @@ int TTcpPushStore::ParseAndStore(std::int32_t command, QByteArrayView frame, QSt
 int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, const tagParseRecvPersonParam& push,
                                    const QString& companyId)
 {
-    // Duplicate check, serial number, insert and the conversation's last line as one step.
+    // Duplicate check, serial number, insert and the conversation's last line as one step,
+    // written in one commit.
     std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
     if (AlreadyStored(push.senderId, chatId, false))
         return 0;
     SavePersonConversation(command, push.senderId, push.cardId, push.senderName, companyId, 1);
@@ -227,18 +229,21 @@ int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, 
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
     DbMsgAdd(push.senderId, row, 1);
     DbMsgListSetLast(push.senderId, row.chatdate, row.remark, 1, row.id, 0);
+    transaction.Commit();
     return kNoticeChat;
 }
 
 bool TTcpPushStore::AddGroupRow(const QString& groupId, const QString& chatId, tagEnumGroupChatParam row)
 {
     std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
     if (AlreadyStored(groupId, chatId, true))
         return false;
     row.id = DbGroupMsgMaxSn() + 1;
     row.chatid = chatId;
     DbGroupMsgAdd(groupId, row, 1);
     DbMsgListSetLast(groupId, row.chatdate, row.remark, 1, row.id, 0);
+    transaction.Commit();
     return true;
 }
 
