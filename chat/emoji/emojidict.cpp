@@ -7,6 +7,7 @@
 #include "core/text/restext.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -14,6 +15,9 @@ namespace {
 
 QList<QStringList> g_EmojiTables;
 QStringList g_EmojiLookup;
+// The code points the keys start with: most characters of a text start none, and are passed
+// over without building and looking up their keys.
+QSet<char32_t> g_EmojiStarts;
 
 bool KeyLess(const QString& a, const QString& b)
 {
@@ -33,6 +37,8 @@ struct KeyMatch {
 
 KeyMatch MatchAt(const QList<char32_t>& cps, qsizetype i)
 {
+    if (!g_EmojiStarts.contains(cps[i]))
+        return {};
     if (i + 1 < cps.size()) {
         QString pair = SingleKey(cps[i]) + u'_' + SingleKey(cps[i + 1]);
         if (IsEmojiKey(pair))
@@ -96,6 +102,13 @@ void SetEmojiTables(QList<QStringList> tables)
     const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     lookup.erase(std::unique(lookup.begin(), lookup.end(), same), lookup.end());
     g_EmojiLookup = std::move(lookup);
+    g_EmojiStarts.clear();
+    for (const QString& key : std::as_const(g_EmojiLookup)) {
+        bool hex = false;
+        const uint first = QStringView(key).left(key.indexOf(u'_')).toUInt(&hex, 16);
+        if (hex)
+            g_EmojiStarts.insert(char32_t(first));
+    }
 }
 
 const QList<QStringList>& EmojiTables()
