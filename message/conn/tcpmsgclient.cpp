@@ -1,8 +1,6 @@
 #include "message/conn/tcpmsgclient.h"
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
+#include "message/conn/sslapi.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -26,12 +24,19 @@ QString ErrnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+// The calls below run only on a TLS session, so the library is loaded already.
+const SslApi& Api()
+{
+    return *Ssl();
+}
+
 std::string SslErrorText(const char* what)
 {
+    const SslApi& ssl = Api();
     std::string text = what;
     char buf[256];
-    while (unsigned long e = ERR_get_error()) {
-        ERR_error_string_n(e, buf, sizeof buf);
+    while (unsigned long e = ssl.ERR_get_error()) {
+        ssl.ERR_error_string_n(e, buf, sizeof buf);
         text += ": ";
         text += buf;
     }
@@ -64,27 +69,36 @@ int MsLeft(Clock::time_point deadline)
 // raises SIGPIPE on a connection that the peer closed or that Disconnect shut down (an alert
 // sent while failing counts too), and by default that signal ends the program. This one
 // writes as the plain connection does, with MSG_NOSIGNAL: the write just fails.
+// (OpenSSL's BIO_clear_retry_flags, BIO_get_fd and BIO_set_retry_* are macros over the
+// calls made here.)
+int SocketBioFd(const SslApi& ssl, BIO* b)
+{
+    return int(ssl.BIO_ctrl(b, BIO_C_GET_FD, 0, nullptr));
+}
+
 int SocketBioWrite(BIO* b, const char* in, int n)
 {
-    BIO_clear_retry_flags(b);
+    const SslApi& ssl = Api();
+    ssl.BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     ssize_t r;
     do
-        r = ::send(BIO_get_fd(b, nullptr), in, size_t(n), MSG_NOSIGNAL);
+        r = ::send(SocketBioFd(ssl, b), in, size_t(n), MSG_NOSIGNAL);
     while (r < 0 && errno == EINTR);
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        BIO_set_retry_write(b);
+        ssl.BIO_set_flags(b, BIO_FLAGS_WRITE | BIO_FLAGS_SHOULD_RETRY);
     return int(r);
 }
 
 int SocketBioRead(BIO* b, char* out, int n)
 {
-    BIO_clear_retry_flags(b);
+    const SslApi& ssl = Api();
+    ssl.BIO_clear_flags(b, BIO_FLAGS_RWS | BIO_FLAGS_SHOULD_RETRY);
     ssize_t r;
     do
-        r = ::recv(BIO_get_fd(b, nullptr), out, size_t(n), 0);
+        r = ::recv(SocketBioFd(ssl, b), out, size_t(n), 0);
     while (r < 0 && errno == EINTR);
     if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        BIO_set_retry_read(b);
+        ssl.BIO_set_flags(b, BIO_FLAGS_READ | BIO_FLAGS_SHOULD_RETRY);
     return int(r);
 }
 
@@ -92,22 +106,23 @@ int SocketBioRead(BIO* b, char* out, int n)
 const BIO_METHOD* SocketBio()
 {
     static const BIO_METHOD* method = [] {
-        BIO_METHOD* m = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
-                                     "tesv message socket");
-        const BIO_METHOD* base = BIO_s_socket();
-        BIO_meth_set_write(m, SocketBioWrite);
-        BIO_meth_set_read(m, SocketBioRead);
-        BIO_meth_set_puts(m, BIO_meth_get_puts(base));
-        BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
-        BIO_meth_set_create(m, BIO_meth_get_create(base));
-        BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
+        const SslApi& ssl = Api();
+        BIO_METHOD* m = ssl.BIO_meth_new(ssl.BIO_get_new_index() | BIO_TYPE_SOURCE_SINK | BIO_TYPE_DESCRIPTOR,
+                                         "tesv message socket");
+        const BIO_METHOD* base = ssl.BIO_s_socket();
+        ssl.BIO_meth_set_write(m, SocketBioWrite);
+        ssl.BIO_meth_set_read(m, SocketBioRead);
+        ssl.BIO_meth_set_puts(m, ssl.BIO_meth_get_puts(base));
+        ssl.BIO_meth_set_ctrl(m, ssl.BIO_meth_get_ctrl(base));
+        ssl.BIO_meth_set_create(m, ssl.BIO_meth_get_create(base));
+        ssl.BIO_meth_set_destroy(m, ssl.BIO_meth_get_destroy(base));
         return m;
     }();
     return method;
 }
 
 struct SslCtxDeleter {
-    void operator()(SSL_CTX* c) const { SSL_CTX_free(c); }
+    void operator()(SSL_CTX* c) const { Api().SSL_CTX_free(c); }
 };
 
 }  // namespace
@@ -122,7 +137,7 @@ struct TTcpMsgClient::Session {
     ~Session()
     {
         if (ssl)
-            SSL_free(ssl);
+            Api().SSL_free(ssl);
         if (fd >= 0)
             ::close(fd);
     }
@@ -233,49 +248,54 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
     if (!tls_)
         return s;
 
-    std::unique_ptr<SSL_CTX, SslCtxDeleter> ctx(SSL_CTX_new(TLS_client_method()));
+    if (!Ssl())
+        throw TTcpClientError("the TLS library cannot be loaded");
+    const SslApi& ssl = Api();
+    // SSL_CTX_set_min_proto_version, SSL_set_mode, BIO_set_fd and SSL_set_tlsext_host_name are
+    // macros over the ctrl calls made here.
+    std::unique_ptr<SSL_CTX, SslCtxDeleter> ctx(ssl.SSL_CTX_new(ssl.TLS_client_method()));
     if (!ctx)
         throw TTcpClientError(SslErrorText("TLS context"));
-    SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
-    SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
-    const bool trustLoaded = caFile_.isEmpty()
-                                 ? SSL_CTX_set_default_verify_paths(ctx.get()) == 1
-                                 : SSL_CTX_load_verify_locations(ctx.get(), caFile_.toLocal8Bit().constData(), nullptr) == 1;
+    ssl.SSL_CTX_ctrl(ctx.get(), SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    ssl.SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
+    const bool trustLoaded =
+        caFile_.isEmpty() ? ssl.SSL_CTX_set_default_verify_paths(ctx.get()) == 1
+                          : ssl.SSL_CTX_load_verify_locations(ctx.get(), caFile_.toLocal8Bit().constData(), nullptr) == 1;
     if (!trustLoaded)
         throw TTcpClientError(SslErrorText("cannot load the trusted certificates"));
-    s->ssl = SSL_new(ctx.get());
+    s->ssl = ssl.SSL_new(ctx.get());
     if (!s->ssl)
         throw TTcpClientError(SslErrorText("TLS session"));
-    SSL_set_mode(s->ssl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    ssl.SSL_ctrl(s->ssl, SSL_CTRL_MODE, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
     // Answers come in bursts of small records: one read from the socket takes several.
-    SSL_set_read_ahead(s->ssl, 1);
-    BIO* bio = BIO_new(SocketBio());
+    ssl.SSL_set_read_ahead(s->ssl, 1);
+    BIO* bio = ssl.BIO_new(SocketBio());
     if (!bio)
         throw TTcpClientError(SslErrorText("TLS socket"));
-    BIO_set_fd(bio, s->fd, BIO_NOCLOSE);  // the session closes the socket itself
-    SSL_set_bio(s->ssl, bio, bio);
+    ssl.BIO_int_ctrl(bio, BIO_C_SET_FD, BIO_NOCLOSE, s->fd);  // the session closes the socket itself
+    ssl.SSL_set_bio(s->ssl, bio, bio);
     in6_addr probe;
     const bool isIp = ::inet_pton(AF_INET, host.constData(), &probe) == 1 || ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
     if (isIp) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s->ssl), host.constData());
+        ssl.X509_VERIFY_PARAM_set1_ip_asc(ssl.SSL_get0_param(s->ssl), host.constData());
     } else {
-        SSL_set_tlsext_host_name(s->ssl, host.constData());
-        SSL_set1_host(s->ssl, host.constData());
+        ssl.SSL_ctrl(s->ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                     const_cast<char*>(host.constData()));
+        ssl.SSL_set1_host(s->ssl, host.constData());
     }
     for (;;) {
-        ERR_clear_error();
-        const int r = SSL_connect(s->ssl);
+        ssl.ERR_clear_error();
+        const int r = ssl.SSL_connect(s->ssl);
         if (r == 1)
             break;
-        const int e = SSL_get_error(s->ssl, r);
+        const int e = ssl.SSL_get_error(s->ssl, r);
         short events = 0;
         if (e == SSL_ERROR_WANT_READ)
             events = POLLIN;
         else if (e == SSL_ERROR_WANT_WRITE)
             events = POLLOUT;
-        else if (SSL_get_verify_result(s->ssl) != X509_V_OK)
-            throw TTcpCertificateError(std::string("certificate refused: ") +
-                                  X509_verify_cert_error_string(SSL_get_verify_result(s->ssl)));
+        else if (const long verdict = ssl.SSL_get_verify_result(s->ssl); verdict != X509_V_OK)
+            throw TTcpCertificateError(std::string("certificate refused: ") + ssl.X509_verify_cert_error_string(verdict));
         else
             throw TTcpClientError(SslErrorText("TLS hand shake failed"));
         if (!WaitFd(s->fd, events, MsLeft(deadline)))
@@ -294,15 +314,16 @@ void TTcpMsgClient::Write(QByteArrayView bytes)
     while (left > 0) {
         short events = POLLOUT;
         if (s->ssl) {
+            const SslApi& ssl = Api();
             std::unique_lock lk(s->sslMutex);
-            ERR_clear_error();
-            const int r = SSL_write(s->ssl, p, int(std::min<qsizetype>(left, 1 << 30)));
+            ssl.ERR_clear_error();
+            const int r = ssl.SSL_write(s->ssl, p, int(std::min<qsizetype>(left, 1 << 30)));
             if (r > 0) {
                 p += r;
                 left -= r;
                 continue;
             }
-            const int e = SSL_get_error(s->ssl, r);
+            const int e = ssl.SSL_get_error(s->ssl, r);
             if (e == SSL_ERROR_WANT_READ)
                 events = POLLIN;
             else if (e != SSL_ERROR_WANT_WRITE) {
@@ -342,14 +363,15 @@ void TTcpMsgClient::Read(char* out, qsizetype n, std::uint64_t serial)
     while (got < n) {
         short events = POLLIN;
         if (s->ssl) {
+            const SslApi& ssl = Api();
             std::unique_lock lk(s->sslMutex);
-            ERR_clear_error();
-            const int r = SSL_read(s->ssl, out + got, int(std::min<qsizetype>(n - got, 1 << 30)));
+            ssl.ERR_clear_error();
+            const int r = ssl.SSL_read(s->ssl, out + got, int(std::min<qsizetype>(n - got, 1 << 30)));
             if (r > 0) {
                 got += r;
                 continue;
             }
-            const int e = SSL_get_error(s->ssl, r);
+            const int e = ssl.SSL_get_error(s->ssl, r);
             if (e == SSL_ERROR_WANT_WRITE)
                 events = POLLOUT;
             else if (e != SSL_ERROR_WANT_READ) {
@@ -387,7 +409,7 @@ bool TTcpMsgClient::InputWaiting(std::uint64_t serial) const
         // Only what OpenSSL has decrypted already: bytes on the socket may be a record that
         // carries no data (a session ticket), and reading it would wait for the next frame.
         std::unique_lock lk(s->sslMutex);
-        return SSL_pending(s->ssl) > 0;
+        return Api().SSL_pending(s->ssl) > 0;
     }
     pollfd p{s->fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
