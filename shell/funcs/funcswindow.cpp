@@ -253,8 +253,12 @@ void TfrmFuncsWindow::BuildContent()
         auto* image = new QLabel(paneldefault_);
         image->setGeometry(x, y, kAreaButtonSide, kAreaButtonSide);
         image->setCursor(Qt::PointingHandCursor);
-        const QString name = QString::fromLatin1(b.picture);
-        BindImageButton(image, {name + "ENTER", name, name + "DOWN", QString(), b.area});
+        // A hidden area's button is never shown: its pictures, the dearest reads of the start,
+        // are left unread.
+        if (b.visible) {
+            const QString name = QString::fromLatin1(b.picture);
+            BindImageButton(image, {name + "ENTER", name, name + "DOWN", QString(), b.area});
+        }
         auto* label = new QLabel(paneldefault_);
         label->setGeometry(x, y + kAreaButtonSide - 40, kAreaButtonSide, 30);
         label->setAlignment(Qt::AlignCenter);
