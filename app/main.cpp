@@ -12,6 +12,7 @@
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/winmsg/workerexit.h"
 #include "service/font/fontmanager.h"
 #include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
@@ -79,5 +80,8 @@ int main(int argc, char** argv)
     } catch (...) {
         // Nothing may end the program with another code; the event loop logged what it saw.
     }
+    // A worker may still be inside a transfer the user left (a picture, an upload): it would
+    // run on into the teardown of the objects it uses. A bounded wait: quitting never hangs.
+    EndWorkersForExit(std::chrono::seconds(3));
     return 0;
 }

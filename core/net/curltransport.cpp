@@ -210,6 +210,10 @@ bool Run(Exchange& x, const HttpLimits& limits)
         x.error = QStringLiteral("not an http or https address: ") + x.base + x.path;
         return false;
     }
+    if (TransferCancelRequested()) {
+        x.error = QStringLiteral("cancelled before it started");
+        return false;
+    }
     CurlHandlePool::Handle handle = CurlHandlePool::Take();
     if (!handle) {
         x.error = QStringLiteral("libcurl could not start a transfer");

@@ -3,6 +3,7 @@
 namespace {
 
 thread_local const std::atomic<bool>* t_cancel = nullptr;
+std::atomic<bool> g_allCancelled{false};
 
 }  // namespace
 
@@ -16,7 +17,12 @@ TransferCancelScope::~TransferCancelScope()
     t_cancel = previous_;
 }
 
+void SetAllTransfersCancelled(bool cancelled)
+{
+    g_allCancelled = cancelled;
+}
+
 bool TransferCancelRequested()
 {
-    return t_cancel && t_cancel->load();
+    return g_allCancelled.load() || (t_cancel && t_cancel->load());
 }

@@ -16,5 +16,9 @@ private:
     const std::atomic<bool>* previous_;
 };
 
-// True when the calling thread's transfers have been cancelled.
+// While set, every transfer of the process is cancelled: those running at their next progress
+// tick, later ones before they connect. The end of the program sets it (EndWorkersForExit).
+void SetAllTransfersCancelled(bool cancelled);
+
+// True when the calling thread's transfers, or all of them, have been cancelled.
 bool TransferCancelRequested();

@@ -63,6 +63,43 @@ private:
     std::size_t idle_ = 0;
 };
 
+// How many workers are inside Execute, on any thread.
+class RunningCount {
+public:
+    static RunningCount& Instance()
+    {
+        // Never destroyed: workers may still end while the process exits.
+        static RunningCount* count = new RunningCount;
+        return *count;
+    }
+
+    void Enter()
+    {
+        std::lock_guard lk(m_);
+        ++running_;
+    }
+
+    void Leave()
+    {
+        {
+            std::lock_guard lk(m_);
+            --running_;
+        }
+        cv_.notify_all();
+    }
+
+    bool WaitForNone(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, limit, [this] { return running_ == 0; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    int running_ = 0;
+};
+
 }  // namespace
 
 bool WorkerThread::Claim()
@@ -102,6 +139,7 @@ void WorkerThread::RunHere()
 
 void WorkerThread::Run()
 {
+    RunningCount::Instance().Enter();
     try {
         Execute();
     } catch (const std::exception& e) {
@@ -109,9 +147,12 @@ void WorkerThread::Run()
     } catch (...) {
         WriteLog(QStringLiteral("worker thread ended by an unknown exception"));
     }
-    std::lock_guard lk(m_);
-    finished_ = true;
-    cv_.notify_all();
+    {
+        std::lock_guard lk(m_);
+        finished_ = true;
+        cv_.notify_all();
+    }
+    RunningCount::Instance().Leave();
 }
 
 bool WorkerThread::Started() const
@@ -149,6 +190,11 @@ bool WorkerThread::WaitFor(std::chrono::milliseconds limit)
         else if (!cv_.wait_until(lk, deadline, ready))
             return false;
     }
+}
+
+bool WorkerThread::WaitForAllEnded(std::chrono::milliseconds limit)
+{
+    return RunningCount::Instance().WaitForNone(limit);
 }
 
 bool WorkerThread::Synchronize(std::function<void()> fn)

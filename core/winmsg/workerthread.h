@@ -39,6 +39,12 @@ public:
     // SendMessage calls are served meanwhile, so waiting cannot deadlock against them.
     bool WaitFor(std::chrono::milliseconds limit = std::chrono::milliseconds::max());
 
+    // Waits until no worker of the process is inside Execute, or `limit` has passed; true when
+    // none is. Serves no main-thread call: it is for a program whose application object is gone
+    // (each call is then dropped at once), so that no thread is still running while the process
+    // takes down what the threads use.
+    static bool WaitForAllEnded(std::chrono::milliseconds limit);
+
 protected:
     virtual void Execute() = 0;
 
