@@ -1,4 +1,5 @@
 #pragma once
+#include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/keyring/memorykeyring.h"
@@ -37,6 +38,10 @@ protected:
     {
         folder_ = home_.Path() + QStringLiteral("/data/");
         QDir().mkpath(folder_);
+        // Caches the windows write (row logos, downloaded pictures) go below the data folder:
+        // without one they would land in the test's working folder and outlive the test.
+        oldDataFolder_ = g_DataFolder;
+        g_DataFolder = folder_;
         SetKeyring(&keyring_);
         SetClock(&clock_);
         store_ = std::make_unique<TdmOtherStore>(folder_);
@@ -46,6 +51,7 @@ protected:
     void TearDown() override
     {
         store_.reset();
+        g_DataFolder = oldDataFolder_;
         SetKeyring(nullptr);
         SetClock(nullptr);
         g_UserInfo.Clear();
@@ -61,6 +67,7 @@ protected:
 
     testsupport::TempHome home_;
     QString folder_;
+    QString oldDataFolder_;
     TMemoryKeyring keyring_;
     ManualClock clock_;
     RecordingPrompter prompter_;
