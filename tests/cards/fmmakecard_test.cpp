@@ -7,6 +7,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "work/operationrunner.h"
 #include "tests/cards/makecardfixture.h"
 #include "work/facades/accountcard.h"
@@ -240,8 +241,7 @@ TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
 {
     standin.Admin(QStringLiteral("script"),
                   QJsonDocument(QJsonObject{{"path", "uploadcard_s"}, {"delay", 1.5}, {"times", 1}}));
-    ThreadOperationRunner threads;
-    SetOperationRunner(&threads);
+    testsupport::JoiningOperationRunner threads;
     TfmMakecard page;
     int hostCalls = 0;
     page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
@@ -260,8 +260,8 @@ TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
     EXPECT_EQ(hostCalls, 0);
     EXPECT_EQ(CheckCodeOf(page), 0);
     // The abandoned upload ends on its own; wait for it so that it cannot touch the next test.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return Bodies(QStringLiteral("uploadcard_s")).size() == 1; }, 10000));
-    QTest::qWait(2000);
+    threads.WaitAll();
+    EXPECT_EQ(Bodies(QStringLiteral("uploadcard_s")).size(), 1);
 }
 
 // Which question 新建 and 模板 ask, and what the card is afterwards.

@@ -28,6 +28,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/groups/grouppagefixture.h"
 #include "tests/work/standinfixture.h"
+#include "tests/common/joiningrunner.h"
 #include "work/operationrunner.h"
 #include "work/workers/logocache.h"
 
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, FailedLoad,
 TEST_F(GroupPage, AWaitBoxThatTimesOutLeavesTheRecordUnread)
 {
     Seed({GroupJson("M", 10, 1)});
-    SetOperationRunner(nullptr);  // the box can only time out while a thread runs the call
+    testsupport::JoiningOperationRunner threads;  // the box can only time out while a thread runs the call
     TfrmShowInfo::SetDefaultTimeoutMs(200);
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumgroup"}, {"delay", 1.0}}));
     auto page = MakePage();
