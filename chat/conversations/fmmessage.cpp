@@ -4,7 +4,6 @@
 #include "chat/conversations/conversationdelegate.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
-#include "chat/emoji/emojidict.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "chat/voice/amrfiletowav.h"
@@ -352,7 +351,6 @@ void TfmMessage::Dispatch(WinMsgEvent& msg)
 
 void RegisterMessagesArea()
 {
-    LoadEmojiTables();
     SetAmrToWavConverter(AmrFileToWav);
     RegisterAreaFactory(area::kMessages, [](QWidget* owner) -> TfmBaseP* { return new TfmMessage(owner); });
 }

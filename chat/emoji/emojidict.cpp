@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -18,10 +19,55 @@ QStringList g_EmojiLookup;
 // The code points the keys start with: most characters of a text start none, and are passed
 // over without building and looking up their keys.
 QSet<char32_t> g_EmojiStarts;
+// Done once the dictionary was read or set; a lookup before that reads the built-in one.
+std::once_flag g_EmojiTablesSet;
 
 bool KeyLess(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+void StoreEmojiTables(QList<QStringList> tables)
+{
+    g_EmojiTables = std::move(tables);
+    QStringList lookup;
+    for (const QStringList& table : std::as_const(g_EmojiTables))
+        lookup += table;
+    std::stable_sort(lookup.begin(), lookup.end(), KeyLess);
+    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    lookup.erase(std::unique(lookup.begin(), lookup.end(), same), lookup.end());
+    g_EmojiLookup = std::move(lookup);
+    g_EmojiStarts.clear();
+    for (const QString& key : std::as_const(g_EmojiLookup)) {
+        bool hex = false;
+        const uint first = QStringView(key).left(key.indexOf(u'_')).toUInt(&hex, 16);
+        if (hex)
+            g_EmojiStarts.insert(char32_t(first));
+    }
+}
+
+bool ReadBuiltInEmojiTables()
+{
+    InitEmojiResources();
+    QFile file(QStringLiteral(":/data/emoji.xml"));
+    QString error;
+    std::optional<QList<QStringList>> tables;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else
+        tables = ReadEmojiDict(file, &error);
+    if (!tables) {
+        WriteLog(QStringLiteral("emoji dictionary not read: %1").arg(error));
+        StoreEmojiTables({});
+        return false;
+    }
+    StoreEmojiTables(std::move(*tables));
+    return true;
+}
+
+void EnsureEmojiTables()
+{
+    std::call_once(g_EmojiTablesSet, [] { ReadBuiltInEmojiTables(); });
 }
 
 QString SingleKey(char32_t cp)
@@ -55,6 +101,7 @@ KeyMatch MatchAt(const QList<char32_t>& cps, qsizetype i)
 template <class Emoji, class Plain>
 bool WalkEmojiText(QStringView text, Emoji&& emoji, Plain&& plain)
 {
+    EnsureEmojiTables();
     const QList<char32_t> cps = TextToCodePoints(text);
     if (cps.isEmpty())
         return false;
@@ -75,54 +122,31 @@ bool WalkEmojiText(QStringView text, Emoji&& emoji, Plain&& plain)
 
 bool LoadEmojiTables()
 {
-    InitEmojiResources();
-    QFile file(QStringLiteral(":/data/emoji.xml"));
-    QString error;
-    std::optional<QList<QStringList>> tables;
-    if (!file.open(QIODevice::ReadOnly))
-        error = file.errorString();
-    else
-        tables = ReadEmojiDict(file, &error);
-    if (!tables) {
-        WriteLog(QStringLiteral("emoji dictionary not read: %1").arg(error));
-        SetEmojiTables({});
-        return false;
-    }
-    SetEmojiTables(std::move(*tables));
-    return true;
+    std::call_once(g_EmojiTablesSet, [] {});
+    return ReadBuiltInEmojiTables();
 }
 
 void SetEmojiTables(QList<QStringList> tables)
 {
-    g_EmojiTables = std::move(tables);
-    QStringList lookup;
-    for (const QStringList& table : std::as_const(g_EmojiTables))
-        lookup += table;
-    std::stable_sort(lookup.begin(), lookup.end(), KeyLess);
-    const auto same = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
-    lookup.erase(std::unique(lookup.begin(), lookup.end(), same), lookup.end());
-    g_EmojiLookup = std::move(lookup);
-    g_EmojiStarts.clear();
-    for (const QString& key : std::as_const(g_EmojiLookup)) {
-        bool hex = false;
-        const uint first = QStringView(key).left(key.indexOf(u'_')).toUInt(&hex, 16);
-        if (hex)
-            g_EmojiStarts.insert(char32_t(first));
-    }
+    std::call_once(g_EmojiTablesSet, [] {});
+    StoreEmojiTables(std::move(tables));
 }
 
 const QList<QStringList>& EmojiTables()
 {
+    EnsureEmojiTables();
     return g_EmojiTables;
 }
 
 const QStringList& EmojiLookup()
 {
+    EnsureEmojiTables();
     return g_EmojiLookup;
 }
 
 bool IsEmojiKey(QStringView key)
 {
+    EnsureEmojiTables();
     const auto it = std::lower_bound(g_EmojiLookup.cbegin(), g_EmojiLookup.cend(), key,
                                      [](const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return it != g_EmojiLookup.cend() && it->compare(key, Qt::CaseInsensitive) == 0;

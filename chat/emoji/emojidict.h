@@ -4,13 +4,15 @@
 #include <QStringList>
 #include <QStringView>
 
-// The emoji dictionary of the chat, read once at start-up (on the main thread, before any
-// window exists) and only read afterwards, so lookups need no lock.
+// The emoji dictionary of the chat. The first lookup from any thread reads the built-in one
+// (once, the others wait for it), so the start does not pay for it; afterwards it is only read,
+// and lookups need no lock.
 
 // Reads the built-in dictionary (":/data/emoji.xml") into EmojiTables and EmojiLookup. False,
 // with a log line and both lists empty, when the resource is missing or does not parse.
 bool LoadEmojiTables();
-// Makes `tables` the dictionary (the built-in one goes through this too).
+// Makes `tables` the dictionary (the built-in one goes through this too); a lookup after it
+// no longer reads the built-in one.
 void SetEmojiTables(QList<QStringList> tables);
 
 // One key list per category, in dictionary order.

@@ -7,6 +7,11 @@
 
 #include <QBuffer>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 namespace {
 
 std::optional<QList<QStringList>> Read(const QByteArray& xml)
@@ -59,6 +64,34 @@ TEST(ReadEmojiDict, BrokenDocumentsGiveNothing)
         EXPECT_FALSE(ReadEmojiDict(buf, &error).has_value()) << xml.constData();
         EXPECT_FALSE(error.isEmpty()) << xml.constData();
     }
+}
+
+// The start leaves the dictionary unread: the first lookups, made from several threads at once
+// in a program that never loaded it, read the built-in one once and all find its keys; a
+// dictionary set before any lookup is not replaced by the built-in one.
+TEST(EmojiDictFirstUse, FirstLookupsReadTheBuiltInDictionaryOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh program, where nothing loaded it
+    EXPECT_EXIT(
+        {
+            std::atomic<int> found{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 4; ++i)
+                threads.emplace_back([&found] {
+                    if (IsEmojiKey(u"1f600") && IsEmojiKey(u"1F1E8_1F1F3") && !IsEmojiKey(u"1f60"))
+                        ++found;
+                });
+            for (std::thread& t : threads)
+                t.join();
+            std::exit(found == 4 && EmojiLookup().size() == 842 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            SetEmojiTables({{"00A9"}});
+            std::exit(EmojiLookup() == QStringList({"00A9"}) && !IsEmojiKey(u"1f600") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 class EmojiDictTest : public ::testing::Test {
