@@ -176,8 +176,28 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     });
     timer1_.setSingleShot(true);
     timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        // A page on show answers the click that opened it first: its list (behind a wait box)
+        // loads the same short while after it has painted. A page never shown loads on time.
+        if (isVisible() && !painted_) {
+            loadAfterPaint_ = true;
+            return;
+        }
+        Timer1Timer();
+    });
     timer1_.start();
+}
+
+void TfmQuorel::paintEvent(QPaintEvent* e)
+{
+    TfmBaseP::paintEvent(e);
+    if (painted_)
+        return;
+    painted_ = true;
+    if (loadAfterPaint_) {
+        loadAfterPaint_ = false;
+        timer1_.start();
+    }
 }
 
 TfmQuorel::~TfmQuorel()
@@ -396,6 +416,7 @@ void TfmQuorel::Timer1Timer()
 void TfmQuorel::StopFirstLoad()
 {
     timer1_.stop();
+    loadAfterPaint_ = false;
 }
 
 void TfmQuorel::ForgetThumbnailThreads()

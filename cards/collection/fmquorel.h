@@ -147,6 +147,7 @@ public:
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void BuildTopBar(QWidget* bar);
@@ -182,6 +183,8 @@ private:
     int listMode_ = 0;
     int locateState_ = 0;
     int firstLoad_ = 0;
+    bool painted_ = false;
+    bool loadAfterPaint_ = false;
     bool actionStatesApplied_ = false;
     TRowTimeTexts timeTexts_;
     int loadSerial_ = 0;

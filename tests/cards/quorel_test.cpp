@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,23 @@ TEST_F(CollectionPage, FirstLoadFillsTheStripThenOpensSortedByTime)
     EXPECT_EQ(paths.count(QStringLiteral("browcards_o")), 1) << "the time-sorted page comes from the cache";
     EXPECT_EQ(page.Strip()->NameLabel()->text(), QStringLiteral("演示用户"));
     EXPECT_EQ(page.Model()->Row(0).entry->cardid, SeedId(1));
+    EXPECT_EQ(page.SelectedRow(), 0);
+}
+
+// A page opened on show paints before its first load (behind a wait box) starts, even when the
+// load's time comes before the window could paint; then it loads as a page never shown does.
+TEST_F(CollectionPage, ShownPageLoadsItsFirstListAfterItsFirstPaint)
+{
+    TfmQuorel page;
+    page.setUpdatesEnabled(false);  // shown, but not painted yet
+    page.show();
+    QTest::qWait(100);
+    EXPECT_EQ(page.ListMode(), 0);
+    EXPECT_EQ(page.WaitBox(), nullptr);
+    EXPECT_EQ(page.Model()->Count(), 0);
+
+    page.setUpdatesEnabled(true);
+    ASSERT_TRUE(WaitFor([&] { return page.ListMode() == 3 && page.Model()->Count() == 20; }));
     EXPECT_EQ(page.SelectedRow(), 0);
 }
 
