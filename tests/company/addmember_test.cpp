@@ -6,6 +6,7 @@
 #include "shell/account/accountparts.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/whenup.h"
 #include "tests/company/companyfixture.h"
 #include "work/operationrunner.h"
@@ -351,8 +352,7 @@ TEST_F(AddMemberService, AnOwnerGoneWhileADepartmentWaitsTakesThePickerQuietly)
     const QRect row = tree->visualItemRect(NodeOf(tree, "销售部"));
     // The fetch waits on a thread of its own, and is answered only after the owner went.
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
-    ThreadOperationRunner threads;
-    SetOperationRunner(&threads);
+    testsupport::JoiningOperationRunner threads;
     testsupport::WhenUp<TfrmShowInfo>([&owner](TfrmShowInfo&) { owner.reset(); });
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
     QCoreApplication::processEvents();

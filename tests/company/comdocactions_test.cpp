@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/company/comdocdetailsfixture.h"
 
 #include <QJsonDocument>
@@ -287,7 +288,8 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
 {
     const int savedTimeout = TfrmShowInfo::DefaultTimeoutMs();
     TfrmShowInfo::SetDefaultTimeoutMs(200);
-    ThreadOperationRunner threads;
+    testsupport::JoiningOperationRunner threads;
+    SetOperationRunner(&sync);
     const struct {
         const char* name;
         const char* path;
@@ -364,7 +366,7 @@ TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
              f.ButtonLabel5Click();
          }},
     };
-    ThreadOperationRunner threads;
+    testsupport::JoiningOperationRunner threads;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetOperationRunner(&sync);
@@ -387,7 +389,7 @@ TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
         EXPECT_TRUE(reports.empty());
         EXPECT_EQ(relogins, 0);
         // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
-        QTest::qWait(900);
+        threads.WaitAll();
         delete owner.data();
     }
     SetOperationRunner(&sync);

@@ -10,6 +10,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
@@ -536,7 +537,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
          },
          "deldocattach", save},
     };
-    ThreadOperationRunner threads;
+    testsupport::JoiningOperationRunner threads;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetOperationRunner(&sync);
@@ -557,7 +558,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
         EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
         EXPECT_EQ(relogins, 0);
         // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
-        QTest::qWait(900);
+        threads.WaitAll();
         delete owner.data();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/seams/prompter.h"
 #include "core/text/restext.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/comdocdetailsfixture.h"
 #include "work/facades/transfer.h"
@@ -188,7 +189,7 @@ TEST_F(ComdocDownload, DecliningToReplaceDownloadsNothing)
 
 TEST_F(ComdocDownload, ProgressBoxClosedEarlyCommitsNothing)
 {
-    SetOperationRunner(nullptr);  // a real transfer thread, which the box can abandon
+    testsupport::JoiningOperationRunner threads;  // a real transfer thread, which the box can abandon
     Seed(QStringLiteral("R9"), Bytes(2 * 1024 * 1024));
     standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "transfer.slow"}, {"value", "R9"}}));
     const QString target = dir.filePath(QStringLiteral("big.bin"));

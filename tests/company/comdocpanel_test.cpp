@@ -23,6 +23,7 @@
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/casename.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/company/comdoceditoranswer.h"
@@ -439,8 +440,7 @@ TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
     QPointer<TfmComdocViewPanel> list = owned.release();
     TfmComdocDetails* details = list->DetailsFrame();
     ClearRequests();
-    ThreadOperationRunner threads;
-    SetOperationRunner(&threads);
+    testsupport::JoiningOperationRunner threads;
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumcompanydoc"}, {"delay", 0.6}}));
     AnswerApprover("P3");
     bool actionEnded = false;
@@ -461,7 +461,7 @@ TEST_F(ComdocList, ADetailsActionsReloadRunsAfterTheActionAndMayLoseItsList)
     EXPECT_EQ(StoredDoc(draft)["status"].toInt(), 1);
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(146)});
     // The abandoned reload ends on its own before the runner goes.
-    QTest::qWait(900);
+    threads.WaitAll();
     SetOperationRunner(&sync_);
 }
 
@@ -538,7 +538,7 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
     draft.doctype = 1;
     draft.data = R"([{"id":"F5","value":3}])";
     ASSERT_FALSE(CtrlAddcompanydoc(draft).isEmpty());
-    ThreadOperationRunner threads;
+    testsupport::JoiningOperationRunner threads;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetOperationRunner(&sync_);
@@ -556,7 +556,7 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
         EXPECT_TRUE(prompter.asked.empty());
         EXPECT_EQ(relogins, 0);
         // The abandoned operation ends on its own; wait for it so that it cannot touch the next case.
-        QTest::qWait(900);
+        threads.WaitAll();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/text/resultcodes.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/company/companyfixture.h"
 
 #include <QTest>
@@ -73,7 +74,7 @@ TEST_F(CompanyOps, AFailedLevelIsReportedOnceAndGivesNothing)
 
 TEST_F(CompanyOps, AWaitBoxThatGaveUpIsAFailureAndTheLateReplyIsNeverRead)
 {
-    SetOperationRunner(nullptr);
+    testsupport::JoiningOperationRunner threads;
     const int savedTimeout = TfrmShowInfo::DefaultTimeoutMs();
     TfrmShowInfo::SetDefaultTimeoutMs(200);
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 1.0}}));
@@ -85,7 +86,7 @@ TEST_F(CompanyOps, AWaitBoxThatGaveUpIsAFailureAndTheLateReplyIsNeverRead)
         EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(kResultRequestFailed));
     }
     // The abandoned thread ends on its own against an owner that is gone.
-    QTest::qWait(1300);
+    threads.WaitAll();
     TfrmShowInfo::SetDefaultTimeoutMs(savedTimeout);
 }
 

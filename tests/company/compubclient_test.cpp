@@ -16,6 +16,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/company/companyfixture.h"
 
 #include <QAction>
@@ -328,7 +329,7 @@ TEST_F(ClientPool, AListFailureIsReportedAndLeavesOnePageOfNothing)
 
 TEST_F(ClientPool, AListAnsweredAfterTheWaitBoxGaveUpIsAFailureAndTheLateAnswerChangesNothing)
 {
-    SetOperationRunner(nullptr);
+    testsupport::JoiningOperationRunner threads;
     const int savedTimeout = TfrmShowInfo::DefaultTimeoutMs();
     TfrmShowInfo::SetDefaultTimeoutMs(200);
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumclientcard"}, {"delay", 1.0}}));
@@ -340,7 +341,8 @@ TEST_F(ClientPool, AListAnsweredAfterTheWaitBoxGaveUpIsAFailureAndTheLateAnswerC
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(kResultRequestFailed));
         EXPECT_EQ(list.Model()->Count(), 0);
-        QTest::qWait(1300);
+        threads.WaitAll();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(list.Model()->Count(), 0);
         EXPECT_EQ(prompter.asked.size(), 1u);
     }

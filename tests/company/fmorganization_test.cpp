@@ -9,6 +9,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/whenup.h"
 #include "tests/company/directoryfixture.h"
 
@@ -141,8 +142,7 @@ TEST_F(Organization, AFrameGoneWhileADepartmentWaitsEndsQuietly)
     const QRect row = tree->visualItemRect(Item(*f, "销售部 (2)"));
     // The fetch waits on a thread of its own, and is answered only after the frame went.
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumdepartmember"}, {"delay", 2.0}}));
-    ThreadOperationRunner threads;
-    SetOperationRunner(&threads);
+    testsupport::JoiningOperationRunner threads;
     testsupport::WhenUp<TfrmShowInfo>([&f](TfrmShowInfo&) { f.reset(); });
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
     QCoreApplication::processEvents();
