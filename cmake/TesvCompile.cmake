@@ -32,9 +32,15 @@ endif()
 
 # Tests keep line tables (enough for backtraces and sanitizer reports) but not full debug
 # information, which is most of their object size and link time.
-set(TESV_TEST_DEBUG_FLAGS "")
+set(TESV_TEST_FLAGS "")
 if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
-  set(TESV_TEST_DEBUG_FLAGS -g1)
+  list(APPEND TESV_TEST_FLAGS -g1)
+endif()
+# The code under test lives in the layer libraries and keeps their optimisation; the tests' own
+# code (fixtures, tables, GoogleTest's macros) gains little from -O2 and costs far more to
+# compile with it.
+if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Release")
+  list(APPEND TESV_TEST_FLAGS -O1)
 endif()
 
 # lld links the test programs several times faster than the default linker.

@@ -37,7 +37,7 @@ endfunction()
 function(tesv_test_pch)
   add_library(tesv_test_pch STATIC ${TESV_PCH_ANCHOR})
   target_link_libraries(tesv_test_pch PRIVATE Qt6::Core GTest::gtest)
-  target_compile_options(tesv_test_pch PRIVATE ${TESV_TEST_DEBUG_FLAGS})
+  target_compile_options(tesv_test_pch PRIVATE ${TESV_TEST_FLAGS})
   target_precompile_headers(tesv_test_pch PRIVATE ${TESV_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()
 
@@ -54,7 +54,7 @@ function(tesv_test layer)
   # Test tables name only the fields a case sets (designated initialisers); the rest keep
   # their defaults on purpose, which this warning would flag on every row.
   target_compile_options(${bin} PRIVATE -Wno-missing-field-initializers)
-  target_compile_options(${bin} PRIVATE ${TESV_TEST_DEBUG_FLAGS})
+  target_compile_options(${bin} PRIVATE ${TESV_TEST_FLAGS})
   set_target_properties(${bin} PROPERTIES AUTOMOC ON AUTORCC ON)
   target_precompile_headers(${bin} REUSE_FROM tesv_test_pch)
   gtest_discover_tests(${bin}
