@@ -18,6 +18,9 @@
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
+#include <QFontDatabase>
+
+#include <future>
 
 namespace {
 constexpr int kFileMissingText = 693;
@@ -37,6 +40,10 @@ int Run(int argc, char** argv)
     TSingleInstance instance(DataFolder);
     if (instance.CheckSingleInstance(argument))
         return 0;
+    // Reading the system's font configuration is a good part of the start. It runs beside the
+    // rest of it; the first text laid out waits for it (the font database locks itself).
+    InstallCardFontSubstitutes();
+    std::future<QStringList> families = std::async(std::launch::async, [] { return QFontDatabase::families(); });
     QApplication::setWindowIcon(ApplicationIcon());
 
     TQtPrompter prompter;
@@ -53,15 +60,14 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
         return 0;
     }
-    EnumInstalledFonts(g_InstalledFonts);  // reads the font table first
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
-    InstallCardFontSubstitutes();
 
     TProgramWindows::Options windowOptions;
     windowOptions.languageList = dm.LanguageList();
     windowOptions.releaseInstance = [&instance] { instance.Release(); };
     TProgramWindows windows(std::move(windowOptions));
+    EnumInstalledFonts(g_InstalledFonts, families.get());  // reads the font table first
     TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));
