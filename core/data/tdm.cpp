@@ -135,19 +135,23 @@ void Tdm::LoadLanguage()
         }
     }
     SetCardResModule(LoadTable(languageFolder_ + CardFileName(languageId_)));
-    ListLanguages();
-    SetResModule(LoadTable(candidate));
+    SetResModule(ListLanguages(candidate));
 }
 
-void Tdm::ListLanguages()
+StringTablePtr Tdm::ListLanguages(const QString& chosen)
 {
-    if (languageId_ == 0)
-        return;
     languageList_ = QStringList();
+    StringTablePtr chosenTable;
     for (const QString& name : LanguageFiles(languageFolder_)) {
-        if (const StringTablePtr table = LoadTable(languageFolder_ + name))
-            languageList_->append(table->Text(97) + '=' + table->Text(96));
+        const QString path = languageFolder_ + name;
+        const StringTablePtr table = LoadTable(path);
+        if (!table)
+            continue;
+        languageList_->append(table->Text(97) + '=' + table->Text(96));
+        if (path == chosen)
+            chosenTable = table;
     }
+    return chosenTable;
 }
 
 void Tdm::ReadConfig()

@@ -2,6 +2,7 @@
 #include "core/data/amrcodec.h"
 #include "core/data/languageid.h"
 #include "core/store/localdb.h"
+#include "core/text/stringtable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,8 +49,9 @@ public:
     void WriteEmbeddedFiles();
     // Chooses the language from SETTINGS/LANGUAGEID and installs its string tables.
     void LoadLanguage();
-    // Refills LanguageList from the language folder; only while a language is in force.
-    void ListLanguages();
+    // Refills LanguageList from the language folder; gives the table of the file `chosen`
+    // from the same reading (null when it is not a good table of the folder).
+    StringTablePtr ListLanguages(const QString& chosen);
     // The service address (ServerUrl()) from SERVER/URL, g_PrintLog from SETTINGS/PRINTLOG.
     void ReadConfig();
 

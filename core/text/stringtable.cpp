@@ -10,6 +10,8 @@ constexpr qint64 kMaxTableBytes = 16 * 1024 * 1024;
 
 std::optional<QString> Unescape(QByteArrayView raw)
 {
+    if (!raw.contains('\\'))
+        return QString::fromUtf8(raw);
     QByteArray out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -39,9 +41,15 @@ std::optional<StringTable> StringTable::Parse(const QByteArray& bytes, QString* 
         return std::nullopt;
     };
     StringTable table;
+    table.texts_.reserve(bytes.count('\n') + 1);
     int lineNo = 0;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        QByteArrayView line(raw);
+    // Lines are views into the bytes: a table is read at every start.
+    for (qsizetype start = 0; start <= bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (line.endsWith('\r'))
             line.chop(1);
