@@ -42,19 +42,37 @@ TfmcardTab::TfmcardTab(QWidget* owner) : TfmBaseP(owner)
     layout->addWidget(panel5);
 
     auto* panel1 = new QStackedWidget(this);
-    fmRemark1_ = new TfmRemark(panel1);
+    remarkPage_ = new QWidget(panel1);
+    auto* remarkLayout = new QVBoxLayout(remarkPage_);
+    remarkLayout->setContentsMargins(0, 0, 0, 0);
     fmViewCardDetail1_ = new TfmViewCardDetail(panel1);
     panel1->addWidget(fmViewCardDetail1_);
-    panel1->addWidget(fmRemark1_);
+    panel1->addWidget(remarkPage_);
     layout->addWidget(panel1, 1);
 
-    fmDefTabBtn1_->OnRequestText = [this](const TFrameTextRequest& r) { tabIndex_ = r.kind; };
+    fmDefTabBtn1_->OnRequestText = [this](const TFrameTextRequest& r) {
+        tabIndex_ = r.kind;
+        if (r.kind == 1)
+            Remark();
+    };
     fmDefTabBtn1_->AddTab(LoadResText(kCardTabText), fmViewCardDetail1_);
-    fmDefTabBtn1_->AddTab(LoadResText(kRemarkTabText), fmRemark1_);
+    fmDefTabBtn1_->AddTab(LoadResText(kRemarkTabText), remarkPage_);
     fmDefTabBtn1_->SelectTab();
 }
 
 TfmcardTab::~TfmcardTab() = default;
+
+TfmRemark* TfmcardTab::Remark()
+{
+    if (!fmRemark1_) {
+        fmRemark1_ = new TfmRemark(remarkPage_);
+        remarkPage_->layout()->addWidget(fmRemark1_);
+        if (remarksShown_)
+            fmRemark1_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+        fmRemark1_->show();
+    }
+    return fmRemark1_;
+}
 
 void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId)
 {
@@ -67,5 +85,9 @@ void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId
         fmViewCardDetail1_->ShowCardXml(shownXml_, kCardZoom, kCardLayout);
         fmViewCardDetail1_->SetCardId(entry.cardid);
     }
-    fmRemark1_->ShowRemarks(entry.remarks, entry.cardid, QString(), QString());
+    remarks_ = entry.remarks;
+    remarksCardId_ = entry.cardid;
+    remarksShown_ = true;
+    if (fmRemark1_)
+        fmRemark1_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
 }

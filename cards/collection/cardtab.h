@@ -9,7 +9,9 @@ class TfmRemark;
 class TfmViewCardDetail;
 
 // The right half of the collection page: the tabs "名片" (the card) and "备注" (its remarks).
-// It keeps the card id and a share of the entry's remark list, never the row itself.
+// It keeps the card id and a share of the entry's remark list, never the row itself. The
+// remarks page is made when its tab is first chosen (or asked for), so the page that answers
+// the area's first click builds only what it shows.
 class TfmcardTab final : public TfmBaseP {
     Q_OBJECT
 public:
@@ -25,14 +27,19 @@ public:
     QString ShownXml() const { return shownXml_; }
     int TabIndex() const { return tabIndex_; }
     TfmDefTabBtn* TabStrip() const { return fmDefTabBtn1_; }
-    TfmRemark* Remark() const { return fmRemark1_; }
+    TfmRemark* Remark();
     TfmViewCardDetail* CardView() const { return fmViewCardDetail1_; }
 
 private:
     QString cardId_;
     QString shownXml_;
+    // The remarks of the card shown, for a remarks page made later.
+    std::shared_ptr<QList<tagViewCardRemarknewParam>> remarks_;
+    QString remarksCardId_;
+    bool remarksShown_ = false;
     int tabIndex_ = 0;
     TfmDefTabBtn* fmDefTabBtn1_;
-    TfmRemark* fmRemark1_;
+    QWidget* remarkPage_;
+    TfmRemark* fmRemark1_ = nullptr;
     TfmViewCardDetail* fmViewCardDetail1_;
 };

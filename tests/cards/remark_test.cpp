@@ -178,4 +178,29 @@ TEST(CardTab, TabsAndShownCard)
     EXPECT_TRUE(tab.Remark()->Browser()->toPlainText().contains(QStringLiteral("见过")));
 }
 
+TEST(CardTab, RemarksPageMadeAtItsTabShowsTheCardShownBefore)
+{
+    TfmcardTab tab;
+    tagBrowcard_oParam entry;
+    entry.cardid = QStringLiteral("C2");
+    entry.remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
+    entry.remarks->append(Remark(QStringLiteral("下周回访"), QString()));
+    tab.ShowCard(entry, entry.cardid);
+    EXPECT_FALSE(tab.findChild<TfmRemark*>()) << "the card tab alone is made for the first showing";
+
+    tab.TabStrip()->SelectTabByIndex(1);
+    auto* made = tab.findChild<TfmRemark*>();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->Remarks(), entry.remarks);
+    EXPECT_EQ(made->CardId, QStringLiteral("C2"));
+    EXPECT_TRUE(made->Browser()->toPlainText().contains(QStringLiteral("下周回访")));
+
+    entry.remarks = std::make_shared<QList<tagViewCardRemarknewParam>>();
+    entry.cardid = QStringLiteral("C3");
+    tab.ShowCard(entry, entry.cardid);
+    EXPECT_EQ(tab.Remark(), made) << "made once";
+    EXPECT_EQ(made->CardId, QStringLiteral("C3"));
+    EXPECT_FALSE(made->Browser()->toPlainText().contains(QStringLiteral("下周回访")));
+}
+
 }  // namespace
