@@ -9,11 +9,13 @@
 #include "core/data/tdmother_store.h"
 #include "core/seams/opener.h"
 #include "core/seams/prompter.h"
+#include "core/skin/pngprefetch.h"
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/winmsg/workerexit.h"
 #include "service/font/fontmanager.h"
+#include "shell/funcs/funcswindow.h"
 #include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
 
@@ -21,6 +23,7 @@
 #include <QFontDatabase>
 
 #include <future>
+#include <memory>
 
 namespace {
 constexpr int kFileMissingText = 693;
@@ -60,6 +63,8 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
         return 0;
     }
+    // The start window's larger pictures decode beside the store's opening and its making.
+    auto pictures = std::make_unique<TPngPrefetch>(TfrmFuncsWindow::LargePicturePaths());
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
 
@@ -67,6 +72,7 @@ int Run(int argc, char** argv)
     windowOptions.languageList = dm.LanguageList();
     windowOptions.releaseInstance = [&instance] { instance.Release(); };
     TProgramWindows windows(std::move(windowOptions));
+    pictures.reset();
     EnumInstalledFonts(g_InstalledFonts, families.get());  // reads the font table first
     TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());

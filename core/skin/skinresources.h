@@ -25,5 +25,8 @@ QIcon ApplicationIcon();
 // QImageReader with format guessing on), even when told "png", first loads every image format
 // plug-in and the libraries behind them (SVG, JPEG, ...), which costs start-up time for
 // pictures that are always PNG: the program's pictures are read here and nowhere else. A null
-// image when the picture is missing or not a PNG.
+// image when the picture is missing or not a PNG. A picture that a prefetch (pngprefetch.h)
+// holds comes from there.
 QImage ReadResourcePng(const QString& path);
+// As ReadResourcePng, always decoding; any thread.
+QImage DecodeResourcePng(const QString& path);

@@ -69,6 +69,8 @@ constexpr AreaButton kAreaButtons[] = {
     {7, 311, "IDB_PNG_MEETINGS", false},
 };
 
+const char* const kTitlePicture = "IDB_PNG_FUNCWDNTITLE";
+
 void SetPanelColour(QWidget* w, const QColor& c)
 {
     w->setAutoFillBackground(true);
@@ -145,6 +147,16 @@ TfrmFuncsWindow::~TfrmFuncsWindow()
         SetBrowseCardCache(nullptr);
     if (StartWindowId() == Id())
         SetStartWindowId(0);
+}
+
+QStringList TfrmFuncsWindow::LargePicturePaths()
+{
+    QStringList paths;
+    for (const AreaButton& b : kAreaButtons)
+        if (b.visible)
+            paths << QStringLiteral(":/skin/%1.png").arg(QLatin1String(b.picture));
+    paths << QStringLiteral(":/skin/%1.png").arg(QLatin1String(kTitlePicture));
+    return paths;
 }
 
 void TfrmFuncsWindow::BuildTitleStrip()
@@ -346,7 +358,7 @@ void TfrmFuncsWindow::BuildLanguageMenus()
 void TfrmFuncsWindow::LoadTexts()
 {
     BuildLanguageMenus();
-    LoadPngResource(imageTitleBg_, QStringLiteral("IDB_PNG_FUNCWDNTITLE"));
+    LoadPngResource(imageTitleBg_, QString::fromLatin1(kTitlePicture));
     productTitle_ = LoadResText(105);
     setWindowTitle(productTitle_);
     for (const AreaButton& b : kAreaButtons)
