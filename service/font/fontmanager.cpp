@@ -83,13 +83,20 @@ void EnumInstalledFonts(QStringList& list)
 void EnumInstalledFonts(QStringList& list, const QStringList& families)
 {
     LoadFontTable();
+    // A system has hundreds of families: each is looked up once, not compared with every row.
+    QSet<QString> known;
+    for (const tagFontMap& f : g_FontTable) {
+        known.insert(NameKey(f.fsEnName));
+        known.insert(NameKey(f.fsLocalName));
+    }
     list.clear();
     QSet<QString> seen;
     for (const QString& family : families) {
         const QString name = family.trimmed();
-        if (name.isEmpty() || seen.contains(NameKey(name)) || !IsKnownFont(name))
+        const QString key = NameKey(name);
+        if (name.isEmpty() || seen.contains(key) || !known.contains(key))
             continue;
-        seen.insert(NameKey(name));
+        seen.insert(key);
         list << name;
     }
     list.sort(Qt::CaseInsensitive);
