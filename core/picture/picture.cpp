@@ -14,6 +14,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <vector>
+
 namespace {
 
 // Larger files are not pictures a list shows; refuse them before reading.
@@ -30,23 +32,39 @@ const char* ReaderFormat(int type)
     }
 }
 
-// Removes the last character, keeping surrogate pairs whole.
-void ChopCharacter(QString& text)
+// The longest prefix of `text`, one character or more shorter, for which `fits` holds; empty
+// when none does. Characters are cut whole, surrogate pairs included. A prefix is never wider
+// than a longer one, so a binary search measures a handful of prefixes where cutting one
+// character at a time measured one per character cut.
+template <class Fits>
+QString LongestFittingPrefix(const QString& text, Fits fits)
 {
-    const bool pair = text.size() >= 2 && text.back().isLowSurrogate() && text[text.size() - 2].isHighSurrogate();
-    text.chop(pair ? 2 : 1);
+    std::vector<qsizetype> lengths;  // the prefixes one cut after another, longest first
+    for (qsizetype n = text.size(); n > 0;) {
+        const bool pair = n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate();
+        n -= pair ? 2 : 1;
+        lengths.push_back(n);
+    }
+    // The first cut that fits lies in [lo, hi]; the empty prefix always ends the cutting.
+    size_t lo = 0;
+    size_t hi = lengths.empty() ? 0 : lengths.size() - 1;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (lengths[mid] == 0 || fits(text.left(lengths[mid])))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lengths.empty() ? QString() : text.left(lengths[lo]);
 }
 
-QString EllipsizeStrict(QString text, int width, const QFontMetrics& metrics)
+QString EllipsizeStrict(const QString& text, int width, const QFontMetrics& metrics)
 {
     if (width >= metrics.horizontalAdvance(text))
         return text;
     const QString dots = QStringLiteral("...");
     const int room = width - metrics.horizontalAdvance(dots);
-    do {
-        ChopCharacter(text);
-    } while (!text.isEmpty() && metrics.horizontalAdvance(text) >= room);
-    return text + dots;
+    return LongestFittingPrefix(text, [&](const QString& cut) { return metrics.horizontalAdvance(cut) < room; }) + dots;
 }
 
 }  // namespace
@@ -153,15 +171,13 @@ bool IsImageFileName(const QString& extension)
 QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics)
 {
     const int width = metrics.horizontalAdvance(text);
-    QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
+    const QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
     if (limit >= width)
         return cut;
     const QString dots = QStringLiteral("...");
     const int room = limit - metrics.horizontalAdvance(dots);
-    do {
-        ChopCharacter(cut);
-    } while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room);
-    return cut + dots;
+    return LongestFittingPrefix(cut, [&](const QString& prefix) { return metrics.horizontalAdvance(prefix) <= room; })
+        + dots;
 }
 
 QString EllipsizeTextForFont(const QString& text, int width, const QFont& font)

@@ -121,6 +121,35 @@ TEST(PictureRoutines, FileTypeIconNames)
     EXPECT_TRUE(LoadPngResource("IDB_PNG_NO_SUCH_PICTURE").isNull());
 }
 
+// Cutting one character at a time and measuring after each cut: the slow, obvious answer.
+QString CutOneByOne(const QString& text, int limit, const QFontMetrics& metrics)
+{
+    QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
+    if (limit >= metrics.horizontalAdvance(text))
+        return cut;
+    const int room = limit - metrics.horizontalAdvance(QStringLiteral("..."));
+    do {
+        const bool pair = cut.size() >= 2 && cut.back().isLowSurrogate() && cut[cut.size() - 2].isHighSurrogate();
+        cut.chop(pair ? 2 : 1);
+    } while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room);
+    return cut + QStringLiteral("...");
+}
+
+TEST(PictureRoutines, EllipsizeKeepsWhatCuttingOneCharacterAtATimeKeeps)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(12);
+    const QFontMetrics metrics(font);
+    const QStringList texts{QString::fromUtf8("第 12 条消息 [微笑] see you at ten"), QStringLiteral("Smith 联系人 7"),
+                            QString::fromUtf8("a😀b😀😀c"), QStringLiteral("iiiiWWWW"), QStringLiteral("x")};
+    for (const QString& text : texts) {
+        const int full = metrics.horizontalAdvance(text);
+        for (int limit = -1; limit <= full + 1; ++limit)
+            ASSERT_EQ(EllipsizeText(text, limit, metrics), CutOneByOne(text, limit, metrics))
+                << text.toStdString() << " in " << limit;
+    }
+}
+
 TEST(PictureRoutines, EllipsizeCutsToTheWidth)
 {
     QFont font = QGuiApplication::font();
