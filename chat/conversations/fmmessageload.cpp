@@ -8,8 +8,10 @@
 #include "core/base/log.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
+#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
+#include "core/store/storelock.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
 #include "work/servertime.h"
@@ -17,6 +19,7 @@
 #include "work/workers/threadgetphoto.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -58,19 +61,29 @@ void TfmMessage::RefreshList(const QString& peerId)
 
 void TfmMessage::UpdatePinnedCounts()
 {
-    for (int row = 0; row < pinnedCount_; ++row) {
-        TConversationRow& pinned = model_->Row(row);
-        int stored = 0;
-        if (pinned.rowType == convrow::kSystem) {
-            stored = DbSystemMsgCount(1);
-            if (const auto chats = DbMsgListRow(kSystemId))
-                stored += chats->count;
-        } else {
-            stored = DbSystemMsgCount(2);
+    if (pinnedCount_ <= 0)
+        return;
+    std::vector<int> stored(size_t(pinnedCount_), 0);
+    {
+        // The pinned rows' counts are read in one transaction of the store, not one each.
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction together(LocalDb());
+        for (int row = 0; row < pinnedCount_; ++row) {
+            if (model_->Row(row).rowType == convrow::kSystem) {
+                stored[size_t(row)] = DbSystemMsgCount(1);
+                if (const auto chats = DbMsgListRow(kSystemId))
+                    stored[size_t(row)] += chats->count;
+            } else {
+                stored[size_t(row)] = DbSystemMsgCount(2);
+            }
         }
+        together.Commit();
+    }
+    for (int row = 0; row < pinnedCount_; ++row) {
         // Like a conversation, a pinned row keeps its dot until the user opens it.
-        if (stored > pinned.record.count) {
-            pinned.record.count = stored;
+        TConversationRow& pinned = model_->Row(row);
+        if (stored[size_t(row)] > pinned.record.count) {
+            pinned.record.count = stored[size_t(row)];
             model_->Changed(row);
         }
     }

@@ -30,6 +30,9 @@ int DbSystemMsgSave(int type, const QString& firstId, int status, std::int64_t t
 void DbSystemMsgExpire()
 {
     std::lock_guard lock(g_StoreLock);
+    // Most calls find nothing to expire: the read spares them a write transaction.
+    if (LocalDb().ReadNumber("select exists(select 1 from tbsystemmsg where fsStatus=0)", {}) == 0)
+        return;
     LocalDb().Write("update tbsystemmsg set fsStatus=-1 where fsStatus=0", {});
 }
 
