@@ -3,6 +3,30 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// Sorts `order` stably by `before` unless that takes more than `budget` moves; false then, with
+// `order` a permutation still.
+template <class Before>
+bool InsertionSort(std::vector<int>& order, Before before, int budget)
+{
+    for (size_t i = 1; i < order.size(); ++i) {
+        const int row = order[i];
+        size_t at = i;
+        for (; at > 0 && before(row, order[at - 1]); --at) {
+            if (--budget < 0) {
+                order[at] = row;
+                return false;
+            }
+            order[at] = order[at - 1];
+        }
+        order[at] = row;
+    }
+    return true;
+}
+
+}  // namespace
+
 int TConversationModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -73,16 +97,19 @@ void TConversationModel::Changed(int row)
 
 void TConversationModel::Sort()
 {
-    std::vector<int> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+    const auto before = [this](int a, int b) {
         const TConversationRow& x = rows_[size_t(a)];
         const TConversationRow& y = rows_[size_t(b)];
         if (x.rowType != y.rowType)
             return x.rowType < y.rowType;
         return x.record.lasttime > y.record.lasttime;
-    });
-    // A push moves one row up: only the rows between its old and new place change.
+    };
+    std::vector<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    // A push moves one row up past a few others: an insertion sort compares each row about once.
+    // A list far from its order, as on its first load, goes to the merge sort instead.
+    if (!InsertionSort(order, before, Count()))
+        std::stable_sort(order.begin(), order.end(), before);
     int lo = 0;
     while (lo < Count() && order[size_t(lo)] == lo)
         ++lo;
@@ -92,7 +119,9 @@ void TConversationModel::Sort()
     while (order[size_t(hi)] == hi)
         --hi;
 
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Every row is one height, so a new order within [lo, hi] moves no row's place on screen:
+    // those rows are repainted as changed and kept indexes (selection, current, hover) move with
+    // their rows. A layout change would make the list lay out all its rows again.
     std::vector<int> newRow(rows_.size());
     std::iota(newRow.begin(), newRow.end(), 0);
     std::vector<TConversationRow> moved;
@@ -103,13 +132,13 @@ void TConversationModel::Sort()
     }
     std::move(moved.begin(), moved.end(), rows_.begin() + lo);
     ReindexRange(lo, hi);
-    const QModelIndexList before = persistentIndexList();
+    const QModelIndexList kept = persistentIndexList();
     QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex& i : before)
+    after.reserve(kept.size());
+    for (const QModelIndex& i : kept)
         after.append(index(newRow[size_t(i.row())]));
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    changePersistentIndexList(kept, after);
+    emit dataChanged(index(lo), index(hi));
 }
 
 void TConversationModel::ReindexRange(int lo, int hi)

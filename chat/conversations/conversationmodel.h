@@ -31,7 +31,8 @@ public:
     // Repaints the row after its fields changed.
     void Changed(int row);
     // Lower row type first, then the newer last message first; equal times keep their order.
-    // Selection, hover and current index follow their rows.
+    // Selection, hover and current index follow their rows. The rows whose places changed are
+    // signalled as changed data, not as a layout change: the list shows every row at one height.
     void Sort();
 
 private:

@@ -4,6 +4,7 @@
 #include "chat/conversations/conversationdelegate.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
+#include "chat/conversations/fixedrowlistview.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "chat/voice/amrfiletowav.h"
@@ -115,9 +116,9 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     bar->addStretch(1);
     bar->addWidget(image1, 0, Qt::AlignVCenter);
 
-    listView1_ = new QListView(parent);
+    // Every row is the delegate's one height.
+    listView1_ = new TFixedRowListView(parent);
     listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setUniformItemSizes(true);
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

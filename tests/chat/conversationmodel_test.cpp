@@ -3,7 +3,9 @@
 #include "chat/conversations/conversationmodel.h"
 #include "tests/common/casename.h"
 
+#include <QItemSelectionModel>
 #include <QPersistentModelIndex>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,41 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"a peer twice is found at its first row",
                  {{"a", 10}, {"dup", 5}, {"b", 20}, {"dup", 30}},
                  {"dup", "b", "a", "dup"}},
-        SortCase{"reversed", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, {"d", "c", "b", "a"}}),
+        SortCase{"reversed", {{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}}, {"d", "c", "b", "a"}},
+        SortCase{"far from order with equal times",
+                 {{"a", 1}, {"b", 2}, {"c", 2}, {"d", 3}, {"e", 4}, {"f", 2}},
+                 {"e", "d", "b", "c", "f", "a"}}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+// A push moves a row from below the selected one to the top: the selection and the current
+// row stay on their conversations, and the rows that changed places are signalled for repaint.
+TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
+{
+    TConversationModel model;
+    for (const auto& [peer, time] : QList<std::pair<QString, std::int64_t>>{
+             {"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
+        TConversationRow row;
+        row.record.senduserid = peer;
+        row.record.lasttime = time;
+        model.Append(row);
+    }
+    QItemSelectionModel selection(&model);
+    selection.setCurrentIndex(model.index(1), QItemSelectionModel::ClearAndSelect);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    model.Row(3).record.lasttime = 60;  // "d"
+    model.Sort();
+
+    EXPECT_EQ(model.Row(0).record.senduserid, "d");
+    const int b = model.FindRow(QStringLiteral("b"));
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(selection.currentIndex().row(), b);
+    EXPECT_TRUE(selection.isRowSelected(b));
+    EXPECT_EQ(selection.selectedRows().size(), 1);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 3);
+    EXPECT_EQ(model.Row(4).record.senduserid, "e");
+}
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
 {
     for (int i = 1; i <= 6; ++i)
         Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人%1").arg(i), 70 - 10 * i);
+    // Below every row that changes or moves.
+    Conversation(QStringLiteral("p7"), 0, QStringLiteral("联系人7"), 90);
     ASSERT_EQ(SelectedPeer(), QStringLiteral("p6"));
     const std::int64_t p2Time = RowOf(QStringLiteral("p2")).record.lasttime;
 
@@ -70,7 +72,8 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
     Restore(QStringLiteral("p5"), [](auto& r) { r.comid = QStringLiteral("company-9"); });
     const QSet<QString> repainted = Repainted([&] { Frame().ReloadConversations(); });
 
-    EXPECT_EQ(repainted, (QSet<QString>{"p1", "p2", "p3", "p4", "p5"})) << "p6 and the pinned row did not change";
+    EXPECT_EQ(repainted, (QSet<QString>{"p1", "p2", "p3", "p4", "p5", "p6"}))
+        << "p6 moves down a place under p3; p7 and the pinned row neither change nor move";
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.name, QStringLiteral("改过的名字"));
     EXPECT_EQ(RowOf(QStringLiteral("p2")).preview, QStringLiteral("[%1] 新的一条").arg(LoadResText(394)));
     EXPECT_EQ(RowOf(QStringLiteral("p2")).record.lasttime, p2Time);

@@ -1,0 +1,89 @@
+// The conversation list repaints a row whose data changed, and the rows a sort moved, though it
+// no longer lays its rows out again on a change.
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fixedrowlistview.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The region of the paint events a widget gets.
+class PaintRecorder final : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+};
+
+class FixedRowList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 40; ++i) {
+            TConversationRow row;
+            row.record.senduserid = QStringLiteral("p%1").arg(i);
+            row.record.name = row.record.senduserid;
+            row.record.lasttime = 1000 - i;
+            model.Append(row);
+        }
+        view.setModel(&model);
+        view.resize(200, 300);
+        view.show();
+        Settle();
+        view.viewport()->installEventFilter(&recorder);
+        recorder.painted = QRegion();
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QRect RowRect(int row) const { return view.visualRect(model.index(row)); }
+
+    TConversationModel model;
+    TFixedRowListView view;
+    PaintRecorder recorder;
+};
+
+TEST_F(FixedRowList, AChangedRowIsRepaintedInItsPlace)
+{
+    const QRect before = RowRect(3);
+    model.Row(3).record.name = QStringLiteral("renamed");
+    model.Changed(3);
+    Settle();
+
+    EXPECT_EQ(RowRect(3), before);
+    EXPECT_TRUE(recorder.painted.contains(before)) << "row 3 was not repainted";
+    EXPECT_FALSE(recorder.painted.contains(RowRect(8))) << "an unchanged row was repainted";
+}
+
+TEST_F(FixedRowList, RowsASortMovedAreRepaintedAndTheSelectionFollows)
+{
+    view.selectionModel()->setCurrentIndex(model.index(2), QItemSelectionModel::ClearAndSelect);
+    Settle();
+    recorder.painted = QRegion();
+
+    model.Row(5).record.lasttime = 5000;  // p5 goes to the top
+    model.Sort();
+    Settle();
+
+    EXPECT_EQ(model.Row(0).record.senduserid, QStringLiteral("p5"));
+    for (int row = 0; row <= 5; ++row)
+        EXPECT_TRUE(recorder.painted.contains(RowRect(row))) << "row " << row << " was not repainted";
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(3));
+    EXPECT_EQ(view.indexAt(RowRect(0).center()).row(), 0);
+    EXPECT_EQ(view.indexAt(RowRect(39).center()).row(), 39);
+}
+
+}  // namespace
