@@ -37,11 +37,9 @@ if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
   list(APPEND TESV_TEST_FLAGS -g1)
 endif()
 # The code under test lives in the layer libraries and keeps their optimisation; the tests' own
-# code (fixtures, tables, GoogleTest's macros) gains little from -O2 and costs far more to
-# compile with it.
-if(CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Release")
-  list(APPEND TESV_TEST_FLAGS -O1)
-endif()
+# code (fixtures, tables, GoogleTest's macros) gains nothing worth its compile time from the
+# optimiser, which is most of a test batch's compile time even at -O1.
+list(APPEND TESV_TEST_FLAGS -O0)
 
 # lld links the test programs several times faster than the default linker.
 find_program(TESV_LLD NAMES ld.lld)
