@@ -348,6 +348,11 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     label1_->setText(name);
     label1_->setToolTip(name);
     const bool system = peerId == QStringLiteral("systemid");
+    // Opens come with every push to the open conversation; setting the button pictures again
+    // costs a skin look-up each and would drop the hover picture under the pointer.
+    if (systemShown_ == system)
+        return;
+    systemShown_ = system;
     for (QWidget* control : SystemDisabledControls()) {
         if (auto* image = qobject_cast<QLabel*>(control); image && ImageButtonNames(image))
             SetImageButtonEnabled(image, !system);

@@ -240,6 +240,7 @@ private:
     QHash<QObject*, std::function<void()>> clicks_;
     QString name_;
     QString peerId_;
+    std::optional<bool> systemShown_;  // the conversation kind the input controls were last set for
     int anchor_ = 0;
     std::int64_t lastShown_ = 0;
     QSet<QString> shownChatIds_;

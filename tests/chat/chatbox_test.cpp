@@ -7,6 +7,8 @@
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
@@ -109,6 +111,34 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
     group.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
     EXPECT_TRUE(group.Imagebtnvoice()->isEnabled()) << "the group box leaves its voice button alone";
     EXPECT_FALSE(group.Imagebtnsendfile()->isEnabled());
+}
+
+// The pictures of the input's image buttons are set again only when the box turns from the
+// system conversation to a person's or back, not on every open.
+TEST_F(ChatBoxView, OpeningAConversationSetsTheButtonPicturesOnlyWhenTheSystemStateChanges)
+{
+    TfmMsgBox box;
+    QLabel* send = box.ImageSendmsg();
+    const tagImgBtnFilename* names = ImageButtonNames(send);
+    ASSERT_NE(names, nullptr);
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    EXPECT_EQ(SkinNameOf(send), names->normal);
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(send, &enter);
+    ASSERT_EQ(SkinNameOf(send), names->hover);
+    box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p2"));
+    EXPECT_EQ(SkinNameOf(send), names->hover) << "another person: the picture under the pointer stays";
+    EXPECT_TRUE(send->isEnabled());
+
+    box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
+    EXPECT_FALSE(send->isEnabled());
+    box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
+    EXPECT_FALSE(send->isEnabled());
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    EXPECT_EQ(SkinNameOf(send), names->normal) << "back from the system conversation";
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_TRUE(box.RichEditSend()->isEnabled());
 }
 
 TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
