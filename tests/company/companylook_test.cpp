@@ -49,6 +49,17 @@ protected:
     {
         return page.ListView1()->visualRect(page.Model()->index(row));
     }
+    // A page tall enough that the administered group's row shows whole once the second header
+    // is open. Of a row below the fold only the first click lands where the test aimed: the
+    // view scrolls a pressed row into view a double-click interval later, which under a slow
+    // first wait box comes before the next click.
+    std::unique_ptr<TfmCompany> PageWithTheGroupsOpen()
+    {
+        auto page = LoadedPage();
+        page->resize(900, 720);
+        ClickRow(*page, kCompanyLookSecondHeader);
+        return page;
+    }
 };
 
 TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguage)
@@ -56,8 +67,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         PendingNoticeShareList.Append({1, "CO1"});
-        auto page = LoadedPage();
-        ClickRow(*page, kCompanyLookSecondHeader);
+        auto page = PageWithTheGroupsOpen();
         ClickRow(*page, kSelected);
         page->ListView1MouseMove(ViewRect(*page, kHot).center());
         const QImage shot = testsupport::Screenshot(*page, "company_rows_" + language);
@@ -80,6 +90,7 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         EXPECT_EQ(RedPixels(shot, QRect(right - 24, plain.top(), 12, plain.height())), 0) << lang;
 
         const QRect admin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kAdministered));
+        ASSERT_TRUE(shot.rect().contains(admin)) << lang;
         EXPECT_LT(testsupport::ColourShare(shot, admin, TCompanyRowDelegate::kListColour), 0.8) << lang;
         const QRect noAdmin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kCompanyLookSecondHeader + 1));
         EXPECT_EQ(testsupport::ColourShare(shot, noAdmin, TCompanyRowDelegate::kListColour), 1.0) << lang;
@@ -110,11 +121,11 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
         group.groupname = "云帆项目组（新）";
         return 1;
     });
-    auto page = LoadedPage();
-    ClickRow(*page, kCompanyLookSecondHeader);
+    auto page = PageWithTheGroupsOpen();
     const QRect r = ViewRect(*page, kAdministered);
     const int right = r.x() + r.width();
     QWidget* viewport = page->ListView1()->viewport();
+    ASSERT_TRUE(viewport->rect().contains(r));
 
     for (int x : {right - 12, right - 31, right - 5, r.left() + 60}) {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(x, r.center().y()));
