@@ -374,28 +374,43 @@ void TfmCompany::ListView1SelectItem(int index)
         return;
     }
     currentCompanyId_ = row->companyId;
-    if (row->frame) {
-        ShowFrameOf(*row);
-        if (IsMarkRow(row->kind) && row->mark > 0)
-            ReloadMarked(*row);
-    } else if (MakeFrame(*row)) {
-        ShowFrameOf(*row);
-        if (IsMarkRow(row->kind))
-            ReloadMarked(*row);
-    } else {
-        ShowPanel2(false, row->caption);
+    const bool fresh = !row->frame;
+    if (fresh) {
+        // The frame's maker may wait for the service: the rows may be rebuilt meanwhile.
+        const int kind = row->kind;
+        const QString companyId = row->companyId;
+        const QString itemId = row->itemId;
+        MakeFrame(*row);
+        index = model_->Find(kind, companyId, itemId);
+        row = model_->Row(index);
+        if (!row)
+            return;
+        if (!row->frame) {
+            ShowPanel2(false, row->caption);
+            if (IsMarkRow(row->kind))
+                ClearMark(index);
+            return;
+        }
     }
-    if (IsMarkRow(row->kind) && row->mark > 0) {
-        row->mark = rowmark::kNone;
-        model_->Changed(index);
-    }
+    ShowFrameOf(*row);
+    if (IsMarkRow(row->kind) && (fresh || row->mark > 0))
+        ReloadMarked(index);
 }
 
-void TfmCompany::ReloadMarked(TCompanyRow& row)
+void TfmCompany::ClearMark(int index)
 {
-    if (auto* frame = dynamic_cast<ICompanyRowFrame*>(row.frame.data()))
+    model_->Row(index)->mark = rowmark::kNone;
+    model_->Changed(index);
+}
+
+void TfmCompany::ReloadMarked(int index)
+{
+    ClearMark(index);
+    const TCompanyRow* row = model_->Row(index);
+    // The reload waits for the service and the rows may be rebuilt meanwhile, so the row is
+    // done with before it starts.
+    if (auto* frame = dynamic_cast<ICompanyRowFrame*>(row->frame.data()))
         frame->ReloadRow();
-    row.mark = rowmark::kNone;
 }
 
 void TfmCompany::ShowFrameOf(TCompanyRow& row)
@@ -404,18 +419,18 @@ void TfmCompany::ShowFrameOf(TCompanyRow& row)
     panel1_->setCurrentWidget(row.host);
 }
 
-bool TfmCompany::MakeFrame(TCompanyRow& row)
+void TfmCompany::MakeFrame(TCompanyRow& row)
 {
     const tagEnumMyCompanyParam* company = CompanyOf(row.companyId);
     if (!company)
-        return false;
+        return;
     TCompanyFrameContext context{.kind = row.kind, .company = company};
     if (rowkind::IsFixedGroup(row.kind)) {
         for (const tagComFixgroupParam& f : company->fixgroups)
             if (f.groupid == row.itemId)
                 context.fixedGroup = &f;
         if (!context.fixedGroup)
-            return false;
+            return;
         std::shared_ptr<TFixGroupCache>& cache = fixedGroupMembers_[row.companyId + QLatin1Char('/') + row.itemId];
         if (!cache)
             cache = std::make_shared<TFixGroupCache>();
@@ -423,32 +438,36 @@ bool TfmCompany::MakeFrame(TCompanyRow& row)
     } else if (row.kind == rowkind::kDiscussionGroup) {
         context.group = GroupOf(row.companyId, row.itemId);
         if (!context.group)
-            return false;
+            return;
     }
+    const int kind = row.kind;
+    const QString companyId = row.companyId;
+    const QString itemId = row.itemId;
     auto* host = new QWidget(panel1_);
     host->hide();
     auto* hostLayout = new QVBoxLayout(host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     TfmBaseP* frame = MakeCompanyFrame(host, context);
-    if (!frame) {
-        delete host;
-        return false;
+    // A maker that loads waits for the service, and the rows may have been rebuilt meanwhile.
+    TCompanyRow* again = model_->Row(model_->Find(kind, companyId, itemId));
+    if (!frame || !again || again->frame) {
+        host->deleteLater();
+        return;
     }
     hostLayout->addWidget(frame);
     frame->OnRequest = [this](TFrameRequest& request) {
         if (OnRequest)
             OnRequest(request);
     };
-    if (row.kind == rowkind::kDiscussionGroup) {
-        frame->OnRequestText = [this, groupId = row.itemId](const TFrameTextRequest& request) {
+    if (kind == rowkind::kDiscussionGroup) {
+        frame->OnRequestText = [this, groupId = itemId](const TFrameTextRequest& request) {
             OnDefGroupRequest(request.kind, groupId, request.text);
         };
     }
     panel1_->addWidget(host);
     host->show();
-    row.host = host;
-    row.frame = frame;
-    return true;
+    again->host = host;
+    again->frame = frame;
 }
 
 void TfmCompany::DestroyFrames(std::vector<TCompanyRow> rows)
@@ -522,15 +541,14 @@ void TfmCompany::ListView1Click(const QPoint& pos)
     if (row->kind == rowkind::kDiscussionHeader) {
         ToggleHeader(selected);
     } else if (IsMarkRow(row->kind)) {
-        if (row->mark > 0) {
+        if (row->mark > 0)
             currentCompanyId_ = row->companyId;
-            if (row->frame) {
-                ShowFrameOf(*row);
-                ReloadMarked(*row);
-            }
-            row->mark = rowmark::kNone;
+        if (row->mark > 0 && row->frame) {
+            ShowFrameOf(*row);
+            ReloadMarked(selected);
+        } else {
+            ClearMark(selected);
         }
-        model_->Changed(selected);
     } else if (row->kind == rowkind::kDiscussionGroup && row->administered) {
         const int under = RowAt(pos);
         if (under >= 0 && InAdminIcon(under, pos))
@@ -701,7 +719,7 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
     }
 }
 
-void TfmCompany::ShowDefGroupInfo(const QString& groupId)
+void TfmCompany::ShowDefGroupInfo(QString groupId)
 {
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupId;

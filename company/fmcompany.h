@@ -41,7 +41,8 @@ public:
     void ShowCompanies(QList<tagEnumMyCompanyParam> companies);
     // A company's discussion groups; nullopt (after the failure box) when the load failed.
     std::optional<QList<tagEnumGroupParam>> LoadCompanyGroups(const QString& companyId);
-    void ShowDefGroupInfo(const QString& groupId);
+    // The id is a copy: the wait and the dialog may replace the row it came from.
+    void ShowDefGroupInfo(QString groupId);
 
     void Timer1Timer();
     void Image7Click();
@@ -87,11 +88,14 @@ private:
     void ShowNoCompanyText();
     void ShowPanel2(bool bar, const QString& caption);
     void ShowFrameOf(TCompanyRow& row);
-    bool MakeFrame(TCompanyRow& row);
+    // The maker may wait for the service, so the caller finds its row again afterwards.
+    void MakeFrame(TCompanyRow& row);
     void DestroyFrames(std::vector<TCompanyRow> rows);
     void ToggleHeader(int header);
     void ReloadCompanyGroups(const QString& companyId);
-    void ReloadMarked(TCompanyRow& row);
+    void ClearMark(int index);
+    // Clears the row's mark, then has its frame load the list anew.
+    void ReloadMarked(int index);
     tagEnumMyCompanyParam* CompanyOf(const QString& companyId);
     tagEnumGroupParam* GroupOf(const QString& companyId, const QString& groupId);
     tagEnumGroupParam* GroupById(const QString& groupId);

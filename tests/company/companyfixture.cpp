@@ -36,6 +36,7 @@ void CompanyFixture::SetUp()
     for (int kind : FrameKinds()) {
         RegisterCompanyFrame(kind, [this](QWidget* host, const TCompanyFrameContext& context) {
             auto* frame = new TCountingFrame(host, context);
+            frame->whileReloading = &whileReloading;
             frames.emplace_back(frame);
             return frame;
         });

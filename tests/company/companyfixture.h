@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,12 +17,18 @@ class TCountingFrame final : public TfmBaseP, public ICompanyRowFrame {
     Q_OBJECT
 public:
     TCountingFrame(QWidget* host, const TCompanyFrameContext& context);
-    void ReloadRow() override { ++reloads; }
+    void ReloadRow() override
+    {
+        ++reloads;
+        if (whileReloading && *whileReloading)
+            (*whileReloading)();
+    }
 
     int kind = 0;
     QString companyId;
     QString itemId;  // the fixed or discussion group it was made for
     int reloads = 0;
+    const std::function<void()>* whileReloading = nullptr;
 };
 
 // The company page against a stand-in where the demo user has two companies, logged in; the
@@ -39,6 +46,9 @@ protected:
     void ClickRow(TfmCompany& page, int row);
     // The frames made so far, in the order they were made.
     std::vector<QPointer<TCountingFrame>> frames;
+    // Runs inside every counting frame's reload, where a real frame waits for the service and
+    // the page's event loop runs. Held here: what it does may end the frame.
+    std::function<void()> whileReloading;
 
     SyncOperationRunner sync;
     testsupport::ScriptedPrompter prompter;

@@ -241,6 +241,57 @@ TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint
     EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->kind == rowkind::kShares; }), 1);
 }
 
+// A frame's reload waits for the service, and the list may be rebuilt meanwhile: the mark
+// that came with the rebuilt list stays, whether the row was chosen anew or clicked again.
+TEST_F(CompanyPage, AListRebuiltWhileAMarkedRowReloadsKeepsTheMarkThatCameMeanwhile)
+{
+    constexpr int kShares = 5;
+    for (const bool clickedAgain : {false, true}) {
+        frames.clear();
+        auto page = LoadedPage();
+        ClickRow(*page, kShares);
+        ASSERT_EQ(frames.size(), 1u);
+        if (!clickedAgain)
+            ClickRow(*page, 1);
+        int rebuilt = 0;
+        whileReloading = [&] {
+            ++rebuilt;
+            PendingNoticeShareList.Append({11, "CO1"});
+            page->Image7Click();
+        };
+        PendingNoticeShareList.Append({11, "CO1"});
+        page->ApplyNoticeShareFlags();
+        if (clickedAgain)
+            ClickRow(*page, kShares);
+        else
+            page->ListView1SelectItem(kShares);
+        whileReloading = nullptr;
+        EXPECT_EQ(rebuilt, 1) << clickedAgain;
+        ASSERT_EQ(page->Model()->Count(), 14) << clickedAgain;
+        EXPECT_EQ(page->Model()->Row(kShares)->mark, 11) << clickedAgain;
+        RunDeferredDeletes();
+        EXPECT_TRUE(frames[0].isNull()) << clickedAgain;
+    }
+}
+
+TEST_F(CompanyPage, TheGroupDialogsChangeReachesAListRebuiltWhileItWasUp)
+{
+    std::unique_ptr<TfmCompany> page;
+    RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam& group) {
+        page->Image7Click();
+        group.groupname = "云帆项目组（新）";
+        return 1;
+    });
+    page = LoadedPage();
+    ClickRow(*page, kCompanyPageSecondHeader);
+    constexpr int kGroup = kCompanyPageSecondHeader + 4;
+    ASSERT_EQ(page->Model()->Row(kGroup)->itemId, "CG2");
+    page->ShowDefGroupInfo(page->Model()->Row(kGroup)->itemId);
+    ASSERT_EQ(page->Model()->Count(), 14) << "rebuilt with its headers closed";
+    ClickRow(*page, kCompanyPageSecondHeader);
+    EXPECT_EQ(page->Model()->Row(kGroup)->caption, "云帆项目组（新）");
+}
+
 TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
 {
     auto page = LoadedPage();
