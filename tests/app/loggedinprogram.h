@@ -25,6 +25,7 @@
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
 #include "work/operationrunner.h"
+#include "work/workers/downloadpool.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,10 @@ protected:
     void TearDown() override
     {
         program_.reset();
-        // Operations a window left behind (an abandoned wait, a late photo) still use the
-        // store, the keyring and the data folder.
+        // Operations a window left behind (an abandoned wait) and downloads it queued (a late
+        // photo) still use the store, the keyring and the data folder.
         threads_.WaitAll();
+        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
         SetKeyring(nullptr);
         g_UserInfo.Clear();
         ClearSessionLogin();

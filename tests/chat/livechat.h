@@ -11,6 +11,7 @@
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 #include "work/facades/chatconnection.h"
+#include "work/workers/downloadpool.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,8 @@ protected:
     }
     void TearDown() override
     {
+        // A box's picture and voice downloads run on a pool of their own and use this stand-in.
+        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
         TfrmShowInfo::SetDefaultTimeoutMs(30000);
         SetChatConnState(nullptr);
         ctl_.reset();

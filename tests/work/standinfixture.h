@@ -1,6 +1,7 @@
 #pragma once
 #include "core/base/globals.h"
 #include "tests/common/standin.h"
+#include "work/workers/downloadpool.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,7 +16,13 @@ protected:
     static constexpr int kUntouched = 777;
 
     void SetUp() override;
-    void TearDown() override { LastMethodResult = 0; }
+    // The pages' photo and picture downloads run on a pool that no operation runner sees; none
+    // may still talk to this test's stand-in, or write into its data folder, once it goes.
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
+        LastMethodResult = 0;
+    }
 
     // Every request the stand-in saw for `path`, oldest first.
     QJsonArray Requests(const QString& path) const;

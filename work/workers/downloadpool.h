@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 
 class WorkerThread;
@@ -9,3 +10,8 @@ constexpr int kDownloadPoolSize = 4;
 
 // Runs `thread` on a pool thread once one is free (Execute on that thread, Synchronize served).
 void StartDownload(std::shared_ptr<WorkerThread> thread);
+
+// Waits until every download queued so far has ended, or `limit` has passed; true when none is
+// left. On the main thread the downloads' calls to it are served meanwhile. For whoever takes
+// away what the downloads use (the service, the data folder) while the program runs on.
+bool WaitForDownloads(std::chrono::milliseconds limit);
