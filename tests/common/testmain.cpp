@@ -14,10 +14,13 @@ using TestApplication = QGuiApplication;
 // ThreadSanitizer reads these at start-up. Only races inside Qt's own, uninstrumented code
 // belong here: Qt synchronises through futexes that the sanitizer cannot see. QSslSocket
 // loads certificates on a Qt pool thread; destroying its wait condition after that thread's
-// last wait is ordered by Qt's thread pool.
+// last wait is ordered by Qt's thread pool. The browser engine (Chromium inside
+// QtWebEngineCore) starts its own worker threads from its own threads and never joins them
+// before the process ends; only leaks of threads created inside that library are matched.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:QWaitCondition::~QWaitCondition\n";
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "thread:libQt6WebEngineCore.so\n";
 }
 #endif
 
