@@ -10,7 +10,7 @@ constexpr int kMostTexts = 20000;
 
 bool TRowTimeTexts::BeginFill()
 {
-    const QDate today = Clock().Now().toLocalTime().date();
+    const QDate today = today_.At(Clock().NowMs());
     const bool newDay = today != day_;
     if (newDay || texts_.size() > kMostTexts) {
         texts_.clear();
@@ -24,5 +24,5 @@ QString TRowTimeTexts::Text(std::int64_t ms)
     auto it = texts_.constFind(ms);
     if (it != texts_.constEnd())
         return *it;
-    return *texts_.insert(ms, ShortTimeText(ms));
+    return *texts_.insert(ms, day_.isValid() ? ShortTimeText(ms, day_) : ShortTimeText(ms));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/localtoday.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -7,7 +9,8 @@
 
 // The short time texts of the collection's rows, kept by time for the day they were made on.
 // Each text costs two local-time conversions, and each conversion looks at the zone file, so
-// paging back through the collection makes none. Main thread only.
+// paging back through the collection makes none, and a fill within the day makes none either.
+// Main thread only.
 class TRowTimeTexts {
 public:
     // Before a page is filled: texts made on another day than today are dropped. True when
@@ -18,6 +21,7 @@ public:
     int Size() const { return int(texts_.size()); }
 
 private:
+    TLocalToday today_;
     QDate day_;
     QHash<std::int64_t, QString> texts_;
 };

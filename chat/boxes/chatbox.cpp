@@ -487,7 +487,7 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
     // Headers follow the gap rule in date order, whatever order the rows are written in.
-    const QDate today = Clock().Now().date();
+    const QDate today = today_.At(Clock().NowMs());
     QList<PlannedRow> planned;
     planned.reserve(rows.size());
     for (TChatBoxRow& row : rows) {
@@ -586,7 +586,7 @@ void TChatBox::InsertOlderMessages(QList<TChatBoxRow> rows)
         return;
     std::stable_sort(rows.begin(), rows.end(),
                      [](const TChatBoxRow& a, const TChatBoxRow& b) { return a.date < b.date; });
-    const QDate today = Clock().Now().date();
+    const QDate today = today_.At(Clock().NowMs());
     // Text goes in at the top; everything already shown, anchors included, moves down with it.
     QTextCursor top(richEditRecv_->document());
     top.movePosition(QTextCursor::Start);

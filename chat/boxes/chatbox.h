@@ -1,6 +1,7 @@
 #pragma once
 #include "chat/richtext/richanchor.h"
 #include "chat/richtext/richrecords.h"
+#include "core/base/localtoday.h"
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "records/chatrecords.h"
@@ -240,6 +241,7 @@ private:
     QHash<QObject*, std::function<void()>> clicks_;
     QString name_;
     QString peerId_;
+    TLocalToday today_;  // for the row times: a push's rows are written without a zone look-up
     std::optional<bool> systemShown_;  // the conversation kind the input controls were last set for
     int anchor_ = 0;
     std::int64_t lastShown_ = 0;

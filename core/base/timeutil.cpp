@@ -14,12 +14,11 @@ QDateTime UnixMsToDateTime(std::int64_t ms)
 
 namespace {
 
-QString TimeText(std::int64_t ms, const char* thisYear, const char* earlier)
+QString TimeText(std::int64_t ms, const QDate& today, const char* thisYear, const char* earlier)
 {
     if (ms <= 0)
         return {};
     const QDateTime t = UnixMsToDateTime(ms);
-    const QDate today = Clock().Now().toLocalTime().date();
     if (t.date() >= today)
         return t.toString(QStringLiteral("HH:mm"));
     if (t.date().year() == today.year())
@@ -31,12 +30,17 @@ QString TimeText(std::int64_t ms, const char* thisYear, const char* earlier)
 
 QString ShortTimeText(std::int64_t ms)
 {
-    return TimeText(ms, "MM-dd", "yyyy-MM");
+    return ShortTimeText(ms, Clock().Now().toLocalTime().date());
+}
+
+QString ShortTimeText(std::int64_t ms, const QDate& today)
+{
+    return TimeText(ms, today, "MM-dd", "yyyy-MM");
 }
 
 QString LongTimeText(std::int64_t ms)
 {
-    return TimeText(ms, "MM-dd HH:mm", "yyyy-MM-dd");
+    return TimeText(ms, Clock().Now().toLocalTime().date(), "MM-dd HH:mm", "yyyy-MM-dd");
 }
 
 QString SizeText(std::int64_t bytes)

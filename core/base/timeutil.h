@@ -17,6 +17,8 @@ QDateTime UnixMsToDateTime(std::int64_t ms);
 // The time columns of the lists, measured against the clock's today:
 // today (or later) "HH:mm"; this year "MM-dd"; earlier "yyyy-MM". Empty for ms <= 0.
 QString ShortTimeText(std::int64_t ms);
+// As ShortTimeText, measured against `today` (the local date) instead of the clock's.
+QString ShortTimeText(std::int64_t ms, const QDate& today);
 // As ShortTimeText with "MM-dd HH:mm" for this year and "yyyy-MM-dd" before it.
 QString LongTimeText(std::int64_t ms);
 

@@ -1,9 +1,11 @@
+#include "core/base/localtoday.h"
 #include "core/base/timeutil.h"
 #include "core/seams/clock.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,79 @@ TEST_P(TimeUtilTexts, ChooseTheFormByDayAndYearOfTheLocalClock)
 
 INSTANTIATE_TEST_SUITE_P(TwoZones, TimeUtilTexts, ::testing::Values(kChina, kEastern),
                          [](const auto& info) { return ZoneName(info.param); });
+
+std::int64_t UtcMsOf(int y, int mo, int d, int h, int mi, int s, int ms)
+{
+    return UtcMs(y, mo, d, h, mi, s) + ms;
+}
+
+// One TLocalToday asked in turn, as the lists ask it: the last and first millisecond of local
+// days, days of 23 and 25 hours, a new year and a clock set back. The dates are worked out by
+// hand from the zones' offsets.
+TEST(LocalToday, GivesTheLocalDateOfEachInstantAcrossMidnightsAndDaylightChanges)
+{
+    struct Step {
+        std::int64_t ms;
+        QDate date;
+    };
+    const struct {
+        const char* tz;
+        std::vector<Step> steps;
+    } zones[] = {
+        {kChina,
+         {
+             {UtcMsOf(2026, 7, 14, 15, 59, 59, 999), QDate(2026, 7, 14)},
+             {UtcMsOf(2026, 7, 14, 16, 0, 0, 0), QDate(2026, 7, 15)},
+             {UtcMsOf(2026, 7, 15, 4, 0, 0, 0), QDate(2026, 7, 15)},
+             {UtcMsOf(2026, 7, 15, 15, 59, 59, 999), QDate(2026, 7, 15)},
+             {UtcMsOf(2026, 7, 15, 16, 0, 0, 0), QDate(2026, 7, 16)},
+             {UtcMsOf(2026, 7, 14, 15, 59, 59, 999), QDate(2026, 7, 14)},  // set back
+             {UtcMsOf(2026, 12, 31, 15, 59, 59, 999), QDate(2026, 12, 31)},
+             {UtcMsOf(2026, 12, 31, 16, 0, 0, 0), QDate(2027, 1, 1)},
+         }},
+        {kEastern,
+         {
+             {UtcMsOf(2026, 7, 15, 3, 59, 59, 999), QDate(2026, 7, 14)},
+             {UtcMsOf(2026, 7, 15, 4, 0, 0, 0), QDate(2026, 7, 15)},
+             {UtcMsOf(2026, 7, 16, 3, 59, 59, 999), QDate(2026, 7, 15)},
+             {UtcMsOf(2026, 7, 16, 4, 0, 0, 0), QDate(2026, 7, 16)},
+             {UtcMsOf(2026, 7, 15, 3, 59, 59, 999), QDate(2026, 7, 14)},  // set back
+             // Summer time starts: a day of 23 hours.
+             {UtcMsOf(2026, 3, 8, 4, 59, 59, 999), QDate(2026, 3, 7)},
+             {UtcMsOf(2026, 3, 8, 5, 0, 0, 0), QDate(2026, 3, 8)},
+             {UtcMsOf(2026, 3, 9, 3, 59, 59, 999), QDate(2026, 3, 8)},
+             {UtcMsOf(2026, 3, 9, 4, 0, 0, 0), QDate(2026, 3, 9)},
+             // Summer time ends: a day of 25 hours.
+             {UtcMsOf(2026, 11, 1, 3, 59, 59, 999), QDate(2026, 10, 31)},
+             {UtcMsOf(2026, 11, 1, 4, 0, 0, 0), QDate(2026, 11, 1)},
+             {UtcMsOf(2026, 11, 2, 4, 59, 59, 999), QDate(2026, 11, 1)},
+             {UtcMsOf(2026, 11, 2, 5, 0, 0, 0), QDate(2026, 11, 2)},
+         }},
+    };
+    for (const auto& zone : zones) {
+        ScopedTz tz(zone.tz);
+        TLocalToday today;
+        for (const Step& step : zone.steps)
+            EXPECT_EQ(today.At(step.ms), step.date)
+                << ZoneName(zone.tz) << " " << QDateTime::fromMSecsSinceEpoch(step.ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+    }
+}
+
+TEST_P(TimeUtilTexts, AGivenTodayChoosesTheFormAsTheClocksTodayWould)
+{
+    ScopedTz tz(GetParam());
+    const FixedClock clock(Local(2026, 7, 15, 23, 59, 59, 999));  // the day's last millisecond
+    SetClock(&clock);
+    const QDate today(2026, 7, 15);
+    for (const QDateTime& t : {Local(2026, 7, 15, 0, 0), Local(2026, 7, 14, 23, 59, 59, 999), Local(2026, 1, 1, 0, 0),
+                               Local(2025, 12, 31, 23, 59), Local(2026, 7, 16, 0, 0)}) {
+        const std::int64_t ms = DateTimeToUnixMs(t);
+        EXPECT_EQ(ShortTimeText(ms, today), ShortTimeText(ms)) << ms;
+    }
+    EXPECT_EQ(ShortTimeText(DateTimeToUnixMs(Local(2026, 7, 15, 0, 0)), QDate(2026, 7, 16)), QStringLiteral("07-15"))
+        << "measured against the day given, not the clock's";
+    EXPECT_EQ(ShortTimeText(0, today), QString());
+}
 
 TEST(TimeUtil, SizeTextSwitchesUnitsAtOneThousandAndRoundsToTwoDecimals)
 {
