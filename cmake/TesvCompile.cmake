@@ -41,6 +41,14 @@ endif()
 # optimiser, which is most of a test batch's compile time even at -O1.
 list(APPEND TESV_TEST_FLAGS -O0)
 
+# CI reads only file and line from its build (backtraces, sanitizer reports) and never opens it in
+# a debugger; full debug information costs the libraries about a tenth of their compile time and
+# much of their memory. The shipped and the everyday build keep it.
+option(TESV_LINE_TABLES_ONLY "Line tables as the only debug information (CI's build)" OFF)
+if(TESV_LINE_TABLES_ONLY AND CMAKE_BUILD_TYPE MATCHES "RelWithDebInfo|Debug")
+  add_compile_options(-g1)
+endif()
+
 # lld links the test programs several times faster than the default linker.
 find_program(TESV_LLD NAMES ld.lld)
 if(TESV_LLD)
