@@ -148,6 +148,8 @@ TEST_F(Organization, AFrameGoneWhileADepartmentWaitsEndsQuietly)
     QCoreApplication::processEvents();
     SetOperationRunner(&sync);
     EXPECT_TRUE(watched.isNull());
+    // The fetch's thread may not have reached the stand-in yet when the frame went.
+    threads.WaitAll();
     EXPECT_EQ(Count("enumdepartmember"), 2);
     EXPECT_TRUE(prompter.asked.empty());
 }
