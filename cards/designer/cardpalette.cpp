@@ -46,7 +46,7 @@ const tagcardImageBtnParam kButtons[] = {
 
 QImage SkinPicture(const QString& name)
 {
-    return ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return ReadResourcePng(SkinPngPath(name)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Paints over the skin's caption and writes the caption of the card texts in force, at a

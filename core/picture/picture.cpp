@@ -127,7 +127,7 @@ QImage LoadThumbnailFromFile(const QString& path)
 
 QImage LoadPngResource(const QString& name)
 {
-    const QImage image = ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name));
+    const QImage image = ReadResourcePng(SkinPngPath(name));
     if (image.isNull())
         WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
     return image;

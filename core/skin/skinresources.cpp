@@ -74,3 +74,8 @@ QImage DecodeResourcePng(const QString& path)
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
+
+QString SkinPngPath(const QString& name)
+{
+    return QStringLiteral(":/skin/%1.png").arg(name);
+}

@@ -30,3 +30,6 @@ QIcon ApplicationIcon();
 QImage ReadResourcePng(const QString& path);
 // As ReadResourcePng, always decoding; any thread.
 QImage DecodeResourcePng(const QString& path);
+// The resource path of the skin's picture `name`: the one spelling every reader and the
+// prefetch use, so a prefetched picture is found by the window that reads it.
+QString SkinPngPath(const QString& name);

@@ -16,7 +16,7 @@ QPixmap SkinPixmap(const QString& name)
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         if (!name.isEmpty())
-            pixmap = QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/skin/%1.png").arg(name)));
+            pixmap = QPixmap::fromImage(ReadResourcePng(SkinPngPath(name)));
         if (pixmap.isNull()) {
             WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
             return {};

@@ -154,8 +154,8 @@ QStringList TfrmFuncsWindow::LargePicturePaths()
     QStringList paths;
     for (const AreaButton& b : kAreaButtons)
         if (b.visible)
-            paths << QStringLiteral(":/skin/%1.png").arg(QLatin1String(b.picture));
-    paths << QStringLiteral(":/skin/%1.png").arg(QLatin1String(kTitlePicture));
+            paths << SkinPngPath(QLatin1String(b.picture));
+    paths << SkinPngPath(QLatin1String(kTitlePicture));
     return paths;
 }
 
