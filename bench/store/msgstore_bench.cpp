@@ -1,5 +1,6 @@
 // The message store: 100,000 DbMsgAdd calls into one conversation, then DbMsgPage of 10
-// rows at the newest and at anchors deep in the history. Limit for the adds: raw prepared
+// rows at the newest and at anchors deep in the history, and the unread page an open
+// conversation reads on each push. Limit for the adds: raw prepared
 // inserts of the same rows into the same tables in one transaction. Goals: at least 5,000
 // adds per second with the store's durability settings (WAL, synchronous=NORMAL, a
 // transaction per add); a page under 1 ms at 100,000 rows.
@@ -124,6 +125,26 @@ void Page(benchmark::State& state, int before)
     }
 }
 
+// A push to the open conversation: one new unread message, then the page of unread ones
+// (which marks it read) behind 100,000 read messages.
+void UnreadPage(benchmark::State& state)
+{
+    if (!g_filled) {
+        state.SkipWithError("the adds did not run");
+        return;
+    }
+    int sn = kMessages;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DbMsgAdd(QStringLiteral("partner"), Message(++sn), 1);
+        state.ResumeTiming();
+        auto page = DbMsgPage(QStringLiteral("partner"), 1, 1, -1);
+        if (!page || page->size() != 1)
+            state.SkipWithError("no unread message");
+        benchmark::DoNotOptimize(page);
+    }
+}
+
 // The same pages of a conversation listed as one whose numbers and times disagree: the
 // general way, as every anchored page went before that list existed.
 void MixedPage(benchmark::State& state, int before)
@@ -158,6 +179,7 @@ int main(int argc, char** argv)
     for (const PageCase& c : kPages)
         benchmark::RegisterBenchmark((std::string("DbMsgPage/") + c.name).c_str(), Page, c.before)
             ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("DbMsgPage/unread", UnreadPage)->Unit(benchmark::kMicrosecond)->Iterations(200);
     for (const PageCase& c : kPages)
         benchmark::RegisterBenchmark((std::string("DbMsgPageMixedOrder/") + c.name).c_str(), MixedPage, c.before)
             ->Unit(benchmark::kMicrosecond);
@@ -180,6 +202,9 @@ int main(int argc, char** argv)
             std::printf("DbMsgPage %-7s %.3f ms (goal < 1 ms) %s; the general way (mixed order) %.3f ms\n", c.name,
                         page * 1e3, page < 0.001 ? "met" : "NOT MET", mixed * 1e3);
     }
+    const double unread = reporter.Seconds("DbMsgPage/unread/iterations:200");
+    if (unread > 0)
+        std::printf("DbMsgPage unread  %.3f ms (goal < 1 ms) %s\n", unread * 1e3, unread < 0.001 ? "met" : "NOT MET");
     g_filled.reset();
     benchmark::Shutdown();
     return 0;

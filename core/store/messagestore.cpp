@@ -69,11 +69,15 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
     return sql;
 }
 
-// Which index serves the page: none for the newest rows or the unread ones; below an
-// anchor the numbers where they agree with the times, else the better of the two walks.
+// Which index serves the page: the unread rows' own for the unread ones (left to itself the
+// planner walks the whole conversation in time order to skip the read ones, on every push
+// to an open conversation); none for the newest rows; below an anchor the numbers where
+// they agree with the times, else the better of the two walks.
 const char* PageIndex(TLocalDb& db, const char* table, const QString& conversationId, int mode, int before)
 {
-    if (mode == 1 || before < 0)
+    if (mode == 1)
+        return "_unread";
+    if (before < 0)
         return nullptr;
     if (mode == 0 && OrderAgrees(db, conversationId))
         return "_fsListIDsn";
