@@ -39,15 +39,19 @@ int Run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Reading the system's font configuration is a good part of the start. It runs beside the
+    // rest of it; the first text laid out waits for it (the font database locks itself). A start
+    // handed over to a running instance waits for it before it ends.
+    InstallCardFontSubstitutes();
+    std::future<QStringList> families = std::async(std::launch::async, [] { return QFontDatabase::families(); });
+    // The application icon's pictures decode beside the single-instance check.
+    auto iconPictures = std::make_unique<TPngPrefetch>(ApplicationIconPaths());
 
     TSingleInstance instance(DataFolder);
     if (instance.CheckSingleInstance(argument))
         return 0;
-    // Reading the system's font configuration is a good part of the start. It runs beside the
-    // rest of it; the first text laid out waits for it (the font database locks itself).
-    InstallCardFontSubstitutes();
-    std::future<QStringList> families = std::async(std::launch::async, [] { return QFontDatabase::families(); });
     QApplication::setWindowIcon(ApplicationIcon());
+    iconPictures.reset();
 
     TQtPrompter prompter;
     SetPrompter(&prompter);

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringList>
 
 #include <mutex>
 
@@ -44,16 +45,24 @@ QIcon ApplicationIcon()
     // larger ones from the installed theme icon. The tray asks again at every blink: the
     // pictures are decoded once and kept in Qt's pixmap cache.
     QIcon icon;
-    for (const int side : {16, 22, 24, 32, 48, 64}) {
-        const QString key = QStringLiteral("appicon:%1").arg(side);
+    for (const QString& path : ApplicationIconPaths()) {
+        const QString key = QStringLiteral("appicon:") + path;
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
-            pixmap = QPixmap::fromImage(ReadResourcePng(QStringLiteral(":/appicon/%1.png").arg(side)));
+            pixmap = QPixmap::fromImage(ReadResourcePng(path));
             QPixmapCache::insert(key, pixmap);
         }
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QStringList ApplicationIconPaths()
+{
+    QStringList paths;
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        paths << QStringLiteral(":/appicon/%1.png").arg(side);
+    return paths;
 }
 
 QImage ReadResourcePng(const QString& path)

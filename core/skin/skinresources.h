@@ -1,8 +1,8 @@
 #pragma once
+#include <QStringList>
 
 class QIcon;
 class QImage;
-class QString;
 
 // Registers the skin pictures (":/skin/<name>.png", by the program's resource names), the
 // notice sound (":/skin/IDR_WAVE_MSGNOTICE.wav") and the application icon. The resource
@@ -19,6 +19,9 @@ void SelectSkinLanguage(int languageId);
 // The application icon at the hicolor sizes from 16 to 64 pixels, for windows and the tray.
 // Decoded at the first call only.
 QIcon ApplicationIcon();
+// The resource paths of the application icon's pictures, smallest first: what a prefetch of
+// the icon holds.
+QStringList ApplicationIconPaths();
 
 // A PNG picture of the program's resources (":/skin/...", ":/appicon/..."), read by Qt's own PNG
 // reader. Every other way of reading a picture file (QImage, QPixmap, QIcon::addFile,

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -336,6 +337,24 @@ TEST(Skin, PrefetchedPicturesAreThoseReadDirectly)
     EXPECT_FALSE(TakePrefetchedPng(paths.first())) << "no prefetch in force after its end";
     EXPECT_EQ(ReadResourcePng(paths.first()), direct[paths.first()]);
     EXPECT_TRUE(ReadResourcePng(missing).isNull());
+}
+
+// The icon made while a prefetch of its list is in force takes every picture from it (a path
+// spelled otherwise would be decoded again and left in the prefetch) and shows what a direct
+// decode shows.
+TEST(Skin, ApplicationIconTakesItsPrefetchedPictures)
+{
+    const QStringList paths = ApplicationIconPaths();
+    ASSERT_FALSE(paths.isEmpty());
+    QPixmapCache::clear();
+    TPngPrefetch prefetch(paths);
+    const QIcon icon = ApplicationIcon();
+    for (const QString& path : paths) {
+        EXPECT_FALSE(TakePrefetchedPng(path)) << path.toStdString();
+        const QImage direct = DecodeResourcePng(path);
+        ASSERT_FALSE(direct.isNull()) << path.toStdString();
+        EXPECT_EQ(icon.pixmap(direct.size()).toImage().convertToFormat(direct.format()), direct) << path.toStdString();
+    }
 }
 
 TEST(Skin, StartWindowPrefetchListNamesPictures)
