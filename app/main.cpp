@@ -24,6 +24,8 @@
 
 #include <future>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 constexpr int kFileMissingText = 693;
@@ -67,6 +69,14 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
         return 0;
     }
+    // The card designer's fonts (the font table and the installed families it names) are read
+    // beside the making of the windows.
+    std::future<std::pair<QList<tagFontMap>, QStringList>> cardFonts =
+        std::async(std::launch::async, [&families] {
+            QList<tagFontMap> table = ReadFontRows();
+            QStringList installed = KnownInstalledFonts(table, families.get());
+            return std::pair(std::move(table), std::move(installed));
+        });
     // The start window's larger pictures decode beside the store's opening and its making.
     auto pictures = std::make_unique<TPngPrefetch>(TfrmFuncsWindow::LargePicturePaths());
     TdmOtherStore store(g_DataFolder);
@@ -77,7 +87,7 @@ int Run(int argc, char** argv)
     windowOptions.releaseInstance = [&instance] { instance.Release(); };
     TProgramWindows windows(std::move(windowOptions));
     pictures.reset();
-    EnumInstalledFonts(g_InstalledFonts, families.get());  // reads the font table first
+    std::tie(g_FontTable, g_InstalledFonts) = cardFonts.get();
     TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));

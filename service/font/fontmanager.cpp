@@ -83,13 +83,18 @@ void EnumInstalledFonts(QStringList& list)
 void EnumInstalledFonts(QStringList& list, const QStringList& families)
 {
     LoadFontTable();
+    list = KnownInstalledFonts(g_FontTable, families);
+}
+
+QStringList KnownInstalledFonts(const QList<tagFontMap>& table, const QStringList& families)
+{
     // A system has hundreds of families: each is looked up once, not compared with every row.
     QSet<QString> known;
-    for (const tagFontMap& f : g_FontTable) {
+    for (const tagFontMap& f : table) {
         known.insert(NameKey(f.fsEnName));
         known.insert(NameKey(f.fsLocalName));
     }
-    list.clear();
+    QStringList list;
     QSet<QString> seen;
     for (const QString& family : families) {
         const QString name = family.trimmed();
@@ -100,6 +105,7 @@ void EnumInstalledFonts(QStringList& list, const QStringList& families)
         list << name;
     }
     list.sort(Qt::CaseInsensitive);
+    return list;
 }
 
 void ListMissingFonts(const QStringList& installed, QStringList& out)

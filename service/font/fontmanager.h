@@ -32,6 +32,8 @@ bool IsKnownFont(const QString& name);
 // database, or of `families` (what the system reports, in its order, repeats allowed).
 void EnumInstalledFonts(QStringList& list);
 void EnumInstalledFonts(QStringList& list, const QStringList& families);
+// What EnumInstalledFonts lists, from `table` in place of tblfont. Touches no global: any thread.
+QStringList KnownInstalledFonts(const QList<tagFontMap>& table, const QStringList& families);
 // The English names of the rows neither of whose names is in `installed`.
 void ListMissingFonts(const QStringList& installed, QStringList& out);
 // Downloads every style file of the font and, when all arrived, registers them. Throws

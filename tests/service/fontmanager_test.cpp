@@ -58,6 +58,18 @@ TEST_F(FontManagerTest, RowsAreOnlyEverAdded)
     EXPECT_EQ(GetFontStyleBits(rows.last().fsEnName), 6);
 }
 
+// The start reads the table on a thread and lists from that copy: the list follows the table
+// it is given, and the shared table stays as it was.
+TEST_F(FontManagerTest, InstalledFontsFromAGivenTable)
+{
+    g_FontTable = {{"Verdana", "Verdana"}};
+    const QList<tagFontMap> table{{"Microsoft YaHei", "微软雅黑"}, {"Standin Sans", "演示黑体"}};
+    EXPECT_EQ(KnownInstalledFonts(table, {"Verdana", " 演示黑体", "microsoft yahei", "微软雅黑"}),
+              QStringList({"microsoft yahei", "微软雅黑", "演示黑体"}));
+    EXPECT_EQ(g_FontTable.size(), 1);
+    EXPECT_TRUE(KnownInstalledFonts({}, {"Verdana"}).isEmpty());
+}
+
 TEST_F(FontManagerTest, InstalledAndMissingFonts)
 {
     SaveFontRecord("Standin Sans", "演示黑体", 3);
