@@ -25,8 +25,11 @@ QString LanguageFileName(int id)
 QStringList LanguageFiles(const QString& folder)
 {
     // Sorted by name, so that which of two tables serving one language wins does not
-    // depend on the file system.
-    return QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    // depend on the file system. The ending is compared here: a name filter is a pattern
+    // compiled at every start.
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    names.removeIf([](const QString& name) { return !name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive); });
+    return names;
 }
 
 StringTablePtr LoadTable(const QString& path)
