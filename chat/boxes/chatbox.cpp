@@ -507,6 +507,16 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
         }
         planned.append({std::move(row), std::move(time)});
     }
+    if (!isVisible() && window()->isVisible()) {
+        rowsWhenShown_.push_back(std::move(planned));
+        return;
+    }
+    WriteRowsWhenShown();
+    WritePlanned(std::move(planned));
+}
+
+void TChatBox::WritePlanned(QList<PlannedRow> planned)
+{
     // The newest screenful is written and painted first; the older rows of a long batch go in
     // above it afterwards, a slice per turn of the event loop.
     const qsizetype firstShown = std::max<qsizetype>(0, planned.size() - kFirstScreenRows);
@@ -522,6 +532,28 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
     above.setPosition(batchStart);
     rowsAbove_.push_back({above, planned.mid(0, firstShown)});
     rowsAboveTimer_.start();
+}
+
+void TChatBox::WriteRowsWhenShown()
+{
+    while (!rowsWhenShown_.empty()) {
+        QList<PlannedRow> batch = std::move(rowsWhenShown_.front());
+        rowsWhenShown_.pop_front();
+        WritePlanned(std::move(batch));
+    }
+}
+
+void TChatBox::showEvent(QShowEvent* e)
+{
+    WriteRowsWhenShown();
+    TfmBaseP::showEvent(e);
+}
+
+TRichEditURL* TChatBox::RichEditRecv() const
+{
+    // Writing the waiting rows changes no row the box holds, only when they are laid out.
+    const_cast<TChatBox*>(this)->WriteRowsWhenShown();
+    return richEditRecv_;
 }
 
 void TChatBox::WriteRowsAbove()

@@ -130,7 +130,11 @@ public:
 
     QLabel* Label1() const { return label1_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TRichEditURL* RichEditRecv() const { return richEditRecv_; }
+    // The history with every row given to the box written into it, also those waiting for the
+    // box to show.
+    TRichEditURL* RichEditRecv() const;
+    // Batches of rows given to the box while it was hidden in a shown window, not yet written.
+    int BatchesWaitingToShow() const { return int(rowsWhenShown_.size()); }
     QTextEdit* RichEditSend() const { return richEditSend_; }
     QSplitter* Splitter1() const { return splitter1_; }
     QLabel* ImageSendmsg() const { return imageSendmsg_; }
@@ -180,6 +184,7 @@ protected:
     void Dispatch(WinMsgEvent& msg) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -214,6 +219,8 @@ private:
     void BuildLayout(const QString& fontName);
     void BuildMenus();
     void PlaceEmojiPanel();
+    void WritePlanned(QList<PlannedRow> planned);
+    void WriteRowsWhenShown();
     void WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
     void WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd);
     void WriteRowsAbove();
@@ -247,6 +254,9 @@ private:
     std::int64_t lastShown_ = 0;
     QSet<QString> shownChatIds_;
     std::deque<RowsAbove> rowsAbove_;
+    // A box hidden behind another in the shown window lays its rows out when it shows: a push to
+    // a conversation the user is not looking at costs no text layout. Each batch as it came.
+    std::deque<QList<PlannedRow>> rowsWhenShown_;
     QTimer rowsAboveTimer_;
     FileActionList links_;
     bool ctrlEnter_ = false;

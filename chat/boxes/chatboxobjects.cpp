@@ -293,6 +293,8 @@ void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
     receives_.erase(result->rowId);
     if (TFileRow* row = scrollBox1_->Row(result->rowId))
         row->SetDownloading(false);
+    // After the rows that came before it, also while the box is hidden.
+    WriteRowsWhenShown();
     AppendFileReceivedLines(richEditRecv_, result->fileName, result->savePath, 1, links_, true);
 }
 

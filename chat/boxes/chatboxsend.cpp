@@ -70,6 +70,8 @@ void TChatBox::SendInputText()
 void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJsonMsgattachfiles>& attachment)
 {
     QString path = attachment ? attachment->localPath : QString();
+    // A message sent goes below every row that came before it.
+    WriteRowsWhenShown();
     const std::int64_t key = ServerNowMs();
     const QString time = SendTimeText(key, lastShown_);
     lastShown_ = key;

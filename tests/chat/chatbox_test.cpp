@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
@@ -435,6 +436,59 @@ TEST_F(ChatBoxSends, OutcomesReplaceTheIconOfTheirOwnMessageAfterAnOlderPageWent
     EXPECT_EQ(text.indexOf(QStringLiteral("\nA\n")), objects[0]->Position + 1);
     EXPECT_EQ(text.indexOf(QStringLiteral("\nB\n")), objects[1]->Position + 1);
     EXPECT_TRUE(text.startsWith(QStringLiteral("张三 ")));
+}
+
+// A box hidden behind another in a shown window keeps the rows it is given unwritten until it
+// shows; then they read as if written when given, and a message sent in between goes below them.
+TEST_F(ChatBoxSends, AHiddenBoxWritesItsRowsWhenItShows)
+{
+    const QList<tagEnumChatParam> first{Msg("c2", 2, Noon() - 5000), Msg("c1", 1, Noon() - 400'000)};
+    const QList<tagEnumChatParam> second{Msg("c3", 3, Noon() - 1000), Msg("c2", 2, Noon() - 5000)};
+    TfmMsgBox reference;
+    reference.LoadConversation(first, QStringLiteral("张三"), QStringLiteral("p1"));
+    reference.ShowMessages(second);
+
+    QStackedWidget stack;
+    auto* front = new TfmMsgBox(&stack);
+    auto* hidden = new TfmMsgBox(&stack);
+    stack.addWidget(front);
+    stack.addWidget(hidden);
+    stack.resize(600, 500);
+    stack.show();
+    hidden->LoadConversation(first, QStringLiteral("张三"), QStringLiteral("p1"));
+    hidden->ShowMessages(second);
+    EXPECT_EQ(hidden->BatchesWaitingToShow(), 2);
+    EXPECT_TRUE(hidden->Shows(QStringLiteral("c3"))) << "a waiting row counts as shown: a repeat is skipped";
+    EXPECT_EQ(hidden->PagingAnchor(), reference.PagingAnchor());
+    EXPECT_EQ(hidden->LastShownMs(), reference.LastShownMs());
+
+    stack.setCurrentWidget(hidden);
+    EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
+    EXPECT_EQ(hidden->RichEditRecv()->toPlainText(), reference.RichEditRecv()->toPlainText());
+    EXPECT_EQ(CountOf(hidden->RichEditRecv(), QStringLiteral("text of c2")), 1);
+
+    stack.setCurrentWidget(front);
+    hidden->ShowMessages({Msg("c4", 4, Noon() - 500)});
+    EXPECT_EQ(hidden->BatchesWaitingToShow(), 1);
+    hidden->SetChatKind(12);
+    hidden->SendChatMessage(QStringLiteral("回复"), std::nullopt);
+    EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
+    const QString text = hidden->RichEditRecv()->toPlainText();
+    EXPECT_GT(text.indexOf(QStringLiteral("回复")), text.indexOf(QStringLiteral("text of c4")));
+    EXPECT_GE(text.indexOf(QStringLiteral("text of c4")), 0);
+    Settle();
+}
+
+// A box never shown in a window writes at once, as before any window is up.
+TEST_F(ChatBoxSends, ABoxOutsideAShownWindowWritesAtOnce)
+{
+    QStackedWidget stack;
+    auto* front = new TfmMsgBox(&stack);
+    auto* other = new TfmMsgBox(&stack);
+    stack.addWidget(front);
+    stack.addWidget(other);
+    other->LoadConversation({Msg("c1", 1, Noon() - 5000)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    EXPECT_EQ(other->BatchesWaitingToShow(), 0);
 }
 
 TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
