@@ -376,12 +376,7 @@ void TfmCompany::ListView1SelectItem(int index)
     currentCompanyId_ = row->companyId;
     const bool fresh = !row->frame;
     if (fresh) {
-        // The frame's maker may wait for the service: the rows may be rebuilt meanwhile.
-        const int kind = row->kind;
-        const QString companyId = row->companyId;
-        const QString itemId = row->itemId;
-        MakeFrame(*row);
-        index = model_->Find(kind, companyId, itemId);
+        index = MakeFrame(*row);
         row = model_->Row(index);
         if (!row)
             return;
@@ -419,40 +414,42 @@ void TfmCompany::ShowFrameOf(TCompanyRow& row)
     panel1_->setCurrentWidget(row.host);
 }
 
-void TfmCompany::MakeFrame(TCompanyRow& row)
+int TfmCompany::MakeFrame(const TCompanyRow& row)
 {
-    const tagEnumMyCompanyParam* company = CompanyOf(row.companyId);
-    if (!company)
-        return;
-    TCompanyFrameContext context{.kind = row.kind, .company = company};
-    if (rowkind::IsFixedGroup(row.kind)) {
-        for (const tagComFixgroupParam& f : company->fixgroups)
-            if (f.groupid == row.itemId)
-                context.fixedGroup = &f;
-        if (!context.fixedGroup)
-            return;
-        std::shared_ptr<TFixGroupCache>& cache = fixedGroupMembers_[row.companyId + QLatin1Char('/') + row.itemId];
-        if (!cache)
-            cache = std::make_shared<TFixGroupCache>();
-        context.fixedGroupMembers = cache;
-    } else if (row.kind == rowkind::kDiscussionGroup) {
-        context.group = GroupOf(row.companyId, row.itemId);
-        if (!context.group)
-            return;
-    }
     const int kind = row.kind;
     const QString companyId = row.companyId;
     const QString itemId = row.itemId;
+    const auto rowNow = [&] { return model_->Find(kind, companyId, itemId); };
+    const tagEnumMyCompanyParam* company = CompanyOf(companyId);
+    if (!company)
+        return rowNow();
+    TCompanyFrameContext context{.kind = kind, .company = company};
+    if (rowkind::IsFixedGroup(kind)) {
+        for (const tagComFixgroupParam& f : company->fixgroups)
+            if (f.groupid == itemId)
+                context.fixedGroup = &f;
+        if (!context.fixedGroup)
+            return rowNow();
+        std::shared_ptr<TFixGroupCache>& cache = fixedGroupMembers_[companyId + QLatin1Char('/') + itemId];
+        if (!cache)
+            cache = std::make_shared<TFixGroupCache>();
+        context.fixedGroupMembers = cache;
+    } else if (kind == rowkind::kDiscussionGroup) {
+        context.group = GroupOf(companyId, itemId);
+        if (!context.group)
+            return rowNow();
+    }
     auto* host = new QWidget(panel1_);
     host->hide();
     auto* hostLayout = new QVBoxLayout(host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
     TfmBaseP* frame = MakeCompanyFrame(host, context);
     // A maker that loads waits for the service, and the rows may have been rebuilt meanwhile.
-    TCompanyRow* again = model_->Row(model_->Find(kind, companyId, itemId));
+    const int index = rowNow();
+    TCompanyRow* again = model_->Row(index);
     if (!frame || !again || again->frame) {
         host->deleteLater();
-        return;
+        return index;
     }
     hostLayout->addWidget(frame);
     frame->OnRequest = [this](TFrameRequest& request) {
@@ -468,6 +465,7 @@ void TfmCompany::MakeFrame(TCompanyRow& row)
     host->show();
     again->host = host;
     again->frame = frame;
+    return index;
 }
 
 void TfmCompany::DestroyFrames(std::vector<TCompanyRow> rows)

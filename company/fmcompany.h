@@ -88,8 +88,9 @@ private:
     void ShowNoCompanyText();
     void ShowPanel2(bool bar, const QString& caption);
     void ShowFrameOf(TCompanyRow& row);
-    // The maker may wait for the service, so the caller finds its row again afterwards.
-    void MakeFrame(TCompanyRow& row);
+    // Makes the row's frame. The maker may wait for the service and the rows be rebuilt
+    // meanwhile: the row's index afterwards, -1 when it is gone.
+    int MakeFrame(const TCompanyRow& row);
     void DestroyFrames(std::vector<TCompanyRow> rows);
     void ToggleHeader(int header);
     void ReloadCompanyGroups(const QString& companyId);
