@@ -21,6 +21,12 @@ QFont SmallFont(const QFont& base)
     return f;
 }
 
+// Where a conversation row's texts start: right of its picture.
+int TextLeft(const QImage& picture)
+{
+    return picture.isNull() ? 10 : 10 + picture.width() + 4;
+}
+
 }  // namespace
 
 TConversationDelegate::TConversationDelegate(const TConversationModel& model, TConversationPictures& pictures,
@@ -63,12 +69,16 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                 painted_.clear();
             it = painted_.insert(peerId, {});
         }
-        QPixmap pixmap(look.size * pixelRatio);
+        if (it->base.isNull() || !(it->look.base == look.base))
+            it->base = PaintBase(row, look.base, option.font);
+        QPixmap pixmap(look.base.size * pixelRatio);
         pixmap.setDevicePixelRatio(pixelRatio);
         QPainter onPixmap(&pixmap);
-        PaintRow(&onPixmap, QRect(QPoint(0, 0), look.size), row, look, option.font);
+        onPixmap.drawPixmap(0, 0, it->base);
+        PaintTop(&onPixmap, QRect(QPoint(0, 0), look.base.size), row, look, option.font);
         onPixmap.end();
-        *it = {look, std::move(pixmap)};
+        it->look = look;
+        it->pixmap = std::move(pixmap);
     }
     painter->drawPixmap(option.rect.topLeft(), it->pixmap);
 }
@@ -78,82 +88,77 @@ TConversationDelegate::RowLook TConversationDelegate::LookOf(int row, const QSty
 {
     const TConversationRow& item = model_.Row(row);
     RowLook look;
-    look.name = item.record.name;
+    look.base.name = item.record.name;
+    look.base.fontKey = fontKey_;
+    look.base.picture = item.rowType < convrow::kConversation ? 0 : pictures_.Image(item.picture).cacheKey();
+    look.base.rowType = item.rowType;
+    const bool hot = hotItem_ && hotItem_() == index;
+    look.base.ground = hot ? kHoverColour : item.open ? kOpenColour : kListColour;
+    look.base.size = option.rect.size();
+    look.base.pixelRatio = pixelRatio;
     look.preview = item.preview;
     look.timeText = item.timeText;
-    look.fontKey = fontKey_;
-    look.picture = item.rowType < convrow::kConversation ? 0 : pictures_.Image(item.picture).cacheKey();
-    const bool hot = hotItem_ && hotItem_() == index;
-    look.ground = hot ? kHoverColour : item.open ? kOpenColour : kListColour;
-    look.size = option.rect.size();
-    look.pixelRatio = pixelRatio;
     look.dot = item.record.count > 0;
     look.lineBelow = row + 1 == model_.PinnedCount();
     return look;
 }
 
-void TConversationDelegate::PaintRow(QPainter* painter, const QRect& r, int row, const RowLook& look,
+QPixmap TConversationDelegate::PaintBase(int row, const BaseLook& look, const QFont& font) const
+{
+    QPixmap pixmap(look.size * look.pixelRatio);
+    pixmap.setDevicePixelRatio(look.pixelRatio);
+    QPainter painter(&pixmap);
+    const QRect r(QPoint(0, 0), look.size);
+    painter.fillRect(r, look.ground);
+    painter.setFont(font);
+    painter.setPen(kTextColour);
+    const TConversationRow& item = model_.Row(row);
+    const QFontMetrics fm(painter.font());
+    if (item.rowType < convrow::kConversation) {
+        const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
+        painter.drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
+        const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, fontKey_);
+        painter.drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         caption);
+        return pixmap;
+    }
+    const QImage picture = pictures_.Image(item.picture);
+    if (!picture.isNull())
+        painter.drawImage(r.left() + 10, r.top() + (r.height() - picture.height()) / 2, picture);
+    const int x = TextLeft(picture);
+    const QString caption = Elided(item.record.name, r.width() - x - 30, fm, fontKey_);
+    painter.drawText(QPoint(r.left() + x, r.top() + 9 + fm.ascent()), caption);
+    return pixmap;
+}
+
+void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look,
                                      const QFont& font) const
 {
-    painter->fillRect(r, look.ground);
-    painter->setFont(font);
-    painter->setPen(kTextColour);
-    if (model_.Row(row).rowType < convrow::kConversation)
-        PaintPinned(painter, r, row);
-    else
-        PaintConversation(painter, r, row, pictures_.Image(model_.Row(row).picture));
+    const TConversationRow& item = model_.Row(row);
+    if (item.rowType < convrow::kConversation) {
+        if (look.dot)
+            painter->drawImage(r.right() - 30, r.top() + (r.height() - redDot_.height()) / 2, redDot_);
+    } else {
+        painter->setFont(font);
+        const QFont small = SmallFont(painter->font());
+        const QFontMetrics smallMetrics(small);
+        const int x = TextLeft(pictures_.Image(item.picture));
+        const int secondLine = r.top() + QFontMetrics(painter->font()).height() + 12;
+        painter->setFont(small);
+        painter->setPen(kTextColour);
+        int reserved = 20;
+        if (!look.timeText.isEmpty()) {
+            reserved = 20 + smallMetrics.horizontalAdvance(look.timeText);
+            painter->drawText(QPoint(r.right() - reserved, secondLine + smallMetrics.ascent()), look.timeText);
+        }
+        painter->setPen(kPreviewColour);
+        const QString preview = Elided(look.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, smallKey_);
+        painter->drawText(QPoint(r.left() + x, secondLine + smallMetrics.ascent()), preview);
+        if (look.dot)
+            painter->drawImage(r.right() - 30, r.top() + 10, redDot_);
+    }
     if (look.lineBelow)
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
-}
-
-void TConversationDelegate::PaintPinned(QPainter* painter, const QRect& r, int row) const
-{
-    const TConversationRow& item = model_.Row(row);
-    const QImage& icon = item.rowType == convrow::kCompany ? companyIcon_ : systemIcon_;
-    painter->drawImage(QRect(r.left() + 16, r.top() + 6, 40, 40), icon);
-    const QFontMetrics fm(painter->font());
-    const QString caption = Elided(item.record.name, r.width() - 66 - 30, fm, fontKey_);
-    painter->drawText(QRect(r.left() + 66, r.top(), r.width() - 66, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      caption);
-    if (item.record.count > 0)
-        painter->drawImage(r.right() - 30, r.top() + (r.height() - redDot_.height()) / 2, redDot_);
-}
-
-void TConversationDelegate::PaintConversation(QPainter* painter, const QRect& r, int row, const QImage& picture) const
-{
-    const TConversationRow& item = model_.Row(row);
-    int x = 10;
-    if (!picture.isNull()) {
-        painter->drawImage(r.left() + 10, r.top() + (r.height() - picture.height()) / 2, picture);
-        x = 10 + picture.width() + 4;
-    }
-    const QFont normal = painter->font();
-    const QFont small = SmallFont(normal);
-    const QFontMetrics normalMetrics(normal);
-    const QFontMetrics smallMetrics(small);
-    const int secondLine = r.top() + normalMetrics.height() + 12;
-
-    int reserved = 20;
-    painter->setFont(small);
-    if (!item.timeText.isEmpty()) {
-        const int w = smallMetrics.horizontalAdvance(item.timeText);
-        reserved = 20 + w;
-        painter->drawText(QPoint(r.right() - reserved, secondLine + smallMetrics.ascent()), item.timeText);
-    }
-
-    painter->setFont(normal);
-    const QString caption = Elided(item.record.name, r.width() - x - 30, normalMetrics, fontKey_);
-    painter->drawText(QPoint(r.left() + x, r.top() + 9 + normalMetrics.ascent()), caption);
-
-    painter->setFont(small);
-    painter->setPen(kPreviewColour);
-    const QString preview = Elided(item.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, smallKey_);
-    painter->drawText(QPoint(r.left() + x, secondLine + smallMetrics.ascent()), preview);
-    painter->setFont(normal);
-    painter->setPen(kTextColour);
-
-    if (item.record.count > 0)
-        painter->drawImage(r.right() - 30, r.top() + 10, redDot_);
 }
 
 QString TConversationDelegate::Elided(const QString& text, int room, const QFontMetrics& metrics,

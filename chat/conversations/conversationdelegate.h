@@ -14,7 +14,8 @@ class TConversationPictures;
 // Paints the rows of the conversation list from their records and pictures: the hover and
 // open-row grounds, the pinned rows' icons, each conversation's picture, name, time and
 // last-message preview, the red dot of unread rows and the line under the pinned rows. Each row
-// is kept as painted: the rows a push moves down are copied, not shaped again.
+// is kept as painted: the rows a push moves down are copied, not shaped again, and the row a
+// push changes draws its new texts over its kept base.
 class TConversationDelegate final : public QStyledItemDelegate {
 public:
     static constexpr int kRowHeight = 60;
@@ -36,29 +37,38 @@ public:
     int TextsMeasured() const { return measured_; }
 
 private:
-    // Everything a row's pixels come from.
-    struct RowLook {
+    // What a row's pixels under its changing parts come from: its ground, its picture or icon
+    // and its name. A push changes the preview, the time and the dot, not these.
+    struct BaseLook {
         QString name;
-        QString preview;
-        QString timeText;
         QString fontKey;
         qint64 picture = 0;
+        int rowType = 0;
         QColor ground;
         QSize size;
         qreal pixelRatio = 1;
+        bool operator==(const BaseLook&) const = default;
+    };
+    // Everything a row's pixels come from.
+    struct RowLook {
+        BaseLook base;
+        QString preview;
+        QString timeText;
         bool dot = false;
         bool lineBelow = false;
         bool operator==(const RowLook&) const = default;
     };
     struct PaintedRow {
         RowLook look;
+        QPixmap base;
         QPixmap pixmap;
     };
 
     RowLook LookOf(int row, const QStyleOptionViewItem& option, const QModelIndex& index, qreal pixelRatio) const;
-    void PaintRow(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
-    void PaintPinned(QPainter* painter, const QRect& r, int row) const;
-    void PaintConversation(QPainter* painter, const QRect& r, int row, const QImage& picture) const;
+    QPixmap PaintBase(int row, const BaseLook& look, const QFont& font) const;
+    // The parts over the base, in the order a row is drawn: a conversation's time, preview and
+    // dot, a pinned row's dot, and the line under the pinned rows.
+    void PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
     // EllipsizeText of the text in the font of `metrics`, kept by font, room and text.
     QString Elided(const QString& text, int room, const QFontMetrics& metrics, const QString& fontKey) const;
     void Forget();

@@ -151,6 +151,51 @@ TEST_F(ConversationPaint, KeptTextsFollowTheWidthTheFontAndTheText)
     EXPECT_NE(renamed, wide);
 }
 
+// A push gives a row a new preview, time or dot over the same ground, picture and name: the row
+// drawn again over what the list kept of it looks as a fresh delegate paints it.
+TEST_F(ConversationPaint, ARowChangedByAPushLooksAsAFreshPaint)
+{
+    Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 0,
+                 QStringLiteral("明天上午十点开会"));
+    Conversation(QStringLiteral("p2"), 7, QStringLiteral("Fixed group"), 5, 2, QStringLiteral("short"));
+    Frame();
+    // The fresh delegate's pictures give p1 the default picture of a person, as the list's do.
+    TConversationPictures pictures;
+    const int picture = RowOf(QStringLiteral("p1")).picture;
+    ASSERT_GE(picture, 0);
+    while (pictures.Add(QStringLiteral("p1"), 0) < picture) {
+    }
+    TConversationDelegate fresh(Rows(), pictures, std::function<QModelIndex()>());
+    const QFont font = Frame().ListView1()->font();
+
+    struct Case {
+        const char* what;
+        QString peerId;
+        QString preview;
+        QString timeText;
+        int count;
+    };
+    const Case cases[] = {
+        {"a preview cut short, a new time and a dot", QStringLiteral("p1"),
+         QStringLiteral("明天上午十点开会，记得带上季度报告和预算表 and the slides for the review"),
+         QStringLiteral("11:58"), 3},
+        {"the dot gone", QStringLiteral("p1"), QStringLiteral("好的"), QStringLiteral("11:58"), 0},
+        {"a longer time", QStringLiteral("p1"), QStringLiteral("好的"), QStringLiteral("2026/12/13"), 0},
+        {"a row without a picture", QStringLiteral("p2"), QStringLiteral("see you at ten [微笑]"),
+         QStringLiteral("11:59"), 1},
+    };
+    for (const Case& c : cases) {
+        const QImage before = PaintRow(c.peerId, 300, font);
+        TConversationRow& row = Rows().Row(Rows().FindRow(c.peerId));
+        row.preview = c.preview;
+        row.timeText = c.timeText;
+        row.record.count = c.count;
+        const QImage after = PaintRow(c.peerId, 300, font);
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(after, PaintRow(c.peerId, 300, font, &fresh)) << c.what;
+    }
+}
+
 // Rows painted again in another state measure no text again; a font added to the program
 // (which may change the glyphs of a font that compares equal) forgets what was measured.
 TEST_F(ConversationPaint, RowsPaintedAgainMeasureNoText)
