@@ -8,6 +8,14 @@ class TFixedRowListView final : public QListView {
 public:
     explicit TFixedRowListView(QWidget* parent = nullptr);
 
+    // The delegate fills each row's whole rectangle with opaque pixels: the viewport then fills
+    // its ground colour only where no row lies, instead of under every row it repaints.
+    void SetRowsOpaque();
+
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool rowsOpaque_ = false;
 };

@@ -117,7 +117,8 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     bar->addWidget(image1, 0, Qt::AlignVCenter);
 
     // Every row is the delegate's one height.
-    listView1_ = new TFixedRowListView(parent);
+    auto* list = new TFixedRowListView(parent);
+    listView1_ = list;
     listView1_->setFrameShape(QFrame::NoFrame);
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -129,6 +130,8 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     listLook.setColor(QPalette::Base, TConversationDelegate::kListColour);
     listView1_->viewport()->setPalette(listLook);
     listView1_->viewport()->setAutoFillBackground(true);
+    // Each row is one opaque picture of the delegate.
+    list->SetRowsOpaque();
     listView1_->setModel(model_);
     delegate_ = new TConversationDelegate(*model_, *pictures_, [this] { return HotItem(); }, listView1_);
     listView1_->setItemDelegate(delegate_);

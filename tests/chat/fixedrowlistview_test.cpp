@@ -5,7 +5,10 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,53 @@ TEST_F(FixedRowList, RowsASortMovedAreRepaintedAndTheSelectionFollows)
     EXPECT_TRUE(view.selectionModel()->isRowSelected(3));
     EXPECT_EQ(view.indexAt(RowRect(0).center()).row(), 0);
     EXPECT_EQ(view.indexAt(RowRect(39).center()).row(), 39);
+}
+
+// Paints each row as one block of colour, as the conversation rows are one opaque picture.
+class BlockDelegate final : public QStyledItemDelegate {
+public:
+    static inline const QColor kRow{200, 30, 30};
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        painter->fillRect(option.rect, kRow);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return {option.rect.width(), 40};
+    }
+};
+
+// Opaque rows: the list's ground shows only where no row lies, also where a removed row was.
+TEST(FixedRowListOpaqueRows, TheGroundFillsWhereNoRowLies)
+{
+    const QColor ground(30, 200, 30);
+    QStringListModel model({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    BlockDelegate delegate;
+    TFixedRowListView view;
+    QPalette look = view.viewport()->palette();
+    look.setColor(QPalette::Base, ground);
+    view.viewport()->setPalette(look);
+    view.viewport()->setAutoFillBackground(true);
+    view.setModel(&model);
+    view.setItemDelegate(&delegate);
+    view.SetRowsOpaque();
+    view.resize(200, 300);
+    view.show();
+    QApplication::processEvents();
+
+    const auto expectLook = [&](int rows, const char* when) {
+        const QImage shot = view.viewport()->grab().toImage();
+        for (int y = 0; y < shot.height(); y += 3)
+            for (int x = 0; x < shot.width(); x += 7) {
+                const bool inRow = view.indexAt(QPoint(x, y)).isValid();
+                ASSERT_EQ(inRow, y < rows * 40) << when << " at " << x << "," << y;
+                ASSERT_EQ(shot.pixelColor(x, y), inRow ? BlockDelegate::kRow : ground) << when << " at " << x << "," << y;
+            }
+    };
+    expectLook(3, "three rows");
+    model.removeRows(2, 1);
+    QApplication::processEvents();
+    expectLook(2, "after the last row went");
 }
 
 }  // namespace
