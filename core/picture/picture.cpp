@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,12 +33,30 @@ const char* ReaderFormat(int type)
     }
 }
 
+// How many characters of `text` fit `room` by their own advances summed: near the longest
+// prefix that fits, which kerning and shaping across characters may move a little.
+qsizetype GuessFit(const QString& text, qreal room, const QFontMetrics& metrics)
+{
+    const QFontMetricsF exact(metrics);
+    qreal sum = 0;
+    qsizetype n = 0;
+    while (n < text.size()) {
+        const bool pair = n + 1 < text.size() && text[n].isHighSurrogate() && text[n + 1].isLowSurrogate();
+        sum += pair ? exact.horizontalAdvance(text.mid(n, 2)) : exact.horizontalAdvance(text[n]);
+        if (sum > room)
+            break;
+        n += pair ? 2 : 1;
+    }
+    return n;
+}
+
 // The longest prefix of `text`, one character or more shorter, for which `fits` holds; empty
 // when none does. Characters are cut whole, surrogate pairs included. A prefix is never wider
-// than a longer one, so a binary search measures a handful of prefixes where cutting one
-// character at a time measured one per character cut.
+// than a longer one, so the search needs only a few measures: it starts at the prefix of
+// `guess` characters, steps outwards in growing strides until the answer is bracketed, and
+// halves the bracket. A right guess costs two measures, that prefix and the next longer one.
 template <class Fits>
-QString LongestFittingPrefix(const QString& text, Fits fits)
+QString LongestFittingPrefix(const QString& text, Fits fits, qsizetype guess)
 {
     std::vector<qsizetype> lengths;  // the prefixes one cut after another, longest first
     for (qsizetype n = text.size(); n > 0;) {
@@ -45,17 +64,46 @@ QString LongestFittingPrefix(const QString& text, Fits fits)
         n -= pair ? 2 : 1;
         lengths.push_back(n);
     }
-    // The first cut that fits lies in [lo, hi]; the empty prefix always ends the cutting.
+    if (lengths.empty())
+        return {};
+    // The empty prefix always ends the cutting.
+    const auto holds = [&](size_t i) { return lengths[i] == 0 || fits(text.left(lengths[i])); };
+    const size_t last = lengths.size() - 1;
+    size_t start = 0;
+    while (start < last && lengths[start] > guess)
+        ++start;
+    // The first cut that holds lies in [lo, hi].
     size_t lo = 0;
-    size_t hi = lengths.empty() ? 0 : lengths.size() - 1;
+    size_t hi = last;
+    if (holds(start)) {
+        hi = start;
+        for (size_t stride = 1; hi > 0; stride *= 2) {
+            const size_t i = hi > stride ? hi - stride : 0;
+            if (!holds(i)) {
+                lo = i + 1;
+                break;
+            }
+            hi = i;
+        }
+    } else {
+        lo = start + 1;
+        for (size_t stride = 1;; stride *= 2) {
+            const size_t i = std::min(lo + stride - 1, last);
+            if (holds(i)) {
+                hi = i;
+                break;
+            }
+            lo = i + 1;
+        }
+    }
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (lengths[mid] == 0 || fits(text.left(lengths[mid])))
+        if (holds(mid))
             hi = mid;
         else
             lo = mid + 1;
     }
-    return lengths.empty() ? QString() : text.left(lengths[lo]);
+    return text.left(lengths[lo]);
 }
 
 QString EllipsizeStrict(const QString& text, int width, const QFontMetrics& metrics)
@@ -64,7 +112,10 @@ QString EllipsizeStrict(const QString& text, int width, const QFontMetrics& metr
         return text;
     const QString dots = QStringLiteral("...");
     const int room = width - metrics.horizontalAdvance(dots);
-    return LongestFittingPrefix(text, [&](const QString& cut) { return metrics.horizontalAdvance(cut) < room; }) + dots;
+    return LongestFittingPrefix(
+               text, [&](const QString& cut) { return metrics.horizontalAdvance(cut) < room; },
+               GuessFit(text, room - 1, metrics))
+        + dots;
 }
 
 }  // namespace
@@ -176,7 +227,9 @@ QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metric
         return cut;
     const QString dots = QStringLiteral("...");
     const int room = limit - metrics.horizontalAdvance(dots);
-    return LongestFittingPrefix(cut, [&](const QString& prefix) { return metrics.horizontalAdvance(prefix) <= room; })
+    return LongestFittingPrefix(
+               cut, [&](const QString& prefix) { return metrics.horizontalAdvance(prefix) <= room; },
+               GuessFit(cut, room, metrics))
         + dots;
 }
 

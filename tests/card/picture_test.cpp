@@ -139,14 +139,24 @@ TEST(PictureRoutines, EllipsizeKeepsWhatCuttingOneCharacterAtATimeKeeps)
 {
     QFont font = QGuiApplication::font();
     font.setPixelSize(12);
-    const QFontMetrics metrics(font);
+    // Letter spacing widens or narrows the prefixes, not the characters measured one by one.
+    QFont spaced = font;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    QFont tight = font;
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     const QStringList texts{QString::fromUtf8("第 12 条消息 [微笑] see you at ten"), QStringLiteral("Smith 联系人 7"),
-                            QString::fromUtf8("a😀b😀😀c"), QStringLiteral("iiiiWWWW"), QStringLiteral("x")};
-    for (const QString& text : texts) {
-        const int full = metrics.horizontalAdvance(text);
-        for (int limit = -1; limit <= full + 1; ++limit)
-            ASSERT_EQ(EllipsizeText(text, limit, metrics), CutOneByOne(text, limit, metrics))
-                << text.toStdString() << " in " << limit;
+                            QString::fromUtf8("a😀b😀😀c"), QStringLiteral("iiiiWWWW"), QStringLiteral("x"),
+                            // Kerning and marks set the prefixes' widths apart from their characters' own.
+                            QStringLiteral("AVAVAVAV To WAVE Ta Yo"),
+                            QString::fromUtf8("cafe\u0301 re\u0301sume\u0301 nai\u0308ve")};
+    for (const QFont& f : {font, spaced, tight}) {
+        const QFontMetrics metrics(f);
+        for (const QString& text : texts) {
+            const int full = metrics.horizontalAdvance(text);
+            for (int limit = -1; limit <= full + 1; ++limit)
+                ASSERT_EQ(EllipsizeText(text, limit, metrics), CutOneByOne(text, limit, metrics))
+                    << text.toStdString() << " in " << limit << ", spacing " << f.letterSpacing();
+        }
     }
 }
 
