@@ -148,7 +148,7 @@ void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row,
         painter->setPen(kTextColour);
         int reserved = 20;
         if (!look.timeText.isEmpty()) {
-            reserved = 20 + smallMetrics.horizontalAdvance(look.timeText);
+            reserved = 20 + Advance(look.timeText, smallMetrics, smallKey_);
             painter->drawText(QPoint(r.right() - reserved, secondLine + smallMetrics.ascent()), look.timeText);
         }
         painter->setPen(kPreviewColour);
@@ -173,9 +173,20 @@ QString TConversationDelegate::Elided(const QString& text, int room, const QFont
     return *elided_.insert(key, EllipsizeText(text, room, metrics));
 }
 
+int TConversationDelegate::Advance(const QString& text, const QFontMetrics& metrics, const QString& fontKey) const
+{
+    const QString key = fontKey + QLatin1Char('|') + text;
+    if (const auto it = advances_.constFind(key); it != advances_.constEnd())
+        return *it;
+    if (advances_.size() > kMostElided)
+        advances_.clear();
+    return *advances_.insert(key, metrics.horizontalAdvance(text));
+}
+
 void TConversationDelegate::Forget()
 {
     elided_.clear();
+    advances_.clear();
     painted_.clear();
     font_ = QFont();
     fontKey_.clear();

@@ -71,6 +71,9 @@ private:
     void PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
     // EllipsizeText of the text in the font of `metrics`, kept by font, room and text.
     QString Elided(const QString& text, int room, const QFontMetrics& metrics, const QString& fontKey) const;
+    // The width of a text in the font of `metrics`, kept by font and text: the times of the rows
+    // are few texts.
+    int Advance(const QString& text, const QFontMetrics& metrics, const QString& fontKey) const;
     void Forget();
 
     const TConversationModel& model_;
@@ -83,6 +86,7 @@ private:
     mutable QString fontKey_;   // font_.key(), and of its small form below
     mutable QString smallKey_;
     mutable QHash<QString, QString> elided_;      // "font key|room|text" -> elided text
+    mutable QHash<QString, int> advances_;        // "font key|text" -> width
     mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted
     mutable int measured_ = 0;
 };
