@@ -26,10 +26,8 @@ bool TSingleInstance::CheckSingleInstance(const QString& argument)
     if (argument.startsWith(QLatin1String("--")))
         return true;
     const QString folder = dataFolder_();
-    lock_ = std::make_unique<QLockFile>(folder + "instance.lock");
-    // A lock is stale only when the process that took it is gone; a live holder keeps it.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
+    lock_ = std::make_unique<TInstanceLock>(folder + "instance.lock");
+    if (!lock_->TryLock()) {
         lock_.reset();
         HandOver(folder, argument);
         return true;
@@ -78,7 +76,5 @@ void TSingleInstance::SetStartWindow(WinId window)
 void TSingleInstance::Release()
 {
     server_.reset();
-    if (lock_)
-        lock_->unlock();
     lock_.reset();
 }

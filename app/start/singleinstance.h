@@ -1,17 +1,17 @@
 #pragma once
+#include "app/start/instancelock.h"
 #include "app/start/localsocket.h"
 #include "core/winmsg/winmsg.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-// One running program per data folder. The first start holds a lock file in the data folder
-// (taken over when its holder died) and listens on a local socket that only the same user may
-// reach; a later start writes its argument to SETTINGS/OPENFILEPATH, asks the first one to come
-// to the front and ends. "quit" on the socket ends the running program.
+// One running program per data folder. The first start holds a lock on a file in the data
+// folder (free again when its holder died) and listens on a local socket that only the same
+// user may reach; a later start writes its argument to SETTINGS/OPENFILEPATH, asks the first
+// one to come to the front and ends. "quit" on the socket ends the running program.
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -40,7 +40,7 @@ private:
     void Request(int msg);
 
     std::function<QString()> dataFolder_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<TInstanceLock> lock_;
     std::unique_ptr<TLocalListener> server_;
     WinId window_ = 0;
     bool heldActivate_ = false;

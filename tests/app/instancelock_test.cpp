@@ -1,0 +1,80 @@
+#include "app/start/instancelock.h"
+
+#include "tests/common/childprocess.h"
+#include "tests/common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ChildProcess;
+
+QByteArray FirstLine(const QString& path)
+{
+    return testsupport::ReadFile(path).split('\n').value(0);
+}
+
+TEST(InstanceLock, OneHolderAtATimeWithinTheProcess)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    TInstanceLock first(path);
+    TInstanceLock second(path);
+    ASSERT_TRUE(first.TryLock());
+    EXPECT_EQ(FirstLine(path), QByteArray::number(::getpid()));
+    EXPECT_FALSE(second.TryLock());
+    first.Unlock();
+    EXPECT_TRUE(second.TryLock());
+    EXPECT_FALSE(first.TryLock());
+}
+
+TEST(InstanceLock, WhatAnEarlierHolderWroteIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    testsupport::WriteFile(path, "999999999\ntesvoffice\nsomehost\n{0-1-2}\n");
+    TInstanceLock lock(path);
+    ASSERT_TRUE(lock.TryLock());
+    EXPECT_EQ(testsupport::ReadFile(path), QByteArray::number(::getpid()) + '\n');
+}
+
+TEST(InstanceLock, AFolderThatDoesNotExistRefuses)
+{
+    QTemporaryDir dir;
+    TInstanceLock lock(dir.filePath("gone/instance.lock"));
+    EXPECT_FALSE(lock.TryLock());
+}
+
+// Another process holds the lock until it is killed, as a crash would end it: the lock is free
+// at once, with the dead holder's file still there.
+TEST(InstanceLock, AHolderThatDiesLeavesItFree)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("instance.lock");
+    const QString held = dir.filePath("held");
+    const QString script = QStringLiteral(
+        "import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+        "open(sys.argv[2],'w').close()\ntime.sleep(60)\n");
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(testsupport::Python3(), {"-c", script, path, held}));
+    QDeadlineTimer deadline(20000);
+    while (!QFile::exists(held) && !deadline.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(held));
+
+    TInstanceLock lock(path);
+    EXPECT_FALSE(lock.TryLock());
+    holder.Kill();
+    ASSERT_TRUE(holder.WaitFor(20000));
+    EXPECT_TRUE(lock.TryLock());
+    EXPECT_EQ(FirstLine(path), QByteArray::number(::getpid()));
+}
+
+}  // namespace
