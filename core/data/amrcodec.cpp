@@ -15,12 +15,16 @@ void Bind(F& entry, const char* name)
 }
 }  // namespace
 
-bool LoadAmrCodec(const char* library)
+bool LoadAmrCodec(const char* library, QString* error)
 {
     FreeAmrCodec();
     g_library = dlopen(library, RTLD_NOW | RTLD_LOCAL);
     if (!g_library) {
-        WriteLog(QStringLiteral("LoadAmrCodec: %1").arg(QString::fromLocal8Bit(dlerror())));
+        const QString reason = QStringLiteral("LoadAmrCodec: %1").arg(QString::fromLocal8Bit(dlerror()));
+        if (error)
+            *error = reason;
+        else
+            WriteLog(reason);
         return false;
     }
     Bind(g_api.Decoder_Interface_init, "Decoder_Interface_init");

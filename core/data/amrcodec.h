@@ -1,4 +1,5 @@
 #pragma once
+class QString;
 
 // The AMR-NB codec (opencore-amr), bound at run time so that a missing library is
 // reported to the user instead of stopping the program from starting.
@@ -15,8 +16,9 @@ struct AmrCodecApi {
 inline constexpr char kAmrCodecLibrary[] = "libopencore-amrnb.so.0";
 
 // Loads the library and binds the six entry points by name. False only when the library
-// cannot be loaded; an entry point it lacks stays null. Called once at start-up.
-bool LoadAmrCodec(const char* library = kAmrCodecLibrary);
+// cannot be loaded: the reason goes to `error` when given, else to the log. An entry point it
+// lacks stays null. Called once at start-up.
+bool LoadAmrCodec(const char* library = kAmrCodecLibrary, QString* error = nullptr);
 // Releases the library when loaded and clears the entry points; always true.
 bool FreeAmrCodec();
 // The bound entry points (all null while no library is loaded).

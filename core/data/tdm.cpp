@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <future>
+
 namespace {
 constexpr int kSimplifiedChinese = 2052;
 constexpr int kTraditionalChinese = 1028;
@@ -69,12 +71,20 @@ Tdm::Tdm(TdmOptions options) : options_(std::move(options))
                                                         : options_.languageFolder;
     if (!languageFolder_.endsWith('/'))
         languageFolder_ += '/';
+    // Loading the codec's library is a good part of this module's time and needs nothing of
+    // what comes before its check: it loads beside the folder's files and the language tables.
+    // Why it failed is logged after the settings, which say whether there is a log, are read.
+    QString codecError;
+    std::future<bool> codec = std::async(std::launch::async, [library = options_.amrLibrary, &codecError] {
+        return LoadAmrCodec(library.constData(), &codecError);
+    });
     g_DataFolder = DataFolder();
     WriteEmbeddedFiles();
     LoadLanguage();
     g_TcpLangCode = LanguageToTcpCode(languageId_);
     ReadConfig();
-    if (!LoadAmrCodec(options_.amrLibrary.constData())) {
+    if (!codec.get()) {
+        WriteLog(codecError);
         ShowInfoBox(nullptr, QString(), LoadResText(kLoadLibraryFailedText), 0);
         terminateRequested_ = true;
     }

@@ -235,9 +235,13 @@ TEST_F(TdmModule, ShippedLanguagesServeTheirVariants)
 
 TEST_F(TdmModule, AMissingAmrDecoderIsShownAndEndsTheProgram)
 {
+    // The default settings a first start writes turn the log on, and the reason is logged
+    // under them.
+    QDir().mkpath(LogFolder());
     TdmOptions o = Options(2052);
     o.amrLibrary = "libtesv-no-such-codec.so.0";
     Tdm dm(o);
+    EXPECT_TRUE(ReadFile(LogFolder() + "tesvariPersonClient.txt").contains("LoadAmrCodec: libtesv-no-such-codec.so.0"));
     EXPECT_TRUE(dm.TerminateRequested());
     ASSERT_EQ(prompter.boxes.size(), 1);
     EXPECT_EQ(prompter.boxes[0].owner, nullptr);
