@@ -1,5 +1,6 @@
 #include "app/start/programwindows.h"
 #include "app/start/singleinstance.h"
+#include "app/start/startheap.h"
 #include "app/start/startargs.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
@@ -101,6 +102,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    PrepareStartHeap();
     try {
         Run(argc, argv);
     } catch (...) {
