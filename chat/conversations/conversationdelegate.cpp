@@ -149,7 +149,9 @@ void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row,
         int reserved = 20;
         if (!look.timeText.isEmpty()) {
             reserved = 20 + Advance(look.timeText, smallMetrics, smallKey_);
-            painter->drawText(QPoint(r.right() - reserved, secondLine + smallMetrics.ascent()), look.timeText);
+            // Few texts: the rows' times repeat.
+            timeStrips_.Draw(*painter, QPoint(r.right() - reserved, secondLine + smallMetrics.ascent()), look.timeText,
+                             look.base.ground);
         }
         painter->setPen(kPreviewColour);
         const QString preview = Elided(look.preview.trimmed(), r.width() - x - reserved - 2, smallMetrics, smallKey_);
@@ -187,6 +189,7 @@ void TConversationDelegate::Forget()
 {
     elided_.clear();
     advances_.clear();
+    timeStrips_.Clear();
     painted_.clear();
     font_ = QFont();
     fontKey_.clear();

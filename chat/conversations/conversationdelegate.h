@@ -1,4 +1,6 @@
 #pragma once
+#include "chat/conversations/textstrips.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -87,6 +89,7 @@ private:
     mutable QString smallKey_;
     mutable QHash<QString, QString> elided_;      // "font key|room|text" -> elided text
     mutable QHash<QString, int> advances_;        // "font key|text" -> width
+    mutable TTextStrips timeStrips_;
     mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted
     mutable int measured_ = 0;
 };

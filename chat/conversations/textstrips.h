@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+
+class QPainter;
+
+// Short texts drawn once on a plain ground and kept as pictures: drawing one again copies its
+// pixels instead of shaping and blending its glyphs. A picture covers the text's ink with a
+// margin and moves by whole device pixels, so it is the text's own pixels wherever the ground
+// under it is plain. Painters that scale or blend otherwise, pixel ratios that are not whole,
+// pens that are not one colour and grounds that are not opaque draw the text.
+class TTextStrips {
+public:
+    // `text` with its baseline's left end at `origin`, in the painter's font and pen, over the
+    // opaque `ground`.
+    void Draw(QPainter& painter, QPoint origin, const QString& text, const QColor& ground);
+    void Clear() { strips_.clear(); }
+    int Size() const { return int(strips_.size()); }
+
+private:
+    struct Strip {
+        QPoint offset;  // of the picture's top left from the origin
+        QPixmap pixmap;
+    };
+
+    QHash<QString, Strip> strips_;
+};
