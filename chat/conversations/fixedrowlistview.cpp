@@ -27,18 +27,7 @@ void TFixedRowListView::paintEvent(QPaintEvent* event)
 {
     if (rowsOpaque_) {
         QRegion ground = event->region();
-        const QRect area = event->region().boundingRect();
-        const int rows = model() ? model()->rowCount(rootIndex()) : 0;
-        // The rows' one height gives the first row in the area; a row it misses is only filled
-        // before its delegate paints it.
-        const QRect first = rows > 0 ? visualRect(model()->index(0, 0, rootIndex())) : QRect();
-        const int from = first.height() > 0 ? std::max(0, (area.top() - first.top()) / first.height()) : 0;
-        for (int row = from; row < rows; ++row) {
-            const QRect r = visualRect(model()->index(row, 0, rootIndex()));
-            if (r.top() > area.bottom())
-                break;
-            ground -= r;
-        }
+        ground -= RowsIn(event->region().boundingRect());
         if (!ground.isEmpty()) {
             QPainter painter(viewport());
             const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
@@ -47,4 +36,34 @@ void TFixedRowListView::paintEvent(QPaintEvent* event)
         }
     }
     QListView::paintEvent(event);
+}
+
+QRegion TFixedRowListView::RowsIn(const QRect& area) const
+{
+    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows <= 0)
+        return {};
+    const auto rect = [&](int row) { return visualRect(model()->index(row, 0, rootIndex())); };
+    // The rows' one height gives the rows in the area; a row it misses is only filled before
+    // its delegate paints it.
+    const QRect first = rect(0);
+    const int height = first.height();
+    if (height <= 0)
+        return {};
+    const int from = std::clamp((area.top() - first.top()) / height, 0, rows - 1);
+    const int to = std::clamp((area.bottom() - first.top()) / height, from, rows - 1);
+    const QRect top = rect(from);
+    const QRect bottom = rect(to);
+    // Rows that follow one another without a gap are one rectangle.
+    if (bottom.top() - top.top() == (to - from) * height && top.left() == bottom.left()
+        && top.width() == bottom.width())
+        return QRegion(top.united(bottom));
+    QRegion covered;
+    for (int row = from; row < rows; ++row) {
+        const QRect r = rect(row);
+        if (r.top() > area.bottom())
+            break;
+        covered += r;
+    }
+    return covered;
 }

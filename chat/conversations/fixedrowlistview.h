@@ -17,5 +17,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rectangles of the rows in `area`, or of a few more.
+    QRegion RowsIn(const QRect& area) const;
+
     bool rowsOpaque_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 
@@ -103,37 +104,61 @@ public:
     }
 };
 
-// Opaque rows: the list's ground shows only where no row lies, also where a removed row was.
+// Opaque rows: the list's ground shows only where no row lies: below the last row, between rows
+// set apart, and where a removed row was.
 TEST(FixedRowListOpaqueRows, TheGroundFillsWhereNoRowLies)
 {
     const QColor ground(30, 200, 30);
-    QStringListModel model({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    BlockDelegate delegate;
-    TFixedRowListView view;
-    QPalette look = view.viewport()->palette();
-    look.setColor(QPalette::Base, ground);
-    view.viewport()->setPalette(look);
-    view.viewport()->setAutoFillBackground(true);
-    view.setModel(&model);
-    view.setItemDelegate(&delegate);
-    view.SetRowsOpaque();
-    view.resize(200, 300);
-    view.show();
-    QApplication::processEvents();
-
-    const auto expectLook = [&](int rows, const char* when) {
-        const QImage shot = view.viewport()->grab().toImage();
-        for (int y = 0; y < shot.height(); y += 3)
-            for (int x = 0; x < shot.width(); x += 7) {
-                const bool inRow = view.indexAt(QPoint(x, y)).isValid();
-                ASSERT_EQ(inRow, y < rows * 40) << when << " at " << x << "," << y;
-                ASSERT_EQ(shot.pixelColor(x, y), inRow ? BlockDelegate::kRow : ground) << when << " at " << x << "," << y;
-            }
+    const struct {
+        const char* what;
+        int rows;
+        int spacing;
+        int scrolled;
+    } cases[] = {
+        {"three rows", 3, 0, 0},
+        {"rows set apart", 3, 5, 0},
+        {"a list scrolled by part of a row", 40, 0, 130},
+        {"rows set apart, scrolled", 40, 5, 130},
     };
-    expectLook(3, "three rows");
-    model.removeRows(2, 1);
-    QApplication::processEvents();
-    expectLook(2, "after the last row went");
+    for (const auto& c : cases) {
+        QStringList names;
+        for (int i = 0; i < c.rows; ++i)
+            names.append(QString::number(i));
+        QStringListModel model(names);
+        BlockDelegate delegate;
+        TFixedRowListView view;
+        QPalette look = view.viewport()->palette();
+        look.setColor(QPalette::Base, ground);
+        view.viewport()->setPalette(look);
+        view.viewport()->setAutoFillBackground(true);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setSpacing(c.spacing);
+        view.setModel(&model);
+        view.setItemDelegate(&delegate);
+        view.SetRowsOpaque();
+        view.resize(200, 300);
+        view.show();
+        QApplication::processEvents();
+        view.verticalScrollBar()->setValue(c.scrolled);
+        QApplication::processEvents();
+
+        const auto expectLook = [&](const char* when) {
+            const QImage shot = view.viewport()->grab().toImage();
+            int rowPixels = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); x += 7) {
+                    const bool inRow = view.indexAt(QPoint(x, y)).isValid();
+                    rowPixels += inRow ? 1 : 0;
+                    ASSERT_EQ(shot.pixelColor(x, y), inRow ? BlockDelegate::kRow : ground)
+                        << c.what << ", " << when << ", at " << x << "," << y;
+                }
+            EXPECT_GT(rowPixels, 0) << c.what << ", " << when;
+        };
+        expectLook("shown");
+        model.removeRows(c.rows - 1, 1);
+        QApplication::processEvents();
+        expectLook("after the last row went");
+    }
 }
 
 }  // namespace
