@@ -27,14 +27,13 @@ void TTextStrips::Draw(QPainter& painter, QPoint origin, const QString& text, co
         painter.drawText(origin, text);
         return;
     }
-    const QString key = painter.font().key() + QLatin1Char('|') + QString::number(painter.pen().color().rgba(), 16)
-        + QLatin1Char('|') + QString::number(ground.rgba(), 16) + QLatin1Char('|') + QString::number(ratio)
-        + QLatin1Char('|') + text;
+    const Key key{painter.font(), painter.pen().color().rgba(), ground.rgba(), int(ratio), text};
     auto it = strips_.find(key);
     if (it == strips_.end()) {
         if (strips_.size() >= kMostStrips)
             strips_.clear();
-        const QRect ink = QFontMetrics(painter.font()).boundingRect(text).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+        const QRect ink =
+            QFontMetrics(painter.font()).boundingRect(text).adjusted(-kMargin, -kMargin, kMargin, kMargin);
         QPixmap pixmap(ink.size() * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(ground);

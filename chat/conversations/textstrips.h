@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QPixmap>
 #include <QPoint>
@@ -21,10 +22,22 @@ public:
     int Size() const { return int(strips_.size()); }
 
 private:
+    struct Key {
+        QFont font;
+        QRgb pen = 0;
+        QRgb ground = 0;
+        int ratio = 1;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed)
+    {
+        return qHashMulti(seed, key.font, key.pen, key.ground, key.ratio, key.text);
+    }
     struct Strip {
         QPoint offset;  // of the picture's top left from the origin
         QPixmap pixmap;
     };
 
-    QHash<QString, Strip> strips_;
+    QHash<Key, Strip> strips_;
 };

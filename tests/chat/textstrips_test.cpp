@@ -43,6 +43,7 @@ TEST(TextStrips, AKeptTextLooksAsTheTextDrawn)
     const Case cases[] = {
         {QStringLiteral("11:58"), small, QColor(235, 241, 245), 1},
         {QStringLiteral("11:58"), small, QColor(204, 220, 231), 1},
+        {QStringLiteral("11:58"), slanted, QColor(235, 241, 245), 1},
         {QStringLiteral("昨天"), small, QColor(235, 241, 245), 1},
         {QStringLiteral("2026/12/13"), small, QColor(235, 241, 245), 2},
         {QStringLiteral("fff jjj"), slanted, QColor(221, 230, 236), 1},
