@@ -32,6 +32,7 @@ public:
         const QByteArray name = path.isEmpty() ? QByteArray("/dev/null") : path.toLocal8Bit();
         posix_spawn_file_actions_addopen(&actions_, fd, name.constData(), flags, 0600);
     }
+    void Share(int from, int to) { posix_spawn_file_actions_adddup2(&actions_, from, to); }
     const posix_spawn_file_actions_t* Get() const { return &actions_; }
 
 private:
@@ -53,7 +54,12 @@ bool ChildProcess::Start(const QString& program, const QStringList& args, const 
     SpawnFiles files;
     files.Open(STDIN_FILENO, inFile, O_RDONLY);
     files.Open(STDOUT_FILENO, outFile, O_WRONLY | O_CREAT | O_TRUNC);
-    files.Open(STDERR_FILENO, errFile, O_WRONLY | O_CREAT | O_TRUNC);
+    // One file for both streams is one opening, as "> file 2>&1" makes it: two openings would
+    // each write from their own offset, over each other's lines.
+    if (!errFile.isEmpty() && errFile == outFile)
+        files.Share(STDOUT_FILENO, STDERR_FILENO);
+    else
+        files.Open(STDERR_FILENO, errFile, O_WRONLY | O_CREAT | O_TRUNC);
     std::vector<QByteArray> texts{program.toLocal8Bit()};
     for (const QString& a : args)
         texts.push_back(a.toLocal8Bit());
