@@ -4,6 +4,7 @@
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/filerows/msgboxthread.h"
+#include "chat/richtext/bandedscrollstyle.h"
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/richtextparts.h"
@@ -168,6 +169,8 @@ void TChatBox::BuildLayout(const QString& fontName)
 
     richEditRecv_ = new TRichEditURL(splitter1_);
     richEditRecv_->setFrameShape(QFrame::NoFrame);
+    // The history's bar is tall and repaints with every message written to an open box.
+    richEditRecv_->verticalScrollBar()->setStyle(BandedScrollStyle());
     richEditRecv_->setContextMenuPolicy(Qt::CustomContextMenu);
     SetDefaultFont(richEditRecv_, fontName);
     richEditRecv_->viewport()->installEventFilter(this);
