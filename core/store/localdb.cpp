@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/base/privatefile.h"
 #include "core/store/storeerror.h"
+#include "core/store/walbatchvfs.h"
 
 #include <sqlite3.h>
 
@@ -164,7 +165,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     Close();
     EnsurePrivateFile(path);  // SQLite would create it, and its journals, by the umask
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    // Each commit's log frames reach the file in one write: a push commits about ten pages.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        WalBatchVfsName())
         != SQLITE_OK) {
         WriteLog(QStringLiteral("local database: can't open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
         sqlite3_close(db);

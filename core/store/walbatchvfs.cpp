@@ -1,0 +1,357 @@
+#include "core/store/walbatchvfs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+// Named, so that the short names below do not meet another file's in a unity batch.
+namespace walbatch {
+
+// The log's frame header: page number, then the database size in pages, which only a
+// commit frame carries (big-endian, not 0).
+constexpr int kFrameHeaderSize = 24;
+// Frames of a transaction too large for memory are written before it commits.
+constexpr std::size_t kHeldBound = 1 << 20;
+// The default VFS writes at most 128 KiB - 1 bytes per call (and reports a full disk for
+// the rest): held frames go down in pieces below that.
+constexpr std::size_t kWritePiece = 64 * 1024;
+
+struct THeldFrames {
+    std::vector<char> bytes;
+    sqlite3_int64 at = 0;
+    // A frame header is held and its page comes next.
+    bool pageNext = false;
+    bool commit = false;
+
+    sqlite3_int64 End() const { return at + static_cast<sqlite3_int64>(bytes.size()); }
+};
+
+// SQLite allocates szOsFile bytes per open file: this header, then the lower layer's file.
+struct TBatchFile {
+    sqlite3_file base;
+    sqlite3_file* lower;
+    THeldFrames* held;  // only for a write-ahead log
+};
+
+sqlite3_vfs* Lower(sqlite3_vfs* vfs)
+{
+    return static_cast<sqlite3_vfs*>(vfs->pAppData);
+}
+
+sqlite3_file* LowerFile(sqlite3_file* file)
+{
+    return reinterpret_cast<TBatchFile*>(file)->lower;
+}
+
+int WriteHeld(TBatchFile* file)
+{
+    THeldFrames* held = file->held;
+    if (!held || held->bytes.empty())
+        return SQLITE_OK;
+    int rc = SQLITE_OK;
+    for (std::size_t done = 0; rc == SQLITE_OK && done < held->bytes.size(); done += kWritePiece) {
+        const std::size_t piece = std::min(kWritePiece, held->bytes.size() - done);
+        rc = file->lower->pMethods->xWrite(file->lower, held->bytes.data() + done, static_cast<int>(piece),
+                                           held->at + static_cast<sqlite3_int64>(done));
+    }
+    held->bytes.clear();
+    held->pageNext = false;
+    held->commit = false;
+    return rc;
+}
+
+int WriteHeld(sqlite3_file* file)
+{
+    return WriteHeld(reinterpret_cast<TBatchFile*>(file));
+}
+
+// False when memory ran out; nothing may throw through the engine's C frames.
+bool Hold(THeldFrames& held, const void* data, int size, sqlite3_int64 offset)
+{
+    if (held.bytes.empty())
+        held.at = offset;
+    const char* bytes = static_cast<const char*>(data);
+    try {
+        held.bytes.insert(held.bytes.end(), bytes, bytes + size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+int Close(sqlite3_file* file)
+{
+    auto* batch = reinterpret_cast<TBatchFile*>(file);
+    const int held = WriteHeld(batch);
+    const int rc = batch->lower->pMethods->xClose(batch->lower);
+    delete batch->held;
+    batch->held = nullptr;
+    return held != SQLITE_OK ? held : rc;
+}
+
+int Read(sqlite3_file* file, void* data, int size, sqlite3_int64 offset)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xRead(LowerFile(file), data, size, offset);
+}
+
+int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset)
+{
+    auto* batch = reinterpret_cast<TBatchFile*>(file);
+    THeldFrames* held = batch->held;
+    if (held) {
+        const bool follows = held->bytes.empty() || offset == held->End();
+        if (size == kFrameHeaderSize && !held->pageNext) {
+            if (!follows) {
+                if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
+                    return rc;
+            }
+            if (!Hold(*held, data, size, offset))
+                return SQLITE_IOERR_NOMEM;
+            const auto* header = static_cast<const unsigned char*>(data);
+            held->pageNext = true;
+            held->commit = (header[4] | header[5] | header[6] | header[7]) != 0;
+            return SQLITE_OK;
+        }
+        if (held->pageNext && follows) {
+            held->pageNext = false;
+            if (!Hold(*held, data, size, offset)) {
+                held->bytes.clear();
+                return SQLITE_IOERR_NOMEM;
+            }
+            if (held->commit || held->bytes.size() >= kHeldBound)
+                return WriteHeld(batch);
+            return SQLITE_OK;
+        }
+        if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
+            return rc;
+    }
+    return batch->lower->pMethods->xWrite(batch->lower, data, size, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xTruncate(LowerFile(file), size);
+}
+
+int Sync(sqlite3_file* file, int flags)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xSync(LowerFile(file), flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xFileSize(LowerFile(file), size);
+}
+
+int Lock(sqlite3_file* file, int level)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xLock(LowerFile(file), level);
+}
+
+int Unlock(sqlite3_file* file, int level)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xUnlock(LowerFile(file), level);
+}
+
+int CheckReservedLock(sqlite3_file* file, int* out)
+{
+    return LowerFile(file)->pMethods->xCheckReservedLock(LowerFile(file), out);
+}
+
+int FileControl(sqlite3_file* file, int op, void* arg)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xFileControl(LowerFile(file), op, arg);
+}
+
+int SectorSize(sqlite3_file* file)
+{
+    return LowerFile(file)->pMethods->xSectorSize(LowerFile(file));
+}
+
+int DeviceCharacteristics(sqlite3_file* file)
+{
+    return LowerFile(file)->pMethods->xDeviceCharacteristics(LowerFile(file));
+}
+
+int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** memory)
+{
+    return LowerFile(file)->pMethods->xShmMap(LowerFile(file), region, size, extend, memory);
+}
+
+int ShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    return LowerFile(file)->pMethods->xShmLock(LowerFile(file), offset, n, flags);
+}
+
+void ShmBarrier(sqlite3_file* file)
+{
+    LowerFile(file)->pMethods->xShmBarrier(LowerFile(file));
+}
+
+int ShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    return LowerFile(file)->pMethods->xShmUnmap(LowerFile(file), deleteFlag);
+}
+
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int size, void** page)
+{
+    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+        return rc;
+    return LowerFile(file)->pMethods->xFetch(LowerFile(file), offset, size, page);
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page)
+{
+    return LowerFile(file)->pMethods->xUnfetch(LowerFile(file), offset, page);
+}
+
+const sqlite3_io_methods kMethods = {
+    3,        Close,     Read,       Write,       Truncate,        Sync,    FileSize,
+    Lock,     Unlock,    CheckReservedLock,       FileControl,     SectorSize,
+    DeviceCharacteristics, ShmMap, ShmLock,     ShmBarrier,      ShmUnmap, Fetch,
+    Unfetch,
+};
+
+int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* batch = reinterpret_cast<TBatchFile*>(file);
+    batch->base.pMethods = nullptr;
+    batch->lower = reinterpret_cast<sqlite3_file*>(batch + 1);
+    batch->held = nullptr;
+    sqlite3_vfs* lower = Lower(vfs);
+    const int rc = lower->xOpen(lower, name, batch->lower, flags, outFlags);
+    if (!batch->lower->pMethods)
+        return rc;
+    // The methods above forward shared memory and mapping: a lower layer without them is refused.
+    if (batch->lower->pMethods->iVersion < 3) {
+        batch->lower->pMethods->xClose(batch->lower);
+        return SQLITE_CANTOPEN;
+    }
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL)) {
+        batch->held = new (std::nothrow) THeldFrames;
+        if (!batch->held) {
+            batch->lower->pMethods->xClose(batch->lower);
+            return SQLITE_NOMEM;
+        }
+    }
+    batch->base.pMethods = &kMethods;
+    return rc;
+}
+
+int Delete(sqlite3_vfs* vfs, const char* name, int syncDir)
+{
+    return Lower(vfs)->xDelete(Lower(vfs), name, syncDir);
+}
+
+int Access(sqlite3_vfs* vfs, const char* name, int flags, int* out)
+{
+    return Lower(vfs)->xAccess(Lower(vfs), name, flags, out);
+}
+
+int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out)
+{
+    return Lower(vfs)->xFullPathname(Lower(vfs), name, size, out);
+}
+
+void* DlOpen(sqlite3_vfs* vfs, const char* name)
+{
+    return Lower(vfs)->xDlOpen(Lower(vfs), name);
+}
+
+void DlError(sqlite3_vfs* vfs, int size, char* out)
+{
+    Lower(vfs)->xDlError(Lower(vfs), size, out);
+}
+
+void (*DlSym(sqlite3_vfs* vfs, void* library, const char* symbol))(void)
+{
+    return Lower(vfs)->xDlSym(Lower(vfs), library, symbol);
+}
+
+void DlClose(sqlite3_vfs* vfs, void* library)
+{
+    Lower(vfs)->xDlClose(Lower(vfs), library);
+}
+
+int Randomness(sqlite3_vfs* vfs, int size, char* out)
+{
+    return Lower(vfs)->xRandomness(Lower(vfs), size, out);
+}
+
+int Sleep(sqlite3_vfs* vfs, int microseconds)
+{
+    return Lower(vfs)->xSleep(Lower(vfs), microseconds);
+}
+
+int CurrentTime(sqlite3_vfs* vfs, double* now)
+{
+    return Lower(vfs)->xCurrentTime(Lower(vfs), now);
+}
+
+int GetLastError(sqlite3_vfs* vfs, int size, char* out)
+{
+    return Lower(vfs)->xGetLastError(Lower(vfs), size, out);
+}
+
+int CurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now)
+{
+    return Lower(vfs)->xCurrentTimeInt64(Lower(vfs), now);
+}
+
+}  // namespace walbatch
+}  // namespace
+
+int RegisterWalBatchVfs(const char* name, sqlite3_vfs* parent)
+{
+    if (!parent || parent->iVersion < 2)
+        return SQLITE_ERROR;
+    auto* vfs = new sqlite3_vfs{};
+    vfs->iVersion = 2;
+    vfs->szOsFile = static_cast<int>(sizeof(walbatch::TBatchFile)) + parent->szOsFile;
+    vfs->mxPathname = parent->mxPathname;
+    vfs->zName = name;
+    vfs->pAppData = parent;
+    vfs->xOpen = walbatch::Open;
+    vfs->xDelete = walbatch::Delete;
+    vfs->xAccess = walbatch::Access;
+    vfs->xFullPathname = walbatch::FullPathname;
+    vfs->xDlOpen = walbatch::DlOpen;
+    vfs->xDlError = walbatch::DlError;
+    vfs->xDlSym = walbatch::DlSym;
+    vfs->xDlClose = walbatch::DlClose;
+    vfs->xRandomness = walbatch::Randomness;
+    vfs->xSleep = walbatch::Sleep;
+    vfs->xCurrentTime = walbatch::CurrentTime;
+    vfs->xGetLastError = walbatch::GetLastError;
+    vfs->xCurrentTimeInt64 = walbatch::CurrentTimeInt64;
+    const int rc = sqlite3_vfs_register(vfs, 0);
+    if (rc != SQLITE_OK)
+        delete vfs;
+    return rc;
+}
+
+const char* WalBatchVfsName()
+{
+    static constexpr const char* kName = "tesv-walbatch";
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterWalBatchVfs(kName, sqlite3_vfs_find(nullptr)); });
+    return kName;
+}
