@@ -130,24 +130,23 @@ int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString&
                      int status)
 {
     std::lock_guard lock(g_StoreLock);
-    const QString id = DbMsgListGetId(partnerId);
-    if (id.isEmpty())
-        return 0;
-    // A negative value leaves its column as it is.
+    // A negative value leaves its column as it is. The row is the one DbMsgListGetId finds,
+    // looked up inside the statement.
     return LocalDb().Write("update tbmessagelist set fsCount=?1,fsLastchat=?2,fsLasttime=?3,"
                            "fsLastChatsn=case when ?4>=0 then ?4 else fsLastChatsn end,"
-                           "fsStatus=case when ?5>=0 then ?5 else fsStatus end where fsID=?6",
-                           {count, preview, time, sequence, status, id});
+                           "fsStatus=case when ?5>=0 then ?5 else fsStatus end where fsID="
+                           "(select fsID from tbmessagelist where fsSenduserid=?6 and fsUserid=?7 limit 1)",
+                           {count, preview, time, sequence, status, partnerId, g_UserInfo.UserId()});
 }
 
 int DbMsgListClearCount(const QString& partnerId)
 {
     std::lock_guard lock(g_StoreLock);
-    const QString id = DbMsgListGetId(partnerId);
-    if (id.isEmpty())
-        return 0;
     // Most opens find the count already cleared: nothing is written then.
-    return LocalDb().Write("update tbmessagelist set fsCount=0 where fsID=? and fsCount<>0", {id});
+    return LocalDb().Write("update tbmessagelist set fsCount=0 where fsID="
+                           "(select fsID from tbmessagelist where fsSenduserid=? and fsUserid=? limit 1)"
+                           " and fsCount<>0",
+                           {partnerId, g_UserInfo.UserId()});
 }
 
 int DbMsgListDelete(const QString& partnerId, int kind)

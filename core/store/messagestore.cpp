@@ -8,6 +8,24 @@
 
 namespace {
 
+// The partner's conversation id as DbMsgListGetId finds it, looked up inside the statement
+// that uses it instead of by a statement of its own: ?1 the partner, ?2 the local user
+// (ConversationParams); NULL without a conversation.
+constexpr const char* kConversationOf = "(select fsID from tbmessagelist where fsSenduserid=?1 and fsUserid=?2 limit 1)";
+
+TSqlParams ConversationParams(const QString& partnerId)
+{
+    return {partnerId, g_UserInfo.UserId()};
+}
+
+// The insert's source: the conversation as `l`, kept only when it lacks the message with
+// the chat id ?5.
+QByteArray UnstoredIn(const char* table)
+{
+    return QByteArray(kConversationOf) + " l where not exists(select 1 from " + table
+           + " where fsListID=l.fsID and fsChatid=?5)";
+}
+
 // Stores the attachment rows of a message: new rows the first time its id is seen, else
 // only the sizes (attachment rows outlive a deleted conversation).
 void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& attachments)
@@ -29,23 +47,23 @@ void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& att
 // sorts whole rows (about four times the cost each), hence the weight. The numbers of the
 // conversation's newest and oldest messages (two index lookups) tell where the anchor lies;
 // the result is the same either way.
-const char* AnchorIndex(TLocalDb& db, const char* table, const QString& conversationId, int before)
+const char* AnchorIndex(TLocalDb& db, const char* table, const QString& partnerId, int before)
 {
     const QByteArray newest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
-                              + "_fsListID where fsListID=? order by fsChatdate desc limit 1";
+                              + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate desc limit 1";
     const QByteArray oldest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
-                              + "_fsListID where fsListID=? order by fsChatdate asc limit 1";
-    const std::int64_t high = db.ReadNumber(newest.constData(), {conversationId});
-    const std::int64_t low = db.ReadNumber(oldest.constData(), {conversationId});
+                              + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate asc limit 1";
+    const std::int64_t high = db.ReadNumber(newest.constData(), ConversationParams(partnerId));
+    const std::int64_t low = db.ReadNumber(oldest.constData(), ConversationParams(partnerId));
     return high - before <= 4 * (before - low) ? "_fsListID" : "_fsChatsn";
 }
 
 // True when the conversation's sequence numbers rise with its times, so that below an
 // anchor the newest by time are the highest numbers.
-bool OrderAgrees(TLocalDb& db, const QString& conversationId)
+bool OrderAgrees(TLocalDb& db, const QString& partnerId)
 {
-    return db.HasOrderMarks()
-           && db.ReadNumber("select count(*) from tbmixedorder where fsListID=?", {conversationId}) == 0;
+    const QByteArray marked = QByteArray("select count(*) from tbmixedorder where fsListID=") + kConversationOf;
+    return db.HasOrderMarks() && db.ReadNumber(marked.constData(), ConversationParams(partnerId)) == 0;
 }
 
 // The page select for a table: the columns, then the filters the mode and anchor ask for.
@@ -55,7 +73,7 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
     QByteArray sql = QByteArray("select ") + columns + " from " + table;
     if (index)
         sql += QByteArray(" indexed by ") + table + index;
-    sql += " where fsListID=?";
+    sql += QByteArray(" where fsListID=") + kConversationOf;
     if (mode == 1)
         sql += " and fsStatus=1";
     if (before >= 0)
@@ -73,20 +91,20 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
 // planner walks the whole conversation in time order to skip the read ones, on every push
 // to an open conversation); none for the newest rows; below an anchor the numbers where
 // they agree with the times, else the better of the two walks.
-const char* PageIndex(TLocalDb& db, const char* table, const QString& conversationId, int mode, int before)
+const char* PageIndex(TLocalDb& db, const char* table, const QString& partnerId, int mode, int before)
 {
     if (mode == 1)
         return "_unread";
     if (before < 0)
         return nullptr;
-    if (mode == 0 && OrderAgrees(db, conversationId))
+    if (mode == 0 && OrderAgrees(db, partnerId))
         return "_fsListIDsn";
-    return AnchorIndex(db, table, conversationId, before);
+    return AnchorIndex(db, table, partnerId, before);
 }
 
-TSqlParams PageParams(const QString& conversationId, int count, int mode, int before)
+TSqlParams PageParams(const QString& partnerId, int count, int mode, int before)
 {
-    TSqlParams params{conversationId};
+    TSqlParams params = ConversationParams(partnerId);
     if (before >= 0)
         params.emplace_back(std::int64_t{before});
     if (mode == 0)
@@ -155,15 +173,18 @@ int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int stat
 {
     std::lock_guard lock(g_StoreLock);
     TStoreTransaction transaction(LocalDb());
-    const QString conversationId = DbMsgListGetId(partnerId);
-    if (conversationId.isEmpty() || DbMsgExists(conversationId, message.chatid) > 0)
-        return 0;
+    const QByteArray sql = QByteArray(
+                               "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,"
+                               "fsChatobj,fsRemark,fsGeneralid,fsAttachcount,fsStatus)"
+                               "select ?3,l.fsID,?4,?5,?6,?7,?8,?9,?10,?11,?12 from ")
+                           + UnstoredIn("tbmessagedetail");
     const int inserted = LocalDb().Write(
-        "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,"
-        "fsGeneralid,fsAttachcount,fsStatus)values(?,?,?,?,?,?,?,?,?,?,?)",
-        {NewGuidKey(), conversationId, message.id, message.chatid, message.chatdate, message.chattype,
+        sql.constData(),
+        {partnerId, g_UserInfo.UserId(), NewGuidKey(), message.id, message.chatid, message.chatdate, message.chattype,
          message.chatobj, message.remark, message.generalid, static_cast<std::int64_t>(message.attachfiles.size()),
          status});
+    if (inserted == 0)
+        return 0;
     StoreAttachments(message.chatid, message.attachfiles);
     transaction.Commit();
     return inserted;
@@ -173,16 +194,20 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
 {
     std::lock_guard lock(g_StoreLock);
     TStoreTransaction transaction(LocalDb());
-    const QString conversationId = DbMsgListGetId(partnerId);
-    if (conversationId.isEmpty() || DbGroupMsgExists(conversationId, message.chatid) > 0)
-        return 0;
+    const QByteArray sql =
+        QByteArray("insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,"
+                   "fsChatobj,fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,"
+                   "fsAttachcount,fsStatus)"
+                   "select ?3,l.fsID,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17 from ")
+        + UnstoredIn("tbmessagegroupdetail");
     const int inserted = LocalDb().Write(
-        "insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,"
-        "fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,fsAttachcount,fsStatus)"
-        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        {NewGuidKey(), conversationId, message.id, message.chatid, message.chatdate, message.sendertype,
-         message.chatobj, message.remark, message.s101, message.s102, message.contactcard101, message.contactcardid,
-         message.senderuserid, message.senderid, static_cast<std::int64_t>(message.attachfiles.size()), status});
+        sql.constData(),
+        {partnerId, g_UserInfo.UserId(), NewGuidKey(), message.id, message.chatid, message.chatdate,
+         message.sendertype, message.chatobj, message.remark, message.s101, message.s102, message.contactcard101,
+         message.contactcardid, message.senderuserid, message.senderid,
+         static_cast<std::int64_t>(message.attachfiles.size()), status});
+    if (inserted == 0)
+        return 0;
     StoreAttachments(message.chatid, message.attachfiles);
     transaction.Commit();
     return inserted;
@@ -197,17 +222,17 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
     QList<Message> page;
     {
         std::lock_guard lock(g_StoreLock);
-        const QString conversationId = DbMsgListGetId(partnerId);
-        if (conversationId.isEmpty())
-            return std::nullopt;
         TLocalDb& db = LocalDb();
         TStoreTransaction transaction(db);
-        const QByteArray sql =
-            PageSql(columns, table, mode, before, PageIndex(db, table, conversationId, mode, before));
-        db.Read(sql.constData(), PageParams(conversationId, count, mode, before),
+        const QByteArray sql = PageSql(columns, table, mode, before, PageIndex(db, table, partnerId, mode, before));
+        db.Read(sql.constData(), PageParams(partnerId, count, mode, before),
                 [&](const TStoreRow& row) { page.append(readRow(row)); });
-        const QByteArray markRead = QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=?";
-        db.Write(markRead.constData(), {conversationId});
+        // Only an empty page leaves open whether the partner has a conversation.
+        if (page.isEmpty() && DbMsgListGetId(partnerId).isEmpty())
+            return std::nullopt;
+        const QByteArray markRead =
+            QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=" + kConversationOf;
+        db.Write(markRead.constData(), ConversationParams(partnerId));
         transaction.Commit();
     }
     FillAttachments(page);

@@ -393,6 +393,49 @@ TEST_F(LocalStoreMessageTest, DeleteActsOnTheGivenConversationOfTheLocalUserOnly
     EXPECT_EQ(DbMsgDelete("nobody", "same"), 0);
 }
 
+// Two local users talk to the same partner; each store step of the one logged in finds that
+// user's conversation, whichever user's row the partner's index lists first, and a message
+// the other user already has is still new to this one.
+TEST_F(LocalStoreMessageTest, EachStepFindsTheConversationOfTheLoggedInUser)
+{
+    const struct {
+        const char* acting;
+        const char* other;
+        const char* expected;  // user:last line:count:unread/all, by user
+    } cases[] = {
+        {"u1", "u2", "u1:mine:0:0/1\nu2:hello:3:1/1"},
+        {"u2", "u1", "u1:hello:3:1/1\nu2:mine:0:0/1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.acting);
+        Shell("delete from tbmessagelist; delete from tbmessagedetail;");
+        for (const char* user : {"u1", "u2"}) {
+            LogInAs(user);
+            tagEnumChatPersonParam item;
+            item.senduserid = "p1";
+            item.lastchat = "hello";
+            item.count = 3;
+            DbMsgListSave(item, 1);
+        }
+        LogInAs(c.other);
+        ASSERT_EQ(DbMsgAdd("p1", Message("m"), 1), 1);
+        LogInAs(c.acting);
+        EXPECT_EQ(DbMsgAdd("p1", Message("m"), 1), 1);
+        EXPECT_EQ(DbMsgAdd("p1", Message("m"), 1), 0);
+        EXPECT_EQ(DbMsgListSetLast("p1", 5000, "mine", 2, 9, 0), 1);
+        const auto page = DbMsgPage("p1", 0, 1, -1);
+        ASSERT_TRUE(page.has_value());
+        EXPECT_EQ(page->size(), 1);
+        EXPECT_EQ(DbMsgListClearCount("p1"), 1);
+        EXPECT_EQ(Shell("select fsUserid||':'||fsLastchat||':'||fsCount||':'"
+                        "||(select count(*) from tbmessagedetail d where d.fsListID=l.fsID and d.fsStatus=1)||'/'"
+                        "||(select count(*) from tbmessagedetail d where d.fsListID=l.fsID)"
+                        " from tbmessagelist l order by fsUserid"),
+                  QString::fromUtf8(c.expected));
+    }
+    LogInAs("u1");
+}
+
 TEST_F(LocalStoreMessageTest, SetPathActsOnTheLocalUsersAttachmentsOnly)
 {
     auto mine = Message("m-mine");
