@@ -68,9 +68,13 @@ QList<tagEnumChatPersonParam> DbMsgListFindSince(const QString& partnerId, std::
 {
     // Two selects, so that each finds its rows through its own index. The unary plus keeps
     // the second off the account's index, which the planner would otherwise walk for the
-    // order of the times, reading every conversation of the account.
-    return ReadList("where fsUserid=?1 and fsLasttime>=?3 union select " + QByteArray(kListFields)
-                        + " from tbmessagelist where fsSenduserid=?2 and +fsUserid=?1 order by fsLasttime asc",
+    // order of the times, reading every conversation of the account. The second gives the
+    // partner's row only when the first does not (a time before `since`, or none), so no
+    // row comes twice and the first's rows, already in order, need no sorting to remove
+    // duplicates.
+    return ReadList("where fsUserid=?1 and fsLasttime>=?3 union all select " + QByteArray(kListFields)
+                        + " from tbmessagelist where fsSenduserid=?2 and +fsUserid=?1 and (fsLasttime>=?3) is not 1"
+                          " order by fsLasttime asc",
                     {g_UserInfo.UserId(), partnerId, since});
 }
 

@@ -82,6 +82,9 @@ TEST_F(LocalStoreConversationTest, OnePartnersRowAndTheRowsSinceATime)
     EXPECT_EQ(ids(DbMsgListFindSince("p2", 401)), QStringList({"p2"}));
     EXPECT_EQ(ids(DbMsgListFindSince("nobody", 401)), QStringList());
     EXPECT_EQ(ids(DbMsgListFindSince("p_", 0)), QStringList({"p1", "p2", "p_1", "p3"}));
+    EXPECT_EQ(ids(DbMsgListFindSince("p3", 300)), QStringList({"p_1", "p3"})) << "the partner's row once";
+    Shell("update tbmessagelist set fsLasttime=null where fsSenduserid='p2'");
+    EXPECT_EQ(ids(DbMsgListFindSince("p2", 300)), QStringList({"p2", "p_1", "p3"})) << "a row without a time";
 }
 
 // Clearing a count already 0 writes nothing.
