@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QImage;
@@ -47,7 +48,6 @@ public:
     // With a peer id, that conversation's row and the rows stored since the last load; the
     // whole list when the peer has no stored conversation.
     void RefreshList(const QString& peerId = QString());
-    void UpdatePinnedCounts();
     void LoadRows();
     // The row's dot goes and it becomes the current conversation; nothing is stored.
     void SelectRow(int row);
@@ -93,9 +93,13 @@ private:
     void AddPinnedRows();
     void AddWelcomeConversation();
     void Timer1Timer();
-    // The named row and those stored since the last load, merged; false when the whole list
-    // must be read instead.
-    bool LoadRowsOf(const QString& peerId);
+    // The pinned rows' stored counts, in row order; within the caller's store transaction.
+    std::vector<int> ReadPinnedCounts() const;
+    // A pinned row takes a larger stored count; a row with a count has its box filled.
+    void ApplyPinnedCounts(const std::vector<int>& stored);
+    // The rows stored since the last load, read with the named row, merged; false when the
+    // whole list must be read instead.
+    bool LoadRowsOf(const QString& peerId, const QList<tagEnumChatPersonParam>& stored);
     // Merges the stored conversations into the rows, sorts, fills the unread rows' boxes and
     // reselects the remembered row.
     void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);

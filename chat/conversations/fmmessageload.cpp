@@ -51,34 +51,47 @@ void TfmMessage::ReloadConversations(const QString& peerId)
 void TfmMessage::RefreshList(const QString& peerId)
 {
     try {
-        UpdatePinnedCounts();
-        if (peerId.isEmpty() || !LoadRowsOf(peerId))
+        // The welcome conversation is the whole reload's to make.
+        const bool named = !peerId.isEmpty() && model_->Count() > pinnedCount_;
+        std::vector<int> pinned;
+        QList<tagEnumChatPersonParam> stored;
+        {
+            // The pinned rows' counts and the rows stored since the last load are read in one
+            // transaction of the store: each transaction costs the store file's lock calls.
+            std::lock_guard lock(g_StoreLock);
+            TStoreTransaction together(LocalDb());
+            pinned = ReadPinnedCounts();
+            // Besides the named row, the rows the store changed without a notice: the user's own
+            // messages, sent from a box or to many, come with the newest times.
+            if (named)
+                stored = DbMsgListFindSince(peerId, newestStored_);
+            together.Commit();
+        }
+        ApplyPinnedCounts(pinned);
+        if (!named || !LoadRowsOf(peerId, stored))
             LoadRows();
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("conversation list not loaded: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
-void TfmMessage::UpdatePinnedCounts()
+std::vector<int> TfmMessage::ReadPinnedCounts() const
 {
-    if (pinnedCount_ <= 0)
-        return;
-    std::vector<int> stored(size_t(pinnedCount_), 0);
-    {
-        // The pinned rows' counts are read in one transaction of the store, not one each.
-        std::lock_guard lock(g_StoreLock);
-        TStoreTransaction together(LocalDb());
-        for (int row = 0; row < pinnedCount_; ++row) {
-            if (model_->Row(row).rowType == convrow::kSystem) {
-                stored[size_t(row)] = DbSystemMsgCount(1);
-                if (const auto chats = DbMsgListRow(kSystemId))
-                    stored[size_t(row)] += chats->count;
-            } else {
-                stored[size_t(row)] = DbSystemMsgCount(2);
-            }
+    std::vector<int> stored(size_t(std::max(pinnedCount_, 0)), 0);
+    for (int row = 0; row < pinnedCount_; ++row) {
+        if (model_->Row(row).rowType == convrow::kSystem) {
+            stored[size_t(row)] = DbSystemMsgCount(1);
+            if (const auto chats = DbMsgListRow(kSystemId))
+                stored[size_t(row)] += chats->count;
+        } else {
+            stored[size_t(row)] = DbSystemMsgCount(2);
         }
-        together.Commit();
     }
+    return stored;
+}
+
+void TfmMessage::ApplyPinnedCounts(const std::vector<int>& stored)
+{
     for (int row = 0; row < pinnedCount_; ++row) {
         // Like a conversation, a pinned row keeps its dot until the user opens it.
         TConversationRow& pinned = model_->Row(row);
@@ -105,14 +118,8 @@ void TfmMessage::LoadRows()
     MergeRows(stored, timeTexts_.BeginFill());
 }
 
-bool TfmMessage::LoadRowsOf(const QString& peerId)
+bool TfmMessage::LoadRowsOf(const QString& peerId, const QList<tagEnumChatPersonParam>& stored)
 {
-    // The welcome conversation is the whole reload's to make.
-    if (model_->Count() <= pinnedCount_)
-        return false;
-    // Besides the named row, the rows the store changed without a notice: the user's own
-    // messages, sent from a box or to many, come with the newest times.
-    const QList<tagEnumChatPersonParam> stored = DbMsgListFindSince(peerId, newestStored_);
     const bool named = std::any_of(stored.cbegin(), stored.cend(),
                                    [&](const tagEnumChatPersonParam& r) { return r.senduserid == peerId; });
     // A notice of a row the store no longer holds, or of a system message (which names no

@@ -74,7 +74,10 @@ QList<tagSystemMsgParam> DbSystemMsgList(int messageClass)
 int DbSystemMsgCount(int status)
 {
     std::lock_guard lock(g_StoreLock);
-    DbSystemMsgExpire();
+    // Expiring turns 0 into -1 and so changes only those two counts; the list reloads on every
+    // push and counts the new notices, which would pay for the expiry's read each time.
+    if (status == 0 || status == -1)
+        DbSystemMsgExpire();
     return static_cast<int>(LocalDb().ReadNumber(
         "select count(*) as NumberOfOrders from tbsystemmsg where fsLocalUserid=? and fsStatus=?",
         {g_UserInfo.UserId(), status}));

@@ -19,5 +19,7 @@ void DbSystemMsgExpire();
 // Class 1 or 2: the new notices of the class; -1 or -2: new and listed ones. Newest first;
 // the new ones of the class are marked listed.
 QList<tagSystemMsgParam> DbSystemMsgList(int messageClass);
+// The local user's notices of the status; status 0 notices are expired first, so 0 counts none
+// and -1 counts them.
 int DbSystemMsgCount(int status);
 int DbSystemMsgDelete(const QString& firstId, int type);

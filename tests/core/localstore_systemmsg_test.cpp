@@ -76,6 +76,7 @@ TEST_F(LocalStoreSystemMsgTest, CountsAndListsSeeOnlyTheLocalUser)
     LogInAs("u1");
 
     EXPECT_EQ(DbSystemMsgCount(1), 1);
+    EXPECT_EQ(DbSystemMsgCount(-1), 1) << "status 0 counts as -1 before it is expired";
     EXPECT_EQ(DbSystemMsgCount(0), 0) << "status 0 turns into -1 before counting";
     EXPECT_EQ(Shell("select count(*) from tbsystemmsg where fsStatus=0"), "0") << "for every local user";
     EXPECT_EQ(DbSystemMsgCount(-1), 1);
