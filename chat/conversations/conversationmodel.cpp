@@ -5,12 +5,12 @@
 
 namespace {
 
-// Sorts `order` stably by `before` unless that takes more than `budget` moves; false then, with
-// `order` a permutation still.
+// Sorts `order` stably by `before`, starting at `from` (the rows before it are in order), unless
+// that takes more than `budget` moves; false then, with `order` a permutation still.
 template <class Before>
-bool InsertionSort(std::vector<int>& order, Before before, int budget)
+bool InsertionSort(std::vector<int>& order, size_t from, Before before, int budget)
 {
-    for (size_t i = 1; i < order.size(); ++i) {
+    for (size_t i = from; i < order.size(); ++i) {
         const int row = order[i];
         size_t at = i;
         for (; at > 0 && before(row, order[at - 1]); --at) {
@@ -74,6 +74,7 @@ int TConversationModel::Append(TConversationRow row)
     beginInsertRows({}, at, at);
     if (!byPeer_.contains(row.record.senduserid))
         byPeer_.insert(row.record.senduserid, at);
+    sortKeys_.push_back(KeyOf(row));
     rows_.push_back(std::move(row));
     endInsertRows();
     return at;
@@ -85,6 +86,8 @@ void TConversationModel::Remove(int row)
         return;
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
+    sortKeys_.erase(sortKeys_.begin() + row);
+    allKeysStale_ = true;
     Reindex();
     endRemoveRows();
 }
@@ -97,24 +100,37 @@ void TConversationModel::Changed(int row)
 
 void TConversationModel::Sort()
 {
+    if (allKeysStale_) {
+        for (size_t i = 0; i < rows_.size(); ++i)
+            sortKeys_[i] = KeyOf(rows_[i]);
+    } else {
+        for (const int row : staleKeys_)
+            sortKeys_[size_t(row)] = KeyOf(rows_[size_t(row)]);
+    }
+    staleKeys_.clear();
+    allKeysStale_ = false;
     const auto before = [this](int a, int b) {
-        const TConversationRow& x = rows_[size_t(a)];
-        const TConversationRow& y = rows_[size_t(b)];
+        const SortKey& x = sortKeys_[size_t(a)];
+        const SortKey& y = sortKeys_[size_t(b)];
         if (x.rowType != y.rowType)
             return x.rowType < y.rowType;
-        return x.record.lasttime > y.record.lasttime;
+        return x.lasttime > y.lasttime;
     };
-    std::vector<int> order(rows_.size());
+    int lo = 1;
+    while (lo < Count() && !before(lo, lo - 1))
+        ++lo;
+    if (lo >= Count())
+        return;
+    std::vector<int>& order = order_;
+    order.resize(rows_.size());
     std::iota(order.begin(), order.end(), 0);
     // A push moves one row up past a few others: an insertion sort compares each row about once.
     // A list far from its order, as on its first load, goes to the merge sort instead.
-    if (!InsertionSort(order, before, Count()))
+    if (!InsertionSort(order, size_t(lo), before, Count()))
         std::stable_sort(order.begin(), order.end(), before);
-    int lo = 0;
-    while (lo < Count() && order[size_t(lo)] == lo)
+    lo = 0;
+    while (order[size_t(lo)] == lo)
         ++lo;
-    if (lo == Count())
-        return;
     int hi = Count() - 1;
     while (order[size_t(hi)] == hi)
         --hi;
@@ -122,37 +138,54 @@ void TConversationModel::Sort()
     // Every row is one height, so a new order within [lo, hi] moves no row's place on screen:
     // those rows are repainted as changed and kept indexes (selection, current, hover) move with
     // their rows. A layout change would make the list lay out all its rows again.
-    std::vector<int> newRow(rows_.size());
-    std::iota(newRow.begin(), newRow.end(), 0);
-    std::vector<TConversationRow> moved;
-    moved.reserve(size_t(hi - lo + 1));
-    for (int i = lo; i <= hi; ++i) {
-        newRow[size_t(order[size_t(i)])] = i;
-        moved.push_back(std::move(rows_[size_t(order[size_t(i)])]));
+    std::vector<int>& newRow = newRow_;
+    newRow.resize(size_t(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i)
+        newRow[size_t(order[size_t(i)] - lo)] = i;
+    // Each cycle of the new order is walked once, a row and its key moved along it at a time.
+    for (int start = lo; start <= hi; ++start) {
+        if (order[size_t(start)] == start)
+            continue;
+        TConversationRow first = std::move(rows_[size_t(start)]);
+        const SortKey firstKey = sortKeys_[size_t(start)];
+        int at = start;
+        while (order[size_t(at)] != start) {
+            const int from = order[size_t(at)];
+            rows_[size_t(at)] = std::move(rows_[size_t(from)]);
+            sortKeys_[size_t(at)] = sortKeys_[size_t(from)];
+            order[size_t(at)] = at;
+            at = from;
+        }
+        rows_[size_t(at)] = std::move(first);
+        sortKeys_[size_t(at)] = firstKey;
+        order[size_t(at)] = at;
     }
-    std::move(moved.begin(), moved.end(), rows_.begin() + lo);
     ReindexRange(lo, hi);
-    const QModelIndexList kept = persistentIndexList();
+    QModelIndexList kept;
     QModelIndexList after;
-    after.reserve(kept.size());
-    for (const QModelIndex& i : kept)
-        after.append(index(newRow[size_t(i.row())]));
+    for (const QModelIndex& i : persistentIndexList()) {
+        if (i.row() >= lo && i.row() <= hi) {
+            kept.append(i);
+            after.append(index(newRow[size_t(i.row() - lo)]));
+        }
+    }
     changePersistentIndexList(kept, after);
     emit dataChanged(index(lo), index(hi));
 }
 
 void TConversationModel::ReindexRange(int lo, int hi)
 {
-    // The rows of [lo, hi] changed places among themselves: entries pointing into the range
-    // are stale, those before it still name a peer's first row.
-    for (int i = lo; i <= hi; ++i) {
-        const auto it = byPeer_.find(rows_[size_t(i)].record.senduserid);
-        if (it != byPeer_.end() && *it >= lo)
-            byPeer_.erase(it);
+    // The rows of [lo, hi] changed places among themselves: an entry pointing into the range
+    // is stale, one before it still names a peer's first row. Walking the range backwards
+    // leaves each stale entry at its peer's first row in the range.
+    for (int i = hi; i >= lo; --i) {
+        const QString& peer = rows_[size_t(i)].record.senduserid;
+        const auto it = byPeer_.find(peer);
+        if (it == byPeer_.end())
+            byPeer_.insert(peer, i);
+        else if (*it >= lo)
+            *it = i;
     }
-    for (int i = lo; i <= hi; ++i)
-        if (!byPeer_.contains(rows_[size_t(i)].record.senduserid))
-            byPeer_.insert(rows_[size_t(i)].record.senduserid, i);
 }
 
 void TConversationModel::Reindex()

@@ -4,6 +4,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 
+#include <cstdint>
 #include <vector>
 
 // The rows of the conversation list, found by peer id through a hash instead of a search. The
@@ -19,7 +20,13 @@ public:
 
     int Count() const { return int(rows_.size()); }
     const TConversationRow& Row(int row) const { return rows_[size_t(row)]; }
-    TConversationRow& Row(int row) { return rows_[size_t(row)]; }
+    // The caller may change the row's sort fields through it: the row's kept sort key is read
+    // again at the next sort.
+    TConversationRow& Row(int row)
+    {
+        MarkKeyStale(row);
+        return rows_[size_t(row)];
+    }
     // The first row, in list order, of the peer; -1 when none.
     int FindRow(const QString& peerId) const { return byPeer_.value(peerId, -1); }
     // The rows above the conversations.
@@ -36,9 +43,33 @@ public:
     void Sort();
 
 private:
+    struct SortKey {
+        int rowType = 0;
+        std::int64_t lasttime = 0;
+    };
+    static SortKey KeyOf(const TConversationRow& row) { return {row.rowType, row.record.lasttime}; }
+    void MarkKeyStale(int row)
+    {
+        if (allKeysStale_)
+            return;
+        if (staleKeys_.size() >= rows_.size())
+            allKeysStale_ = true;
+        else
+            staleKeys_.push_back(row);
+    }
     void Reindex();
     void ReindexRange(int lo, int hi);
 
     std::vector<TConversationRow> rows_;
+    // Each row's sort key, in row order: a sort compares these instead of reaching into every
+    // large row. A row handed out for change (Row) has its key read again at the next sort;
+    // every key is read again after a removal, or once more rows were handed out than the list
+    // holds.
+    std::vector<SortKey> sortKeys_;
+    std::vector<int> staleKeys_;
+    bool allKeysStale_ = false;
+    // Sort's working orders, kept for their memory only.
+    std::vector<int> order_;
+    std::vector<int> newRow_;
     QHash<QString, int> byPeer_;
 };

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 struct SortCase {
@@ -100,6 +103,66 @@ TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
     EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
     EXPECT_EQ(changed[0][1].value<QModelIndex>().row(), 3);
     EXPECT_EQ(model.Row(4).record.senduserid, "e");
+}
+
+// The sort keeps each row's key between sorts: rows changed through Row(), appended or removed
+// in between must sort as a sort of the rows as they are now, whichever way they changed.
+TEST(ConversationModelSortView, RowsChangedBetweenSortsSortAsTheyAreNow)
+{
+    struct Kept {
+        QString peer;
+        int rowType;
+        std::int64_t time;
+    };
+    TConversationModel model;
+    // Reads through a const model hand no row out for change.
+    const TConversationModel& shown = model;
+    std::mt19937 random(7);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    int next = 0;
+    const auto append = [&] {
+        TConversationRow row;
+        row.record.senduserid = QStringLiteral("p%1").arg(next++);
+        row.record.lasttime = pick(50);
+        row.rowType = pick(8) == 0 ? convrow::kSystem : convrow::kConversation;
+        model.Append(row);
+    };
+    for (int i = 0; i < 12; ++i)
+        append();
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        switch (pick(6)) {
+        case 0:
+            append();
+            break;
+        case 1:
+            // A row changed, then one removed, maybe above it.
+            model.Row(pick(model.Count())).record.lasttime = pick(50);
+            if (model.Count() > 2)
+                model.Remove(pick(model.Count()));
+            break;
+        case 2:
+            // More changes than rows, each a read through Row() but the last.
+            for (int i = 0; i <= model.Count(); ++i)
+                model.Row(pick(model.Count())).cardIdCopy.clear();
+            model.Row(pick(model.Count())).record.lasttime = pick(50);
+            break;
+        default:
+            for (int i = pick(3); i >= 0; --i)
+                model.Row(pick(model.Count())).record.lasttime = pick(50);
+        }
+        std::vector<Kept> expected;
+        for (int row = 0; row < model.Count(); ++row)
+            expected.push_back({shown.Row(row).record.senduserid, shown.Row(row).rowType, shown.Row(row).record.lasttime});
+        std::stable_sort(expected.begin(), expected.end(), [](const Kept& a, const Kept& b) {
+            return a.rowType != b.rowType ? a.rowType < b.rowType : a.time > b.time;
+        });
+        model.Sort();
+        for (int row = 0; row < model.Count(); ++row) {
+            ASSERT_EQ(shown.Row(row).record.senduserid, expected[size_t(row)].peer) << row;
+            ASSERT_EQ(model.FindRow(expected[size_t(row)].peer), row);
+        }
+    }
 }
 
 }  // namespace
