@@ -16,11 +16,30 @@ namespace {
 
 QList<QStringList> g_EmojiTables;
 QStringList g_EmojiLookup;
-// The code points the keys start with: most characters of a text start none, and are passed
-// over without building and looking up their keys.
+// The keys a text's code points can match, as numbers: a key that is one code point, or two
+// joined by "_", each written as "%04x" (compared without regard to case). Matching by number
+// spares building each character's key text and searching the lookup for it. Set with the
+// lookup, from it.
 QSet<char32_t> g_EmojiStarts;
+QSet<char32_t> g_SingleKeys;
+QSet<quint64> g_PairKeys;
 // Done once the dictionary was read or set; a lookup before that reads the built-in one.
 std::once_flag g_EmojiTablesSet;
+
+QString SingleKey(char32_t cp)
+{
+    return QString::asprintf("%04x", unsigned(cp));
+}
+
+QString PairKey(char32_t first, char32_t second)
+{
+    return SingleKey(first) + u'_' + SingleKey(second);
+}
+
+quint64 PairNumber(char32_t first, char32_t second)
+{
+    return quint64(first) << 32 | second;
+}
 
 bool KeyLess(const QString& a, const QString& b)
 {
@@ -38,11 +57,25 @@ void StoreEmojiTables(QList<QStringList> tables)
     lookup.erase(std::unique(lookup.begin(), lookup.end(), same), lookup.end());
     g_EmojiLookup = std::move(lookup);
     g_EmojiStarts.clear();
+    g_SingleKeys.clear();
+    g_PairKeys.clear();
     for (const QString& key : std::as_const(g_EmojiLookup)) {
+        const QList<QStringView> parts = QStringView(key).split(u'_');
+        if (parts.size() > 2)
+            continue;
         bool hex = false;
-        const uint first = QStringView(key).left(key.indexOf(u'_')).toUInt(&hex, 16);
-        if (hex)
-            g_EmojiStarts.insert(char32_t(first));
+        const char32_t first = parts[0].toUInt(&hex, 16);
+        bool secondHex = true;
+        const char32_t second = parts.size() == 2 ? parts[1].toUInt(&secondHex, 16) : 0;
+        if (!hex || !secondHex)
+            continue;
+        if (parts.size() == 1 && key.compare(SingleKey(first), Qt::CaseInsensitive) == 0) {
+            g_SingleKeys.insert(first);
+            g_EmojiStarts.insert(first);
+        } else if (parts.size() == 2 && key.compare(PairKey(first, second), Qt::CaseInsensitive) == 0) {
+            g_PairKeys.insert(PairNumber(first, second));
+            g_EmojiStarts.insert(first);
+        }
     }
 }
 
@@ -70,51 +103,56 @@ void EnsureEmojiTables()
     std::call_once(g_EmojiTablesSet, [] { ReadBuiltInEmojiTables(); });
 }
 
-QString SingleKey(char32_t cp)
-{
-    return QString::asprintf("%04x", unsigned(cp));
-}
+// An emoji of a text: its first code point and, for a pair, its second (span 2).
+struct EmojiAt {
+    char32_t first = 0;
+    char32_t second = 0;
+    int span = 1;
 
-// The emoji at code point i: its key and how many code points it spans (0: plain text).
-struct KeyMatch {
-    QString key;
-    int span = 0;
+    QString Key() const { return span == 2 ? PairKey(first, second) : SingleKey(first); }
 };
 
-KeyMatch MatchAt(const QList<char32_t>& cps, qsizetype i)
+// The emoji that starts with `cp`, the code point `next` the one after it (-1: none); span 0
+// when none does. A pair that is a key wins over its first code point alone.
+EmojiAt MatchAt(char32_t cp, qint64 next)
 {
-    if (!g_EmojiStarts.contains(cps[i]))
-        return {};
-    if (i + 1 < cps.size()) {
-        QString pair = SingleKey(cps[i]) + u'_' + SingleKey(cps[i + 1]);
-        if (IsEmojiKey(pair))
-            return {std::move(pair), 2};
-    }
-    QString single = SingleKey(cps[i]);
-    if (IsEmojiKey(single))
-        return {std::move(single), 1};
-    return {};
+    if (!g_EmojiStarts.contains(cp))
+        return {cp, 0, 0};
+    if (next >= 0 && g_PairKeys.contains(PairNumber(cp, char32_t(next))))
+        return {cp, char32_t(next), 2};
+    return {cp, 0, g_SingleKeys.contains(cp) ? 1 : 0};
 }
 
-// Walks the text, calling emoji(key) for each emoji and plain(characters) for every other
-// code point. False for a text without code points.
+// Walks the text, calling emoji(EmojiAt) for each emoji and plain(units) for each run of other
+// code points, the units as they stand in the text. False for a text without code points.
 template <class Emoji, class Plain>
 bool WalkEmojiText(QStringView text, Emoji&& emoji, Plain&& plain)
 {
     EnsureEmojiTables();
-    const QList<char32_t> cps = TextToCodePoints(text);
-    if (cps.isEmpty())
+    if (CountCodePoints(text, 0, text.size()) == 0)
         return false;
-    for (qsizetype i = 0; i < cps.size();) {
-        const KeyMatch m = MatchAt(cps, i);
-        if (m.span > 0) {
-            emoji(m.key);
-            i += m.span;
-        } else {
-            plain(CodePointToText(cps[i]));
-            ++i;
+    const auto codePointAt = [&](qsizetype at) { return at < text.size() ? qint64(CodePointAt(text, at)) : -1; };
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    qint64 cp = codePointAt(0);
+    while (cp >= 0) {
+        const qsizetype after = i + CodePointUnits(char32_t(cp));
+        const qint64 next = codePointAt(after);
+        const EmojiAt m = MatchAt(char32_t(cp), next);
+        if (m.span == 0) {
+            i = after;
+            cp = next;
+            continue;
         }
+        if (runStart < i)
+            plain(text.sliced(runStart, i - runStart));
+        emoji(m);
+        i = m.span == 2 ? after + CodePointUnits(char32_t(next)) : after;
+        cp = m.span == 2 ? codePointAt(i) : next;
+        runStart = i;
     }
+    if (runStart < text.size())
+        plain(text.sliced(runStart));
     return true;
 }
 
@@ -156,20 +194,22 @@ QList<tagEmojiParseParam> SplitEmojiText(QStringView text)
 {
     QList<tagEmojiParseParam> runs;
     WalkEmojiText(
-        text, [&](const QString& key) { runs.append({1, key}); },
-        [&](const QString& chars) {
-            if (runs.isEmpty() || runs.last().Kind == 1)
-                runs.append({0, chars});
-            else
-                runs.last().Text += chars;
-        });
+        text, [&](const EmojiAt& emoji) { runs.append({1, emoji.Key()}); },
+        [&](QStringView chars) { runs.append({0, chars.toString()}); });
     return runs;
 }
 
 QString BuildEmojiPreview(QStringView text)
 {
     QString out;
-    const QString emoji = u'[' + LoadResText(394) + u']';
-    WalkEmojiText(text, [&](const QString&) { out += emoji; }, [&](const QString& chars) { out += chars; });
+    QString face;
+    WalkEmojiText(
+        text,
+        [&](const EmojiAt&) {
+            if (face.isEmpty())
+                face = u'[' + LoadResText(394) + u']';
+            out += face;
+        },
+        [&](QStringView chars) { out += chars; });
     return out;
 }

@@ -135,6 +135,11 @@ TEST_F(EmojiDictTest, KeysCompareWithoutCase)
     SetEmojiTables({{"1F600", "0023_20E3"}});
     EXPECT_EQ(SplitEmojiText(U(U"x\U0001F600#\u20E3")),
               (QList<tagEmojiParseParam>{{0, "x"}, {1, "1f600"}, {1, "0023_20e3"}}));
+    // A text's key is each code point as "%04x": keys written otherwise match no text.
+    SetEmojiTables({{"01f600", "23_20e3", "2764_fe0f_20e3", "1f60x", "1f601_"}});
+    const QString text = U(U"\U0001F600#\u20E3\u2764\uFE0F\u20E3\U0001F601");
+    EXPECT_EQ(SplitEmojiText(text), (QList<tagEmojiParseParam>{{0, text}}));
+    EXPECT_EQ(BuildEmojiPreview(text), text);
 }
 
 TEST_F(EmojiDictTest, SplitAndPreviewEdgeCases)
