@@ -3,6 +3,8 @@
 #include "core/base/timeutil.h"
 #include "core/seams/clock.h"
 
+#include <QDateTime>
+
 namespace {
 // Far above what a person pages through in a day; only bounds the memory.
 constexpr int kMostTexts = 20000;
@@ -15,6 +17,7 @@ bool TRowTimeTexts::BeginFill()
     if (newDay || texts_.size() > kMostTexts) {
         texts_.clear();
         day_ = today;
+        minuteStartMs_ = minuteEndMs_ = 0;
     }
     return newDay;
 }
@@ -24,5 +27,28 @@ QString TRowTimeTexts::Text(std::int64_t ms)
     auto it = texts_.constFind(ms);
     if (it != texts_.constEnd())
         return *it;
-    return *texts_.insert(ms, day_.isValid() ? ShortTimeText(ms, day_) : ShortTimeText(ms));
+    return *texts_.insert(ms, Make(ms));
+}
+
+QString TRowTimeTexts::Make(std::int64_t ms)
+{
+    if (!day_.isValid())
+        return ShortTimeText(ms);
+    if (ms >= minuteStartMs_ && ms < minuteEndMs_)
+        return minuteText_;
+    if (ms <= 0)
+        return {};
+    const QDateTime local = UnixMsToDateTime(ms);
+    const QString text = ShortTimeText(local, day_);
+    // The minute's ends share the zone's offset at `ms` only when no change of offset lies
+    // between them: zones change theirs at most once within a minute.
+    const std::int64_t start = local.toSecsSinceEpoch() - local.time().second();
+    const int offset = local.offsetFromUtc();
+    if (QDateTime::fromSecsSinceEpoch(start).offsetFromUtc() == offset
+        && QDateTime::fromSecsSinceEpoch(start + 59).offsetFromUtc() == offset) {
+        minuteStartMs_ = start * 1000;
+        minuteEndMs_ = (start + 60) * 1000;
+        minuteText_ = text;
+    }
+    return text;
 }

@@ -21,7 +21,15 @@ public:
     int Size() const { return int(texts_.size()); }
 
 private:
+    QString Make(std::int64_t ms);
+
     TLocalToday today_;
     QDate day_;
     QHash<std::int64_t, QString> texts_;
+    // The local minute of the last text made, [minuteStartMs_, minuteEndMs_): every time in it
+    // has that text, as a text shows no seconds. Times that come seconds apart, as a chat's
+    // do, share it instead of each paying for a conversion. It goes with the day's texts.
+    std::int64_t minuteStartMs_ = 0;
+    std::int64_t minuteEndMs_ = 0;
+    QString minuteText_;
 };

@@ -14,11 +14,8 @@ QDateTime UnixMsToDateTime(std::int64_t ms)
 
 namespace {
 
-QString TimeText(std::int64_t ms, const QDate& today, const char* thisYear, const char* earlier)
+QString TimeText(const QDateTime& t, const QDate& today, const char* thisYear, const char* earlier)
 {
-    if (ms <= 0)
-        return {};
-    const QDateTime t = UnixMsToDateTime(ms);
     if (t.date() >= today)
         return t.toString(QStringLiteral("HH:mm"));
     if (t.date().year() == today.year())
@@ -35,12 +32,19 @@ QString ShortTimeText(std::int64_t ms)
 
 QString ShortTimeText(std::int64_t ms, const QDate& today)
 {
-    return TimeText(ms, today, "MM-dd", "yyyy-MM");
+    return ms <= 0 ? QString() : ShortTimeText(UnixMsToDateTime(ms), today);
+}
+
+QString ShortTimeText(const QDateTime& local, const QDate& today)
+{
+    return TimeText(local, today, "MM-dd", "yyyy-MM");
 }
 
 QString LongTimeText(std::int64_t ms)
 {
-    return TimeText(ms, Clock().Now().toLocalTime().date(), "MM-dd HH:mm", "yyyy-MM-dd");
+    if (ms <= 0)
+        return {};
+    return TimeText(UnixMsToDateTime(ms), Clock().Now().toLocalTime().date(), "MM-dd HH:mm", "yyyy-MM-dd");
 }
 
 QString SizeText(std::int64_t bytes)

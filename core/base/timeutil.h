@@ -19,6 +19,8 @@ QDateTime UnixMsToDateTime(std::int64_t ms);
 QString ShortTimeText(std::int64_t ms);
 // As ShortTimeText, measured against `today` (the local date) instead of the clock's.
 QString ShortTimeText(std::int64_t ms, const QDate& today);
+// As above, of a local date-time already made from a time above 0 (UnixMsToDateTime).
+QString ShortTimeText(const QDateTime& local, const QDate& today);
 // As ShortTimeText with "MM-dd HH:mm" for this year and "yyyy-MM-dd" before it.
 QString LongTimeText(std::int64_t ms);
 

@@ -2,6 +2,7 @@
 
 #include "core/base/timeutil.h"
 #include "core/seams/clock.h"
+#include "tests/common/scopedtz.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,42 @@ TEST_F(RowTimeTexts, AFillOnAnotherDayMakesTheTextsAnew)
     clock_.now = QDateTime(QDate(2027, 1, 1), QTime(0, 1));
     texts.BeginFill();
     EXPECT_EQ(texts.Text(morning), QStringLiteral("2026-12"));
+}
+
+// Texts of times seconds apart share their local minute's text: each must still be the one made
+// afresh where the zone's offset has seconds, so that its minutes start within the service's,
+// and where the offset changes within a minute.
+TEST_F(RowTimeTexts, TimesSecondsApartGetTheirOwnMinutesText)
+{
+    const struct {
+        const char* why;
+        const char* zone;
+        QDateTime utc;  // a time the walk passes, in its minute
+        QStringList shown;  // texts the walk must pass, to show the zone is in force
+    } cases[] = {
+        {"an offset of 19 min 32 s", "LMT-0:19:32", QDateTime({2026, 12, 14}, {8, 0, 10}, Qt::UTC), {"08:19", "08:20"}},
+        {"clocks forward 30 s into a minute", "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
+         QDateTime({2026, 3, 29}, {1, 0, 30}, Qt::UTC), {"02:00", "03:00"}},
+        {"clocks back 30 s into a minute", "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
+         QDateTime({2026, 10, 25}, {1, 0, 30}, Qt::UTC), {"03:00", "02:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        testsupport::ScopedTz zone(c.zone);
+        clock_.now = c.utc.toLocalTime().addSecs(6 * 3600);
+        TRowTimeTexts texts;
+        texts.BeginFill();
+        QStringList passed;
+        const std::int64_t from = c.utc.toMSecsSinceEpoch() - 90'000 + 500;
+        for (std::int64_t ms = from; ms < from + 180'000; ms += 1000) {
+            const QString text = texts.Text(ms);
+            ASSERT_EQ(text.toStdString(), ShortTimeText(ms).toStdString()) << QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString().toStdString();
+            if (passed.isEmpty() || passed.last() != text)
+                passed.append(text);
+        }
+        for (const QString& shown : c.shown)
+            EXPECT_TRUE(passed.contains(shown)) << shown.toStdString() << " in " << passed.join(u' ').toStdString();
+    }
 }
 
 }  // namespace

@@ -1,38 +1,15 @@
 // What the history viewer asks for (days, kinds) and how it writes a page.
 #include "chat/history/historypage.h"
 #include "chat/richtext/chatfilelines.h"
+#include "tests/common/scopedtz.h"
 
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 namespace {
 
-// Puts the process in time zone `zone` for the life of the object.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (old_.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", old_);
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-};
+using testsupport::ScopedTz;
 
 std::int64_t Utc(const char* iso)
 {
@@ -54,7 +31,7 @@ TEST(HistoryRange, WholeLocalDaysAlsoWhenTheClockChanges)
         {"Europe/Berlin", {2026, 3, 28}, {2026, 3, 30}, "2026-03-27T23:00:00Z", "2026-03-30T22:00:00Z"},
     };
     for (const auto& c : cases) {
-        ZoneScope zone(c.zone);
+        ScopedTz zone(c.zone);
         const THistoryRange r = HistoryRange(c.start, c.end);
         EXPECT_EQ(r.start, Utc(c.from)) << c.zone << " " << c.from;
         EXPECT_EQ(r.end, Utc(c.to)) << c.zone << " " << c.to;

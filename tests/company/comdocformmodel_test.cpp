@@ -2,6 +2,7 @@
 // the values put back into an editor and the values text written.
 #include "company/documents/comdocformmodel.h"
 #include "core/json/jsonparse.h"
+#include "tests/common/scopedtz.h"
 #include "tests/common/testsupport.h"
 
 #include <json/reader.h>
@@ -11,36 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <map>
 
 namespace {
 
-// China's zone without a zone database: no daylight saving.
-class ChinaTime {
-public:
-    ChinaTime()
-    {
-        hadOld_ = std::getenv("TZ") != nullptr;
-        if (hadOld_)
-            old_ = std::getenv("TZ");
-        qputenv("TZ", "CST-8");
-        tzset();
-    }
-    ~ChinaTime()
-    {
-        if (hadOld_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool hadOld_ = false;
-};
+using testsupport::ScopedTz;
 
 ComdocFormModel ModelOf(const QString& fields, const QString& values = {})
 {
@@ -129,7 +105,7 @@ const QString kEveryType = R"([)"
 
 TEST(ComdocFormModel, EachDataTypeReadsItsValueAsTheReadOnlyText)
 {
-    ChinaTime zone;
+    ScopedTz zone("CST-8");  // China's zone without a zone database: no daylight saving
     const qint64 nineOClock = 1704157200000;  // 2024-01-02 09:00 in China (date -d)
     const struct {
         const char* name;

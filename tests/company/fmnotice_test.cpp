@@ -15,6 +15,7 @@
 #include "shell/tabs/pagebar.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/scopedtz.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/work/standinfixture.h"
@@ -24,7 +25,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,30 +286,9 @@ TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
     EXPECT_EQ(Titles(core).first(), QStringLiteral("新共享"));
 }
 
-// Sets TZ for its life.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* zone) : old_(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (old_.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", old_);
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-};
-
 TEST_F(ResourceList, DatesAreLocalTimeAndTheDialogNamesTheGroup)
 {
-    TimeZoneScope zone("Asia/Shanghai");
+    testsupport::ScopedTz zone("Asia/Shanghai");
     TfrmGroupResource dialog(nullptr, DiscussionGroup(0), kNotice);
     EXPECT_EQ(dialog.windowTitle(), LoadResText(427) + QStringLiteral(" - [销售部讨论组]"));
     EXPECT_FALSE(dialog.Core()->AddButton()->isEnabled());

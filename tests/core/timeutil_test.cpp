@@ -1,10 +1,9 @@
 #include "core/base/localtoday.h"
 #include "core/base/timeutil.h"
 #include "core/seams/clock.h"
+#include "tests/common/scopedtz.h"
 
 #include <gtest/gtest.h>
-#include <cstdlib>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -19,29 +18,7 @@ std::string ZoneName(const char* tz)
     return tz == kChina ? "China" : "Eastern";
 }
 
-class ScopedTz {
-public:
-    explicit ScopedTz(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ"))
-            old_ = old;
-        hadOld_ = std::getenv("TZ") != nullptr;
-        qputenv("TZ", tz);
-        tzset();
-    }
-    ~ScopedTz()
-    {
-        if (hadOld_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray old_;
-    bool hadOld_ = false;
-};
+using testsupport::ScopedTz;
 
 class FixedClock final : public IClock {
 public:
