@@ -84,6 +84,7 @@ void TConversationModel::Remove(int row)
 {
     if (row < 0 || row >= Count())
         return;
+    SignalChangedOutside(0, -1);
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
     sortKeys_.erase(sortKeys_.begin() + row);
@@ -96,6 +97,20 @@ void TConversationModel::Changed(int row)
 {
     if (row >= 0 && row < Count())
         emit dataChanged(index(row), index(row));
+}
+
+void TConversationModel::ChangedBeforeSort(int row)
+{
+    if (row >= 0 && row < Count())
+        changedBeforeSort_.push_back(row);
+}
+
+void TConversationModel::SignalChangedOutside(int lo, int hi)
+{
+    for (const int row : changedBeforeSort_)
+        if (row < lo || row > hi)
+            Changed(row);
+    changedBeforeSort_.clear();
 }
 
 void TConversationModel::Sort()
@@ -119,8 +134,10 @@ void TConversationModel::Sort()
     int lo = 1;
     while (lo < Count() && !before(lo, lo - 1))
         ++lo;
-    if (lo >= Count())
+    if (lo >= Count()) {
+        SignalChangedOutside(0, -1);
         return;
+    }
     std::vector<int>& order = order_;
     order.resize(rows_.size());
     std::iota(order.begin(), order.end(), 0);
@@ -170,6 +187,7 @@ void TConversationModel::Sort()
         }
     }
     changePersistentIndexList(kept, after);
+    SignalChangedOutside(lo, hi);
     emit dataChanged(index(lo), index(hi));
 }
 

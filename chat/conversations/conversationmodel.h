@@ -37,6 +37,9 @@ public:
     void Remove(int row);
     // Repaints the row after its fields changed.
     void Changed(int row);
+    // As Changed, signalled by the next Sort (or Remove): a row the sort moves is repainted
+    // with the rows it passed, once.
+    void ChangedBeforeSort(int row);
     // Lower row type first, then the newer last message first; equal times keep their order.
     // Selection, hover and current index follow their rows. The rows whose places changed are
     // signalled as changed data, not as a layout change: the list shows every row at one height.
@@ -59,6 +62,8 @@ private:
     }
     void Reindex();
     void ReindexRange(int lo, int hi);
+    // Signals the rows changed before a sort outside [lo, hi], the rows it signals itself.
+    void SignalChangedOutside(int lo, int hi);
 
     std::vector<TConversationRow> rows_;
     // Each row's sort key, in row order: a sort compares these instead of reaching into every
@@ -68,6 +73,7 @@ private:
     std::vector<SortKey> sortKeys_;
     std::vector<int> staleKeys_;
     bool allKeysStale_ = false;
+    std::vector<int> changedBeforeSort_;
     // Sort's working orders, kept for their memory only.
     std::vector<int> order_;
     std::vector<int> newRow_;

@@ -194,7 +194,7 @@ void TfmMessage::MergeStoredRow(int row, const tagEnumChatPersonParam& record, b
     kept.record = record;
     kept.record.count = count;
     kept.timeText = timeTexts_.Text(record.lasttime);
-    model_->Changed(row);
+    model_->ChangedBeforeSort(row);
 }
 
 void TfmMessage::AddWelcomeConversation()

@@ -105,6 +105,48 @@ TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
     EXPECT_EQ(model.Row(4).record.senduserid, "e");
 }
 
+// Rows changed before a sort are repainted once: with the rows the sort moves, or alone where
+// it moves none of them; a removal before the sort repaints them at once.
+TEST(ConversationModelSortView, RowsChangedBeforeTheSortAreSignalledOnce)
+{
+    const struct {
+        const char* why;
+        std::vector<std::pair<int, std::int64_t>> changed;  // row and its new time, in order
+        bool removeLast;
+        std::vector<std::pair<int, int>> signalled;  // first and last row of each signal
+    } cases[] = {
+        {"a row moved to the top", {{3, 60}}, false, {{0, 3}}},
+        {"the top row stays on top", {{0, 55}}, false, {{0, 0}}},
+        {"a row below the moved ones", {{4, 10}, {2, 60}}, false, {{4, 4}, {0, 2}}},
+        {"no row moves", {{1, 40}, {3, 20}}, false, {{1, 1}, {3, 3}}},
+        {"the last row removed first", {{1, 60}}, true, {{1, 1}, {0, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TConversationModel model;
+        for (const auto& [peer, time] : QList<std::pair<QString, std::int64_t>>{
+                 {"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
+            TConversationRow row;
+            row.record.senduserid = peer;
+            row.record.lasttime = time;
+            model.Append(row);
+        }
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        for (const auto& [row, time] : c.changed) {
+            model.Row(row).record.lasttime = time;
+            model.ChangedBeforeSort(row);
+        }
+        EXPECT_EQ(changed.size(), 0);
+        if (c.removeLast)
+            model.Remove(model.Count() - 1);
+        model.Sort();
+        std::vector<std::pair<int, int>> signalled;
+        for (const QList<QVariant>& s : changed)
+            signalled.emplace_back(s[0].value<QModelIndex>().row(), s[1].value<QModelIndex>().row());
+        EXPECT_EQ(signalled, c.signalled);
+    }
+}
+
 // The sort keeps each row's key between sorts: rows changed through Row(), appended or removed
 // in between must sort as a sort of the rows as they are now, whichever way they changed.
 TEST(ConversationModelSortView, RowsChangedBetweenSortsSortAsTheyAreNow)
