@@ -139,12 +139,11 @@ void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row,
         if (look.dot)
             painter->drawImage(r.right() - 30, r.top() + (r.height() - redDot_.height()) / 2, redDot_);
     } else {
-        painter->setFont(font);
-        const QFont small = SmallFont(painter->font());
-        const QFontMetrics smallMetrics(small);
+        const TopFonts& fonts = TopFontsFor(painter, font);
+        const QFontMetrics& smallMetrics = fonts.smallMetrics;
         const int x = TextLeft(pictures_.Image(item.picture));
-        const int secondLine = r.top() + QFontMetrics(painter->font()).height() + 12;
-        painter->setFont(small);
+        const int secondLine = r.top() + fonts.lineHeight + 12;
+        painter->setFont(fonts.small);
         painter->setPen(kTextColour);
         int reserved = 20;
         if (!look.timeText.isEmpty()) {
@@ -163,6 +162,19 @@ void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row,
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
 }
 
+const TConversationDelegate::TopFonts& TConversationDelegate::TopFontsFor(QPainter* painter,
+                                                                        const QFont& font) const
+{
+    const int dpi = painter->device()->logicalDpiY();
+    if (!topFonts_ || topFonts_->font != font || topFonts_->dpi != dpi) {
+        // The painter's font is the row's font for the painter's device.
+        painter->setFont(font);
+        const QFont small = SmallFont(painter->font());
+        topFonts_.emplace(TopFonts{font, dpi, QFontMetrics(painter->font()).height(), small, QFontMetrics(small)});
+    }
+    return *topFonts_;
+}
+
 QString TConversationDelegate::Elided(const QString& text, int room, const QFontMetrics& metrics,
                                       const QString& fontKey) const
 {
@@ -172,7 +184,8 @@ QString TConversationDelegate::Elided(const QString& text, int room, const QFont
     if (elided_.size() > kMostElided)
         elided_.clear();
     ++measured_;
-    return *elided_.insert(key, EllipsizeText(text, room, metrics));
+    const int dots = Advance(QStringLiteral("..."), metrics, fontKey);
+    return *elided_.insert(key, EllipsizeText(text, room, metrics, dots));
 }
 
 int TConversationDelegate::Advance(const QString& text, const QFontMetrics& metrics, const QString& fontKey) const
@@ -191,6 +204,7 @@ void TConversationDelegate::Forget()
     advances_.clear();
     timeStrips_.Clear();
     painted_.clear();
+    topFonts_.reset();
     font_ = QFont();
     fontKey_.clear();
     smallKey_.clear();

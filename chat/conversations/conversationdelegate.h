@@ -3,12 +3,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 class TConversationModel;
 class TConversationPictures;
@@ -65,12 +67,25 @@ private:
         QPixmap base;
         QPixmap pixmap;
     };
+    // The fonts and measures of a row's second line, for one font on devices of one resolution:
+    // a font made and measured on each paint would look its glyphs up in the font database
+    // again each time.
+    struct TopFonts {
+        QFont font;
+        int dpi = 0;
+        int lineHeight = 0;  // of the row's font: the second line starts below it
+        QFont small;
+        QFontMetrics smallMetrics;
+    };
 
     RowLook LookOf(int row, const QStyleOptionViewItem& option, const QModelIndex& index, qreal pixelRatio) const;
     QPixmap PaintBase(int row, const BaseLook& look, const QFont& font) const;
     // The parts over the base, in the order a row is drawn: a conversation's time, preview and
     // dot, a pinned row's dot, and the line under the pinned rows.
     void PaintTop(QPainter* painter, const QRect& r, int row, const RowLook& look, const QFont& font) const;
+    // Kept until the font or the device's resolution changes, or the font database does; may
+    // set the painter's font.
+    const TopFonts& TopFontsFor(QPainter* painter, const QFont& font) const;
     // EllipsizeText of the text in the font of `metrics`, kept by font, room and text.
     QString Elided(const QString& text, int room, const QFontMetrics& metrics, const QString& fontKey) const;
     // The width of a text in the font of `metrics`, kept by font and text: the times of the rows
@@ -90,6 +105,7 @@ private:
     mutable QHash<QString, QString> elided_;      // "font key|room|text" -> elided text
     mutable QHash<QString, int> advances_;        // "font key|text" -> width
     mutable TTextStrips timeStrips_;
+    mutable std::optional<TopFonts> topFonts_;
     mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted
     mutable int measured_ = 0;
 };

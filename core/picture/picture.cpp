@@ -219,14 +219,14 @@ bool IsImageFileName(const QString& extension)
     return pictures.contains(extension.toLower());
 }
 
-QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics)
+QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics, std::optional<int> dotsWidth)
 {
     const int width = metrics.horizontalAdvance(text);
     const QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
     if (limit >= width)
         return cut;
     const QString dots = QStringLiteral("...");
-    const int room = limit - metrics.horizontalAdvance(dots);
+    const int room = limit - (dotsWidth ? *dotsWidth : metrics.horizontalAdvance(dots));
     return LongestFittingPrefix(
                cut, [&](const QString& prefix) { return metrics.horizontalAdvance(prefix) <= room; },
                GuessFit(cut, room, metrics))

@@ -151,11 +151,17 @@ TEST(PictureRoutines, EllipsizeKeepsWhatCuttingOneCharacterAtATimeKeeps)
                             QString::fromUtf8("cafe\u0301 re\u0301sume\u0301 nai\u0308ve")};
     for (const QFont& f : {font, spaced, tight}) {
         const QFontMetrics metrics(f);
+        // What a caller that keeps the width of "..." passes.
+        const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
         for (const QString& text : texts) {
             const int full = metrics.horizontalAdvance(text);
-            for (int limit = -1; limit <= full + 1; ++limit)
-                ASSERT_EQ(EllipsizeText(text, limit, metrics), CutOneByOne(text, limit, metrics))
+            for (int limit = -1; limit <= full + 1; ++limit) {
+                const QString expected = CutOneByOne(text, limit, metrics);
+                ASSERT_EQ(EllipsizeText(text, limit, metrics), expected)
                     << text.toStdString() << " in " << limit << ", spacing " << f.letterSpacing();
+                ASSERT_EQ(EllipsizeText(text, limit, metrics, dots), expected)
+                    << text.toStdString() << " in " << limit << ", spacing " << f.letterSpacing() << ", dots kept";
+            }
         }
     }
 }
