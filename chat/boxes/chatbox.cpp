@@ -349,7 +349,9 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     name_ = name;
     peerId_ = peerId;
     label1_->setText(name);
-    label1_->setToolTip(name);
+    // A tool tip set again is announced again, through the style sheets, on every push.
+    if (label1_->toolTip() != name)
+        label1_->setToolTip(name);
     const bool system = peerId == QStringLiteral("systemid");
     // Opens come with every push to the open conversation; setting the button pictures again
     // costs a skin look-up each and would drop the hover picture under the pointer.

@@ -105,6 +105,7 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
     EXPECT_TRUE(box.ButtonLabel1()->isHidden());
     box.RichEditSend()->setPlainText(QStringLiteral("x"));
     box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p1"));
+    EXPECT_EQ(box.Label1()->toolTip(), QStringLiteral("李四")) << "the title's tip follows the name";
     EXPECT_TRUE(box.RichEditSend()->isEnabled());
     EXPECT_FALSE(box.ButtonLabel1()->isHidden());
 
