@@ -23,6 +23,10 @@ constexpr std::size_t kWritePiece = 64 * 1024;
 struct THeldFrames {
     std::vector<char> bytes;
     sqlite3_int64 at = 0;
+    // Where the log ends as this file has written it: frames are appended there. A header
+    // written below it is the engine rewriting a frame's checksums after the commit frame
+    // went down; held, it would miss the file.
+    sqlite3_int64 end = 0;
     // A frame header is held and its page comes next.
     bool pageNext = false;
     bool commit = false;
@@ -100,45 +104,58 @@ int Read(sqlite3_file* file, void* data, int size, sqlite3_int64 offset)
     return LowerFile(file)->pMethods->xRead(LowerFile(file), data, size, offset);
 }
 
+int WriteThrough(TBatchFile* batch, const void* data, int size, sqlite3_int64 offset)
+{
+    if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
+        return rc;
+    return batch->lower->pMethods->xWrite(batch->lower, data, size, offset);
+}
+
+// Frames appended one after another are held; anything else goes down at once, after them.
+int WriteLog(TBatchFile* batch, THeldFrames& held, const void* data, int size, sqlite3_int64 offset)
+{
+    const bool follows = !held.bytes.empty() && offset == held.End();
+    if (size == kFrameHeaderSize && !held.pageNext && (follows || (held.bytes.empty() && offset >= held.end))) {
+        if (!Hold(held, data, size, offset))
+            return SQLITE_IOERR_NOMEM;
+        const auto* header = static_cast<const unsigned char*>(data);
+        held.pageNext = true;
+        held.commit = (header[4] | header[5] | header[6] | header[7]) != 0;
+        return SQLITE_OK;
+    }
+    if (held.pageNext && follows) {
+        held.pageNext = false;
+        if (!Hold(held, data, size, offset)) {
+            held.bytes.clear();
+            return SQLITE_IOERR_NOMEM;
+        }
+        if (held.commit || held.bytes.size() >= kHeldBound)
+            return WriteHeld(batch);
+        return SQLITE_OK;
+    }
+    return WriteThrough(batch, data, size, offset);
+}
+
 int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset)
 {
     auto* batch = reinterpret_cast<TBatchFile*>(file);
     THeldFrames* held = batch->held;
-    if (held) {
-        const bool follows = held->bytes.empty() || offset == held->End();
-        if (size == kFrameHeaderSize && !held->pageNext) {
-            if (!follows) {
-                if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
-                    return rc;
-            }
-            if (!Hold(*held, data, size, offset))
-                return SQLITE_IOERR_NOMEM;
-            const auto* header = static_cast<const unsigned char*>(data);
-            held->pageNext = true;
-            held->commit = (header[4] | header[5] | header[6] | header[7]) != 0;
-            return SQLITE_OK;
-        }
-        if (held->pageNext && follows) {
-            held->pageNext = false;
-            if (!Hold(*held, data, size, offset)) {
-                held->bytes.clear();
-                return SQLITE_IOERR_NOMEM;
-            }
-            if (held->commit || held->bytes.size() >= kHeldBound)
-                return WriteHeld(batch);
-            return SQLITE_OK;
-        }
-        if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
-            return rc;
-    }
-    return batch->lower->pMethods->xWrite(batch->lower, data, size, offset);
+    if (!held)
+        return batch->lower->pMethods->xWrite(batch->lower, data, size, offset);
+    const int rc = WriteLog(batch, *held, data, size, offset);
+    // The log's own header, at its start, begins it again.
+    held->end = offset == 0 ? size : std::max(held->end, offset + size);
+    return rc;
 }
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size)
 {
-    if (const int rc = WriteHeld(file); rc != SQLITE_OK)
+    auto* batch = reinterpret_cast<TBatchFile*>(file);
+    if (const int rc = WriteHeld(batch); rc != SQLITE_OK)
         return rc;
-    return LowerFile(file)->pMethods->xTruncate(LowerFile(file), size);
+    if (batch->held)
+        batch->held->end = std::min(batch->held->end, size);
+    return batch->lower->pMethods->xTruncate(batch->lower, size);
 }
 
 int Sync(sqlite3_file* file, int flags)

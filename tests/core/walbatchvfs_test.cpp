@@ -1,5 +1,6 @@
 #include "core/store/walbatchvfs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -62,7 +63,8 @@ protected:
     {
         path_ = dir_.filePath(QStringLiteral("store.db")).toUtf8();
         writer_ = Open(BatchOverWatch());
-        Exec(writer_, "pragma journal_mode=WAL; pragma synchronous=NORMAL;"
+        // No checkpoint at a commit: what the log file holds right after it is what counts.
+        Exec(writer_, "pragma journal_mode=WAL; pragma synchronous=NORMAL; pragma wal_autocheckpoint=0;"
                       "create table t (k TEXT PRIMARY KEY, n INTEGER, body BLOB);"
                       "create index t_n on t (n); create index t_body on t (body)");
         reader_ = Open(nullptr);
@@ -94,6 +96,23 @@ protected:
         if (sqlite3_step(statement) == SQLITE_ROW)
             value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
+        return value;
+    }
+
+    // What a crash now would leave: the store and its log copied and opened afresh, which
+    // rebuilds the log's index from the frames whose checksums hold.
+    QByteArray AfterACrash(const char* sql) const
+    {
+        const QString copy = dir_.filePath(QStringLiteral("copy.db"));
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(copy + QLatin1String(suffix));
+        const QString path = QString::fromUtf8(path_);
+        EXPECT_TRUE(QFile::copy(path, copy));
+        EXPECT_TRUE(QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        const QByteArray value = Value(db, sql);
+        sqlite3_close(db);
         return value;
     }
 
@@ -142,6 +161,7 @@ TEST_F(WalBatchVfsTest, EachCommitReachesTheLogInOneWriteAndAnotherConnectionSee
         EXPECT_EQ(Value(reader_, "select count(*) from t"), QByteArray::number(stored)) << step.name;
         EXPECT_EQ(Value(reader_, "select count(*) from t indexed by t_n where n>=0"), QByteArray::number(stored))
             << step.name;
+        EXPECT_EQ(AfterACrash("select count(*) from t"), QByteArray::number(stored)) << step.name;
     }
     EXPECT_EQ(Value(reader_, "pragma integrity_check"), "ok");
 }
@@ -165,8 +185,9 @@ TEST_F(WalBatchVfsTest, AFailedWriteOfTheHeldFramesFailsTheCommitAndLosesNothing
 }
 
 // A transaction larger than the page cache writes frames before it commits, reads those
-// pages back from the log and writes some of them again in place; one larger than a single
-// write of the system reaches the log in pieces.
+// pages back from the log and writes some of them again in place (and then their checksums,
+// after the commit frame); one larger than a single write of the system reaches the log in
+// pieces.
 TEST_F(WalBatchVfsTest, ALargeTransactionKeepsEveryRow)
 {
     struct Case {
@@ -197,6 +218,7 @@ TEST_F(WalBatchVfsTest, ALargeTransactionKeepsEveryRow)
         const QByteArray expected = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
         EXPECT_EQ(Value(reader_, "select count(*)||'/'||sum(n) from t"), expected) << c.name;
+        EXPECT_EQ(AfterACrash("select count(*)||'/'||sum(n) from t"), expected) << c.name;
         EXPECT_EQ(Value(reader_, "pragma integrity_check"), "ok") << c.name;
     }
     sqlite3_close(writer_);
