@@ -18,12 +18,24 @@ TSqlParams ConversationParams(const QString& partnerId)
     return {partnerId, g_UserInfo.UserId()};
 }
 
-// The insert's source: the conversation as `l`, kept only when it lacks the message with
-// the chat id ?5.
-QByteArray UnstoredIn(const char* table)
+// Where a new message goes: the partner's conversation id ("" without one) and whether it
+// holds the chat id already, found by one read. (An insert that selected from the table it
+// fills would first copy its rows to a temporary table.)
+struct TMessageTarget {
+    QString conversationId;
+    bool stored = false;
+};
+
+TMessageTarget MessageTarget(const char* table, const QString& partnerId, const QString& chatId)
 {
-    return QByteArray(kConversationOf) + " l where not exists(select 1 from " + table
-           + " where fsListID=l.fsID and fsChatid=?5)";
+    const QByteArray sql = QByteArray("select l.fsID,exists(select 1 from ") + table
+                           + " where fsListID=l.fsID and fsChatid=?3) from " + kConversationOf + " l";
+    TMessageTarget target;
+    LocalDb().Read(sql.constData(), {partnerId, g_UserInfo.UserId(), chatId}, [&](const TStoreRow& row) {
+        target.conversationId = row.Text(0);
+        target.stored = row.Int(1) != 0;
+    });
+    return target;
 }
 
 // Stores the attachment rows of a message: new rows the first time its id is seen, else
@@ -173,18 +185,15 @@ int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int stat
 {
     std::lock_guard lock(g_StoreLock);
     TStoreTransaction transaction(LocalDb());
-    const QByteArray sql = QByteArray(
-                               "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,"
-                               "fsChatobj,fsRemark,fsGeneralid,fsAttachcount,fsStatus)"
-                               "select ?3,l.fsID,?4,?5,?6,?7,?8,?9,?10,?11,?12 from ")
-                           + UnstoredIn("tbmessagedetail");
+    const TMessageTarget target = MessageTarget("tbmessagedetail", partnerId, message.chatid);
+    if (target.conversationId.isEmpty() || target.stored)
+        return 0;
     const int inserted = LocalDb().Write(
-        sql.constData(),
-        {partnerId, g_UserInfo.UserId(), NewGuidKey(), message.id, message.chatid, message.chatdate, message.chattype,
+        "insert into tbmessagedetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,"
+        "fsGeneralid,fsAttachcount,fsStatus)values(?,?,?,?,?,?,?,?,?,?,?)",
+        {NewGuidKey(), target.conversationId, message.id, message.chatid, message.chatdate, message.chattype,
          message.chatobj, message.remark, message.generalid, static_cast<std::int64_t>(message.attachfiles.size()),
          status});
-    if (inserted == 0)
-        return 0;
     StoreAttachments(message.chatid, message.attachfiles);
     transaction.Commit();
     return inserted;
@@ -194,20 +203,16 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
 {
     std::lock_guard lock(g_StoreLock);
     TStoreTransaction transaction(LocalDb());
-    const QByteArray sql =
-        QByteArray("insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,"
-                   "fsChatobj,fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,"
-                   "fsAttachcount,fsStatus)"
-                   "select ?3,l.fsID,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17 from ")
-        + UnstoredIn("tbmessagegroupdetail");
-    const int inserted = LocalDb().Write(
-        sql.constData(),
-        {partnerId, g_UserInfo.UserId(), NewGuidKey(), message.id, message.chatid, message.chatdate,
-         message.sendertype, message.chatobj, message.remark, message.s101, message.s102, message.contactcard101,
-         message.contactcardid, message.senderuserid, message.senderid,
-         static_cast<std::int64_t>(message.attachfiles.size()), status});
-    if (inserted == 0)
+    const TMessageTarget target = MessageTarget("tbmessagegroupdetail", partnerId, message.chatid);
+    if (target.conversationId.isEmpty() || target.stored)
         return 0;
+    const int inserted = LocalDb().Write(
+        "insert into tbmessagegroupdetail(fsID,fsListID,fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,"
+        "fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,fsAttachcount,fsStatus)"
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        {NewGuidKey(), target.conversationId, message.id, message.chatid, message.chatdate, message.sendertype,
+         message.chatobj, message.remark, message.s101, message.s102, message.contactcard101, message.contactcardid,
+         message.senderuserid, message.senderid, static_cast<std::int64_t>(message.attachfiles.size()), status});
     StoreAttachments(message.chatid, message.attachfiles);
     transaction.Commit();
     return inserted;
