@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,6 +28,10 @@ constexpr std::size_t kWritePiece = 64 * 1024;
 struct THeldFrames {
     std::vector<char> bytes;
     sqlite3_int64 at = 0;
+    // The store's count of ended write transactions when the first held frame came: frames
+    // still held after their transaction ended were never committed (a commit writes them),
+    // and another writer may since have put its own frames where they would go.
+    std::uint64_t writeEnd = 0;
     // Where the log ends as this file has written it: frames are appended there. A header
     // written below it is the engine rewriting a frame's checksums after the commit frame
     // went down; held, it would miss the file.
@@ -39,7 +48,30 @@ struct TBatchFile {
     sqlite3_file base;
     sqlite3_file* lower;
     THeldFrames* held;  // only for a write-ahead log
+    // Ended write transactions on the store this file belongs to, counted by every connection
+    // of the process: its database file counts them, its log reads them.
+    std::atomic<std::uint64_t>* writeEnds;
 };
+
+// The count of ended write transactions of each database file, by its full name; nullptr
+// when memory ran out (its log then writes what it holds as before). Entries live as long as
+// the process: one per store file ever opened.
+std::atomic<std::uint64_t>* WriteEndsOf(const char* database)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<std::atomic<std::uint64_t>>> counts;
+    if (!database)
+        return nullptr;
+    std::lock_guard lock(mutex);
+    try {
+        auto& count = counts[database];
+        if (!count)
+            count = std::make_unique<std::atomic<std::uint64_t>>(0);
+        return count.get();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 sqlite3_vfs* Lower(sqlite3_vfs* vfs)
 {
@@ -56,6 +88,14 @@ int WriteHeld(TBatchFile* file)
     THeldFrames* held = file->held;
     if (!held || held->bytes.empty())
         return SQLITE_OK;
+    if (file->writeEnds && held->writeEnd != file->writeEnds->load()) {
+        // Frames of a transaction rolled back right after it spilled them: written now, they
+        // could land on frames another writer has committed since.
+        held->bytes.clear();
+        held->pageNext = false;
+        held->commit = false;
+        return SQLITE_OK;
+    }
     int rc = SQLITE_OK;
     for (std::size_t done = 0; rc == SQLITE_OK && done < held->bytes.size(); done += kWritePiece) {
         const std::size_t piece = std::min(kWritePiece, held->bytes.size() - done);
@@ -73,11 +113,18 @@ int WriteHeld(sqlite3_file* file)
     return WriteHeld(reinterpret_cast<TBatchFile*>(file));
 }
 
-// False when memory ran out; nothing may throw through the engine's C frames.
-bool Hold(THeldFrames& held, const void* data, int size, sqlite3_int64 offset)
+std::uint64_t WriteEnds(const TBatchFile* batch)
 {
-    if (held.bytes.empty())
+    return batch->writeEnds ? batch->writeEnds->load() : 0;
+}
+
+// False when memory ran out; nothing may throw through the engine's C frames.
+bool Hold(THeldFrames& held, const void* data, int size, sqlite3_int64 offset, std::uint64_t writeEnd)
+{
+    if (held.bytes.empty()) {
         held.at = offset;
+        held.writeEnd = writeEnd;
+    }
     const char* bytes = static_cast<const char*>(data);
     try {
         held.bytes.insert(held.bytes.end(), bytes, bytes + size);
@@ -116,7 +163,7 @@ int WriteLog(TBatchFile* batch, THeldFrames& held, const void* data, int size, s
 {
     const bool follows = !held.bytes.empty() && offset == held.End();
     if (size == kFrameHeaderSize && !held.pageNext && (follows || (held.bytes.empty() && offset >= held.end))) {
-        if (!Hold(held, data, size, offset))
+        if (!Hold(held, data, size, offset, WriteEnds(batch)))
             return SQLITE_IOERR_NOMEM;
         const auto* header = static_cast<const unsigned char*>(data);
         held.pageNext = true;
@@ -125,7 +172,7 @@ int WriteLog(TBatchFile* batch, THeldFrames& held, const void* data, int size, s
     }
     if (held.pageNext && follows) {
         held.pageNext = false;
-        if (!Hold(held, data, size, offset)) {
+        if (!Hold(held, data, size, offset, WriteEnds(batch))) {
             held.bytes.clear();
             return SQLITE_IOERR_NOMEM;
         }
@@ -215,7 +262,12 @@ int ShmMap(sqlite3_file* file, int region, int size, int extend, void volatile**
 
 int ShmLock(sqlite3_file* file, int offset, int n, int flags)
 {
-    return LowerFile(file)->pMethods->xShmLock(LowerFile(file), offset, n, flags);
+    // The engine's write lock is the first lock of the log's index; giving it up ends a write
+    // transaction, committed or not.
+    auto* batch = reinterpret_cast<TBatchFile*>(file);
+    if (offset == 0 && flags == (SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE) && batch->writeEnds)
+        ++*batch->writeEnds;
+    return batch->lower->pMethods->xShmLock(batch->lower, offset, n, flags);
 }
 
 void ShmBarrier(sqlite3_file* file)
@@ -253,6 +305,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
     batch->base.pMethods = nullptr;
     batch->lower = reinterpret_cast<sqlite3_file*>(batch + 1);
     batch->held = nullptr;
+    batch->writeEnds = nullptr;
     sqlite3_vfs* lower = Lower(vfs);
     const int rc = lower->xOpen(lower, name, batch->lower, flags, outFlags);
     if (!batch->lower->pMethods)
@@ -262,7 +315,10 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
         batch->lower->pMethods->xClose(batch->lower);
         return SQLITE_CANTOPEN;
     }
-    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL)) {
+    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_MAIN_DB))
+        batch->writeEnds = WriteEndsOf(name);
+    if (rc == SQLITE_OK && name && (flags & SQLITE_OPEN_WAL)) {
+        batch->writeEnds = WriteEndsOf(sqlite3_filename_database(name));
         batch->held = new (std::nothrow) THeldFrames;
         if (!batch->held) {
             batch->lower->pMethods->xClose(batch->lower);
@@ -368,7 +424,7 @@ int RegisterWalBatchVfs(const char* name, sqlite3_vfs* parent)
 const char* WalBatchVfsName()
 {
     static constexpr const char* kName = "tesv-walbatch";
-    static std::once_flag once;
-    std::call_once(once, [] { RegisterWalBatchVfs(kName, sqlite3_vfs_find(nullptr)); });
-    return kName;
+    // Unregistered, the store opens on the default layer: slower, not unusable.
+    static const bool registered = RegisterWalBatchVfs(kName, sqlite3_vfs_find(nullptr)) == SQLITE_OK;
+    return registered ? kName : nullptr;
 }

@@ -13,7 +13,12 @@ struct sqlite3_vfs;
 // Durability stays as the connection's synchronous setting makes it: nothing of a commit is
 // held once its write returns.
 //
-// The name of the layer over the default VFS, registered on first use (not as the default).
+// Frames still held when their write transaction ends (one rolled back right after the
+// engine spilled them) were never committed: they are dropped, since another writer may have
+// put its commit where they would go.
+//
+// The name of the layer over the default VFS, registered on first use (not as the default);
+// nullptr, the default VFS, when it cannot be registered.
 const char* WalBatchVfsName();
 
 // Registers a layer named `name` over `parent` (for tests that watch the writes below it).

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -224,6 +225,61 @@ TEST_F(WalBatchVfsTest, ALargeTransactionKeepsEveryRow)
     sqlite3_close(writer_);
     writer_ = nullptr;
     EXPECT_EQ(Value(reader_, "select count(*) from t where n>=1000000"), "429");
+}
+
+// A transaction rolled back right after it spilled frames leaves them held; once it ended,
+// another writer may put its commit where they would go, so they are dropped, never written.
+// The layer's calls are made here as the engine makes them, on a store file and its log.
+TEST(WalBatchVfsHeldFrames, FramesHeldWhenTheirTransactionEndsNeverReachTheLog)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("held.db")).toUtf8();
+    const QByteArray logPath = path + "-wal";
+    sqlite3_vfs* vfs = sqlite3_vfs_find(WalBatchVfsName());
+    ASSERT_NE(vfs, nullptr);
+    sqlite3_filename name = sqlite3_create_filename(path.constData(), "", logPath.constData(), 0, nullptr);
+    std::vector<char> storeMemory(size_t(vfs->szOsFile));
+    std::vector<char> logMemory(size_t(vfs->szOsFile));
+    auto* store = reinterpret_cast<sqlite3_file*>(storeMemory.data());
+    auto* log = reinterpret_cast<sqlite3_file*>(logMemory.data());
+    int flags = 0;
+    ASSERT_EQ(vfs->xOpen(vfs, name, store, SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &flags),
+              SQLITE_OK);
+    ASSERT_EQ(vfs->xOpen(vfs, sqlite3_filename_wal(name), log,
+                         SQLITE_OPEN_WAL | SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &flags),
+              SQLITE_OK);
+    void volatile* index = nullptr;
+    ASSERT_EQ(store->pMethods->xShmMap(store, 0, 32 * 1024, 1, &index), SQLITE_OK);
+
+    const char logHeader[32] = {};
+    const char frameHeader[24] = {0, 0, 0, 1};  // page 1, not a commit frame
+    const std::vector<char> page(4096, 'p');
+    struct Case {
+        const char* name;
+        bool transactionEnds;
+        sqlite3_int64 logSize;
+    };
+    const Case cases[] = {{"the transaction goes on", false, 32 + 24 + 4096}, {"the transaction ended", true, 32}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(log->pMethods->xTruncate(log, 0), SQLITE_OK);
+        ASSERT_EQ(store->pMethods->xShmLock(store, 0, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+        ASSERT_EQ(log->pMethods->xWrite(log, logHeader, 32, 0), SQLITE_OK);
+        ASSERT_EQ(log->pMethods->xWrite(log, frameHeader, 24, 32), SQLITE_OK);
+        ASSERT_EQ(log->pMethods->xWrite(log, page.data(), int(page.size()), 32 + 24), SQLITE_OK);
+        if (c.transactionEnds) {
+            ASSERT_EQ(store->pMethods->xShmLock(store, 0, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+        }
+        sqlite3_int64 size = -1;
+        ASSERT_EQ(log->pMethods->xFileSize(log, &size), SQLITE_OK);
+        EXPECT_EQ(size, c.logSize) << c.name;
+        if (!c.transactionEnds) {
+            ASSERT_EQ(store->pMethods->xShmLock(store, 0, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE), SQLITE_OK);
+        }
+    }
+    store->pMethods->xShmUnmap(store, 1);
+    log->pMethods->xClose(log);
+    store->pMethods->xClose(store);
+    sqlite3_free_filename(name);
 }
 
 }  // namespace
