@@ -74,11 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"e", "d", "b", "c", "f", "a"}}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
-// A push moves a row from below the selected one to the top: the selection and the current
-// row stay on their conversations, and the rows that changed places are signalled for repaint.
-TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
+// Conversations "a" to "e", newest first.
+void AppendFiveRows(TConversationModel& model)
 {
-    TConversationModel model;
     for (const auto& [peer, time] : QList<std::pair<QString, std::int64_t>>{
              {"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
         TConversationRow row;
@@ -86,6 +84,14 @@ TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
         row.record.lasttime = time;
         model.Append(row);
     }
+}
+
+// A push moves a row from below the selected one to the top: the selection and the current
+// row stay on their conversations, and the rows that changed places are signalled for repaint.
+TEST(ConversationModelSortView, SelectionFollowsItsRowAndMovedRowsAreSignalled)
+{
+    TConversationModel model;
+    AppendFiveRows(model);
     QItemSelectionModel selection(&model);
     selection.setCurrentIndex(model.index(1), QItemSelectionModel::ClearAndSelect);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -124,13 +130,7 @@ TEST(ConversationModelSortView, RowsChangedBeforeTheSortAreSignalledOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         TConversationModel model;
-        for (const auto& [peer, time] : QList<std::pair<QString, std::int64_t>>{
-                 {"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
-            TConversationRow row;
-            row.record.senduserid = peer;
-            row.record.lasttime = time;
-            model.Append(row);
-        }
+        AppendFiveRows(model);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
         for (const auto& [row, time] : c.changed) {
             model.Row(row).record.lasttime = time;
