@@ -8,6 +8,7 @@
 #include "tests/common/screenshot.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,31 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_EQ(panel.left(), 12);
     EXPECT_LE(panel.bottom(), box.RichEditSend()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
     testsupport::Screenshot(box, QStringLiteral("chatbox_emoji_") + GetParam());
+}
+
+// A history longer than the box shows its scroll bar, drawn by the banded style, at the bottom.
+TEST_P(ChatBoxShot, PersonBoxWithAScrolledHistory)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfmMsgBox box;
+    box.resize(760, 560);
+    QList<tagEnumChatParam> rows;
+    for (int i = 40; i > 0; --i) {
+        auto row = Msg(QStringLiteral("c%1").arg(i), i, Noon() - i * 60'000, i % 3 == 0 ? 0 : 1);
+        row.remark = QStringLiteral("第 %1 条消息 see you at ten").arg(i);
+        rows.append(row);
+    }
+    box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_scrolled_") + GetParam());
+    const QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest message is in view";
+    // The bar is drawn: its groove and its handle differ.
+    const QRect area(bar->mapTo(&box, QPoint(0, 0)), bar->size());
+    EXPECT_LT(testsupport::ColourShare(shot, area, shot.pixelColor(area.center() * shot.devicePixelRatio()), 8), 0.95);
 }
 
 TEST_P(ChatBoxShot, GroupBoxWithASystemLine)
