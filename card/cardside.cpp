@@ -299,6 +299,8 @@ bool TCardSide::SaveAsPng(QIODevice& device)
     DeselectItems(true);
     Paint();
     const QImage picture = buffer_.copy(0, 0, GetPixelWidth(), GetPixelHeight());
+    if (!view_)
+        ReleaseBuffer();
     return device.seek(0) && picture.save(&device, "PNG");
 }
 

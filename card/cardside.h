@@ -95,8 +95,11 @@ public:
     // (0, 0, Width(), Height()) of it.
     void Paint();
     const QImage& Buffer() const { return buffer_; }
+    // Frees the buffer; the next Paint makes a new one. A view frees it when it goes, so only
+    // sides on screen hold one.
+    void ReleaseBuffer() { buffer_ = QImage(); }
     // The card area (border included, shadow not) as PNG at the device's start; clears the
-    // selection first so no handles are saved.
+    // selection first so no handles are saved. A side without a view keeps no buffer after.
     bool SaveAsPng(QIODevice& device);
 
     void SetView(ICardSideView* view) { view_ = view; }

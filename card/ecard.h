@@ -38,6 +38,9 @@ public:
     static constexpr qint64 kMaxPictureBytes = 204800;
     // The gap between two laid-out sides, in pixels at any resolution.
     static constexpr int kSideGap = 10;
+    // A front and a back: the designer makes no more and only two can be laid out. The card
+    // XML reader leaves further sides of a document unread.
+    static constexpr int kMaxSides = 2;
 
     // The designer and the viewer pass mode 0; no other mode is defined.
     explicit TECard(int mode = 0) : Mode(mode) {}

@@ -1,6 +1,7 @@
 #include "card/imagecard.h"
 
 #include "card/cardvalues.h"
+#include "card/ecard.h"
 #include "card/xmlcard.h"
 #include "core/base/log.h"
 
@@ -82,6 +83,9 @@ tagOutCardItem ReadImageCardItem(const pugi::xml_node& i)
     return item;
 }
 
+// The fields of a side, beside the background picture that the conversion adds.
+constexpr size_t kMaxImageCardFields = TXMLCard::kMaxItemsPerSide - 1;
+
 tagImageParam ReadImageCardSide(const pugi::xml_node& s)
 {
     tagImageParam side;
@@ -93,7 +97,7 @@ tagImageParam ReadImageCardSide(const pugi::xml_node& s)
             side.Picture = ElementText(child);
         else if (NameIs(child, "P"))
             size = child;
-        else if (NameIs(child, "I"))
+        else if (NameIs(child, "I") && side.Items.size() < kMaxImageCardFields)
             side.Items.push_back(ReadImageCardItem(child));
     }
     if (size) {
@@ -184,9 +188,11 @@ QString ConvertImageCardXml(const QString& cardXml)
     pugi::xml_document doc;
     if (!Parse(doc, cardXml) || !HasPicture(doc.document_element()))
         return cardXml;
+    // The card XML reader takes no more than this; converting the rest would only cost time
+    // and memory.
     std::vector<tagImageParam> sides;
     for (const pugi::xml_node s : doc.document_element().children()) {
-        if (NameIs(s, "S"))
+        if (NameIs(s, "S") && sides.size() < size_t(TECard::kMaxSides))
             sides.push_back(ReadImageCardSide(s));
     }
     return WriteConvertedCardXml(sides);

@@ -138,12 +138,19 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
     const pugi::xml_node root = doc.document_element();
     if (!root)
         return kCardNotRead;
+    int unread = 0;
     for (const pugi::xml_node s : root.children("S")) {
+        if (card.GetSideCount() >= TECard::kMaxSides) {
+            ++unread;
+            continue;
+        }
         auto side = std::make_unique<TCardSide>();
         side->SetDpi(card.Dpi());
         ReadSide(s, *side);
         card.AddSide(std::move(side));
     }
+    if (unread > 0)
+        WriteLog(QStringLiteral("card XML: %1 sides beyond the first %2 not read").arg(unread).arg(TECard::kMaxSides));
     return kCardLoaded;
 }
 
@@ -153,15 +160,28 @@ void TXMLCard::ReadSide(const pugi::xml_node& s, TCardSide& side)
         props_.ReadNode(p);
         side.ReadProps(props_);
     }
+    int read = 0;
+    int unread = 0;
     for (const pugi::xml_node child : s.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string_view name = child.name();
-        if (name == "I")
-            ReadItem(child, side);
-        else if (name == "NO")
+        if (name == "I") {
+            if (read < kMaxItemsPerSide) {
+                ++read;
+                ReadItem(child, side);
+            } else {
+                ++unread;
+            }
+        } else if (name == "NO") {
             side.SideNo = TextToInt(child.child_value(), 10);
+        }
     }
+    if (unread > 0)
+        WriteLog(QStringLiteral("card XML: %1 items beyond the first %2 of side %3 not read")
+                     .arg(unread)
+                     .arg(kMaxItemsPerSide)
+                     .arg(side.SideNo));
 }
 
 void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)

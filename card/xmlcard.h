@@ -22,10 +22,16 @@ class TXMLCard {
 public:
     // A document beyond this many UTF-16 units is refused unread.
     static constexpr qsizetype kMaxCardXmlChars = 8 * 1024 * 1024;
+    // Items read on one side, unknown kinds included; the rest of the side is left unread.
+    // Far above what the designer or a picture card yields: a crowded face, every field with
+    // its label, holds well under a hundred.
+    static constexpr int kMaxItemsPerSide = 500;
 
     // Appends the sides of cardXml to card: kCardLoaded, kCardNotRead (no document element)
     // or kCardMalformed (not well-formed, or too large; nothing added). Items of kinds this
     // program does not know are kept on their side unread and written back as they came.
+    // Sides beyond TECard::kMaxSides and items beyond kMaxItemsPerSide are left out, with a
+    // log line.
     int LoadCard(const QString& cardXml, TECard& card);
     // The card's XML; empty when the first side holds no items.
     QString SaveCard(const TECard& card);

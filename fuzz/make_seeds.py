@@ -39,6 +39,16 @@ for name in sorted(os.listdir(cards)):
     if name.endswith(".xml"):
         with open(os.path.join(cards, name), "rb") as src, open(os.path.join(folder, name), "wb") as f:
             f.write(src.read())
+# Hostile cards within the fuzzer's 4 KB: a hundred sides, and a side of more items than a side
+# may hold (bare items are the shortest form).
+hostile = {
+    "hostile_sides.xml": b"<C>" + b"".join(b"<S><NO>%d</NO><I><TP>101</TP><T>S</T></I></S>" % n
+                                           for n in range(1, 90)) + b"</C>",
+    "hostile_items.xml": b"<C><S><NO>1</NO><I><TP>101</TP><T>N</T></I>" + b"<I/>" * 990 + b"</S></C>",
+}
+for name, body in hostile.items():
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(body)
 
 
 def seed_folder(target):

@@ -67,8 +67,10 @@ TCardSideWidget::TCardSideWidget(TCardSide* side, QWidget* parent) : QWidget(par
 
 TCardSideWidget::~TCardSideWidget()
 {
-    if (side_->View() == this)
+    if (side_->View() == this) {
         side_->SetView(nullptr);
+        side_->ReleaseBuffer();
+    }
 }
 
 void TCardSideWidget::InvalidateView()

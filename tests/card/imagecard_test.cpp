@@ -2,6 +2,7 @@
 #include "card/cardside.h"
 #include "card/ecard.h"
 #include "card/imagecard.h"
+#include "card/xmlcard.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,26 @@ TEST(ImageCard, FieldsBecomeHiddenItemsOverTheBackground)
         << out.toStdString();
     EXPECT_TRUE(out.contains("<I><TP>101</TP><T>Jane &amp; Co</T><P><x>10.00</x><y>5.00</y><w>20.00</w><h>4.00</h><d>1</d></P></I>"));
     EXPECT_TRUE(out.contains("<I><TP>106</TP><T>no kind</T><P><x>0.00</x><y>0.00</y><w>0.00</w><h>0.00</h><d>1</d></P></I>"));
+}
+
+TEST(ImageCard, ConversionKeepsTheSidesAndFieldsTheCardReaderTakes)
+{
+    QString fields;
+    for (int n = 0; n < 3 * TXMLCard::kMaxItemsPerSide; ++n)
+        fields += QStringLiteral("<I><TP>101</TP><T>F%1</T></I>").arg(n);
+    QString xml = "<C>";
+    for (int n = 1; n <= 50; ++n)
+        xml += QStringLiteral("<S><NO>%1</NO><G>AAAA</G>").arg(n) + fields + "</S>";
+    xml += "</C>";
+    const QString out = ConvertImageCardXml(xml);
+    EXPECT_EQ(out.count("<S>"), TECard::kMaxSides);
+    EXPECT_EQ(out.count("<I>"), TECard::kMaxSides * TXMLCard::kMaxItemsPerSide) << "each side: its picture and fields";
+    TECard card;
+    ASSERT_EQ(card.LoadFromXml(out, 0), kCardLoaded);
+    ASSERT_EQ(card.GetSideCount(), TECard::kMaxSides);
+    EXPECT_EQ(card.Sides()[1]->SideNo, 2);
+    EXPECT_EQ(card.Sides()[1]->Items().size(), size_t(TXMLCard::kMaxItemsPerSide));
+    EXPECT_EQ(card.Sides()[1]->Items()[1]->GetText(), "F0");
 }
 
 TEST(ImageCard, FixtureConvertsAndLoadsAsACard)

@@ -279,6 +279,54 @@ TEST(CardXml, ReaderDetails)
     EXPECT_FALSE(side->Items()[2]->ItemId.isEmpty()) << "no ID keeps the constructor's id";
 }
 
+// A document of `sides` sides with `items` name items each, and an unknown item after them.
+QString ManySidedCard(int sides, int items)
+{
+    QString side = QStringLiteral("<S><NO>%1</NO>");
+    for (int n = 0; n < items; ++n)
+        side += QStringLiteral("<I><TP>101</TP><T>N%1</T></I>").arg(n);
+    side += QStringLiteral("<I><TP>299</TP></I></S>");
+    QString xml = QStringLiteral("<C>");
+    for (int n = 1; n <= sides; ++n)
+        xml += side.arg(n);
+    return xml + QStringLiteral("</C>");
+}
+
+TEST(CardXml, SidesAndItemsBeyondTheLimitsAreLeftUnread)
+{
+    constexpr int kCap = TXMLCard::kMaxItemsPerSide;
+    const struct {
+        const char* name;
+        int sides, items;
+        int readSides;
+        size_t known, unknown;
+    } cases[] = {
+        {"front and back", 2, 3, 2, 3, 1},
+        {"a third side", 3, 3, 2, 3, 1},
+        {"a thousand sides", 1000, 1, 2, 1, 1},
+        {"items up to the limit", 1, kCap - 1, 1, size_t(kCap - 1), 1},
+        {"the unknown item over the limit", 1, kCap, 1, size_t(kCap), 0},
+        {"many items", 1, 5 * kCap, 1, size_t(kCap), 0},
+    };
+    for (const auto& c : cases) {
+        const QString xml = ManySidedCard(c.sides, c.items);
+        TECard card;
+        ASSERT_EQ(card.LoadFromXml(xml, 0), kCardLoaded) << c.name;
+        ASSERT_EQ(card.GetSideCount(), c.readSides) << c.name;
+        for (int n = 0; n < c.readSides; ++n) {
+            const TCardSide* side = card.Sides()[size_t(n)];
+            EXPECT_EQ(side->SideNo, n + 1) << c.name << ": the first sides, in order";
+            ASSERT_EQ(side->Items().size(), c.known) << c.name;
+            EXPECT_EQ(side->UnknownItems.size(), c.unknown) << c.name;
+            EXPECT_EQ(side->Items().front()->GetText(), "N0") << c.name << ": the first items";
+        }
+        // What was read saves as a well-formed card within the limits.
+        TECard back;
+        ASSERT_EQ(back.LoadFromXml(card.SaveToXml(0), 0), kCardLoaded) << c.name;
+        EXPECT_EQ(Model(back), Model(card)) << c.name;
+    }
+}
+
 TEST(CardXml, PropertyElementsComeBackSortedByTag)
 {
     pugi::xml_document doc;
