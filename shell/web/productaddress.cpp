@@ -56,6 +56,11 @@ bool IsBridgeOrigin(const QString& pageAddress)
            SameOrigin(page, QUrl(ServiceWebAddress()));
 }
 
+bool IsProductOrigin(const QString& pageAddress)
+{
+    return SameOrigin(QUrl(pageAddress), QUrl(ProductBaseUrl()));
+}
+
 QString MeetingsHomeUrl()
 {
     const QString exhibition = ConfiguredMeetingsUrl();

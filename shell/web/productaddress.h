@@ -18,6 +18,8 @@ QString MarketTabQuery(int tab, int supplyMode);
 // True when a page at `pageAddress` may use the tesvari:// bridge: its origin (scheme, host,
 // port) is the product pages' or the service's own.
 bool IsBridgeOrigin(const QString& pageAddress);
+// True when the page at `pageAddress` is of the product pages' origin (scheme, host, port).
+bool IsProductOrigin(const QString& pageAddress);
 
 // The meetings home page: the configuration's "exhiburl" + "?userid=" + the user id; empty
 // when the configuration names no meetings address.

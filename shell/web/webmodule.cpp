@@ -2,12 +2,14 @@
 
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "shell/links/safelink.h"
+#include "shell/web/webdownload.h"
 #include "shell/web/webview.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QStandardPaths>
+#include <QUrl>
 
 QStringList WebModuleCandidates()
 {
@@ -39,8 +41,9 @@ IWebModule* OpenModule()
         }
         TWebModuleSetup setup;
         setup.cacheFolder = BrowserCacheFolder();
-        setup.downloadFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
         setup.log = [](const QString& line) { WriteLog(line); };
+        setup.openLink = [](const QUrl& url) { OpenSafeLink(url.toString(QUrl::FullyEncoded)); };
+        setup.chooseDownload = ChooseDownloadPath;
         IWebModule* module = open(&setup);
         if (!module)
             WriteLog("web module: the browser engine did not start");

@@ -52,9 +52,15 @@ public:
 
 // What the program hands the module when it opens it.
 struct TWebModuleSetup {
-    QString cacheFolder;     // cache and storage of the profile
-    QString downloadFolder;  // where the pages' downloads go
+    QString cacheFolder;  // cache and storage of the profile
     std::function<void(const QString&)> log;
+    // A user's navigation to an address the engine does not show itself (mailto:, tel:, any
+    // other scheme), from a link or a new window: the program's safe opener decides. The
+    // engine never hands an address to the desktop on its own.
+    std::function<void(const QUrl&)> openLink;
+    // A download that the page at `pageAddress` asks for: the full path to save it to, or
+    // empty to refuse it. `owner` is the window of the page's view, when there is one.
+    std::function<QString(QWidget* owner, const QUrl& pageAddress, const QString& suggestedName)> chooseDownload;
 };
 
 // The module's one exported function: the module object (kept for the program's life), or

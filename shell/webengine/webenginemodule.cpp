@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -25,21 +27,36 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
 };
 
+// Takes the execute bits off a finished download: a script or a launcher saved over an
+// executable file must not stay runnable.
+void ClearExecuteBits(const QString& path)
+{
+    constexpr QFile::Permissions kExecute =
+        QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions permissions = QFile::permissions(path);
+    if (permissions & kExecute)
+        QFile::setPermissions(path, permissions & ~kExecute);
+}
+
 class TWebEngineModule final : public IWebModule {
 public:
-    explicit TWebEngineModule(const TWebModuleSetup& setup) : downloads_(setup.downloadFolder)
+    explicit TWebEngineModule(const TWebModuleSetup& setup) : setup_(setup)
     {
         profile_ = new QWebEngineProfile(QStringLiteral("tesvari"), qApp);
         profile_->setCachePath(setup.cacheFolder + "cache");
         profile_->setPersistentStoragePath(setup.cacheFolder + "storage");
         profile_->installUrlSchemeHandler(kScheme, new TFailingSchemeHandler(profile_));
+        // Only a user's click reaches a page's navigation check with an address the engine
+        // does not show itself; the pages refuse every such navigation and hand it to
+        // openLink, so the engine never passes one to the desktop.
+        profile_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
         QObject::connect(profile_, &QWebEngineProfile::downloadRequested, profile_,
-                         [this](QWebEngineDownloadRequest* download) { Accept(download); });
+                         [this](QWebEngineDownloadRequest* download) { Offer(download); });
     }
 
     IWebView* CreateView(QWidget* parent, TWebViewHooks hooks) override
     {
-        return new TWebEngineView(parent, profile_, std::move(hooks));
+        return new TWebEngineView(parent, profile_, std::move(hooks), setup_.openLink);
     }
 
     void SetCookie(const QUrl& origin, const QByteArray& name, const QByteArray& value) override
@@ -52,19 +69,31 @@ public:
     }
 
 private:
-    // Saved under the suggested base name in the download folder; never opened.
-    void Accept(QWebEngineDownloadRequest* download)
+    // Saved where the program's question put it, or not at all; never opened. Decided here
+    // and now: a download neither accepted nor cancelled when the signal returns is dropped.
+    void Offer(QWebEngineDownloadRequest* download)
     {
-        QString name = QFileInfo(download->suggestedFileName()).fileName();
-        if (name.isEmpty() || name == QLatin1String("..") || name == QLatin1String("."))
-            name = QStringLiteral("download");
-        QDir().mkpath(downloads_);
-        download->setDownloadDirectory(downloads_);
-        download->setDownloadFileName(name);
+        QWebEnginePage* page = download->page();
+        QWidget* view = page ? QWebEngineView::forPage(page) : nullptr;
+        const QString path = setup_.chooseDownload
+                                 ? setup_.chooseDownload(view ? view->window() : nullptr, page ? page->url() : QUrl(),
+                                                         download->suggestedFileName())
+                                 : QString();
+        if (path.isEmpty()) {
+            download->cancel();
+            return;
+        }
+        const QFileInfo target(path);
+        download->setDownloadDirectory(target.absolutePath());
+        download->setDownloadFileName(target.fileName());
+        QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download] {
+            if (download->state() == QWebEngineDownloadRequest::DownloadCompleted)
+                ClearExecuteBits(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+        });
         download->accept();
     }
 
-    QString downloads_;
+    TWebModuleSetup setup_;
     QWebEngineProfile* profile_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 
@@ -12,15 +13,30 @@ bool IsBridgeAddress(const QUrl& url)
     return url.scheme() == QLatin1String("tesvari");
 }
 
-// A pop-up's page: its first navigation is loaded in the page that opened it instead.
+// Hands an address that leaves the page to the program, after the engine's navigation
+// callback has returned (the opener may ask the desktop or show a box).
+void OpenOutside(QObject* context, const std::function<void(const QUrl&)>& openLink, const QUrl& url)
+{
+    if (openLink)
+        QTimer::singleShot(0, context, [openLink, url] { openLink(url); });
+}
+
+// A pop-up's page: its first navigation is loaded in the page that opened it instead, or,
+// when it leaves the engine, handed to the program's opener.
 class TPopupRedirect final : public QWebEnginePage {
 public:
-    TPopupRedirect(QWebEngineProfile* profile, QWebEnginePage* target) : QWebEnginePage(profile, target), target_(target) {}
+    TPopupRedirect(QWebEngineProfile* profile, QWebEnginePage* target, std::function<void(const QUrl&)> openLink)
+        : QWebEnginePage(profile, target), target_(target), openLink_(std::move(openLink))
+    {
+    }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        if (isMainFrame && url.isValid() && url != QUrl(QStringLiteral("about:blank"))) {
+        if (!StaysInEngine(url)) {
+            OpenOutside(target_, openLink_, url);
+            deleteLater();
+        } else if (isMainFrame && url.isValid() && url != QUrl(QStringLiteral("about:blank"))) {
             target_->load(url);
             deleteLater();
         }
@@ -29,12 +45,21 @@ protected:
 
 private:
     QWebEnginePage* target_;
+    std::function<void(const QUrl&)> openLink_;
 };
 
 }  // namespace
 
-TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, QObject* parent)
-    : QWebEnginePage(profile, parent), hooks_(std::move(hooks))
+bool StaysInEngine(const QUrl& url)
+{
+    static const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
+                                         QStringLiteral("data"), QStringLiteral("blob"), QStringLiteral("tesvari")};
+    return kSchemes.contains(url.scheme(), Qt::CaseInsensitive);
+}
+
+TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks,
+                               std::function<void(const QUrl&)> openLink, QObject* parent)
+    : QWebEnginePage(profile, parent), hooks_(std::move(hooks)), openLink_(std::move(openLink))
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
@@ -43,6 +68,10 @@ TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, 
 
 bool TWebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
+    if (!StaysInEngine(url)) {
+        OpenOutside(this, openLink_, url);
+        return false;
+    }
     if (!isMainFrame || !hooks_.navigation)
         return true;
     return !hooks_.navigation(url.toString(QUrl::FullyEncoded), this->url().toString(QUrl::FullyEncoded));
@@ -63,13 +92,14 @@ bool TWebEnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString
 
 QWebEnginePage* TWebEnginePage::createWindow(WebWindowType)
 {
-    return new TPopupRedirect(profile(), this);
+    return new TPopupRedirect(profile(), this, openLink_);
 }
 
-TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks)
+TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks,
+                               std::function<void(const QUrl&)> openLink)
     : QWebEngineView(parent), hooks_(std::move(hooks))
 {
-    auto* page = new TWebEnginePage(profile, hooks_, this);
+    auto* page = new TWebEnginePage(profile, hooks_, std::move(openLink), this);
     setPage(page);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         // A cancelled bridge navigation still reports its start: it is no page load.

@@ -4,15 +4,24 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
+
 class QWebEngineProfile;
 
-// The page of a view: main-frame navigations go to the owner's hook, sub-frames pass (the
-// scheme handler fails any tesvari:// request of theirs); JavaScript alert and confirm go to
-// the owner; pop-ups load in the same view.
+// Where a navigation to `url` goes: the engine shows http, https, about, data and blob
+// pages and carries the tesvari:// bridge; any other address leaves the page.
+bool StaysInEngine(const QUrl& url);
+
+// The page of a view: a navigation that leaves the page is refused and, from a link or a new
+// window, handed to `openLink` once the engine's callback has returned; main-frame
+// navigations go to the owner's hook, sub-frames pass (the scheme handler fails any
+// tesvari:// request of theirs); JavaScript alert and confirm go to the owner; pop-ups load
+// in the same view.
 class TWebEnginePage final : public QWebEnginePage {
     Q_OBJECT
 public:
-    TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, QObject* parent);
+    TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, std::function<void(const QUrl&)> openLink,
+                   QObject* parent);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -23,12 +32,14 @@ protected:
 private:
     // A copy: the view's own hooks are gone before Qt frees this child page.
     TWebViewHooks hooks_;
+    std::function<void(const QUrl&)> openLink_;
 };
 
 class TWebEngineView final : public QWebEngineView, public IWebView {
     Q_OBJECT
 public:
-    TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks);
+    TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks,
+                   std::function<void(const QUrl&)> openLink);
 
     QWidget* Widget() override { return this; }
     void Load(const QString& address) override;

@@ -77,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"http:/example.com", nullptr},
         LinkCase{"http://", nullptr},
         LinkCase{"https://exa mple.com", nullptr},
-        LinkCase{":http://example.com", nullptr}),
+        LinkCase{":http://example.com", nullptr},
+        // What web pages tried: files for the mail client to attach, other schemes.
+        LinkCase{"mailto:bob@example.com?attachment=~/.ssh/id_rsa", "mailto:bob@example.com"},
+        LinkCase{"mailto:bob@example.com?body=file:///etc/passwd&subject=x", "mailto:bob@example.com"},
+        LinkCase{"mailto:bob@example.com%3Fattach=/etc/passwd", nullptr},
+        LinkCase{"mailto:bob@example.com%3fattach%3d%2fetc%2fpasswd", nullptr},
+        LinkCase{"mailto:?to=bob@example.com&attach=/etc/passwd", nullptr},
+        LinkCase{"ssh://user@host", nullptr},
+        LinkCase{"tesvoffice-custom:run", nullptr}),
     [](const ::testing::TestParamInfo<LinkCase>& info) {
         return testsupport::CaseName(std::to_string(info.index) + " " + info.param.text);
     });

@@ -5,14 +5,19 @@
 #include "shell/web/productaddress.h"
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
+#include "tests/common/recordingopener.h"
 #include "tests/shell/accountfixture.h"
 #include "work/operationrunner.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -184,4 +189,146 @@ TEST_F(WebEngineTest, MeetingsPageGetsTheSessionAsACookieOnly)
         EXPECT_FALSE(query[value].toString().contains(QString::fromLatin1(SessionIdValue())));
 }
 
+// Records what reaches the desktop's own handlers of a few schemes: the engine hands an address
+// there itself when a page's navigation check lets an unknown scheme pass.
+class DesktopUrlSpy : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopUrlSpy(QStringList schemes) : schemes_(std::move(schemes))
+    {
+        for (const QString& scheme : schemes_)
+            QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+    ~DesktopUrlSpy() override
+    {
+        for (const QString& scheme : schemes_)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+
+private:
+    QStringList schemes_;
+};
+
+// Adds a link to the page and follows it as a user does: focus, then Enter.
+void FollowLink(IWebView* view, const QString& id, const QString& attributes)
+{
+    Eval(view, QStringLiteral("var a = document.createElement('a'); a.id = '%1'; a.textContent = '%1'; %2;"
+                              "document.body.appendChild(a); a.focus(); 1")
+                   .arg(id, attributes));
+    QWidget* input = view->Widget()->focusProxy();
+    QTest::sendKeyEvent(QTest::Press, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+}
+
+TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
+{
+    testsupport::RecordingOpener opener;
+    DesktopUrlSpy desktop({"ssh", "smb", "mailto", "tel", "tesvoffice-custom", "file"});
+    TfmMarketBaseChrome chrome(nullptr, *web);
+    chrome.resize(800, 600);
+    chrome.show();
+    const QString page = BuildProductUrl("?action=100");
+    chrome.LoadUrl(page);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), page));
+    chrome.View()->Widget()->setFocus();
+
+    const struct {
+        const char* attributes;
+        const char* opened;  // what the safe opener hands the desktop; nullptr: refused
+    } links[] = {
+        {"a.href = 'ssh://user@host'", nullptr},
+        {"a.href = 'smb://server/share'", nullptr},
+        {"a.href = 'tesvoffice-custom:run'", nullptr},
+        {"a.href = 'file:///etc/passwd'", nullptr},
+        {"a.href = 'mailto:bob@example.com?attach=/etc/passwd'", "mailto:bob@example.com"},
+        {"a.href = 'tel:123'; a.target = '_blank'", "tel:123"},
+        {"a.href = '#'; a.onclick = function() { window.open('smb://popup/share'); return false; }", nullptr},
+    };
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const auto& link : links) {
+        FollowLink(chrome.View(), QStringLiteral("l%1").arg(n++), QString::fromUtf8(link.attributes));
+        if (link.opened)
+            expected.push_back(link.opened);
+    }
+    // The last link: once it has arrived, every earlier one has been decided.
+    FollowLink(chrome.View(), QStringLiteral("last"), QStringLiteral("a.href = 'mailto:last@example.com'"));
+    expected.push_back("mailto:last@example.com");
+    QTRY_VERIFY_WITH_TIMEOUT(!opener.opened.empty() && opener.opened.back() == QUrl("mailto:last@example.com"),
+                             kPageWaitMs);
+    QTest::qWait(300);
+
+    std::vector<std::string> opened;
+    for (const QUrl& url : opener.opened)
+        opened.push_back(url.toEncoded().toStdString());
+    EXPECT_EQ(opened, expected);
+    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.front().toString().toStdString();
+    EXPECT_EQ(chrome.View()->Address(), page) << "the page stayed";
+}
+
+TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString target = QDir(folder.path()).filePath(".bashrc");
+    ASSERT_TRUE(testsupport::WriteFile(target, "mine"));
+    ASSERT_TRUE(QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner));
+    TfmMarketBaseChrome chrome(nullptr, *web);
+    chrome.resize(800, 600);
+    chrome.show();
+    const QString download = "a.href = URL.createObjectURL(new Blob(['page data'])); a.download = '.bashrc'";
+    const auto savesAsked = [&] {
+        return std::count_if(prompter.asked.begin(), prompter.asked.end(),
+                             [](const auto& q) { return q.kind == "save"; });
+    };
+
+    // Another origin: nothing is asked, nothing is written.
+    const QUrl base(standin.BaseUrl());
+    const QString stranger = QStringLiteral("http://localhost:%1/qo/product/route.html?action=100").arg(base.port());
+    chrome.LoadUrl(stranger);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), stranger));
+    chrome.View()->Widget()->setFocus();
+    prompter.fileAnswers = {target};
+    prompter.infoAnswers = {1};
+    FollowLink(chrome.View(), "stranger", download);
+    QTest::qWait(2000);
+    EXPECT_EQ(savesAsked(), 0);
+    EXPECT_EQ(testsupport::ReadFile(target), "mine");
+
+    const QString page = BuildProductUrl("?action=100");
+    chrome.LoadUrl(page);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), page));
+    chrome.View()->Widget()->setFocus();
+
+    // The save dialog offers a name without the leading dot; the file there stays unless the
+    // user says to replace it.
+    prompter.asked.clear();
+    prompter.fileAnswers = {target};
+    prompter.infoAnswers = {2};
+    FollowLink(chrome.View(), "keep", download);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.asked.size(), size_t(2), kPageWaitMs);
+    EXPECT_EQ(prompter.asked[0].kind, "save");
+    EXPECT_FALSE(prompter.asked[0].text.startsWith('.')) << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains("bashrc")) << prompter.asked[0].text.toStdString();
+    EXPECT_EQ(prompter.asked[1].kind, "info");
+    QTest::qWait(1000);
+    EXPECT_EQ(testsupport::ReadFile(target), "mine");
+
+    prompter.asked.clear();
+    prompter.fileAnswers = {target};
+    prompter.infoAnswers = {1};
+    FollowLink(chrome.View(), "replace", download);
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::ReadFile(target), QByteArray("page data"), kPageWaitMs);
+    EXPECT_EQ(prompter.asked.size(), 2u);
+    QTRY_VERIFY_WITH_TIMEOUT(!(QFile::permissions(target) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)),
+                             kPageWaitMs);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no second file beside it";
+}
+
 }  // namespace
+
+#include "webengine_test.moc"
