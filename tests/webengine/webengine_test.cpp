@@ -122,7 +122,7 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
 
     Eval(chrome.View(), "location.href = 'tesvari://card/getcards'");
     QJsonArray results;
-    QTRY_VERIFY_WITH_TIMEOUT(!(results = Results(chrome.View())).isEmpty(), kPageWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(results = Results(chrome.View())).isEmpty(); }, kPageWaitMs));
     ASSERT_EQ(results.size(), 1);
     const QJsonArray call = results[0].toArray();
     EXPECT_EQ(call[0].toString(), "getcards");
@@ -172,15 +172,15 @@ TEST_F(WebEngineTest, MeetingsPageGetsTheSessionAsACookieOnly)
     meetings.resize(800, 600);
     meetings.show();
     QJsonObject request;
-    QTRY_VERIFY_WITH_TIMEOUT(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             for (const QJsonValue& r : standin.Admin("requests").array()) {
                 if (r.toObject()["path"].toString() == "exhibit/index.html")
                     request = r.toObject();
             }
             return !request.isEmpty();
-        }(),
-        kPageWaitMs);
+        },
+        kPageWaitMs));
     EXPECT_EQ(request["cookie"].toString(), QString::fromLatin1(SessionIdValue()));
     const QJsonObject query = request["query"].toObject();
     EXPECT_EQ(query["userid"].toString(), g_UserInfo.UserId());
@@ -213,6 +213,15 @@ private:
     QStringList schemes_;
 };
 
+// What the prompter was asked, for a failure's message.
+std::string Asked(const testsupport::ScriptedPrompter& prompter)
+{
+    std::string out;
+    for (const auto& q : prompter.asked)
+        out += (q.kind + ": " + q.text + "\n").toStdString();
+    return out;
+}
+
 // Adds a link to the page and follows it as a user does: focus, then Enter.
 void FollowLink(IWebView* view, const QString& id, const QString& attributes)
 {
@@ -240,6 +249,7 @@ TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
         const char* attributes;
         const char* opened;  // what the safe opener hands the desktop; nullptr: refused
     } links[] = {
+        {"a.href = 'mailto:ann@example.com'", "mailto:ann@example.com"},
         {"a.href = 'ssh://user@host'", nullptr},
         {"a.href = 'smb://server/share'", nullptr},
         {"a.href = 'tesvoffice-custom:run'", nullptr},
@@ -248,25 +258,25 @@ TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
         {"a.href = 'tel:123'; a.target = '_blank'", "tel:123"},
         {"a.href = '#'; a.onclick = function() { window.open('smb://popup/share'); return false; }", nullptr},
     };
-    std::vector<std::string> expected;
     int n = 0;
     for (const auto& link : links) {
+        const size_t before = opener.opened.size();
         FollowLink(chrome.View(), QStringLiteral("l%1").arg(n++), QString::fromUtf8(link.attributes));
         if (link.opened)
-            expected.push_back(link.opened);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() > before; }, kPageWaitMs)) << link.attributes;
+        else
+            QTest::qWait(700);
+        QStringList opened;
+        for (size_t i = before; i < opener.opened.size(); ++i)
+            opened << QString::fromLatin1(opener.opened[i].toEncoded());
+        EXPECT_EQ(opened.join(' ').toStdString(), link.opened ? link.opened : "") << link.attributes;
+        QStringList handedOver;
+        for (const QUrl& url : desktop.opened)
+            handedOver << url.toString();
+        EXPECT_TRUE(handedOver.isEmpty()) << link.attributes << ": the engine handed the desktop "
+                                          << handedOver.join(' ').toStdString();
+        desktop.opened.clear();
     }
-    // The last link: once it has arrived, every earlier one has been decided.
-    FollowLink(chrome.View(), QStringLiteral("last"), QStringLiteral("a.href = 'mailto:last@example.com'"));
-    expected.push_back("mailto:last@example.com");
-    QTRY_VERIFY_WITH_TIMEOUT(!opener.opened.empty() && opener.opened.back() == QUrl("mailto:last@example.com"),
-                             kPageWaitMs);
-    QTest::qWait(300);
-
-    std::vector<std::string> opened;
-    for (const QUrl& url : opener.opened)
-        opened.push_back(url.toEncoded().toStdString());
-    EXPECT_EQ(opened, expected);
-    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.front().toString().toStdString();
     EXPECT_EQ(chrome.View()->Address(), page) << "the page stayed";
 }
 
@@ -310,7 +320,7 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     prompter.fileAnswers = {target};
     prompter.infoAnswers = {2};
     FollowLink(chrome.View(), "keep", download);
-    QTRY_COMPARE_WITH_TIMEOUT(prompter.asked.size(), size_t(2), kPageWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 2; }, kPageWaitMs)) << Asked(prompter);
     EXPECT_EQ(prompter.asked[0].kind, "save");
     EXPECT_FALSE(prompter.asked[0].text.startsWith('.')) << prompter.asked[0].text.toStdString();
     EXPECT_TRUE(prompter.asked[0].text.contains("bashrc")) << prompter.asked[0].text.toStdString();
@@ -322,10 +332,12 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
     prompter.fileAnswers = {target};
     prompter.infoAnswers = {1};
     FollowLink(chrome.View(), "replace", download);
-    QTRY_COMPARE_WITH_TIMEOUT(testsupport::ReadFile(target), QByteArray("page data"), kPageWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::ReadFile(target) == "page data"; }, kPageWaitMs))
+        << testsupport::ReadFile(target).toStdString();
     EXPECT_EQ(prompter.asked.size(), 2u);
-    QTRY_VERIFY_WITH_TIMEOUT(!(QFile::permissions(target) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)),
-                             kPageWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !(QFile::permissions(target) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)); },
+        kPageWaitMs));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no second file beside it";
 }
 
