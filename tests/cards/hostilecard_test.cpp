@@ -11,6 +11,8 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/cardpopup/shownewcard.h"
 #include "shell/cardpopup/shownewcardframe.h"
+#include "tests/cards/cardlanguage.h"
+#include "tests/common/screenshot.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -152,6 +154,32 @@ INSTANTIATE_TEST_SUITE_P(Windows, HostileCards,
                          ::testing::Values(TCardWindow::Viewer, TCardWindow::Pane, TCardWindow::Popup,
                                            TCardWindow::Designer),
                          CardWindowName);
+
+// The pop-up of the web pages as a user sees it with a card of a thousand sides: the front
+// and the back, side by side, in every language.
+TEST(HostileCardShots, PopupShowsTheFrontAndTheBack)
+{
+    RegisterCardDetailView();
+    const QString xml = HostileCard(1000, 3);
+    for (const char* language : {"zh_CN", "zh_TW", "en"}) {
+        testsupport::CardLanguageScope texts(QString::fromLatin1(language));
+        TShownCard shown = ShowInWindow(TCardWindow::Popup, xml);
+        ASSERT_NE(shown.card, nullptr);
+        const QImage shot = testsupport::Screenshot(*shown.window, QStringLiteral("hostile_card_popup_") + language);
+        const QList<TCardSideWidget*> views = shown.panel->findChildren<TCardSideWidget*>();
+        ASSERT_EQ(views.size(), TECard::kMaxSides) << language;
+        // The front in full, the back beside it as far as the box's scroll area reaches.
+        for (TCardSideWidget* view : views) {
+            const QRect onShot =
+                QRect(view->mapTo(shown.window.get(), QPoint(0, 0)), view->size()).adjusted(4, 4, -8, -8) & shot.rect();
+            ASSERT_FALSE(onShot.isEmpty()) << language;
+            EXPECT_GT(testsupport::ColourShare(shot, onShot, Qt::white), 0.5) << language;
+        }
+        EXPECT_TRUE(shot.rect().contains(QRect(views[0]->mapTo(shown.window.get(), QPoint(0, 0)), views[0]->size())))
+            << language;
+    }
+    SetCardDetailViewFactory(nullptr);
+}
 
 TEST(CardSideBuffers, OnlySidesOnScreenHoldOne)
 {
