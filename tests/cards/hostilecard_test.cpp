@@ -127,7 +127,10 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.window.get())) << c.name;
         const QImage picture = shown.window->grab().toImage();
         const qint64 grown = ResidentBytes() - before;
+#if !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer keeps freed memory aside, so only a plain build measures it.
         EXPECT_LT(grown, kBound) << c.name << ": grew by " << grown / 1024 << " KiB";
+#endif
 
         ASSERT_GE(shown.card->GetSideCount(), 1) << c.name;
         EXPECT_LE(shown.card->GetSideCount(), TECard::kMaxSides) << c.name;
