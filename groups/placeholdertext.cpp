@@ -22,9 +22,13 @@ QString TPlaceholderText::Text() const
 
 bool TPlaceholderText::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_ && event->type() == QEvent::FocusIn && EditText() == hint_)
+    // A widget that has the focus when it is deleted loses it in QWidget's destructor, when it is
+    // no longer a line or text edit: such an edit is left alone.
+    if (watched != edit_ || !(qobject_cast<QLineEdit*>(edit_) || qobject_cast<QTextEdit*>(edit_)))
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && EditText() == hint_)
         SetEditText(QString(), false);
-    else if (watched == edit_ && event->type() == QEvent::FocusOut && EditText().isEmpty())
+    else if (event->type() == QEvent::FocusOut && EditText().isEmpty())
         SetEditText(hint_, true);
     return QObject::eventFilter(watched, event);
 }
@@ -33,7 +37,9 @@ QString TPlaceholderText::EditText() const
 {
     if (const auto* line = qobject_cast<const QLineEdit*>(edit_))
         return line->text();
-    return static_cast<const QTextEdit*>(edit_)->toPlainText();
+    if (const auto* text = qobject_cast<const QTextEdit*>(edit_))
+        return text->toPlainText();
+    return QString();
 }
 
 void TPlaceholderText::SetEditText(const QString& text, bool grey)
@@ -43,6 +49,6 @@ void TPlaceholderText::SetEditText(const QString& text, bool grey)
     edit_->setPalette(p);
     if (auto* line = qobject_cast<QLineEdit*>(edit_))
         line->setText(text);
-    else
-        static_cast<QTextEdit*>(edit_)->setPlainText(text);
+    else if (auto* edit = qobject_cast<QTextEdit*>(edit_))
+        edit->setPlainText(text);
 }
