@@ -43,8 +43,8 @@ void RegisterCompanyResourceFrames()
                 return nullptr;
             auto* frame = new TfmNotice(host);
             frame->Init(OwnerOfCompany(*context.company), restype);
+            // The page loads a new frame as it shows it, once.
             frame->ShowRefreshButton(true);
-            frame->EnsureLoaded(true);
             return frame;
         });
     }

@@ -167,8 +167,8 @@ QLabel* TResourceListCore::MakeButton(QWidget* parent, const QRect& geometry, bo
     (*caption)->setGeometry(image->rect());
     (*caption)->setAlignment(Qt::AlignCenter);
     SetTextColour(*caption, red ? QColor(Qt::white) : kButtonText);
-    BindImageButtonLabel(*caption, image);
-    (*caption)->installEventFilter(this);
+    // The caption covers its picture: the picture alone takes the mouse, so a click is one click.
+    (*caption)->setAttribute(Qt::WA_TransparentForMouseEvents);
     image->installEventFilter(this);
     return image;
 }
@@ -477,11 +477,11 @@ bool TResourceListCore::eventFilter(QObject* obj, QEvent* e)
     if (!list_ || !redImage_)
         return QWidget::eventFilter(obj, e);
     const auto released = [e](QObject* o, QWidget* w) { return o == w && IsLeftRelease(e, w); };
-    if (released(obj, addImage_) || released(obj, addCaption_))
+    if (released(obj, addImage_))
         AddClick();
-    else if (released(obj, deleteImage_) || released(obj, deleteCaption_))
+    else if (released(obj, deleteImage_))
         DeleteModeClick();
-    else if ((released(obj, redImage_) || released(obj, redCaption_)) && redImage_->isEnabled())
+    else if (released(obj, redImage_) && redImage_->isEnabled())
         DeleteTickedClick();
     else if (released(obj, selectAllImage_) || released(obj, selectAllLabel_))
         SelectAllClick();

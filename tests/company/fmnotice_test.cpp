@@ -1,6 +1,10 @@
 // The company's notice and share lists, as the page's frame and as the dialog: who may add and
 // delete, paging against the stand-in, delete mode, the detail, the compose dialog, failures,
 // dates and the look of the rows.
+#include "company/companyframes.h"
+#include "company/companykinds.h"
+#include "company/companyrows.h"
+#include "company/fmcompany.h"
 #include "company/resources/fmnotice.h"
 #include "company/resources/groupresource.h"
 #include "company/resources/resourcelistcore.h"
@@ -18,10 +22,13 @@
 #include "tests/common/scopedtz.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/windowclick.h"
 #include "tests/work/standinfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -246,6 +253,66 @@ TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
     EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (29)");
     core.SelectAllClick();
     EXPECT_FALSE(core.RedButton()->isEnabled());
+}
+
+// The top bar's buttons are pictures with their captions laid over them: a click on a caption
+// is one click of its button.
+TEST_F(ResourceList, ACaptionClickIsOneClick)
+{
+    testsupport::ModalDriver driver;
+    TfmNotice frame;
+    frame.Init(DiscussionGroup(10), kNotice);
+    frame.resize(760, 600);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.EnsureLoaded(true);
+    TResourceListCore& core = *frame.Core();
+
+    testsupport::ClickWhereSeen(core.DeleteCaption());
+    ASSERT_TRUE(core.DeleteMode());
+    const QRect first = core.List()->visualItemRect(core.List()->topLevelItem(0));
+    QTest::mouseClick(core.List()->viewport(), Qt::LeftButton, {}, first.center());
+    prompter.asked.clear();
+    prompter.infoAnswers = {2, 2};
+    testsupport::ClickWhereSeen(core.RedCaption());
+    EXPECT_EQ(Messages(), QStringList{LoadResText(544)}) << "asked once, answered No";
+    testsupport::ClickWhereSeen(core.DeleteCaption());
+    EXPECT_FALSE(core.DeleteMode());
+
+    for (int i = 0; i < 2; ++i)
+        driver.AnswerWith<TfrmGroupAddRes>([](TfrmGroupAddRes& d) { d.done(2); });
+    testsupport::ClickWhereSeen(core.AddCaption());
+    EXPECT_EQ(driver.Answered(), 1) << "the compose dialog opens once";
+}
+
+// The company page opens a notices row for the first time with one request, so an expired
+// session asks for the login once.
+TEST_F(ResourceList, TheCompanyPageLoadsANewNoticesFrameOnce)
+{
+    RegisterCompanyResourceFrames();
+    const auto unregister = qScopeGuard([] {
+        RegisterCompanyFrame(rowkind::kNotices, nullptr);
+        RegisterCompanyFrame(rowkind::kShares, nullptr);
+    });
+    constexpr int kNoticesRow = 4;
+    for (const bool expired : {false, true}) {
+        SCOPED_TRACE(expired ? "expired" : "live");
+        TfmCompany page;
+        page.resize(900, 640);
+        page.show();
+        page.Timer1Timer();
+        ASSERT_EQ(page.Model()->Row(kNoticesRow)->kind, rowkind::kNotices);
+        if (expired)
+            standin.Admin("expire");
+        ClearRequests();
+        prompter.asked.clear();
+        relogins = 0;
+        const QRect r = page.ListView1()->visualRect(page.Model()->index(kNoticesRow));
+        QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(Bodies("enumcompanydatum").size(), 1);
+        EXPECT_EQ(Messages(), expired ? QStringList{ErrorCodeText(-903)} : QStringList{});
+        EXPECT_EQ(relogins, expired ? 1 : 0);
+    }
 }
 
 TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
