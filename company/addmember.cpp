@@ -6,6 +6,7 @@
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
 #include "shell/account/accountparts.h"
+#include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
@@ -102,7 +103,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
       checkDef_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"))),
       checkDown_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"))),
       peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE"))),
-      departIcon_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT"))))
+      departIcon_(UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT")))))
 {
     levelFetch_ = [this](const QString& departId) { return FetchDepartmentLevel(*this, departId); };
     resize(kClient);

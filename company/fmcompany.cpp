@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kCompanyTitleText = 772;
 constexpr int kCompanyRefreshHint = 859;
@@ -232,7 +234,9 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     });
     connect(listView1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
+                if (current.isValid() && leftDownOnList_)
+                    pickedOnPress_ = current;
+                else if (current.isValid())
                     ListView1SelectItem(current.row());
             });
     connect(listView1_, &QAbstractItemView::doubleClicked, this, &TfmCompany::ListView1DblClick);
@@ -799,9 +803,16 @@ bool TfmCompany::eventFilter(QObject* obj, QEvent* e)
         case QEvent::Leave:
             ListView1MouseLeave();
             break;
+        case QEvent::MouseButtonPress:
+            leftDownOnList_ = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+            break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                leftDownOnList_ = false;
+                if (const QPersistentModelIndex picked = std::exchange(pickedOnPress_, {}); picked.isValid())
+                    ListView1SelectItem(picked.row());
                 ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
+            }
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 
 #include <memory>
 #include <optional>
@@ -109,6 +110,10 @@ private:
     // again after a collapse; the companies' reload drops them.
     QHash<QString, std::shared_ptr<TFixGroupCache>> fixedGroupMembers_;
     QString currentCompanyId_;
+    // A row picked by a left press shows its frame on the release: the frame may load under a
+    // modal wait box, which would swallow the release and with it the row's click.
+    bool leftDownOnList_ = false;
+    QPersistentModelIndex pickedOnPress_;
     QStackedLayout* layers_ = nullptr;
     QWidget* split_ = nullptr;
     QWidget* panel9_ = nullptr;

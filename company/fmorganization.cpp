@@ -4,11 +4,13 @@
 #include "company/companyops.h"
 #include "company/panesplitter.h"
 #include "core/base/globals.h"
+#include "core/data/userinfo.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowhooks.h"
+#include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/treechange.h"
 #include "work/threads/orgmethodthread.h"
@@ -71,8 +73,8 @@ QLabel* CaptionOf(QLabel* button)
 TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
 {
     resize(847, 400);
-    departmentIcon_ = QIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))));
-    personIcon_ = QIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))));
+    departmentIcon_ = UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))));
+    personIcon_ = UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))));
 
     auto* top = new QWidget(this);
     top->setFixedHeight(kOrganizationBarHeight);
@@ -285,7 +287,7 @@ void TfmOrganization::SelectDepartment(QTreeWidgetItem* item, TOrgNode& node)
 
 void TfmOrganization::SelectPerson(TOrgNode& node)
 {
-    if (OrgActionsAllowed(node.member, ownCardId_)) {
+    if (OrgActionsAllowed(node.member, ownCardId_, g_UserInfo.UserId())) {
         panelEx_->show();
         panelMsg_->show();
         SetActionEnabled(panelEx_, true);
@@ -314,7 +316,7 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
 TOrgNode* TfmOrganization::SelectedPerson() const
 {
     TOrgNode* node = NodeOf(treeView1_->currentItem());
-    return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_) ? node : nullptr;
+    return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_, g_UserInfo.UserId()) ? node : nullptr;
 }
 
 void TfmOrganization::Label1Click()

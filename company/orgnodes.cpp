@@ -13,7 +13,8 @@ QString OrgNodeCaption(const tagEnumDepartMemberParam& member)
     return QStringLiteral("%1 - [%2]").arg(member.name, member.title);
 }
 
-bool OrgActionsAllowed(const tagEnumDepartMemberParam& member, const QString& ownCardId)
+bool OrgActionsAllowed(const tagEnumDepartMemberParam& member, const QString& ownCardId, const QString& ownUserId)
 {
-    return member.type != 1 && member.status == kActiveStatus && member.generalid != ownCardId;
+    return member.type != 1 && member.status == kActiveStatus && member.generalid != ownCardId &&
+           (ownUserId.isEmpty() || member.userid != ownUserId);
 }

@@ -25,5 +25,6 @@ using TOrgLevel = std::vector<std::unique_ptr<TOrgNode>>;
 QString OrgNodeCaption(const tagEnumDepartMemberParam& member);
 
 // Whether the card exchange and the chat are offered for `member`: an active colleague who is
-// not the user's own entry (`ownCardId`, the user's card in the company).
-bool OrgActionsAllowed(const tagEnumDepartMemberParam& member, const QString& ownCardId);
+// not the user's own entry, known by the user's card in the company (`ownCardId`) or by the
+// user's account (`ownUserId`).
+bool OrgActionsAllowed(const tagEnumDepartMemberParam& member, const QString& ownCardId, const QString& ownUserId);

@@ -80,8 +80,7 @@ QIcon TreeIcon(int image)
                                     QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"),
                                     QStringLiteral("IDB_PNG_DEFGRPLOGO")};
     const int slot = image == TGroupTreeItem::kJoinedRoot ? 3 : image;
-    QIcon icon(SkinPixmap(names[slot]));
-    return icon;
+    return UntintedIcon(SkinPixmap(names[slot]));
 }
 
 }  // namespace
@@ -609,6 +608,11 @@ bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
         default:
             break;
         }
+    } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        // The release picks the group and opens the menu: picked here, the group would load its
+        // members under a modal wait box that swallows the release.
+        return true;
     } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         TreeRightRelease(static_cast<QMouseEvent*>(e)->position().toPoint());

@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/skin/skinresources.h"
 
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
@@ -24,6 +25,13 @@ QPixmap SkinPixmap(const QString& name)
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
+}
+
+QIcon UntintedIcon(const QPixmap& pixmap)
+{
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
 }
 
 bool LoadPngResource(QLabel* image, const QString& name)

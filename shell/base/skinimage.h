@@ -1,11 +1,16 @@
 #pragma once
 #include <QString>
 
+class QIcon;
 class QLabel;
 class QPixmap;
 
 // The skin picture `name` ("IDP_PNG_PLAY"); a null pixmap, logged, when there is none.
 QPixmap SkinPixmap(const QString& name);
+
+// An icon that shows `pixmap` as it is also on a selected row: left to itself, the style tints
+// a selected icon with the selection colour, and a blue picture vanishes on the blue row.
+QIcon UntintedIcon(const QPixmap& pixmap);
 
 // Shows the skin picture `name` ("IDB_PNG_FRESHON") in `image` and remembers the name in the
 // image's "skinName" property. A missing picture is logged and leaves the image as it was.

@@ -1,5 +1,6 @@
 // How the company page's rows look and where their administrator icon answers, in the three
 // languages; the pictures stay in build/test-artifacts/.
+#include "company/companykinds.h"
 #include "company/companyrowdelegate.h"
 #include "company/companyrows.h"
 #include "core/text/restext.h"
@@ -10,10 +11,13 @@
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +152,40 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
     EXPECT_EQ(Bodies("getgroupinfo")[0]["groupid"].toString(), "CG2");
     EXPECT_EQ(Bodies("getgroupinfo")[0]["flag"].toInt(), 1);
     EXPECT_EQ(page->Model()->Row(kAdministered)->caption, "云帆项目组（新）") << "the row follows the dialog's change";
+}
+
+// A row picked for the first time makes its frame, which loads under a modal wait box; the
+// release of the user's click comes while the box is up and is lost to the page. The click on an
+// unselected group's icon must open its dialog all the same.
+TEST_F(CompanyLook, OneClickOnTheIconOfAnUnselectedGroupOpensItsDialog)
+{
+    int shown = 0;
+    RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam&) {
+        ++shown;
+        return 2;
+    });
+    auto page = PageWithTheGroupsOpen();
+    ASSERT_NE(page->SelectedRow(), kAdministered);
+    QWindow* window = page->windowHandle();
+    const QPoint icon = page->ListView1()->viewport()->mapTo(
+        page.get(), TCompanyRowDelegate::AdminIconBox(ViewRect(*page, kAdministered)).center());
+    bool released = false;
+    RegisterCompanyFrame(rowkind::kDiscussionGroup, [&](QWidget* host, const TCompanyFrameContext& context) {
+        auto* frame = new TCountingFrame(host, context);
+        QDialog waitBox(page.get());
+        QTimer::singleShot(0, &waitBox, [&] {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, icon);
+            released = true;
+            waitBox.done(0);
+        });
+        waitBox.exec();
+        return frame;
+    });
+    QTest::mousePress(window, Qt::LeftButton, {}, icon);
+    if (!released)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, icon);
+    EXPECT_EQ(page->SelectedRow(), kAdministered);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)

@@ -4,6 +4,7 @@
 #include "company/companyops.h"
 #include "company/fmorganization.h"
 #include "company/panesplitter.h"
+#include "core/data/userinfo.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -58,15 +60,19 @@ TEST(OrgActionsAllowed, OnlyActiveColleaguesOtherThanTheUser)
     const struct {
         int status;
         QString generalid;
+        QString userid;
         int type;
         bool allowed;
     } cases[] = {
-        {1, "P3", 0, true},   {1, "CC1", 0, false}, {0, "P3", 0, false},
-        {2, "P3", 0, false},  {0, "CC1", 0, false}, {1, "P3", 1, false},
+        {1, "P3", "u3", 0, true},   {1, "CC1", "u3", 0, false}, {0, "P3", "u3", 0, false},
+        {2, "P3", "u3", 0, false},  {0, "CC1", "u3", 0, false}, {1, "P3", "u3", 1, false},
+        {1, "P3", "me", 0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OrgActionsAllowed(Entry("x", c.type, 0, {}, c.status, c.generalid), "CC1"), c.allowed)
-            << c.status << " " << c.generalid.toStdString() << " " << c.type;
+        tagEnumDepartMemberParam m = Entry("x", c.type, 0, {}, c.status, c.generalid);
+        m.userid = c.userid;
+        EXPECT_EQ(OrgActionsAllowed(m, "CC1", "me"), c.allowed)
+            << c.status << " " << c.generalid.toStdString() << " " << c.userid.toStdString() << " " << c.type;
     }
 }
 
@@ -219,22 +225,36 @@ TEST_F(Organization, PictureCardIsConvertedOnceAndCachedConverted)
 
 TEST_F(Organization, ButtonsFollowStatusAndOwnEntry)
 {
+    tagLoginParam me;
+    me.userid = QStringLiteral("10001");
+    g_UserInfo.Set(me);
+    const auto loggedOut = qScopeGuard([] { g_UserInfo.Clear(); });
     auto f = Shown(QStringLiteral("P3"));
+    const auto click = [&f](const QString& caption) {
+        QTreeWidgetItem* item = Item(*f, caption);
+        ASSERT_TRUE(item) << caption.toStdString();
+        QTest::mouseClick(f->TreeView1()->viewport(), Qt::LeftButton, {},
+                          f->TreeView1()->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+    };
     EXPECT_FALSE(f->ExchangeButton()->isVisible()) << "hidden until a colleague is chosen";
-    Select(*f, "郑八");
+    click("郑八");
     EXPECT_FALSE(f->ExchangeButton()->isVisible()) << "an inactive member shows no buttons";
-    Select(*f, "销售部 (2)");
-    Select(*f, "演示用户 - [经理]");
+    click("吴六 - [设计师]");
     EXPECT_TRUE(Enabled(f->ExchangeButton()));
     EXPECT_TRUE(Enabled(f->MessageButton()));
-    Select(*f, "张三");
+    click("销售部 (2)");
+    click("张三");
     EXPECT_TRUE(f->ExchangeButton()->isVisible()) << "once shown they stay";
-    EXPECT_FALSE(f->ExchangeButton()->isEnabled()) << "the user's own entry";
+    EXPECT_FALSE(f->ExchangeButton()->isEnabled()) << "the user's own card";
     EXPECT_FALSE(f->MessageButton()->isEnabled());
     TRecordingCardView* view = Recorder(f->CardView());
     ASSERT_TRUE(view);
     EXPECT_EQ(view->cardId, "P3") << "the own card is shown all the same";
-    Select(*f, "销售部 (2)");
+    click("演示用户 - [经理]");
+    EXPECT_FALSE(f->ExchangeButton()->isEnabled()) << "the user's own account";
+    EXPECT_FALSE(f->MessageButton()->isEnabled());
+    click("销售部 (2)");
     EXPECT_FALSE(f->ExchangeButton()->isEnabled()) << "every selection disables them first";
 }
 

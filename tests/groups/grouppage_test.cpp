@@ -26,6 +26,7 @@
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/whenup.h"
 #include "tests/groups/grouppagefixture.h"
 #include "tests/work/standinfixture.h"
 #include "tests/common/joiningrunner.h"
@@ -43,6 +44,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,32 @@ TEST_F(GroupPage, AWaitBoxThatTimesOutLeavesTheRecordUnread)
     EXPECT_EQ(page->ManagedRoot()->childCount(), 0) << "the late reply is never read";
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(503));
+}
+
+// Picking a group loads its members under a modal wait box; a right click's release that comes
+// while the box is up is lost to the page. The first right click on a group must open its menu.
+TEST_F(GroupPage, ARightClickOnAnUnselectedGroupOpensTheMenuAtOnce)
+{
+    Seed({GroupJson("J", 0, 1)});
+    auto page = MakePage();
+    testsupport::JoiningOperationRunner threads;
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "enumgroupmember"}, {"delay", 0.3}}));
+    QTreeWidgetItem* group = ChildNamed(page->JoinedRoot(), "群J");
+    ASSERT_TRUE(group);
+    ASSERT_NE(page->Tree()->currentItem(), group);
+    QWindow* window = page->windowHandle();
+    const QPoint at = page->Tree()->viewport()->mapTo(page.get(), page->Tree()->visualItemRect(group).center());
+    bool released = false;
+    testsupport::WhenUp<TfrmShowInfo>([&](TfrmShowInfo&) {
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+        released = true;
+    });
+    QTest::mousePress(window, Qt::RightButton, {}, at);
+    if (!released)
+        QTest::mouseRelease(window, Qt::RightButton, {}, at);
+    EXPECT_EQ(page->Tree()->currentItem(), group);
+    EXPECT_EQ(QApplication::activePopupWidget(), page->PopupMenu());
+    page->PopupMenu()->close();
 }
 
 TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
