@@ -243,7 +243,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     labelsend_ = new QLabel(LoadResText(397), imageSendmsg_);
     labelsend_->setGeometry(0, 0, 70, 30);
     labelsend_->setAlignment(Qt::AlignCenter);
-    labelsend_->setStyleSheet(QStringLiteral("color:rgb(62,58,57);background:transparent;"));
+    // Light text on the skin's blue send button.
+    labelsend_->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
     labelsend_->setCursor(Qt::PointingHandCursor);
     BindImageButtonLabel(labelsend_, imageSendmsg_);
     labelsend_->installEventFilter(this);
@@ -280,7 +281,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     outer->addWidget(panel7_);
 
     panel6_ = new QWidget(this);
-    panel6_->setFixedSize(500, 300);
+    panel6_->setFixedSize(TfmEmojiPanel::FittingWidth(), 300);
     auto* emojiLayout = new QVBoxLayout(panel6_);
     emojiLayout->setContentsMargins(0, 0, 0, 0);
     fmEmojiPanel1_ = new TfmEmojiPanel(panel6_);

@@ -223,8 +223,12 @@ void TChatBox::PlayVoice(const RedtPicRecord& clip)
         if (object == clip)
             position = object->Position;
     }
-    if (position < 0 || !VoicePlayer().Play(wav, Id()))
+    if (position < 0)
         return;
+    if (!VoicePlayer().Play(wav, Id())) {
+        ShowInfoBox(this, QString(), LoadResText(706), 0);
+        return;
+    }
     PlayingBox() = this;
     playing_ = clip;
     playingAt_ = TRichAnchor(richEditRecv_->document(), position, 1);
@@ -291,7 +295,10 @@ void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
     if (!result)
         return;
     receives_.erase(result->rowId);
-    if (TFileRow* row = scrollBox1_->Row(result->rowId))
+    // A saved file's row has done its work; a failed one stays to be tried again.
+    if (!result->savePath.isEmpty())
+        scrollBox1_->RemoveFileRow(result->rowId);
+    else if (TFileRow* row = scrollBox1_->Row(result->rowId))
         row->SetDownloading(false);
     // After the rows that came before it, also while the box is hidden.
     WriteRowsWhenShown();

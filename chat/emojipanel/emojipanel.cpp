@@ -6,10 +6,12 @@
 #include "core/base/log.h"
 #include "shell/base/skinimage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -115,6 +117,13 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
 }
 
 TfmEmojiPanel::~TfmEmojiPanel() = default;
+
+int TfmEmojiPanel::FittingWidth()
+{
+    constexpr int kFrame = 1;
+    return 2 * kFrame + 2 * kPadding + TEmojiSheet::kColumns * TEmojiSheet::kCell +
+           QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 void TfmEmojiPanel::BuildTabs()
 {

@@ -27,6 +27,10 @@ public:
     explicit TfmEmojiPanel(QWidget* owner = nullptr);
     ~TfmEmojiPanel() override;
 
+    // The width at which a whole row of pictures shows beside the sheet's scroll bar: what its
+    // holders give it.
+    static int FittingWidth();
+
     // The tab click: the tab's pressed picture, the others' normal ones, its sheet; the scroll
     // position stays.
     void ImagepeopleClick(int tab);

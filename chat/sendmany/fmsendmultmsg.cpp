@@ -33,11 +33,13 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,7 +61,6 @@ constexpr int kLeftWidth = 280;
 constexpr int kInputHeight = 180;
 constexpr int kToolBarHeight = 35;
 constexpr int kMaxInput = 10000;
-constexpr int kEmojiWidth = 500;
 constexpr int kEmojiHeight = 300;
 constexpr int kSplitterHeight = 2;
 
@@ -119,6 +120,15 @@ QLabel* ImageButton(QWidget* parent, const char* name, const QString& normal, co
     return image;
 }
 
+// The group tree's pictures by node kind: the group logo on the two top nodes, the default
+// group photo on each group, as the groups page shows them.
+QIcon GroupTreeIcon(int kind)
+{
+    return UntintedIcon(SkinPixmap(kind == 1   ? QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO")
+                                   : kind == 2 ? QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO")
+                                               : QStringLiteral("IDB_PNG_DEFGRPLOGO")));
+}
+
 void Paint(QWidget* w, const QColor& colour)
 {
     w->setAutoFillBackground(true);
@@ -167,9 +177,9 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
 
     panel9_ = new QWidget(this);
     panel9_->setObjectName(QStringLiteral("Panel9"));
-    panel9_->resize(kEmojiWidth, kEmojiHeight);
+    panel9_->resize(TfmEmojiPanel::FittingWidth(), kEmojiHeight);
     fmEmojiPanel1_ = new TfmEmojiPanel(panel9_);
-    fmEmojiPanel1_->setGeometry(0, 0, kEmojiWidth, kEmojiHeight);
+    fmEmojiPanel1_->setGeometry(0, 0, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
     fmEmojiPanel1_->OnRequest = [this](TFrameRequest& request) { EmojiChosen(request); };
     panel9_->hide();
 
@@ -352,6 +362,9 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
         chips_->OnHeight = [this](int height) { UserListHeightChanged(height); };
         chipsBox->addWidget(chips_->Widget());
     }
+    // The chips flow over the width their panel has; it changes with the frame and when the
+    // left column folds.
+    panel11_->installEventFilter(this);
     column->addWidget(panel11_);
 
     auto* splitter = new QSplitter(Qt::Vertical, panel5);
@@ -428,7 +441,8 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     labelsend_->setGeometry(0, 0, 70, 30);
     labelsend_->setAlignment(Qt::AlignCenter);
     labelsend_->setCursor(Qt::PointingHandCursor);
-    labelsend_->setStyleSheet(QStringLiteral("color: rgb(62,58,57);"));
+    // Light text on the skin's blue send button, in every state of the button.
+    labelsend_->setStyleSheet(QStringLiteral("color: white;"));
     BindImageButtonLabel(labelsend_, imageSendmsg_);
     labelsend_->installEventFilter(this);
     imagexialabtn_ = ImageButton(panel10, "Imagexialabtn", QStringLiteral("IDP_PNG_XIALA"),
@@ -483,6 +497,8 @@ void TfmSendMultMsg::InitTexts()
     imageScreen_->setToolTip(LoadResText(kScreenHint));
     labelsend_->setText(LoadResText(kSendText));
     label6_->SetCaption(LoadResText(kSendMessageText));
+    // Sits in a layout, which would give a button without a size hint no width at all.
+    label6_->setFixedWidth(label6_->width());
     label4_->SetCaption(LoadResText(kOkText));
     checkBox1_->setText(LoadResText(kSelectAllText));
     checkBox1_->adjustSize();
@@ -587,7 +603,9 @@ void TfmSendMultMsg::SetGroupList(const QStringList& lines)
         auto* item = new QStandardItem(NameOf(line));
         item->setData(IdOf(line), kRecordRole);
         item->setData(NameOf(line), kNameRole);
-        item->setCheckable(true);
+        // The row's click ticks it (ListView1Click); a check box the view ticked as well would
+        // take a click on the box back at once.
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
         item->setToolTip(NameOf(line));
         listModel_->appendRow(item);
@@ -648,6 +666,8 @@ void TfmSendMultMsg::LoadGroupTree()
     groups_.clear();
     auto* managed = new QTreeWidgetItem(treeView1_, {LoadResText(kManagedGroups)});
     auto* joined = new QTreeWidgetItem(treeView1_, {LoadResText(kJoinedGroups)});
+    managed->setIcon(0, GroupTreeIcon(0));
+    joined->setIcon(0, GroupTreeIcon(0));
     managed->setData(0, kKindRole, 0);
     joined->setData(0, kKindRole, 0);
 
@@ -682,6 +702,7 @@ void TfmSendMultMsg::FillGroupNodes(QTreeWidgetItem* node, const QList<tagEnumGr
         auto* child = new QTreeWidgetItem(node, {g.groupname});
         child->setData(0, kRecordRole, g.groupid);
         child->setData(0, kKindRole, kind);
+        child->setIcon(0, GroupTreeIcon(kind));
     }
 }
 
@@ -786,7 +807,7 @@ void TfmSendMultMsg::ImagebtnemotionClick()
 void TfmSendMultMsg::PlaceEmojiPanel()
 {
     const QPoint top = panel8_->mapTo(this, QPoint(0, 0));
-    panel9_->setGeometry(12, top.y() - kEmojiHeight - kSplitterHeight, kEmojiWidth, kEmojiHeight);
+    panel9_->setGeometry(12, top.y() - kEmojiHeight - kSplitterHeight, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
 }
 
 void TfmSendMultMsg::EmojiChosen(TFrameRequest& request)
@@ -801,8 +822,6 @@ void TfmSendMultMsg::EmojiChosen(TFrameRequest& request)
 void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
-    if (chips_)
-        chips_->Relayout();
     if (panel9_ && panel9_->isVisible())
         PlaceEmojiPanel();
 }
@@ -820,14 +839,13 @@ bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
         }
         return TfmBaseP::eventFilter(obj, e);
     }
+    if (obj == panel11_ && e->type() == QEvent::Resize && chips_ &&
+        static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
+        chips_->Relayout();
     if (e->type() == QEvent::KeyRelease && obj == richEdit1_)
         panel9_->hide();
     if (e->type() == QEvent::MouseButtonPress && (obj == richEdit1_ || obj == richEditURL1_->viewport()))
         panel9_->hide();
-    if (e->type() == QEvent::Enter && obj == labelsend_)
-        labelsend_->setStyleSheet(QStringLiteral("color: white;"));
-    if (e->type() == QEvent::Leave && obj == labelsend_)
-        labelsend_->setStyleSheet(QStringLiteral("color: rgb(62,58,57);"));
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         auto* w = static_cast<QWidget*>(obj);
         if (!w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))

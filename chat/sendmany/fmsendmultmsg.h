@@ -89,6 +89,7 @@ public:
     QWidget* TreePage() const { return panel20_; }
     QWidget* ListPage() const { return panel19_; }
     QTreeWidget* Tree() const { return treeView1_; }
+    TButtonLabel* SendToTreeNodeButton() const { return label6_; }
     QListView* List() const { return listView1_; }
     QStandardItemModel* ListModel() const { return listModel_; }
     QCheckBox* SelectAll() const { return checkBox1_; }

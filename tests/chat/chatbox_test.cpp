@@ -617,6 +617,22 @@ TEST_F(ChatBoxVoice, AClipStartedInAnotherBoxStopsTheFirstAndRestoresItsIcon)
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(553)});
 }
 
+TEST_F(ChatBoxVoice, AClipWithoutASoundOutputSaysSoAndStaysIdle)
+{
+    devices_.haveOutput = false;
+    TfmMsgBox box;
+    box.resize(800, 600);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.LoadConversation({VoiceRow(QStringLiteral("v1"), 1)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    const QPoint at = chattest::ObjectCentre(*box.RichEditRecv(), 1);
+    ASSERT_FALSE(at.isNull()) << "the clip is shown";
+    QTest::mouseClick(box.RichEditRecv()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(InfoTexts(), QStringList{LoadResText(706)});
+    EXPECT_FALSE(box.VoicePlaying());
+    EXPECT_EQ(ClipPicture(box), QStringLiteral("icon_chat_voice_down.gif"));
+}
+
 class ChatBoxGroup : public ChatBoxStore {};
 
 TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)

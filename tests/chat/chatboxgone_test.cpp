@@ -88,22 +88,6 @@ void Mouse(QWidget& w, QEvent::Type type, QPoint at)
     QApplication::sendEvent(&w, &e);
 }
 
-// The middle of the first rich object of `kind` in the viewport, or a null point.
-QPoint ObjectCentre(QTextEdit& edit, int kind)
-{
-    for (const RedtPicRecord& object : ListRichObjects(&edit)) {
-        if (object->Kind != kind)
-            continue;
-        QTextCursor c(edit.document());
-        c.setPosition(object->Position);
-        const QRect before = edit.cursorRect(c);
-        c.setPosition(object->Position + 1);
-        const QRect after = edit.cursorRect(c);
-        return {(before.left() + after.left()) / 2, before.center().y()};
-    }
-    return {};
-}
-
 // Waits without a condition: long enough for a delayed answer of the stand-in to come.
 void Settle(int ms)
 {
@@ -362,7 +346,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
              // pane's own mouse event.
              showClip();
              QWidget* pane = box->RichEditRecv()->viewport();
-             const QPoint at = ObjectCentre(*box->RichEditRecv(), 1);
+             const QPoint at = chattest::ObjectCentre(*box->RichEditRecv(), 1);
              ASSERT_FALSE(at.isNull()) << "the clip is shown";
              ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("v-gone.amr"))));
              Mouse(*pane, QEvent::MouseButtonPress, at);

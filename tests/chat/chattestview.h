@@ -1,12 +1,14 @@
 #pragma once
 #include "chat/emoji/emojidict.h"
 #include "chat/emoji/emojiresources.h"
+#include "chat/richtext/chatrichtext.h"
 #include "core/base/paths.h"
 #include "shell/richtext/richediturl.h"
 
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,22 @@ inline QList<int> ObjectPositions(const QTextDocument* doc)
             found.append(i);
     }
     return found;
+}
+
+// The middle of the first rich object of `kind` in the viewport, or a null point.
+inline QPoint ObjectCentre(QTextEdit& edit, int kind)
+{
+    for (const RedtPicRecord& object : ListRichObjects(&edit)) {
+        if (object->Kind != kind)
+            continue;
+        QTextCursor c(edit.document());
+        c.setPosition(object->Position);
+        const QRect before = edit.cursorRect(c);
+        c.setPosition(object->Position + 1);
+        const QRect after = edit.cursorRect(c);
+        return {(before.left() + after.left()) / 2, before.center().y()};
+    }
+    return {};
 }
 
 // A chat view as the chat boxes have it, optionally shown so that positions have pixels.

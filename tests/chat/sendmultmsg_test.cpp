@@ -12,6 +12,7 @@
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/pushes/recvstore.h"
 #include "shell/areas/recipienthooks.h"
+#include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/casename.h"
@@ -415,33 +416,56 @@ TEST_F(SendToMany, AFileGoesWithTheTextUpToTenMegabytes)
 
 TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
 {
-    frame_->Labellink1Click(1);
+    frame_->resize(900, 600);
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    QTest::mouseClick(frame_->TabLabel(1), Qt::LeftButton, {}, frame_->TabLabel(1)->rect().center());
     ASSERT_EQ(frame_->Tree()->topLevelItemCount(), 2);
     QTreeWidgetItem* managed = frame_->Tree()->topLevelItem(0);
     EXPECT_EQ(managed->text(0), LoadResText(418));
+    EXPECT_FALSE(managed->icon(0).isNull());
     ASSERT_GT(managed->childCount(), 0);
     QTreeWidgetItem* g1 = nullptr;
     for (int i = 0; i < managed->childCount(); ++i) {
+        EXPECT_FALSE(managed->child(i)->icon(0).isNull()) << "each group has its picture";
         if (managed->child(i)->text(0) == QStringLiteral("产品讨论组"))
             g1 = managed->child(i);
     }
     ASSERT_TRUE(g1);
-    frame_->Tree()->setCurrentItem(g1);
-    frame_->Label6Click();
+    TButtonLabel* send = frame_->SendToTreeNodeButton();
+    ASSERT_TRUE(send->isVisible());
+    EXPECT_GE(send->width(), send->fontMetrics().horizontalAdvance(send->Caption())) << "the button shows its caption";
+    const auto clickSend = [send] { QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center()); };
+
+    QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
+                      frame_->Tree()->visualItemRect(g1).center());
+    clickSend();
     EXPECT_EQ(frame_->SendMode, 2);
     EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
     EXPECT_TRUE(frame_->ListPage()->isVisibleTo(frame_.get()));
     EXPECT_EQ(frame_->ListModel()->rowCount(), 3) << "the members of G1";
 
     frame_->Image12Click();
-    frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(0));
-    frame_->Label6Click();
+    QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
+                      frame_->Tree()->visualItemRect(frame_->Tree()->topLevelItem(0)).center());
+    clickSend();
     EXPECT_EQ(frame_->SendMode, 1);
-    EXPECT_EQ(frame_->ListModel()->rowCount(), managed->childCount());
+    ASSERT_EQ(frame_->ListModel()->rowCount(), managed->childCount());
+
+    // A row ticks by a click on its box as well as on its name, once per click.
+    const QRect row = frame_->List()->visualRect(frame_->ListModel()->index(0, 0));
+    const auto checked = [this] { return frame_->ListModel()->item(0)->checkState() == Qt::Checked; };
+    const QPoint box(row.left() + 8 + 7, row.center().y());
+    for (const QPoint at : {box, row.center(), box, row.center()}) {
+        const bool before = checked();
+        QTest::mouseClick(frame_->List()->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_NE(checked(), before) << at.x();
+    }
+
     frame_->Image12Click();
     frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(1));
     const int rows = frame_->ListModel()->rowCount();
-    frame_->Label6Click();
+    clickSend();
     EXPECT_EQ(frame_->ListModel()->rowCount(), rows) << "a top node without groups offers nothing";
 }
 
