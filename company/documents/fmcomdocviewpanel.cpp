@@ -9,10 +9,12 @@
 #include "company/documents/comdocrowdelegate.h"
 #include "company/documents/comdocrows.h"
 #include "core/base/globals.h"
+#include "core/base/log.h"
 #include "core/base/textutil.h"
 #include "core/base/timeutil.h"
 #include "core/picture/picture.h"
 #include "core/text/relogin.h"
+#include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/comdocthread.h"
@@ -24,9 +26,13 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kListFailedText = 5479;
+constexpr int kRetryText = 5480;
+
 std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
 {
     auto record = std::make_shared<tagThreadPParam>();
@@ -73,6 +79,7 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfmComdocViewPanel::SelectionChanged, Qt::QueuedConnection);
     row->addWidget(listView1_, 1);
+    BuildLoadFailedState();
 
     detailPane_ = new QWidget(top);
     detailPane_->setObjectName(QStringLiteral("PanelDetail"));
@@ -115,6 +122,28 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
 
 TfmComdocViewPanel::~TfmComdocViewPanel() = default;
 
+void TfmComdocViewPanel::BuildLoadFailedState()
+{
+    loadFailed_ = new QWidget(listView1_->viewport());
+    loadFailed_->setObjectName(QStringLiteral("LoadFailed"));
+    auto* column = new QVBoxLayout(loadFailed_);
+    column->addStretch(1);
+    auto* text = new QLabel(LoadResText(kListFailedText), loadFailed_);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    retry_ = new QPushButton(LoadResText(kRetryText), loadFailed_);
+    retry_->setObjectName(QStringLiteral("Retry"));
+    retry_->setFlat(true);
+    retry_->setCursor(Qt::PointingHandCursor);
+    retry_->setStyleSheet(
+        QStringLiteral("QPushButton { border: none; color: rgb(16,137,227); text-decoration: underline; }"));
+    column->addWidget(retry_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    loadFailed_->hide();
+    connect(retry_, &QPushButton::clicked, this, [this] { LoadPage(failedPage_); });
+}
+
 void TfmComdocViewPanel::SetCompanyName(const QString& name)
 {
     companyName_ = name;
@@ -155,6 +184,7 @@ void TfmComdocViewPanel::LoadPage(int page)
     // The company page may drop this frame while the box waits.
     const QPointer<TfmComdocViewPanel> self(this);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
+    const int outcome = LastMethodResult;
     ReloginIfSessionExpired();
     if (!self)
         return;
@@ -163,6 +193,13 @@ void TfmComdocViewPanel::LoadPage(int page)
     const int total = ended ? record->result : 0;
     setUpdatesEnabled(false);
     model_->Clear();
+    // A list that did not come is told from an empty one: the user can ask again.
+    if (!found) {
+        WriteLog(QStringLiteral("document list of %1, page %2 not loaded: %3").arg(companyId_).arg(page).arg(outcome));
+        failedPage_ = page;
+        loadFailed_->setGeometry(listView1_->viewport()->rect());
+    }
+    loadFailed_->setVisible(!found);
     if (!found || found->empty() || total <= 0) {
         pagebar_->SetPageCount(1);
         pagebar_->SetCurrentPage(1);
@@ -336,6 +373,8 @@ bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
             Image1MouseLeave();
         else if (IsLeftRelease(e, image1_))
             Image1Click();
+    } else if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_) {
+        loadFailed_->setGeometry(listView1_->viewport()->rect());
     } else if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());

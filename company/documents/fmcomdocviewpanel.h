@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListView;
+class QPushButton;
 class TComdocListModel;
 class TComdocRowDelegate;
 class TfmComdocDetails;
@@ -94,6 +95,9 @@ public:
     QWidget* DetailPane() const { return detailPane_; }
     TfmComdocDetails* DetailsFrame() const { return details_; }
     QLabel* Arrow() const { return image1_; }
+    // Shown over the list when the last page asked for could not be loaded.
+    QWidget* LoadFailedState() const { return loadFailed_; }
+    QPushButton* RetryButton() const { return retry_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -103,6 +107,7 @@ private:
     void ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc);
     void SelectionChanged();
     void ShowArrow(bool hover);
+    void BuildLoadFailedState();
     // The approval record of `doc`; false when the service gave none.
     bool FetchFlows(tagEnumcompanydocResults& doc);
 
@@ -118,6 +123,9 @@ private:
     QLabel* image1_;
     TfmComdocDetails* details_;
     Tfmpagebar* pagebar_;
+    QWidget* loadFailed_ = nullptr;
+    QPushButton* retry_ = nullptr;
+    int failedPage_ = 1;
     QImage arrowLeft_;
     QImage arrowLeftOn_;
     QImage arrowRight_;

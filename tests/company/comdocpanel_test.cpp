@@ -44,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -260,8 +261,9 @@ TEST_F(ComdocList, RowsTakeTheStatusTextsOfTheirList)
     }
 }
 
-// A failed request empties the list without a word; an expired session asks for the login.
-TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPage)
+// A failed request empties the list and says so over it, with a link that asks for the failed
+// page again; an expired session asks for the login. An empty list is no failure.
+TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPageThatOffersARetry)
 {
     standin.Script("enumcompanydoc", DocsReply({{"D1", 1}, {"D2", 1}}, 40));
     auto list = List(0);
@@ -283,8 +285,21 @@ TEST_F(ComdocList, FailedLoadShowsAnEmptyFirstPage)
         EXPECT_EQ(list->PageBar()->PageCount(), 1);
         EXPECT_EQ(list->PageBar()->CurrentPage(), 1);
         EXPECT_EQ(relogins, f.relogins);
+        ASSERT_FALSE(list->LoadFailedState()->isHidden());
+
+        ClearRequests();
+        standin.Script("enumcompanydoc", DocsReply({{"D16", 1}}, 40));
+        list->RetryButton()->click();
+        ASSERT_EQ(Bodies("enumcompanydoc").size(), 1);
+        EXPECT_EQ(Bodies("enumcompanydoc")[0]["pageno"].toInt(), 2) << "the page that failed";
+        EXPECT_EQ(Docids(*list), QStringList{"D16"});
+        EXPECT_TRUE(list->LoadFailedState()->isHidden());
     }
     EXPECT_TRUE(prompter.asked.empty());
+    standin.Script("enumcompanydoc", DocsReply({}, 0));
+    list->ReloadFirstPage();
+    EXPECT_EQ(list->Model()->Count(), 0);
+    EXPECT_TRUE(list->LoadFailedState()->isHidden()) << "no documents is no failure";
 }
 
 // The approval record is asked for at a document's first selection, never for one not yet
