@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 QByteArray PngBytes(int w, int h)
@@ -160,6 +163,34 @@ TEST(GifWriterTest, WritesGifThatQtReadsBack)
     EXPECT_EQ(back.pixel(10, 10), qRgb(255, 0, 0));
     EXPECT_EQ(back.pixel(90, 40), qRgb(255, 255, 255));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"p_1.gif"});
+}
+
+// A picture of more than 256 colours (a screenshot's preview): every row of a horizontal
+// gradient comes back alike and near its source, with no dithering grain between rows.
+TEST(GifWriterTest, ManyColoursAreMatchedWithoutDithering)
+{
+    QTemporaryDir dir;
+    QImage img(600, 20, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, qRgb(x * 255 / 599, 128 + x / 5, 200 - x / 3));
+    const QString path = dir.filePath("grad_1.gif");
+    ASSERT_TRUE(WriteGifFile(img, path));
+    const QImage back = QImage(path, "GIF").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(back.size(), img.size());
+    int worst = 0;
+    int unlikeFirstRow = 0;
+    for (int y = 0; y < back.height(); ++y) {
+        for (int x = 0; x < back.width(); ++x) {
+            const QRgb got = back.pixel(x, y);
+            const QRgb want = img.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                              std::abs(qBlue(got) - qBlue(want))});
+            unlikeFirstRow += got != back.pixel(x, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(unlikeFirstRow, 0);
+    EXPECT_LE(worst, 8);
 }
 
 TEST(GifWriterTest, NullImageOrBadFolderWritesNothing)

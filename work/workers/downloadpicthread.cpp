@@ -86,11 +86,13 @@ QSize PreviewSize(int w, int h)
 
 bool WritePreviewGif(const QImage& picture, const QString& path)
 {
-    QImage preview(PreviewSize(picture.width(), picture.height()), QImage::Format_RGB32);
+    const QSize size = PreviewSize(picture.width(), picture.height());
+    QImage preview(size, QImage::Format_RGB32);
     preview.fill(Qt::white);
     QPainter painter(&preview);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(preview.rect(), picture);
+    // Scaled by area first: a painter's smooth transform reads only four pixels per point, which
+    // leaves a large screenshot's preview grainy.
+    painter.drawImage(0, 0, picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.end();
     return WriteGifFile(preview, path);
 }

@@ -18,30 +18,26 @@ struct MapFree {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-bool Encode(const QImage& indexed, int fd)
+// Writes `pixels` (indexes into `colours`, 256 entries) as one frame.
+bool Encode(int width, int height, const std::vector<GifByteType>& pixels, const std::vector<GifColorType>& colours,
+            int fd)
 {
     int error = 0;
     GifFileType* gif = EGifOpenFileHandle(fd, &error);
     if (!gif)
         return false;
     // The colour map of a GIF holds a power of two of entries.
-    const std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(256, nullptr));
+    const std::unique_ptr<ColorMapObject, MapFree> map(GifMakeMapObject(256, colours.data()));
     bool ok = map != nullptr;
     if (ok) {
-        const QList<QRgb> table = indexed.colorTable();
-        for (int i = 0; i < 256; ++i) {
-            const QRgb c = i < table.size() ? table[i] : 0;
-            map->Colors[i] = {static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
-                              static_cast<GifByteType>(qBlue(c))};
-        }
         EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map.get()) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-        std::vector<GifPixelType> line(indexed.width());
-        for (int y = 0; ok && y < indexed.height(); ++y) {
-            const uchar* row = indexed.constScanLine(y);
-            line.assign(row, row + indexed.width());
-            ok = EGifPutLine(gif, line.data(), indexed.width()) == GIF_OK;
+        ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK &&
+             EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+        std::vector<GifPixelType> line(size_t(width));
+        for (int y = 0; ok && y < height; ++y) {
+            const auto row = pixels.begin() + qsizetype(y) * width;
+            line.assign(row, row + width);
+            ok = EGifPutLine(gif, line.data(), width) == GIF_OK;
         }
     }
     // Closing also closes the file handle.
@@ -54,13 +50,35 @@ bool WriteGifFile(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    const QImage indexed = image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+    // giflib's median cut picks the 256 colours without dithering: a photo's preview keeps
+    // smooth grounds instead of the grain of a fixed palette with error diffusion.
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const size_t count = size_t(width) * size_t(height);
+    std::vector<GifByteType> red(count), green(count), blue(count), pixels(count);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(y) * size_t(width) + size_t(x);
+            red[at] = GifByteType(qRed(row[x]));
+            green[at] = GifByteType(qGreen(row[x]));
+            blue[at] = GifByteType(qBlue(row[x]));
+        }
+    }
+    int colourCount = 256;
+    std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
+    if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colourCount, red.data(), green.data(), blue.data(),
+                          pixels.data(), colours.data()) != GIF_OK) {
+        WriteLog(QStringLiteral("GIF preview not quantised: %1").arg(path));
+        return false;
+    }
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return false;
     temp.setAutoRemove(true);
     const int fd = ::dup(temp.handle());
-    if (fd < 0 || !Encode(indexed, fd)) {
+    if (fd < 0 || !Encode(width, height, pixels, colours, fd)) {
         WriteLog(QStringLiteral("GIF preview not written: %1").arg(path));
         return false;
     }
