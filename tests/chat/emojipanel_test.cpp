@@ -213,9 +213,12 @@ TEST_F(EmojiPanelTest, Screenshots)
             SetResModule(nullptr);
         }
         TfmEmojiPanel shown;
-        shown.resize(520, 200);  // as large as a chat box's holder makes it
+        shown.resize(TfmEmojiPanel::FittingWidth(), 300);  // as large as a chat box's holder makes it
         shown.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        QWidget* viewport = shown.ScrollBox1()->viewport();
+        const QPoint lastColumnEnd = shown.Image2()->mapTo(viewport, QPoint(shown.Image2()->width() - 1, 0));
+        EXPECT_TRUE(viewport->rect().contains(lastColumnEnd)) << "the last column shows beside the scroll bar";
         for (int tab = 0; tab < 5; ++tab) {
             shown.ImagepeopleClick(tab);
             shown.ScrollBox1()->verticalScrollBar()->setValue(0);
