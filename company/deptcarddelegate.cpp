@@ -55,9 +55,11 @@ TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* paren
 {
 }
 
-QSize TDeptCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize TDeptCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), kRowHeight};
+    // No width of its own: the list stretches its rows to the viewport, which a width taken from
+    // an earlier, wider viewport would outgrow.
+    return {0, kRowHeight};
 }
 
 QRect TDeptCardDelegate::NameRect(const QRect& rect, const QString& caption) const

@@ -3,13 +3,16 @@
 #include "company/deptcarddelegate.h"
 #include "company/fmfixgrouppanel.h"
 #include "company/fmfixgrpcardview.h"
+#include "company/panesplitter.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,12 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
             EXPECT_GT(grey.center().y(), r.center().y() - 3) << lang << ": centred in the row";
             EXPECT_LT(grey.center().y(), r.center().y() + 4) << lang;
         }
+
+        // The card pane takes room from the list; its rows narrow with it.
+        v->Splitter()->ShowPane(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(v->ListView1()->horizontalScrollBar()->isVisible()) << lang;
+        v->Splitter()->ShowPane(false);
 
         TfmDefTabBtn* tabs = panel.TabStrip();
         ASSERT_EQ(tabs->TabCount(), 2) << lang;
