@@ -66,6 +66,17 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
             }
         }
         EXPECT_EQ(frame.ComboBoxEx1()->x(), frame.Memo1()->x());
+        // The generated fields' inputs line up with them.
+        const int fixedLeft = frame.ComboBoxEx1()->mapTo(&frame, QPoint(0, 0)).x();
+        int lined = 0;
+        for (int field = 0; field < int(frame.ItemAutoGen()->Model().Fields().size()); ++field) {
+            QWidget* input = frame.ItemAutoGen()->InputOf(field);
+            if (!input || !frame.ItemAutoGen()->PrefixOf(field))
+                continue;
+            EXPECT_EQ(input->mapTo(&frame, QPoint(0, 0)).x(), fixedLeft) << field;
+            ++lined;
+        }
+        EXPECT_GT(lined, 0) << "the document's type has captioned fields";
         EXPECT_LE(frame.Memo1()->geometry().right(), 657);
         EXPECT_GE(frame.Label4()->width(), frame.Label4()->sizeHint().width());
         EXPECT_GE(frame.ButtonLabel1()->Label()->width(), frame.ButtonLabel1()->Label()->sizeHint().width());
