@@ -169,6 +169,10 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
     listView1_->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
+    // A list view paints its empty part in the Base colour: below the last row too.
+    QPalette listPalette = listView1_->palette();
+    listPalette.setColor(QPalette::Base, TCompanyRowDelegate::kListColour);
+    listView1_->setPalette(listPalette);
     FillBackground(listView1_->viewport(), TCompanyRowDelegate::kListColour);
     leftLayout->addWidget(listView1_, 1);
     splitLayout->addWidget(panel9_);

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kMemberRowDelegateHot(235, 245, 255);
@@ -16,6 +18,8 @@ const QColor kCompanyText(150, 150, 150);
 const QColor kMemberRowDelegateBottomLine(224, 228, 237);
 constexpr int kMemberRowDelegateManager = 10;
 constexpr int kManagerText = 504;
+constexpr int kPictureMargin = 4;
+constexpr int kLineHeight = 2;
 
 QFont RowFont()
 {
@@ -99,7 +103,12 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     int x = RowPictureLeft(r, row->Kind());
     if (!row->picture.isNull()) {
-        painter->drawPixmap(x, r.top() + (h - kMemberPictureSize) / 2, row->picture);
+        // Inside the row, clear of its bottom line: a picture as high as the row would run over
+        // the lines of both neighbours.
+        const int side = std::min(kMemberPictureSize, h - 2 * kPictureMargin);
+        const QRect box(x + (kMemberPictureSize - side) / 2, r.top() + (h - kLineHeight - side) / 2, side, side);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(box, row->picture);
         x += kMemberPictureSize;
     }
     x += 10;
@@ -128,7 +137,7 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         PaintActions(painter, *row, r);
 
     painter->setPen(kMemberRowDelegateBottomLine);
-    const int lineY = r.top() + h - 2;
+    const int lineY = r.top() + h - kLineHeight;
     painter->drawLine(r.left(), lineY, r.left() + r.width(), lineY);
     painter->restore();
 }

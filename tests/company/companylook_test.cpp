@@ -93,6 +93,16 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         EXPECT_GT(RedPixels(shot, QRect(right - 24, marked.top(), 12, marked.height())), 20) << lang;
         EXPECT_EQ(RedPixels(shot, QRect(right - 24, plain.top(), 12, plain.height())), 0) << lang;
 
+        // Below the last row the list keeps its colour.
+        const QRect last = PageRect(*page, page->Model()->Count() - 1);
+        QWidget* viewport = page->ListView1()->viewport();
+        const int listBottom = viewport->mapTo(page.get(), QPoint(0, viewport->height() - 1)).y();
+        ASSERT_GT(listBottom - last.bottom(), 10) << lang << ": the page leaves room below the rows";
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(last.left(), last.bottom() + 1, last.width(), listBottom - last.bottom()),
+                                           TCompanyRowDelegate::kListColour),
+                  0.95)
+            << lang;
+
         const QRect admin = TCompanyRowDelegate::AdminIconBox(PageRect(*page, kAdministered));
         ASSERT_TRUE(shot.rect().contains(admin)) << lang;
         EXPECT_LT(testsupport::ColourShare(shot, admin, TCompanyRowDelegate::kListColour), 0.8) << lang;

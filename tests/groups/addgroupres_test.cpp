@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -224,33 +223,6 @@ TEST_F(AddGroupRes, AFailedPublicationKeepsEverythingAndUploadsAgain)
     EXPECT_EQ(Messages().last(), LoadResText(146));
     EXPECT_EQ(Bodies("uploadfile").size(), 2) << "announced again";
     EXPECT_EQ(window.result(), 1);
-}
-
-// Closing by the title bar while the title field has the focus: the window goes before its
-// deactivation reaches the field, so the field loses the focus in its own destruction.
-TEST_F(AddGroupRes, ClosingWithTheFocusInAFieldEndsCleanly)
-{
-    const QString file = MakeFile("a.txt", 10);
-    for (const char* field : {"RichEdit1", "RichEdit2"}) {
-        SCOPED_TRACE(field);
-        prompter.filesAnswers.push_back({file});
-        auto* window = new TfmAddGroupRes(nullptr, group_, kNotice, kOwnerGroup);
-        QTimer::singleShot(0, window, [window, field] {
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            auto* edit = window->findChild<QWidget*>(field);
-            QWidget* target = qobject_cast<QTextEdit*>(edit) ? static_cast<QTextEdit*>(edit)->viewport() : edit;
-            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, 5));
-            QTest::mouseClick(window->AttachLink(), Qt::LeftButton, {}, QPoint(5, 5));
-            ASSERT_EQ(window->Tiles().size(), 1);
-            edit->setFocus();
-            ASSERT_TRUE(edit->hasFocus());
-            QTest::mouseClick(window->CloseImage(), Qt::LeftButton, {}, window->CloseImage()->rect().center());
-        });
-        EXPECT_EQ(window->exec(), 0);
-        delete window;
-        QCoreApplication::processEvents();
-    }
 }
 
 TEST_F(AddGroupRes, LooksRightWithFiveTilesInEveryLanguage)

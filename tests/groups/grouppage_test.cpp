@@ -637,6 +637,13 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
                                            Qt::white),
                   0.95)
             << "contacts are indented past 60 px";
+        // Pictures stay inside their rows, clear of the lines between them.
+        const QRect own = page->MemberList()->visualRect(page->Members()->index(RowNamed(*page, QStringLiteral("演示用户"))));
+        const int pictureMiddle = RowPictureLeft(own, TMemberRowKind::Person) + kMemberPictureSize / 2;
+        for (const int y : {own.top() + 1, own.bottom() - 2})
+            EXPECT_EQ(shot.pixelColor(page->MemberList()->viewport()->mapTo(page.get(), QPoint(pictureMiddle, y))),
+                      QColor(Qt::white))
+                << language.toStdString() << " y " << y - own.top();
         const TMemberRow& manager = *page->Members()->Row(RowNamed(*page, "王经理"));
         EXPECT_TRUE(page->MemberDelegate()->Line1(manager).endsWith(']'));
         EXPECT_LE(page->MemberDelegate()->Line1Width(manager, r), r.width() - 346 - RowTextLeft(r, TMemberRowKind::Person))
