@@ -33,7 +33,7 @@ bool Encode(int width, int height, const std::vector<GifByteType>& pixels, const
         EGifSetGifVersion(gif, true);
         ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK &&
              EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
-        std::vector<GifPixelType> line(size_t(width));
+        std::vector<GifPixelType> line(static_cast<size_t>(width));
         for (int y = 0; ok && y < height; ++y) {
             const auto row = pixels.begin() + qsizetype(y) * width;
             line.assign(row, row + width);
