@@ -18,9 +18,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSeparator = QStringLiteral("\n--------------------\n");
+// Group and person names are short; the message is what a row says.
+constexpr int kNameColumnWidth = 120;
+constexpr int kLastColumnWidth = 100;
+constexpr int kCaptionPadding = 16;
 
 }  // namespace
 
@@ -58,9 +64,8 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     listView1_->header()->setSectionsClickable(false);
     listView1_->header()->setStretchLastSection(false);
     listView1_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
-    listView1_->setColumnWidth(0, 150);
-    listView1_->setColumnWidth(1, 150);
-    listView1_->setColumnWidth(3, 100);
+    listView1_->setColumnWidth(0, kNameColumnWidth);
+    listView1_->setColumnWidth(1, kNameColumnWidth);
     listView1_->setStyleSheet(QStringLiteral(
         "QTreeWidget { background: rgb(255,255,225); }"
         "QTreeWidget::item { border-right: 1px solid rgb(208,208,191); border-bottom: 1px solid rgb(208,208,191); }"
@@ -94,6 +99,10 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
     rows_.assign(requests.begin(), requests.end());
     listView1_->setHeaderLabels({LoadResText(519), LoadResText(mode == 1 ? 515 : 517), LoadResText(520),
                                  LoadResText(mode == 1 ? 516 : 518)});
+    // The last column is as wide as its caption needs; the message column takes what is left.
+    const QFontMetrics captions(listView1_->header()->font());
+    listView1_->setColumnWidth(3, std::max(kLastColumnWidth, captions.horizontalAdvance(listView1_->headerItem()->text(3)) +
+                                                                 kCaptionPadding));
     for (const tagEnumApplyParam& r : rows_) {
         auto* item = new QTreeWidgetItem(listView1_, {r.groupname, r.peer101, r.remark, r.peer102});
         item->setSizeHint(0, QSize(0, kRowHeight));

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -393,6 +394,13 @@ TEST_F(RequestDeal, Screens)
         EXPECT_GT(testsupport::ColourShare(shot, inHost.translated(160, 0), QColor(255, 255, 225)), 0.6);
         QLabel* note = host.Frame()->Label1();
         EXPECT_LE(note->sizeHint().width(), note->width()) << language.toStdString();
+        // Every caption fits its column, and the message has the widest one.
+        const QFontMetrics captions(tree->header()->font());
+        for (int c = 0; c < 4; ++c)
+            EXPECT_GT(tree->header()->sectionSize(c), captions.horizontalAdvance(tree->headerItem()->text(c)))
+                << language.toStdString() << " column " << c;
+        for (const int c : {0, 1, 3})
+            EXPECT_GT(tree->header()->sectionSize(2), tree->header()->sectionSize(c)) << language.toStdString();
 
         TfrmGroupApplydeal single(nullptr, 2, list[1]);
         testsupport::Screenshot(single, QStringLiteral("groupapplydeal_%1").arg(language));
