@@ -73,6 +73,26 @@ bool WriteGifFile(const QImage& image, const QString& path)
         WriteLog(QStringLiteral("GIF preview not quantised: %1").arg(path));
         return false;
     }
+    // The quantiser keeps five bits of each primary; every entry becomes the exact mean of the
+    // pixels it stands for, so a plain white or red ground stays exactly that.
+    struct Sum {
+        quint64 red = 0, green = 0, blue = 0, count = 0;
+    };
+    std::vector<Sum> sums(256);
+    for (size_t at = 0; at < count; ++at) {
+        Sum& sum = sums[pixels[at]];
+        sum.red += red[at];
+        sum.green += green[at];
+        sum.blue += blue[at];
+        ++sum.count;
+    }
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const Sum& sum = sums[i];
+        if (sum.count == 0)
+            continue;
+        const auto mean = [&sum](quint64 total) { return GifByteType((total + sum.count / 2) / sum.count); };
+        colours[i] = GifColorType{mean(sum.red), mean(sum.green), mean(sum.blue)};
+    }
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return false;
