@@ -4,9 +4,12 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,6 +80,7 @@ QLabel* TfmAccountTab::MakeSeparator()
     label->setFont(boxlook::YaHei(16));
     label->setContentsMargins(kSeparatorMargin, 0, kSeparatorMargin, 0);
     SetTextColour(label, kSeparatorColour);
+    separators_.append(label);
     return label;
 }
 
@@ -150,6 +154,14 @@ void TfmAccountTab::SetFontSize(int points)
         QFont f = label->font();
         f.setPointSize(points);
         label->setFont(f);
+    }
+    // The separators and the room around them shrink with the captions, so a small strip
+    // beside a button still shows its last caption whole.
+    const qreal scale = QFontInfo(labellink1_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
+    const int margin = qRound(kSeparatorMargin * std::min<qreal>(scale, 1.0));
+    for (QLabel* separator : std::as_const(separators_)) {
+        separator->setFont(labellink1_->font());
+        separator->setContentsMargins(margin, 0, margin, 0);
     }
     FitUnderlineWidth();
 }

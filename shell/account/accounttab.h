@@ -58,6 +58,7 @@ private:
     QLabel* labellink1_;
     QLabel* labellink2_;
     QLabel* labellink3_;
+    QList<QLabel*> separators_;
     QList<QLabel*> labels_;
     QFrame* panelunderline_;
 };

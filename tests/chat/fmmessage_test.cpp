@@ -13,6 +13,7 @@
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/conversationfixture.h"
 #include "tests/common/casename.h"
+#include "tests/common/screenshot.h"
 
 #include <QAction>
 #include <QFile>
@@ -65,6 +66,8 @@ TEST_P(ConversationWelcome, AUserWithoutConversationsIsGreetedBySupport)
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr) << "the welcome conversation is open";
     EXPECT_EQ(Shown(box->RichEditRecv(), LoadResText(537)), 1);
+    testsupport::Screenshot(Frame(), QStringLiteral("conversations_welcome_") +
+                                         QString::fromStdString(testsupport::CaseName(GetParam().name)));
     // Read by the sqlite3 shell, not by our store code.
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail where fsStatus=0 and fsRemark='%1'")
                         .arg(LoadResText(537))),

@@ -1,5 +1,7 @@
 // The send-to-many frame against the stand-in: one person message to many contacts, one group
 // message per group, one to chosen members of a group; failures, late answers, files.
+#include "cards/pickers/recipientpickers.h"
+#include "cards/pickers/userlistview.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/base/globals.h"
@@ -531,6 +533,49 @@ TEST_F(SendToMany, LooksRightInEachLanguage)
         EXPECT_GE(frame.SelectAll()->width(), frame.SelectAll()->sizeHint().width());
         const QRect rows(frame.List()->viewport()->mapTo(&frame, QPoint(0, 80)), QSize(100, 40));
         EXPECT_GT(testsupport::ColourShare(list, rows, Qt::white, 2), 0.9) << "the list is white below its rows";
+    }
+}
+
+// With the card area's own picker and chips, as the program has them: the picker's tabs show
+// whole, the chips flow along their rows, and the group tab offers its button and pictures.
+TEST_F(SendToMany, TheRealPickerAndChipsInEachLanguage)
+{
+    RegisterRecipientPickers();
+    for (const QString& language : testsupport::WindowLanguages()) {
+        const std::string lang = language.toStdString();
+        testsupport::LanguageScope scope(language);
+        TfmSendMultMsg frame;
+        frame.resize(TfmSendMultMsg::kWidth, TfmSendMultMsg::kHeight);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.SetCardRecipients({"u1=张三", "u2=李四", "u3=王五", "u4=赵六", "u5=孙七"});
+        QCoreApplication::processEvents();
+        const QImage cards = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_chips_%1").arg(language));
+        ASSERT_FALSE(cards.isNull());
+        auto* chips = frame.ChipsPanel()->findChild<TfmUserListView*>();
+        ASSERT_TRUE(chips) << lang;
+        ASSERT_EQ(chips->ChipCount(), 5) << lang;
+        EXPECT_EQ(chips->ChipRect(1).y(), chips->ChipRect(0).y()) << lang << ": the second chip beside the first";
+        // The account kinds' captions end before the picker's OK button.
+        TButtonLabel* ok = nullptr;
+        for (TButtonLabel* b : frame.PickerColumn()->findChildren<TButtonLabel*>())
+            if (b->Caption() == LoadResText(100))
+                ok = b;
+        ASSERT_TRUE(ok) << lang;
+        const int okLeft = ok->mapTo(&frame, QPoint(0, 0)).x();
+        int kinds = 0;
+        for (QLabel* label : frame.PickerColumn()->findChildren<QLabel*>()) {
+            if (label->text() != LoadResText(136) && label->text() != LoadResText(137) && label->text() != LoadResText(138))
+                continue;
+            ++kinds;
+            const int right = label->mapTo(&frame, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x();
+            EXPECT_LT(right, okLeft) << lang << ": " << label->text().toStdString();
+        }
+        EXPECT_EQ(kinds, 3) << lang;
+
+        frame.Labellink1Click(1);
+        const QImage groups = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_groups_%1").arg(language));
+        ASSERT_FALSE(groups.isNull());
     }
 }
 
