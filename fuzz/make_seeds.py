@@ -17,6 +17,15 @@ pushes = {
     "systemtoper": [(21004, {"id1": "a", "id2": "b", "msgtype": 3, "companycount": 1})],
     "systogroup": [(21005, {"id1": "a", "msgtype": 9, "content": "c", "group": "g"})],
 }
+# Names, titles and texts another user may send: markup naming local files, direction
+# overrides that turn a file name around, NUL and half surrogate pairs in message texts.
+hostile_name = "<b>x</b><img src='/dev/zero'>"
+spoofed_file = ".hidden\u202etxt.sh"
+hostile_content = b'{"attachfiles":[{"filename":"' + spoofed_file.encode() + b'","resid":"r","size":1}],' \
+                  b'"content":"a\\u0000b\\ud800c\\udc00","contenttype":0}\n'
+pushes["person"].append((21101, dict(card, sender="u1", name=hostile_name, content=hostile_content)))
+pushes["group"].append((21002, dict(card, sender="u1", group=hostile_name, extra=spoofed_file, text=hostile_name)))
+pushes["systogroup"].append((21005, {"id1": "a", "msgtype": 9, "content": hostile_name, "group": "g"}))
 for name, frames in pushes.items():
     folder = os.path.join(out, "fuzz_recv_" + name)
     os.makedirs(folder, exist_ok=True)
@@ -28,7 +37,8 @@ folder = os.path.join(out, "fuzz_chatjson")
 os.makedirs(folder, exist_ok=True)
 texts = [m.content_json("hi", [{"checkstr": "A", "filename": "f.jpg", "param": 0, "resid": "r", "size": 5}]),
          b'{"cardid":"c","s101":"\\u4e2d"}', b'[1,2.5,true,null,"\\u0001"]',
-         m.frame(30001, b"\0\0\0\0" + b"s" * 36)]
+         m.frame(30001, b"\0\0\0\0" + b"s" * 36), hostile_content,
+         b'{"content":"\\ud800\\ud800\\udc00\\\\ud800","s101":"' + hostile_name.encode() + b'"}']
 for i, t in enumerate(texts):
     with open(os.path.join(folder, "seed%d" % i), "wb") as f:
         f.write(t)
@@ -68,7 +78,9 @@ def write_seeds(target, seeds):
 replies = [b'{"returnCode":0,"returnValue":[{"cardid":"c1","name":"N","s101":"x","total":3}],"tcount":1}',
            b'{"returnCode":{"code":-1,"tip":"\\u9519"},"currenttime":1700000000000}',
            b'{"returns":[{"c1":{"returnCode":0,"returnValue":[{"id":"1","list":[{"a":1}]}]}},{"c2":{"returnCode":-2}}]}',
-           b'{"returnCode":-903}', b'{"returnCode":0,"returnValue":{"userid":"u","authcode":123456,"rows":[1,2]}}']
+           b'{"returnCode":-903}',
+           b'{"returnCode":0,"returnValue":[{"title":"' + hostile_name.encode() + b'","sendname":"\\u202e","remark":"\\ud800"}]}',
+           b'{"returnCode":0,"returnValue":{"userid":"u","authcode":123456,"rows":[1,2]}}']
 write_seeds("fuzz_replies", [bytes([k]) + r for k in range(0, 120, 7) for r in replies])
 write_seeds("fuzz_ini", [b"[SERVER]\r\nURL=https://a.example/qo/\r\n[SETTINGS]\r\nLANGUAGEID=2052\r\nPRINTLOG=1\r\n",
                          b"; c\n[settings]\n  printlog = 0 \nx\n[SERVER]\nURL=u\r", b"[NEW]\rK=1\r[SERVER]"])

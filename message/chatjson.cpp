@@ -2,6 +2,7 @@
 
 #include "core/json/jsonparse.h"
 #include "core/json/wirejson.h"
+#include "core/text/outsidetext.h"
 
 namespace {
 
@@ -9,8 +10,9 @@ QByteArray Wire(const Json::Value& v) { return QByteArray::fromStdString(WriteWi
 
 Json::Value Utf8(const QString& s) { return Json::Value(s.toStdString()); }
 
+// A received text keeps everything around a NUL or a broken character: those become U+FFFD.
 QString FromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+    return WithoutBadCharacters(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
 }
 
 bool ParseUtf16Json(const QString& text, Json::Value* root) {

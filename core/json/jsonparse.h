@@ -5,7 +5,8 @@
 // Parses JSON text from outside (server replies, frames, stored messages). Comments are
 // allowed as the service's reader allows them; nesting is bounded by jsoncpp's stack limit.
 // Never throws: a text that does not parse, or that jsoncpp rejects with an exception,
-// gives false and leaves *out null.
+// gives false and leaves *out null. A \u escape of half a surrogate pair without its other
+// half reads as U+FFFD instead of failing the whole text.
 bool ParseJson(std::string_view text, Json::Value* out);
 
 // Member `key` of `obj` when `obj` is an object and holds it; nullptr otherwise. Unlike

@@ -86,6 +86,28 @@ TEST(ChatJsonRead, ContentText) {
     for (auto c : cases) EXPECT_EQ(GetChatContentText(QString::fromUtf8(c.json)), QString::fromUtf8(c.text)) << c.json;
 }
 
+TEST(ChatJsonRead, ABadCharacterCostsOnlyItself) {
+    // A NUL or half a surrogate pair shows as U+FFFD; the text around it and the attachments stay.
+    const char* attachments = R"("attachfiles":[{"filename":"a.doc","resid":"r1","size":3}])";
+    const struct { const char* content; const char16_t* text; } cases[] = {
+        {R"("ab\u0000cd")", u"ab\uFFFDcd"},
+        {R"("ab\ud800cd")", u"ab\uFFFDcd"},
+        {R"("ab\udc00cd")", u"ab\uFFFDcd"},
+        {R"("\u0000\ud83d\ude00\ud83d")", u"\uFFFD\U0001F600\uFFFD"},
+    };
+    for (auto c : cases) {
+        const QString json = QStringLiteral("{%1,\"content\":%2}").arg(QLatin1String(attachments), QLatin1String(c.content));
+        EXPECT_EQ(GetChatContentText(json), QString::fromUtf16(c.text)) << c.content;
+        const auto files = ParseChatAttachments(json);
+        ASSERT_EQ(files.size(), 1) << c.content;
+        EXPECT_EQ(files[0].resid, "r1");
+    }
+    // Raw bytes that are no UTF-8 come out the same way.
+    const QString raw = GetChatContentText(QString::fromUtf8("{\"content\":\"a\xED\xA0\x80" "b\"}"));
+    EXPECT_TRUE(raw.startsWith(u'a') && raw.endsWith(u'b') && raw.contains(QChar::ReplacementCharacter))
+        << raw.toStdString();
+}
+
 TEST(ChatJsonRead, AttachmentsRoundTrip) {
     tagTcpJsonMsgattachfiles pic{QStringLiteral(u"图.png"), "res-1", "ABCD", 5000000000LL, 3, {}};
     tagTcpJsonMsgattachfiles doc{"b.doc", "res-2", "EF", 10, 0, {}};

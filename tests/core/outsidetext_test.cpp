@@ -1,0 +1,140 @@
+// How text from other people is made ready for the program's own displays, and how the JSON
+// reader keeps a text whose escapes name half a surrogate pair.
+#include "core/json/jsonparse.h"
+#include "core/text/outsidetext.h"
+#include "tests/common/testsupport.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFsi = QString(QChar(0x2068));
+const QString kPdi = QString(QChar(0x2069));
+const QString kRlo = QString(QChar(0x202E));
+
+TEST(IsolatedName, WrapsTheNameAndDropsItsDirectionControls)
+{
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("张三"), kFsi + QStringLiteral("张三") + kPdi},
+        {QString(), kFsi + kPdi},
+        // The override that turned "txt.sh" around is gone: the end of the name reads as it is.
+        {QStringLiteral(".hidden") + kRlo + QStringLiteral("hs.txt"), kFsi + QStringLiteral(".hiddenhs.txt") + kPdi},
+        // A closing isolate inside the name cannot end ours early.
+        {QStringLiteral("a") + kPdi + kRlo + QStringLiteral("b"), kFsi + QStringLiteral("ab") + kPdi},
+        // Every embedding, override and isolate control goes; marks and Arabic letters stay.
+        {QString::fromUtf16(u"\u202A\u202B\u202C\u202D\u2066\u2067\u2068x\u200F\u0627"),
+         kFsi + QString::fromUtf16(u"x\u200F\u0627") + kPdi},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsolatedName(c.name), c.shown) << c.name.toStdString();
+}
+
+TEST(PlainToolTip, MarkupShowsAsCharacters)
+{
+    const QString cases[] = {
+        QStringLiteral("<b>x</b>"),
+        QStringLiteral("<img src='/dev/zero'>"),
+        QStringLiteral("<qt>name"),
+        QStringLiteral("a & b <i>c</i>"),
+    };
+    for (const QString& text : cases) {
+        const QString tip = PlainToolTip(text);
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), text) << text.toStdString();
+    }
+}
+
+TEST(PlainToolTip, PlainTextStaysAsItIs)
+{
+    for (const QString& text : {QStringLiteral("张三"), QStringLiteral("a < b"), QStringLiteral("x &amp; y"),
+                                QStringLiteral("two\nlines"), QString()})
+        EXPECT_EQ(PlainToolTip(text), text) << text.toStdString();
+}
+
+TEST(WithoutBadCharacters, ReplacesOnlyTheBadCharacter)
+{
+    const char16_t high = 0xD83D, low = 0xDE00;
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QString::fromUtf16(u"ab\0cd", 5), QString::fromUtf16(u"ab\uFFFDcd")},
+        {QString::fromUtf16(u"\0", 1), QString::fromUtf16(u"\uFFFD")},
+        {QStringLiteral("ab") + QChar(high) + QStringLiteral("cd"), QString::fromUtf16(u"ab\uFFFDcd")},
+        {QStringLiteral("ab") + QChar(low), QString::fromUtf16(u"ab\uFFFD")},
+        {QString(QChar(low)) + QChar(high), QString::fromUtf16(u"\uFFFD\uFFFD")},
+        // A whole pair is a character, not two bad halves.
+        {QStringLiteral("a") + QChar(high) + QChar(low), QStringLiteral("a") + QChar(high) + QChar(low)},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutBadCharacters(c.text), c.shown) << c.text.toStdString();
+}
+
+// The string member "s" of a JSON object text, as UTF-8.
+std::string MemberOf(const std::string& json)
+{
+    Json::Value root;
+    if (!ParseJson(json, &root))
+        return "<refused>";
+    return JsonMemberString(root, "s");
+}
+
+TEST(ParseJson, HalfASurrogatePairCostsOnlyItself)
+{
+    const struct {
+        const char* json;
+        const char* s;
+    } cases[] = {
+        {R"({"s":"a\ud800b","n":1})", "a\xEF\xBF\xBD" "b"},
+        {R"({"s":"a\uDBFFb"})", "a\xEF\xBF\xBD" "b"},
+        {R"({"s":"a\udc00b"})", "a\xEF\xBF\xBD" "b"},
+        {R"({"s":"\ud800"})", "\xEF\xBF\xBD"},
+        {R"({"s":"\ud800\ud800\udc00"})", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
+        {R"({"s":"\ud800\u0041"})", "\xEF\xBF\xBD" "A"},
+        {R"({"s":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
+        // An escaped backslash before "u" is no escape.
+        {R"({"s":"\\ud800"})", "\\ud800"},
+        {R"({"s":"\\\ud800"})", "\\\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MemberOf(c.json), c.s) << c.json;
+    Json::Value root;
+    ASSERT_TRUE(ParseJson(R"({"s":"a\ud800b","n":7})", &root));
+    EXPECT_EQ(JsonMemberInt(root, "n"), 7);
+    EXPECT_FALSE(ParseJson(R"({"s":"\ud800)", &root));
+}
+
+TEST(ParseJson, AgreesWithPythonsReaderOnBrokenEscapes)
+{
+    if (!testsupport::HaveTool(testsupport::Python3()))
+        GTEST_SKIP() << "python3 missing";
+    // Python's reader keeps a lone half as it is; written out with replacement, it becomes the
+    // same U+FFFD ours gives, and the rest of the text is the same.
+    const char* kPython =
+        "import json,sys\n"
+        "for line in sys.stdin.read().splitlines():\n"
+        "    s = json.loads(line)['s']\n"
+        "    sys.stdout.buffer.write(s.encode('utf-16', 'surrogatepass').decode('utf-16', 'replace').encode() + b'\\n')\n";
+    const char* texts[] = {R"({"s":"x\ud800y\udc00z"})", R"({"s":"\ud800\ud800\udc00"})",
+                           R"({"s":"\u00e9\ud83d\ude00\udfff"})"};
+    QByteArray input;
+    for (const char* t : texts)
+        input += QByteArray(t) + '\n';
+    const auto r = testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(kPython)}, input);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QList<QByteArray> expected = r.out.split('\n');
+    for (size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(MemberOf(texts[i]), expected.value(qsizetype(i)).toStdString()) << texts[i];
+}
+
+}  // namespace
