@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include <algorithm>
 
 namespace {
 
@@ -155,10 +154,10 @@ void TfmAccountTab::SetFontSize(int points)
         f.setPointSize(points);
         label->setFont(f);
     }
-    // The separators and the room around them shrink with the captions, so a small strip
-    // beside a button still shows its last caption whole.
+    // A smaller strip sits beside a button: its separators take the smaller font and keep only
+    // a narrow gap, so the last caption shows whole.
     const qreal scale = QFontInfo(labellink1_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
-    const int margin = qRound(kSeparatorMargin * std::min<qreal>(scale, 1.0));
+    const int margin = scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin;
     for (QLabel* separator : std::as_const(separators_)) {
         separator->setFont(labellink1_->font());
         separator->setContentsMargins(margin, 0, margin, 0);

@@ -570,6 +570,9 @@ TEST_F(SendToMany, TheRealPickerAndChipsInEachLanguage)
             ++kinds;
             const int right = label->mapTo(&frame, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x();
             EXPECT_LT(right, okLeft) << lang << ": " << label->text().toStdString();
+            // Nothing it sits in cuts it short either.
+            const int shown = label->visibleRegion().boundingRect().width();
+            EXPECT_GE(shown, label->fontMetrics().horizontalAdvance(label->text())) << lang << ": " << label->text().toStdString();
         }
         EXPECT_EQ(kinds, 3) << lang;
 
