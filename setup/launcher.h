@@ -55,7 +55,8 @@ QString FailureText(const SetupResult& result);
 SetupResult RunSetup(const SetupJob& job);
 
 // What this build carries (payload.cpp): the installer, its SHA-256 as lower-case hex taken
-// when the build was configured, and the service address to seed.
+// when the build was configured, and the service address to seed: the client's own default,
+// so a fresh install and a client without config.ini talk to the same service.
 SetupPayload EmbeddedPayload();
 QByteArray EmbeddedPayloadSha256();
 QString EmbeddedServiceUrl();

@@ -1,5 +1,7 @@
 #include "setup/launcher.h"
 
+#include "core/data/tdm.h"
+
 // The installer's bytes are linked into the program as they are; the digest in the
 // compile definitions makes a new payload a new object file for every compiler cache.
 asm(R"(
@@ -24,7 +26,7 @@ SetupPayload EmbeddedPayload()
 
 QString EmbeddedServiceUrl()
 {
-    return QStringLiteral(TESV_SETUP_SERVICE_URL);
+    return DefaultServiceUrl();
 }
 
 QByteArray EmbeddedPayloadSha256()

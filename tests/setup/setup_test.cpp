@@ -1,3 +1,5 @@
+#include "core/base/inifile.h"
+#include "core/data/tdm.h"
 #include "setup/failurebox.h"
 #include "setup/launcher.h"
 #include "setup/setupform.h"
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -336,6 +339,8 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
     const QString folder = QDir(tmp.filePath("tmp")).entryList({"tesvari_setup-*"}, QDir::Dirs).value(0);
     ASSERT_FALSE(folder.isEmpty()) << "the package was written";
     EXPECT_TRUE(text.contains(tmp.filePath("tmp/" + folder) + "/")) << text.toStdString();
+    EXPECT_EQ(TIniFile(home + "/.local/share/tesvariData/tesvariper/config.ini").ReadString("SERVER", "URL"),
+              DefaultServiceUrl()) << "the built program seeds the client's default address";
 
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << "no screenshot";
@@ -353,8 +358,22 @@ TEST(SetupPayloadEmbed, CarriesTheConfiguredBytesUnchanged)
     const SetupPayload p = EmbeddedPayload();
     EXPECT_EQ(p.bytes, ReadFile(QStringLiteral(TESV_SETUP_PAYLOAD_SOURCE)));
     EXPECT_EQ(QCryptographicHash::hash(p.bytes, QCryptographicHash::Sha256).toHex(), EmbeddedPayloadSha256());
-    EXPECT_TRUE(EmbeddedServiceUrl().startsWith("https://")) << "the seeded address is TLS by default";
-    EXPECT_TRUE(EmbeddedServiceUrl().endsWith("/qo/"));
+}
+
+// The launcher seeds what the client would use without a config.ini: its built-in file.
+TEST_F(SetupFixture, SeedsTheAddressTheClientUsesByDefault)
+{
+    SetupJob job = Job();
+    job.serviceUrl = EmbeddedServiceUrl();
+    ASSERT_TRUE(RunSetup(job).error.isEmpty());
+
+    QTemporaryDir clientDefault;
+    const QString builtIn = clientDefault.filePath("config.ini");
+    ASSERT_TRUE(testsupport::WriteFile(builtIn, Tdm::DefaultConfig()));
+    const QString seeded = TIniFile(configFile()).ReadString("SERVER", "URL");
+    EXPECT_EQ(seeded, TIniFile(builtIn).ReadString("SERVER", "URL"));
+    EXPECT_EQ(QUrl(seeded).scheme(), "http") << "a plain address";
+    EXPECT_EQ(QUrl(seeded).path(), "/qo/");
 }
 
 TEST(SetupDesktopFile, PassesDesktopFileValidate)
