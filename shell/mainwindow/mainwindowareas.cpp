@@ -244,7 +244,7 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
         ShowArea(tabs_[area::kExchange - 1].label->property("Tag").toInt(), 0);
         if (request.code == 11)
             if (auto* exchange = Area<IExchangeArea>(area::kExchange))
-                exchange->ShowRequestDot();
+                exchange->ShowPage(2);
         break;
     default:
         break;

@@ -111,10 +111,13 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     const QRect dot(cards->Strip()->Dot()->mapTo(&Main(), QPoint()), cards->Strip()->Dot()->size());
     EXPECT_LT(testsupport::ColourShare(collection, dot, collection.pixelColor(dot.topLeft()), 8), 1.0) << "the mark is drawn";
 
-    // Demo opens the requests and agrees to the new one.
-    Main().ShowExchangeRequests();
+    // Demo clicks the marked strip, which opens the requests, and agrees to the new one.
+    QTest::mouseClick(cards->Strip()->MiddleRow(), Qt::LeftButton);
+    EXPECT_EQ(Main().CurrentArea(), area::kExchange);
     TfmExRequest* requests = exchange->Requests();
     ASSERT_NE(requests, nullptr);
+    EXPECT_TRUE(requests->isVisible()) << "the requests page, not the own cards";
+    EXPECT_EQ(exchange->CurrentTab(), 1);
     EXPECT_TRUE(exchange->Image3()->isHidden());
     const int row = requests->Model()->FindByCardId(cardId);
     ASSERT_GE(row, 0);

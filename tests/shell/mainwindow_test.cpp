@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"cardsNew", 9, {}, {}, 2, {}},
         RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
         RequestCase{"exchange", 10, {}, {5, 2}, 5, {}},
-        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowRequestDot()"}},
+        RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowPage(2)"}},
         RequestCase{"other", 12, [] { return WinPayload::Of(Chat(0)); }, {6}, 6, {}}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
