@@ -12,6 +12,7 @@
 #include "work/facades/accountcard.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 constexpr int kQuorelMailLoadingText = 109;
@@ -44,8 +45,10 @@ void TfmQuorel::OpenMail(const QStringList& lines)
         WriteLog(QStringLiteral("mail: none of %1 addresses can be written to").arg(addresses.size()));
         return;
     }
-    if (!OpenSafeLink(url))
-        ShowInfoBox(this, QString(), LoadResText(kNoMailProgramText), 0);
+    OpenSafeLink(url, [page = QPointer<TfmQuorel>(this)] {
+        if (page)
+            ShowInfoBox(page, QString(), LoadResText(kNoMailProgramText), 0);
+    });
 }
 
 void TfmQuorel::Label14Click()

@@ -98,10 +98,10 @@ bool TChatBox::OpenLocalFile(const QString& path)
         ShowInfoBox(this, QString(), LoadResText(553), 0);
         return false;
     }
-    if (!DesktopOpener().OpenUrl(QUrl::fromLocalFile(path))) {
-        ShowInfoBox(this, QString(), LoadResText(554), 0);
-        return false;
-    }
+    DesktopOpener().OpenUrlOrReport(QUrl::fromLocalFile(path), [box = QPointer<TChatBox>(this)] {
+        if (box)
+            ShowInfoBox(box, QString(), LoadResText(554), 0);
+    });
     return true;
 }
 

@@ -15,6 +15,12 @@ SystemOpener g_systemOpener;
 std::atomic<IDesktopOpener*> g_opener{&g_systemOpener};
 }  // namespace
 
+void IDesktopOpener::OpenUrlOrReport(const QUrl& url, std::function<void()> failed)
+{
+    if (!OpenUrl(url) && failed)
+        failed();
+}
+
 bool IDesktopOpener::OpenLinkText(const QString& text)
 {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {text});

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QProcess>
 
 namespace {
 
@@ -20,10 +21,43 @@ bool TDesktopOpener::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+void TDesktopOpener::OpenUrlOrReport(const QUrl& url, std::function<void()> failed)
+{
+    RunDesktopProgram(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, std::move(failed));
+}
+
 bool TDesktopOpener::ShowInFolder(const QString& path)
 {
     AskFileManagerToShow(QDBusConnection::sessionBus(), path, [this, path] { IDesktopOpener::ShowInFolder(path); });
     return true;
+}
+
+void RunDesktopProgram(const QString& program, const QStringList& arguments, std::function<void()> failed)
+{
+    // No parent: the application's end must not kill a mail program that xdg-open waits for.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto report = [process, failed = std::move(failed)](const QString& why) {
+        WriteLog(QStringLiteral("%1: %2").arg(process->program(), why));
+        if (failed)
+            failed();
+    };
+    QObject::connect(process, &QProcess::finished, process, [process, report](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            report(QStringLiteral("ended with %1").arg(code));
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, report](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        report(process->errorString());
+        process->deleteLater();
+    });
+    process->start();
 }
 
 void AskFileManagerToShow(const QDBusConnection& bus, const QString& path, std::function<void()> fallback)

@@ -93,6 +93,18 @@ bool OpenSafeLink(const QString& text)
     return DesktopOpener().OpenUrl(url);
 }
 
+void OpenSafeLink(const QString& text, std::function<void()> failed)
+{
+    const QUrl url = SafeLinkUrl(text);
+    if (url.isEmpty()) {
+        WriteLog(QStringLiteral("OpenSafeLink: refused a link: %1").arg(text.left(200)));
+        if (failed)
+            failed();
+        return;
+    }
+    DesktopOpener().OpenUrlOrReport(url, std::move(failed));
+}
+
 QString BuildMailtoUrl(const QStringList& addresses)
 {
     QStringList encoded;

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // The one way to open a link that came from another user, a card or a web page. Only forms
 // that cannot run or read anything on this computer reach the desktop opener:
 // - http and https addresses with a host; an address written "www.…" is taken as http;
@@ -13,6 +15,9 @@
 // Everything else (javascript:, file:, data:, relative paths, other schemes) is refused with
 // a log line. True when the opener took the link.
 bool OpenSafeLink(const QString& text);
+// The same for a caller with something to tell the user: `failed` runs when the link is
+// refused (at once) or when nothing on the desktop opens it (maybe later).
+void OpenSafeLink(const QString& text, std::function<void()> failed);
 
 // The address OpenSafeLink hands to the opener for `text`; an empty QUrl when it refuses.
 QUrl SafeLinkUrl(const QString& text);

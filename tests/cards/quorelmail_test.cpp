@@ -6,10 +6,12 @@
 #include "core/export/excelfile.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/links/desktopopener.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/casename.h"
+#include "tests/common/fakexdgopen.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
@@ -23,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +112,26 @@ TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
     opener.answer = false;
     page.Label14Click();
     EXPECT_EQ(Said(), QStringList{LoadResText(742)}) << "no mail program";
+}
+
+// The desktop's opener answers after the click returned: its exit status brings the box.
+TEST_F(QuorelMail, WithoutAMailProgramTheClickSaysSo)
+{
+    OpenByTime();
+    Entry(QuorelMailSeedId(2)).cardxml = MailCard(QStringLiteral("二"), {"two@example.com"});
+    page.ListView1()->setCurrentIndex(page.Model()->index(page.Model()->FindByCardId(QuorelMailSeedId(2))));
+    ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelMailSeedId(2) && !page.WaitBox(); }));
+    TButtonLabel* send = page.ActionButton(QStringLiteral("Label14"));
+    ASSERT_TRUE(send->TLEnabled());
+
+    testsupport::FakeXdgOpen xdgOpen(3);
+    TDesktopOpener desktop;
+    SetDesktopOpener(&desktop);
+    QTest::mouseClick(send, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return !Said().isEmpty(); }));
+    SetDesktopOpener(&opener);
+    EXPECT_EQ(xdgOpen.Said(), "mailto:two@example.com\n");
+    EXPECT_EQ(Said(), QStringList{LoadResText(742)});
 }
 
 TEST_F(QuorelMail, TickedCardsByTimeReadTheirCardsAndAskAboutThoseWithout)

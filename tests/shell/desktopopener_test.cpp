@@ -2,6 +2,7 @@
 // a stand-in file manager; without one it falls back to opening the folder.
 #include "shell/links/desktopopener.h"
 #include "tests/common/childprocess.h"
+#include "tests/common/fakexdgopen.h"
 #include "tests/common/testsupport.h"
 
 #include <QDBusConnection>
@@ -90,6 +91,49 @@ TEST(FileManagerNoBus, DisconnectedBusFallsBackAtOnce)
                          [&] { ++fallbacks; });
     QDBusConnection::disconnectFromBus("none");
     EXPECT_EQ(fallbacks, 1);
+}
+
+// The desktop's answer arrives after OpenUrlOrReport returned: only xdg-open's exit status
+// tells that no program took the link.
+struct OpenerAnswer {
+    const char* name;
+    int exitCode;
+    bool failed;
+};
+
+class DesktopOpenerAnswers : public ::testing::TestWithParam<OpenerAnswer> {};
+
+TEST_P(DesktopOpenerAnswers, FailureIsReportedFromTheExitStatus)
+{
+    testsupport::FakeXdgOpen xdgOpen(GetParam().exitCode);
+    TDesktopOpener opener;
+    int failures = 0;
+    const QUrl link("mailto:a%20b@example.com");
+    opener.OpenUrlOrReport(link, [&] { ++failures; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !xdgOpen.Said().isEmpty(); }, 10000));
+    EXPECT_EQ(xdgOpen.Said(), link.toEncoded() + '\n') << "one argument, as encoded";
+    if (GetParam().failed) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(failures, GetParam().failed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitStatus, DesktopOpenerAnswers,
+                         ::testing::Values(OpenerAnswer{"opened", 0, false}, OpenerAnswer{"noProgram", 3, true},
+                                           OpenerAnswer{"actionFailed", 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopOpenerMissing, WithoutXdgOpenTheFailureIsReported)
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    TDesktopOpener opener;
+    int failures = 0;
+    opener.OpenUrlOrReport(QUrl("https://example.com/"), [&] { ++failures; });
+    qputenv("PATH", path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
 }
 
 }  // namespace
