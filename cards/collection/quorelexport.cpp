@@ -31,11 +31,11 @@ void TfmQuorel::Label5Click()
 
     auto record = std::make_shared<tagCardExportParam>();
     auto thread = std::make_shared<TCardExportThread>(record, Id());
-    // Thousands of cards take hundreds of requests: the box shows the batches and may be closed,
+    // Thousands of cards take hundreds of requests: the box shows the batches and offers Cancel,
     // which stops the download after the batch in flight.
     const WaitBoxRun run{LoadResText(kDownloadingText), true, 1, [record](TfrmShowInfo& box) {
                              record->progress = box.ProgressSink();
-                             box.setWindowFlag(Qt::WindowCloseButtonHint, true);
+                             box.ShowCancelButton();
                          }};
     if (!RunOperation(thread, run))
         return;

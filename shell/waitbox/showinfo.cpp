@@ -1,5 +1,8 @@
 #include "shell/waitbox/showinfo.h"
 
+#include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +17,9 @@
 namespace {
 
 std::atomic<int> g_defaultTimeoutMs{30000};
+constexpr int kShowInfoCancelText = 101;
+constexpr int kProgressLeft = 69;
+constexpr int kProgressRight = 416;
 
 // The busy indicator: a ring of dots turning while the box waits.
 class BusyIndicator final : public QWidget {
@@ -98,7 +104,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     panel2_ = new QWidget(this);
     panel2_->setFixedHeight(33);
     progressBar1_ = new QProgressBar(panel2_);
-    progressBar1_->setGeometry(69, 0, 347, 20);
+    progressBar1_->setGeometry(kProgressLeft, 0, kProgressRight - kProgressLeft, 20);
     progressBar1_->setRange(0, 1000);
     progressBar1_->setValue(0);
     panel2_->hide();
@@ -203,6 +209,23 @@ void TfrmShowInfo::Dispatch(WinMsgEvent& msg)
         Close(CloseReason::Report);
 }
 
+void TfrmShowInfo::ShowCancelButton()
+{
+    if (cancelButton_)
+        return;
+    cancelButton_ = new TButtonLabel(panel2_);
+    cancelButton_->setFont(label1_->font());
+    cancelButton_->SetMinWidth(68);
+    cancelButton_->SetAutoSizeEx(true);
+    cancelButton_->SetCaption(LoadResText(kShowInfoCancelText));
+    cancelButton_->setFixedHeight(24);
+    // The bar gives up room on its right; the button ends where the bar ended.
+    const int left = kProgressRight - cancelButton_->width();
+    cancelButton_->move(left, 0);
+    progressBar1_->setGeometry(kProgressLeft, 2, left - 10 - kProgressLeft, 20);
+    connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { Close(CloseReason::Other); });
+}
+
 void TfrmShowInfo::CloseReported()
 {
     Close(CloseReason::Report);
@@ -233,9 +256,11 @@ void TfrmShowInfo::done(int result)
 
 void TfrmShowInfo::keyPressEvent(QKeyEvent* e)
 {
-    // The box has no button: Escape does not close it.
+    // Escape closes the box only when it offers Cancel.
     if (e->key() == Qt::Key_Escape) {
         e->accept();
+        if (cancelButton_)
+            Close(CloseReason::Other);
         return;
     }
     QDialog::keyPressEvent(e);

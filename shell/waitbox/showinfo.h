@@ -11,6 +11,7 @@
 class QLabel;
 class QProgressBar;
 class QWidget;
+class TButtonLabel;
 
 // The modal wait box behind which a window runs one worker thread. It starts the attached
 // threads when it is first shown and closes when a thread reports (message 1034) or, in mode 0,
@@ -37,6 +38,10 @@ public:
     // applied on the main thread, and stop when the box is gone.
     std::function<void(qint64 done, qint64 total)> ProgressSink();
 
+    // Adds the Cancel button beside the progress bar (Escape does the same): it closes the box,
+    // which asks the thread to stop. For transfers the user may stop.
+    void ShowCancelButton();
+
     // Closes the box as the thread's report does (the owner's completion callback).
     void CloseReported();
 
@@ -45,6 +50,7 @@ public:
     bool TimeoutRunning() const { return timer2_.isActive(); }
     QLabel* TextLabel() const { return label1_; }
     QProgressBar* ProgressBar() const { return progressBar1_; }
+    TButtonLabel* CancelButton() const { return cancelButton_; }
     bool BusyIndicatorVisible() const;
 
     void SetTimeoutMs(int ms) { timer2_.setInterval(ms); }
@@ -71,4 +77,5 @@ private:
     QWidget* image1_;
     QWidget* panel2_;
     QProgressBar* progressBar1_;
+    TButtonLabel* cancelButton_ = nullptr;
 };

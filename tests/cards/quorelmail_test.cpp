@@ -365,7 +365,7 @@ TEST_F(QuorelExport, FailuresAreNamedAndWriteNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.xls"))));
 }
 
-TEST_F(QuorelExport, ClosingTheProgressBoxStopsTheDownload)
+TEST_F(QuorelExport, CancelStopsTheDownload)
 {
     OpenByTime();
     const QString path = dir.filePath(QStringLiteral("stopped.xls"));
@@ -377,7 +377,9 @@ TEST_F(QuorelExport, ClosingTheProgressBoxStopsTheDownload)
     int barValue = -1;
     testsupport::WhenUp<TfrmShowInfo>([&](TfrmShowInfo& box) {
         EXPECT_FALSE(box.ProgressBar()->isHidden());
-        EXPECT_TRUE(box.windowFlags() & Qt::WindowCloseButtonHint) << "the user can close it";
+        ASSERT_NE(box.CancelButton(), nullptr);
+        EXPECT_EQ(box.CancelButton()->Caption(), LoadResText(101));
+        EXPECT_LE(box.ProgressBar()->geometry().right(), box.CancelButton()->x()) << "side by side";
         auto* poll = new QTimer(&box);
         auto since = std::make_shared<QElapsedTimer>();
         since->start();
@@ -388,11 +390,11 @@ TEST_F(QuorelExport, ClosingTheProgressBoxStopsTheDownload)
                 return;
             poll->stop();
             barValue = box.ProgressBar()->value();
-            box.close();
+            QTest::mouseClick(box.CancelButton(), Qt::LeftButton);
         });
         poll->start(10);
     });
-    page.Label5Click();
+    QTest::mouseClick(page.ActionButton(QStringLiteral("Label5")), Qt::LeftButton);
     WaitFor([] { return false; }, 800);
     const int asked = int(Requests("getcardinfos").size());
     EXPECT_GE(asked, 2);

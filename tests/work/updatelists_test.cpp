@@ -119,6 +119,32 @@ TEST_F(UpdateListFacade, DownloadAsksCardInfosInBatchesOfTen)
     }
 }
 
+// A card received by exchange sits in the collection, so both lists may name it.
+TEST_F(UpdateListFacade, DownloadAsksEveryCardOnce)
+{
+    const auto list = [](const QJsonArray& ids) {
+        return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"ids", ids}}}})
+            .toJson(QJsonDocument::Compact);
+    };
+    standin.Script("getreupdatelist", list({QJsonObject{{"id", "C1"}}, QJsonObject{{"id", "C2"}},
+                                            QJsonObject{{"id", "C1"}}}));
+    standin.Script("getreupdateother", list({QJsonObject{{"id", "X2"}, {"peercardid", "C2"}},
+                                             QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
+                                             QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
+                                             QJsonObject{{"id", "X4"}, {"peercardid", "C3"}},
+                                             QJsonObject{{"id", "X5"}}}));
+    QList<std::pair<int, int>> told;
+    ASSERT_TRUE(CtrlSyncUpdatedCards([&](int done, int all) {
+        told.append({done, all});
+        return true;
+    }));
+    ASSERT_EQ(Bodies("getcardinfos").size(), 1);
+    EXPECT_EQ(Texts(Bodies("getcardinfos")[0]["cardids"]), (QStringList{"C1", "C2"}));
+    ASSERT_EQ(Bodies("getexcardinfos").size(), 1);
+    EXPECT_EQ(Texts(Bodies("getexcardinfos")[0]["exids"]), (QStringList{"X3", "X5"}));
+    EXPECT_EQ(told.last(), std::make_pair(2, 2));
+}
+
 TEST_F(UpdateListFacade, DownloadTellsBatchesOfAllAndStopsWhenTold)
 {
     standin.Script("getreupdatelist", IdsReply("C", 15));

@@ -5,6 +5,8 @@
 #include "work/facade.h"
 #include "work/servertime.h"
 
+#include <QSet>
+
 #include <array>
 #include <functional>
 
@@ -32,28 +34,21 @@ auto Tried(F request)
     return result;
 }
 
-int BatchCount(std::size_t ids)
+int BatchCount(qsizetype ids)
 {
     return int((ids + kCardInfoBatch - 1) / kCardInfoBatch);
 }
 
-// Walks `changes` in batches of kCardInfoBatch ids, appending each batch's rows to `rows`.
-// `id` names the field that holds the id the batch asks for; `done` counts the batches and
-// `next` is told after each one (false stops the walk).
-bool AppendInBatches(const std::vector<std::unique_ptr<tagBrowcard_oParam>>& changes, QString tagBrowcard_oParam::*id,
-                     const std::function<std::optional<ColumnRows>(const QStringList&)>& batch, ColumnRows& rows,
-                     int& done, const std::function<bool(int)>& next)
+// Walks `ids` in batches of kCardInfoBatch, appending each batch's rows to `rows`; `done`
+// counts the batches and `next` is told after each one (false stops the walk).
+bool AppendInBatches(const QStringList& ids, const std::function<std::optional<ColumnRows>(const QStringList&)>& batch,
+                     ColumnRows& rows, int& done, const std::function<bool(int)>& next)
 {
-    QStringList ids;
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        ids << (*changes[i]).*id;
-        if (ids.size() < kCardInfoBatch && i + 1 < changes.size())
-            continue;
-        auto part = batch(ids);
+    for (qsizetype from = 0; from < ids.size(); from += kCardInfoBatch) {
+        auto part = batch(ids.mid(from, kCardInfoBatch));
         if (!part)
             return false;
         rows.insert(rows.end(), std::make_move_iterator(part->begin()), std::make_move_iterator(part->end()));
-        ids.clear();
         if (!next(++done))
             return false;
     }
@@ -131,14 +126,32 @@ std::optional<ColumnRows> CtrlSyncUpdatedCards(const SyncProgress& progress)
     const auto exchanged = Tried([] { return CtrlGetReupdateOther(0); });
     if (!exchanged)
         return std::nullopt;
-    const int all = BatchCount(own->size()) + BatchCount(exchanged->size());
+    // A card received by exchange is in the user's collection too, so the service may list it
+    // in both lists: each card is asked for once, by card id where it has one.
+    QSet<QString> cardIds;
+    QStringList ownIds;
+    for (const auto& item : *own)
+        if (!cardIds.contains(item->cardid)) {
+            cardIds.insert(item->cardid);
+            ownIds << item->cardid;
+        }
+    QSet<QString> exIds;
+    QStringList exchangeIds;
+    for (const auto& item : *exchanged)
+        if (!exIds.contains(item->exid) && (item->cardid.isEmpty() || !cardIds.contains(item->cardid))) {
+            exIds.insert(item->exid);
+            if (!item->cardid.isEmpty())
+                cardIds.insert(item->cardid);
+            exchangeIds << item->exid;
+        }
+    const int all = BatchCount(ownIds.size()) + BatchCount(exchangeIds.size());
     const auto next = [&](int done) { return !progress || progress(done, all); };
     int done = 0;
     if (!next(done))
         return std::nullopt;
     ColumnRows rows;
-    if (!AppendInBatches(*own, &tagBrowcard_oParam::cardid, CtrlGetCardInfosBatch, rows, done, next)
-        || !AppendInBatches(*exchanged, &tagBrowcard_oParam::exid, CtrlGetExcardInfosBatch, rows, done, next))
+    if (!AppendInBatches(ownIds, CtrlGetCardInfosBatch, rows, done, next)
+        || !AppendInBatches(exchangeIds, CtrlGetExcardInfosBatch, rows, done, next))
         return std::nullopt;
     return rows;
 }

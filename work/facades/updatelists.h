@@ -46,8 +46,9 @@ std::optional<ColumnRows> CtrlGetExcardInfosBatch(const QStringList& exids);
 // Told after each batch of card infos: batches done, batches in all. False stops the download.
 using SyncProgress = std::function<bool(int done, int all)>;
 
-// Every card of the user, own cards first and then exchanged cards, each in the service's
-// order; nullopt when any list or batch still failed after its tries, or `progress` stopped it.
+// Every card of the user once, own cards first and then exchanged cards, each in the service's
+// order (an exchange whose card the first list named already, or an id listed twice, is left
+// out); nullopt when any list or batch still failed after its tries, or `progress` stopped it.
 // Both change lists are asked before the first batch, so `all` is known from the start.
 std::optional<ColumnRows> CtrlSyncUpdatedCards(const SyncProgress& progress = {});
 
