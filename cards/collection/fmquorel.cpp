@@ -620,6 +620,9 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
     e->changed = 0;
     model_->EntryChanged(row);
     UpdateActionButtons(ActionKind(*e));
+    // A card nobody owns has nobody to write to.
+    if (e->userid.isEmpty())
+        ActionButton(QStringLiteral("Label3"))->SetEnabledEx(false);
     const QString cardId = e->cardid;
     updateParam_.cardid = cardId;
     updateParam_.cardxml = e->cardxml;

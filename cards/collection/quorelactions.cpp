@@ -1,8 +1,10 @@
 // The collection page's actions on the chosen cards: multi-select, the row menu and the
 // server actions of the bar.
+#include "card/imagecard.h"
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/fmquorel.h"
 #include "cards/collection/frmfold.h"
+#include "cards/make/fmmakecard.h"
 #include "cards/make/frmmakeothercard.h"
 #include "cards/pickers/assigncard.h"
 #include "cards/pickers/selmyquorel.h"
@@ -14,6 +16,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/controls/buttonlabel.h"
 #include "work/facades/accountcard.h"
+#include "work/servertime.h"
 #include "work/threads/cardmethodthread.h"
 
 #include <QCheckBox>
@@ -45,6 +48,9 @@ constexpr int kReplyCardOp = 11;
 constexpr int kForwardCardsOp = 12;
 constexpr int kHighestPeerSource = 10;
 constexpr int kAlreadyHeld = -1001;
+constexpr int kTimeSortedMode = 3;
+// The source the service gives a card that the user entered.
+constexpr int kEnteredCardSource = 11;
 
 // The bar's buttons, left to right, in and out of multi-select mode.
 constexpr const char* kMultiOrder[] = {"Label8", "Label10", "Label7", "Label11", "Label13",
@@ -236,7 +242,7 @@ void TfmQuorel::BuildRowMenu()
         [this] { Label11Click(); }, [this] { Label3Click(); }, [this] { Label12Click(); },
         [this] { Label14Click(); },
     };
-    const bool enabled[] = {true, true, peer, true, peer, !peer, !e.mails.isEmpty()};
+    const bool enabled[] = {true, true, peer, true, peer && !e.userid.isEmpty(), !peer, !e.mails.isEmpty()};
     for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
         QAction* action = popupMenu1_->addAction(LoadResText(kMenuItems[i].text));
         action->setObjectName(QString::fromLatin1(kMenuItems[i].name));
@@ -376,7 +382,7 @@ void TfmQuorel::Label3Click()
     if (MultiSelect() || row < 0)
         return;
     const tagBrowcard_oParam& e = *model_->Row(row).entry;
-    if (e.source > kHighestPeerSource)
+    if (e.source > kHighestPeerSource || e.userid.isEmpty())
         return;
     tagOneSendMsgParam chat;
     chat.peerId = e.userid;
@@ -425,6 +431,19 @@ void TfmQuorel::UpdateCardDone(QObject* sender, int code)
 void TfmQuorel::pop_makeothrecardClick()
 {
     TfrmMakeOtherCard dialog(this, 0);
-    if (dialog.exec() == 1)
-        LoadCardPage(1, false);
+    if (dialog.exec() != 1)
+        return;
+    // The time-sorted list reads the card cache, which the service's next change list would
+    // reach only later: the entered card is filed there now, at the top by its time.
+    if (listMode_ == kTimeSortedMode && !dialog.Page()->UploadedCardId().isEmpty()) {
+        const QString xml = dialog.Page()->UploadedCardXml();
+        tagBrowcard_oParam entry;
+        entry.cardid = dialog.Page()->UploadedCardId();
+        entry.name101 = GetCardItemText(xml, QStringLiteral("101"));
+        entry.company102 = GetCardItemText(xml, QStringLiteral("102"));
+        entry.source = kEnteredCardSource;
+        entry.receivetime = entry.lastinteracttime = entry.lasttime = ServerNowMs();
+        AddBrowseCardCacheCards({entry});
+    }
+    LoadCardPage(1, false);
 }

@@ -110,6 +110,8 @@ void TfmMakecard::Label5Click()
     const QString cardId = Upload(xml, name);
     // An id is any text after "0" in byte order; an empty one is a failure.
     if (cardId.toUtf8() > QByteArrayLiteral("0")) {
+        uploadedId_ = cardId;
+        uploadedXml_ = xml;
         StartNewCard();
         Box(LoadResText(146));
         RaiseRequest(CardMode == kOwnCard ? kOwnCardDone : kOtherCardDone, nullptr);

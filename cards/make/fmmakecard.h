@@ -26,6 +26,9 @@ public:
     void OpenCardFile(const QString& path) override;
 
     QTimer* Timer() const { return timer1_; }
+    // The card last uploaded from this page, as it was sent; empty until one was.
+    QString UploadedCardId() const { return uploadedId_; }
+    QString UploadedCardXml() const { return uploadedXml_; }
 
     int CardMode = kOwnCard;
 
@@ -35,6 +38,8 @@ private:
     void ReportUploadFailure();
 
     QTimer* timer1_;
+    QString uploadedId_;
+    QString uploadedXml_;
 };
 
 // Makes the card making page the main window's area 4.

@@ -3,6 +3,9 @@
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
 #include "cards/collection/frmfold.h"
+#include "cards/collection/mydefcard.h"
+#include "cards/designer/fmcard.h"
+#include "cards/make/fmmakecard.h"
 #include "cards/make/fmupdatecard.h"
 #include "cards/make/frmmakeothercard.h"
 #include "cards/pickers/assigncard.h"
@@ -15,6 +18,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/cards/makecardfixture.h"
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
@@ -395,6 +399,32 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"U2", -1301}, {"U3", -706}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A received card without an owner (the service names no user) has nobody to chat with.
+TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
+{
+    OpenByTime();
+    std::vector<int> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.code); };
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned);
+        const int row = owned ? 2 : 1;
+        tagBrowcard_oParam& e = *page.Model()->Row(row).entry;
+        e.source = 1;
+        e.userid = owned ? QStringLiteral("u77") : QString();
+        page.ListView1()->setCurrentIndex(page.Model()->index(row));
+        ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == e.cardid && !page.WaitBox(); }));
+        TButtonLabel* message = page.ActionButton("Label3");
+        EXPECT_EQ(message->TLEnabled(), owned);
+        QTest::mouseClick(message, Qt::LeftButton);
+        EXPECT_EQ(raised, owned ? std::vector<int>{2} : std::vector<int>{});
+        page.BuildRowMenu();
+        for (QAction* a : page.RowMenu()->actions())
+            if (a->objectName() == "popmu1sendmsg") {
+                EXPECT_EQ(a->isEnabled(), owned);
+            }
+    }
+}
+
 TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 {
     OpenByTime();
@@ -479,6 +509,25 @@ TEST_F(QuorelActions, EnteringSomeoneElsesCardReloadsOnlyWhenOneWasMade)
     testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(1); });
     page.pop_makeothrecardClick();
     EXPECT_EQ(page.SelectedRow(), 0) << "page 1 filled again";
+}
+
+// The time-sorted list reads the card cache: the card just entered is at its top at once.
+TEST_F(QuorelActions, AnEnteredCardTopsTheTimeSortedList)
+{
+    OpenByTime();
+    prompter.infoAnswers = {1, 1};
+    testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) {
+        TfmMakecard& made = *d.Page();
+        made.Timer1Timer();
+        made.Designer()->LoadCardXml(NamedCard(QStringLiteral("新录入"), QStringLiteral("某公司")));
+        QTest::mouseClick(made.ToolButtons()[4], Qt::LeftButton);
+    });
+    QTest::mouseClick(page.Strip()->EnterButton(), Qt::LeftButton);
+    ASSERT_EQ(Bodies("uploadcard_c").size(), 1);
+    ASSERT_GT(page.Model()->Count(), 1);
+    EXPECT_EQ(page.Model()->Row(0).entry->name101, QStringLiteral("新录入"));
+    EXPECT_EQ(page.Model()->Row(0).entry->company102, QStringLiteral("某公司"));
+    EXPECT_FALSE(page.Model()->Row(0).entry->cardid.isEmpty());
 }
 
 TEST_F(QuorelActions, TextListHelpers)

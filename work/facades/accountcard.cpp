@@ -432,6 +432,12 @@ void DeleteBrowseCardCacheIds(const QStringList& cardids)
         cache->DeleteCardsByIds(cardids, kByCardId);
 }
 
+void AddBrowseCardCacheCards(QList<tagBrowcard_oParam> cards)
+{
+    if (TSqliteMethod* cache = g_BrowseCardCache; cache && !cards.isEmpty())
+        cache->InsertCards(cards);
+}
+
 FacadeList<tagBrowcard_oParam> CtrlBrowseCards_o(int* total, int pageno, int countperpage, int range,
                                                  const QString& foldid, const QString& like, int mode)
 {

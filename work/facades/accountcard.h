@@ -52,6 +52,9 @@ class TSqliteMethod;
 void SetBrowseCardCache(TSqliteMethod* cache);
 // Removes the cards named by card id from that cache; nothing when none is installed.
 void DeleteBrowseCardCacheIds(const QStringList& cardids);
+// Files cards into that cache (a card the user has just entered, which the time-sorted list
+// reads from the cache before the next sync brings it); nothing when none is installed.
+void AddBrowseCardCacheCards(QList<tagBrowcard_oParam> cards);
 // Mode above 0: the cached cards matching `like`, with no request and LastMethodResult left
 // alone (folder and range do not apply). Otherwise a page of the collection online, searched
 // by `like` when given, else filtered by `foldid`.
