@@ -1,5 +1,6 @@
 #include "cards/make/fmupdatecard.h"
 
+#include "card/ecard.h"
 #include "cards/designer/fmcard.h"
 #include "cards/make/frmtempate.h"
 #include "core/base/globals.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kUpdateCardUpdated = 1;
 constexpr int kCancelled = 0;
+constexpr int kUnreadableCardText = 5170;
 
 }  // namespace
 
@@ -54,6 +56,10 @@ void TfmUpdateCard::SetParam(const tagfmUpdateCardParam& param)
         Designer()->ClearCard();
     else
         ReplaceCard(param.cardxml);
+    // A card whose document did not arrive or holds no side would leave a blank canvas.
+    const TECard* card = Designer()->CurrentCard();
+    if ((!card || card->Sides().empty()) && Box(LoadResText(kUnreadableCardText), 1) == 1)
+        StartNewCard();
 }
 
 void TfmUpdateCard::Label2Click()

@@ -1,3 +1,4 @@
+#include "card/ecard.h"
 #include "cards/designer/fmcard.h"
 #include "cards/make/fmupdatecard.h"
 #include "cards/make/frmtempate.h"
@@ -112,9 +113,27 @@ TEST_F(UpdateCardPageTest, EmptyCardXmlNeverSendsTheCardShownBefore)
     page.SetParam({QStringLiteral("CA"), CardFixture(QStringLiteral("one_side.xml")), 0, TfmUpdateCard::kOtherCard, {}});
     page.SetParam({QStringLiteral("CB"), QString(), 0, TfmUpdateCard::kOtherCard, {}});
     page.Label5Click();
-    EXPECT_EQ(Boxes(), QStringList{CardCheckText(100)});
+    EXPECT_EQ(Boxes(), (QStringList{LoadResText(5170), CardCheckText(100)})) << "said, and 新建 declined";
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_TRUE(hostCodes.empty());
+}
+
+// A document that did not arrive or that holds no side: the page says so and offers a new card.
+TEST_F(UpdateCardPageTest, AnUnreadableCardIsNamedAndANewOneOffered)
+{
+    for (const QString& xml : {QString(), QStringLiteral("<C/>"), QStringLiteral("not a card")}) {
+        SCOPED_TRACE(xml.toStdString());
+        prompter.asked.clear();
+        prompter.infoAnswers = {1};
+        page.SetParam({QStringLiteral("CB"), xml, 0, TfmUpdateCard::kOtherCard, {}});
+        ASSERT_EQ(Boxes(), QStringList{LoadResText(5170)});
+        EXPECT_EQ(prompter.asked[0].buttons, 1) << "OK and Cancel";
+        ASSERT_NE(page.Designer()->CurrentCard(), nullptr);
+        EXPECT_FALSE(page.Designer()->CurrentCard()->Sides().empty()) << "a new card to edit";
+    }
+    prompter.asked.clear();
+    page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
+    EXPECT_TRUE(Boxes().isEmpty()) << "a readable card asks nothing";
 }
 
 TEST_F(UpdateCardPageTest, OtherKindsSendNothingAndReportNoSuccess)
