@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -164,6 +165,22 @@ void TfmLogin::BuildInputView()
     FieldRow(panel7_)->addWidget(image1_);
     FieldRow(panel7_)->addWidget(panel8_);
     FieldRow(panel7_)->addWidget(edtloginname_, 1);
+    historyArrow_ = new QToolButton(panel7_);
+    historyArrow_->setAutoRaise(true);
+    historyArrow_->setFocusPolicy(Qt::NoFocus);
+    historyArrow_->setCursor(Qt::PointingHandCursor);
+    historyArrow_->setIcon(SkinPixmap(QStringLiteral("IDP_PNG_XIALA")));
+    historyArrow_->setFixedSize(20, 36);
+    historyArrow_->setIconSize(QSize(20, 36));
+    historyArrow_->hide();
+    FieldRow(panel7_)->addWidget(historyArrow_);
+    connect(historyArrow_, &QToolButton::clicked, this, [this] {
+        if (panelhistory_->isVisible())
+            panelhistory_->hide();
+        else
+            ShowAccountList();
+    });
+    connect(edtloginname_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
 
     panel5_ = MakeField(panel6_, 88);
     image2_ = new QLabel(panel5_);
@@ -311,13 +328,19 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
                 LabelbtnsubmitClick();
                 return true;
             }
+            if (obj == edtloginname_ && key == Qt::Key_Down) {
+                ShowAccountList();
+                return true;
+            }
+            if (obj == edtloginname_ && key == Qt::Key_Escape && panelhistory_->isVisible()) {
+                panelhistory_->hide();
+                return true;
+            }
         }
         if (obj != checkBoxSetPwd_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             const bool in = e->type() == QEvent::FocusIn;
-            if (obj == edtloginname_)
-                panelhistory_->setVisible(in && rememberedCount_ > 0);
-            if (in && obj == edtloginname_)
-                panelhistory_->raise();
+            if (!in && obj == edtloginname_)
+                panelhistory_->hide();
             SetBackgroundColour(obj == edtloginname_ ? panel7_ : panel5_, in ? kFocusColour : kNoFocusColour);
         }
     } else if (obj == labelbtnsubmit_ && leftRelease(labelbtnsubmit_)) {

@@ -13,6 +13,7 @@ class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QTimer;
+class QToolButton;
 class TLoginThread;
 class TfmAccountTab;
 
@@ -77,6 +78,8 @@ public:
     QLabel* Imagexiala() const { return imagexiala_; }
     QLabel* Image1() const { return image1_; }
     QWidget* Panelhistory() const { return panelhistory_; }
+    // The arrow at the end of the account field that opens the remembered accounts.
+    QToolButton* HistoryArrow() const { return historyArrow_; }
     QScrollArea* ScrollBox1() const { return scrollBox1_; }
     // The rows of the remembered-account list that are still there, top first.
     QList<QWidget*> AccountRows() const;
@@ -92,6 +95,9 @@ private:
     void BuildInputView();
     void BuildProgressView();
     void BuildHistoryPanel();
+    // The remembered accounts open on the arrow, the Down key or typing, never on focus alone:
+    // the list covers the password field. A click outside closes it without choosing.
+    void ShowAccountList();
     void OnAccountKindChanged(int kind);
     void ShowMobileHint();
     void SetAccountHint(const QString& hint);
@@ -127,6 +133,7 @@ private:
     QLabel* label3_ = nullptr;
     QLabel* imagexiala_ = nullptr;
     QLineEdit* edtloginname_ = nullptr;
+    QToolButton* historyArrow_ = nullptr;
     QLineEdit* edtpassword_ = nullptr;
     QCheckBox* checkBoxSetPwd_ = nullptr;
     QLabel* imagebtnsubmit_ = nullptr;

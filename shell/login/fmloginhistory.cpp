@@ -16,16 +16,43 @@
 #include "shell/login/messageconnection.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QToolButton>
 
 namespace {
 
 const char* const kRecordProperty = "accountIndex";
 const char* const kPictureProperty = "picture";
 const char* const kRowProperty = "accountRow";
+
+// Closes the open list on a press anywhere but the list and its arrow; the press itself goes
+// on to where it was aimed.
+class AccountListCloser final : public QObject {
+public:
+    AccountListCloser(QWidget* list, QWidget* arrow) : QObject(list), list_(list), arrow_(arrow)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && list_->isVisible()) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            if (w && w != list_ && !list_->isAncestorOf(w) && w != arrow_)
+                list_->hide();
+        }
+        return false;
+    }
+
+private:
+    QWidget* list_;
+    QWidget* arrow_;
+};
 
 }  // namespace
 
@@ -52,6 +79,15 @@ void TfmLogin::BuildHistoryPanel()
     scrollBox1_->setWidget(rowHolder_);
     column->addWidget(scrollBox1_);
     panelhistory_->hide();
+    new AccountListCloser(panelhistory_, historyArrow_);
+}
+
+void TfmLogin::ShowAccountList()
+{
+    if (rememberedCount_ <= 0)
+        return;
+    panelhistory_->show();
+    panelhistory_->raise();
 }
 
 void TfmLogin::LoadRememberedAccounts()
@@ -62,6 +98,7 @@ void TfmLogin::LoadRememberedAccounts()
         return;
     FillFromAccount(accounts_.first());
     BuildAccountRows();
+    historyArrow_->show();
 }
 
 void TfmLogin::FillFromAccount(tagLoginParam& record)
@@ -217,6 +254,7 @@ void TfmLogin::AccountRowDeleteClick(QLabel* picture)
     if (left == 0) {
         panelhistory_->resize(panelhistory_->width(), 18);
         panelhistory_->hide();
+        historyArrow_->hide();
     }
     edtloginname_->clear();
     edtpassword_->clear();

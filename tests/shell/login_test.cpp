@@ -40,8 +40,11 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -128,6 +131,11 @@ protected:
         QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
         QApplication::sendEvent(frame.Edtloginname(), &in);
         QCoreApplication::processEvents();
+    }
+    // The arrow at the end of the account field.
+    static void OpenAccountList(TfmLogin& frame)
+    {
+        QTest::mouseClick(frame.HistoryArrow(), Qt::LeftButton);
     }
     static bool WaitForInput(TfmLogin& frame)
     {
@@ -405,7 +413,7 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     frame.resize(370, 310);
     frame.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
-    EnterAccountEdit(frame);
+    OpenAccountList(frame);
     ASSERT_TRUE(frame.Panelhistory()->isVisible());
     EXPECT_EQ(frame.Panelhistory()->height(), 110);
     EXPECT_GT(frame.ScrollBox1()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
@@ -438,7 +446,8 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     }
     EXPECT_FALSE(frame.Panelhistory()->isVisible());
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("0"));
-    EnterAccountEdit(frame);
+    EXPECT_TRUE(frame.HistoryArrow()->isHidden()) << "no rows left: no arrow";
+    QTest::keyClick(frame.Edtloginname(), Qt::Key_A);
     EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "no rows left: the list stays hidden";
 }
 
@@ -450,16 +459,59 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
     frame.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
     frame.Edtpassword()->setText(QStringLiteral("typed"));
-    EnterAccountEdit(frame);
+    OpenAccountList(frame);
     QTest::mouseClick(frame.AccountRows().at(1)->findChild<QLabel*>(), Qt::LeftButton);
     EXPECT_EQ(frame.FmAccountTab1()->Kind(), 0);
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("13800000000"));
     EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
-    EnterAccountEdit(frame);
+    OpenAccountList(frame);
     QTest::mouseClick(frame.AccountRows().at(0)->findChild<QLabel*>(), Qt::LeftButton);
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
     EXPECT_TRUE(frame.Edtpassword()->text().isEmpty());
     EXPECT_FALSE(frame.Panelhistory()->isVisible());
+}
+
+// The list covers the password field: focus alone never opens it, so a click aimed at the
+// password field reaches it; a click outside the open list closes it without choosing.
+TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
+{
+    Remember(QStringLiteral("u1"), QStringLiteral("13800000000"), QStringLiteral("pw1"), 1);
+    Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("pw2"), 1);
+    TfmLogin frame;
+    frame.resize(370, 310);
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    frame.Edtloginname()->setFocus();
+    EnterAccountEdit(frame);
+    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "the first focus opens nothing";
+    EXPECT_TRUE(frame.HistoryArrow()->isVisible());
+
+    QTest::mouseClick(frame.Edtpassword(), Qt::LeftButton);
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com")) << "no row was picked";
+    EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw2"));
+
+    OpenAccountList(frame);
+    ASSERT_TRUE(frame.Panelhistory()->isVisible());
+    QTest::mouseClick(frame.Image1(), Qt::LeftButton);
+    EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "a click outside closes it";
+    EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
+
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"arrow", [&] { OpenAccountList(frame); }},
+        {"down key", [&] { QTest::keyClick(frame.Edtloginname(), Qt::Key_Down); }},
+        {"typing", [&] { QTest::keyClick(frame.Edtloginname(), Qt::Key_X); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        EXPECT_TRUE(frame.Panelhistory()->isVisible());
+        QTest::keyClick(frame.Edtloginname(), Qt::Key_Escape);
+        EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    }
 }
 
 TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTheRow)
