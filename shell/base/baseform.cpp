@@ -1,5 +1,6 @@
 #include "shell/base/baseform.h"
 
+#include "shell/base/centreon.h"
 #include "shell/base/skinimage.h"
 
 #include <QFrame>
@@ -44,6 +45,12 @@ void TBaseForm::setVisible(bool visible)
 {
     if (visible && !TitleBarBuilt())
         BuildTitleBar();
+    // Centred on the owner as it is now, before the first show; a dialog placed elsewhere on
+    // purpose keeps its place.
+    if (visible && !isVisible() && !centred_ && (!testAttribute(Qt::WA_Moved) || CentresWhenShown(this))) {
+        centred_ = true;
+        move(CentredPosition(this, parentWidget(), size()));
+    }
     QDialog::setVisible(visible);
 }
 

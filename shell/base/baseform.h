@@ -75,6 +75,7 @@ private:
     QLabel* minImage_ = nullptr;
     QLabel* logoImage_ = nullptr;
     tagImgBtnBgColor buttonColours_;
+    bool centred_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

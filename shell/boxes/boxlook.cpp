@@ -1,5 +1,7 @@
 #include "shell/boxes/boxlook.h"
 
+#include "shell/base/centreon.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -30,17 +32,9 @@ void Paint(QWidget* w, const QColor& colour)
 
 void CentreOn(QWidget* box, QWidget* owner, const QSize& size)
 {
-    QWidget* reference = owner ? owner->window() : QApplication::activeWindow();
-    if (reference == box)
-        reference = nullptr;
-    QRect area;
-    if (reference)
-        area = reference->frameGeometry();
-    else if (QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isEmpty())
-        return;
-    box->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    box->move(CentredPosition(box, owner, size));
+    // The owner may move or appear before the box is shown: a dialog centres again then.
+    CentreWhenShown(box);
 }
 
 }  // namespace boxlook

@@ -17,7 +17,8 @@ QFont YaHei(int pixels);
 void Paint(QWidget* w, const QColor& colour);
 
 // Places a top-level box of `size` (title strip included) centred on `owner`'s window, on the
-// active window when there is no owner, else on the screen.
+// active window when there is no owner, else on the screen; a dialog of ours centres again on
+// its owner when it is first shown.
 void CentreOn(QWidget* box, QWidget* owner, const QSize& size);
 
 }  // namespace boxlook

@@ -1,15 +1,22 @@
 #include "shell/base/baseform.h"
 #include "shell/base/skinimage.h"
+#include "shell/boxes/definfobox.h"
+#include "shell/boxes/inputbox.h"
+#include "shell/setphoto/setphoto.h"
 #include "tests/shell/shelltestutil.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -122,6 +129,62 @@ TEST(BaseFormTitleBar, DraggingTheStripMovesTheWindow)
     QCoreApplication::sendEvent(d.TitlePanel(), &move);
     QTest::mouseRelease(d.TitlePanel(), Qt::LeftButton, {}, QPoint(180, 35));
     EXPECT_EQ(d.pos(), start + QPoint(30, 15));
+}
+
+// A dialog is made while its owner is hidden or elsewhere (the start window before the window
+// manager placed it); it must open centred on the owner as the owner is when the dialog shows.
+TEST(BaseFormPlace, DialogsCentreOnTheirOwnerWhenFirstShown)
+{
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TBaseForm>(QWidget*)> make;
+    } dialogs[] = {
+        {"info box",
+         [](QWidget* owner) {
+             auto box = std::make_unique<TfrmDefInfoBox>(owner);
+             box->Setup(QStringLiteral("提示"), QStringLiteral("好"), 0);
+             return std::unique_ptr<TBaseForm>(std::move(box));
+         }},
+        {"input box",
+         [](QWidget* owner) {
+             auto box = std::make_unique<TfrmInputBox>(owner);
+             box->SetTexts(QStringLiteral("名称"), QString());
+             return std::unique_ptr<TBaseForm>(std::move(box));
+         }},
+        {"set photo", [](QWidget* owner) { return std::unique_ptr<TBaseForm>(std::make_unique<TTfrmSetPhoto>(owner)); }},
+        {"plain", [](QWidget* owner) { return std::make_unique<TBaseForm>(owner); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        QWidget owner;
+        owner.setGeometry(0, 0, 300, 200);
+        std::unique_ptr<TBaseForm> dialog = d.make(&owner);
+        // Inside the test screen (800 x 600), which a dialog never leaves.
+        owner.setGeometry(100, 80, 600, 450);
+        owner.show();
+        dialog->show();
+        EXPECT_LE((dialog->frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 2)
+            << "dialog at " << dialog->x() << "," << dialog->y();
+    }
+    // Without an owner on screen: the screen's centre.
+    TBaseForm lone;
+    lone.resize(200, 100);
+    lone.show();
+    const QRect screen = lone.screen()->availableGeometry();
+    EXPECT_LE((lone.frameGeometry().center() - screen.center()).manhattanLength(), 2);
+}
+
+// A dialog placed on purpose keeps its place.
+TEST(BaseFormPlace, AnExplicitPlaceIsKept)
+{
+    QWidget owner;
+    owner.setGeometry(420, 260, 800, 600);
+    owner.show();
+    TBaseForm dialog(&owner);
+    dialog.resize(200, 100);
+    dialog.move(30, 40);
+    dialog.show();
+    EXPECT_EQ(dialog.pos(), QPoint(30, 40));
 }
 
 TEST(BaseFormMessages, ThreadDoneWithoutWaitBoxDoesNothing)

@@ -1,0 +1,54 @@
+#include "shell/base/centreon.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kCentreWhenShown = "tesvCentreWhenShown";
+
+const QWidget* OnScreen(const QWidget* w, const QWidget* self)
+{
+    const QWidget* top = w ? w->window() : nullptr;
+    return top && top != self && top->isVisible() && !top->isMinimized() ? top : nullptr;
+}
+
+}  // namespace
+
+QPoint CentredPosition(const QWidget* window, const QWidget* owner, const QSize& size)
+{
+    const QWidget* reference = OnScreen(owner, window);
+    if (!reference)
+        reference = OnScreen(QApplication::activeWindow(), window);
+    QScreen* screen = reference ? reference->screen() : nullptr;
+    if (!screen && owner)
+        screen = owner->screen();
+    if (!screen)
+        screen = QApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect area = reference ? reference->frameGeometry() : available;
+    if (area.isEmpty())
+        return window->pos();
+    QRect placed(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+    if (!available.isEmpty()) {
+        // Larger than the screen: its top-left corner stays visible.
+        placed.moveRight(std::min(placed.right(), available.right()));
+        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+        placed.moveLeft(std::max(placed.left(), available.left()));
+        placed.moveTop(std::max(placed.top(), available.top()));
+    }
+    return placed.topLeft();
+}
+
+void CentreWhenShown(QWidget* window)
+{
+    window->setProperty(kCentreWhenShown, true);
+}
+
+bool CentresWhenShown(const QWidget* window)
+{
+    return window->property(kCentreWhenShown).toBool();
+}
