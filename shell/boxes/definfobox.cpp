@@ -6,7 +6,12 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -16,6 +21,9 @@ constexpr int kTextSpace = 60;
 constexpr int kButtonPanelHeight = 38;
 constexpr int kButtonGap = 36;
 constexpr int kButtonTop = 6;
+// Beyond these the text wraps (anywhere, when a run has no break) and scrolls inside the box.
+constexpr int kMaxTextWidth = 560;
+constexpr int kMaxTextHeight = 400;
 // The title strip and the 1-pixel border the base dialog adds around the content.
 const QSize kFrameExtra(2, 42);
 
@@ -43,6 +51,15 @@ TfrmDefInfoBox::TfrmDefInfoBox(QWidget* owner) : TBaseForm(owner)
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setFont(boxlook::YaHei(15));
     textColumn->addWidget(label1_);
+    longText_ = new QPlainTextEdit(panel4_);
+    longText_->setReadOnly(true);
+    longText_->setFrameShape(QFrame::NoFrame);
+    longText_->setFont(label1_->font());
+    longText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    longText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    longText_->setFocusPolicy(Qt::NoFocus);
+    longText_->hide();
+    textColumn->addWidget(longText_);
 
     panel1_ = new QWidget(panel2_);
     boxlook::Paint(panel1_, boxlook::kButtonPanel);
@@ -72,9 +89,20 @@ void TfrmDefInfoBox::Setup(const QString& caption, const QString& message, int b
 
 void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
 {
-    label1_->setText(message);
-    // The text does not wrap: the box takes its longest line and all its lines.
-    const QSize text = QFontMetrics(label1_->font()).size(0, message);
+    // A short text does not wrap: the box takes its longest line and all its lines. A longer
+    // one wraps at a readable width and scrolls once it is taller than the screen should be.
+    QSize text = QFontMetrics(label1_->font()).size(0, message);
+    const bool fits = text.width() <= kMaxTextWidth && text.height() <= kMaxTextHeight;
+    label1_->setVisible(fits);
+    longText_->setVisible(!fits);
+    if (fits) {
+        label1_->setText(message);
+        longText_->clear();
+    } else {
+        label1_->clear();
+        longText_->setPlainText(message);
+        text = LongTextSize(message);
+    }
     const int w = std::max(text.width() + kTextSpace, kMinWidth);
     const int h = std::max(text.height() + kTextSpace + kButtonPanelHeight, kMinHeight);
 
@@ -102,6 +130,22 @@ void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
         panel2_->setGeometry(rect());
     }
     boxlook::CentreOn(this, parentWidget(), content + kFrameExtra);
+}
+
+QSize TfrmDefInfoBox::LongTextSize(const QString& message) const
+{
+    QTextDocument probe;
+    probe.setDefaultFont(longText_->font());
+    probe.setDocumentMargin(longText_->document()->documentMargin());
+    QTextOption wrap = probe.defaultTextOption();
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    probe.setDefaultTextOption(wrap);
+    probe.setPlainText(message);
+    probe.setTextWidth(kMaxTextWidth);
+    const int height = int(std::ceil(probe.size().height()));
+    // A scrolled text gives its scroll bar room beside the wrapped width.
+    const int bar = height > kMaxTextHeight ? longText_->verticalScrollBar()->sizeHint().width() : 0;
+    return {kMaxTextWidth + bar, std::min(height, kMaxTextHeight)};
 }
 
 void TfrmDefInfoBox::keyPressEvent(QKeyEvent* e)

@@ -2,9 +2,11 @@
 #include "shell/base/baseform.h"
 
 class QLabel;
+class QPlainTextEdit;
 class TButtonLabel;
 
-// The program's message box: sizes itself to its text and offers OK, OK and Cancel, or Yes
+// The program's message box: sizes itself to its text (a long one wraps and scrolls inside a
+// box of bounded size) and offers OK, OK and Cancel, or Yes
 // and No. Results are 1 for the first button or Enter and 2 for the second or Escape, also
 // when only one button shows; closing it by the title strip gives neither.
 class TfrmDefInfoBox final : public TBaseForm {
@@ -24,6 +26,8 @@ public:
     QWidget* ButtonPanel() const { return panel1_; }
     QWidget* TextPanel() const { return panel4_; }
     QLabel* TextLabel() const { return label1_; }
+    // Shows a text too wide or too tall for the label, wrapped and scrolled; hidden otherwise.
+    QPlainTextEdit* LongText() const { return longText_; }
     TButtonLabel* FirstButton() const { return button1_; }
     TButtonLabel* SecondButton() const { return button2_; }
 
@@ -32,6 +36,7 @@ protected:
 
 private:
     void LayoutText(const QString& message, int buttons);
+    QSize LongTextSize(const QString& message) const;
 
     QString caption_;
     QString message_;
@@ -40,6 +45,7 @@ private:
     QWidget* panel1_;
     QWidget* panel4_;
     QLabel* label1_;
+    QPlainTextEdit* longText_;
     TButtonLabel* button1_;
     TButtonLabel* button2_;
 };

@@ -10,6 +10,8 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,42 @@ TEST(InfoBox, SizesItselfToItsText)
     TfrmDefInfoBox wide;
     wide.Setup(QString(), line500, 0);
     EXPECT_EQ(wide.size().width(), fm.horizontalAdvance(line500) + 60);
+}
+
+// An alert with a very long line or very many lines stays on the screen with its button, and
+// its whole text can still be read.
+TEST(InfoBox, ALongTextWrapsAndScrollsInsideABoundedBox)
+{
+    InstallCardFontSubstitutes();
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("第%1行").arg(i);
+    const struct {
+        const char* name;
+        QString message;
+        bool scrolls;
+    } cases[] = {
+        {"3000 letters without a break", QString(3000, QLatin1Char('a')), true},
+        {"3000 characters of Chinese", QString(3000, QChar(0x5BBD)), true},
+        {"words", QStringLiteral("word ").repeated(120), false},
+        {"200 lines", lines.join(QLatin1Char('\n')), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmDefInfoBox box;
+        box.Setup(QStringLiteral("提示"), c.message, 1);
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_LE(box.width(), 700);
+        EXPECT_LE(box.height(), 600);
+        EXPECT_TRUE(box.rect().contains(box.SecondButton()->geometry().translated(box.ButtonPanel()->mapTo(&box, QPoint()))))
+            << "both buttons inside the box";
+        ASSERT_TRUE(box.LongText()->isVisible());
+        EXPECT_FALSE(box.TextLabel()->isVisible());
+        EXPECT_EQ(box.LongText()->toPlainText(), c.message) << "nothing cut";
+        EXPECT_EQ(box.LongText()->horizontalScrollBar()->maximum(), 0) << "wrapped, never sideways";
+        EXPECT_EQ(box.LongText()->verticalScrollBar()->maximum() > 0, c.scrolls);
+    }
 }
 
 TEST(InfoBox, ButtonSetsCaptionsAndPlaces)
