@@ -1,6 +1,9 @@
 #include "shell/cardpopup/shownewcardframe.h"
 
 #include "card/imagecard.h"
+#include "core/base/log.h"
+#include "core/store/conversationstore.h"
+#include "core/store/storeerror.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
@@ -90,12 +93,27 @@ void TfmShowNewCard::OpenChatWithOwner()
 {
     tagOneSendMsgParam chat;
     chat.peerId = userId_;
-    chat.displayName = GetCardItemText(cardXml_, QStringLiteral("101"));
+    chat.displayName = OwnerName();
     chat.chatKind = kChatWithCardOwner;
     chat.text1 = cardId_;
     chat.text2 = cardXml_;
     chat.mode = 0;
     RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
+}
+
+QString TfmShowNewCard::OwnerName() const
+{
+    QString name = GetCardItemText(cardXml_, QStringLiteral("101")).trimmed();
+    // A card without a name item must not blank out the name a conversation already has.
+    if (name.isEmpty()) {
+        try {
+            if (const auto row = DbMsgListRow(userId_))
+                name = row->name;
+        } catch (const TStoreError& e) {
+            WriteLog(QStringLiteral("card pop-up: conversation not read: %1").arg(QString::fromUtf8(e.what())));
+        }
+    }
+    return name.isEmpty() ? userId_ : name;
 }
 
 void TfmShowNewCard::ButtonLabel2Click()

@@ -33,6 +33,8 @@ protected:
 
 private:
     void OpenChatWithOwner();
+    // The card's name, else the name the owner's conversation has, else the owner's id.
+    QString OwnerName() const;
 
     QString cardId_;
     QString userId_;

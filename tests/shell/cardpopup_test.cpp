@@ -1,3 +1,5 @@
+#include "core/data/userinfo.h"
+#include "core/store/conversationstore.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/account/settings.h"
@@ -96,6 +98,39 @@ TEST_F(CardPopupTest, MessageButtonEndsWithTheChatRecord)
     EXPECT_EQ(chat->text3, QString());
     EXPECT_EQ(chat->mode, 0);
     EXPECT_FALSE(popup.TakeChatRecord()) << "taken once";
+}
+
+// A card without a name item: the chat opens under the name the peer already has, never an
+// empty one that would replace it.
+TEST_F(CardPopupTest, MessageOnANamelessCardKeepsTheKnownName)
+{
+    tagLoginParam me;
+    me.userid = QStringLiteral("10001");
+    g_UserInfo.Set(me);
+    tagEnumChatPersonParam known;
+    known.senduserid = QStringLiteral("10002");
+    known.name = QStringLiteral("李四");
+    ASSERT_EQ(DbMsgListSave(known, 1), 1);
+    const QString nameless = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><C><S><NO>1</NO>"
+                                            "<I><TP>102</TP><T>某公司</T></I></S></C>");
+    const struct {
+        const char* name;
+        QString userId;
+        QString shown;
+    } cases[] = {{"known peer", "10002", "李四"}, {"unknown peer", "10003", "10003"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmShowNewCard popup;
+        popup.SetCard(nameless, "C10009", c.userId, 0);
+        ModalDriver driver;
+        driver.AnswerWith<TfrmShowNewCard>(
+            [](TfrmShowNewCard& d) { QTest::mouseClick(d.FmShowNewCard1()->ButtonLabel1(), Qt::LeftButton); });
+        ASSERT_EQ(popup.exec(), 1);
+        const auto chat = popup.TakeChatRecord();
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->displayName, c.shown);
+    }
+    g_UserInfo.Clear();
 }
 
 TEST_F(CardPopupTest, ClosingByTheTitleBarGivesNoRecord)
