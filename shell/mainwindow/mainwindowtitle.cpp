@@ -8,8 +8,10 @@
 #include "shell/account/settings.h"
 #include "shell/base/skinimage.h"
 #include "shell/links/safelink.h"
-#include "shell/waitbox/wait.h"
+#include "shell/links/serviceqrcode.h"
+#include "shell/waitbox/waitcall.h"
 #include "work/facades/fontupdate.h"
+#include "work/threads/progressrelay.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -244,6 +246,10 @@ void TfrmMainWindow::ShowAppPicture(bool on)
         panel1_->hide();
         return;
     }
+    // The code of the site the link opens, where the phone app is offered.
+    const QImage code = ServiceQrPicture(image5_->width());
+    if (!code.isNull())
+        image5_->setPixmap(QPixmap::fromImage(code));
     const QPoint corner = labeldownloadapp_->mapTo(this, QPoint(labeldownloadapp_->width(), labeldownloadapp_->height()));
     panel1_->move(corner.x() - 20 - panel1_->width(), corner.y());
     panel1_->show();
@@ -306,16 +312,16 @@ void TfrmMainWindow::ShowAccountSettings()
 
 void TfrmMainWindow::UpdateFonts()
 {
-    QPointer<TfrmWait> wait = new TfrmWait(this);
-    wait->ShowProgress(LoadResText(659));
-    QApplication::processEvents();
-    UpdateServerFonts([wait](int position, int count) {
-        if (wait) {
-            wait->SetProgressMax(count);
-            wait->SetProgressPosition(position);
-        }
-        QApplication::processEvents();
+    // Each font is a download: they run on a worker, the window keeps painting and takes no
+    // input until the last one is in.
+    RunBehindWaitWithProgress(this, LoadResText(659), [](QObject* bar) {
+        auto* relay = qobject_cast<ProgressRelay*>(bar);
+        UpdateServerFonts([relay](int position, int count) {
+            if (!relay)
+                return;
+            if (position == 1)
+                relay->setMaximum(count);
+            relay->setValue(position);
+        });
     });
-    if (wait)
-        wait->CloseWait();
 }

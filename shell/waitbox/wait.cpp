@@ -1,14 +1,22 @@
 #include "shell/waitbox/wait.h"
 
+#include "core/text/restext.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+
+namespace {
+constexpr int kProductNameText = 105;
+}  // namespace
 
 // The box is a window of its own rather than a child of the owner: disabling the owner would
 // otherwise disable (and grey) the box too. It still dies with the owner.
 TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    // Without a title the window manager would show the program file's name.
+    setWindowTitle(LoadResText(kProductNameText));
     setFixedSize(474, 92);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);

@@ -30,6 +30,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFrame>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -264,6 +266,11 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
 
     SendCrossing(link, QEvent::Enter);
     EXPECT_TRUE(picture->isVisible());
+    // The picture is the code of the site the link opens (an outside reader checks it).
+    ASSERT_TRUE(testsupport::HaveTool("zbarimg")) << "zbarimg is missing: run scripts/install-deps";
+    const QLabel* code = picture->findChild<QLabel*>("Image5");
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(ZbarText(code->pixmap().toImage()), QStringLiteral("https://svc.example.com:8443/"));
     const QPoint corner = link->mapTo(&w, QPoint(link->width(), link->height()));
     EXPECT_EQ(picture->geometry().right() + 1, corner.x() - 20);
     EXPECT_EQ(picture->y(), corner.y());
@@ -394,7 +401,9 @@ TEST_F(MainWindowStoreTest, OwnPhotoTakesTheFourPictureKindsOnly)
 }
 
 // Runs the font update from the menu, recording the wait box's progress values.
-QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone)
+// Runs 更新字体; `ticks` counts the main thread's timer turns while the box is up, `title` is
+// the box's title.
+QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone, int* ticks = nullptr, QString* title = nullptr)
 {
     QList<int> progress;
     QPointer<TfrmWait> box;
@@ -402,10 +411,19 @@ QList<int> RunFontUpdate(TfrmMainWindow& w, bool* boxGone)
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* wait = qobject_cast<TfrmWait*>(top)) {
                 box = wait;
+                if (title)
+                    *title = wait->windowTitle();
                 QObject::connect(wait->ProgressBar(), &QProgressBar::valueChanged, [&](int v) { progress << v; });
             }
     });
+    QTimer turns;
+    int counted = 0;
+    QObject::connect(&turns, &QTimer::timeout, [&] { counted += box && box->isVisible(); });
+    turns.start(20);
     w.SettingsMenu()->findChild<QAction*>("mnucheckupdate")->trigger();
+    turns.stop();
+    if (ticks)
+        *ticks = counted;
     DrainEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     *boxGone = box.isNull() || box->isHidden();
@@ -421,10 +439,16 @@ TEST_F(MainWindowStoreTest, UpdateFontsDownloadsTheMissingFonts)
     SetServerUrl(standin.BaseUrl());
     SetServerConfig(nullptr);
     g_FontTable.clear();
+    // A slow font list: the window must keep turning meanwhile.
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getfontlist"}, {"delay", 0.6}}));
     TfrmMainWindow w;
     w.show();
     bool boxGone = false;
-    const QList<int> progress = RunFontUpdate(w, &boxGone);
+    int ticks = 0;
+    QString title;
+    const QList<int> progress = RunFontUpdate(w, &boxGone, &ticks, &title);
+    EXPECT_GE(ticks, 10) << "the downloads run on a worker, not on the window's thread";
+    EXPECT_EQ(title, LoadResText(105)) << "the box carries the program's name";
     const int asked = standin.Bodies("getconfigurl").size();
     EXPECT_EQ(ServiceWebAddress(), standin.BaseUrl() + "web/") << "the fetched configuration names the web site";
     SetServerConfig(nullptr);
@@ -440,7 +464,7 @@ TEST_F(MainWindowStoreTest, UpdateFontsDownloadsTheMissingFonts)
     ASSERT_TRUE(missing.contains("Standin Sans")) << "the server's fonts joined the table";
     QList<int> expected;
     for (int i = 1; i <= missing.size(); ++i)
-        expected << i;
+        expected << int(i * 1000 / missing.size());
     EXPECT_EQ(progress, expected) << "one step per missing font, in order";
 
     const QString folder = FontFolder();

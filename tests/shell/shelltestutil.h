@@ -2,7 +2,11 @@
 #include "work/operationrunner.h"
 #include "work/threadbase.h"
 
+#include "tests/common/testsupport.h"
+
 #include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <memory>
@@ -57,4 +61,16 @@ inline void DrainEvents()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// What zbarimg reads from `picture`: the data of its symbols as UTF-8 text; empty when it reads
+// none.
+inline QString ZbarText(const QImage& picture)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    if (picture.isNull() || !picture.save(path))
+        return {};
+    const auto r = testsupport::Run(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    return QString::fromUtf8(r.out).trimmed();
 }
