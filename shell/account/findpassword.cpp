@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/textutil.h"
+#include "core/net/serviceaddress.h"
 #include "core/store/intlmobilestore.h"
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
@@ -10,7 +11,9 @@
 #include "shell/account/accountparts.h"
 #include "shell/account/intlcountry.h"
 #include "shell/account/smsinstruction.h"
+#include "shell/links/safelink.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "shell/waitbox/waitcall.h"
@@ -51,6 +54,17 @@ TfmFindPassword::TfmFindPassword(QWidget* owner)
     label3_->setWordWrap(true);
     label3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label3_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Where support's phone and address are published: the service's own web site.
+    supportLink_ = new TClickLabel(panel7_);
+    supportLink_->setTextFormat(Qt::PlainText);
+    supportLink_->setGeometry(kLeft, 84, 500, 24);
+    supportLink_->setCursor(Qt::PointingHandCursor);
+    supportLink_->setFocusPolicy(Qt::StrongFocus);
+    SetTextColour(supportLink_, kSmsBlue);
+    QFont underlined = supportLink_->font();
+    underlined.setUnderline(true);
+    supportLink_->setFont(underlined);
+    connect(supportLink_, &TClickLabel::OnClick, this, [this] { OpenSafeLink(supportLink_->text()); });
     LoadTexts();
     for (QWidget* w : {panel5_, panel6_, panel7_})
         w->hide();
@@ -189,6 +203,10 @@ void TfmFindPassword::ShowWay(int way)
             w->hide();
     }
     shown->show();
+    if (way == 2) {
+        supportLink_->setText(ServiceWebAddress());
+        supportLink_->setAccessibleName(supportLink_->text());
+    }
     if (way == 0) {
         panel8_->show();
         ShowStep(panel10_);

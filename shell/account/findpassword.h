@@ -54,6 +54,8 @@ public:
     QWidget* Panel12() const { return panel12_; }
     QLabel* Label11() const { return label11_; }
     QLabel* Label3() const { return label3_; }
+    // The service's web site under the support text of the third way.
+    TClickLabel* SupportLink() const { return supportLink_; }
     TClickLabel* Imagexiala() const { return imagexiala_; }
     TBgEdit* Edit6() const { return edit6_; }
     TBgEdit* Edit5() const { return edit5_; }
@@ -117,4 +119,5 @@ private:
     TClickLabel* image5_ = nullptr;
     TClickLabel* label1_ = nullptr;
     QLabel* label3_ = nullptr;
+    TClickLabel* supportLink_ = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "shell/account/accountparts.h"
 #include "shell/account/smsinstruction.h"
 #include "shell/links/safelink.h"
+#include "shell/links/serviceqrcode.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "shell/waitbox/waitcall.h"
@@ -23,6 +24,7 @@ namespace {
 
 const QString kRegAccountFace = QStringLiteral("微软雅黑");
 constexpr int kRegAccountEditLeft = 150;
+constexpr int kRegQrSide = 100;
 
 }  // namespace
 
@@ -60,9 +62,9 @@ void TfmRegAccount::BuildMobilePanel()
     connect(richEditURL1_, &TRichEditURL::OnURLClick, this, [this] { RichEditURL1URLClick(); });
     label5_ = MakeFrameLabel(panel9_, QString(), 14, kSmsText);
     label5_->move(40, 210);
-    // The second way's picture: the program knows no download address to show as a code.
+    // The second way's picture: the code of the service's site, which offers the phone app.
     image2_ = new QLabel(panel9_);
-    image2_->hide();
+    image2_->setGeometry(40, 236, kRegQrSide, kRegQrSide);
 
     panel8_ = new QWidget(panel7_);
     groupBox1_ = new QGroupBox(panel8_);
@@ -195,6 +197,8 @@ void TfmRegAccount::ShowKind(int tab)
         panel1_->hide();
         panel7_->show();
         label5_->show();
+        // The site's address may have come with the service's configuration meanwhile.
+        image2_->setPixmap(QPixmap::fromImage(ServiceQrPicture(kRegQrSide)));
         panel9_->show();
         panel8_->hide();
         RequestSmsCode();
@@ -228,8 +232,12 @@ void TfmRegAccount::RequestSmsCode()
         return;
     authCode_.clear();
     richEditURL1_->clear();
-    if (code != 0)
+    // Without a code the panel would stay empty: it says why instead; choosing the tab again
+    // asks again.
+    if (code != 0) {
+        AppendRichTextStyled(richEditURL1_, ErrorCodeText(code), kRegAccountFace, 10, kSmsText, false);
         return;
+    }
     authCode_ = p.authcode;
     WriteSmsInstruction(LoadResText(342), authCode_, p.sendmobile);
     AppendRichTextStyled(richEditURL1_, QStringLiteral("\r\n"), kRegAccountFace, 10, kSmsText, false);

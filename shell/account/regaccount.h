@@ -46,6 +46,8 @@ public:
     TRichEditURL* RichEditURL1() const { return richEditURL1_; }
     QLabel* Label1() const { return label1_; }
     QLabel* Label5() const { return label5_; }
+    // The second way's picture: the QR code of the service's site.
+    QLabel* Image2() const { return image2_; }
     QLabel* Label11() const { return label11_; }
     TClickLabel* Label8() const { return label8_; }
     TClickLabel* LabelXieYi() const { return labelXieYi_; }

@@ -1,3 +1,4 @@
+#include "core/net/serviceaddress.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -243,6 +244,20 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
     EXPECT_EQ(frame->IntlCode(), "852");
     EXPECT_EQ(frame->AuthCode(), QString()) << "the refused number left no code";
     EXPECT_EQ(frame->CurrentWay(), 0);
+}
+
+// The third way names where support's phone and address are published, and opens it.
+TEST_F(FindPasswordTest, TheOtherWayLeadsToSupportsContactDetails)
+{
+    QTest::mouseClick(frame->Paneltoptitletab()->Tab(2), Qt::LeftButton);
+    ASSERT_TRUE(frame->Panel7()->isVisibleTo(frame));
+    EXPECT_EQ(frame->Label3()->text(), LoadResText(336));
+    EXPECT_EQ(frame->SupportLink()->text(), ServiceWebAddress());
+    EXPECT_TRUE(frame->SupportLink()->isVisibleTo(frame));
+    QTest::mouseClick(frame->SupportLink(), Qt::LeftButton);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(opener.opened[0], QUrl(ServiceWebAddress()));
+    EXPECT_TRUE(Bodies("sendpassauthcode").isEmpty()) << "nothing is sent";
 }
 
 TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)

@@ -1,4 +1,5 @@
 #include "core/data/tdm.h"
+#include "core/net/serviceaddress.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -6,6 +7,7 @@
 #include "shell/account/regaccount.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/shell/accountframefixture.h"
+#include "tests/shell/shelltestutil.h"
 
 #include <QVBoxLayout>
 
@@ -70,6 +72,16 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
     EXPECT_EQ(LoginCode("13912345678", "abc123"), 0);
 }
 
+// The second way is a QR code of the service's site, which offers the phone app.
+TEST_F(RegAccountTest, TheSecondWayShowsTheSitesCode)
+{
+    ASSERT_TRUE(testsupport::HaveTool("zbarimg")) << "zbarimg is missing: run scripts/install-deps";
+    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
+    ASSERT_TRUE(frame->Image2()->isVisibleTo(frame));
+    EXPECT_EQ(ZbarText(frame->Image2()->pixmap().toImage()), ServiceWebAddress());
+    EXPECT_GT(frame->Image2()->y(), frame->Label5()->geometry().bottom()) << "under the second way's text";
+}
+
 TEST_F(RegAccountTest, RefusedCodeOnTheLinkAsksForANewOne)
 {
     frame->ResetView();
@@ -93,10 +105,11 @@ TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(589)});
     EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
 
-    frame->Labellink1Click(0);
+    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
     EXPECT_TRUE(frame->AuthCode().isEmpty());
-    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().isEmpty()) << "a failed request leaves the view empty";
-    EXPECT_EQ(prompter.asked.size(), 1u) << "and says nothing";
+    EXPECT_EQ(frame->RichEditURL1()->toPlainText(), ErrorCodeText(kResultRequestFailed))
+        << "the panel says why it holds no instruction";
+    EXPECT_EQ(prompter.asked.size(), 1u) << "without a box";
 }
 
 TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
@@ -370,6 +383,7 @@ TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://127.0.0.1:%1/agreement.html").arg(standin.HttpPort())));
     EXPECT_EQ(opener.opened[1], QUrl("https://www.example.com/tesvari/agreement.html"));
     EXPECT_TRUE(prompter.asked.empty()) << "no separate consent box";
+    SetServiceWebUrl(QString());
 }
 
 }  // namespace
