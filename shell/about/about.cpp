@@ -104,7 +104,11 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
 
     LoadTexts();
     label5_->setText(AboutVersionText(CurrentClientVersion()));
-    label3_->setText(ServiceWebAddress());
+    // The site's root: the same address before and after the service's configuration names
+    // the web pages under it.
+    QUrl site = ServiceWebOrigin();
+    site.setPath(QStringLiteral("/"));
+    label3_->setText(site.isValid() && !site.host().isEmpty() ? site.toString() : ServiceWebAddress());
     if (owner)
         move(owner->mapToGlobal(QPoint(105, 89)));
 }

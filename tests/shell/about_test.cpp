@@ -1,4 +1,5 @@
 #include "core/net/serviceaddress.h"
+#include "service/account/serverconfig.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/about/about.h"
@@ -41,6 +42,14 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
     QTest::mouseClick(about.Label3(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl(site));
+
+    // Once the configuration names the web pages, the box still shows the one site.
+    auto config = std::make_shared<tagConfigParam>();
+    config->weburl = standin.BaseUrl() + "web/";
+    SetServerConfig(config);
+    TfrmAbout later;
+    EXPECT_EQ(later.Label3()->text(), site);
+    SetServerConfig(nullptr);
 }
 
 TEST_F(AboutTest, VersionCheckAnswers)
