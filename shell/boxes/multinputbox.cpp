@@ -60,6 +60,8 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->SetAutoSizeEx(true);
     buttonLabel1_->SetCaption(LoadResText(100));
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(edit1_, &QLineEdit::returnPressed, edit2_, [this] { edit2_->setFocus(Qt::TabFocusReason); });
+    connect(edit2_, &QLineEdit::returnPressed, this, [this] { done(1); });
 
     column->addWidget(panel1, 1);
     column->addWidget(panel2);

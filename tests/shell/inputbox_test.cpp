@@ -28,12 +28,40 @@ TEST(InputBox, ReturnsTheTrimmedTextWhenConfirmed)
     driver.AnswerWith<TfrmInputBox>([](TfrmInputBox& b) {
         b.Edit()->selectAll();
         b.Edit()->insert(QStringLiteral(" \t 新 名字\u3000 "));
-        QTest::keyClick(b.Edit(), Qt::Key_Return);
-        EXPECT_TRUE(b.isVisible()) << "Enter does not confirm: the box has no default button";
         QTest::mouseClick(b.OkButton(), Qt::LeftButton);
     });
     EXPECT_EQ(box.exec(), 1);
     EXPECT_EQ(box.GetText(), QStringLiteral("新 名字"));
+}
+
+// Enter in the field confirms, as 确定 does (a folder's or a card's name is typed and sent).
+TEST(InputBox, EnterConfirms)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        TfrmInputBox box;
+        box.SetTexts(QStringLiteral("文件夹名称："), QString());
+        ModalDriver driver;
+        driver.AnswerWith<TfrmInputBox>([key](TfrmInputBox& b) {
+            QTest::keyClicks(b.Edit(), QStringLiteral("clients"));
+            QTest::keyClick(b.Edit(), key);
+        });
+        EXPECT_EQ(box.exec(), 1);
+        EXPECT_EQ(box.GetText(), QStringLiteral("clients"));
+    }
+    // The two-field box: Enter in the first field moves on, in the second it confirms.
+    TfrmMultInputBox two;
+    ModalDriver driver;
+    driver.AnswerWith<TfrmMultInputBox>([](TfrmMultInputBox& b) {
+        b.Edit1()->setFocus();
+        QTest::keyClicks(b.Edit1(), QStringLiteral("6222"));
+        QTest::keyClick(b.Edit1(), Qt::Key_Return);
+        EXPECT_TRUE(b.isVisible());
+        EXPECT_TRUE(b.Edit2()->hasFocus());
+        QTest::keyClicks(b.Edit2(), QStringLiteral("pw"));
+        QTest::keyClick(b.Edit2(), Qt::Key_Return);
+    });
+    EXPECT_EQ(two.exec(), 1);
+    EXPECT_EQ(two.GetText2(), QStringLiteral("pw"));
 }
 
 TEST(InputBox, ClosingWithoutConfirmingIsNotOk)
