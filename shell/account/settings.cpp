@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kColumnWidth = 126;
 constexpr int kTabHeight = 36;
+constexpr int kSettingsHeight = 306;
+constexpr int kSettingsPageWidth = 496 - kColumnWidth;
 
 }  // namespace
 
@@ -25,7 +27,6 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
     label1_->setTextFormat(Qt::PlainText);
     label1_->setGeometry(0, 12, kColumnWidth, kTabHeight);
     label1_->setAlignment(Qt::AlignCenter);
-    label1_->setWordWrap(true);
     label1_->setCursor(Qt::PointingHandCursor);
     label1_->setAutoFillBackground(true);
     label1_->setContentsMargins(6, 0, 6, 0);
@@ -49,6 +50,14 @@ void TfrmSettings::LoadTexts()
     setWindowTitle(LoadResText(133));
     SetTitle(windowTitle());
     label1_->setText(LoadResText(412));
+    // The tab's caption stays on one line: a longer one widens the column and the dialog.
+    const QMargins margins = label1_->contentsMargins();
+    const int column = std::max(kColumnWidth, label1_->fontMetrics().horizontalAdvance(label1_->text()) +
+                                                  margins.left() + margins.right() + 4);
+    resize(column + kSettingsPageWidth, height());
+    panel1_->setGeometry(0, 0, column, kSettingsHeight);
+    label1_->setGeometry(0, 12, column, kTabHeight);
+    panel2_->setGeometry(column, 0, kSettingsPageWidth, kSettingsHeight);
 }
 
 void TfrmSettings::ShowUserInfoPage()

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr int kPhotoSide = 110;
+constexpr int kCaptionWidth = 56;
+// Beyond this the values would have no room before the photo: the caption is elided instead.
+constexpr int kMaxCaptionWidth = 90;
+constexpr int kValueLeft = 64;
 constexpr QColor kButtonColour{181, 184, 186};
 constexpr QColor kValueColour{0, 0, 255};
 
@@ -38,7 +42,6 @@ QLabel* Caption(QWidget* parent, const QRect& geometry)
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(geometry);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setWordWrap(true);
     return l;
 }
 
@@ -104,15 +107,15 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     groupBox1_->setGeometry(10, 10, 352 - 20, 278 - 20);
     // Only a click on the frame's own margin sets the user name, not one on the box's contents.
     groupBox1_->setAttribute(Qt::WA_NoMousePropagation);
-    label1_ = Caption(groupBox1_, QRect(3, 7, 56, 32));
-    labqohao_ = Value(groupBox1_, QPoint(64, 16));
-    btnqohao_ = Button(groupBox1_, QRect(64, 47, 74, 26));
-    label4_ = Caption(groupBox1_, QRect(3, 85, 56, 35));
-    labmobile_ = Value(groupBox1_, QPoint(64, 96));
-    btnmobile_ = Button(groupBox1_, QRect(65, 122, 74, 26));
-    label5_ = Caption(groupBox1_, QRect(3, 165, 56, 37));
-    labemail_ = Value(groupBox1_, QPoint(64, 177));
-    btnemail_ = Button(groupBox1_, QRect(65, 204, 74, 26));
+    label1_ = Caption(groupBox1_, QRect(3, 7, kCaptionWidth, 32));
+    labqohao_ = Value(groupBox1_, QPoint(kValueLeft, 16));
+    btnqohao_ = Button(groupBox1_, QRect(kValueLeft, 47, 74, 26));
+    label4_ = Caption(groupBox1_, QRect(3, 85, kCaptionWidth, 35));
+    labmobile_ = Value(groupBox1_, QPoint(kValueLeft, 96));
+    btnmobile_ = Button(groupBox1_, QRect(kValueLeft + 1, 122, 74, 26));
+    label5_ = Caption(groupBox1_, QRect(3, 165, kCaptionWidth, 37));
+    labemail_ = Value(groupBox1_, QPoint(kValueLeft, 177));
+    btnemail_ = Button(groupBox1_, QRect(kValueLeft + 1, 204, 74, 26));
 
     panel1_ = new QWidget(groupBox1_);
     panel1_->setGeometry(218, 15, kPhotoSide + 2, kPhotoSide + 2);
@@ -145,6 +148,7 @@ void TfmUserinfo::LoadTexts()
     label1_->setText(LoadResText(569));
     label4_->setText(LoadResText(570));
     label5_->setText(LoadResText(571));
+    PlaceCaptionColumn();
     SetValue(labqohao_, LoadResText(572), panel1_->x() - 4);
     SetValue(labmobile_, LoadResText(573), panel1_->x() - 4);
     SetValue(labemail_, LoadResText(573), panel1_->x() - 4);
@@ -152,10 +156,31 @@ void TfmUserinfo::LoadTexts()
     btnmobile_->SetCaption(LoadResText(415));
     btnemail_->SetCaption(LoadResText(416));
     label3_->setText(LoadResText(139));
-    // Captions of the other languages need more room than their column: the column's text is
-    // then elided, whole in the tooltip.
+}
+
+// The captions stay on one line: a language with longer ones widens their column and moves the
+// values and buttons right, never into the photo.
+void TfmUserinfo::PlaceCaptionColumn()
+{
+    int widest = kCaptionWidth;
     for (QLabel* l : {label1_, label4_, label5_})
-        l->setToolTip(l->fontMetrics().horizontalAdvance(l->text()) > l->width() ? l->text() : QString());
+        widest = std::max(widest, l->fontMetrics().horizontalAdvance(l->text()) + 2);
+    const int width = std::min(widest, kMaxCaptionWidth);
+    const int shift = width - kCaptionWidth;
+    for (QLabel* l : {label1_, label4_, label5_}) {
+        l->setWordWrap(false);
+        l->resize(width, l->height());
+        const QString full = l->text();
+        const QString shown = l->fontMetrics().elidedText(full, Qt::ElideRight, width);
+        l->setText(shown);
+        l->setToolTip(shown == full ? QString() : full);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_),
+                       static_cast<QWidget*>(labemail_)})
+        w->move(kValueLeft + shift, w->y());
+    btnqohao_->move(kValueLeft + shift, btnqohao_->y());
+    btnmobile_->move(kValueLeft + 1 + shift, btnmobile_->y());
+    btnemail_->move(kValueLeft + 1 + shift, btnemail_->y());
 }
 
 void TfmUserinfo::Reload()

@@ -38,6 +38,10 @@ public:
     QString Mail() const { return mail_; }
     QString UserName() const { return userName_; }
 
+    // The row captions: user name, mobile, e-mail.
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label4() const { return label4_; }
+    QLabel* Label5() const { return label5_; }
     QLabel* Labqohao() const { return labqohao_; }
     QLabel* Labmobile() const { return labmobile_; }
     QLabel* Labemail() const { return labemail_; }
@@ -54,6 +58,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    void PlaceCaptionColumn();
     // Runs operation `op` with texts A and B; the record when it may be read, else null.
     std::shared_ptr<tagGetUserInfoPar> RunUserOp(int op, const QString& a, const QString& b = {});
     // Runs `op` and tells whether the service accepted it; on failure the result text shows and

@@ -49,7 +49,17 @@ TEST_F(SettingsTest, Screenshots)
         TfrmSettings settings;
         settings.ShowUserInfoPage();
         const QImage shot = testsupport::Screenshot(settings, QStringLiteral("settings_") + language);
-        ASSERT_EQ(shot.size(), QSize(496 + 2, 306 + 42));
+        ASSERT_EQ(shot.height(), 306 + 42);
+        ASSERT_GE(shot.width(), 496 + 2);
+        // Captions keep to one line: the tab, and the page's three row captions.
+        QList<QLabel*> captions{settings.Label1(), settings.FmUserinfo1()->Label1(), settings.FmUserinfo1()->Label4(),
+                                settings.FmUserinfo1()->Label5()};
+        for (QLabel* caption : captions) {
+            EXPECT_FALSE(caption->wordWrap()) << caption->text().toStdString();
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width())
+                << caption->text().toStdString();
+            EXPECT_TRUE(caption->toolTip().isEmpty()) << "not elided: " << caption->text().toStdString();
+        }
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 300, 126, 40), TfrmSettings::kColumnColour), 0.95);
         // The marked tab is white.
         const QRect tab = settings.Label1()->geometry().translated(1, 41);
