@@ -85,6 +85,10 @@ QColor TqoColorGrid::ContrastColor(const QColor& colour)
     return QColor(flip(colour.red()), flip(colour.green()), flip(colour.blue()));
 }
 
+namespace {
+const QColor kDisabledVeil(240, 240, 240, 170);
+}  // namespace
+
 QRect TqoColorGrid::SquareRect(int square) const
 {
     return QRect((square % kNumXSquares) * cellXSize_, (square / kNumXSquares) * cellYSize_, cellXSize_, cellYSize_);
@@ -131,6 +135,9 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
     }
     p.setPen(ContrastColor(palette_[0]));
     p.drawText(SquareRect(0), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QStringLiteral("C"));
+    // A disabled grid shows its colours faded, so it does not look pickable.
+    if (!isEnabled())
+        p.fillRect(rect(), kDisabledVeil);
 }
 
 void TqoColorGrid::mousePressEvent(QMouseEvent* e)

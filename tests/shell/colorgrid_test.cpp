@@ -219,4 +219,20 @@ TEST(ColorGrid, SelectedSquareIsOutlinedInBlack)
     EXPECT_EQ(flat.pixelColor(origin + QPoint(2, 18)), QColor(255, 0, 0));
 }
 
+// A disabled grid (the colour of a hidden field) is faded and takes no click.
+TEST(ColorGrid, ADisabledGridLooksAndActsDisabled)
+{
+    TqoColorGrid grid;
+    grid.show();
+    const QPoint red = QPoint(48, 111) + QPoint(8, 18);
+    EXPECT_EQ(grid.grab().toImage().pixelColor(red), QColor(255, 0, 0));
+    grid.setEnabled(false);
+    const QColor faded = grid.grab().toImage().pixelColor(red);
+    EXPECT_GT(faded.green(), 120) << "faded towards the ground";
+    EXPECT_GT(faded.red(), faded.green()) << "still its colour";
+    QSignalSpy changed(&grid, &TqoColorGrid::OnChange);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, SquareCentre(5));
+    EXPECT_EQ(changed.count(), 0);
+}
+
 }  // namespace
