@@ -56,6 +56,7 @@ const QColor kTitlePanelColour = ColorFromBgr(16314856);
 const QColor kMyquorelTitleColour = ColorFromBgr(12087053);
 const QColor kMyquorelListColour = ColorFromBgr(16118251);
 const QColor kTextButtonColour = ColorFromBgr(3750462);
+const QColor kDisabledTextButtonColour(148, 148, 148);
 const QColor kSendTemplateText = ColorFromBgr(12087053);
 
 // Painted as the boxes paint their panels: black text on `colour`.
@@ -243,6 +244,8 @@ void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
     button->setEnabled(enabled);
     if (!enabled)
         Underline(button, false);
+    // The colour is set for every state, so a disabled button needs the grey of its own.
+    SetTextColour(button, enabled ? kTextButtonColour : kDisabledTextButtonColour);
 }
 
 void TfmMyquorel::LoadMyCards()

@@ -111,6 +111,13 @@ TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
         page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
         SCOPED_TRACE(c.row);
         EXPECT_EQ(page->Labelsetdefaultcard()->isEnabled(), c.setDefault);
+        // Disabled buttons look it: the grey of disabled texts.
+        for (QLabel* button : {page->Labelsetdefaultcard(), page->Labelmodifycard(), page->Labdeletecard()}) {
+            const QColor shown = button->palette().color(QPalette::Disabled, QPalette::WindowText);
+            if (!button->isEnabled()) {
+                EXPECT_EQ(shown, QColor(148, 148, 148)) << button->objectName().toStdString();
+            }
+        }
         EXPECT_EQ(page->Labelmodifycard()->isEnabled(), c.edit);
         EXPECT_EQ(page->Labdeletecard()->isEnabled(), c.edit);
         EXPECT_EQ(page->Imagepre()->isVisible(), c.pre);
