@@ -181,9 +181,11 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     for (const TCardPanelKind kind : {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
         auto panel = CreateCardPanel(kind, suiPanel2_);
         panel->Widget()->hide();
-        panelStack->addWidget(panel->Widget());
+        // Every panel starts at the column's top, whatever its height.
+        panelStack->addWidget(panel->Widget(), 0, Qt::AlignTop);
         panels_[size_t(kind)] = std::move(panel);
     }
+    panelStack->addStretch(1);
 
     BuildPalette();
     BuildMenus();

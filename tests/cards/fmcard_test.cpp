@@ -514,6 +514,23 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
     EXPECT_EQ(side->Items().size(), count);
 }
 
+// The property panels differ in height; each starts at the column's top, so the column's
+// fields do not jump when the selection moves from a side to an item.
+TEST_F(Designer, EveryPanelStartsAtTheTopOfItsColumn)
+{
+    PanelOf(TCardPanelKind::Side).widget->setFixedSize(245, 388);
+    PanelOf(TCardPanelKind::Text).widget->setFixedSize(245, 535);
+    fm->resize(1100, 800);
+    fm->LoadCardXml(FixtureCard());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Visible(), &PanelOf(TCardPanelKind::Side));
+    EXPECT_EQ(Visible()->widget->y(), 0);
+    Side(0)->SelectItem(Side(0)->Items().front());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Visible(), &PanelOf(TCardPanelKind::Text));
+    EXPECT_EQ(Visible()->widget->y(), 0);
+}
+
 TEST_F(Designer, PanelsLetGoOfWhatIsFreed)
 {
     fm->LoadCardXml(FixtureCard());

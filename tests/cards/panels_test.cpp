@@ -512,7 +512,13 @@ TEST(PanelScreens, EachPanelInItsColumn)
                     continue;
                 EXPECT_LE(label->heightForWidth(label->width()), label->height())
                     << s.name << " " << language.toStdString() << " " << label->text().toStdString();
+                // A caption beside its field keeps to one line; only the note runs over several.
+                if (label != panel.Note()) {
+                    EXPECT_LT(label->heightForWidth(label->width()), 2 * label->fontMetrics().height())
+                        << s.name << " " << language.toStdString() << " " << label->text().toStdString();
+                }
             }
+            EXPECT_EQ(panel.y(), 0) << s.name << ": at the column's top";
             for (QPushButton* button : panel.findChildren<QPushButton*>()) {
                 EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
                     << s.name << " " << language.toStdString() << " " << button->text().toStdString();
