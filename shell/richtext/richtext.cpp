@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr qreal kFirstLineIndent = 10;
+// The rich edit's "first indent" starts every line of the paragraph there (its wrapped lines
+// keep the first line's start), so it is the paragraph's left margin, not a first-line indent.
+constexpr qreal kFirstIndent = 10;
 // 100 twips in logical pixels at 96 dpi.
 constexpr qreal kParagraphSpace = 100.0 * 96.0 / 1440.0;
 
@@ -42,7 +44,7 @@ int AppendRun(QTextEdit* edit, const QString& text, const QTextCharFormat& forma
     c.setPosition(start);
     c.setPosition(end, QTextCursor::KeepAnchor);
     QTextBlockFormat paragraph;
-    paragraph.setTextIndent(kFirstLineIndent);
+    paragraph.setLeftMargin(kFirstIndent);
     if (spaced) {
         paragraph.setTopMargin(kParagraphSpace);
         paragraph.setBottomMargin(kParagraphSpace);

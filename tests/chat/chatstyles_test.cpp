@@ -194,7 +194,7 @@ TEST(ChatStyles, GeneralWritersKeepTheirFormats)
         const QTextBlockFormat b = v.doc()->begin().blockFormat();
         EXPECT_DOUBLE_EQ(b.topMargin(), c.spaced ? 100.0 * 96 / 1440 : 0);
         EXPECT_DOUBLE_EQ(b.bottomMargin(), c.spaced ? 100.0 * 96 / 1440 : 0);
-        EXPECT_EQ(b.textIndent(), 10);
+        EXPECT_EQ(b.leftMargin(), 10);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -206,7 +208,7 @@ TEST(RichText, SetRichTextReplacesTheTextWithTheBodyLook)
     EXPECT_EQ(edit.textCursor().position(), 7);
     EXPECT_EQ(edit.document()->blockCount(), 2);
     for (QTextBlock b = edit.document()->begin(); b.isValid(); b = b.next()) {
-        EXPECT_DOUBLE_EQ(b.blockFormat().textIndent(), 10);
+        EXPECT_DOUBLE_EQ(b.blockFormat().leftMargin(), 10);
         EXPECT_NEAR(b.blockFormat().topMargin(), 100.0 / 15, 1e-9);
         EXPECT_NEAR(b.blockFormat().bottomMargin(), 100.0 / 15, 1e-9);
     }
@@ -252,7 +254,23 @@ TEST(RichText, AppendedRunsKeepTheirOwnFormat)
 
     const QTextBlock note = edit.document()->findBlock(12);
     EXPECT_NEAR(note.blockFormat().topMargin(), 100.0 / 15, 1e-9);
-    EXPECT_DOUBLE_EQ(note.blockFormat().textIndent(), 10);
+    EXPECT_DOUBLE_EQ(note.blockFormat().leftMargin(), 10);
+}
+
+// A paragraph that wraps keeps its lines under one another (the SMS instruction's first line
+// was once indented against the rest).
+TEST(RichText, WrappedLinesStartWhereTheFirstLineStarts)
+{
+    QTextEdit edit;
+    edit.resize(200, 300);
+    edit.show();
+    AppendRichTextStyled(&edit, QStringLiteral("您正在使用手机号注册，需用手机发送认证码到短信网关。").repeated(3),
+                         QStringLiteral("微软雅黑"), 10, Qt::black, false);
+    QCoreApplication::processEvents();
+    const QTextBlock block = edit.document()->begin();
+    const QTextLayout* layout = block.layout();
+    ASSERT_GT(layout->lineCount(), 1);
+    EXPECT_DOUBLE_EQ(layout->lineAt(0).x(), layout->lineAt(1).x());
 }
 
 TEST(RichText, AppendsScrollToTheTopAndLinksLeaveTheViewWhereItWas)
