@@ -61,7 +61,7 @@ TfmFindPassword::TfmFindPassword(QWidget* owner)
     supportLink_->setCursor(Qt::PointingHandCursor);
     supportLink_->setFocusPolicy(Qt::StrongFocus);
     SetTextColour(supportLink_, kSmsBlue);
-    QFont underlined = supportLink_->font();
+    QFont underlined = label3_->font();
     underlined.setUnderline(true);
     supportLink_->setFont(underlined);
     connect(supportLink_, &TClickLabel::OnClick, this, [this] { OpenSafeLink(supportLink_->text()); });

@@ -90,6 +90,7 @@ TEST(InfoBox, ALongTextWrapsAndScrollsInsideABoundedBox)
         box.Setup(QStringLiteral("提示"), c.message, 1);
         box.show();
         QCoreApplication::processEvents();
+        testsupport::Screenshot(box, QStringLiteral("infobox_long_%1").arg(&c - cases));
         EXPECT_LE(box.width(), 700);
         EXPECT_LE(box.height(), 600);
         EXPECT_TRUE(box.rect().contains(box.SecondButton()->geometry().translated(box.ButtonPanel()->mapTo(&box, QPoint()))))
