@@ -141,11 +141,14 @@ QSize TfrmDefInfoBox::LongTextSize(const QString& message) const
     wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     probe.setDefaultTextOption(wrap);
     probe.setPlainText(message);
-    probe.setTextWidth(kMaxTextWidth);
+    // Many short lines keep their own width; long ones wrap at the readable one.
+    const int margins = 2 * int(std::ceil(probe.documentMargin()));
+    const int width = std::min(kMaxTextWidth, QFontMetrics(longText_->font()).size(0, message).width() + margins);
+    probe.setTextWidth(width);
     const int height = int(std::ceil(probe.size().height()));
     // A scrolled text gives its scroll bar room beside the wrapped width.
     const int bar = height > kMaxTextHeight ? longText_->verticalScrollBar()->sizeHint().width() : 0;
-    return {kMaxTextWidth + bar, std::min(height, kMaxTextHeight)};
+    return {width + bar, std::min(height, kMaxTextHeight)};
 }
 
 void TfrmDefInfoBox::keyPressEvent(QKeyEvent* e)
