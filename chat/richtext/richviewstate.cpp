@@ -1,5 +1,6 @@
 #include "chat/richtext/richviewstate.h"
 
+#include "chat/richtext/sharedmovie.h"
 #include "core/base/log.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,10 +17,31 @@ struct TRichViewState::Picture {
     QUrl url;
     QPixmap still;
     bool inDocument = false;  // the still picture is among the document's resources
-    std::unique_ptr<QMovie> movie;
+    std::shared_ptr<TSharedMovie> movie;
+    QMetaObject::Connection frames;  // the movie's frames into this view's document
+    bool viewing = false;            // this view counts among the movie's viewers
     QSize size;
     // The size of the file as it was read; a file of another size is read again.
     qint64 bytes = 0;
+
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture()
+    {
+        QObject::disconnect(frames);
+        Show(false);
+    }
+    void Show(bool shown)
+    {
+        if (!movie || viewing == shown)
+            return;
+        viewing = shown;
+        if (shown)
+            movie->AddViewer();
+        else
+            movie->RemoveViewer();
+    }
 };
 
 namespace {
@@ -82,18 +104,20 @@ bool TRichViewState::Load(const QString& path, Picture& picture)
         picture.still = QPixmap::fromImage(first);
         return true;
     }
-    picture.movie = std::make_unique<QMovie>(path);
-    QMovie* movie = picture.movie.get();
-    movie->setCacheMode(QMovie::CacheAll);
+    picture.movie = TSharedMovie::Open(path);
+    if (!picture.movie) {
+        WriteLog(QStringLiteral("chat picture not shown: %1: not readable").arg(path));
+        return false;
+    }
+    QMovie* movie = picture.movie->Movie();
     // Frames have the picture's size, so a new frame needs a repaint but no new layout.
     const QUrl url = picture.url;
-    connect(movie, &QMovie::frameChanged, this, [this, movie, url] {
+    picture.frames = connect(movie, &QMovie::frameChanged, this, [this, movie, url] {
         edit_->document()->addResource(QTextDocument::ImageResource, url, movie->currentPixmap());
         edit_->viewport()->update();
     });
-    movie->jumpToFrame(0);
-    if (edit_->isVisible())
-        movie->start();
+    edit_->document()->addResource(QTextDocument::ImageResource, url, movie->currentPixmap());
+    picture.Show(edit_->isVisible());
     return true;
 }
 
@@ -175,7 +199,7 @@ void TRichViewState::ScrollToBottomLater()
 QMovie* TRichViewState::Movie(const QString& path) const
 {
     const auto it = pictures_.constFind(path);
-    return it == pictures_.constEnd() ? nullptr : (*it)->movie.get();
+    return it == pictures_.constEnd() || !(*it)->movie ? nullptr : (*it)->movie->Movie();
 }
 
 int TRichViewState::MovieCount() const
@@ -191,17 +215,8 @@ bool TRichViewState::eventFilter(QObject* watched, QEvent* event)
     // Pictures animate only while someone can see them.
     if (watched == edit_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         const bool shown = event->type() == QEvent::Show;
-        for (const auto& picture : pictures_) {
-            QMovie* movie = picture->movie.get();
-            if (!movie)
-                continue;
-            if (shown && movie->state() == QMovie::NotRunning)
-                movie->start();
-            else if (shown && movie->state() == QMovie::Paused)
-                movie->setPaused(false);
-            else if (!shown && movie->state() == QMovie::Running)
-                movie->setPaused(true);
-        }
+        for (const auto& picture : pictures_)
+            picture->Show(shown);
     }
     return QObject::eventFilter(watched, event);
 }

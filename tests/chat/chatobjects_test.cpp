@@ -5,9 +5,14 @@
 #include "tests/chat/chattestview.h"
 #include "tests/common/testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMovie>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,16 @@ using chattest::ObjectPositions;
 
 const QString kAnimated = ProgramDataFolder() + QStringLiteral("icon_progress_waiting.gif");
 const QString kFailed = ProgramDataFolder() + QStringLiteral("icon_msgbox_state_err.gif");
+
+// How many descriptors of this process are open on `path`.
+int OpenDescriptors(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    int open = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        open += fd.symLinkTarget() == target ? 1 : 0;
+    return open;
+}
 
 RedtPicRecord Record(const QString& path, int kind = 0)
 {
@@ -223,6 +238,47 @@ TEST(ChatObjects, OneMovieAnimatesEveryCopyAndRestsWhileHidden)
     v.edit.clear();
     AppendChatText(&v.edit, QStringLiteral("x"), 2, true);
     EXPECT_EQ(state.MovieCount(), 0);
+}
+
+TEST(ChatObjects, ProgressPictureOfEveryRowInEveryViewIsOneMovieHoldingNoDescriptor)
+{
+    ASSERT_EQ(OpenDescriptors(kAnimated), 0);
+    std::vector<std::unique_ptr<ChatView>> views;
+    for (int box = 0; box < 4; ++box) {
+        views.push_back(std::make_unique<ChatView>());
+        for (int row = 0; row < 30; ++row) {
+            AppendChatText(&views.back()->edit, QStringLiteral("file.zip\r\n"), 3, true);
+            ASSERT_TRUE(InsertOleImage(&views.back()->edit, kAnimated));
+        }
+    }
+    EXPECT_EQ(OpenDescriptors(kAnimated), 0) << "the picture is read into memory once";
+    QMovie* movie = TRichViewState::Of(&views[0]->edit).Movie(kAnimated);
+    ASSERT_NE(movie, nullptr);
+    for (const auto& view : views)
+        EXPECT_EQ(TRichViewState::Of(&view->edit).Movie(kAnimated), movie);
+
+    // The movie runs while any view that shows it can be seen.
+    views[0]->edit.show();
+    views[1]->edit.show();
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    views[0]->edit.hide();
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    views[1]->edit.hide();
+    EXPECT_EQ(movie->state(), QMovie::Paused);
+    views[2]->edit.show();
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    views[2].reset();
+    EXPECT_EQ(movie->state(), QMovie::Paused) << "a closed view no longer counts as seen";
+
+    // The movie's frames still reach a view after the view that first opened it has gone.
+    views[0].reset();
+    views[3]->edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&views[3]->edit));
+    const int frame = movie->currentFrameNumber();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return movie->currentFrameNumber() != frame; }, 3000));
+    const QPixmap shown =
+        views[3]->doc()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(kAnimated)).value<QPixmap>();
+    EXPECT_EQ(shown.toImage(), movie->currentPixmap().toImage());
 }
 
 }  // namespace
