@@ -129,6 +129,28 @@ TEST_F(LocalStoreOpenTest, DamagedFileShowsTheMissingDatabaseTextAndStaysAsItWas
     }
 }
 
+// The store runs on a write-ahead log while open; closing it folds the log into the file and
+// takes the log and its index away, so the next start has nothing to replay.
+TEST_F(LocalStoreOpenTest, ClosingTheStoreFoldsItsLogAndLeavesNoLogFiles)
+{
+    {
+        TdmOtherStore store(folder_);
+        ASSERT_TRUE(store.OpenLocalDb());
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(LocalDb().Write("insert into tbuser(fsID,fsAid,fsName,fsUserno,fsUsertype,fsPassword,fsTime,fsFlag)"
+                                      "values(?,?,'',0,0,'',?,0)",
+                                      {QStringLiteral("u%1").arg(i), QStringLiteral("user%1@example.com").arg(i), i}),
+                      1);
+        EXPECT_EQ(DbUserList().size(), 50) << "a cached read statement is open at close";
+        EXPECT_TRUE(QFile::exists(DbPath() + "-wal"));
+        EXPECT_TRUE(QFile::exists(DbPath() + "-shm"));
+    }
+    EXPECT_FALSE(QFile::exists(DbPath() + "-wal"));
+    EXPECT_FALSE(QFile::exists(DbPath() + "-shm"));
+    const auto r = testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), QStringLiteral("select count(*) from tbuser")});
+    EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), QStringLiteral("50"));
+}
+
 TEST_F(LocalStoreOpenTest, AFileThatCannotBeOpenedShowsTheSameText)
 {
     QDir().mkpath(DbPath());  // a folder where the file should be
