@@ -27,7 +27,7 @@ class ReplyTransport final : public IHttpTransport {
 public:
     QString reply;
 
-    QString HttpPostText(const QString&, const QString&, const QString&) override { return reply; }
+    QString HttpPostText(const QString&, const QString&, const QString&, HttpResend) override { return reply; }
     void HttpPostTextToStream(const QString&, const QString&, const QString&, QIODevice*) override {}
     int HttpGetToStream(const QString&, QIODevice*, const QString&) override { return 0; }
     int HttpGetToStreamWithProgress(const QString&, QIODevice*, const QString&, QObject*) override { return 0; }

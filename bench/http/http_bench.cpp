@@ -218,7 +218,7 @@ void BM_HttpPostText(benchmark::State& state)
     CurlHttpTransport http;
     PersistentHandle limit(base + "bench", Body().toUtf8());
     auto perCall = [&] {
-        return http.HttpPostText("bench", Body(), QString::fromStdString(base)).size()
+        return http.HttpPostText("bench", Body(), QString::fromStdString(base), HttpResend::IfUnanswered).size()
                == static_cast<qsizetype>(kReply.size());
     };
     if (!perCall() || !limit.Post()) {   // first connections and handshakes are not measured

@@ -50,6 +50,7 @@ struct Exchange {
     QByteArray accept;
     bool withCookie = false;
     int inactivityMs = 0;
+    HttpResend resend = HttpResend::IfUnanswered;
 
     const QByteArray* postFields = nullptr;  // POST body in memory,
     QIODevice* upload = nullptr;             // or read from the device's current position
@@ -228,6 +229,10 @@ bool Run(Exchange& x, const HttpLimits& limits)
     curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
     curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    // libcurl sends a request again, unasked, when the kept-open connection it used closes
+    // before any answer; on a connection opened for the request it never does.
+    if (x.resend == HttpResend::Never)
+        curl.easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
     curl.easy_setopt(h, CURLOPT_USERAGENT, "tesvoffice");
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
@@ -329,7 +334,8 @@ int Download(const QString& path, QIODevice* sink, const QString& baseOverride, 
 }
 }  // namespace
 
-QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride)
+QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
+                                        HttpResend resend)
 {
     const QByteArray bodyBytes = body.toUtf8();
     QByteArray reply;
@@ -339,6 +345,7 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
     x.contentType = "text/plain;charset=UTF-8";
     x.accept = "text/plain";
     x.inactivityMs = limits_.textInactivityMs;
+    x.resend = resend;
     x.postFields = &bodyBytes;
     x.uploadProgress = &progress;
     x.buffer = &reply;

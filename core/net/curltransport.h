@@ -14,8 +14,8 @@ class CurlHttpTransport : public IHttpTransport {
 public:
     explicit CurlHttpTransport(HttpLimits limits = {}) : limits_(limits) {}
 
-    QString HttpPostText(const QString& path, const QString& body,
-                         const QString& baseOverride = {}) override;
+    QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
+                         HttpResend resend = HttpResend::Never) override;
     void HttpPostTextToStream(const QString& path, const QString& body,
                               const QString& baseOverride, QIODevice* response) override;
     int HttpGetToStream(const QString& path, QIODevice* response,

@@ -6,6 +6,13 @@
 class QIODevice;
 class QObject;
 
+// Whether the transport may send a request again by itself. A kept-open connection can turn
+// out closed by the server after the request went out on it: the server may have acted on it
+// and only the answer is missing. Only a request the service can take twice without harm
+// (a read, or a write that sets a value) may then go out again on a fresh connection; any
+// other goes out on a connection of its own and fails, for the user to try again.
+enum class HttpResend { Never, IfUnanswered };
+
 // The six HTTP operations every exchange with the service goes through.
 //
 // Addresses: the request goes to base + path, joined as they stand (the base ends in "/").
@@ -34,18 +41,19 @@ public:
     // the exchange failed or the status was not 2xx (the cookie is then left as it was).
     // Progress moves the wait box of SetHttpWaitForm. Inactivity limit: the text one.
     virtual QString HttpPostText(const QString& path, const QString& body,
-                                 const QString& baseOverride = {}) = 0;
+                                 const QString& baseOverride = {}, HttpResend resend = HttpResend::Never) = 0;
 
     // POSTs `body` as UTF-8 ("Content-Type: text/plain") and writes a 2xx reply's body into
     // `response`, which is rewound to position 0 afterwards. Never sends or takes the cookie.
     // A failure leaves nothing new in `response`. Inactivity limit: the text one.
+    // Resent when unanswered (it only fetches a file).
     virtual void HttpPostTextToStream(const QString& path, const QString& body,
                                       const QString& baseOverride, QIODevice* response) = 0;
 
     // Downloads. Each GETs base + path and writes the body of a 2xx reply into the stream
     // (an error page is never written). Returns the reply's HTTP status, or 0 when no complete
     // reply arrived (no answer, TLS refused, the transfer broke off, the stream refused bytes).
-    // Callers count only 200 as success. Inactivity limit: the file one.
+    // Callers count only 200 as success. Inactivity limit: the file one. Resent when unanswered.
     //
     // Progress: HttpGetToStream moves the wait box of SetHttpWaitForm;
     // HttpGetToStreamWithProgress moves `progressBar` (may be null, see TIDHttpWork::Bind);
@@ -62,6 +70,8 @@ public:
     // POST body ("Content-Type: multipart/form-data", the caller prepares the bytes). The reply
     // body is dropped. Returns the HTTP status, or 0 as for downloads; the upload counts move
     // `progressBar` (may be null). `source` must be a random-access device (a file or a buffer).
+    // Resent when unanswered: a piece names its resource and start offset, so the service
+    // writes the same bytes to the same place again.
     virtual int HttpPostStream(const QString& path, QIODevice* source, const QString& baseOverride,
                                QObject* progressBar) = 0;
 };

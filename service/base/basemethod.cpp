@@ -5,6 +5,7 @@
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
 #include "core/net/sessioncookie.h"
+#include "service/base/methodresend.h"
 #include "service/base/sessionlogin.h"
 
 #include <json/writer.h>
@@ -84,7 +85,8 @@ bool TBaseMethod::Send()
             WriteLog(QStringLiteral("method:") + MethodPath);
             WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
         }
-        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl);
+        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl,
+                                                           MethodResend(MethodPath));
         if (reply.isEmpty())
             return false;
         const std::string bytes = reply.toStdString();

@@ -76,9 +76,10 @@ FakeHttpTransport::Reply FakeHttpTransport::Answer(Call call)
     return handler ? handler(call) : Reply{0, {}};
 }
 
-QString FakeHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride)
+QString FakeHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
+                                        HttpResend resend)
 {
-    const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8()});
+    const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8(), resend});
     if (!Is2xx(reply.status))
         return {};
     const qsizetype zero = reply.body.indexOf('\0');

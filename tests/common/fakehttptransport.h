@@ -31,6 +31,7 @@ public:
         QString path;
         QString baseOverride;
         QByteArray body;   // the UTF-8 text posted, or the bytes uploaded; empty for downloads
+        HttpResend resend = HttpResend::IfUnanswered;   // what a text post allowed
     };
     struct Reply {
         int status = 200;
@@ -50,7 +51,8 @@ public:
     QList<Call> Calls() const;
     void ClearCalls();
 
-    QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {}) override;
+    QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
+                         HttpResend resend = HttpResend::Never) override;
     void HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
                               QIODevice* response) override;
     int HttpGetToStream(const QString& path, QIODevice* response, const QString& baseOverride = {}) override;

@@ -269,6 +269,36 @@ TEST_F(HttpTransportTest, StalledOrBrokenTransfersEndAtTheLimitsAndFail)
         << "a reply that breaks off is not a 200, whatever its status line said";
 }
 
+// The server reads a request on a kept-open connection and closes it without answering, as a
+// server does that acted on the request and then went away.
+TEST_F(HttpTransportTest, AnUnansweredRequestIsSentAgainOnlyWhenItMayBe)
+{
+    struct Case {
+        const char* name;
+        HttpResend resend;
+        int fewestSeen;
+        int mostSeen;
+    };
+    // libcurl sends again on each further kept connection the request dies on, then once
+    // on a fresh one.
+    const Case cases[] = {
+        {"a request the service must not take twice goes out once", HttpResend::Never, 1, 1},
+        {"one it may take twice is sent again", HttpResend::IfUnanswered, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString seen = dir.filePath("seen");
+        ASSERT_EQ(http_.HttpPostText("read?body=ok", "{}", {}, HttpResend::IfUnanswered), "ok")
+            << "a read leaves a kept-open connection";
+        EXPECT_EQ(http_.HttpPostText("act?hangup=" + seen, "{\"remark\":\"x\"}", {}, c.resend), "");
+        const auto seenCount = testsupport::ReadFile(seen).count("request");
+        EXPECT_GE(seenCount, c.fewestSeen);
+        EXPECT_LE(seenCount, c.mostSeen);
+        EXPECT_EQ(http_.HttpPostText("after?body=ok", "{}", {}, c.resend), "ok");
+    }
+}
+
 TEST_F(HttpTransportTest, UnusableAddressesFailWithoutHanging)
 {
     for (const QString base : {"file:///etc/", "ftp://127.0.0.1/", "http://127.0.0.1:1/", "no address", "http:///x/"}) {

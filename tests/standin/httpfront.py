@@ -92,8 +92,14 @@ class Handler(BaseHTTPRequestHandler):
             if handler.auth and (userid is None or sid in st.expired):
                 return self.send_json({"returnCode": -903})
             result = handler.fn(st, req if isinstance(req, dict) else {}, userid)
+        if script is not None and script.dropafter:
+            return self.hang_up()
         reply, headers = result if isinstance(result, tuple) else (result, None)
         self.send_json(reply, headers=headers)
+
+    def hang_up(self):
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
 
     def raw_scripted(self, path):
         """A scripted answer for a transfer address; its body is read and recorded, never stored."""
@@ -116,8 +122,7 @@ class Handler(BaseHTTPRequestHandler):
         if script.delay:
             time.sleep(script.delay)
         if script.drop:
-            self.close_connection = True
-            self.connection.shutdown(socket.SHUT_RDWR)
+            self.hang_up()
             return True
         if script.raw is not None:
             self.send_body(script.raw, script.status)
@@ -145,7 +150,8 @@ class Handler(BaseHTTPRequestHandler):
                 raw = arg.get("raw")
                 script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,
                                 status=arg.get("status", 200), delay=arg.get("delay", 0.0),
-                                drop=arg.get("drop", False), times=arg.get("times", 1))
+                                drop=arg.get("drop", False), dropafter=arg.get("dropafter", False),
+                                times=arg.get("times", 1))
                 st.scripts.setdefault(arg["path"], []).append(script)
                 return self.send_json({})
             if what == "account":

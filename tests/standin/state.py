@@ -42,6 +42,7 @@ class Script:
     status: int = 200
     delay: float = 0.0          # seconds to wait before answering
     drop: bool = False          # close the connection without an answer
+    dropafter: bool = False     # act on the request, then close the connection without an answer
     times: int = 1
 
 

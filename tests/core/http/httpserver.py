@@ -9,6 +9,7 @@
   cut=N                announce the whole body but send only N bytes, then close
   nolength=1           no Content-Length: the body ends when the connection closes
   saverequest=PATH     store the JSON of echo=1 in PATH (for requests whose reply is dropped)
+  hangup=PATH          add a line to PATH, then close the connection without any answer
 
 Prints "PORT <n>" once listening on 127.0.0.1. --cert/--key serve TLS.
 """
@@ -50,6 +51,11 @@ class Handler(BaseHTTPRequestHandler):
         if one("saverequest"):
             with open(one("saverequest"), "wb") as f:
                 f.write(echo)
+        if one("hangup"):
+            with open(one("hangup"), "a") as f:
+                f.write("request\n")
+            self.close_connection = True
+            return
         if one("stall"):
             time.sleep(int(one("stall")) / 1000)
 
