@@ -16,14 +16,11 @@
 //   int GetItemCount();             items of the first element (0 or -10000 without)
 //   int GetTotalCount();            "tcount" of the first element
 // A facade builds its request, creates the method, calls one of the forms below and returns.
-// It never throws and never shows anything: the caller words LastMethodResult.
+// It never throws and never shows anything: the caller words the code, which the facade
+// leaves in ThreadMethodResult (and LastMethodResult).
 namespace facade {
 
-// The code as written by the calling thread's own facades: a thread that must word its own
-// failure reads it here, where no other thread's request overwrites it.
-inline thread_local int ThreadResult = 0;
-
-// How a facade writes LastMethodResult (and ThreadResult alike).
+// How a facade writes its code (SetMethodResult).
 enum class ResultWrite {
     Always,     // the reply code, or -404505 when the request failed
     OnReply,    // only when a reply came (a failed request leaves the value)
@@ -48,10 +45,8 @@ Reply Perform(M& method, ResultWrite write = ResultWrite::Always)
     r.code = r.performed ? method.GetReturnCode() : kResultRequestFailed;
     const bool store = write == ResultWrite::Always || (write == ResultWrite::OnReply && r.performed) ||
                        (write == ResultWrite::OnFailure && !r.performed);
-    if (store) {
-        LastMethodResult = r.code;
-        ThreadResult = r.code;
-    }
+    if (store)
+        SetMethodResult(r.code);
     return r;
 }
 

@@ -9,6 +9,7 @@ void TThreadBase::Resume()
 
 bool TThreadBase::NotifyDone()
 {
+    KeepResultCode();
     return PostWinMessage(ReplyWindow(), MessageNumber());
 }
 
@@ -19,5 +20,6 @@ void TThreadBaseP::Resume()
 
 bool TThreadBaseP::PostResult()
 {
+    KeepResultCode();
     return PostWinMessage(ReplyWindow(), MessageNumber(), RecordAddress(), Op(), share_ ? share_() : WinPayload{});
 }

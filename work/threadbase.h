@@ -10,7 +10,7 @@
 // Base of the operation threads a window waits for behind a wait box. A subclass keeps the
 // caller's record (std::shared_ptr, shared with the window) and an operation number, runs that
 // one operation in Execute, writes its results into the record and calls NotifyDone last.
-// Results never travel by callback: the report is the message, the code is LastMethodResult.
+// Results never travel by callback: the report is the message, the code is ResultCode().
 class TThreadBase : public WorkerThread {
 public:
     int MessageNumber() const { return winmsg::WM_THREADDONE; }

@@ -19,7 +19,12 @@ void SetReloginPrompt(ReloginPrompt prompt)
 
 void ReloginIfSessionExpired()
 {
-    if (LastMethodResult.load() != kSessionExpired)
+    ReloginIfSessionExpired(LastMethodResult.load());
+}
+
+void ReloginIfSessionExpired(int code)
+{
+    if (code != kSessionExpired)
         return;
     // A copy, so a prompt that installs another one while it runs stays alive.
     if (const ReloginPrompt prompt = InstalledPrompt())

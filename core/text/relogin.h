@@ -6,7 +6,9 @@
 using ReloginPrompt = std::function<void()>;
 void SetReloginPrompt(ReloginPrompt prompt);
 
-// After a failed server operation: when LastMethodResult is -903 (session expired) the
-// login dialog is shown; any other value does nothing. LastMethodResult is left as it
-// is. Main thread only.
+// After a failed server operation: when its code is -903 (session expired) the login dialog
+// is shown; any other code does nothing. A window passes the code its operation handed back
+// (WorkerThread::ResultCode); without one, LastMethodResult is read, which any other
+// operation may have written since. Main thread only.
+void ReloginIfSessionExpired(int code);
 void ReloginIfSessionExpired();

@@ -140,6 +140,7 @@ void WorkerThread::RunHere()
 void WorkerThread::Run()
 {
     RunningCount::Instance().Enter();
+    ThreadMethodResult = 0;
     try {
         Execute();
     } catch (const std::exception& e) {
@@ -147,12 +148,19 @@ void WorkerThread::Run()
     } catch (...) {
         WriteLog(QStringLiteral("worker thread ended by an unknown exception"));
     }
+    KeepResultCode();
     {
         std::lock_guard lk(m_);
         finished_ = true;
         cv_.notify_all();
     }
     RunningCount::Instance().Leave();
+}
+
+void WorkerThread::KeepResultCode()
+{
+    if (!resultKept_.exchange(true))
+        resultCode_ = ThreadMethodResult;
 }
 
 bool WorkerThread::Started() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/globals.h"
 #include "core/winmsg/mainthreadcall.h"
 #include "core/winmsg/winmsg.h"
 
@@ -34,6 +35,12 @@ public:
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
 
+    // The code its server operations left on this thread (ThreadMethodResult, 0 when they
+    // left none), kept when the thread reports and when Execute returns. -404505 before then,
+    // and for good once the waiting window gave up on the thread (Abandon).
+    int ResultCode() const { return abandoned_ ? kResultRequestFailed : resultCode_.load(); }
+    void Abandon() { abandoned_ = true; }
+
     // Waits until Execute has returned (true) or `limit` has passed (false). A thread that
     // was never started counts as ended. On the main thread the thread's Synchronize and
     // SendMessage calls are served meanwhile, so waiting cannot deadlock against them.
@@ -53,6 +60,8 @@ protected:
     bool Synchronize(std::function<void()> fn);
     // A sent window message: delivered on the main thread while this thread waits.
     bool SendMessage(WinId to, int msg, qintptr wParam = 0, qintptr lParam = 0, WinPayload payload = {});
+    // Keeps this thread's code for ResultCode; the first call counts. Called by the report.
+    void KeepResultCode();
 
 private:
     bool Claim();
@@ -64,4 +73,7 @@ private:
     bool finished_ = false;
     std::shared_ptr<MainThreadCall> pending_;
     std::atomic<bool> terminated_{false};
+    std::atomic<int> resultCode_{kResultRequestFailed};
+    std::atomic<bool> resultKept_{false};
+    std::atomic<bool> abandoned_{false};
 };

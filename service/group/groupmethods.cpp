@@ -304,7 +304,7 @@ bool TInviteJoinGroupMethod::ApplyCodesPerId(QStringList& ids) const
     for (QString& line : ids) {
         const int code = CodeOfId(*this, line);
         line += QLatin1Char('=') + QString::number(code);
-        LastMethodResult = code;
+        SetMethodResult(code);
         allSent = allSent && (code == 0 || code == kInvitationSent);
     }
     return allSent;
@@ -355,7 +355,7 @@ bool TAddGroupMemberMethod::ApplyCodesPerId(const QList<tagAddGroupMemberIdsPara
 {
     for (const tagAddGroupMemberIdsParam& id : ids) {
         const int code = CodeOfId(*this, id.generalid);
-        LastMethodResult = code;
+        SetMethodResult(code);
         if (code != 0 && code != kAlreadyInGroup)
             return false;
     }

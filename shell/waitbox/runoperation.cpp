@@ -34,6 +34,7 @@ bool Run(QWidget* owner, QPointer<TfrmShowInfo>& field, WorkerThread& thread, co
     if (!ended && reason == TfrmShowInfo::CloseReason::Report)
         ended = thread.WaitFor(kAfterReport);
     if (!ended) {
+        thread.Abandon();
         LastMethodResult = kResultRequestFailed;
         WriteLog(QStringLiteral("operation abandoned: its wait box closed before the thread ended"));
     }

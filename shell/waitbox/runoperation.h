@@ -22,10 +22,10 @@ struct WaitBoxRun {
 // The calling pattern of every window that waits for an operation thread: a modal wait box
 // (kept in `field` while it is up) starts the thread on its first show and closes on the
 // thread's report or its time-out.
-// True when the thread has ended: its record may be read now. False when the box closed
-// first (time-out, owner): the thread is abandoned and finishes on its own, its late report
-// is dropped, the window must not read the record, and LastMethodResult is set to the
-// request-failed code so the window words a network failure.
+// True when the thread has ended: its record and its ResultCode() may be read now. False when
+// the box closed first (time-out, owner): the thread is abandoned and finishes on its own, its
+// late report is dropped, the window must not read the record, and the thread's ResultCode()
+// is the request-failed code for good, so the window words a network failure.
 bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBase>& thread,
                      const WaitBoxRun& run);
 bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBaseP>& thread,

@@ -1,5 +1,6 @@
 #include "shell/waitbox/waitcall.h"
 
+#include "core/base/globals.h"
 #include "core/base/log.h"
 #include "shell/waitbox/wait.h"
 #include "work/threads/progressrelay.h"
@@ -15,13 +16,15 @@
 
 namespace {
 
-bool RunOnWorker(TfrmWait* box, const std::function<void()>& call)
+bool RunOnWorker(TfrmWait* box, const std::function<void()>& call, int* code = nullptr)
 {
     bool returned = false;
-    std::unique_ptr<QThread> worker(QThread::create([&call, &returned] {
+    int callCode = kResultRequestFailed;
+    std::unique_ptr<QThread> worker(QThread::create([&call, &returned, &callCode] {
         try {
             call();
             returned = true;
+            callCode = ThreadMethodResult;
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("call behind the wait box failed: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
@@ -35,16 +38,18 @@ bool RunOnWorker(TfrmWait* box, const std::function<void()>& call)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     box->CloseWait();
+    if (code)
+        *code = callCode;
     return returned;
 }
 
 }  // namespace
 
-bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call)
+bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
 {
     auto* box = new TfrmWait(owner);
     box->ShowText(text);
-    return RunOnWorker(box, call);
+    return RunOnWorker(box, call, code);
 }
 
 bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call)

@@ -87,6 +87,7 @@ TEST_F(WaitBoxTest, LateReportIsDropped)
     thread->gate.release();
     ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
     EXPECT_EQ(thread->delivered, 0) << "the box is gone, so its report went nowhere";
+    EXPECT_EQ(thread->ResultCode(), kResultRequestFailed) << "the window gave up: its code stays a failure";
 }
 
 TEST_F(WaitBoxTest, SecondShowRestartsNothing)

@@ -1,3 +1,4 @@
+#include "core/base/globals.h"
 #include "tests/work/winmsgtestutil.h"
 #include "work/operationrunner.h"
 #include "work/threadbase.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <optional>
 #include <semaphore>
 #include <stdexcept>
 
@@ -243,6 +245,55 @@ TEST_F(ThreadBaseTest, PostToAGoneWindowDropsTheShareButNotTheCreatorsRecord)
     t.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return rec.use_count() == 1; }, 5000));
     EXPECT_EQ(rec->output, 2);
+}
+
+
+// Leaves `code` as its operation's code (as a facade does) and reports once `gate` opens.
+class CodeThread final : public TThreadBase {
+public:
+    explicit CodeThread(std::optional<int> code) : code_(code) {}
+    std::binary_semaphore wrote{0};
+    std::binary_semaphore gate{0};
+
+protected:
+    void Execute() override
+    {
+        if (code_)
+            SetMethodResult(*code_);
+        wrote.release();
+        gate.acquire();
+        NotifyDone();
+    }
+
+private:
+    std::optional<int> code_;
+};
+
+TEST_F(ThreadBaseTest, ResultCodeIsTheThreadsOwnWhateverOtherThreadsWrote)
+{
+    auto refused = std::make_shared<CodeThread>(-903);
+    EXPECT_EQ(refused->ResultCode(), kResultRequestFailed) << "nothing to read before the report";
+    refused->Resume();
+    refused->wrote.acquire();
+    auto other = std::make_shared<CodeThread>(0);
+    other->gate.release();
+    other->Resume();
+    ASSERT_TRUE(other->WaitFor(std::chrono::seconds(5)));
+    EXPECT_EQ(LastMethodResult, 0) << "another operation ended last";
+    refused->gate.release();
+    ASSERT_TRUE(refused->WaitFor(std::chrono::seconds(5)));
+    EXPECT_EQ(refused->ResultCode(), -903);
+    EXPECT_EQ(other->ResultCode(), 0);
+
+    // Workers are reused: a run whose operation left no code does not inherit the last one's.
+    for (int i = 0; i < 3; ++i) {
+        auto silent = std::make_shared<CodeThread>(std::nullopt);
+        silent->gate.release();
+        silent->Resume();
+        ASSERT_TRUE(silent->WaitFor(std::chrono::seconds(5)));
+        EXPECT_EQ(silent->ResultCode(), 0);
+    }
+    DrainThreads();
 }
 
 }  // namespace

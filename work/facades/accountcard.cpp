@@ -17,7 +17,7 @@ namespace {
 int CodeOf(const TBaseMethod& m, const QString& name)
 {
     const int code = m.GetReturnCodeOf(name);
-    LastMethodResult = code;
+    SetMethodResult(code);
     return code;
 }
 
@@ -35,9 +35,9 @@ bool Send(With<TSendCardMethod>& m, QStringList& paids, const QList<int>& accept
     m.request.paids = paids;
     if (!facade::Perform(m).performed)
         return false;
-    int last = LastMethodResult;
+    int last = ThreadMethodResult;
     const bool all = ReadRecipientCodes(m, paids, accepted, missingIsFailure, last);
-    LastMethodResult = last;
+    SetMethodResult(last);
     return all;
 }
 
@@ -281,9 +281,9 @@ bool CtrlDeleteCards_o(QStringList& cardids)
     m.Params = &cardids;
     if (!facade::Perform(m).performed)
         return false;
-    int last = LastMethodResult;
+    int last = ThreadMethodResult;
     const bool all = KeepUndeletedCards(m, cardids, last);
-    LastMethodResult = last;
+    SetMethodResult(last);
     return all;
 }
 

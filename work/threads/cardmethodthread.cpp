@@ -48,9 +48,9 @@ void TCardMethodThread::Run()
             return;
         if (op_ == 2)
             card_->remarks = CtrlViewCardRemarknew(&card_->remarktotal, 0, 0, card_->cardid, QString());
-        facade::ThreadResult = 0;
+        ThreadMethodResult = 0;
         card_->card = DownCard(card_->cardid);
-        card_->code = card_->card ? 0 : facade::ThreadResult;
+        card_->code = card_->card ? 0 : ThreadMethodResult;
         return;
     }
     if (!list_)
@@ -74,7 +74,7 @@ void TCardMethodThread::Run()
         break;
     case 8:
         // A reply alone is no success: the service may refuse the folder or the cards.
-        p.count = CtrlAssignCardfolds(p.id, p.ids) && LastMethodResult == 0 ? 1 : 0;
+        p.count = CtrlAssignCardfolds(p.id, p.ids) && ThreadMethodResult == 0 ? 1 : 0;
         break;
     case 9:
         p.owncards = CtrlEnumcard_s(&p.count, 0, 0);
@@ -131,7 +131,7 @@ void TCardMethodThread::ForwardCards(getCardListParam& p)
             // Without a reply the lines carry no code: the request's own code stands for them.
             const int code = lines[r].contains(QLatin1Char('='))
                                  ? lines[r].section(QLatin1Char('='), -1).toInt()
-                                 : LastMethodResult.load();
+                                 : ThreadMethodResult;
             merged[r] = recipients[r] + QLatin1Char('=') + QString::number(code);
             failed[r] = code != 0 && code != kAlreadyHeld && code != kForwardAccepted;
         }

@@ -140,9 +140,9 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
             r.result = ResultFlag(CtrlUpdatecompanydoc(*q));
             if (const auto* detach = std::get_if<tagDeldocattachParam>(&r.second)) {
                 // The removal's outcome is not the operation's: the window words the update's.
-                const int updateCode = LastMethodResult;
+                const int updateCode = ThreadMethodResult;
                 CtrlDeldocattach(*detach);
-                LastMethodResult = updateCode;
+                SetMethodResult(updateCode);
             }
         }
         break;

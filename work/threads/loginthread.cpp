@@ -43,7 +43,7 @@ void TLoginThread::Execute()
         return;
     if (code >= 0)
         SyncServerClockAtLogin(CtrlGetServerTime);
-    LastMethodResult = code;
+    SetMethodResult(code);
     if (!Terminated())
         PostWinMessage(frame_, winmsg::loginframe::WM_LOGIN_RESULT, 0, code, WinPayload::Of(std::move(reply)));
 }
