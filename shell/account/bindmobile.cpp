@@ -73,10 +73,11 @@ void TfrmBindMobile::RequestBindCode()
 {
     timer2_.stop();
     std::unique_ptr<tagBindMobileParam> reply;
-    RunBehindWait(this, LoadResText(109), [&reply] { reply = CtrlBindMobile(QString(), 1); });
+    int code = kResultRequestFailed;
+    RunBehindWait(this, LoadResText(109), [&reply] { reply = CtrlBindMobile(QString(), 1); }, &code);
     if (!reply) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         return;
     }
     authCode_ = reply->authcode;

@@ -253,13 +253,14 @@ void TfmFindPassword::Label14Click()
     }
     const QString account = mobileAccount_;
     std::unique_ptr<tagSendPassauthcodeParam> item;
+    int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(109), [&] { item = CtrlSendPassauthcode(account, 1); });
+    RunBehindWait(window(), LoadResText(109), [&] { item = CtrlSendPassauthcode(account, 1); }, &code);
     if (!self)
         return;
     if (!item) {
-        Box(ErrorCodeText(LastMethodResult));
-        ReloginIfSessionExpired();
+        Box(ErrorCodeText(code));
+        ReloginIfSessionExpired(code);
         return;
     }
     authCode_ = item->authcode;
@@ -318,13 +319,14 @@ void TfmFindPassword::LabelbtnsubmitClick()
     }
     const QString account = mobileAccount_;
     bool done = false;
+    int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(account, password); });
+    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(account, password); }, &code);
     if (!self)
         return;
     if (!done) {
-        Box(ErrorCodeText(LastMethodResult));
-        ReloginIfSessionExpired();
+        Box(ErrorCodeText(code));
+        ReloginIfSessionExpired(code);
         return;
     }
     ResetAccount = account;
@@ -350,13 +352,14 @@ void TfmFindPassword::Label1Click()
         Box(LoadResText(582));
         return;
     }
+    int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { CtrlSendPassauthcode(address, 0); });
+    RunBehindWait(window(), LoadResText(110), [&] { CtrlSendPassauthcode(address, 0); }, &code);
     if (!self)
         return;
-    if (LastMethodResult != 0) {
-        Box(ErrorCodeText(LastMethodResult));
-        ReloginIfSessionExpired();
+    if (code != 0) {
+        Box(ErrorCodeText(code));
+        ReloginIfSessionExpired(code);
         return;
     }
     edit5_->clear();

@@ -124,16 +124,20 @@ void TfrmModifyPwd::Button1Click()
     const QString oldpass = editOld_->text();
     const QString newpass = editPwd_->text();
     bool ok = false;
-    RunBehindWait(this, LoadResText(110), [&ok, oldpass, newpass] {
-        ok = CtrlModifyPwd(oldpass, newpass);
-        if (ok)
-            AdoptChangedPassword(newpass);
-    });
+    int code = kResultRequestFailed;
+    RunBehindWait(
+        this, LoadResText(110),
+        [&ok, oldpass, newpass] {
+            ok = CtrlModifyPwd(oldpass, newpass);
+            if (ok)
+                AdoptChangedPassword(newpass);
+        },
+        &code);
     if (ok) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         close();
         return;
     }
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }

@@ -294,13 +294,14 @@ void TfmRegAccount::LabelbtnokClick()
         return;
     }
     bool done = false;
+    int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(QString(), password); });
+    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(QString(), password); }, &code);
     if (!self)
         return;
     if (!done) {
-        Box(ErrorCodeText(LastMethodResult));
-        ReloginIfSessionExpired();
+        Box(ErrorCodeText(code));
+        ReloginIfSessionExpired(code);
         return;
     }
     edit1_->clear();
@@ -317,10 +318,11 @@ void TfmRegAccount::Label8Click()
         return;
     }
     bool free = false;
+    int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(window(), LoadResText(109), [&] { free = CtrlUserNameCheck(name); });
+    RunBehindWait(window(), LoadResText(109), [&] { free = CtrlUserNameCheck(name); }, &code);
     if (self)
-        Box(free ? LoadResText(666) : ErrorCodeText(LastMethodResult));
+        Box(free ? LoadResText(666) : ErrorCodeText(code));
 }
 
 void TfmRegAccount::LabelbtnsubmitClick()

@@ -219,7 +219,7 @@ void TfmUserinfo::LoadPhoto()
     image1_->setPixmap(QPixmap::fromImage(shown));
 }
 
-std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b)
+std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b, int* code)
 {
     auto record = std::make_shared<tagGetUserInfoPar>();
     record->texta = a;
@@ -227,18 +227,20 @@ std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString&
     auto thread = std::make_shared<TGetUserInfoThread>(op, record);
     WaitBoxRun run;
     run.text = LoadResText(op == 0 ? 109 : 110);
-    if (!RunOperation(thread, run))
-        return nullptr;
-    return record;
+    const bool ended = RunOperation(thread, run);
+    if (code)
+        *code = thread->ResultCode();
+    return ended ? record : nullptr;
 }
 
 bool TfmUserinfo::Submit(int op, const QString& a, const QString& b)
 {
-    const auto record = RunUserOp(op, a, b);
+    int code = kResultRequestFailed;
+    const auto record = RunUserOp(op, a, b, &code);
     if (record && record->result != 0)
         return true;
-    Box(ErrorCodeText(LastMethodResult));
-    ReloginIfSessionExpired();
+    Box(ErrorCodeText(code));
+    ReloginIfSessionExpired(code);
     return false;
 }
 
@@ -249,10 +251,11 @@ void TfmUserinfo::Box(const QString& text, const QString& caption)
 
 void TfmUserinfo::LoadUserInfo()
 {
-    const auto record = RunUserOp(0, QString());
+    int code = kResultRequestFailed;
+    const auto record = RunUserOp(0, QString(), {}, &code);
     if (!record || !record->userinfo) {
         Box(LoadResText(575));
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(code);
         return;
     }
     const tagGetUserInfoParam& reply = *record->userinfo;

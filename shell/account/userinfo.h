@@ -60,7 +60,8 @@ protected:
 private:
     void PlaceCaptionColumn();
     // Runs operation `op` with texts A and B; the record when it may be read, else null.
-    std::shared_ptr<tagGetUserInfoPar> RunUserOp(int op, const QString& a, const QString& b = {});
+    // `code`, when given, receives the operation's code.
+    std::shared_ptr<tagGetUserInfoPar> RunUserOp(int op, const QString& a, const QString& b = {}, int* code = nullptr);
     // Runs `op` and tells whether the service accepted it; on failure the result text shows and
     // an expired session leads to a new login.
     bool Submit(int op, const QString& a, const QString& b = {});

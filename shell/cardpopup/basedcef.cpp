@@ -22,12 +22,12 @@ Tfmbasedcef::Tfmbasedcef(QWidget* owner) : TfmBaseP(owner) {}
 
 Tfmbasedcef::~Tfmbasedcef() = default;
 
-void Tfmbasedcef::ShowFailure()
+void Tfmbasedcef::ShowFailure(int code)
 {
-    if (LastMethodResult == 0)
+    if (code == 0)
         return;
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 std::unique_ptr<tagEnumcard_sParam> Tfmbasedcef::GetDefaultCard()
@@ -39,7 +39,7 @@ std::unique_ptr<tagEnumcard_sParam> Tfmbasedcef::GetDefaultCard()
         if (auto* item = std::get_if<std::unique_ptr<tagEnumcard_sParam>>(&record->result))
             card = std::move(*item);
     }
-    ShowFailure();
+    ShowFailure(thread->ResultCode());
     return card;
 }
 
@@ -51,6 +51,6 @@ bool Tfmbasedcef::RequestCardExchange(const QString& myCardId, const QString& pe
     record->value = source;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kRequestExchange, record);
     const bool accepted = RunOperation(thread, Loading()) && record->resultCode != 0;
-    ShowFailure();
+    ShowFailure(thread->ResultCode());
     return accepted;
 }

@@ -19,5 +19,6 @@ public:
     bool RequestCardExchange(const QString& myCardId, const QString& peerCardId, int source);
 
 private:
-    void ShowFailure();
+    // The failure box for an operation's code, then a new login when the session expired.
+    void ShowFailure(int code);
 };

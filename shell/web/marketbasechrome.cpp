@@ -220,12 +220,14 @@ QString TfmMarketBaseChrome::PickImageBase64()
     return QString::fromLatin1(Base64Encode(bytes));
 }
 
-std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const QString& cardId)
+std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const QString& cardId, int& code)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = cardId;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
-    if (!RunOperation(thread, MarketBaseChromeLoading()))
+    const bool ended = RunOperation(thread, MarketBaseChromeLoading());
+    code = thread->ResultCode();
+    if (!ended)
         return nullptr;
     auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);
     return card ? std::move(*card) : nullptr;
@@ -235,10 +237,11 @@ void TfmMarketBaseChrome::ShowUserCardPopup(const QString& address)
 {
     const QString cardId = UrlParamValue(address, QStringLiteral("targetcardid"));
     const QString userId = UrlParamValue(address, QStringLiteral("userid"));
-    const std::unique_ptr<tagDownCardNewParam> card = DownloadCardById(cardId);
+    int code = 0;
+    const std::unique_ptr<tagDownCardNewParam> card = DownloadCardById(cardId, code);
     if (!card) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         return;
     }
     TfrmShowNewCard popup(this);

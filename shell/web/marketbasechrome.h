@@ -45,7 +45,8 @@ private:
     QString PickManuDate();
     QString PickImageBase64();
     void ShowUserCardPopup(const QString& address);
-    std::unique_ptr<tagDownCardNewParam> DownloadCardById(const QString& cardId);
+    // Null when none came; `code` is then the operation's code.
+    std::unique_ptr<tagDownCardNewParam> DownloadCardById(const QString& cardId, int& code);
     void PlaceLoadingBar();
     void OnTitle(const QString& title);
 
