@@ -112,18 +112,17 @@ void TfrmEditFlods::FillFolders()
     timer1_.stop();
     if (!hasList_) {
         // Only when the page handed no list over: the dialog waits for it behind the wait box.
-        LastMethodResult = 0;
         FacadeList<tagEnumfoldParam> fetched;
-        if (!RunBehindWait(this, LoadResText(kLoadingText), [&fetched] { fetched = CtrlEnumfold(); }))
-            LastMethodResult = kResultRequestFailed;
+        int code = kResultRequestFailed;
+        RunBehindWait(this, LoadResText(kLoadingText), [&fetched] { fetched = CtrlEnumfold(); }, &code);
         if (fetched) {
             folders_.clear();
             for (const auto& f : *fetched)
                 folders_.append(*f);
             hasList_ = true;
         }
-        if (LastMethodResult != 0)
-            foldcalls::ReportFailure(this);
+        if (code != 0)
+            foldcalls::ReportFailure(this, code);
     }
     BuildRows();
 }
@@ -185,9 +184,10 @@ void TfrmEditFlods::Button3Click()
     const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
     if (!name)
         return;
-    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText);
+    int code = 0;
+    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText, code);
     if (!record || !foldcalls::CreatedId(record->text)) {
-        foldcalls::ReportFailure(this);
+        foldcalls::ReportFailure(this, code);
         return;
     }
     foldcalls::ReportDone(this);
@@ -209,9 +209,10 @@ void TfrmEditFlods::DeleteClick(int index)
     const int question = fold.cardcount > 0 ? kDeleteWithCardsText : kDeleteText2;
     if (ShowInfoBox(this, QString(), LoadResText(question), 1) != 1)
         return;
-    auto record = foldcalls::Run(*this, foldcalls::kDeleteFold, fold.foldid, {}, kSubmittingText);
+    int code = 0;
+    auto record = foldcalls::Run(*this, foldcalls::kDeleteFold, fold.foldid, {}, kSubmittingText, code);
     if (!record || record->count == 0) {
-        foldcalls::ReportFailure(this);
+        foldcalls::ReportFailure(this, code);
         return;
     }
     foldcalls::ReportDone(this);
@@ -227,9 +228,10 @@ void TfrmEditFlods::RenameClick(int index)
     const std::optional<QString> name = foldcalls::AskName(this, kRenamePrompt, fold.foldname);
     if (!name)
         return;
-    auto record = foldcalls::Run(*this, foldcalls::kRenameFold, fold.foldid, *name, kSubmittingText);
+    int code = 0;
+    auto record = foldcalls::Run(*this, foldcalls::kRenameFold, fold.foldid, *name, kSubmittingText, code);
     if (!record || record->count == 0) {
-        foldcalls::ReportFailure(this);
+        foldcalls::ReportFailure(this, code);
         return;
     }
     foldcalls::ReportDone(this);

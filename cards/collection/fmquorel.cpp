@@ -489,10 +489,10 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
             if (!record->text.isEmpty())
                 name = GetCardItemText(record->text, QStringLiteral("101"));
         }
-        const int code = LastMethodResult;
+        const int code = thread->ResultCode();
         if (code != 0 && code != kNoDefaultCardResult) {
             ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
-            ReloginIfSessionExpired();
+            ReloginIfSessionExpired(code);
         }
         if (withDefault)
             ShowMyDefaultCard(name);
@@ -635,9 +635,9 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
         detailBusy_ = true;
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         detailBusy_ = false;
-        if (LastMethodResult != 0) {
-            ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-            ReloginIfSessionExpired();
+        if (const int code = thread->ResultCode(); code != 0) {
+            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            ReloginIfSessionExpired(code);
         }
         // The waits ran the event loop: rows may have been replaced or removed meanwhile.
         row = model_->FindByCardId(cardId);
@@ -822,9 +822,9 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
         record->pagesize = kPageSize;
         auto thread = std::make_shared<TCardMethodThread>(kEnumFoldsOp, record, Id());
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
-        if (LastMethodResult != 0) {
-            ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-            ReloginIfSessionExpired();
+        if (const int code = thread->ResultCode(); code != 0) {
+            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            ReloginIfSessionExpired(code);
         }
         if (!done || !record->folds)
             return;

@@ -166,8 +166,9 @@ private:
     // The selected row's card id, or the ticked ids in multi-select mode (`noTickText`, when
     // not 0, tells the user that nothing is ticked); none when there is nothing to act on.
     std::optional<QStringList> ChosenCardIds(int noTickText);
-    // Runs a card operation behind the wait box; true when its record may be read.
-    bool RunCardOp(int op, const std::shared_ptr<getCardListParam>& record);
+    // Runs a card operation behind the wait box; true when its record may be read. `code`
+    // receives the operation's code.
+    bool RunCardOp(int op, const std::shared_ptr<getCardListParam>& record, int& code);
     void OpenMail(const QStringList& lines);
 
     TCardListModel* model_;

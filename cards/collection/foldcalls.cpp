@@ -16,7 +16,7 @@ constexpr int kPageSize = 20;
 }  // namespace
 
 std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name,
-                                      int waitText)
+                                      int waitText, int& code)
 {
     auto record = std::make_shared<getCardListParam>();
     record->pageno = 1;
@@ -24,9 +24,9 @@ std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& fo
     record->id = foldId;
     record->text2 = name;
     auto thread = std::make_shared<TCardMethodThread>(op, record, form.Id());
-    if (!form.RunOperation(thread, {LoadResText(waitText), false, 0, {}}))
-        return nullptr;
-    return record;
+    const bool ended = form.RunOperation(thread, {LoadResText(waitText), false, 0, {}});
+    code = thread->ResultCode();
+    return ended ? record : nullptr;
 }
 
 std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial)
@@ -43,10 +43,10 @@ std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initia
     return name;
 }
 
-void ReportFailure(QWidget* owner)
+void ReportFailure(QWidget* owner, int code)
 {
-    ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 void ReportDone(QWidget* owner)

@@ -19,14 +19,14 @@ inline constexpr int kRenameFold = 7;
 inline constexpr int kFixedFoldType = 10;
 
 // Runs a folder operation behind the dialog's wait box with `waitText` (a string id). The
-// record once the thread has ended, else null (time-out: LastMethodResult says why).
+// record once the thread has ended, else null; `code` receives the operation's code.
 std::shared_ptr<getCardListParam> Run(TBaseForm& form, int op, const QString& foldId, const QString& name,
-                                      int waitText);
+                                      int waitText, int& code);
 // Asks for a folder name; the trimmed name, or nothing when the box was not confirmed or the
 // name is empty (which says "没有输入").
 std::optional<QString> AskName(QWidget* owner, int prompt, const QString& initial);
-// The message of the last result code and the re-login check.
-void ReportFailure(QWidget* owner);
+// The message of an operation's code and the re-login check.
+void ReportFailure(QWidget* owner, int code);
 // The message "操作成功".
 void ReportDone(QWidget* owner);
 // Whether a new folder's id means success: greater than "0" as text.

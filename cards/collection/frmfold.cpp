@@ -93,9 +93,10 @@ QList<QRadioButton*> TfrmFold::RadioButtons() const
 void TfrmFold::LoadFolds()
 {
     timer1_.stop();
-    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kFoldTitleText);
-    if (LastMethodResult != 0)
-        foldcalls::ReportFailure(this);
+    int code = 0;
+    auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kFoldTitleText, code);
+    if (code != 0)
+        foldcalls::ReportFailure(this, code);
     for (QRadioButton* b : RadioButtons())
         delete b;
     folds_.clear();
@@ -135,9 +136,10 @@ void TfrmFold::Image1Click()
     const std::optional<QString> name = foldcalls::AskName(this, kFoldNamePrompt, LoadResText(kFoldNewFoldText));
     if (!name)
         return;
-    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kFoldSubmittingText);
+    int code = 0;
+    auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kFoldSubmittingText, code);
     if (!record || !foldcalls::CreatedId(record->text)) {
-        foldcalls::ReportFailure(this);
+        foldcalls::ReportFailure(this, code);
         return;
     }
     foldcalls::ReportDone(this);

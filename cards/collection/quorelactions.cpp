@@ -100,10 +100,12 @@ bool TfmQuorel::MultiSelect() const
     return look_.checkBoxes;
 }
 
-bool TfmQuorel::RunCardOp(int op, const std::shared_ptr<getCardListParam>& record)
+bool TfmQuorel::RunCardOp(int op, const std::shared_ptr<getCardListParam>& record, int& code)
 {
     auto thread = std::make_shared<TCardMethodThread>(op, record, Id());
-    return RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, 0, {}});
+    const bool ended = RunOperation(thread, {LoadResText(kQuorelSubmittingText), false, 0, {}});
+    code = thread->ResultCode();
+    return ended;
 }
 
 void TfmQuorel::SetAllTicks(bool ticked)
@@ -260,7 +262,8 @@ void TfmQuorel::Label7Click()
         return;
     auto record = ActionRecord();
     record->ids = *ids;
-    const bool answered = RunCardOp(kDeleteCardsOp, record);
+    int code = 0;
+    const bool answered = RunCardOp(kDeleteCardsOp, record, code);
     if (answered && record->count == 1) {
         DeleteBrowseCardCacheIds(*ids);
         Tell(this, LoadResText(kDoneText));
@@ -277,7 +280,7 @@ void TfmQuorel::Label7Click()
         Tell(this, LoadResText(kSomeNotDeletedText).replace(QStringLiteral("%d"), QString::number(failed.size())));
     }
     LoadFolders(nullptr);
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(code);
 }
 
 void TfmQuorel::Label8Click()
@@ -296,7 +299,8 @@ void TfmQuorel::Label8Click()
     auto record = ActionRecord();
     record->id = foldId;
     record->ids = *ids;
-    if (RunCardOp(kAssignFoldsOp, record) && record->count == 1) {
+    int code = 0;
+    if (RunCardOp(kAssignFoldsOp, record, code) && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
             Label6Click();
@@ -305,7 +309,7 @@ void TfmQuorel::Label8Click()
     } else {
         Tell(this, LoadResText(kFailedText));
     }
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(code);
 }
 
 void TfmQuorel::Label9Click()
@@ -328,12 +332,13 @@ void TfmQuorel::Label9Click()
     auto record = ActionRecord();
     record->id = ownCardId;
     record->text2 = cardId;
-    if (RunCardOp(kReplyCardOp, record) && record->count == 1) {
+    int code = 0;
+    if (RunCardOp(kReplyCardOp, record, code) && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
         return;
     }
-    Tell(this, ErrorCodeText(LastMethodResult == 0 ? kResultRequestFailed : LastMethodResult.load()));
-    ReloginIfSessionExpired();
+    Tell(this, ErrorCodeText(code == 0 ? kResultRequestFailed : code));
+    ReloginIfSessionExpired(code);
 }
 
 void TfmQuorel::Label11Click()
@@ -352,7 +357,8 @@ void TfmQuorel::Label11Click()
     auto record = ActionRecord();
     record->cardlines = *ids;
     record->ids = *recipients;
-    const bool answered = RunCardOp(kForwardCardsOp, record);
+    int forwardCode = 0;
+    const bool answered = RunCardOp(kForwardCardsOp, record, forwardCode);
     if (answered && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
     } else {
@@ -373,7 +379,7 @@ void TfmQuorel::Label11Click()
         }
         Tell(this, text);
     }
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(forwardCode);
 }
 
 void TfmQuorel::Label3Click()

@@ -143,11 +143,14 @@ void TfmRemark::Image1Click()
     const QString departmentId = DepartmentId;
     const std::shared_ptr<RemarkList> hostList = remarks_;
     QString remarkId;
-    RunBehindWait(this, LoadResText(kRemarkSubmittingText),
-                  [&] { remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), departmentId); });
+    int code = kResultRequestFailed;
+    RunBehindWait(
+        this, LoadResText(kRemarkSubmittingText),
+        [&] { remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), departmentId); },
+        &code);
     if (remarkId.isEmpty()) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         return;
     }
     memo1_->clear();

@@ -117,10 +117,10 @@ void TfmCardListPage::ImagepreClick()
         listView1_->setCurrentIndex(listView1_->model()->index(row - 1, 0));
 }
 
-void TfmCardListPage::ShowFailure()
+void TfmCardListPage::ShowFailure(int code)
 {
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString& cardId)
@@ -129,8 +129,8 @@ std::unique_ptr<tagDownCardNewParam> TfmCardListPage::DownloadCard(const QString
     record->cardid = cardId;
     auto thread = std::make_shared<TCardMethodThread>(kDownloadOp, record, Id());
     const bool done = RunOperation(thread, {LoadResText(kCardListPageLoadingText), false, 0, {}});
-    if (LastMethodResult != 0)
-        ShowFailure();
+    if (const int code = thread->ResultCode(); code != 0)
+        ShowFailure(code);
     return done ? std::move(record->card) : nullptr;
 }
 
@@ -144,10 +144,13 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     return shown;
 }
 
-bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode)
+bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code,
+                                  int mode)
 {
     auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
-    return RunOperation(thread, {LoadResText(text), false, mode, {}});
+    const bool ended = RunOperation(thread, {LoadResText(text), false, mode, {}});
+    code = thread->ResultCode();
+    return ended;
 }
 
 std::shared_ptr<tagExcParam> TfmCardListPage::ChosenRecord() const
@@ -164,9 +167,10 @@ bool TfmCardListPage::Submit(int op, const std::shared_ptr<tagExcParam>& record,
                              const std::function<void(bool)>& setEnabled)
 {
     setEnabled(false);
-    const bool done = RunExchange(op, record, kCardListPageSubmittingText);
-    if (LastMethodResult != 0)
-        ShowFailure();
+    int code = 0;
+    const bool done = RunExchange(op, record, kCardListPageSubmittingText, code);
+    if (code != 0)
+        ShowFailure(code);
     if (!done || !record->result) {
         setEnabled(true);
         return false;

@@ -60,15 +60,16 @@ protected:
     // Draws the card's XML (a picture card's converted first) in the viewer; the XML drawn.
     QString ShowCard(const QString& cardId, const QString& xml, int cardType);
     // Exchange operation `op` behind the wait box (mode 1 waits for the service's real answer);
-    // true when the thread ended.
-    bool RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int mode = 0);
+    // true when the thread ended. `code` receives the operation's code.
+    bool RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode = 0);
     // A record for the chosen row's card; null when no row is chosen.
     std::shared_ptr<tagExcParam> ChosenRecord() const;
     // Operation `op` on `record` while `setEnabled(false)` holds its buttons: a failure is shown
     // and the buttons come back; when the service took it the done box shows and the list is
     // loaded again. True when taken.
     bool Submit(int op, const std::shared_ptr<tagExcParam>& record, const std::function<void(bool)>& setEnabled);
-    void ShowFailure();
+    // The box of an operation's code, then a new login when the session expired.
+    void ShowFailure(int code);
 
     // A left-button release inside an enabled label: the click of a picture or text button.
     static bool IsLabelClick(QObject* obj, QEvent* e);

@@ -181,9 +181,10 @@ void TfmExRequest::LoadRequests()
     model_->Clear();
 
     auto record = std::make_shared<tagExcParam>();
-    const bool done = RunExchange(kExRequestLoadOp, record, kExRequestLoadingText);
-    if (LastMethodResult != 0)
-        ShowFailure();
+    int code = 0;
+    const bool done = RunExchange(kExRequestLoadOp, record, kExRequestLoadingText, code);
+    if (code != 0)
+        ShowFailure(code);
     if (!done || !record->requests || record->result == 0) {
         panel1_->setText(LoadResText(kNoRequestText));
         panel1_->show();

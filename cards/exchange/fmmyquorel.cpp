@@ -258,21 +258,21 @@ void TfmMyquorel::LoadMyCards()
     HideArrows();
 
     auto record = std::make_shared<tagExcParam>();
-    const bool done = RunExchange(kLoadOp, record, kMyquorelLoadingText);
+    int code = 0;
+    const bool done = RunExchange(kLoadOp, record, kMyquorelLoadingText, code);
     FacadeList<tagEnumcard_sParam> cards;
     std::unique_ptr<tagEnumcard_sParam> defaultCard;
     if (done) {
         cards = std::move(record->owncards);
         defaultCard = std::move(record->defaultcard);
     }
-    const int code = LastMethodResult;
     if (code == kNoOwnCard) {
         // The code also comes when the cards came but none is the default one: only a user
         // without cards is offered to make one.
         if (!cards && ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
             ButtonLabel1Click();
     } else if (code != 0) {
-        ShowFailure();
+        ShowFailure(code);
     }
     if (!cards)
         return;
@@ -354,7 +354,8 @@ void TfmMyquorel::SendCard(bool asTemplate)
         record->text = LoadResText(kTemplateNote).replace(QStringLiteral("%s"),
                                                           GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
     // Sending creates something on the service: the box waits for the real answer.
-    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kMyquorelSubmittingText, 1);
+    int code = 0;
+    const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kMyquorelSubmittingText, code, 1);
     if (done && record->result) {
         ShowInfoBox(this, QString(), LoadResText(kMyquorelDoneText), 0);
     } else {
@@ -362,10 +363,10 @@ void TfmMyquorel::SendCard(bool asTemplate)
                                        [&dialog](const QString& id) { return dialog.GetRecipientName(id); });
         // When the request itself failed no recipient carries a code: the box says why.
         if (text.isEmpty())
-            text = ErrorCodeText(LastMethodResult);
+            text = ErrorCodeText(code);
         ShowInfoBox(this, QString(), text, 0);
     }
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(code);
 }
 
 void TfmMyquorel::labelmodifycardClick()

@@ -107,7 +107,8 @@ void TfmMakecard::Label5Click()
         return;
     }
 
-    const QString cardId = Upload(xml, name);
+    int code = 0;
+    const QString cardId = Upload(xml, name, code);
     // An id is any text after "0" in byte order; an empty one is a failure.
     if (cardId.toUtf8() > QByteArrayLiteral("0")) {
         uploadedId_ = cardId;
@@ -117,10 +118,10 @@ void TfmMakecard::Label5Click()
         RaiseRequest(CardMode == kOwnCard ? kOwnCardDone : kOtherCardDone, nullptr);
         return;
     }
-    ReportUploadFailure();
+    ReportUploadFailure(code);
 }
 
-QString TfmMakecard::Upload(const QString& xml, const QString& name)
+QString TfmMakecard::Upload(const QString& xml, const QString& name, int& code)
 {
     auto record = std::make_shared<tagmakecardparam>();
     record->cardxml = xml;
@@ -132,21 +133,21 @@ QString TfmMakecard::Upload(const QString& xml, const QString& name)
     // An upload waits for its real outcome: a slow success must not read as a failure that
     // the user then repeats.
     run.mode = 1;
-    if (!RunOperation(thread, run))
-        return QString();
-    return record->result;
+    const bool ended = RunOperation(thread, run);
+    code = thread->ResultCode();
+    return ended ? record->result : QString();
 }
 
-void TfmMakecard::ReportUploadFailure()
+void TfmMakecard::ReportUploadFailure(int code)
 {
-    if (LastMethodResult == kTextTooLong)
+    if (code == kTextTooLong)
         Box(LoadResText(kTooLongText), 0, LoadResText(kMakeCardFailedText));
-    else if (LastMethodResult == 0)
+    else if (code == 0)
         // A reply without the new card's id is no success, whatever its code.
         Box(LoadResText(kMakeCardFailedText));
     else
-        Box(ErrorCodeText(LastMethodResult));
-    ReloginIfSessionExpired();
+        Box(ErrorCodeText(code));
+    ReloginIfSessionExpired(code);
 }
 
 void RegisterMakeCardArea()

@@ -33,9 +33,9 @@ public:
     int CardMode = kOwnCard;
 
 private:
-    // The upload's card id, empty when it failed.
-    QString Upload(const QString& xml, const QString& name);
-    void ReportUploadFailure();
+    // The upload's card id, empty when it failed; `code` receives the operation's code.
+    QString Upload(const QString& xml, const QString& name, int& code);
+    void ReportUploadFailure(int code);
 
     QTimer* timer1_;
     QString uploadedId_;

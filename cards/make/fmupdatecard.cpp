@@ -95,10 +95,11 @@ void TfmUpdateCard::Label5Click()
             return;
         }
     }
-    const bool sent = SendCard(xml, name);
-    if (LastMethodResult != 0) {
-        Box(ErrorCodeText(LastMethodResult));
-        ReloginIfSessionExpired();
+    int code = 0;
+    const bool sent = SendCard(xml, name, code);
+    if (code != 0) {
+        Box(ErrorCodeText(code));
+        ReloginIfSessionExpired(code);
     }
     if (!sent)
         return;
@@ -106,18 +107,21 @@ void TfmUpdateCard::Label5Click()
     RaiseRequest(kUpdateCardUpdated, this);
 }
 
-bool TfmUpdateCard::SendCard(const QString& xml, const QString& name)
+bool TfmUpdateCard::SendCard(const QString& xml, const QString& name, int& code)
 {
     if (!param_ || (param_->kind != kOwnCard && param_->kind != kOtherCard))
         return false;
     const tagfmUpdateCardParam param = *param_;
     bool sent = false;
-    const bool returned = RunBehindWait(this, LoadResText(110), [&] {
-        if (param.kind == kOwnCard)
-            sent = CtrlSetCardAlias(param.cardid, name) && CtrlUpdateCard_s(param.cardid, xml, 0);
-        else
-            sent = CtrlUpdateCard_c(param.cardid, xml, 0);
-    });
+    const bool returned = RunBehindWait(
+        this, LoadResText(110),
+        [&] {
+            if (param.kind == kOwnCard)
+                sent = CtrlSetCardAlias(param.cardid, name) && CtrlUpdateCard_s(param.cardid, xml, 0);
+            else
+                sent = CtrlUpdateCard_c(param.cardid, xml, 0);
+        },
+        &code);
     return returned && sent;
 }
 

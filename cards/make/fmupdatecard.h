@@ -41,8 +41,9 @@ public:
     void Label6Click();
 
 private:
-    // Runs the requests of the card's kind; true when the last one succeeded.
-    bool SendCard(const QString& xml, const QString& name);
+    // Runs the requests of the card's kind; true when the last one succeeded. `code` receives
+    // the code they left.
+    bool SendCard(const QString& xml, const QString& name, int& code);
 
     std::optional<tagfmUpdateCardParam> param_;
 };

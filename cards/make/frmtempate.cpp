@@ -92,16 +92,16 @@ void TfrmTempate::Timer1Timer()
 {
     TemplateXml.clear();
     timer1_->stop();
-    LoadTemplateList();
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(LoadTemplateList());
 }
 
-void TfrmTempate::LoadTemplateList()
+int TfrmTempate::LoadTemplateList()
 {
     FacadeList<tagBrowTempParam> list;
-    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); });
+    int code = kResultRequestFailed;
+    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); }, &code);
     if (!list)
-        return;
+        return code;
     for (auto& temp : *list) {
         auto* item = new QListWidgetItem(temp->name, listView1_);
         item->setToolTip(temp->name);
@@ -109,6 +109,7 @@ void TfrmTempate::LoadTemplateList()
     }
     if (!rows_.empty())
         listView1_->setCurrentRow(0);
+    return code;
 }
 
 void TfrmTempate::ListView1SelectItem(int row)
@@ -118,8 +119,7 @@ void TfrmTempate::ListView1SelectItem(int row)
     TemplateRow& selected = rows_[size_t(row)];
     selected.content = selected.content.trimmed();
     if (selected.content.isEmpty()) {
-        DownloadTemplate(selected);
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(DownloadTemplate(selected));
     }
     TemplateXml = selected.content;
     fmViewCard1_->ClearCard();
@@ -129,10 +129,13 @@ void TfrmTempate::ListView1SelectItem(int row)
     listView1_->setFocus();
 }
 
-void TfrmTempate::DownloadTemplate(TemplateRow& row)
+int TfrmTempate::DownloadTemplate(TemplateRow& row)
 {
     const QString tempid = row.temp.tempid;
     QString content;
-    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&content, &tempid] { content = CtrlDownloadTemp(tempid); });
+    int code = kResultRequestFailed;
+    RunBehindWait(
+        this, LoadResText(kTemplateLoadingText), [&content, &tempid] { content = CtrlDownloadTemp(tempid); }, &code);
     row.content = content;
+    return code;
 }

@@ -41,8 +41,9 @@ public:
     const std::vector<TemplateRow>& Rows() const { return rows_; }
 
 private:
-    void LoadTemplateList();
-    void DownloadTemplate(TemplateRow& row);
+    // Both return the code their request left.
+    int LoadTemplateList();
+    int DownloadTemplate(TemplateRow& row);
 
     QString TemplateXml;
     std::vector<TemplateRow> rows_;

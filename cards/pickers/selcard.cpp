@@ -178,10 +178,10 @@ bool TfmSelCard::eventFilter(QObject* obj, QEvent* e)
     return TfmBaseP::eventFilter(obj, e);
 }
 
-void TfmSelCard::ShowFailure()
+void TfmSelCard::ShowFailure(int code)
 {
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 void TfmSelCard::ShowPages(int pageCount, int page)
@@ -200,10 +200,10 @@ void TfmSelCard::LoadFolders()
     cards_->Clear();
 
     FacadeList<tagEnumfoldParam> folds;
-    if (!RunBehindWait(this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }))
-        LastMethodResult = kResultRequestFailed;
-    if (LastMethodResult != 0)
-        ShowFailure();
+    int code = kResultRequestFailed;
+    RunBehindWait(this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }, &code);
+    if (code != 0)
+        ShowFailure(code);
     if (!folds)
         return;
 
@@ -262,10 +262,11 @@ void TfmSelCard::LoadCards(int page)
     FacadeList<tagBrowcard_oParam> list;
     const QString foldid = foldid_;
     const QString like = searchWords_;
-    if (!RunBehindWait(this, LoadResText(109), [&list, &total, page, foldid, like] {
-            list = CtrlBrowseCards_o(&total, page, kPageSize, 1, foldid, like, 0);
-        }))
-        LastMethodResult = kResultRequestFailed;
+    int code = kResultRequestFailed;
+    RunBehindWait(
+        this, LoadResText(109),
+        [&list, &total, page, foldid, like] { list = CtrlBrowseCards_o(&total, page, kPageSize, 1, foldid, like, 0); },
+        &code);
 
     if (!list || total <= 0) {
         ShowPages(1, 1);
@@ -277,8 +278,8 @@ void TfmSelCard::LoadCards(int page)
                                          [&card](const tagSelCardChoice& c) { return c.cardid == card->cardid; }));
         cards_->SetCards(std::move(*list), ticked);
     }
-    if (LastMethodResult != 0)
-        ShowFailure();
+    if (code != 0)
+        ShowFailure(code);
 }
 
 std::optional<QStringList> TfmSelCard::GetSelectedCards() const

@@ -69,7 +69,8 @@ protected:
 
 private:
     void SyncChosen();
-    void ShowFailure();
+    // The box of an operation's code, then a new login when the session expired.
+    void ShowFailure(int code);
     void ShowPages(int pageCount, int page);
 
     QString foldid_;

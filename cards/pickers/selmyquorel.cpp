@@ -98,14 +98,15 @@ void TfrmSelMyquorel::Timer1Timer()
     chosenCardId_.clear();
     timer1_.stop();
     LoadMyCards();
-    ReloginIfSessionExpired();
 }
 
 void TfrmSelMyquorel::LoadMyCards()
 {
     auto record = std::make_shared<getCardListParam>();
     auto thread = std::make_shared<TCardMethodThread>(9, record);
-    if (!RunOperation(thread, Loading()) || !record->owncards)
+    const bool ended = RunOperation(thread, Loading());
+    ReloginIfSessionExpired(thread->ResultCode());
+    if (!ended || !record->owncards)
         return;
     listView1_->clear();
     rows_.clear();
@@ -132,7 +133,9 @@ void TfrmSelMyquorel::DownloadCard(const QString& cardid)
     auto record = std::make_shared<getCardParam>();
     record->cardid = cardid;
     auto thread = std::make_shared<TCardMethodThread>(0, record);
-    if (!RunOperation(thread, Loading()) || !record->card || record->card->carddata.isEmpty())
+    const bool ended = RunOperation(thread, Loading());
+    ReloginIfSessionExpired(thread->ResultCode());
+    if (!ended || !record->card || record->card->carddata.isEmpty())
         return;
     QString xml = record->card->carddata;
     if (record->card->cardtype & kSelMyquorelPictureCard)
@@ -148,10 +151,8 @@ void TfrmSelMyquorel::ListView1SelectItem(int row)
     if (row < 0 || row >= RowCount())
         return;
     const QString cardid = rows_[row].cardid;
-    if (rows_[row].cardxml.trimmed().isEmpty()) {
+    if (rows_[row].cardxml.trimmed().isEmpty())
         DownloadCard(cardid);
-        ReloginIfSessionExpired();
-    }
     const int found = RowOf(cardid);
     if (found < 0)
         return;
