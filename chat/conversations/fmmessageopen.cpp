@@ -326,9 +326,7 @@ void TfmMessage::ListView1DblClick(const QModelIndex& index)
         model_->Row(now).cardXml = xml;
         if (xml.isEmpty() && code != 0) {
             ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
-            // The login prompt follows the process-wide code: it is this download's now.
-            LastMethodResult = code;
-            ReloginIfSessionExpired();
+            ReloginIfSessionExpired(code);
         }
     }
     if (xml.isEmpty())

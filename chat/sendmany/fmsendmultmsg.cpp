@@ -682,9 +682,10 @@ void TfmSendMultMsg::LoadGroupTree()
         FillGroupNodes(joined, groups_, 2);
     } else {
         ShowInfoBox(this, QString(),
-                    LastMethodResult == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText), 0);
+                    thread->ResultCode() == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText),
+                    0);
     }
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(thread->ResultCode());
     treeView1_->expandAll();
     treeView1_->setCurrentItem(managed);
     treeView1_->scrollToTop();
@@ -758,9 +759,9 @@ std::optional<QList<tagEnumGroupMemberParam>> TfmSendMultMsg::FetchGroupMembers(
                 members->append(*m);
         }
     }
-    if (LastMethodResult != 0) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+    if (const int code = thread->ResultCode(); code != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
     }
     return members;
 }

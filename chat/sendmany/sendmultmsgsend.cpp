@@ -373,7 +373,7 @@ void TfmSendMultMsg::UploadAndSendFile(const QString& path, const QStringList& i
         return;  // the box was closed: the upload is abandoned, the input stays
     if (record->resultCode != 0)
         ShowInfoBox(this, QString(), LoadResText(kFailedText), 0);
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(thread->ResultCode());
     if (record->resultCode != 0 || record->resultId.isEmpty())
         return;
     tagTcpJsonMsgattachfiles attachment;

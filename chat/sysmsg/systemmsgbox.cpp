@@ -241,27 +241,30 @@ void TfmSystemMsgBox::ReloadRequests(int mode)
     requestPane_->SetRequests({}, mode);
     ShowPane(requestPane_->Widget());
     QPointer<TfmSystemMsgBox> alive(this);
-    LastMethodResult = 0;
     std::optional<QList<tagEnumApplyParam>> found;
-    RunBehindWait(this, LoadResText(109), [mode, &found] {
-        const FacadeList<tagEnumApplyParam> list = mode == 1 ? CtrlEnumApplyGroup(0, 0) : CtrlEnumInviteGroup(0, 0);
-        if (!list)
-            return;
-        found.emplace();
-        for (const auto& request : *list)
-            found->append(*request);
-    });
+    int code = kResultRequestFailed;
+    RunBehindWait(
+        this, LoadResText(109),
+        [mode, &found] {
+            const FacadeList<tagEnumApplyParam> list = mode == 1 ? CtrlEnumApplyGroup(0, 0) : CtrlEnumInviteGroup(0, 0);
+            if (!list)
+                return;
+            found.emplace();
+            for (const auto& request : *list)
+                found->append(*request);
+        },
+        &code);
     if (!alive)
         return;
-    if (LastMethodResult != 0) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+    if (code != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
     }
     if (requestPane_)
         requestPane_->SetRequests(found.value_or(QList<tagEnumApplyParam>{}), mode);
 }
 
-std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const tagSystemMsgParam& item)
+std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const tagSystemMsgParam& item, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     tagAddcompanydocParam request;
@@ -269,7 +272,9 @@ std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const t
     request.companyid = item.id2.trimmed();
     record->request = request;
     auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpViewdocdetail, record);
-    if (!RunOperation(thread, LoadingRun()))
+    const bool ended = RunOperation(thread, LoadingRun());
+    code = thread->ResultCode();
+    if (!ended)
         return nullptr;
     auto* found = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&record->second);
     if (!found || !*found)
@@ -307,11 +312,12 @@ void TfmSystemMsgBox::OpenDocument(TSysMsgItemPanel* panel)
     QPointer<TSysMsgItemPanel> item(panel);
     QPointer<TfmSystemMsgBox> alive(this);
     const tagSystemMsgParam request = panel->Item();
-    std::shared_ptr<tagEnumcompanydocResults> document = FetchDocument(request);
+    int code = 0;
+    std::shared_ptr<tagEnumcompanydocResults> document = FetchDocument(request, code);
     if (!alive)
         return;
     if (!document) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         return;
     }
     document->companyid = request.id2.trimmed();

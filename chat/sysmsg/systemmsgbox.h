@@ -71,7 +71,8 @@ private:
     void RemovePanelsOfType(int type);
     void OpenDocument(TSysMsgItemPanel* panel);
     void ReloadRequests(int mode);
-    std::shared_ptr<tagEnumcompanydocResults> FetchDocument(const tagSystemMsgParam& item);
+    // The document, or null; `code` receives the operation's code.
+    std::shared_ptr<tagEnumcompanydocResults> FetchDocument(const tagSystemMsgParam& item, int& code);
     QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid,
                                                           bool& failed);
 
