@@ -36,10 +36,10 @@ bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread, 
     return owner.RunOperation(thread, Waiting(waitText));
 }
 
-void ReportFailure(QWidget* owner)
+void ReportFailure(QWidget* owner, int code)
 {
-    ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 namespace {
@@ -54,8 +54,8 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
     // An owner gone during the wait leaves nobody to tell; a box over it would use freed memory.
     if (!alive)
         return std::nullopt;
-    if (!ran || LastMethodResult != 0) {
-        ReportFailure(&owner);
+    if (!ran || thread->ResultCode() != 0) {
+        ReportFailure(&owner, thread->ResultCode());
         return std::nullopt;
     }
     std::vector<tagEnumDepartMemberParam> level;
@@ -87,7 +87,7 @@ std::unique_ptr<tagDownCardNewParam> FetchCard(Owner& owner, const QString& card
     record->textA = where;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
     const bool ended = RunCompanyOp(owner, thread);
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)
         return nullptr;
     auto* card = std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result);

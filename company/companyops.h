@@ -22,14 +22,14 @@ inline constexpr int kColleagueCardClass = 10;  // a card's class when it is fet
 
 // Runs `thread` under the owner's timed wait box showing string `waitText`. True when the
 // thread ended: its record may be read. False when the box closed first; that counts as a
-// failure (LastMethodResult says so) and the record must not be read.
+// failure (the thread's ResultCode() says so) and the record must not be read.
 bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBase>& thread, int waitText = kLoadingTextId);
 bool RunCompanyOp(TBaseForm& owner, const std::shared_ptr<TThreadBase>& thread, int waitText = kLoadingTextId);
 bool RunCompanyOp(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thread, int waitText = kLoadingTextId);
 
-// The failure box for LastMethodResult (empty caption, OK), then the login prompt when the
-// session expired.
-void ReportFailure(QWidget* owner);
+// The failure box for an operation's code (empty caption, OK), then the login prompt when
+// the session expired.
+void ReportFailure(QWidget* owner, int code);
 
 // Every member (people and sub-departments) of a department, in the service's order. A
 // failure is reported and gives nullopt; a department without members gives an empty list.

@@ -54,24 +54,27 @@ void TfrmCreateDefGroup::ButtonLabel1Click()
         return;
     }
     const QString pictureText = QString::fromLatin1(Base64Encode(Picture()));
-    if (CreateGroup(name, Introduction(), pictureText)) {
+    int code = 0;
+    if (CreateGroup(name, Introduction(), pictureText, code)) {
         ShowInfoBox(this, QString(), LoadResText(kCreateDefGroupDoneText), 0);
         done(1);
         return;
     }
-    ReportFailure(this);
+    ReportFailure(this, code);
 }
 
 std::unique_ptr<tagCreateCompanygroupParam> TfrmCreateDefGroup::CreateGroup(const QString& name,
                                                                             const QString& introduction,
-                                                                            const QString& pictureText)
+                                                                            const QString& pictureText, int& code)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagCreateCompanygroupParam{name, introduction, pictureText, companyId_, {}, {}};
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kCreateCompanyGroup, record);
     // A creation waits for its real answer: a slow success must not read as a failure the user
     // then repeats.
-    if (!RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, 1, {}}))
+    const bool ended = RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, 1, {}});
+    code = thread->ResultCode();
+    if (!ended)
         return nullptr;
     auto* created = std::get_if<std::unique_ptr<tagCreateCompanygroupParam>>(&record->result);
     return created ? std::move(*created) : nullptr;

@@ -14,9 +14,9 @@ public:
     TfrmCreateDefGroup(QWidget* owner, const QString& companyId);
     ~TfrmCreateDefGroup() override;
 
-    // The new group's id and number, or null when the service refused (LastMethodResult says why).
+    // The new group's id and number, or null when the service refused (`code` says why).
     std::unique_ptr<tagCreateCompanygroupParam> CreateGroup(const QString& name, const QString& introduction,
-                                                            const QString& pictureText);
+                                                            const QString& pictureText, int& code);
 
 protected:
     void ButtonLabel1Click() override;

@@ -82,7 +82,7 @@ void TfrmDefGroupInfo::ButtonLabel1Click()
     if (!self)
         return;
     if (!ended || record->result != 1) {
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDefGroupInfoDoneText), 0);

@@ -279,16 +279,17 @@ void TfmCompany::LoadCompanies()
     }
     // The code left is that of the last request only: a company list that came back is
     // shown even when a company's groups did not, and the failure is still reported.
+    const int code = thread->ResultCode();
     if (companies.isEmpty()) {
-        if (LastMethodResult != 0)
-            ReportFailure(this);
+        if (code != 0)
+            ReportFailure(this, code);
         else
             ShowNoCompanyText();
         return;
     }
     ShowCompanies(std::move(companies));
-    if (LastMethodResult != 0)
-        ReportFailure(this);
+    if (code != 0)
+        ReportFailure(this, code);
 }
 
 void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
@@ -661,8 +662,8 @@ std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QStr
     auto record = std::make_shared<tagOrgParam>();
     record->textB = companyId;
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumCompanyGroups, record);
-    if (!RunCompanyOp(*this, thread) || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!RunCompanyOp(*this, thread) || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return std::nullopt;
     }
     auto* groups = std::get_if<FacadeList<tagEnumGroupParam>>(&record->result);
@@ -737,7 +738,7 @@ void TfmCompany::ShowDefGroupInfo(QString groupId)
             info = std::move(*got);
     }
     if (!info) {
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     tagEnumGroupParam* group = GroupById(groupId);

@@ -133,7 +133,7 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
             info = std::move(*got);
     }
     if (!info) {
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     group_.groupname = info->groupname;
@@ -193,7 +193,7 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
     if (!self)
         return false;
     if (!added)
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
     return added;
 }
 
@@ -208,13 +208,15 @@ void TfmDefGroupPanel::popmnu_qrcodeClick()
     delete dialog;
 }
 
-bool TfmDefGroupPanel::RunGroupAction(int op)
+bool TfmDefGroupPanel::RunGroupAction(int op, int& code)
 {
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = group_.groupid;
     auto thread = std::make_shared<TGroupMethodThread>(op, record);
     // The record is shared with the thread, so reading it is safe even if the panel went.
-    return RunCompanyOp(*this, thread, kSubmittingTextId) && record->resultCode == 1;
+    const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
+    code = thread->ResultCode();
+    return ended && record->resultCode == 1;
 }
 
 void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
@@ -225,11 +227,12 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
     const QPointer<TfmDefGroupPanel> self(this);
     if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {group_.groupname}), 1) != 1 || !self)
         return;
-    const bool left = RunGroupAction(TGroupMethodThread::kExit);
+    int code = 0;
+    const bool left = RunGroupAction(TGroupMethodThread::kExit, code);
     if (!self)
         return;
     if (!left) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);
@@ -244,11 +247,12 @@ void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
     const QPointer<TfmDefGroupPanel> self(this);
     if (ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDeleteQuestion), 1) != 1 || !self)
         return;
-    const bool dismissed = RunGroupAction(TGroupMethodThread::kDismiss);
+    int code = 0;
+    const bool dismissed = RunGroupAction(TGroupMethodThread::kDismiss, code);
     if (!self)
         return;
     if (!dismissed) {
-        ReportFailure(this);
+        ReportFailure(this, code);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDoneText), 0);

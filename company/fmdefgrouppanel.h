@@ -60,7 +60,8 @@ protected:
 private:
     QAction* AddItem(int textId, void (TfmDefGroupPanel::*handler)());
     // Runs a group operation on the group's id behind the wait box; true when the service agreed.
-    bool RunGroupAction(int op);
+    // `code` receives the operation's code.
+    bool RunGroupAction(int op, int& code);
 
     tagEnumGroupParam group_;
     bool hasGroup_ = false;

@@ -69,8 +69,8 @@ bool TfmDeptCardView::FetchGroupPage(int page)
     const bool ended = RunCompanyOp(*this, thread);
     if (!self || generation != Generation())
         return false;
-    if (!ended || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return false;
     }
     TGroupPage fetched;
@@ -168,8 +168,8 @@ void TfmDeptCardView::popmnu_groutmemberClick()
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
     if (!self)
         return;
-    if (!ended || LastMethodResult != 0 || !record->resultCode) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0 || !record->resultCode) {
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kDeptCardViewDoneText), 0);
@@ -191,8 +191,8 @@ void TfmDeptCardView::popmnu_grexcardClick()
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)
         return;
-    if (!ended || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     if (record->resultCode)

@@ -44,8 +44,8 @@ bool TfmFixgrpCardView::FetchMembers()
     const bool ended = RunCompanyOp(*this, thread);
     if (!self || generation != Generation())
         return false;
-    if (!ended || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return false;
     }
     TFixMemberList members;

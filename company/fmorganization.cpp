@@ -332,8 +332,8 @@ void TfmOrganization::Label1Click()
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)
         return;
-    if (!ended || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     if (record->resultCode)

@@ -146,8 +146,8 @@ void Tfmcompubcard::LoadPage(int page)
         fresh = TakeClientNodes(std::get_if<FacadeList<tagEnumclientcardParam>>(&record->result));
         total = record->value;
     }
-    if (LastMethodResult != 0)
-        ReportFailure(this);
+    if (thread->ResultCode() != 0)
+        ReportFailure(this, thread->ResultCode());
     // The rows point into the old page until refilled, so it goes only after.
     FillList(Pointers(fresh), page, total);
     page_ = std::move(fresh);

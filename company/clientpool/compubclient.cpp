@@ -229,9 +229,9 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
         code = kResultRequestFailed;
         return {};
     }
-    if (!ended || LastMethodResult != 0) {
-        code = LastMethodResult != 0 ? int(LastMethodResult) : kResultRequestFailed;
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        code = thread->ResultCode();
+        ReportFailure(this, code);
         return {};
     }
     code = record->resultCode;
@@ -268,8 +268,8 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
     const bool ended = RunOperation(thread, ComPubClientSubmitting());
     if (!self)
         return false;
-    if (!ended || LastMethodResult != 0) {
-        ReportFailure(this);
+    if (!ended || thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return false;
     }
     return record->resultCode != 0;

@@ -248,8 +248,8 @@ std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode
     record->request = request;
     auto thread = std::make_shared<TOrgMethodThread>(op, record);
     const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
-    if (LastMethodResult != 0) {
-        ReportFailure(this);
+    if (thread->ResultCode() != 0) {
+        ReportFailure(this, thread->ResultCode());
         return std::nullopt;
     }
     if (!ran)

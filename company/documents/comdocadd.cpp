@@ -227,7 +227,7 @@ void TfmComdocAdd::Timer1Timer()
     auto* list = ended ? std::get_if<ThreadPList<tagSetdoctypeParam>>(&record->second) : nullptr;
     // Told now: "确定" would otherwise blame the user for choosing no type.
     if (!list)
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
     if (!self)
         return;
     docTypes_ = list ? std::move(*list) : std::vector<std::unique_ptr<tagSetdoctypeParam>>();
@@ -387,8 +387,9 @@ void TfmComdocAdd::ButtonLabel1Click()
     doc.data = values;
     doc.docid = docid;
     QString savedId;
+    int code = 0;
     if (mode_ == 1) {
-        savedId = SaveChanged(doc);
+        savedId = SaveChanged(doc, code);
     } else {
         QStringList resids;
         for (const auto& row : rows_)
@@ -396,34 +397,36 @@ void TfmComdocAdd::ButtonLabel1Click()
                 resids.append(row->resid);
         if (!resids.isEmpty())
             doc.attaches = resids;
-        savedId = SaveNew(doc);
+        savedId = SaveNew(doc, code);
     }
     if (!self)
         return;
     if (savedId.isEmpty()) {
-        ReportFailure(this);
+        ReportFailure(this, code);
         return;
     }
     RaiseRequestText(1, this, savedId);
 }
 
-QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc)
+QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     record->request = doc;
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpAddcompanydoc, record);
-    if (!RunOperation(thread, Submitting()))
-        return QString();
-    return record->text;
+    const bool ended = RunOperation(thread, Submitting());
+    code = thread->ResultCode();
+    return ended ? record->text : QString();
 }
 
-QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc)
+QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     record->request = doc;
     auto update = std::make_shared<TComdocThread>(0, TComdocThread::OpUpdatecompanydoc, record);
     const QPointer<TfmComdocAdd> self(this);
-    if (!RunOperation(update, Submitting()) || !self || record->result != 1)
+    const bool updated = RunOperation(update, Submitting());
+    code = update->ResultCode();
+    if (!updated || !self || record->result != 1)
         return QString();
     if (removed_.isEmpty())
         return doc.docid;
@@ -431,7 +434,9 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc)
     auto detach = std::make_shared<tagThreadPParam>();
     detach->request = tagDeldocattachParam{removed_, doc.docid};
     auto removal = std::make_shared<TComdocThread>(0, TComdocThread::OpDeldocattach, detach);
-    if (!RunOperation(removal, Submitting()) || !self || detach->result != 1)
+    const bool detached = RunOperation(removal, Submitting());
+    code = removal->ResultCode();
+    if (!detached || !self || detach->result != 1)
         return QString();
     removed_.clear();
     return doc.docid;

@@ -70,9 +70,10 @@ private:
     void PlaceAttachPanel();
     void ScrollFormTo(bool bottom);
     const tagSetdoctypeParam* SelectedType() const;
-    // The saves of both modes; the document's id, or empty when the service refused.
-    QString SaveNew(const tagAddcompanydocParam& doc);
-    QString SaveChanged(const tagAddcompanydocParam& doc);
+    // The saves of both modes; the document's id, or empty when the service refused (`code`
+    // then says why).
+    QString SaveNew(const tagAddcompanydocParam& doc, int& code);
+    QString SaveChanged(const tagAddcompanydocParam& doc, int& code);
 
     int mode_;
     QString companyName_;

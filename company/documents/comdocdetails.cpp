@@ -380,7 +380,7 @@ bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& appro
 }
 
 bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark,
-                                     const QString& nextApprover)
+                                     const QString& nextApprover, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     tagCheckcompanydocParam request;
@@ -391,7 +391,9 @@ bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QStri
     request.nextcheckcardid = nextApprover;
     record->request = request;
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpCheckcompanydoc, record);
-    return RunDocumentChange(*this, thread) && record->result == 1;
+    const bool ended = RunDocumentChange(*this, thread);
+    code = thread->ResultCode();
+    return ended && record->result == 1;
 }
 
 void TfmComdocDetails::DownloadAttachment(int index)
@@ -423,9 +425,10 @@ void TfmComdocDetails::ButtonLabel1Click()
             return;
         next = *chosen;
     }
-    const bool done = CheckDocument(1, document->docid, QString(), next);
+    int failure = 0;
+    const bool done = CheckDocument(1, document->docid, QString(), next, failure);
     if (alive)
-        DecisionAnswered(done, document, kPassed);
+        DecisionAnswered(done, failure, document, kPassed);
 }
 
 void TfmComdocDetails::ButtonLabel2Click()
@@ -451,16 +454,18 @@ void TfmComdocDetails::ButtonLabel2Click()
                 return;
         }
     }
-    const bool done = CheckDocument(0, document->docid, reason, QString());
+    int failure = 0;
+    const bool done = CheckDocument(0, document->docid, reason, QString(), failure);
     if (alive)
-        DecisionAnswered(done, document, kRejected, reason);
+        DecisionAnswered(done, failure, document, kRejected, reason);
 }
 
-void TfmComdocDetails::DecisionAnswered(bool taken, const std::shared_ptr<tagEnumcompanydocResults>& document,
-                                        int code, const QString& reason)
+void TfmComdocDetails::DecisionAnswered(bool taken, int failure,
+                                        const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
+                                        const QString& reason)
 {
     if (!taken) {
-        ReportFailure(this);
+        ReportFailure(this, failure);
         return;
     }
     DropDocumentNotice(document->docid, kDocumentRequestNotice);
@@ -515,7 +520,7 @@ void TfmComdocDetails::ButtonLabel5Click()
     if (!alive)
         return;
     if (!done) {
-        ReportFailure(this);
+        ReportFailure(this, thread->ResultCode());
         return;
     }
     DropDocumentNotice(document->docid, kDocumentReturnedNotice);

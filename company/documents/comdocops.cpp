@@ -60,7 +60,7 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
             ShowInfoBox(&owner, QString(), LoadResText(kComDocOpsDoneText), 0);
             return true;
         }
-        ReportFailure(&owner);
+        ReportFailure(&owner, thread->ResultCode());
         if (!alive)
             return false;
     }

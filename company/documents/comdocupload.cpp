@@ -28,9 +28,11 @@ void Tell(TfmBaseP& owner, const QString& text)
     ShowInfoBox(&owner, QString(), text, 0);
 }
 
-// The file's server id, or empty when it did not get there.
-QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid)
+// The file's server id, or empty when it did not get there; `code` receives the code the
+// upload's requests left (0 when none was made).
+QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid, int& code)
 {
+    code = 0;
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
         return QString();
@@ -50,9 +52,9 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid)
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpUploadAttachment, record);
-    if (!owner.RunOperation(thread, run))
-        return QString();
-    return record->text;
+    const bool ended = owner.RunOperation(thread, run);
+    code = thread->ResultCode();
+    return ended ? record->text : QString();
 }
 
 // The first row whose file is still to be uploaded; with `path`, the first of that file.
@@ -83,12 +85,13 @@ bool UploadNewAttachments(TfmBaseP& owner, const Rows& rows, const QString& doci
         case AttachmentCheck::Accepted:
             break;
         }
-        const QString resid = UploadOne(owner, path, docid);
+        int code = 0;
+        const QString resid = UploadOne(owner, path, docid, code);
         if (!alive)
             return false;
         if (resid.isEmpty()) {
             Tell(owner, LoadResText(kComDocUploadFailedText) + QLatin1Char('\n') + name);
-            ReloginIfSessionExpired();
+            ReloginIfSessionExpired(code);
             return false;
         }
         if (const auto row = FirstToUpload(rows, path); row != rows.end())

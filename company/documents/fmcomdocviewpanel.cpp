@@ -184,8 +184,8 @@ void TfmComdocViewPanel::LoadPage(int page)
     // The company page may drop this frame while the box waits.
     const QPointer<TfmComdocViewPanel> self(this);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
-    const int outcome = LastMethodResult;
-    ReloginIfSessionExpired();
+    const int outcome = thread->ResultCode();
+    ReloginIfSessionExpired(outcome);
     if (!self)
         return;
     ThreadPList<tagEnumcompanydocResults>* found =
@@ -235,7 +235,7 @@ bool TfmComdocViewPanel::FetchFlows(tagEnumcompanydocResults& doc)
     auto record = Record(request);
     auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydocflow, record);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(thread->ResultCode());
     auto* found = ended ? std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second) : nullptr;
     if (!found)
         return false;

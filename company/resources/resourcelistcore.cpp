@@ -304,8 +304,7 @@ void TResourceListCore::LoadPage(int page, const QString& like)
     record->manager = owner_.level;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumResources, record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
-    // The outcome is read once: the boxes below may run other calls.
-    const int outcome = LastMethodResult;
+    const int outcome = thread->ResultCode();
     if (ended && record->result) {
         std::vector<tagGroupEnumResourceParam> rows;
         rows.reserve(record->result->size());
@@ -324,8 +323,7 @@ void TResourceListCore::LoadPage(int page, const QString& like)
 void TResourceListCore::ShowFailure(int outcome)
 {
     ShowInfoBox(this, QString(), ErrorCodeText(outcome), 0);
-    LastMethodResult = outcome;
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(outcome);
 }
 
 void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, int page, int total)
@@ -419,10 +417,8 @@ void TResourceListCore::DeleteTickedClick()
     record->idList = ids;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
     if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->resultCode == 0) {
-        const int outcome = LastMethodResult;
         ShowInfoBox(this, QString(), LoadResText(kResourceListCoreFailedText), 0);
-        LastMethodResult = outcome;
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(thread->ResultCode());
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(kResourceListCoreDoneText), 0);
@@ -436,7 +432,7 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TResourceListCore::FetchDetail(con
     record->flag = owner_.kind;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kResourceInfo, record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
-    const int outcome = LastMethodResult;
+    const int outcome = thread->ResultCode();
     if (ended && outcome == 0) {
         if (auto* detail = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result); detail && *detail)
             return std::move(*detail);
