@@ -196,6 +196,6 @@ void TfrmGroupSetting::ButtonLabel1Click()
         done(1);
         return;
     }
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(thread->ResultCode()), 0);
+    ReloginIfSessionExpired(thread->ResultCode());
 }

@@ -51,10 +51,10 @@ QWidget* SetGrpCardFramed(QWidget* parent, const QRect& geometry)
     return frame;
 }
 
-void ShowError(QWidget* owner)
+void ShowError(QWidget* owner, int code)
 {
-    ShowInfoBox(owner, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 }  // namespace
@@ -127,9 +127,10 @@ void TfmSetGrpCard::Timer1Timer()
 {
     timer1_->stop();
     auto record = std::make_shared<tagExcParam>();
-    const bool ended = RunOperation(std::make_shared<TExcMethodThread>(0, record), Loading());
-    if (!ended || LastMethodResult != 0)
-        ShowError(this);
+    const auto thread = std::make_shared<TExcMethodThread>(0, record);
+    const bool ended = RunOperation(thread, Loading());
+    if (!ended || thread->ResultCode() != 0)
+        ShowError(this, thread->ResultCode());
     if (!ended || !record->owncards)
         return;
     std::vector<tagEnumcard_sParam> cards;
@@ -150,9 +151,10 @@ void TfmSetGrpCard::ListView1SelectItem(int row)
     if (at->card.cardxml.isEmpty()) {
         auto record = std::make_shared<getCardParam>();
         record->cardid = cardid;
-        const bool ended = RunOperation(std::make_shared<TCardMethodThread>(0, record), Loading());
-        if (!ended || LastMethodResult != 0)
-            ShowError(this);
+        const auto thread = std::make_shared<TCardMethodThread>(0, record);
+        const bool ended = RunOperation(thread, Loading());
+        if (!ended || thread->ResultCode() != 0)
+            ShowError(this, thread->ResultCode());
         // The list may have changed while the wait box was up.
         if (ended && record->card)
             model_->SetCard(model_->RowOf(cardid), record->card->carddata, record->card->cardtype);
@@ -173,14 +175,14 @@ void TfmSetGrpCard::Button2Click()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupId_;
     record->secondId = chosen->card.cardid;
-    const bool ended =
-        RunOperation(std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSetGroupCard, record), Loading());
+    const auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSetGroupCard, record);
+    const bool ended = RunOperation(thread, Loading());
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         done(1);
         return;
     }
-    ShowError(this);
+    ShowError(this, thread->ResultCode());
     done(2);
 }
 

@@ -88,9 +88,9 @@ void TfrmGroupApplydeal::Answer(int flag)
     const bool returned =
         RunBehindWait(this, LoadResText(110), [&a, authid, mode, flag] { a = AnswerRequest(authid, mode, flag); });
     if (!returned || !a.ok) {
-        LastMethodResult = returned ? a.code : -404505;
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        const int code = returned ? a.code : kResultRequestFailed;
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         done(2);
         return;
     }

@@ -134,9 +134,8 @@ void TfmGroupRequestDeal::Button1Click(int flag)
                        [&outcome, &requests, mode, flag] { outcome = AnswerRequests(requests, mode, flag); }))
         return;
     if (outcome.noCard) {
-        LastMethodResult = outcome.cardCode;
         ShowInfoBox(this, QString(), ErrorCodeText(outcome.cardCode), 0);
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(outcome.cardCode);
         return;
     }
     QString report;
@@ -155,8 +154,7 @@ void TfmGroupRequestDeal::Button1Click(int flag)
     if (outcome.expired) {
         if (!report.isEmpty())
             ShowInfoBox(this, QString(), report, 0);
-        LastMethodResult = -903;
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(-903);
         return;
     }
     if (!report.isEmpty()) {

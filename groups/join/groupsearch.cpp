@@ -170,7 +170,7 @@ void TfrmGroupSearch::Label2Click()
     record->secondId = key;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSearch, record);
     const bool ended = RunOperation(thread, Waiting(109));
-    ReloginIfSessionExpired();
+    ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)
         return;
     if (auto* found = std::get_if<FacadeList<tagSearchGroupParam>>(&record->result); found && *found)
@@ -195,15 +195,15 @@ void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
     record->secondId = message;
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kJoin, record);
     const bool ended = RunOperation(thread, Waiting(110));
-    const int code = ended ? record->resultCode : LastMethodResult.load();
+    const int code = ended ? record->resultCode : thread->ResultCode();
     if (code == 0) {
         ShowInfoBox(this, QString(), LoadResText(656), 0);
         joined_ = 1;
     } else if (code == 202) {
         ShowInfoBox(this, QString(), LoadResText(618), 0);
     } else {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(thread->ResultCode()), 0);
+        ReloginIfSessionExpired(thread->ResultCode());
     }
 }
 

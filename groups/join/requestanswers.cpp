@@ -12,14 +12,14 @@ constexpr int kSessionExpired = -903;
 // the service answered without one.
 int NoCardCode()
 {
-    return LastMethodResult != 0 ? LastMethodResult.load() : -1;
+    return ThreadMethodResult != 0 ? ThreadMethodResult : -1;
 }
 
 tagRequestAnswer Send(const QString& authid, int mode, const QString& cardid, int flag)
 {
     tagRequestAnswer a;
     a.ok = mode == 1 ? CtrlAgreeGroup(authid, flag) : CtrlAgreeInvitreGroup(authid, cardid, flag);
-    a.code = LastMethodResult;
+    a.code = ThreadMethodResult;
     return a;
 }
 

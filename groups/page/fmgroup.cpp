@@ -397,7 +397,8 @@ void TfmGroup::LoadGroupTree(int withPending)
 
     auto record = std::make_shared<tagGroupParam>();
     record->flag = withPending;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumGroups, record, 109);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumGroups, record, 109, code);
     tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
     const bool loaded = lists && lists->groups;
     if (loaded) {
@@ -427,8 +428,8 @@ void TfmGroup::LoadGroupTree(int withPending)
             QTimer::singleShot(kTimerMs, this, &TfmGroup::Timer2Timer);
     }
     if (!loaded)
-        ShowInfoBox(this, QString(), LastMethodResult == -903 ? ErrorCodeText(-903) : LoadResText(503), 0);
-    ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), code == -903 ? ErrorCodeText(-903) : LoadResText(503), 0);
+    ReloginIfSessionExpired(code);
 
     tree_->expandAll();
     tree_->setCurrentItem(managedRoot_);
@@ -451,7 +452,8 @@ void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
 {
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = item->Entry()->group.groupid;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumAdminGroups, record, 109);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumAdminGroups, record, 109, code);
     auto* found = ended ? std::get_if<FacadeList<tagEnumGroupParam>>(&record->result) : nullptr;
     const QSignalBlocker quiet(tree_);
     qDeleteAll(item->takeChildren());
@@ -549,11 +551,12 @@ void TfmGroup::GroupSettingsClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = item->Entry()->group.groupid;
     record->flag = 1;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109, code);
     auto* fresh = ended ? std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result) : nullptr;
     if (!fresh || !*fresh) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         return;
     }
     // The fresh record takes the old one's members; its page and lists start anew.

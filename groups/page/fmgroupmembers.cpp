@@ -66,11 +66,12 @@ bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)
     record->groupId = entry.group.groupid;
     record->pageNo = page;
     record->pageSize = kPageSize;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumMembers, record, 109);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumMembers, record, 109, code);
     entry.members.clear();
-    if (!ended || LastMethodResult != 0) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+    if (!ended || code != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         total = 0;
         return false;
     }
@@ -238,8 +239,9 @@ void TfmGroup::CompanyToggle()
         auto record = std::make_shared<tagGroupParam>();
         record->firstId = member->member.groupid;
         record->secondId = member->member.id;
-        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumContacts, record, 109);
-        ReloginIfSessionExpired();
+        int code = 0;
+        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumContacts, record, 109, code);
+        ReloginIfSessionExpired(code);
         auto* found = ended ? std::get_if<FacadeList<tagEnumGroupContactParam>>(&record->result) : nullptr;
         member->contacts.clear();
         if (found && *found)

@@ -89,7 +89,8 @@ void TfmGroup::InviteClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = g->group.groupid;
     record->idList = *ids;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kInvite, record, 110);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kInvite, record, 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(506), 0);
         return;
@@ -99,7 +100,7 @@ void TfmGroup::InviteClick()
     const TfrmAssignCard* names = dialog.get();
     ShowInfoBox(this, QString(),
                 InviteFailureReport(lines, [names](const QString& id) { return names->GetRecipientName(id); },
-                                    LastMethodResult),
+                                    code),
                 0);
 }
 
@@ -113,14 +114,15 @@ void TfmGroup::ExitClick()
         return;
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kExit, record, 110);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kExit, record, 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(508), 0);
         LoadGroupTree(0);
         return;
     }
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 void TfmGroup::DismissClick()
@@ -133,10 +135,11 @@ void TfmGroup::DismissClick()
         return;
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDismiss, record, 110);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDismiss, record, 110, code);
     if (!(ended && record->resultCode == 1)) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(146), 0);

@@ -4,9 +4,12 @@
 #include "shell/base/framebase.h"
 #include "work/threads/groupmethodthread.h"
 
-bool RunGroupOperation(TfmBaseP& page, int op, GroupMethodRecord record, int text)
+bool RunGroupOperation(TfmBaseP& page, int op, GroupMethodRecord record, int text, int& code)
 {
     WaitBoxRun run;
     run.text = LoadResText(text);
-    return page.RunOperation(std::make_shared<TGroupMethodThread>(op, std::move(record)), run);
+    const auto thread = std::make_shared<TGroupMethodThread>(op, std::move(record));
+    const bool ended = page.RunOperation(thread, run);
+    code = thread->ResultCode();
+    return ended;
 }

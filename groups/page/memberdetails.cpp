@@ -152,8 +152,9 @@ bool TfmGroup::FetchCard(TMemberCard& card, const QString& cardId, const QString
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = cardId;
     record->secondId = groupId;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDownMemberCard, record, 109);
-    ReloginIfSessionExpired();
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDownMemberCard, record, 109, code);
+    ReloginIfSessionExpired(code);
     auto* reply = ended ? std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result) : nullptr;
     if (!reply || !*reply)
         return false;
@@ -180,8 +181,9 @@ void TfmGroup::ShowCompany(TMemberEntry& member)
     if (member.companyText.isEmpty()) {
         auto record = std::make_shared<tagGroupParam>();
         record->firstId = member.member.id;
-        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kCompanyBaseinfo, record, 109);
-        ReloginIfSessionExpired();
+        int code = 0;
+        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kCompanyBaseinfo, record, 109, code);
+        ReloginIfSessionExpired(code);
         auto* reply = ended ? std::get_if<std::unique_ptr<tagGetCompanyBaseinfoParam>>(&record->result) : nullptr;
         const tagGetCompanyBaseinfoParam none;
         const tagGetCompanyBaseinfoParam& info = reply && *reply ? **reply : none;
@@ -262,10 +264,11 @@ void TfmGroup::ExchangeCards()
     record->firstId = node->Entry()->group.groupid;
     record->secondId = row->IsContact() ? row->contact->contact.cardid : row->member->member.id;
     record->flag = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109);
-    if (LastMethodResult != 0) {
-        ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-        ReloginIfSessionExpired();
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109, code);
+    if (code != 0) {
+        ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+        ReloginIfSessionExpired(code);
     }
     if (ended && record->resultCode == 1)
         ShowInfoBox(this, QString(), LoadResText(146), 0);
@@ -286,13 +289,14 @@ void TfmGroup::RemoveMember()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = member->member.groupid;
     record->secondId = member->member.id;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kRemoveMember, record, 110);
+    int code = 0;
+    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kRemoveMember, record, 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         HidePanels();
         ShowMembers(1, 1);
         return;
     }
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }

@@ -20,8 +20,10 @@ constexpr int kMissingFileText = 610;
 constexpr int kUploadingText = 904;
 constexpr int kFailedText = 147;
 
-// One open file to the store; its resource id, or empty when it did not get there.
-QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> file, UploadCaption caption)
+// One open file to the store; its resource id, or empty when it did not get there. `code`
+// receives the code of the file's announcement (the operation's own when it did not end).
+QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> file, UploadCaption caption,
+                  int& code)
 {
     auto record = std::make_shared<tagSubmitResource>();
     record->fileName = QFileInfo(path).fileName();
@@ -37,11 +39,11 @@ QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> f
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kUploadFile, record);
-    if (!form.RunOperation(thread, run))
+    if (!form.RunOperation(thread, run)) {
+        code = thread->ResultCode();
         return QString();
-    // The thread leaves LastMethodResult as an earlier call left it; the session check must
-    // see this file's announcement.
-    LastMethodResult = record->uploadCode;
+    }
+    code = record->uploadCode;
     return record->resultCode == 0 ? record->resultId : QString();
 }
 
@@ -78,10 +80,11 @@ std::optional<QStringList> UploadAttachments(TBaseForm& form, const QStringList&
             ShowInfoBox(&form, QString(), LoadResText(kFailedText), 0);
             return std::nullopt;
         }
-        const QString resid = UploadOne(form, path, std::move(file), caption);
+        int code = 0;
+        const QString resid = UploadOne(form, path, std::move(file), caption, code);
         if (resid.isEmpty())
             ShowInfoBox(&form, QString(), LoadResText(kFailedText), 0);
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(code);
         if (resid.isEmpty())
             return std::nullopt;
         ids.append(resid);

@@ -242,10 +242,10 @@ void TfmGroupResdatum::Timer1Timer()
     LoadPage(1, QString());
 }
 
-void TfmGroupResdatum::ShowFailure()
+void TfmGroupResdatum::ShowFailure(int code)
 {
-    ShowInfoBox(this, QString(), ErrorCodeText(LastMethodResult), 0);
-    ReloginIfSessionExpired();
+    ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+    ReloginIfSessionExpired(code);
 }
 
 void TfmGroupResdatum::LoadPage(int page, const QString& like)
@@ -267,13 +267,13 @@ void TfmGroupResdatum::LoadPage(int page, const QString& like)
         for (auto& r : *record->result)
             rows.push_back(std::move(*r));
         FillRows(std::move(rows), page, record->total);
-        ReloginIfSessionExpired();
-    } else if (LastMethodResult != 0) {
+        ReloginIfSessionExpired(thread->ResultCode());
+    } else if (thread->ResultCode() != 0) {
         // The text first, then the login: one re-login check per load.
-        ShowFailure();
+        ShowFailure(thread->ResultCode());
     } else {
         rows_->Clear();
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(thread->ResultCode());
     }
 }
 
@@ -346,8 +346,8 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(cons
         if (auto* got = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result))
             detail = std::move(*got);
     }
-    if (LastMethodResult != 0 || !detail) {
-        ShowFailure();
+    if (thread->ResultCode() != 0 || !detail) {
+        ShowFailure(thread->ResultCode());
         return {};
     }
     return detail;
@@ -438,7 +438,7 @@ void TfmGroupResdatum::Label3Click()
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
     if (!RunOperation(thread, WaitFor(110)) || record->resultCode == 0) {
         ShowInfoBox(this, QString(), LoadResText(147), 0);
-        ReloginIfSessionExpired();
+        ReloginIfSessionExpired(thread->ResultCode());
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(146), 0);

@@ -77,7 +77,8 @@ private:
     void BuildTopBar(QWidget* bar);
     void BuildHeader(QWidget* header);
     void FillRows(std::vector<tagGroupEnumResourceParam> rows, int page, int total);
-    void ShowFailure();
+    // The box of an operation's code, then a new login when the session expired.
+    void ShowFailure(int code);
     std::unique_ptr<tagGroupGetResourceInfoParam> FetchDetail(const QString& datumid);
     void OpenInline(int row);
     void ShowDetailArea(bool on);
