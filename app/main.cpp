@@ -12,8 +12,8 @@
 #include "core/seams/prompter.h"
 #include "core/skin/pngprefetch.h"
 #include "core/skin/skinresources.h"
+#include "core/text/filefailuretext.h"
 #include "core/text/infobox.h"
-#include "core/text/restext.h"
 #include "core/winmsg/workerexit.h"
 #include "service/font/fontmanager.h"
 #include "shell/funcs/funcswindow.h"
@@ -67,7 +67,7 @@ int Run(int argc, char** argv)
         return 0;
     SelectSkinLanguage(dm.LanguageId());
     if (!QFile::exists(g_DataFolder + "font.db")) {
-        ShowInfoBox(nullptr, QString(), LoadResText(kFileMissingText), 0);
+        ShowInfoBox(nullptr, QString(), FileFailureText(g_DataFolder, kFileMissingText), 0);
         return 0;
     }
     // The card designer's fonts (the font table and the installed families it names) are read

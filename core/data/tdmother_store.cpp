@@ -2,8 +2,8 @@
 
 #include "core/base/log.h"
 #include "core/store/storelock.h"
+#include "core/text/filefailuretext.h"
 #include "core/text/infobox.h"
-#include "core/text/restext.h"
 
 namespace {
 constexpr int kStringLocalDbMissing = 694;
@@ -29,7 +29,7 @@ bool TdmOtherStore::OpenLocalDb()
     }
     if (!db_.IsOpen()) {
         WriteLog(QStringLiteral("OpenLocalDb: the local database is missing or damaged; going on without it"));
-        ShowInfoBox(nullptr, QString(), LoadResText(kStringLocalDbMissing), 0);
+        ShowInfoBox(nullptr, QString(), FileFailureText(dataFolder_, kStringLocalDbMissing), 0);
     }
     AddComidColumn();
     AddId2Column();

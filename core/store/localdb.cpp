@@ -5,6 +5,7 @@
 #include "core/store/storeerror.h"
 #include "core/store/walbatchvfs.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -211,6 +212,9 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
             WriteLog(QStringLiteral("local database: can't create the tables: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
             LocalDbRun(db, "rollback");
             sqlite3_close(db);
+            // It held no table: nothing is lost, and no half-made store is left for later.
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(path + QLatin1String(suffix));
             return OpenResult::Failed;
         }
     }

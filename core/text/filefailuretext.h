@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// The text for a file the program could not make in `folder` (or found missing there after
+// trying to make it): that the disk is full, naming the folder, when the disk holding the
+// folder has next to no space left; otherwise string `otherwiseText`.
+QString FileFailureText(const QString& folder, int otherwiseText);
