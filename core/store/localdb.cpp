@@ -201,9 +201,11 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // cut may lose the last commits but never corrupts the file.
     LocalDbRun(db, "pragma journal_mode=WAL");
     LocalDbRun(db, "pragma synchronous=NORMAL");
-    // Fewer, larger checkpoints: each one syncs the file, and pushed messages arrive one
-    // transaction at a time.
-    LocalDbRun(db, "pragma wal_autocheckpoint=8000");
+    // The log is copied into the file after every 1,000 pages (SQLite's own measure), and a
+    // log that a checkpoint emptied is cut back to 4 MiB when it is written again: a burst of
+    // pushed messages, each a commit of its own, no longer leaves tens of megabytes behind.
+    LocalDbRun(db, "pragma wal_autocheckpoint=1000");
+    LocalDbRun(db, "pragma journal_size_limit=4194304");
     if (empty) {
         bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK;
         for (const char* statement : kSchema)
