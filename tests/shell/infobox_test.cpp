@@ -273,4 +273,29 @@ TEST(InfoBoxLook, RenderedInEachLanguage)
     }
 }
 
+// The start's full-disk message with a long data folder: the text wraps inside the box in
+// every language, clear of the border and of the buttons.
+TEST(InfoBoxLook, TheFullDiskMessageFitsInEachLanguage)
+{
+    InstallCardFontSubstitutes();
+    const QString folder = QStringLiteral("/home/somebody-with-a-long-name/.local/share/tesvariData/tesvariper/");
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmDefInfoBox box;
+        const QString text = LoadResText(5090).replace(QLatin1String("%s"), folder);
+        ASSERT_TRUE(text.contains(folder)) << language.toStdString();
+        box.Setup(LoadResText(105), text, 0);
+        const QImage shot = testsupport::Screenshot(box, QStringLiteral("infobox_diskfull_%1").arg(language));
+        const int w = box.ContentPanel()->width();
+        const int h = box.ContentPanel()->height();
+        const QPoint content = box.ContentPanel()->mapTo(&box, QPoint(0, 0));
+        const QRect textArea(content.x(), content.y(), w, h - 39);
+        const QRect ink = testsupport::BoundsOf(shot, Qt::black, 120, textArea);
+        ASSERT_FALSE(ink.isEmpty()) << language.toStdString();
+        EXPECT_GE(ink.left(), textArea.left() + 10) << language.toStdString();
+        EXPECT_LE(ink.right(), textArea.right() - 10) << language.toStdString();
+        EXPECT_LE(ink.bottom(), textArea.bottom() - 2) << language.toStdString();
+    }
+}
+
 }  // namespace
