@@ -185,6 +185,7 @@ class MsgServer:
         self.refuse_handshakes = 0   # the next n hand shakes are refused
         self.redeliver = False       # keep pushes until acknowledged, send them again at login
         self.unacked = {}            # user id -> [(sequence, frame bytes)] while redeliver is on
+        self.offline = {}            # user id -> [(command, msg)] pushed once at the next login
         self.delay = 0.0             # seconds before each answer
         self.sequence = 0
         self.chat_counter = 0
@@ -448,14 +449,23 @@ class MsgServer:
         self._answer(conn, out + frame(HISTORY_END))
 
     def _redeliver(self, conn):
-        """After a login on a shared connection: every push the user has not acknowledged."""
+        """After a login on a shared connection: every push the user has not acknowledged, then
+        the messages that waited for the user while offline."""
         if conn.own:
             return
         with self.lock:
             pending = list(self.unacked.get(conn.user, []))
+            waiting = self.offline.pop(conn.user, [])
         for seq, data in pending:
             if conn.send(data):
                 self._event(type="redelivered", user=conn.user, sequence=seq)
+        for command, msg in waiting:
+            self.push(conn.user, command, msg)
+
+    def leave_offline(self, user, command, msg):
+        """Keeps a push for the user's next login, as the service keeps offline messages."""
+        with self.lock:
+            self.offline.setdefault(user, []).append((command, msg))
 
     # -- controls for tests --------------------------------------------------------------
     def connections(self, user=None, own=0):

@@ -2,7 +2,11 @@
 """A stand-in of the online service, for the client's tests and for trying it locally.
 
     python3 tests/standin/standin.py --port 8090            # demo account demo / demo123
-                                       # approvers zhangsan and qianqi, password demo123
+
+Accounts: demo@example.com / demo123 (the demo user, who administers most of its groups) and
+zhangsan@example.com / demo123 (张三, a colleague: an ordinary member of the demo's groups and
+company, and the approver of its documents); qianqi / demo123 approves too, peer / peer123
+(李四, lisi@example.com) is a contact of another company.
 
 --port 0 picks a free port; --port-file names a file that receives the port numbers
 ("http <port>" and, with --tcp-port, "tcp <port>" and "tcpcontrol <port>", the message
@@ -17,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import demoseed  # noqa: E402
 import methods  # noqa: E402
 from httpfront import make_http_server  # noqa: E402
 from state import State  # noqa: E402
@@ -34,6 +39,8 @@ def main():
     ap.add_argument("--no-demo", action="store_true", help="start without the demo account")
     ap.add_argument("--seed-collection", type=int, default=0, metavar="N",
                     help="give the demo account a collection of N more cards, folders and logos")
+    ap.add_argument("--demo-conversations", action="store_true",
+                    help="with --tcp-port: conversations and notices wait for the demo's first login")
     ap.add_argument("--parent-pid", type=int, help="end when this process (the test) is gone")
     args = ap.parse_args()
 
@@ -44,8 +51,10 @@ def main():
                           mobile="13800000000", email="demo@example.com", companycount=2)
         from methods import support
         support.seed(state)
+        demoseed.seed_files(state)
         # Two colleagues in the demo company, to approve the demo user's documents.
-        state.add_account("zhangsan", "demo123", "张三", userid="P3", companycount=1)
+        state.add_account("zhangsan", "demo123", "张三", userid="P3", userno=10003, mobile="13900000003",
+                          email="zhangsan@example.com", companycount=1)
         state.add_account("qianqi", "demo123", "钱七", userid="P5", companycount=1)
         if args.seed_collection:
             from methods import cardseed
@@ -65,6 +74,8 @@ def main():
         tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
         state.data["tcp_port"] = tcp.port  # named by "getconfigurl" as the message port
         state.push = tcp.push  # notices the HTTP methods start (an offered card, a changed collection)
+        if args.demo_conversations and not args.no_demo:
+            demoseed.seed_conversations(state, tcp, msgserver.content_json)
         control = msgserver.Control(tcp, 0)
         threading.Thread(target=control.run, daemon=True).start()
         ports.append(f"tcp {tcp.port}")

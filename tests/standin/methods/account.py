@@ -4,6 +4,9 @@ import secrets
 from state import mobile_key
 
 from . import fail, method, ok
+from .cardseed import portrait
+
+T0 = 1700000000000
 
 
 @method("login", auth=False)
@@ -208,16 +211,23 @@ def setphoto(state, req, session):
     return ok()
 
 
+def _known_person(state, userid):
+    from .group import PEOPLE
+    return userid in PEOPLE or state.account_by_userid(userid) is not None
+
+
 @method("getphoto")
 def getphoto(state, req, session):
-    for kind in ("userid", "cardid", "groupid"):
-        if req.get(kind):
-            photo = state.data.get("photos", {}).get((kind, req[kind]))
-            if photo is None:
-                return fail(ERR_NOT_FOUND)
-            return ok({"photo": photo[0], "addtime": photo[1],
-                       "userid": req[kind] if kind == "userid" else ""})
-    return fail(-1)
+    """The photo of a user, card or group; without an id, the caller's own. People the service
+    knows without a photo of their own get their generated portrait."""
+    asked = next(((kind, req[kind]) for kind in ("userid", "cardid", "groupid") if req.get(kind)),
+                 ("userid", session))
+    photo = state.data.get("photos", {}).get(asked)
+    if photo is None and asked[0] == "userid" and _known_person(state, asked[1]):
+        photo = (portrait(asked[1]), T0)
+    if photo is None:
+        return fail(ERR_NOT_FOUND)
+    return ok({"photo": photo[0], "addtime": photo[1], "userid": asked[1] if asked[0] == "userid" else ""})
 
 
 @method("getserverauthcode")

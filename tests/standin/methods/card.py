@@ -28,7 +28,10 @@ T0 = 1700000000000
 
 
 def _card(cardid, owner, alias, name, company, **kw):
-    card = {"cardid": cardid, "owner": owner, "alias": alias, "carddata": f'<card id="{cardid}"/>',
+    if "carddata" not in kw:
+        from .cardseed import card_xml
+        kw["carddata"] = card_xml(name, company)
+    card = {"cardid": cardid, "owner": owner, "alias": alias,
             "cardtype": 0, "source": 0, "status": 1, "signcount": 0, "inputtime": T0,
             "lasttime": T0, "public": 0, "101": name, "101py": "", "102": company, "logo": ""}
     card.update(kw)
@@ -40,10 +43,12 @@ def store(state):
     if s is not None:
         return s
     if state.account_by_userid("10002") is None:
-        state.add_account("peer", "peer123", "同行", userid="10002", userno=10002)
+        state.add_account("peer", "peer123", "李四", userid="10002", userno=10002, mobile="13900000002",
+                          email="lisi@example.com")
     from .cardseed import card_xml, picture_card_xml
     cards = [
         _card("C10001", "10001", "我的名片", "演示用户", "演示公司"),
+        _card("CP3", "P3", "张三的名片", "张三", "演示公司"),
         _card("C10002", "10002", "李四的名片", "李四", "同行公司", cardtype=0x10, source=1,
               signcount=2, lasttime=T0 + 100000, logo="iVBORw0KGgo="),
         _card("C10003", "", "王五", "王五", "王氏贸易", lasttime=T0 + 50000),
@@ -53,7 +58,7 @@ def store(state):
     ]
     s = {
         "cards": {c["cardid"]: c for c in cards},
-        "default": {"10001": "C10001", "10002": "C10002"},
+        "default": {"10001": "C10001", "10002": "C10002", "P3": "CP3"},
         "folds": {"10001": [{"foldid": "F1", "foldname": "客户", "type": 0}]},
         "coll": {"10001": [
             {"cardid": "C10002", "exid": "EX1", "foldid": "F1", "type": 1, "receivetime": T0 + 200000,

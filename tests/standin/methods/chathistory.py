@@ -5,6 +5,8 @@ data["chats"]: stored messages, seeded on first use with a one-to-one chat betwe
 department chat in D1. Files announced with "uploadfile" are known by their check string:
 a second announcement of the same file answers 203 (the service holds it already).
 """
+from demodata import files as demofiles
+
 from . import fail, listed, method, ok
 from .card import store
 
@@ -15,7 +17,8 @@ def _chats(state):
     chats = state.data.get("chats")
     if chats is None:
         store(state)  # the peer account
-        att = {"filename": "报价.pdf", "resid": "R1", "size": 12345, "flag": 0, "checkstr": "CHK1"}
+        att = {"filename": "报价.pdf", "resid": "R2", "size": len(demofiles.quotation()), "flag": 0,
+               "checkstr": "CHK1"}
         chats = state.data["chats"] = [
             {"kind": "user", "a": "10001", "b": "10002", "id": 1, "chatid": "M1", "remark": "你好",
              "chatdate": T0 + 1, "chattype": 0, "from": "10002", "timestamp": T0 + 1, "generalid": "G-M1",

@@ -2,8 +2,9 @@
 flow and attachments.
 
 data["docstore"], seeded on first use for company CO1: type 1 "请假单" (form definition sent
-as an array) and type 2 "报销单" (sent as a JSON text); document DOC1 written by demo
-(10001), under approval by P3's card CP3, with one attachment.
+as an array) and type 2 "报销单" (sent as a JSON text); documents of demo (10001) in every
+state: DOC1 under approval by P3's card CP3, with one attachment (a JPEG), DOC2 a draft, DOC3
+approved by P3 and then P5, DOC4 returned by P3; DOC5 of P3 waits for demo's approval.
 Statuses: 0 not submitted, 1 under approval, 2 approved, 3 returned.
 "deldocattach" refuses an attachment the document does not have (-3011). "uploaddocfile" with
 a docid attaches the file to that document of the caller's, also when the service held the
@@ -15,6 +16,8 @@ submitted, -3003 the approver is the initiator, -3008 already decided, -3010 ano
 document cannot be deleted, -3013 nor can a passed one.
 """
 import json
+
+from demodata import files as demofiles
 
 from . import fail, listed, method, ok
 from .group import PEOPLE, T0, page
@@ -53,22 +56,55 @@ EXPENSE_FORM = [{"id": "E1", "datatype": 16, "prefix": "金额", "suffix": "元"
 LEAVE_VALUES = [{"id": "F1", "value": "O1"}, {"id": "F2", "value": 1704157200000},
                 {"id": "F3", "value": 1704157200000}, {"id": "F4", "value": 1704330000000},
                 {"id": "F5", "value": 2}, {"id": "F6", "value": "回家"}]
+DAY = 86400000
+
+
+def _values(values):
+    return json.dumps(values, ensure_ascii=False, separators=(",", ":"))
+
+
+def _expense(amount, note, kind="K1"):
+    return _values([{"id": "E1", "value": amount}, {"id": "E2", "value": 1}, {"id": "E3", "value": note},
+                    {"id": "E5", "value": kind}])
+
+
+def _doc(docid, owner, doctype, remark, data, status, checker, uploaddate, attaches=()):
+    name = PEOPLE[owner][0]
+    return {"docid": docid, "company": "CO1", "doctype": doctype, "title": "", "remark": remark, "data": data,
+            "status": status, "owner": owner, "upload101": name, "uploadcardid": f"C{owner}",
+            "uploaddate": uploaddate, "checker": checker, "attaches": list(attaches)}
+
+
+def _flow(docid, card, start, end=0, status=1, remark=""):
+    return {"docid": docid, "check101": approver_name(card), "checkcardid": card, "remark": remark,
+            "starttime": start, "endtime": end, "status": status}
+
+
+def _seed_docs():
+    docs = [_doc("DOC1", "10001", 1, "回家", _values(LEAVE_VALUES), 1, "CP3", T0, ["R900"]),
+            _doc("DOC2", "10001", 2, "客户拜访交通费", _expense(280, "出租车 4 次"), 0, "", T0 - DAY),
+            _doc("DOC3", "10001", 2, "展会差旅费", _expense(3650, "机票与酒店"), 2, "CP5", T0 - 2 * DAY,
+                 ["R2"]),
+            _doc("DOC4", "10001", 2, "客户招待费", _expense(1200, "晚餐", "K2"), 3, "CP3", T0 - 3 * DAY),
+            _doc("DOC5", "P3", 1, "家中有事", _values(LEAVE_VALUES), 1, "C10001", T0 - DAY // 2)]
+    flows = {"DOC1": [_flow("DOC1", "CP3", T0 + 1)],
+             "DOC3": [_flow("DOC3", "CP3", T0 - 2 * DAY + 1, T0 - 2 * DAY + 3600000, 2, "同意"),
+                      _flow("DOC3", "CP5", T0 - 2 * DAY + 3600000, T0 - DAY - 3600000, 2, "已核对票据")],
+             "DOC4": [_flow("DOC4", "CP3", T0 - 3 * DAY + 1, T0 - 3 * DAY + 7200000, 3, "金额有误，请重新核对")],
+             "DOC5": [_flow("DOC5", "C10001", T0 - DAY // 2 + 1)]}
+    return {d["docid"]: d for d in docs}, flows
 
 
 def store(state):
     s = state.data.get("docstore")
     if s is None:
+        docs, flows = _seed_docs()
         s = {"types": {1: {"doctype": 1, "name": "请假单", "tempdata": LEAVE_FORM, "company": "CO1"},
                        2: {"doctype": 2, "name": "报销单", "tempdata": json.dumps(EXPENSE_FORM, ensure_ascii=False),
                            "company": "CO1"}},
-             "docs": {"DOC1": {"docid": "DOC1", "company": "CO1", "doctype": 1, "title": "", "remark": "回家",
-                               "data": json.dumps(LEAVE_VALUES, ensure_ascii=False, separators=(",", ":")),
-                               "status": 1, "owner": "10001", "upload101": "演示用户",
-                               "uploadcardid": "C10001", "uploaddate": T0, "checker": "CP3",
-                               "attaches": ["R900"]}},
-             "flows": {"DOC1": [{"docid": "DOC1", "check101": "张三", "checkcardid": "CP3", "remark": "",
-                                 "starttime": T0 + 1, "endtime": 0, "status": 1}]},
-             "files": {"R900": {"filename": "假条.jpg", "checkstr": "AB12", "size": 2048}}}
+             "docs": docs, "flows": flows,
+             "files": {"R900": {"filename": "假条.jpg", "checkstr": "AB12", "size": len(demofiles.leave_note())},
+                       "R2": {"filename": "报价.pdf", "checkstr": "AB13", "size": len(demofiles.quotation())}}}
         state.data["docstore"] = s
     return s
 

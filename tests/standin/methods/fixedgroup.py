@@ -46,12 +46,14 @@ def store(state):
         s = {"datums": {d["datumid"]: d for d in [
             _datum("D1", "G1", 1, "本周例会", remark="周五下午三点",
                    attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
-            _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10),
+            _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10,
+                   attachfiles=[{"resid": "R3", "filename": "产品手册.pdf"}, {"resid": "R4", "filename": "展台.png"}]),
             _datum("D3", "DP1", 1, "部门通知"),
-            _datum("D4", "FG113", 1, "部门例会"),
+            _datum("D4", "FG113", 1, "部门例会", attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
             _datum("D5", "CO1", 1, "公司年会", company="CO1", groupid="CG1", groupname="销售部讨论组"),
         ] + [_datum(f"N{i:02d}", "CG1", 1, f"讨论组通知 {i:02d}", uploaddate=T0 - i * 60000) for i in range(1, 32)]
-          + [_datum(f"S{i:02d}", "CO1", 11, f"公司共享 {i:02d}", uploaddate=T0 - i * 3600000, company="CO1")
+          + [_datum(f"S{i:02d}", "CO1", 11, f"公司共享 {i:02d}", uploaddate=T0 - i * 3600000, company="CO1",
+                    attachfiles=[{"resid": "R3", "filename": "产品手册.pdf"}] if i <= 2 else [])
              for i in range(1, 14)]}, "files": {}}
         state.data["resourcestore"] = s
     return s
@@ -67,11 +69,22 @@ def of_owner(state, owner, restype, like):
     return sorted(items, key=lambda d: -d["uploaddate"])
 
 
+def file_name(state, resid):
+    """The name a file was registered with, by whichever upload method announced it."""
+    name = store(state)["files"].get(resid)
+    if name:
+        return name
+    chat = next((f["filename"] for f in state.data.get("files", {}).values() if f["resid"] == resid), None)
+    if chat:
+        return chat
+    doc = state.data.get("docstore", {}).get("files", {}).get(resid)
+    return doc["filename"] if doc else resid
+
+
 def new_datum(state, owner, req, **kw):
     d = _datum(state.new_id("D"), owner, req.get("restype", 1), req.get("title", ""),
                remark=req.get("remark", ""), uploaddate=state.now_ms(),
-               attachfiles=[{"resid": r, "filename": store(state)["files"].get(r, r)}
-                            for r in req.get("attaches", [])], **kw)
+               attachfiles=[{"resid": r, "filename": file_name(state, r)} for r in req.get("attaches", [])], **kw)
     store(state)["datums"][d["datumid"]] = d
     return d
 

@@ -2,11 +2,16 @@
 
 Everything lives in data["groupstore"], seeded on first use:
   G1 "产品讨论组" (number 800001): demo (10001) administrator, 10002 and P3 members, sub-group G2;
-  G2 "测试小组" under G1: demo administrator; G3 "公开交流群": searchable, demo not a member;
+  G2 "测试小组" under G1: demo administrator, P3 member; G3 "公开交流群": searchable, demo not
+  a member; G4 "行业交流会": 10002 administers it, demo and P3 are ordinary members;
   CG1 and CG2, discussion groups of companies CO1 and CO2 (see company.py), are groups like
-  the others; demo administers both. CG1 has 31 members (see _sales_members).
+  the others; demo administers both. CG1 has 31 members (see _sales_members). CG3
+  "市场推广讨论组" of CO1: P3 administers it, demo is an ordinary member.
+  Every group has a logo (getphoto by groupid).
   An application to G1 by P4 (A1) and an invitation of demo to G3 by 10002 (I1).
 """
+from demodata.cards import logo_b64
+
 from . import batch, fail, listed, method, ok
 
 ERR_NO_GROUP = -2301
@@ -67,12 +72,20 @@ def store(state):
         "G1": _group("G1", "产品讨论组", "800001", groupremark="讨论产品",
                      members={"10001": _member("10001", 10), "10002": _member("10002"), "P3": _member("P3")},
                      contacts=[{"cardid": "C900", "101": "孙八", "102": "客户公司", "companyid": "CO1"}]),
-        "G2": _group("G2", "测试小组", "800002", parentid="G1", members={"10001": _member("10001", 10)}),
+        "G2": _group("G2", "测试小组", "800002", parentid="G1",
+                     members={"10001": _member("10001", 10), "P3": _member("P3")}),
         "G3": _group("G3", "公开交流群", "800003", addmode=1, createname="李四",
                      members={"10002": _member("10002", 10)}),
         "CG1": _group("CG1", "销售部讨论组", "800004", companyid="CO1", members=_sales_members()),
         "CG2": _group("CG2", "云帆项目组", "800005", companyid="CO2", members={"10001": _member("10001", 10)}),
+        "G4": _group("G4", "行业交流会", "800006", createname="李四", groupremark="同行交流与资源分享",
+                     members={"10002": _member("10002", 10), "10001": _member("10001"), "P3": _member("P3")}),
+        "CG3": _group("CG3", "市场推广讨论组", "800007", companyid="CO1", createname="张三",
+                      members={"P3": _member("P3", 10), "10001": _member("10001"), "P5": _member("P5")}),
     }
+    photos = state.data.setdefault("photos", {})
+    for gid, g in groups.items():
+        photos[("groupid", gid)] = (logo_b64(g["groupname"]), T0)
     s = {"groups": groups,
          "applies": [{"authid": "A1", "peerid": "P4", "peer101": "赵六", "peer102": "赵氏商行", "groupid": "G1",
                       "groupname": "产品讨论组", "remark": "请让我加入", "reqtime": T0 + 1000, "to": "10001"}],

@@ -1,0 +1,80 @@
+"""What the demo account finds when it starts: the bytes of every file the demo data names,
+and, with the message server, conversations with history (text, emoji, pictures, files, voice
+clips) and system notices waiting as offline messages for its first login."""
+import hashlib
+import time
+
+from demodata import files
+from methods import card
+
+MINUTE = 60000
+
+
+def seed_files(state):
+    blobs = state.data.setdefault("transfer.blobs", {})
+    for resid, make in files.SEEDED.items():
+        blobs.setdefault(resid, bytearray(make()))
+    blobs.setdefault("R5", bytearray(files.voice()))
+
+
+def _attachment(state, resid, filename, param=0):
+    data = bytes(state.data["transfer.blobs"][resid])
+    return {"checkstr": hashlib.md5(data).hexdigest().upper(), "filename": filename, "param": param,
+            "resid": resid, "size": len(data)}
+
+
+def _conversations(state):
+    """(kind, conversation, sender, minutes ago, text, attachments) of the demo's chats, oldest first."""
+    pdf = _attachment(state, "R2", "报价.pdf")
+    booth = _attachment(state, "R4", "展台.png")
+    voice = _attachment(state, "R5", "语音.amr", param=3)
+    agenda = _attachment(state, "R1", "议程.docx")
+    return [
+        (0, "10002", "10002", 2880, "王经理您好，我是同行公司的李四，上次展会上交换过名片。", []),
+        (0, "10002", "10001", 2870, "李总好！记得记得，有什么可以帮您？", []),
+        (0, "10002", "10002", 2860, "我们想订一批展台，这是报价单，请您看一下。", [pdf]),
+        (0, "10002", "10001", 1500, "收到，价格没问题 👍", []),
+        (0, "10002", "10002", 240, "这是展台的效果图", [booth]),
+        (0, "10002", "10002", 235, "", [voice]),
+        (0, "10002", "10002", 230, "周五下午方便通个电话吗？😀", []),
+        (0, "P3", "P3", 600, "明天的客户拜访资料准备好了吗？", []),
+        (0, "P3", "10001", 590, "准备好了，晚点发给你 😊", []),
+        (0, "P3", "P3", 45, "好的，谢谢！🎉", []),
+        (2, "G1", "10002", 1440, "大家好，新版产品手册已经上传到群共享。", []),
+        (2, "G1", "P3", 1430, "收到 👌", []),
+        (2, "G1", "10001", 1420, "本周例会议程见附件，请大家提前准备。", [agenda]),
+        (2, "G1", "10002", 90, "周五的例会改到三点，各位注意时间 ⏰", []),
+        (2, "G4", "10002", 300, "欢迎各位加入行业交流会！", []),
+        (4, "FG113", "P3", 180, "部门例会纪要已发到邮箱。", []),
+    ]
+
+
+NOTICES = [  # (msgtype, id1, id2, minutes ago): a card offered for exchange, a join application,
+    # an invitation, a document waiting for approval, one returned and one passed
+    (8, "C10004", "10002", 400), (5, "P4", "G1", 350), (6, "10002", "G3", 320),
+    (70, "DOC5", "CO1", 200), (72, "DOC4", "CO1", 3 * 1440), (71, "DOC3", "CO1", 2 * 1440),
+]
+
+
+def seed_conversations(state, server, content_json, user="10001"):
+    """Fills the message server's history and leaves the newest messages and the notices as
+    offline messages for `user`."""
+    people = {acc.userid: acc.name for acc in state.accounts.values()}
+    cards = card.store(state)["default"]
+    now = int(time.time() * 1000)
+    for userid, name in people.items():
+        server.directory.setdefault(userid, {"cardid": cards.get(userid, f"C{userid}"), "s101": name})
+    newest = {}
+    for kind, conv, sender, ago, text, attachments in _conversations(state):
+        msg = {"sender": sender, "date": now - ago * MINUTE, "content": content_json(text, attachments),
+               "cardid": cards.get(sender, f"C{sender}"), "name": people.get(sender, sender)}
+        if kind == 0:
+            msg["chatobj"] = 1 if sender == user else 0
+        server.add_history(kind, conv, msg, owner=user)
+        if sender != user:
+            newest[(kind, conv)] = msg
+    for (kind, conv), msg in newest.items():
+        command = {0: 21001, 2: 21002, 4: 21003}[kind]
+        server.leave_offline(user, command, dict(msg, group=conv) if kind else msg)
+    for msgtype, id1, id2, ago in NOTICES:
+        server.leave_offline(user, 21004, {"msgtype": msgtype, "id1": id1, "id2": id2, "date": now - ago * MINUTE})
