@@ -37,7 +37,9 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     QDeadlineTimer deadline(120000);  // a loaded machine starts Python and the program slowly
     while (!deadline.hasExpired() && folder.isEmpty()) {
         const QString text = QString::fromUtf8(testsupport::ReadFile(out));
-        const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in with: demo@example\.com / demo123 [^\n]*\n.*: (/\S+/)\n)")
+        // Both accounts are named, with their passwords.
+        const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in [^\n]*\n +demo@example\.com / demo123 [^\n]*\n)"
+                                          R"( +zhangsan@example\.com / demo123 [^\n]*\n.*: (/\S+/)\n)")
                            .match(text);
         if (m.hasMatch()) {
             port = m.captured(1).toInt();

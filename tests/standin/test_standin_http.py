@@ -53,7 +53,7 @@ class StandinHttpTest(unittest.TestCase):
 
     def test_mobile_account_is_known_in_its_international_form(self):
         for aid, code in (("13800000000", 0), ("0086-13800000000", 0), ("0086-138-00000000", 0),
-                          ("0044-13800000000", -904), ("0086-1380000000", -904), ("0086-", -904)):
+                          ("0044-13800000000", -911), ("0086-1380000000", -911), ("0086-", -911)):
             _, data = self.post("/qo/login", json.dumps({"aid": aid, "password": "demo123", "type": 0}))
             self.assertEqual(json.loads(data)["returnCode"], code, aid)
 

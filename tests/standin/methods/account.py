@@ -13,7 +13,7 @@ T0 = 1700000000000
 def login(state, req, session):
     acc = state.find_account(req.get("aid", ""))
     if acc is None:
-        return fail(-904)
+        return fail(ERR_NO_ACCOUNT)
     if req.get("password") != acc.password:
         acc.extra["tries"] = max(0, acc.extra.get("tries", 5) - 1)
         return {"returnCode": -905, "returnValue": {"tries": acc.extra["tries"]}}
@@ -39,10 +39,15 @@ def getuserinfo(state, req, session):
 # data["sms_in"] (admin "setdata"); "getmobileok" then completes the step.
 
 SMS_GATEWAY = "10690000"
-ERR_NAME_TAKEN = -1102
-ERR_PASSWORD = -1103
-ERR_NOT_FOUND = -1104
-ERR_SMS_PENDING = -1201
+# The service's codes, each with its text in the client: a taken user name, a wrong password,
+# an account that does not exist, a wrong or unconfirmed code, an SMS that has not arrived yet
+# and an address that is not the account's.
+ERR_NAME_TAKEN = -204
+ERR_PASSWORD = -905
+ERR_NO_ACCOUNT = -911
+ERR_WRONG_CODE = -502
+ERR_SMS_PENDING = -501
+ERR_BAD_ADDRESS = -301
 
 
 def _new_sms_code(state, kind, userid=""):
@@ -98,7 +103,7 @@ def getmobileok(state, req, session):
     entry = next((e for e in state.data.get("smscodes", []) if e["authcode"] == code
                   and e["type"] == req.get("type")), None)
     if entry is None:
-        return fail(ERR_NOT_FOUND)
+        return fail(ERR_WRONG_CODE)
     mobile = _sms_from(state, code)
     if mobile is None or (req.get("mobile") and not _same_mobile(req["mobile"], mobile)):
         return fail(ERR_SMS_PENDING)
@@ -126,7 +131,7 @@ def authcodemodipass(state, req, session):
     confirmed = [e for e in state.data.get("smscodes", [])
                  if e.get("confirmed") and e["userid"] in userids and e["type"] in (0, 1)]
     if not confirmed or not req.get("newpass"):
-        return fail(ERR_NOT_FOUND)
+        return fail(ERR_WRONG_CODE)
     state.account_by_userid(confirmed[0]["userid"]).password = req["newpass"]
     for e in confirmed:
         e["confirmed"] = False
@@ -137,7 +142,7 @@ def authcodemodipass(state, req, session):
 def sendpassauthcode(state, req, session):
     acc = state.find_account(req.get("aid", ""))
     if acc is None:
-        return fail(ERR_NOT_FOUND)
+        return fail(ERR_NO_ACCOUNT)
     if req.get("authmode") == 1:
         code = _new_sms_code(state, 1, acc.userid)
         return ok({"authcode": code, "sendmobile": SMS_GATEWAY})
@@ -166,7 +171,7 @@ def _unbind(state, req, session, attr, key):
     if req.get("password") != acc.password:
         return fail(ERR_PASSWORD)
     if getattr(acc, attr) != req.get(key) or not req.get(key):
-        return fail(ERR_NOT_FOUND)
+        return fail(ERR_BAD_ADDRESS)
     setattr(acc, attr, "")
     return ok()
 
@@ -226,7 +231,7 @@ def getphoto(state, req, session):
     if photo is None and asked[0] == "userid" and _known_person(state, asked[1]):
         photo = (portrait(asked[1]), T0)
     if photo is None:
-        return fail(ERR_NOT_FOUND)
+        return fail(ERR_NO_ACCOUNT)
     return ok({"photo": photo[0], "addtime": photo[1], "userid": asked[1] if asked[0] == "userid" else ""})
 
 

@@ -3,24 +3,30 @@
 Everything lives in data["cardstore"], seeded on first use with a second account "peer"
 (password "peer123", userid "10002") so there is someone to exchange cards with:
   demo (10001): own card C10001 (the default), folder F1 "客户", collection C10002 (exchanged
-  as EX1, in F1) and C10003, and C10004 of peer waiting for an answer; templates T1 and T2.
+  as EX1, in F1) and C10003, and C10004 of peer waiting for an answer.
   C900 "孙八" and C901 "周九" (a picture card), with real card XML, are the sources of the
   company pool's cards PC1 and PC2; the admin control "collect" puts them into a collection.
+  Every card's document is made from the templates (demodata.cards), which are also the
+  templates the service offers: T1 "商务蓝", T2 "简约白" (type 1) and T3-T6.
 A user without own cards gets -701 from "enumcard_s", and from "getdefaultcard" without a
 default card. With the message server running, an offered card is announced to its recipient
 (push 21004, msgtype 1) and an accepted one to the user who took it (msgtype 32: the collection
 changed).
 """
+from xml.etree import ElementTree
+
 from . import batch, fail, listed, method, ok
 
-ERR_NO_CARD = -1401
+ERR_NO_CARD = -702          # not a card the user may act on
 ERR_NO_OWN_CARD = -701
-ERR_NO_FOLDER = -1402
-ERR_FOLDER_EXISTS = -1403
-ERR_NO_USER = -1301
-ERR_NO_REQUEST = -1302
-ERR_NO_TEMPLATE = -1501
+ERR_NO_FOLDER = -1701
+ERR_FOLDER_EXISTS = -1403   # the service's code; the client has no text of its own for it
+ERR_NO_USER = -911
+ERR_NO_REQUEST = -702       # answering a card nobody offered
+ERR_NO_TEMPLATE = -1501     # the service's code; no text of its own
 ALREADY_HELD = -1001
+ERR_TO_SELF = -1031
+ERR_TO_OWNER = -1033        # a card forwarded to the person it belongs to
 PUSH_SYS_PERSON = 21004
 NOTICE_EXCHANGE, NOTICE_CARD_UPDATE = 1, 32
 
@@ -45,6 +51,8 @@ def store(state):
     if state.account_by_userid("10002") is None:
         state.add_account("peer", "peer123", "李四", userid="10002", userno=10002, mobile="13900000002",
                           email="lisi@example.com")
+    from demodata.cards import template_cards
+
     from .cardseed import card_xml, picture_card_xml
     cards = [
         _card("C10001", "10001", "我的名片", "演示用户", "演示公司"),
@@ -70,11 +78,25 @@ def store(state):
         "waiting": {"10001": [{"cardid": "C10004", "from": "10002", "remark": "你好", "sendtime": T0 + 300000,
                                "source": 2}]},
         "deleted": {},
-        "temps": [{"tempid": "T1", "name": "商务蓝", "temptype": 0, "tempdata": "<temp id=\"T1\"/>"},
-                  {"tempid": "T2", "name": "简约白", "temptype": 1, "tempdata": "<temp id=\"T2\"/>"}],
+        "temps": [{"tempid": f"T{n}", "name": name, "temptype": 1 if n == 2 else 0, "tempdata": xml}
+                  for n, (name, xml) in enumerate(template_cards(), 1)],
     }
     state.data["cardstore"] = s
     return s
+
+
+def card_texts(carddata):
+    """(name, company) of a card document: the first name (101) and company (102) items."""
+    found = {}
+    try:
+        root = ElementTree.fromstring(carddata.encode("utf-8"))
+    except ElementTree.ParseError:
+        return "", ""
+    for item in root.iter("I"):
+        kind = (item.findtext("TP") or "").strip()
+        if kind in ("101", "102") and kind not in found:
+            found[kind] = (item.findtext("T") or "").strip()
+    return found.get("101", ""), found.get("102", "")
 
 
 def page(items, pageno, countperpage):
@@ -125,6 +147,16 @@ def _offer(state, s, cardid, from_userid, to_userid, remark="", source=0):
 def _notify(state, userid, msgtype, cardid, from_userid=""):
     if state.push is not None:
         state.push(userid, PUSH_SYS_PERSON, {"msgtype": msgtype, "id1": cardid, "id2": from_userid})
+
+
+def recipient(state, s, paid):
+    """The user id a card goes to: an account named by its account text, or the owner of one of
+    the cards of the store (the card pickers name cards). None when neither names a user."""
+    acc = state.find_account(paid)
+    if acc is not None:
+        return acc.userid
+    card = s["cards"].get(paid)
+    return card["owner"] if card is not None and card["owner"] else None
 
 
 def _exchange_id(state):
@@ -252,7 +284,8 @@ def uploadcard_s(state, req, session):
     if not req.get("carddata"):
         return fail(-1)
     now = state.now_ms()
-    card = _card(state.new_id("C"), session, req.get("alias", ""), req.get("alias", ""), "",
+    name, company = card_texts(req["carddata"])
+    card = _card(state.new_id("C"), session, req.get("alias", ""), name, company,
                  carddata=req["carddata"], cardtype=req.get("type", 0), inputtime=now, lasttime=now,
                  tempid=req.get("tempid", ""))
     s["cards"][card["cardid"]] = card
@@ -266,7 +299,8 @@ def uploadcard_c(state, req, session):
     if not req.get("carddata"):
         return fail(-1)
     now = state.now_ms()
-    card = _card(state.new_id("C"), "", "", "", "", carddata=req["carddata"], cardtype=req.get("type", 0),
+    name, company = card_texts(req["carddata"])
+    card = _card(state.new_id("C"), "", name, name, company, carddata=req["carddata"], cardtype=req.get("type", 0),
                  source=req.get("source", 0), inputtime=now, lasttime=now, maker=session)
     s["cards"][card["cardid"]] = card
     collection(s, session).append({"cardid": card["cardid"], "exid": "", "foldid": "", "type": 0, "receivetime": now,
@@ -278,6 +312,7 @@ def _update(state, req, card):
     if card is None:
         return fail(ERR_NO_CARD)
     card["carddata"] = req.get("carddata", "")
+    card["101"], card["102"] = card_texts(card["carddata"])
     card["cardtype"] = req.get("type", 0)
     card["lasttime"] = state.now_ms()
     return ok()
@@ -333,10 +368,17 @@ def _send(state, req, session, card_ok):
         return fail(ERR_NO_CARD)
     codes = {}
     for paid in req.get("paids") or []:
-        acc = state.find_account(paid)
-        codes[paid] = ERR_NO_USER if acc is None else _offer(state, s, cardid, session, acc.userid)
+        userid = recipient(state, s, paid)
+        if userid is None:
+            codes[paid] = ERR_NO_USER
+        elif userid == session:
+            codes[paid] = ERR_TO_SELF
+        elif userid == s["cards"][cardid]["owner"]:
+            codes[paid] = ERR_TO_OWNER
+        else:
+            codes[paid] = _offer(state, s, cardid, session, userid)
         if codes[paid] == 0:
-            _notify(state, acc.userid, NOTICE_EXCHANGE, cardid, session)
+            _notify(state, userid, NOTICE_EXCHANGE, cardid, session)
     return batch(codes)
 
 
@@ -357,12 +399,12 @@ def sendcardfortemp(state, req, session):
         return fail(ERR_NO_CARD)
     codes = {}
     for paid in req.get("paids") or []:
-        acc = state.find_account(paid)
-        if acc is None:
+        userid = recipient(state, s, paid)
+        if userid is None:
             codes[paid] = ERR_NO_USER
             continue
         s["temps"].append({"tempid": state.new_id("T"), "name": req.get("name", ""), "temptype": 2,
-                           "tempdata": s["cards"][req["cardid"]]["carddata"], "for": acc.userid})
+                           "tempdata": s["cards"][req["cardid"]]["carddata"], "for": userid})
         codes[paid] = 0
     return batch(codes)
 

@@ -100,7 +100,7 @@ def getchatsoureinfo(state, req, session):
     if source in {m.get("groupid") for m in _chats(state)}:
         return ok({"cardid": "", "s101": f"群 {source}", "s102": "", "memlevel": 10, "groupno": source,
                    "flag": 1, "grouptype": 1})
-    return fail(-1104)
+    return fail(-911)  # no such account or group
 
 
 @method("uploadfile")

@@ -103,7 +103,7 @@ def enummycompany(state, req, me):
                  for gid, (company, code, members) in FIXGROUPS.items() if company == c["companyid"] and me in members]
         departs = [{"departid": d["departid"], "departname": d["departname"]}
                    for d in store(state)["departs"].values() if d["company"] == c["companyid"]]
-        items.append({"companyid": c["companyid"], "name": c["name"], "cardid": c["cardid"],
+        items.append({"companyid": c["companyid"], "name": c["name"], "cardid": company_card(c, me),
                       "fixgroups": fixed, "departs": departs})
     return listed("companys", items)
 
@@ -114,8 +114,18 @@ PICTURE_CARDS = {"P6"}
 MEMBER_CARD_CLASS, COLLEAGUE_CARD_CLASS = 9, 10
 
 
-def _person(mid):
-    return {"generalid": mid, "userid": mid, "name": PEOPLE[mid][0], "title": TITLES.get(mid, ""), "type": 0,
+def company_card(company, mid):
+    """A person's card in a company: the demo user's is the company's own entry (CC1, CC2), a
+    colleague's is named by the colleague's id."""
+    return company["cardid"] if mid == "10001" else mid
+
+
+def person_of_card(company, cardid):
+    return "10001" if cardid == company["cardid"] else cardid
+
+
+def _person(mid, company):
+    return {"generalid": company_card(company, mid), "userid": mid, "name": PEOPLE[mid][0], "title": TITLES.get(mid, ""), "type": 0,
             "role": STAFF.get(mid, ("", "", 0))[2], "count": 0, "status": 0 if mid in INACTIVE else 1,
             "departcount": 0}
 
@@ -139,7 +149,7 @@ def enumdepartmember(state, req, me):
     else:
         placed = {m for dep in s["departs"].values() if dep["company"] == cid for m in dep["members"]}
         people = [m for m in company["staff"] if m not in placed]
-    entries += [_person(mid) for mid in people]
+    entries += [_person(mid, s["companies"][cid]) for mid in people]
     like = req.get("like", "")
     entries = [e for e in entries if not like or like in e["name"]]
     return listed("members", page(entries, req), tcount=len(entries))
@@ -152,6 +162,7 @@ def member_card(state, req, me):
     cls, where, pid = req.get("cardclass"), req.get("addtioninfo", ""), req.get("cardid", "")
     if cls == COLLEAGUE_CARD_CLASS:
         c = store(state)["companies"].get(where)
+        pid = person_of_card(c, pid) if c else pid
         if c is None or pid not in c["staff"]:
             return None
         name, company = PEOPLE[pid][0], c["name"]

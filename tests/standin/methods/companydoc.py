@@ -12,8 +12,9 @@ file already (203).
 Approvers are named by their company card ("C" + the user id); a submission or a hand-on may
 name the person's user id instead, as the member picker does. A step's check101 is the
 approver's name. Refusals use the service's codes: -3001 no such document, -3002 already
-submitted, -3003 the approver is the initiator, -3008 already decided, -3010 another user's
-document cannot be deleted, -3013 nor can a passed one.
+submitted (also for a change of a submitted one), -3003 the approver is the initiator, -3007
+no approver named, -3008 already decided, -3010 another user's document cannot be deleted,
+-3013 nor can a passed one, -3015 no such document type.
 """
 import json
 
@@ -22,9 +23,9 @@ from demodata import files as demofiles
 from . import fail, listed, method, ok
 from .group import PEOPLE, T0, page
 
-ERR_NO_TYPE = -2601
+ERR_NO_TYPE = -3015
 ERR_NO_DOC = -3001
-ERR_STATE = -2603
+ERR_NO_APPROVER = -3007
 ERR_ATTACH_KEPT = -3011
 ERR_SUBMITTED = -3002
 ERR_SELF_APPROVER = -3003
@@ -127,10 +128,11 @@ def listing(state, d, me):
 
 
 def approver_card(who):
-    """The company card of an approver named by card or by user id."""
+    """The company card of an approver named by card or by user id; the demo user's entries in
+    the company directories (CC1, CC2) are his card C10001."""
     if who in PEOPLE:
         return f"C{who}"
-    return who
+    return "C10001" if who in ("CC1", "CC2") else who
 
 
 def approver_name(card):
@@ -187,7 +189,7 @@ def updatecompanydoc(state, req, me):
     if d is None or d["owner"] != me:
         return fail(ERR_NO_DOC)
     if d["status"] not in (0, 3):
-        return fail(ERR_STATE)
+        return fail(ERR_SUBMITTED)
     for k in ("title", "doctype", "remark", "data"):
         if k in req:
             d[k] = req[k]
@@ -203,7 +205,7 @@ def submitcompanydoc(state, req, me):
         return fail(ERR_SUBMITTED)
     card = approver_card(req.get("checkcardid", ""))
     if not card:
-        return fail(ERR_STATE)
+        return fail(ERR_NO_APPROVER)
     if card == f"C{me}":
         return fail(ERR_SELF_APPROVER)
     d["status"], d["checker"] = 1, card

@@ -8,10 +8,10 @@ company) and FG113, those of CO2 FG2113, FG2130 and FG2999; their members come f
 company.py's staff list. The demo user heads his department in CO1 (role 2), not in CO2.
 """
 from . import fail, listed, method, ok
-from .group import T0, find, page
+from .group import ERR_NO_GROUP, T0, find, page
 
-ERR_NO_DATUM = -2401
-ERR_NO_FIXGROUP = -2402
+ERR_NO_DATUM = -2401     # the service's code; the client has no text of its own for it
+ERR_NO_FIXGROUP = ERR_NO_GROUP
 
 FIXGROUPS = {  # fixed group -> (company, scope code, member ids)
     "FG112": ("CO1", 112, ["10001", "P3", "P5"]),
@@ -93,7 +93,7 @@ def new_datum(state, owner, req, **kw):
 def enumresource(state, req, me):
     owner = req.get("departid") or req.get("groupid", "")
     if "departid" not in req and find(state, owner) is None:
-        return fail(-2301)
+        return fail(ERR_NO_GROUP)
     items = of_owner(state, owner, req.get("restype", 0), req.get("like", ""))
     return listed("datums", [listing(d) for d in page(items, req)], tcount=len(items))
 
@@ -119,7 +119,7 @@ def getdatuminfo(state, req, me):
 @method("addresource")
 def addresource(state, req, me):
     if find(state, req.get("groupid")) is None:
-        return fail(-2301)
+        return fail(ERR_NO_GROUP)
     return ok({"datumid": new_datum(state, req["groupid"], req)["datumid"]})
 
 

@@ -14,10 +14,10 @@ from demodata.cards import logo_b64
 
 from . import batch, fail, listed, method, ok
 
-ERR_NO_GROUP = -2301
-ERR_NOT_ADMIN = -2302
-ERR_NOT_MEMBER = -2303
-ERR_NO_REQUEST = -2304
+ERR_NO_GROUP = -2314
+ERR_NOT_ADMIN = -5
+ERR_NOT_MEMBER = -2320
+ERR_NO_REQUEST = -2316
 ALREADY_IN_GROUP = -2318
 NO_ACCOUNT = -911
 INVITED = 203
