@@ -46,9 +46,9 @@ std::vector<Case> AccountCases()
 {
     return {
         {"authcodemodipass with the account", Make<TAuthcodemodipassMethod>({"demo", "n1"}),
-         R"({"aid":"demo","newpass":"n1"})", R"({"returnCode":0})", {}, -1104},
+         R"({"aid":"demo","newpass":"n1"})", R"({"returnCode":0})", {}, -502},
         {"authcodemodipass without the account", Make<TAuthcodemodipassMethod>({"", "n1"}), R"({"newpass":"n1"})",
-         R"({"returnCode":-1104})", {}, -1104},
+         R"({"returnCode":-1104})", {}, -502},
         {"bindmail", Make<TBindMailMethod>({"x@example.com"}), R"({"mail":"x@example.com"})", R"({"returnCode":0})"},
         {"bindmobile", Make<TBindMobileMethod>({"", 1, {}, {}}), R"({"authmode":1,"mobile":""})",
          R"({"returnCode":0,"returnValue":{"authcode":"123456","sendmobile":"10690000"}})",
@@ -68,7 +68,7 @@ std::vector<Case> AccountCases()
         {"checkuser, a free name", Make<TUserNameCheckMethod>({"newname"}), R"({"username":"newname"})",
          R"({"returnCode":0})"},
         {"checkuser, a taken name", Make<TUserNameCheckMethod>({"DEMO"}), R"({"username":"DEMO"})",
-         R"({"returnCode":-1102})", {}, -1102},
+         R"({"returnCode":-1102})", {}, -204},
         {"getconfigurl", Make<TGetConfigMethod>(ConfigRequest()), R"({"lang":0,"version":"4.5.0.8.11.100"})",
          R"({"returnCode":0,"returnValue":{"imageurl":"https://i/","msghost":"msgs://m.example.com",)"
          R"("qourl":0,"updateurl":"https://u/","fonturl":"https://f/","exhiburl":null,"updatecontent":"新",)"
@@ -104,9 +104,9 @@ std::vector<Case> AccountCases()
          0,
          Check<TFontListMethod>([](TFontListMethod& m) { EXPECT_GT(m.GetItemCount(), 0); })},
         {"getmobileok with a number", Make<TGetMobileokMethod>({"13800000001", 0, "123456"}),
-         R"({"authcode":"123456","mobile":"13800000001","type":0})", R"({"returnCode":0})", {}, -1104},
+         R"({"authcode":"123456","mobile":"13800000001","type":0})", R"({"returnCode":0})", {}, -502},
         {"getmobileok without a number", Make<TGetMobileokMethod>({"", 1, "1"}), R"({"authcode":"1","type":1})",
-         R"({"returnCode":0})", {}, -1104},
+         R"({"returnCode":0})", {}, -502},
         {"setphoto", Make<TSetPhotoMethod>({"aGVsbG8="}), R"({"photo":"aGVsbG8="})", R"({"returnCode":0})"},
         {"getphoto of a user", Make<TGetPhotoMethod>({{}, 0, "10001", {}, {}}), R"({"userid":"10001"})",
          R"({"returnCode":0,"returnValue":{"photo":"aGVsbG8=","addtime":1700000000123,"userid":"10001"}})",
@@ -119,8 +119,9 @@ std::vector<Case> AccountCases()
          0,
          Check<TGetPhotoMethod>([](TGetPhotoMethod& m) { EXPECT_EQ(m.GetItem(0)->photo, "aGVsbG8="); })},
         {"getphoto of a card", Make<TGetPhotoMethod>({{}, 0, {}, "C1", {}}), R"({"cardid":"C1"})",
-         R"({"returnCode":-1104})", {}, -1104},
-        {"getphoto without an id", Make<TGetPhotoMethod>({}), "", R"({"returnCode":-1})", {}, -1},
+         R"({"returnCode":-1104})", {}, -911},
+        {"getphoto without an id: the caller's own", Make<TGetPhotoMethod>({}), "", R"({"returnCode":-1})", {}, 0,
+         Check<TGetPhotoMethod>([](TGetPhotoMethod& m) { EXPECT_EQ(m.GetItem(0)->photo, "aGVsbG8="); })},
         {"getserverauthcode", Make<TGetserverAuthcodeMethod>({100, {}, {}, 0}), R"({"servercode":100})",
          R"({"returnCode":0,"returnValue":{"authcode":"AB12","timestamp":1700000000123}})",
          Check<TGetserverAuthcodeMethod>([](TGetserverAuthcodeMethod& m) {
@@ -149,9 +150,9 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->mails, QStringList({"x@example.com"})) << "bound by the bindmail case";
          })},
         {"modifypass", Make<TModifyPwdMethod>({"wrong", "b"}), R"({"newpass":"b","oldpass":"wrong"})",
-         R"({"returnCode":-1103})", {}, -1103},
+         R"({"returnCode":-1103})", {}, -905},
         {"modifyuser", Make<TModifyuserMethod>({"demo2", "wrong"}), R"({"password":"wrong","username":"demo2"})",
-         R"({"returnCode":-1103})", {}, -1103},
+         R"({"returnCode":-1103})", {}, -905},
         {"sendpassauthcode", Make<TSendPassauthcodeMethod>({"demo", 1, {}, {}}), R"({"aid":"demo","authmode":1})",
          R"({"returnCode":0,"returnValue":{"authcode":"654321","sendmobile":"10690000"}})",
          Check<TSendPassauthcodeMethod>([](TSendPassauthcodeMethod& m) {
@@ -160,7 +161,7 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->sendmobile, "10690000");
          })},
         {"unbindmail", Make<TUnBindMailMethod>({"x@example.com", "wrong"}),
-         R"({"mail":"x@example.com","password":"wrong"})", R"({"returnCode":-1103})", {}, -1103},
+         R"({"mail":"x@example.com","password":"wrong"})", R"({"returnCode":-1103})", {}, -905},
         {"unbindmobile", Make<TUnBindMobileMethod>({"13800000000", "demo123"}),
          R"({"mobile":"13800000000","password":"demo123"})", R"({"returnCode":0})"},
         {"register by user name", Make<TRegisterMethod>(Registration(0)),
@@ -321,7 +322,7 @@ TEST_F(AccountMethodsStandin, RegistrationAndRecoveryBySms)
     TGetMobileokMethod ok;
     ok.Params = &ask;
     ASSERT_TRUE(ok.Execute());
-    EXPECT_EQ(ok.GetReturnCode(), -1201) << "no SMS yet";
+    EXPECT_EQ(ok.GetReturnCode(), -501) << "no SMS yet";
     SendSms("13900000009", sms->authcode);
     ASSERT_TRUE(ok.Execute());
     EXPECT_EQ(ok.GetReturnCode(), 0);
@@ -351,7 +352,7 @@ TEST_F(AccountMethodsStandin, RegistrationAndRecoveryBySms)
     ASSERT_TRUE(setPass.Execute());
     EXPECT_EQ(setPass.GetReturnCode(), 0);
     ASSERT_TRUE(setPass.Execute());
-    EXPECT_EQ(setPass.GetReturnCode(), -1104) << "one confirmed SMS sets one password";
+    EXPECT_EQ(setPass.GetReturnCode(), -502) << "one confirmed SMS sets one password";
     EXPECT_TRUE(methodtable::LogInToStandin(standin, "13900000009", "other8"));
 }
 

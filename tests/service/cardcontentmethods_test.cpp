@@ -87,7 +87,7 @@ std::vector<Case> ContentCases()
         {"downcard from a group page, no card in the reply", Make<TDownCardNewMethod>(Down("C404", 1, 9, "群")),
          R"({"addtioninfo":"群","cardclass":9,"cardid":"C404","flag":1,"type":0})",
          R"({"returnCode":0,"returnValue":{"cardtype":1}})",
-         Check<TDownCardNewMethod>([](TDownCardNewMethod& m) { EXPECT_EQ(m.GetItem(0)->carddata, ""); }), -1401},
+         Check<TDownCardNewMethod>([](TDownCardNewMethod& m) { EXPECT_EQ(m.GetItem(0)->carddata, ""); }), -702},
         {"getcardinfos without a list", Make<TGetCardInfosMethod>(), R"({"cardids":[]})",
          R"({"returnCode":0,"returnValue":{"infos":[]}})", {}, 0,
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) { EXPECT_EQ(m.GetItemCount(), 0); })},

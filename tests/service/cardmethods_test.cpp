@@ -54,7 +54,7 @@ std::vector<Case> CardCases()
          R"({"returnCode":0})"},
         {"assigncardfolds", Make<TAssignCardfoldsMethod>({"F1", {"C10003", "C10002"}}),
          R"({"cardids":["C10003","C10002"],"foldid":"F1"})", R"({"returnCode":0})"},
-        {"deletefold", Make<TDeletefoldMethod>({"F404"}), R"({"foldid":"F404"})", R"({"returnCode":-1402})", {}, -1402},
+        {"deletefold", Make<TDeletefoldMethod>({"F404"}), R"({"foldid":"F404"})", R"({"returnCode":-1402})", {}, -1701},
         {"enumcard_s", Make<TEnumcard_sMethod>({}), R"({"countperpage":0,"pageno":0})",
          R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"甲","cardtype":16,"source":1,"status":2,)"
          R"("signcount":3,"lasttime":1700000000999}],"tcount":9}})",
@@ -103,7 +103,7 @@ std::vector<Case> CardCases()
         {"updatecard_s", Make<TUpdateCardMethod>({"C10001", R"(<card v="2"/>)", 0}, "updatecard_s"),
          R"({"carddata":"<card v=\"2\"/>","cardid":"C10001","type":0})", R"({"returnCode":0})"},
         {"updatecard_c of a card made elsewhere", Make<TUpdateCardMethod>({"C10003", "<x/>", 0}, "updatecard_c"),
-         R"({"carddata":"<x/>","cardid":"C10003","type":0})", R"({"returnCode":-1401})", {}, -1401},
+         R"({"carddata":"<x/>","cardid":"C10003","type":0})", R"({"returnCode":-1401})", {}, -702},
         {"sendcard", Make<TSendCardMethod>(Send("C10001", {"peer", "nobody"}, 2)),
          R"({"autosend":2,"cardid":"C10001","paids":["peer","nobody"]})",
          R"({"returns":[{"peer":{"returnCode":0}},{"nobody":{"returnCode":-1301}}]})",
@@ -114,7 +114,7 @@ std::vector<Case> CardCases()
          kAnyCode,
          Check<TSendCardMethod>([](TSendCardMethod& m) {
              EXPECT_EQ(m.GetReturnCodeOf("peer"), 0);
-             EXPECT_EQ(m.GetReturnCodeOf("nobody"), -1301);
+             EXPECT_EQ(m.GetReturnCodeOf("nobody"), -911);
          })},
         {"forwardcards", Make<TSendCardMethod>(Send("C10003", {"peer"}, 2), "forwardcards"),
          R"({"autosend":2,"cardid":"C10003","paids":["peer"]})", R"({"returns":[{"peer":{"returnCode":0}}]})"},
@@ -129,7 +129,7 @@ std::vector<Case> CardCases()
          kAnyCode,
          Check<TReceiveCardMethod>([](TReceiveCardMethod& m) {
              EXPECT_EQ(m.GetReturnCodeOf("C10004"), 0);
-             EXPECT_EQ(m.GetReturnCodeOf("C404"), -1302);
+             EXPECT_EQ(m.GetReturnCodeOf("C404"), -702);
          })},
         {"replycard", Make<TReplyCardMethod>({"C10002", "C10001"}), R"({"cardid":"C10001","pcardid":"C10002"})",
          R"({"returnCode":0})"},
@@ -139,7 +139,7 @@ std::vector<Case> CardCases()
         {"excard", Make<TExcardMethod>({"C10001", "C10004", ""}),
          R"({"cardid":"C10001","cardremark":"","peercardid":"C10004"})", R"({"returnCode":0})"},
         {"deletecards_s", Make<TDeleteCardMethod>({"C404"}, "deletecards_s"), R"({"cardids":["C404"]})",
-         R"({"returns":[{"C404":{"returnCode":-1401}}]})", {}, -1401},
+         R"({"returns":[{"C404":{"returnCode":-1401}}]})", {}, -702},
         {"deletecards_o", Make<TDeleteCardMethod>({"C10003", "C404"}, "deletecards_o"),
          R"({"cardids":["C10003","C404"]})",
          R"({"returns":[{"C10003":{"returnCode":0}},{"C404":{"returnCode":-1401}}]})",

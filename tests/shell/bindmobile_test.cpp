@@ -115,7 +115,7 @@ TEST_F(BindMobileTest, CodeFromTheServiceThenTheArrivedSmsBindsTheNumber)
     EXPECT_TRUE(text.contains(QStringLiteral("10690000")));
 
     ClickLink(dialog);
-    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1201)}) << "the SMS has not arrived yet";
+    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-501)}) << "the SMS has not arrived yet";
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), 1);
 

@@ -66,7 +66,7 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
 
     // Clicked before the SMS came: the service's text, still the instruction.
     frame->RichEditURL1URLClick();
-    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1201)});
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-501)});
     EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
     prompter.asked.clear();
 
@@ -97,7 +97,7 @@ TEST_F(FindPasswordTest, UnboundNumberGetsTheServicesRefusal)
     SetReloginPrompt([&prompts] { ++prompts; });
     frame->Edit6()->setText("13911112222");
     frame->Label14Click();
-    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1104)});
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-911)});
     EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
     EXPECT_EQ(prompts, 0);
 
@@ -195,7 +195,7 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
         {"", LoadResText(334), false, nullptr},
         {"nomail", LoadResText(582), false, nullptr},
         {"@163.com", LoadResText(582), false, nullptr},
-        {" demo@example.com ", ErrorCodeText(-1104), true, nullptr},
+        {" demo@example.com ", ErrorCodeText(-911), true, nullptr},
         {"demo@example.com", LoadResText(591), true, nullptr},
     };
     frame->Labellink1Click(1);

@@ -92,7 +92,7 @@ TEST_F(ModifyPwdTest, RefusedChangeShowsTheResultAndKeepsEverything)
     dialog.show();
     Fill(dialog, QStringLiteral("wrong-old"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
     QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
-    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1103)});
+    EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-905)});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.EditOld()->text(), QStringLiteral("wrong-old"));
     EXPECT_EQ(SessionLogin()->password, QStringLiteral("demo123"));

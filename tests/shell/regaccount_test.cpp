@@ -50,7 +50,7 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
     // The link before the SMS has arrived: the service's own word, and still the instruction.
     frame->RichEditURL1URLClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-1201));
+    EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-501));
     EXPECT_FALSE(frame->Panel8()->isVisibleTo(frame));
     EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
     EXPECT_EQ(Bodies("register").size(), 1) << "no new code for an SMS still on its way";
@@ -258,7 +258,7 @@ TEST_F(RegAccountTest, TakenNameIsRefusedWithTheServicesText)
     Type(frame->EdtPassword(), "secret1");
     Type(frame->EdtconPassword(), "secret1");
     frame->LabelbtnsubmitClick();
-    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-1102)});
+    EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-204)});
     EXPECT_EQ(raised, std::vector<int>{1}) << "only the first registration counts";
 }
 
@@ -272,7 +272,7 @@ TEST_F(RegAccountTest, AvailabilityCheck)
         QString text;
     };
     const Case cases[] = {
-        {" walker_99 ", true, "", ErrorCodeText(-1102)},
+        {" walker_99 ", true, "", ErrorCodeText(-204)},
         {"walker_77", true, "", LoadResText(666)},
         {"9walker", false, "586", LoadResText(359)},
         {"walk", false, "586", LoadResText(359)},

@@ -212,7 +212,7 @@ TEST_F(UserinfoTest, UnbindAndSetNameAgainstTheService)
         ModalDriver driver;
         AnswerInput(driver, "wrong-password");
         f.btnmobileClick();
-        EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1103)});
+        EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-905)});
         EXPECT_EQ(f.MobileTag(), 0);
     }
     prompter.asked.clear();

@@ -40,14 +40,14 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
          {{"downcard", R"({"cardid":"C10002","cardclass":0,"addtioninfo":"","flag":1,"type":0})"}},
          [](const getCardParam& p) {
              ASSERT_TRUE(p.card);
-             EXPECT_EQ(p.card->carddata, R"(<card id="C10002"/>)");
+             EXPECT_TRUE(p.card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
              EXPECT_EQ(p.card->cardtype, 0x10);
              EXPECT_FALSE(p.remarks) << "op 0 asks for no remarks";
          },
          0},
         {"op 0 of a card the service lacks leaves no card and its code", 0,
          [](getCardParam& p) { p.cardid = "NOPE"; }, {}, {{"downcard", R"({"cardid":"NOPE"})"}},
-         [](const getCardParam& p) { EXPECT_FALSE(p.card); }, -1401},
+         [](const getCardParam& p) { EXPECT_FALSE(p.card); }, -702},
         {"op 2 asks for every remark, then downloads", 2, [](getCardParam& p) { p.cardid = "C10003"; },
          {{"viewcardremarknew",
            R"({"returnCode":0,"returnValue":{"remarks":[{"remarkid":"RM1","remark":"老客户"}],"tcount":7}})"}},
@@ -59,7 +59,7 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_EQ(p.remarks->front()->remark, "老客户");
              EXPECT_EQ(p.remarktotal, 7);
              ASSERT_TRUE(p.card);
-             EXPECT_EQ(p.card->carddata, R"(<card id="C10003"/>)");
+             EXPECT_TRUE(p.card->carddata.contains(QStringLiteral("<TP>101</TP><T>王五</T>"))) << "the card of 王五";
          },
          0},
         {"op 2 with refused remarks still downloads; the download's code remains", 2,
@@ -111,7 +111,7 @@ TEST_F(CardMethodThreadTest, CollectionPage)
         {"with the default card: its XML beside the page", 3, page(1), {},
          {{"getdefaultcard"}, {"downcard", R"({"cardid":"C10001","cardclass":0,"flag":1})"}, {"browcards_o"}},
          [](const getCardListParam& p) {
-             EXPECT_EQ(p.text, R"(<card id="C10001"/>)");
+             EXPECT_TRUE(p.text.contains(QStringLiteral("<TP>101</TP><T>演示用户</T>"))) << "the default card";
              EXPECT_EQ(CardIds(p.cards), QStringList{"C10002"});
          },
          0},
@@ -222,7 +222,7 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
              p.text2 = "x";
              p.count = 5;
          },
-         {}, {{"updatefoldname"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1402},
+         {}, {{"updatefoldname"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
         {"op 8 moves cards", 8,
          [](getCardListParam& p) {
              p.id = "F1";
@@ -235,11 +235,11 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
              p.id = "F9";
              p.ids = {"C10003"};
          },
-         {}, {{"assigncardfolds"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1402},
+         {}, {{"assigncardfolds"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
         {"op 5 deletes a folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {},
          {{"deletefold", R"({"foldid":"F1"})"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
         {"op 5 of a missing folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {}, {{"deletefold"}},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1402},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
         {"op 9 lists every own card with the total", 9, nullptr, {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}},
          [](const getCardListParam& p) {
@@ -273,7 +273,7 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              p.id = "C10001";
              p.text2 = "C10003";
          },
-         {}, {{"replycard"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1401},
+         {}, {{"replycard"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -702},
         {"op 12 forwards each card in order; the last one's codes stay", 12,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002", "NOPE"};
@@ -285,9 +285,9 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
           {"forwardcards", R"({"cardid":"NOPE","paids":["peer","ghost"]})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0) << "the flag of the last card";
-             EXPECT_EQ(p.ids, (QStringList{"peer=-1401", "ghost=-1401"})) << "the refusal is every recipient's code";
+             EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"})) << "the refusal is every recipient's code";
          },
-         -1401},
+         -702},
         {"op 12 an earlier refused card fails the whole; each recipient keeps its first failure", 12,
          [](getCardListParam& p) {
              p.cardlines = {"NOPE", "C10002"};
@@ -296,9 +296,9 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
          {}, {{"forwardcards", R"({"cardid":"NOPE"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0);
-             EXPECT_EQ(p.ids, (QStringList{"peer=-1401", "ghost=-1401"}));
+             EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"}));
          },
-         -1301},
+         -911},
         {"op 12 a recipient failing only on the last card carries that code", 12,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002"};
@@ -308,9 +308,9 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
          {{"forwardcards", R"({"cardid":"C10002"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0) << "ghost is no user for the second card";
-             EXPECT_EQ(p.ids, (QStringList{"peer=-1001", "ghost=-1301"})) << "peer holds the card already";
+             EXPECT_EQ(p.ids, (QStringList{"peer=-1033", "ghost=-911"})) << "the card is peer's own";
          },
-         -1301},
+         -911},
         {"op 12 without card lines asks nothing and forwards nothing", 12,
          [](getCardListParam& p) {
              p.ids = {"peer"};

@@ -84,9 +84,9 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
          {}, {{"sendcard", R"({"cardid":"C10001","paids":["peer","ghost"]})"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.result, 0);
-             EXPECT_EQ(p.recipients, (QStringList{"peer=0", "ghost=-1301"}));
+             EXPECT_EQ(p.recipients, (QStringList{"peer=0", "ghost=-911"}));
          },
-         -1301},
+         -911},
         {"op 1 to a recipient who holds the card already succeeds", 1,
          [](tagExcParam& p) {
              p.cardid = "C10001";
@@ -124,11 +124,11 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              p.action = 1;
          },
          {}, {{"receivecard", R"({"actions":[{"action":1,"cardid":"C10004","foldid":""}]})"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1302},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
         {"op 3 makes a card the default", 3, card("C10001"), {}, {{"setdefaultcard", R"({"cardid":"C10001"})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
         {"op 3 of a card not owned", 3, card("C10002"), {}, {{"setdefaultcard"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1401},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
         {"op 8 keeps only the total", 8, nullptr,
          {{"enumcard_s",
            R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0}],"tcount":9}})"}},
@@ -145,7 +145,7 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
         {"op 2 deletes an own card", 2, card("C10001"), {}, {{"deletecards_s", R"({"cardids":["C10001"]})"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
         {"op 2 of a card already gone", 2, card("C10001"), {}, {{"deletecards_s"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -1401},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
         {"op 9 is outside the table and still reports", 9, [](tagExcParam& p) { p.result = 4; }, {}, {},
          [](const tagExcParam& p) { EXPECT_EQ(p.result, 4); }, kUntouched},
         {"op -1 too", -1, nullptr, {}, {}, nullptr, kUntouched},

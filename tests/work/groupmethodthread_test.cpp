@@ -145,12 +145,12 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupMemberParam>(r).total, -1) << "the total is written on success only";
              EXPECT_FALSE(Rec<tagGroupMemberParam>(r).result);
          },
-         -2303},
+         -2320},
         {"op 2 removes a member", 2, Param("G1", "P3"), {},
          {{"outgroup", R"({"generalid":"P3","groupid":"G1"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
         {"op 2 refused", 2, Param("G3", "10002"), {}, {{"outgroup", R"({"generalid":"10002","groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -2302},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -5},
         {"op 3 contacts of a group in a company", 3, Param("G1", "CO1"), {},
          {{"enumgroupcontact", R"({"companyid":"CO1","groupid":"G1"})"}},
          [](const GroupMethodRecord& r) {
@@ -200,7 +200,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_FALSE(ResultOf<std::unique_ptr<tagEnumGroupParam>>(r));
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
-         -2301},
+         -2314},
         {"op 7 invitations mark every id", 7, Param("G1", {}, 0, {"P5", "10002", "nobody"}), {},
          {{"invitejoingroup", R"({"groupid":"G1","ids":["P5","10002","nobody"],"remark":""})"}},
          [](const GroupMethodRecord& r) {
@@ -227,7 +227,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
         {"op 24 dismiss a group", 24, Param("G2"), {}, {{"dismissgroup", R"({"groupid":"G2"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
         {"op 24 refused", 24, Param("G3"), {}, {{"dismissgroup", R"({"groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -2302},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -5},
     };
     RunCases(cases);
 }
@@ -278,7 +278,7 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
         {"op 18 without a key list sends everything", 18, modifyAll, {},
          {{"modifygroup", R"({"addmode":3,"autoex":7,"cansearch":4,"groupid":"G3","grouplogo":"l","groupname":"n",)"
                           R"("groupremark":"r","grouptype":1,"inviteauth":6,"memtype":2,"memvisual":5})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 0); }, -2302},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 0); }, -5},
         {"op 19 sets the user's card in a group", 19, Param("G1", "C10009"), {},
          {{"changecard", R"({"groupid":"G1","newcardid":"C10009"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
@@ -346,7 +346,7 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
          [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); }, 0},
         {"op 15 without attachments", 15, Submit("G404", "通知"), {},
          {{"addresource", R"({"attachcount":0,"flag":1,"groupid":"G404","remark":"请查看","restype":1,"title":"通知"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); }, -2301},
+         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); }, -2314},
         {"op 17 grants a resource at once", 17,
          std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"}), {},
          {{"authgroupdatum", R"({"datumid":"D1","groupid":"G1","ids":[]})"}},

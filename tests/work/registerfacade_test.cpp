@@ -67,9 +67,9 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              p.username = "demo";
              p.password = "secret1";
              p.type = 0;
-             EXPECT_EQ(CtrlRegister(p), -1102);
+             EXPECT_EQ(CtrlRegister(p), -204);
          },
-         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"demo"})", -1102},
+         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"demo"})", -204},
         {"sms check without a mobile leaves the key out", "getmobileok", R"({"returnCode":0})",
          [] { EXPECT_EQ(CtrlGetMobileok("", 0, "c0de"), 0); }, R"({"authcode":"c0de","type":0})", 0},
         {"sms check of a binding passes its type", "getmobileok", R"({"returnCode":-302})",
