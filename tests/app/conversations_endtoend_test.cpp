@@ -142,7 +142,7 @@ TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndFilledBox
     EXPECT_GT(Rows().Row(RowOf(kGroup)).record.count, 0);
     EXPECT_EQ(Rows().Row(RowOf(welcome)).record.count, 0) << "the open row has no dot";
     EXPECT_EQ(frame_->CurrentConversationId(), welcome) << "the open row stays open";
-    EXPECT_EQ(Rows().Row(RowOf(kGroup)).record.name, QStringLiteral("群 G1"));
+    EXPECT_EQ(Rows().Row(RowOf(kGroup)).record.name, QStringLiteral("产品讨论组")) << "the group's own name";
 
     QTest::qWait(100);
     const QImage shot = testsupport::Screenshot(Main(), QStringLiteral("endtoend_conversations_pushes"));

@@ -176,6 +176,17 @@ class DemoDataTest(unittest.TestCase):
         companies = self.call("enummycompany", {}, self.zhangsan)["returnValue"]["companys"]
         self.assertEqual([c["companyid"] for c in companies], ["CO1"])
 
+    def test_conversation_sources_name_the_person_or_group(self):
+        def source(chatfromid, kind):
+            return self.call("getchatsoureinfo", {"chatfromid": chatfromid, "sendertype": kind})["returnValue"]
+        person = source("10002", 0)
+        self.assertEqual((person["cardid"], person["s101"]), ("C10002", "李四"))
+        group = source("G1", 2)
+        self.assertEqual((group["s101"], group["groupno"], group["memlevel"]), ("产品讨论组", "800001", 10))
+        self.assertEqual(source("G4", 2)["memlevel"], 0)
+        self.assertEqual(source("FG113", 4)["grouptype"], 113)
+        self.assertEqual(self.call("getchatsoureinfo", {"chatfromid": "NOPE", "sendertype": 0})["returnCode"], -911)
+
     def test_own_directory_entry_is_the_own_company_card(self):
         for sid, depart in ((self.demo, "DP1"), (self.zhangsan, "DP1")):
             own = self.call("enummycompany", {}, sid)["returnValue"]["companys"][0]["cardid"]

@@ -92,11 +92,24 @@ def enumdepartchat(state, req, session):
 
 @method("getchatsoureinfo")
 def getchatsoureinfo(state, req, session):
+    """Who or what is behind a conversation: a person with the card and company, a group with
+    its name and number, or a fixed group known by its scope (the client names it)."""
+    from .fixedgroup import FIXGROUPS
+    from .group import PEOPLE, find
     source = req.get("chatfromid", "")
     acc = state.account_by_userid(source)
     if acc is not None:
-        return ok({"cardid": f"C{acc.userid}", "s101": acc.name, "s102": "", "memlevel": 0, "groupno": "",
-                   "flag": 0, "grouptype": 0})
+        card = store(state)["default"].get(acc.userid, f"C{acc.userid}")
+        return ok({"cardid": card, "s101": acc.name, "s102": PEOPLE.get(acc.userid, ("", ""))[1], "memlevel": 0,
+                   "groupno": "", "flag": 0, "grouptype": 0})
+    group = find(state, source)
+    if group is not None:
+        mine = group["members"].get(session)
+        return ok({"cardid": "", "s101": group["groupname"], "s102": "", "memlevel": mine["memlevel"] if mine else 0,
+                   "groupno": group["groupno"], "flag": 1, "grouptype": group["grouptype"]})
+    if source in FIXGROUPS:
+        return ok({"cardid": "", "s101": "", "s102": "", "memlevel": 0, "groupno": "", "flag": 1,
+                   "grouptype": FIXGROUPS[source][1]})
     if source in {m.get("groupid") for m in _chats(state)}:
         return ok({"cardid": "", "s101": f"群 {source}", "s102": "", "memlevel": 10, "groupno": source,
                    "flag": 1, "grouptype": 1})
