@@ -28,7 +28,8 @@ TEST_F(CompanyOps, ADepartmentLevelHoldsEveryMemberInTheServicesOrder)
     owner.show();
     const auto level = FetchDepartmentLevel(owner, "DP1");
     ASSERT_TRUE(level);
-    EXPECT_EQ(CompanyOpsIds(*level), (QStringList{"DP2/1", "10001/0", "P3/0"}));
+    // The user's own entry is named by the user's card in the company.
+    EXPECT_EQ(CompanyOpsIds(*level), (QStringList{"DP2/1", "CC1/0", "P3/0"}));
     const QList<QJsonObject> sent = Bodies("enumdepartmember");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["departid"].toString(), "DP1");

@@ -80,7 +80,7 @@ std::vector<Case> ContentCases()
          0,
          Check<TDownCardNewMethod>([](TDownCardNewMethod& m) {
              auto c = m.GetItem(0);
-             EXPECT_EQ(c->carddata, R"(<card id="C10002"/>)");
+             EXPECT_TRUE(c->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
              EXPECT_EQ(c->cardtype, 0x10);
              EXPECT_EQ(c->hasex, 1);
          })},

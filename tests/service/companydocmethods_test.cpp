@@ -304,7 +304,7 @@ TEST(CompanyDocMethodsStandin, ADocumentGoesThroughItsFlow)
     TEnumcompanydocMethod list;
     list.Params = &listOf;
     ASSERT_TRUE(list.Execute());
-    EXPECT_EQ(list.GetTotalCount(), 2);
+    EXPECT_EQ(list.GetTotalCount(), 5) << "the new document and the demo's four";
     EXPECT_EQ(list.GetItem(0)->docid, doc.docid) << "newest first";
 
     const QStringList gone{doc.docid};
@@ -313,7 +313,7 @@ TEST(CompanyDocMethodsStandin, ADocumentGoesThroughItsFlow)
     ASSERT_TRUE(del.Execute());
     EXPECT_EQ(del.GetReturnCode(), 0);
     ASSERT_TRUE(list.Execute());
-    EXPECT_EQ(list.GetTotalCount(), 1);
+    EXPECT_EQ(list.GetTotalCount(), 4);
 
     ASSERT_TRUE(upload.Execute());
     EXPECT_EQ(upload.GetReturnCode(), 203) << "a file the service holds";

@@ -273,10 +273,10 @@ TEST(CompanyMethodsStandin, TheCompanyWorkspaceOnTheService)
     TEnumcompanyGroupMethod groups;
     groups.Params = &groupsOf;
     ASSERT_TRUE(groups.Execute());
-    ASSERT_EQ(groups.GetItemCount(), 2);
-    auto second = groups.GetItem(1);
-    EXPECT_EQ(second->groupid, groupid);
-    EXPECT_EQ(second->parentid, "CO1");
+    ASSERT_EQ(groups.GetItemCount(), 3) << "CG1, CG3 and the new one";
+    auto added = groups.GetItem(2);
+    EXPECT_EQ(added->groupid, groupid);
+    EXPECT_EQ(added->parentid, "CO1");
 
     tagGroupEnumResourceParam datumsOf;
     datumsOf.companyid = "CO1";

@@ -295,7 +295,7 @@ TEST(GroupMethodsStandin, GroupsAreManagedOnTheService)
     groups.Params = &all;
     ASSERT_TRUE(groups.Execute());
     ASSERT_EQ(groups.GetReturnCode(), 0);
-    EXPECT_EQ(groups.GetItemCount(), 4) << "G1, G2 and the discussion groups of CO1 and CO2";
+    EXPECT_EQ(groups.GetItemCount(), 6) << "G1, G2, G4 and the discussion groups CG1, CG2 and CG3";
     EXPECT_EQ(groups.GetItem(0)->memlevel, 10);
 
     tagEnumGroupParam subsOf;
@@ -341,7 +341,7 @@ TEST(GroupMethodsStandin, GroupsAreManagedOnTheService)
     TSearchGroupMethod search;
     search.Params = &query;
     ASSERT_TRUE(search.Execute());
-    ASSERT_EQ(search.GetItemCount(), 1);
+    ASSERT_EQ(search.GetItemCount(), 2) << "公开交流群 and 行业交流会";
     EXPECT_EQ(search.GetItem(0)->groupid, "G3");
 
     tagAgreeInvitreGroupParam accept{invitation->authid, "C10001", 0};

@@ -14,8 +14,8 @@ TEST_F(CardFacade, AccountFacadesAsTheServiceSeesThem)
     const std::vector<FacadeCase> cases = {
         {"photo of a card the service lacks", "getphoto", {},
          [] { EXPECT_TRUE(CtrlGetPhoto("C1", 1).isEmpty()); }, R"({"cardid":"C1"})", kUntouched},
-        {"photo of an unknown id kind asks with no id", "getphoto", {},
-         [] { EXPECT_TRUE(CtrlGetPhoto("U1", 3).isEmpty()); }, "{}", kUntouched},
+        {"photo of an unknown id kind asks with no id, which is the caller's own", "getphoto", {},
+         [] { EXPECT_FALSE(CtrlGetPhoto("U1", 3).isEmpty()); }, "{}", kUntouched},
         {"photo of a group", "getphoto", R"({"returnCode":0,"returnValue":{"photo":"QUJD"}})",
          [] { EXPECT_EQ(CtrlGetPhoto("G7", 2), "QUJD"); }, R"({"groupid":"G7"})", kUntouched},
         {"password reset without an account id", "authcodemodipass", R"({"returnCode":0})",

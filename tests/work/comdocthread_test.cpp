@@ -255,7 +255,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                                                                  "flag":1,"pageno":1,"statuses":0})")}};
          },
          [&](const tagThreadPParam& r) {
-             EXPECT_EQ(r.result, 2) << "DOC1 and the one just added";
+             EXPECT_EQ(r.result, 5) << "DOC1 to DOC4 and the one just added";
              const auto& docs = ListIn<tagEnumcompanydocResults>(r);
              ASSERT_EQ(docs.size(), 1u) << "one page of one";
              EXPECT_EQ(docs[0]->docid, addedDoc) << "newest first";

@@ -105,7 +105,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"}},
          [](const GroupMethodRecord& r) {
              const auto& l = ResultOf<tagGroupLists>(r);
-             EXPECT_EQ(IdsOf(l.groups, kGroupId), (QStringList{"G1", "G2", "CG1", "CG2"}));
+             EXPECT_EQ(IdsOf(l.groups, kGroupId), (QStringList{"G1", "G2", "CG1", "CG2", "G4", "CG3"}));
              EXPECT_FALSE(l.applications);
              EXPECT_FALSE(l.invitations);
          },
@@ -174,7 +174,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
          [](const GroupMethodRecord& r) {
              const auto& card = ResultOf<std::unique_ptr<tagDownCardNewParam>>(r);
              ASSERT_TRUE(card);
-             EXPECT_EQ(card->carddata, R"(<card id="C10002"/>)");
+             EXPECT_TRUE(card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
          },
          0},
         {"op 6 flag 1: the group only", 6, Param("G1", "C10002", 1), {},

@@ -62,8 +62,9 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          [](const tagOrgParam& p) {
              const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
              ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO1", "CO2"}));
-             ASSERT_EQ((*companies)[0]->companygroups.size(), 1);
+             ASSERT_EQ((*companies)[0]->companygroups.size(), 2);
              EXPECT_EQ((*companies)[0]->companygroups[0].groupid, "CG1");
+             EXPECT_EQ((*companies)[0]->companygroups[1].groupid, "CG3");
              ASSERT_EQ((*companies)[1]->companygroups.size(), 1);
              EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
          },
@@ -76,7 +77,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
              ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
              EXPECT_TRUE((*companies)[0]->companygroups.isEmpty());
-             EXPECT_EQ((*companies)[1]->companygroups.size(), 1);
+             EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
          },
          0},
         {"op 0 failed asks for no groups", 0, nullptr, {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},
@@ -86,7 +87,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          [](const tagOrgParam& p) {
              EXPECT_EQ(p.value, 3);
              EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
-                       (QStringList{"DP2", "10001", "P3"}));
+                       (QStringList{"DP2", "CC1", "P3"})) << "the user's own entry is the own company card";
          },
          0},
         {"op 2 a card of the class asked", 2, texts("CO1", "C10002", 10), {},
@@ -156,7 +157,7 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
          {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumGroupParam>>(p), [](const auto& g) { return g.groupid; }),
-                       QStringList{"CG1"});
+                       (QStringList{"CG1", "CG3"}));
          },
          0},
         {"op 10 a new discussion group", 10,
