@@ -221,6 +221,8 @@ TEST_F(CollectionPage, LocatedCardIsSelectedOnlyWhenListed)
 
 TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
 {
+    // One colour per card, so every row's picture tells whose it is.
+    standin.Admin("seedcollection", QJsonDocument(QJsonObject{{"count", 250}, {"plain", true}}));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getlogo"}, {"delay", 0.3}, {"times", 0}}));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getphoto"}, {"delay", 0.3}, {"times", 0}}));
     Page p;

@@ -487,7 +487,8 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     const QString draft = NewDraft(QStringLiteral("草稿"));
     auto list = List(0);
     list->ReloadFirstPage();
-    ASSERT_EQ(Docids(*list), (QStringList{draft, "DOC1"}));
+    // The new draft above the demo's own documents, newest first.
+    ASSERT_EQ(Docids(*list), (QStringList{draft, "DOC1", "DOC2", "DOC3", "DOC4"}));
     TfmComdocDetails* details = list->DetailsFrame();
 
     Select(*list, 1);
@@ -513,12 +514,12 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     ASSERT_EQ(reloads.size(), 1);
     EXPECT_EQ(reloads[0]["pageno"].toInt(), 1);
     EXPECT_FALSE(list->DetailPane()->isVisible());
-    ASSERT_EQ(list->Model()->Count(), 2);
+    ASSERT_EQ(list->Model()->Count(), 5);
     EXPECT_EQ(list->Model()->Row(0)->statusText, LoadResText(896));
 
     const QString second = NewDraft(QStringLiteral("再来一份"));
     list->ReloadFirstPage();
-    ASSERT_EQ(Docids(*list), (QStringList{second, draft, "DOC1"}));
+    ASSERT_EQ(Docids(*list), (QStringList{second, draft, "DOC1", "DOC2", "DOC3", "DOC4"}));
     Select(*list, 0);
     ClearRequests();
     prompter.asked.clear();
@@ -527,7 +528,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     QCoreApplication::processEvents();
     EXPECT_EQ(InfoTexts(), QStringList{LoadResText(544)});
     EXPECT_TRUE(StoredDoc(second).isEmpty());
-    EXPECT_EQ(Docids(*list), (QStringList{draft, "DOC1"}));
+    EXPECT_EQ(Docids(*list), (QStringList{draft, "DOC1", "DOC2", "DOC3", "DOC4"}));
     EXPECT_TRUE(Requests("enumcompanydoc").isEmpty()) << "no reload after a deletion";
     EXPECT_FALSE(list->DetailPane()->isVisible());
 }
@@ -559,7 +560,7 @@ TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
         SetOperationRunner(&sync_);
         auto owned = List(0);
         owned->ReloadFirstPage();
-        ASSERT_EQ(owned->Model()->Count(), 2);
+        ASSERT_EQ(owned->Model()->Count(), 5) << "the draft and the demo's four";
         QPointer<TfmComdocViewPanel> list = owned.release();
         prompter.asked.clear();
         relogins = 0;
@@ -753,7 +754,7 @@ TEST_F(ComdocList, TabsLoadTheirListsAndTheRowMakerSetsTheCompany)
     panel->Tabs()->SelectTabByIndex(TfmComdocPanel::StartedTab);
     EXPECT_EQ(panel->CurrentTab(), TfmComdocPanel::StartedTab);
     TfmComdocViewPanel* started = panel->List(TfmComdocPanel::StartedTab);
-    EXPECT_EQ(Docids(*started), QStringList{"DOC1"});
+    EXPECT_EQ(Docids(*started), (QStringList{"DOC1", "DOC2", "DOC3", "DOC4"}));
     EXPECT_EQ(started->Model()->Row(0)->doc->companyname, QStringLiteral("演示公司"));
     panel->Tabs()->SelectTabByIndex(TfmComdocPanel::ApprovalTab);
     const QList<QJsonObject> asked = Bodies("enumcompanydoc");

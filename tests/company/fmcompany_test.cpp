@@ -69,7 +69,8 @@ TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactly
     EXPECT_TRUE(page->Panel3()->isVisible()) << "the header shows the new-group bar";
 
     ClickRow(*page, kFirstHeader);
-    EXPECT_EQ(Captions(*page).mid(kFirstHeader + 1, 4), (QStringList{"我的单位", "我的部门", "销售部讨论组", "云帆科技"}));
+    EXPECT_EQ(Captions(*page).mid(kFirstHeader + 1, 5),
+              (QStringList{"我的单位", "我的部门", "销售部讨论组", "市场推广讨论组", "云帆科技"}));
 
     ClickRow(*page, kFirstHeader);
     ClickRow(*page, kCompanyPageSecondHeader);
@@ -306,7 +307,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     ClickRow(*page, kCompanyPageSecondHeader);
     ClickRow(*page, kCompanyPageSecondHeader + 1);  // 我的部门
     ClickRow(*page, kCompanyPageSecondHeader + 4);  // the discussion group
-    ClickRow(*page, kCompanyPageSecondHeader + 3);  // an unknown scope: no frame
+    ClickRow(*page, kCompanyPageSecondHeader + 4);  // an unknown scope: no frame
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[2]->itemId, "FG2113");
     EXPECT_EQ(frames[2]->companyId, "CO2");
@@ -424,7 +425,7 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         sent.push_back(**chat);
     };
     ClickRow(*page, kFirstHeader);
-    ClickRow(*page, kCompanyPageSecondHeader + 3);  // the second header moved down by CO1's three rows
+    ClickRow(*page, kCompanyPageSecondHeader + 4);  // the second header moved down by CO1's four rows
     const struct {
         int row;
         bool menu;
@@ -435,9 +436,10 @@ TEST_F(CompanyPage, GroupRowsSendTheChatRequestOfTheirKind)
         {kFirstHeader + 1, true, "FG112", "我的单位", 4},
         {kFirstHeader + 2, true, "FG113", "我的部门", 4},
         {kFirstHeader + 3, true, "CG1", "销售部讨论组", 3},
-        {kCompanyPageSecondHeader + 3 + 2, true, "FG2130", "平级和上下级", 4},
-        {kCompanyPageSecondHeader + 3 + 3, false, {}, {}, 0},  // a scope the page does not know
-        {kCompanyPageSecondHeader + 3 + 4, true, "CG2", "云帆项目组", 3},
+        {kFirstHeader + 4, true, "CG3", "市场推广讨论组", 3},
+        {kCompanyPageSecondHeader + 4 + 2, true, "FG2130", "平级和上下级", 4},
+        {kCompanyPageSecondHeader + 4 + 3, false, {}, {}, 0},  // a scope the page does not know
+        {kCompanyPageSecondHeader + 4 + 4, true, "CG2", "云帆项目组", 3},
         {1, false, {}, {}, 0},
         {kFirstHeader, false, {}, {}, 0},
     };
@@ -474,7 +476,7 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
 {
     auto page = LoadedPage();
     ClickRow(*page, kFirstHeader);
-    ClickRow(*page, kCompanyPageSecondHeader + 3);
+    ClickRow(*page, kCompanyPageSecondHeader + 4);
     const auto visible = [&page](const char* name) {
         const QAction* a = page->PopupMenu1()->findChild<QAction*>(QString::fromLatin1(name));
         return a && a->isVisible();
@@ -491,10 +493,10 @@ TEST_F(CompanyPage, NoticeAndShareItemsShowOnRowsWithResources)
         {kFirstHeader + 1, true, "the whole unit"},
         {kFirstHeader + 2, true, "the department its head"},
         {kFirstHeader + 3, true, "a discussion group"},
-        {kCompanyPageSecondHeader + 3 + 1, false, "a department without its head's role"},
-        {kCompanyPageSecondHeader + 3 + 2, false, "a scope without notices"},
-        {kCompanyPageSecondHeader + 3 + 3, false, "a scope the page does not know"},
-        {kCompanyPageSecondHeader + 3 + 4, true, "another discussion group"},
+        {kCompanyPageSecondHeader + 4 + 1, false, "a department without its head's role"},
+        {kCompanyPageSecondHeader + 4 + 2, false, "a scope without notices"},
+        {kCompanyPageSecondHeader + 4 + 3, false, "a scope the page does not know"},
+        {kCompanyPageSecondHeader + 4 + 4, true, "another discussion group"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -165,7 +165,7 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send_json({"count": card.collect(st, arg.get("userid", "10001"), arg.get("cardids", []),
                                                              arg.get("foldid", ""))})
             if what == "seedcollection":
-                return self.send_json({"count": cardseed.seed(st, arg.get("count", 250))})
+                return self.send_json({"count": cardseed.seed(st, arg.get("count", 250), arg.get("plain", False))})
             if what == "setdata":
                 st.data[arg["key"]] = arg.get("value")
                 return self.send_json({})

@@ -136,6 +136,8 @@ def _item_xml(item, texts, colour, font, face):
         data = logo_b64(texts[102]) if kind == 202 else face
         return f"<I><TP>{kind}</TP><T>{data}</T><P>{geometry}</P></I>"
     value = texts.get(kind, "")
+    if not value:
+        return ""
     c = item["colour"] or hexcolour(colour)
     look = (f"<f>{escape(item['font'] or font)}</f><s>{item['size']}</s><c>{c}</c>"
             f"<m>{item['mode']}</m><b>{item['bold']}</b>")
@@ -156,9 +158,12 @@ def fill(template, texts, colour, font, face):
     return '<?xml version="1.0" encoding="utf-8"?><C>' + "".join(sides) + "</C>"
 
 
-def person_card(name, company, key=None):
-    """The card of a person, its template, font and portrait chosen from the name."""
+def person_card(name, company, key=None, mail=True):
+    """The card of a person, its template, font and portrait chosen from the name; without
+    `mail` the card has no e-mail address."""
     texts = people.details(name, company)
+    if not mail:
+        del texts[133]
     rng = people.rng_for("card", name, company)
     _, template = TEMPLATES[rng.randrange(len(TEMPLATES))]
     font = rng.choice(FONTS)
