@@ -36,7 +36,7 @@ def picture_card_xml(name):
     shot.ellipse(300, 60, 34, 34, (245, 245, 240))
     shot.rect(40, 120, 200, 128, (230, 236, 245))
     return ('<?xml version="1.0" encoding="utf-8"?><C><S><NO>1</NO><G>'
-            + base64.b64encode(shot).decode()
+            + base64.b64encode(shot.png()).decode()
             + "</G><P><h>550</h><w>900</w></P><I><TP>101</TP><T>" + name.replace("&", "&amp;").replace("<", "&lt;")
             + "</T><P><x>100</x><y>50</y><w>400</w><h>60</h></P></I></S></C>")
 
