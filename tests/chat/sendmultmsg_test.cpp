@@ -465,10 +465,12 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     }
 
     frame_->Image12Click();
-    frame_->Tree()->setCurrentItem(frame_->Tree()->topLevelItem(1));
-    const int rows = frame_->ListModel()->rowCount();
+    QTreeWidgetItem* joined = frame_->Tree()->topLevelItem(1);
+    frame_->Tree()->setCurrentItem(joined);
     clickSend();
-    EXPECT_EQ(frame_->ListModel()->rowCount(), rows) << "a top node without groups offers nothing";
+    EXPECT_EQ(frame_->SendMode, 1);
+    ASSERT_GT(joined->childCount(), 0) << "the groups the user only belongs to";
+    EXPECT_EQ(frame_->ListModel()->rowCount(), joined->childCount());
 }
 
 TEST_F(SendToMany, EnterOrCtrlEnterAsChosenAndStored)
