@@ -307,7 +307,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     ClickRow(*page, kCompanyPageSecondHeader);
     ClickRow(*page, kCompanyPageSecondHeader + 1);  // 我的部门
     ClickRow(*page, kCompanyPageSecondHeader + 4);  // the discussion group
-    ClickRow(*page, kCompanyPageSecondHeader + 4);  // an unknown scope: no frame
+    ClickRow(*page, kCompanyPageSecondHeader + 3);  // an unknown scope: no frame
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[2]->itemId, "FG2113");
     EXPECT_EQ(frames[2]->companyId, "CO2");

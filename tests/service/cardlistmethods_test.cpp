@@ -196,14 +196,17 @@ std::vector<Case> ListCases()
          }),
          0, Check<TBrowTempMethod>([](TBrowTempMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 6) << "the six templates of the demo";
-             EXPECT_EQ(m.GetItem(0)->name, "商务蓝");
+             const auto t = m.GetItem(0);
+             EXPECT_EQ(t->name, "商务蓝");
          })},
         {"downloadtemp", Make<TDownloadTempMethod>({"T1", {}}), R"({"tempid":"T1"})",
          R"({"returnCode":0,"returnValue":{"tempdata":"<temp/>"}})",
          Check<TDownloadTempMethod>([](TDownloadTempMethod& m) { EXPECT_EQ(m.GetItem(0)->tempdata, "<temp/>"); }), 0,
          Check<TDownloadTempMethod>([](TDownloadTempMethod& m) {
-             EXPECT_TRUE(m.GetItem(0)->tempdata.startsWith(QStringLiteral("<?xml"))) << "a card document";
-             EXPECT_TRUE(m.GetItem(0)->tempdata.contains(QStringLiteral("<TP>101</TP><T>姓名</T>")));
+             const auto t = m.GetItem(0);
+             ASSERT_TRUE(t);
+             EXPECT_TRUE(t->tempdata.startsWith(QStringLiteral("<?xml"))) << "a card document";
+             EXPECT_TRUE(t->tempdata.contains(QStringLiteral("<TP>101</TP><T>姓名</T>")));
          })},
     };
 }
