@@ -51,10 +51,6 @@ class LoggedInProgram : public ::testing::Test {
 protected:
     static constexpr int kEmailKind = 2;
 
-    LoggedInProgram() = default;
-    // A stand-in started with more arguments than its message server's.
-    explicit LoggedInProgram(const QStringList& standinArgs) : standin_(QStringList{"--tcp-port", "0"} + standinArgs) {}
-
     void SetUp() override
     {
         ASSERT_TRUE(standin_.Started());
