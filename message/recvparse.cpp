@@ -1,5 +1,6 @@
 #include "message/recvparse.h"
 
+#include "core/data/userinfo.h"
 #include "core/json/jsonparse.h"
 #include "message/tcpframe.h"
 
@@ -162,4 +163,9 @@ std::unique_ptr<tagParseRecvSystoGroupParam> TTcpRecvParseSystoGroup::Parse(
     rec->groupId = Text(*group);
     rec->chatDate = *time;
     return rec;
+}
+
+int ChatObjOfSender(const QString& senderId)
+{
+    return senderId == g_UserInfo.UserId() ? 0 : 1;
 }

@@ -18,6 +18,11 @@
 
 constexpr int kPushBodyOffset = 53;
 
+// The chat object of a stored message: 0 (own) only when the logged-in user sent it, else 1.
+// The frame's own byte is not trusted for this: a wrong one would show another person's words
+// as the user's.
+int ChatObjOfSender(const QString& senderId);
+
 // 21001, 21101
 struct tagParseRecvPersonParam {
     std::int32_t chatType = 0;  // the byte's value

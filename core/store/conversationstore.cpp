@@ -95,20 +95,34 @@ int DbMsgListGetLastChatsn(const QString& partnerId)
         {partnerId, g_UserInfo.UserId()}));
 }
 
+bool IsConversationName(const QString& name, const QString& peerId, const QString& cardId)
+{
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed != peerId.trimmed() && (cardId.isEmpty() || trimmed != cardId.trimmed());
+}
+
 int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany)
 {
     std::lock_guard lock(g_StoreLock);
+    // A name or card id that says nothing (empty, or only the peer's id) never replaces a kept
+    // one: answers and pushes without card data carry the id in their place.
+    const bool card = !item.senderid.trimmed().isEmpty() && item.senderid.trimmed() != item.senduserid.trimmed();
+    const bool name = IsConversationName(item.name, item.senduserid, item.senderid);
     const QString localUser = g_UserInfo.UserId();
     if (withCompany != 0) {
-        return LocalDb().Write("update tbmessagelist set fsSenderid=?,fsName=?,fsRemark=?,fsLastchat=?,fsLasttime=?,"
-                               "fsCount=?,fsComid=?,fsSendertype=? where(fsSenduserid=? and fsUserid=?)",
-                               {item.senderid, item.name, item.remark, item.lastchat, item.lasttime, item.count,
-                                item.comid, item.sendertype, item.senduserid, localUser});
+        return LocalDb().Write("update tbmessagelist set fsSenderid=case when ?1 then ?2 else fsSenderid end,"
+                               "fsName=case when ?3 and ?4<>ifnull(fsSenderid,'') then ?4 else fsName end,"
+                               "fsRemark=?5,fsLastchat=?6,fsLasttime=?7,fsCount=?8,fsComid=?9,fsSendertype=?10"
+                               " where(fsSenduserid=?11 and fsUserid=?12)",
+                               {std::int64_t(card), item.senderid, std::int64_t(name), item.name, item.remark,
+                                item.lastchat, item.lasttime, item.count, item.comid, item.sendertype,
+                                item.senduserid, localUser});
     }
-    return LocalDb().Write("update tbmessagelist set fsSenderid=?,fsName=?,fsRemark=?,fsLastchat=?,fsLasttime=?,"
-                           "fsCount=? where(fsSenduserid=? and fsUserid=?)",
-                           {item.senderid, item.name, item.remark, item.lastchat, item.lasttime, item.count,
-                            item.senduserid, localUser});
+    return LocalDb().Write("update tbmessagelist set fsSenderid=case when ?1 then ?2 else fsSenderid end,"
+                           "fsName=case when ?3 and ?4<>ifnull(fsSenderid,'') then ?4 else fsName end,"
+                           "fsRemark=?5,fsLastchat=?6,fsLasttime=?7,fsCount=?8 where(fsSenduserid=?9 and fsUserid=?10)",
+                           {std::int64_t(card), item.senderid, std::int64_t(name), item.name, item.remark,
+                            item.lastchat, item.lasttime, item.count, item.senduserid, localUser});
 }
 
 int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany)
@@ -128,6 +142,18 @@ int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany)
                            "fsLastchat,fsLasttime,fsRemark,fsName)values(?,?,?,?,?,?,?,?,?,?)",
                            {NewGuidKey(), localUser, item.senduserid, item.sendertype, item.senderid, item.count,
                             item.lastchat, item.lasttime, item.remark, item.name});
+}
+
+int DbMsgListSetName(const QString& partnerId, const QString& name, const QString& cardId)
+{
+    if (!IsConversationName(name, partnerId, cardId))
+        return 0;
+    const bool card = !cardId.trimmed().isEmpty() && cardId != partnerId;
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write("update tbmessagelist set fsName=?1,fsSenderid=case when ?2 and"
+                           " (ifnull(fsSenderid,'')='' or fsSenderid=fsSenduserid) then ?3 else fsSenderid end"
+                           " where fsSenduserid=?4 and fsUserid=?5",
+                           {name.trimmed(), std::int64_t(card), cardId, partnerId, g_UserInfo.UserId()});
 }
 
 int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,

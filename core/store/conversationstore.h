@@ -25,8 +25,16 @@ int DbMsgListGetLastChatsn(const QString& partnerId);
 // Updates the partner's row or, when there is none, inserts one; the two steps hold the
 // store lock together, so two threads never make two rows. Rows changed.
 int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany);
-// With `withCompany` not 0 the kind and the company id are written too. Rows changed.
+// With `withCompany` not 0 the kind and the company id are written too. The kept name and card
+// id stay unless the item brings a real one (IsConversationName; a card id other than the
+// peer id). Rows changed.
 int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany);
+// True when `name` can name the conversation of `peerId`: not empty, not the peer's id and not
+// its card id.
+bool IsConversationName(const QString& name, const QString& peerId, const QString& cardId);
+// Gives the partner's conversation `name`, and `cardId` when it has no card id of its own;
+// nothing when `name` is no conversation name (IsConversationName). Rows changed.
+int DbMsgListSetName(const QString& partnerId, const QString& name, const QString& cardId);
 // A negative `sequence` leaves fsLastChatsn, a negative `status` fsStatus unchanged.
 int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,
                      int status);

@@ -45,7 +45,7 @@ tagEnumChatParam PersonHistoryRow(const QString& chatId, const tagParseRecvPerso
     row.remark = GetChatContentText(message.content);
     row.chatdate = message.chatDate;
     row.chattype = message.chatType;
-    row.chatobj = message.chatObj;
+    row.chatobj = ChatObjOfSender(message.senderId);
     row.attachfiles = ParseChatAttachments(message.content);
     row.attachcount = int(row.attachfiles.size());
     return row;
@@ -57,7 +57,7 @@ tagEnumGroupChatParam GroupHistoryRow(const QString& chatId, const tagParseRecvF
     row.chatid = chatId;
     row.remark = GetChatContentText(message.content);
     row.chatdate = message.chatDate;
-    row.chatobj = message.chatObj;
+    row.chatobj = ChatObjOfSender(message.senderId);
     row.senderid = message.cardId;
     row.senderuserid = message.senderId;
     row.s101 = message.senderName;

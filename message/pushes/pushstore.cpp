@@ -225,7 +225,7 @@ int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, 
     row.remark = GetChatContentText(push.content);
     row.chatdate = push.chatDate;
     row.chattype = push.chatType;
-    row.chatobj = push.chatObj;
+    row.chatobj = ChatObjOfSender(push.senderId);
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
     DbMsgAdd(push.senderId, row, 1);
     DbMsgListSetLast(push.senderId, row.chatdate, row.remark, 1, row.id, 0);
@@ -254,7 +254,7 @@ int TTcpPushStore::StoreGroupPush(const QString& chatId, std::int32_t command, c
     tagEnumGroupChatParam row;
     row.remark = GetChatContentText(push.content);
     row.chatdate = push.chatDate;
-    row.chatobj = push.chatObj;
+    row.chatobj = ChatObjOfSender(push.senderId);
     row.senderid = push.cardId;
     row.senderuserid = push.senderId;
     row.s101 = push.senderName;

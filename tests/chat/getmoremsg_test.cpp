@@ -309,7 +309,7 @@ TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
     ASSERT_EQ(CtrlUploadResPiece(QStringLiteral("R9"), "0", &source, 2, nullptr), 200);
     AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1}, {"date", QJsonValue(TodayAt(0))},
                              {"content", ContentWithFile("m0", "../../x.txt", "R9", 1536)}});
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(1))},
+    AddPersonRow(QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(1))},
                              {"content", ContentWithFile("m1", "gone.bin", "NONE", 999)}});
     auto d = Viewer();
     d->Timer1Timer();
@@ -362,7 +362,7 @@ TEST_F(HistoryViewer, LooksRightInEachLanguage)
 {
     AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1}, {"date", QJsonValue(TodayAt(0))},
                              {"content", ContentWithFile("你好，这是上周的报价单", "报价.pdf", "R1", 12345)}});
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(60))},
+    AddPersonRow(QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(60))},
                              {"text", "收到，谢谢 http://svc.example/card/1"}});
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);

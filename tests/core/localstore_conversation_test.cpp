@@ -4,6 +4,7 @@
 #include "core/store/storeerror.h"
 #include "tests/core/storefixture.h"
 
+#include <cctype>
 #include <thread>
 
 namespace {
@@ -279,3 +280,66 @@ TEST_F(LocalStoreConversationTest, TwoThreadsSavingTheSamePartnerMakeOneRow)
 }
 
 }  // namespace
+
+// A saved conversation keeps its name and card id unless the save brings real ones: answers
+// and pushes without card data put the peer's id, or nothing, in their place.
+struct NameCase {
+    const char* what;
+    const char* name;
+    const char* cardId;
+    const char* keptName;
+    const char* keptCard;
+};
+
+class ConversationNames : public LocalStoreConversationTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(ConversationNames, OnlyARealNameOrCardIdReplacesTheKeptOne)
+{
+    for (int withCompany : {0, 1}) {
+        DbMsgListSave(Conversation("p1"), 1);
+        tagEnumChatPersonParam update = Conversation("p1", 500);
+        update.name = QString::fromUtf8(GetParam().name);
+        update.senderid = QString::fromUtf8(GetParam().cardId);
+        ASSERT_EQ(DbMsgListSave(update, withCompany), 1);
+        const auto row = DbMsgListRow("p1");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->name, QString::fromUtf8(GetParam().keptName)) << withCompany;
+        EXPECT_EQ(row->senderid, QString::fromUtf8(GetParam().keptCard)) << withCompany;
+        EXPECT_EQ(row->lasttime, 500) << "the rest of the row is still written";
+        DbMsgListDelete("p1", 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, ConversationNames,
+    ::testing::Values(NameCase{"empty", "", "", "name p1", "card-p1"},
+                      NameCase{"blank", "  ", "card-p1", "name p1", "card-p1"},
+                      NameCase{"the peer id", "p1", "p1", "name p1", "card-p1"},
+                      NameCase{"the new card id", "card-new", "card-new", "name p1", "card-new"},
+                      NameCase{"the kept card id", "card-p1", "", "name p1", "card-p1"},
+                      NameCase{"a new name", "王五", "card-p1", "王五", "card-p1"},
+                      NameCase{"a new name and card", "Smith", "card-2", "Smith", "card-2"}),
+    [](const auto& info) {
+        std::string name;
+        for (char c : std::string(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(LocalStoreConversationTest, AnIdOnlyRowTakesTheNameItLookedUp)
+{
+    tagEnumChatPersonParam bare = Conversation("p1");
+    bare.name = "p1";
+    bare.senderid.clear();
+    DbMsgListSave(bare, 1);
+
+    EXPECT_EQ(DbMsgListSetName("p1", "", "card-9"), 0);
+    EXPECT_EQ(DbMsgListSetName("p1", "p1", "card-9"), 0);
+    EXPECT_EQ(DbMsgListRow("p1")->senderid, "") << "no name, nothing changed";
+    EXPECT_EQ(DbMsgListSetName("p1", " 张三 ", "card-9"), 1);
+    EXPECT_EQ(DbMsgListRow("p1")->name, "张三");
+    EXPECT_EQ(DbMsgListRow("p1")->senderid, "card-9");
+    EXPECT_EQ(DbMsgListSetName("p1", "李四", "card-other"), 1);
+    EXPECT_EQ(DbMsgListRow("p1")->senderid, "card-9") << "a card id the row has stays";
+    EXPECT_EQ(DbMsgListSetName("nobody", "李四", "card-9"), 0);
+}

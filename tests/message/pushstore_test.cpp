@@ -116,7 +116,7 @@ TEST_F(PushStore, GroupPushMakesConversationFromTheService)
               QStringLiteral("g1|2|gcard|Team|about|1|hi\ng100|3|gcard|Team|about|1|hi"));
     EXPECT_EQ(Shell("select fsChatid, fsRemark, fsChatdate, fsSendertype, fsChatobj, fsSenderid, fsSenderuserid,"
                     " fsS101, fsStatus from tbmessagegroupdetail where fsChatid='m1'"),
-              QStringLiteral("m1|hi|%1|0|0|card-c|carol|Carol|1").arg(kPushDate));
+              QStringLiteral("m1|hi|%1|0|1|card-c|carol|Carol|1").arg(kPushDate));
     EXPECT_EQ(start_.msgs.back().arrived->peerId, QStringLiteral("g100"));
     ASSERT_EQ(lookedUp_.size(), 2u);
     EXPECT_EQ(lookedUp_[0].second, 2);
