@@ -162,6 +162,14 @@ void TChatBox::BuildLayout(const QString& fontName)
     title->addWidget(buttonLabel1_);
     column->addWidget(panel14);
 
+    storeNotice_ = new QLabel(LoadResText(5240), panel1);
+    storeNotice_->setTextFormat(Qt::PlainText);
+    storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
+    // One line where the box is wide enough; never clipped where it is not.
+    storeNotice_->setWordWrap(true);
+    storeNotice_->hide();
+    column->addWidget(storeNotice_);
+
     splitter1_ = new QSplitter(Qt::Vertical, panel1);
     splitter1_->setChildrenCollapsible(false);
     splitter1_->setHandleWidth(4);
@@ -372,6 +380,12 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
 int TChatBox::WaitingSends() const
 {
     return static_cast<int>(outgoing_.size());
+}
+
+bool TChatBox::Busy() const
+{
+    return !outgoing_.empty() || !unsaved_.isEmpty() || !uploads_.empty() || !receives_.empty() || playing_
+           || !richEditSend_->document()->isEmpty();
 }
 
 bool TChatBox::eventFilter(QObject* obj, QEvent* e)
@@ -790,6 +804,9 @@ void TChatBox::Dispatch(WinMsgEvent& msg)
         return;
     case chatwnd::kVoiceDownloadedMsg:
         VoiceArrived(msg);
+        return;
+    case chatwnd::kOwnMessageStoredMsg:
+        OwnMessageStored(msg);
         return;
     case chatwnd::kRecvFileDoneMsg:
         WMRecvFileDone(msg);

@@ -4,6 +4,7 @@
 #include "core/base/localtoday.h"
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
+#include "message/pushes/ownmessage.h"
 #include "records/chatrecords.h"
 #include "shell/base/framebase.h"
 #include "work/workers/loadgeneration.h"
@@ -127,6 +128,13 @@ public:
     bool WritingRowsAbove() const { return !rowsAbove_.empty(); }
     // The outgoing messages whose outcome has not come.
     int WaitingSends() const;
+    // Sent messages the local store has refused so far (each marked in the history, the notice
+    // above it shown); they are stored again once it takes them.
+    int UnsavedMessages() const { return int(unsaved_.size()); }
+    // Something of the box would be lost with it: a send, upload or download under way, a
+    // message not yet stored, a clip playing, or text typed and not sent.
+    bool Busy() const;
+    QLabel* StoreNotice() const { return storeNotice_; }
 
     QLabel* Label1() const { return label1_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
@@ -159,6 +167,8 @@ protected:
     virtual std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) = 0;
     virtual int SendKind() const = 0;
     virtual void AddressMessage(tagNewTcpSendMsgParam& record) const = 0;
+    // Where the box's own messages are stored.
+    virtual TOwnMessageTarget OwnMessageTarget() const = 0;
     virtual int UploadKind() const = 0;
     virtual bool GroupFileRows() const = 0;
     virtual bool TakesTextBeforePictureQuestion() const = 0;
@@ -235,6 +245,10 @@ private:
     void WMTcpMsgWritten(WinMsgEvent& msg);
     void WMTcpMsgStatus(WinMsgEvent& msg);
     void WMRecvFileDone(WinMsgEvent& msg);
+    // Stores the own message's copy; a refused one is marked and kept for a later try.
+    void StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon);
+    void MarkUnsaved(const QString& localChatId, const TRichAnchor& icon);
+    void OwnMessageStored(WinMsgEvent& msg);
     void PutTextBack(const QString& text);
     bool CheckSendSize(const QString& path);
     bool OpenLocalFile(const QString& path);
@@ -265,6 +279,8 @@ private:
     QHash<QString, QList<TRichAnchor>> placeholders_;
     std::shared_ptr<LoadGeneration> downloads_ = std::make_shared<LoadGeneration>();
     std::vector<Outgoing> outgoing_;
+    // The "not saved" marks in the history, by local chat id.
+    QHash<QString, TRichAnchor> unsaved_;
     QList<FailedIcon> failedIcons_;
     std::map<const tagSendFileParam*, Upload> uploads_;
     std::map<int, std::shared_ptr<TRecvFileThread>> receives_;  // by file row
@@ -273,6 +289,7 @@ private:
     TRichAnchor playingAt_;
 
     QLabel* label1_ = nullptr;
+    QLabel* storeNotice_ = nullptr;
     TButtonLabel* buttonLabel1_ = nullptr;
     QSplitter* splitter1_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;

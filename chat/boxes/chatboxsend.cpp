@@ -28,6 +28,9 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -43,6 +46,8 @@ QString TrimControls(const QString& text)
         --end;
     return text.mid(start, end - start);
 }
+
+const QColor kUnsavedColour{179, 38, 30};
 
 QString IconPath(const char* name)
 {
@@ -111,8 +116,58 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
     record->iconPos = iconAt;
     record->filePath = path;
     AddressMessage(*record);
+    // Kept before it goes out: a store that refuses it later cannot lose what the user sent.
+    record->localChatId = NewGuidKey();
+    StoreOwnCopy(*record, icon);
     outgoing_.push_back({icon, record});
     StartSend(record);
+}
+
+void TChatBox::StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon)
+{
+    if (StoreOutgoingChat(record, OwnMessageTarget())) {
+        if (const auto mark = unsaved_.constFind(record.localChatId); mark != unsaved_.cend()) {
+            if (mark->IsValid())
+                ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
+            unsaved_.erase(mark);
+        }
+    } else {
+        MarkUnsaved(record.localChatId, icon);
+    }
+    storeNotice_->setVisible(!unsaved_.isEmpty());
+}
+
+void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
+{
+    if (unsaved_.contains(localChatId) || !icon.IsValid())
+        return;
+    const QString mark = LoadResText(5241);
+    QTextDocument* doc = richEditRecv_->document();
+    // In the look of the header the icon sits in, in the failure's red.
+    QTextCursor header(doc);
+    header.setPosition(icon.Start());
+    QTextCharFormat format = header.charFormat();
+    format.setForeground(kUnsavedColour);
+    QTextCursor at(doc);
+    at.setPosition(icon.End());
+    const int start = at.position();
+    {
+        TRichBatch batch(richEditRecv_, false);
+        at.insertText(mark, format);
+    }
+    unsaved_.insert(localChatId, TRichAnchor(doc, start, int(mark.size())));
+}
+
+void TChatBox::OwnMessageStored(WinMsgEvent& msg)
+{
+    const auto localChatId = msg.payload.Take<QString>();
+    const auto mark = unsaved_.constFind(localChatId);
+    if (mark == unsaved_.cend())
+        return;
+    if (mark->IsValid())
+        ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
+    unsaved_.erase(mark);
+    storeNotice_->setVisible(!unsaved_.isEmpty());
 }
 
 void TChatBox::StartSend(const TcpSendMsgRecord& record)
@@ -142,6 +197,10 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
         return;
     const TRichAnchor icon = it->icon;
     outgoing_.erase(it);
+    // The receive thread stores an accepted message; what it could not store, or a copy still
+    // waiting for the store, is stored from here with the answer's chat id.
+    if (record->status >= 0 && (record->storeFailed || OutgoingChatWaiting(record->localChatId)))
+        StoreOwnCopy(*record, icon);
     if (record->status < 0) {
         auto failed = std::make_shared<tagRedtPicParam>();
         failed->Kind = 2;

@@ -67,6 +67,11 @@ void TfmMsgBox::AddressMessage(tagNewTcpSendMsgParam& record) const
     record.companyId = companyId_;
 }
 
+TOwnMessageTarget TfmMsgBox::OwnMessageTarget() const
+{
+    return {PeerId(), chatKind_, DisplayName(), false};
+}
+
 QList<QWidget*> TfmMsgBox::SystemDisabledControls() const
 {
     return QList<QWidget*>{ImageSendmsg(), RichEditSend(), Imagebtnsendfile(), Imagebtnemotion(), Imagebtnvoice()};

@@ -24,6 +24,7 @@ protected:
     std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) override;
     int SendKind() const override;
     void AddressMessage(tagNewTcpSendMsgParam& record) const override;
+    TOwnMessageTarget OwnMessageTarget() const override;
     int UploadKind() const override { return 0; }
     bool GroupFileRows() const override { return false; }
     bool TakesTextBeforePictureQuestion() const override { return false; }

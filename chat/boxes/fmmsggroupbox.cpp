@@ -77,6 +77,11 @@ void TfmMsgGroupBox::AddressMessage(tagNewTcpSendMsgParam& record) const
     record.companyId.clear();
 }
 
+TOwnMessageTarget TfmMsgGroupBox::OwnMessageTarget() const
+{
+    return {PeerId(), groupKind_, DisplayName(), true};
+}
+
 QList<QWidget*> TfmMsgGroupBox::SystemDisabledControls() const
 {
     return QList<QWidget*>{ImageSendmsg(), RichEditSend(), Imagebtnsendfile(), Imagebtnemotion()};

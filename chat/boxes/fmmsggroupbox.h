@@ -21,6 +21,7 @@ protected:
     std::optional<QList<TChatBoxRow>> StoredPageBelow(int sn) override;
     int SendKind() const override;
     void AddressMessage(tagNewTcpSendMsgParam& record) const override;
+    TOwnMessageTarget OwnMessageTarget() const override;
     int UploadKind() const override { return 1; }
     bool GroupFileRows() const override { return true; }
     bool TakesTextBeforePictureQuestion() const override { return true; }

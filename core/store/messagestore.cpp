@@ -199,6 +199,44 @@ int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int stat
     return inserted;
 }
 
+namespace {
+
+int SetSent(const char* table, const QString& localChatId, const QString& chatId, std::int64_t chatDate, int status)
+{
+    std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
+    const TSqlParams params{chatId, chatDate, status, localChatId, g_UserInfo.UserId()};
+    // A copy stored again after the answer was stored under the service's id gives way to it.
+    const QByteArray twice = QByteArray("delete from ") + table
+                             + " where fsChatid=?4 and ?1<>?4 and fsListID in (select fsListID from " + table
+                             + " where fsChatid=?1) and fsListID in (select fsID from tbmessagelist where fsUserid=?5)";
+    if (LocalDb().Write(twice.constData(), params) > 0) {
+        LocalDb().Write("delete from tbmsgattach where fsChatid=?", {localChatId});
+        transaction.Commit();
+        return 1;
+    }
+    const QByteArray sql = QByteArray("update ") + table
+                           + " set fsChatid=?1,fsChatdate=?2,fsStatus=?3 where fsChatid=?4 and fsListID in"
+                             " (select fsID from tbmessagelist where fsUserid=?5)";
+    const int changed = LocalDb().Write(sql.constData(), params);
+    if (changed > 0 && chatId != localChatId)
+        LocalDb().Write("update tbmsgattach set fsChatid=? where fsChatid=?", {chatId, localChatId});
+    transaction.Commit();
+    return changed;
+}
+
+}  // namespace
+
+int DbMsgSetSent(const QString& localChatId, const QString& chatId, std::int64_t chatDate, int status)
+{
+    return SetSent("tbmessagedetail", localChatId, chatId, chatDate, status);
+}
+
+int DbGroupMsgSetSent(const QString& localChatId, const QString& chatId, std::int64_t chatDate, int status)
+{
+    return SetSent("tbmessagegroupdetail", localChatId, chatId, chatDate, status);
+}
+
 int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status)
 {
     std::lock_guard lock(g_StoreLock);

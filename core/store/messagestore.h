@@ -16,6 +16,14 @@
 // when the partner has no conversation or the message is already there.
 int DbMsgAdd(const QString& partnerId, const tagEnumChatParam& message, int status);
 int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message, int status);
+// The status of the user's own message stored before the service accepted it: neither read
+// nor unread.
+inline constexpr int kMsgStatusSending = 2;
+// The own message stored under `localChatId` (in a conversation of the logged-in user) takes
+// the service's chat id, time and `status`; its attachment rows follow the new id. Rows
+// changed: 0 when no message is stored under that id.
+int DbMsgSetSent(const QString& localChatId, const QString& chatId, std::int64_t chatDate, int status);
+int DbGroupMsgSetSent(const QString& localChatId, const QString& chatId, std::int64_t chatDate, int status);
 int DbMsgExists(const QString& conversationId, const QString& chatId);
 int DbGroupMsgExists(const QString& conversationId, const QString& chatId);
 // The unread rows (status 1) stored for the conversation id (DbMsgListGetId's, not the

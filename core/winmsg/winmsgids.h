@@ -39,6 +39,7 @@ inline constexpr int WM_TCPMSG_WRITTEN = WM_USER + 13;    // 1037: frame (not) w
 inline constexpr int kPictureDownloadedMsg = WM_USER + 20;  // 1044: a history picture arrived
 inline constexpr int kVoiceDownloadedMsg = WM_USER + 21;    // 1045: a history voice arrived
 inline constexpr int kRecvFileDoneMsg = WM_USER + 22;       // 1046: a received file's download ended
+inline constexpr int kOwnMessageStoredMsg = WM_USER + 23;   // 1047: payload the local chat id of a message stored at last
 }  // namespace chatwnd
 
 namespace loginframe {
@@ -53,6 +54,11 @@ inline constexpr int kResultRegistration = -2;  // WM_THREADDONE lParam: registr
 // Pages that show thumbnails made by the picture threads.
 namespace thumbpage {
 inline constexpr int WM_THUMBNAIL_READY = WM_USER + 1;  // 1025: a 52 x 52 thumbnail is ready
+}
+
+// The conversation list.
+namespace msglist {
+inline constexpr int kChatNameMsg = WM_USER + 30;  // 1054: payload tagChatNameLookup, the name looked up
 }
 
 namespace mainwnd {

@@ -38,6 +38,10 @@ struct tagNewTcpSendMsgParam {
     QString filePath;
     std::int64_t stamp = 0;      // when it entered the list, ms since 1970
     std::int32_t multiSend = 0;
+    // The chat id of the copy stored before sending (empty when none was made): the answer
+    // turns that copy into the sent message instead of storing a second one.
+    QString localChatId;
+    bool storeFailed = false;    // the store refused the accepted message
 };
 
 // Status values set by the connection (others are the answer's result code).

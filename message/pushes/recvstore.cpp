@@ -1,16 +1,17 @@
 #include "message/pushes/recvstore.h"
 
+#include "core/base/log.h"
 #include "core/json/jsonparse.h"
-#include "core/picture/picture.h"
 #include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
 #include "core/store/storelock.h"
 #include "core/text/restext.h"
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcprecvthread.h"
-
-#include <QFileInfo>
+#include "message/pushes/ownmessage.h"
 
 #include <json/value.h>
 
@@ -31,30 +32,6 @@ QStringList RecipientsOf(const QString& recversJson)
     return out;
 }
 
-// The attachments with the sender's own file as the first one's local copy.
-QList<tagChatAttachment> SentAttachments(const tagNewTcpSendMsgParam& record)
-{
-    QList<tagChatAttachment> list = ParseChatAttachments(record.contentJson);
-    if (!list.isEmpty()) {
-        list.first().pathfile = record.filePath;
-        list.first().status = 1;
-    }
-    return list;
-}
-
-// A picture or voice clip the sender has locally needs no download: its attachment rows
-// point at the sender's file.
-void SetSentFilePath(const QList<tagChatAttachment>& attachments)
-{
-    if (attachments.isEmpty())
-        return;
-    const tagChatAttachment& first = attachments.first();
-    const QString suffix = QFileInfo(first.pathfile).suffix();
-    const QString extension = suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix;
-    if (IsImageFileName(extension) || extension.toLower() == QStringLiteral(".amr"))
-        DbAttachSetPath(first.resid, first.pathfile, 1);
-}
-
 }  // namespace
 
 int TTcpRecvStore::StorePushes(TTcpNewRecvThread& thread, const QList<TPushFrame>& pushes)
@@ -73,6 +50,27 @@ void TTcpRecvStore::StoreSentGroupMessage(TTcpNewRecvThread&, std::int32_t comma
 }
 
 void TTcpRecvStore::StoreSentPerson(std::int32_t command, tagNewTcpSendMsgParam& record)
+{
+    try {
+        StoreSentPersonRows(command, record);
+    } catch (const TStoreError& e) {
+        // The window stores it again later: the service has it already.
+        record.storeFailed = true;
+        WriteLog(QStringLiteral("sent message %1 not stored: %2").arg(record.chatId, QString::fromUtf8(e.what())));
+    }
+}
+
+void TTcpRecvStore::StoreSentGroup(std::int32_t command, tagNewTcpSendMsgParam& record)
+{
+    try {
+        StoreSentGroupRows(command, record);
+    } catch (const TStoreError& e) {
+        record.storeFailed = true;
+        WriteLog(QStringLiteral("sent message %1 not stored: %2").arg(record.chatId, QString::fromUtf8(e.what())));
+    }
+}
+
+void TTcpRecvStore::StoreSentPersonRows(std::int32_t command, tagNewTcpSendMsgParam& record)
 {
     const QStringList recipients = RecipientsOf(record.recversJson);
     if (recipients.isEmpty())
@@ -101,14 +99,19 @@ void TTcpRecvStore::StoreSentPerson(std::int32_t command, tagNewTcpSendMsgParam&
         row.remark = remark;
         row.attachfiles = SentAttachments(record);
         row.attachcount = int(row.attachfiles.size());
+        TStoreTransaction together(LocalDb());
         pushes_.SavePersonConversation(command, e->userid, e->cardid, e->s101, QString(), 0);
         DbMsgListSetLast(e->userid, row.chatdate, row.remark, record.multiSend, -1, -1);
-        DbMsgAdd(e->userid, row, record.multiSend);
+        // The copy stored before sending becomes this message; without one it is stored now.
+        if (record.localChatId.isEmpty()
+            || DbMsgSetSent(record.localChatId, row.chatid, row.chatdate, record.multiSend) == 0)
+            DbMsgAdd(e->userid, row, record.multiSend);
         SetSentFilePath(row.attachfiles);
+        together.Commit();
     }
 }
 
-void TTcpRecvStore::StoreSentGroup(std::int32_t command, tagNewTcpSendMsgParam& record)
+void TTcpRecvStore::StoreSentGroupRows(std::int32_t command, tagNewTcpSendMsgParam& record)
 {
     pushes_.EnsureGroupConversation(record.groupId, command);
     std::lock_guard lock(g_StoreLock);
@@ -120,7 +123,10 @@ void TTcpRecvStore::StoreSentGroup(std::int32_t command, tagNewTcpSendMsgParam& 
     row.s101 = LoadResText(kMyselfText);
     row.attachfiles = SentAttachments(record);
     row.attachcount = int(row.attachfiles.size());
+    TStoreTransaction together(LocalDb());
     DbMsgListSetLast(record.groupId, row.chatdate, row.remark, 0, -1, -1);
-    DbGroupMsgAdd(record.groupId, row, 0);
+    if (record.localChatId.isEmpty() || DbGroupMsgSetSent(record.localChatId, row.chatid, row.chatdate, 0) == 0)
+        DbGroupMsgAdd(record.groupId, row, 0);
     SetSentFilePath(row.attachfiles);
+    together.Commit();
 }

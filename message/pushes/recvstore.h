@@ -20,10 +20,14 @@ public:
     void StoreSentGroupMessage(TTcpNewRecvThread& thread, std::int32_t command,
                                tagNewTcpSendMsgParam& record) override;
 
-    // The same two without a thread (the receive thread passes itself only for its window).
+    // The same two without a thread (the receive thread passes itself only for its window). A
+    // store error sets the record's storeFailed, for its window to store it again.
     void StoreSentPerson(std::int32_t command, tagNewTcpSendMsgParam& record);
     void StoreSentGroup(std::int32_t command, tagNewTcpSendMsgParam& record);
 
 private:
+    void StoreSentPersonRows(std::int32_t command, tagNewTcpSendMsgParam& record);
+    void StoreSentGroupRows(std::int32_t command, tagNewTcpSendMsgParam& record);
+
     TTcpPushStore pushes_;
 };

@@ -1,8 +1,14 @@
 #include "tests/message/pushstorefixture.h"
 
+#include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
 #include "core/text/restext.h"
 #include "message/conn/pendingtcpmsgs.h"
+#include "message/pushes/ownmessage.h"
 #include "message/pushes/recvstore.h"
+#include "tests/common/fullstore.h"
+
+#include <QFileInfo>
 
 using namespace pushtest;
 
@@ -114,3 +120,110 @@ TEST_F(PushStoreSent, OwnPictureOrVoiceNeedsNoDownload)
 }
 
 }  // namespace
+
+// The copy stored before sending, its answer and a store that refuses to grow.
+class OwnMessageStore : public PushStoreSent {
+protected:
+    tagNewTcpSendMsgParam Outgoing(const QString& text, const QString& fileName = {})
+    {
+        tagNewTcpSendMsgParam r = Record({"p1"}, fileName);
+        r.contentJson = QString::fromUtf8(BuildChatContentJson(text, r.filePath.isEmpty() ? QList<tagTcpJsonMsgattachfiles>{}
+                                                                                        : ParseFiles(r), 0));
+        r.chatId.clear();
+        r.chatDate = 0;
+        r.multiSend = 0;
+        r.msgKey = kSentDate - 500;
+        r.localChatId = QStringLiteral("local-1");
+        return r;
+    }
+    static QList<tagTcpJsonMsgattachfiles> ParseFiles(const tagNewTcpSendMsgParam& r)
+    {
+        tagTcpJsonMsgattachfiles f;
+        f.filename = QFileInfo(r.filePath).fileName();
+        f.resid = QStringLiteral("res-") + f.filename;
+        return {f};
+    }
+    static tagNewTcpSendMsgParam Answered(tagNewTcpSendMsgParam r)
+    {
+        r.chatId = QStringLiteral("srv-1");
+        r.chatDate = kSentDate;
+        r.replyCards = QList<tagSucessUserInfoParam>{{"p1", "card-p1", "p1", "Peer"}};
+        return r;
+    }
+    QString Rows()
+    {
+        return Shell("select d.fsChatid || ':' || d.fsChatobj || ':' || d.fsStatus || ':' || d.fsChatdate || ':' ||"
+                     " length(d.fsRemark) from tbmessagedetail d join tbmessagelist l on d.fsListID = l.fsID"
+                     " where l.fsSenduserid='p1' order by d.fsChatsn");
+    }
+    const TOwnMessageTarget target_{QStringLiteral("p1"), 0, QStringLiteral("Peer"), false};
+};
+
+TEST_F(OwnMessageStore, TheCopyStoredBeforeSendingBecomesTheSentMessage)
+{
+    const auto out = Outgoing(QStringLiteral("hello"), QStringLiteral("a.png"));
+    StoreOwnMessage(out, target_);
+    EXPECT_EQ(Rows(), QStringLiteral("local-1:0:%1:%2:5").arg(kMsgStatusSending).arg(kSentDate - 500));
+    EXPECT_EQ(Shell("select fsName || ':' || fsLastchat from tbmessagelist"), QStringLiteral("Peer:hello"))
+        << "a conversation the store lacked is made";
+    EXPECT_EQ(Shell("select fsChatid || ':' || fsResid from tbmsgattach"), QStringLiteral("local-1:res-a.png"));
+
+    auto answer = Answered(out);
+    recv_->StoreSentPerson(61001, answer);
+    EXPECT_FALSE(answer.storeFailed);
+    EXPECT_EQ(Rows(), QStringLiteral("srv-1:0:0:%1:5").arg(kSentDate)) << "one message, the service's id and time";
+    EXPECT_EQ(Shell("select fsChatid || ':' || fsResid || ':' || fsPathfile from tbmsgattach"),
+              QStringLiteral("srv-1:res-a.png:/home/me/a.png"));
+
+    // Stored again from the window: nothing doubles.
+    StoreOwnMessage(answer, target_);
+    EXPECT_EQ(Rows(), QStringLiteral("srv-1:0:0:%1:5").arg(kSentDate));
+}
+
+TEST_F(OwnMessageStore, AGroupMessageGoesTheSameWay)
+{
+    const TOwnMessageTarget group{QStringLiteral("g1"), 2, QStringLiteral("Team"), true};
+    auto out = Outgoing(QStringLiteral("hi all"));
+    out.groupId = QStringLiteral("g1");
+    StoreOwnMessage(out, group);
+    out.chatId = QStringLiteral("srv-g");
+    out.chatDate = kSentDate;
+    recv_->StoreSentGroup(61002, out);
+    EXPECT_EQ(Shell("select fsChatid || ':' || fsChatobj || ':' || fsStatus || ':' || fsS101 from tbmessagegroupdetail"),
+              QStringLiteral("srv-g:0:0:") + LoadResText(550).trimmed());
+    EXPECT_EQ(Shell("select fsSendertype || ':' || fsName from tbmessagelist"), QStringLiteral("2:Team"));
+}
+
+TEST_F(OwnMessageStore, AFullStoreLosesNothingTheServiceAccepted)
+{
+    StoreOwnMessage(Outgoing(QStringLiteral("first")), target_);
+    const QString big = testsupport::PageFillingText();
+    auto out = Outgoing(big);
+    out.localChatId = QStringLiteral("local-2");
+    testsupport::SetStoreFull(true);
+    EXPECT_THROW(StoreOwnMessage(out, target_), TStoreError) << "the copy before sending";
+    auto answer = Answered(out);
+    EXPECT_NO_THROW(recv_->StoreSentPerson(61001, answer));
+    EXPECT_TRUE(answer.storeFailed) << "the window hears the message was not kept";
+    EXPECT_EQ(answer.status, 0) << "the service did take it";
+
+    testsupport::SetStoreFull(false);
+    StoreOwnMessage(answer, target_);
+    EXPECT_EQ(Rows(), QStringLiteral("local-1:0:%1:%2:5\nsrv-1:0:0:%3:%4")
+                          .arg(kMsgStatusSending)
+                          .arg(kSentDate - 500)
+                          .arg(kSentDate)
+                          .arg(big.size()));
+}
+
+TEST_F(OwnMessageStore, ACopyStoredLateGivesWayToTheAnsweredMessage)
+{
+    const auto out = Outgoing(QStringLiteral("late"));
+    tagNewTcpSendMsgParam bare = Answered(out);
+    bare.localChatId.clear();
+    recv_->StoreSentPerson(61001, bare);
+    // The copy refused before sending is stored by a retry that knows nothing of the answer yet.
+    StoreOwnMessage(out, target_);
+    StoreOwnMessage(Answered(out), target_);
+    EXPECT_EQ(Rows(), QStringLiteral("srv-1:0:0:%1:4").arg(kSentDate));
+}

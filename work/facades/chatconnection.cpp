@@ -1,15 +1,53 @@
 #include "work/facades/chatconnection.h"
 
 #include "core/base/log.h"
+#include "core/store/storeerror.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/history/historythread.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex g_stateM;
 std::shared_ptr<TTcpConnState> g_state;
+
+constexpr int kStoreRetryMs = 5000;
+
+struct TWaitingOwnMessage {
+    tagNewTcpSendMsgParam record;
+    TOwnMessageTarget target;
+};
+
+// Main thread only: the chat boxes store and retry there.
+std::vector<TWaitingOwnMessage> g_waitingOwn;
+
+QTimer& RetryTimer()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->setInterval(kStoreRetryMs);
+        QObject::connect(t, &QTimer::timeout, [] { RetryOutgoingChats(); });
+        return t;
+    }();
+    return *timer;
+}
+
+bool TryStore(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
+{
+    try {
+        StoreOwnMessage(record, target);
+        return true;
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("own message %1 not stored yet: %2").arg(record.localChatId, QString::fromUtf8(e.what())));
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -48,6 +86,45 @@ bool StartChatSend(const TcpSendMsgRecord& record, int sendKind, WinId replyWind
 bool TakeChatSend(const TcpSendMsgRecord& record)
 {
     return record && TakePendingTcpMsg(record);
+}
+
+bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
+{
+    const auto kept = std::find_if(g_waitingOwn.begin(), g_waitingOwn.end(), [&](const TWaitingOwnMessage& w) {
+        return w.record.localChatId == record.localChatId;
+    });
+    if (TryStore(record, target)) {
+        if (kept != g_waitingOwn.end())
+            g_waitingOwn.erase(kept);
+        return true;
+    }
+    if (kept != g_waitingOwn.end())
+        *kept = {record, target};
+    else
+        g_waitingOwn.push_back({record, target});
+    if (QCoreApplication::instance() && !RetryTimer().isActive())
+        RetryTimer().start();
+    return false;
+}
+
+bool OutgoingChatWaiting(const QString& localChatId)
+{
+    return std::any_of(g_waitingOwn.cbegin(), g_waitingOwn.cend(),
+                       [&](const TWaitingOwnMessage& w) { return w.record.localChatId == localChatId; });
+}
+
+int RetryOutgoingChats()
+{
+    for (auto it = g_waitingOwn.begin(); it != g_waitingOwn.end();) {
+        if (!TryStore(it->record, it->target))
+            break;  // the store still refuses: the rest waits for the next round
+        PostWinMessage(it->record.window, winmsg::chatwnd::kOwnMessageStoredMsg, 0, 0,
+                       WinPayload::Of(it->record.localChatId));
+        it = g_waitingOwn.erase(it);
+    }
+    if (g_waitingOwn.empty() && QCoreApplication::instance())
+        RetryTimer().stop();
+    return int(g_waitingOwn.size());
 }
 
 TChatHistoryThread::TChatHistoryThread(std::shared_ptr<tagHistoryQueryParam> query) : query_(std::move(query)) {}

@@ -5,6 +5,7 @@
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcpconnstate.h"
 #include "message/history/historyquery.h"
+#include "message/pushes/ownmessage.h"
 #include "work/threadbase.h"
 
 #include <memory>
@@ -25,6 +26,17 @@ bool StartChatSend(const TcpSendMsgRecord& record, int sendKind, WinId replyWind
 // Takes exactly this record out of the waiting list (a window that gives up on it); false when
 // an answer, a failure or the expiry took it first.
 bool TakeChatSend(const TcpSendMsgRecord& record);
+
+// Stores the copy of a chat box's own message (StoreOwnMessage): before it is sent and again
+// after the answer when the receive thread could not store it. False when the store refused
+// it: the message is kept, a newer state of the same message (its local chat id) replacing
+// the kept one, and stored again every few seconds until the store takes it (the disk has
+// room again); then its window gets kOwnMessageStoredMsg with the local chat id.
+bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target);
+// True while the message of that local chat id waits to be stored again.
+bool OutgoingChatWaiting(const QString& localChatId);
+// Tries the kept messages once, oldest first; how many still wait.
+int RetryOutgoingChats();
 
 // One page of a conversation's history on a connection of its own, as an operation thread a
 // wait box can run. The rows are in the record once the thread ended and the answer was whole.

@@ -1,0 +1,206 @@
+// A chat box keeps what the user sends in the local store: a copy before the message goes out,
+// the sent message once the service accepts it, and, while the store refuses, a mark on the
+// message, a notice above the history and another try once there is room.
+#include "chat/boxes/fmmsgbox.h"
+#include "core/data/tdmother_store.h"
+#include "core/store/messagestore.h"
+#include "core/text/restext.h"
+#include "message/pushes/recvstore.h"
+#include "tests/chat/chatboxfixture.h"
+#include "tests/chat/chattestview.h"
+#include "tests/chat/livechatbox.h"
+#include "tests/common/casename.h"
+#include "tests/common/fullstore.h"
+#include "tests/common/languagescope.h"
+#include "tests/common/screenshot.h"
+#include "work/facades/chatconnection.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextImageFormat>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using chatboxtest::ChatBoxStore;
+using conntest::Pump;
+
+const QString kSentIcon = QStringLiteral("icon_msgbox_state_succ.gif");
+const QString kFailedIcon = QStringLiteral("icon_msgbox_state_err.gif");
+
+QStringList SendIcons(TChatBox& box)
+{
+    QStringList icons;
+    QTextDocument* doc = box.RichEditRecv()->document();
+    for (int at : chattest::ObjectPositions(doc)) {
+        const QString name = chattest::FormatAt(doc, at).toImageFormat().name().section(QLatin1Char('/'), -1);
+        if (name.startsWith(QStringLiteral("icon_")))
+            icons.append(name);
+    }
+    return icons;
+}
+
+int UnsavedMarks(TChatBox& box)
+{
+    return int(box.RichEditRecv()->toPlainText().count(LoadResText(5241)));
+}
+
+void TypeAndSend(TChatBox& box, const QString& text)
+{
+    box.RichEditSend()->setPlainText(text);
+    QTest::mouseClick(box.ImageSendmsg(), Qt::LeftButton);
+}
+
+class ChatBoxOwnCopy : public ChatBoxStore {
+protected:
+    void TearDown() override
+    {
+        testsupport::SetStoreFull(false);
+        RetryOutgoingChats();
+        ChatBoxStore::TearDown();
+    }
+};
+
+TEST_F(ChatBoxOwnCopy, TheCopyIsStoredBeforeSendingAndOnlyUntilTheAnswer)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    TypeAndSend(box, QStringLiteral("hello"));
+    // No connection here: the message fails, its copy is kept for the user to send again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box) == QStringList{kFailedIcon}; }, 5000));
+    EXPECT_EQ(Shell(QStringLiteral("select fsRemark || ':' || fsChatobj || ':' || fsStatus from tbmessagedetail")),
+              QStringLiteral("hello:0:%1").arg(kMsgStatusSending));
+    EXPECT_EQ(Shell(QStringLiteral("select fsLastchat from tbmessagelist where fsSenduserid='p1'")),
+              QStringLiteral("hello"));
+    EXPECT_FALSE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(UnsavedMarks(box), 0);
+}
+
+TEST_F(ChatBoxOwnCopy, AFullStoreMarksTheMessageAndStoresItOnceThereIsRoom)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    testsupport::SetStoreFull(true);
+    const QString text = testsupport::PageFillingText();
+    TypeAndSend(box, text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box) == QStringList{kFailedIcon}; }, 5000));
+    EXPECT_EQ(UnsavedMarks(box), 1);
+    EXPECT_TRUE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(box.StoreNotice()->text(), LoadResText(5240));
+    EXPECT_EQ(box.UnsavedMessages(), 1);
+    EXPECT_EQ(RetryOutgoingChats(), 1) << "still no room";
+
+    testsupport::SetStoreFull(false);
+    EXPECT_EQ(RetryOutgoingChats(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.UnsavedMessages() == 0; }, 5000));
+    EXPECT_EQ(UnsavedMarks(box), 0);
+    EXPECT_FALSE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(Shell(QStringLiteral("select length(fsRemark) || ':' || fsStatus from tbmessagedetail")),
+              QStringLiteral("%1:%2").arg(text.size()).arg(kMsgStatusSending));
+}
+
+class ChatBoxOwnCopyShot : public ChatBoxOwnCopy, public ::testing::WithParamInterface<QString> {};
+
+// The mark after the message and the notice above the history, in each language.
+TEST_P(ChatBoxOwnCopyShot, AMessageNotStoredIsMarkedAndTheNoticeFitsOneLine)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfmMsgBox box;
+    box.resize(760, 560);
+    box.LoadConversation({chatboxtest::Msg("c1", 1, Noon() - 60'000)}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    testsupport::SetStoreFull(true);
+    // Longer than a page of the store, so that it needs room the store has not got.
+    TypeAndSend(box, QStringLiteral("会议改到下午三点。").repeated(200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box) == QStringList{kFailedIcon}; }, 5000));
+    QCoreApplication::processEvents();
+    box.RichEditRecv()->verticalScrollBar()->setValue(0);
+    const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_unsaved_") + GetParam());
+    QLabel* notice = box.StoreNotice();
+    ASSERT_TRUE(notice->isVisible());
+    const QRect area(notice->mapTo(&box, QPoint(0, 0)), notice->size());
+    EXPECT_GT(testsupport::ColourShare(shot, area, QColor(0xfd, 0xec, 0xea), 6), 0.5) << "the notice's colour";
+    EXPECT_LE(notice->height(), 2 * QFontMetrics(notice->font()).height()) << "one line";
+    EXPECT_EQ(UnsavedMarks(box), 1);
+    EXPECT_TRUE(box.RichEditRecv()->toPlainText().contains(LoadResText(550).trimmed() + QLatin1Char(' ')));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, ChatBoxOwnCopyShot, ::testing::ValuesIn(testsupport::WindowLanguages()),
+                         [](const ::testing::TestParamInfo<QString>& info) {
+                             return testsupport::CaseName(info.param.toStdString());
+                         });
+
+// The whole road with the service: the stand-in accepts, the receive thread stores.
+class ChatBoxStoredLive : public chattest::LiveChatBox {
+protected:
+    void SetUp() override
+    {
+        LiveChatBox::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        ASSERT_TRUE(store_->OpenLocalDb());
+        ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    }
+    void TearDown() override
+    {
+        if (store_) {
+            testsupport::SetStoreFull(false);
+            RetryOutgoingChats();
+        }
+        LiveChatBox::TearDown();
+        store_.reset();
+    }
+    QString Shell(const QString& sql) const
+    {
+        const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QString::fromUtf8(r.out).trimmed();
+    }
+
+    std::unique_ptr<TdmOtherStore> store_;
+};
+
+TEST_F(ChatBoxStoredLive, AnAcceptedMessageIsStoredOnceUnderTheServicesId)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("20001"));
+    box.show();
+    TypeAndSend(box, QStringLiteral("报价单"));
+    ASSERT_TRUE(Pump([&] { return SendIcons(box) == QStringList{kSentIcon}; }));
+    EXPECT_EQ(Shell(QStringLiteral("select fsChatid like 'chat-%', fsRemark, fsChatobj, fsStatus"
+                                   " from tbmessagedetail")),
+              QStringLiteral("1|报价单|0|0"))
+        << "the copy became the sent message";
+    EXPECT_EQ(UnsavedMarks(box), 0);
+}
+
+TEST_F(ChatBoxStoredLive, AMessageTheServiceTookWhileTheDiskWasFullIsStoredWhenRoomReturns)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("20001"));
+    box.show();
+    testsupport::SetStoreFull(true);
+    const QString text = testsupport::PageFillingText();
+    TypeAndSend(box, text);
+    ASSERT_TRUE(Pump([&] { return SendIcons(box) == QStringList{kSentIcon}; })) << "delivered all the same";
+    EXPECT_EQ(UnsavedMarks(box), 1);
+    EXPECT_TRUE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")), QStringLiteral("0"));
+
+    testsupport::SetStoreFull(false);
+    EXPECT_EQ(RetryOutgoingChats(), 0);
+    ASSERT_TRUE(Pump([&] { return box.UnsavedMessages() == 0; }));
+    EXPECT_FALSE(box.StoreNotice()->isVisible());
+    EXPECT_EQ(UnsavedMarks(box), 0);
+    EXPECT_EQ(Shell(QStringLiteral("select length(fsRemark), fsChatobj, fsStatus, fsChatid like 'chat-%'"
+                                   " from tbmessagedetail")),
+              QStringLiteral("%1|0|0|1").arg(text.size()))
+        << "once, under the service's id";
+}
+
+}  // namespace
