@@ -350,6 +350,10 @@ void TfmMessage::Dispatch(WinMsgEvent& msg)
         OnPhotoReady(int(msg.lParam), msg.payload.Take<QImage>());
         return;
     }
+    if (msg.msg == winmsg::msglist::kChatNameMsg) {
+        OnChatName(msg.payload.Take<tagChatNameLookup>());
+        return;
+    }
     TfmBaseP::Dispatch(msg);
 }
 

@@ -3,9 +3,11 @@
 #include "records/chatrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/base/framebase.h"
+#include "work/workers/threadgetchatname.h"
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +27,10 @@ class TfmSystemMsgBox;
 
 // The messages area: the recent conversations at the left (the pinned company and system rows,
 // then one row per stored conversation, newest first) and the chat box of the open row at the
-// right. Each row's box is made the first time the row is opened or gets unread messages and
-// lives, hidden, as long as the row. The send-to-many frame takes the whole frame's place.
+// right. Only the conversations opened most recently keep their boxes (kKeptBoxes, and any box
+// with work under way); any other row's box is made from the store when the row opens. A row's
+// unread count and dot come from the store and the row, never from a box. The send-to-many
+// frame takes the whole frame's place.
 class TfmMessage final : public TfmBaseP, public IMessagesArea {
     Q_OBJECT
 public:
@@ -53,10 +57,17 @@ public:
     void SelectRow(int row);
     // Makes or fills the row's box with its stored messages; `show` brings it to the front.
     void OpenRow(int row, bool show);
+    // How many of the most recently opened conversations keep their boxes (a box with work under
+    // way is kept besides).
+    static constexpr int kKeptBoxes = 8;
+    // The conversation boxes that exist, most recently opened first.
+    QList<TfmBaseP*> ConversationBoxes() const;
     void ShowBox(TfmBaseP* box);
     void DestroyBox(TfmBaseP* box);
     // A photo thread's thumbnail for picture `index`; a negative index only frees it.
     void OnPhotoReady(int index, const QImage& image);
+    // A name the service gave for a row that had none: the row and the store take it.
+    void OnChatName(const tagChatNameLookup& lookup);
 
     // 10, 11 and 12 (person chats started elsewhere) are person chats.
     static int NormalizeChatKind(int kind);
@@ -104,9 +115,15 @@ private:
     // reselects the remembered row.
     void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
+    // A row named by nothing but an id (or nothing) asks the service for its name, once a
+    // session.
+    void LookUpName(int row);
     // The stored record takes the row's place; the row keeps its box and the larger count.
     void MergeStoredRow(int row, const tagEnumChatPersonParam& record, bool newDay);
     TfmBaseP* CreateBox(int kind, bool show);
+    // The box becomes the most recently opened; the boxes beyond kKeptBoxes go, oldest first,
+    // but for the shown one and those with work under way.
+    void KeepRecentBox(TfmBaseP* box);
     void OpenPinnedRow(int row, bool show);
     void OpenConversationRow(int row, bool show);
     void SetRowSelected(int row);
@@ -139,6 +156,9 @@ private:
     // The newest last-message time among the stored rows merged so far.
     std::int64_t newestStored_ = 0;
     QPointer<TfmSystemMsgBox> companyBox_;
+    QSet<QString> namesAsked_;
+    // The conversation boxes, most recently opened first.
+    std::vector<QPointer<TfmBaseP>> recentBoxes_;
     int pinnedCount_ = 0;
     TRowTimeTexts timeTexts_;
 };

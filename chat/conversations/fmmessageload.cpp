@@ -1,5 +1,7 @@
 #include "chat/conversations/fmmessage.h"
 
+#include "chat/boxes/fmmsgbox.h"
+#include "chat/boxes/fmmsggroupbox.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
 #include "chat/conversations/supportaccount.h"
@@ -15,10 +17,12 @@
 #include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
 #include "work/servertime.h"
+#include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/threadgetphoto.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,13 +159,15 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         } else {
             MergeStoredRow(row, record, newDay);
         }
-        // A row keeps its dot after its box took the messages and the store's count went
-        // back to 0: only a count still stored, or a row without its box, has messages to fetch.
-        if (record.count > 0 || (model_->Row(row).record.count > 0 && !model_->Row(row).box))
+        LookUpName(row);
+        // Only the box on show takes its unread messages at once (its row keeps the dot until
+        // selected); any other row keeps its stored count, which its box reads when it opens,
+        // and which a restart still finds.
+        const QPointer<TfmBaseP>& box = std::as_const(*model_).Row(row).box;
+        if (record.count > 0 && box && box == panel6_->currentWidget())
             unread.append(record.senduserid);
     }
     model_->Sort();
-    // Unread messages go into their rows' boxes, made hidden when missing.
     for (const QString& peerId : unread)
         if (const int row = model_->FindRow(peerId); row >= 0)
             OpenRow(row, false);
@@ -266,8 +272,48 @@ int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int
     photo->SetRequest(peerId, 1, normal);
     photo->SetTarget(Id(), index);
     photo->SetGeneration(g_MessageImgGeneration.Current());
-    photo->Resume();
+    // A burst of new conversations queues its logos instead of starting a thread each.
+    StartDownload(std::move(photo));
     return index;
+}
+
+void TfmMessage::LookUpName(int row)
+{
+    const tagEnumChatPersonParam& record = std::as_const(*model_).Row(row).record;
+    const int kind = NormalizeChatKind(record.sendertype);
+    if ((kind != 0 && kind != 2 && kind != 3) || record.senduserid == kSystemId
+        || IsConversationName(record.name, record.senduserid, record.senderid)
+        || namesAsked_.contains(record.senduserid))
+        return;
+    namesAsked_.insert(record.senduserid);
+    StartDownload(std::make_shared<TThreadGetChatName>(Id(), record.senduserid, kind));
+}
+
+void TfmMessage::OnChatName(const tagChatNameLookup& lookup)
+{
+    const int row = model_->FindRow(lookup.peerId);
+    if (row < 0 || model_->Row(row).rowType < convrow::kConversation)
+        return;
+    const tagEnumChatPersonParam& record = std::as_const(*model_).Row(row).record;
+    if (!IsConversationName(lookup.name, lookup.peerId, lookup.cardId)
+        || IsConversationName(record.name, record.senduserid, record.senderid))
+        return;
+    try {
+        DbMsgListSetName(lookup.peerId, lookup.name, lookup.cardId);
+    } catch (const TStoreError& e) {
+        // The row still shows the name; the next session asks again.
+        WriteLog(QStringLiteral("conversation %1 not named: %2").arg(lookup.peerId, QString::fromUtf8(e.what())));
+    }
+    TConversationRow& item = model_->Row(row);
+    item.record.name = lookup.name.trimmed();
+    if (!lookup.cardId.trimmed().isEmpty() && lookup.cardId != lookup.peerId
+        && (item.record.senderid.isEmpty() || item.record.senderid == lookup.peerId))
+        item.record.senderid = lookup.cardId;
+    model_->Changed(row);
+    if (auto* box = qobject_cast<TfmMsgBox*>(item.box.data()))
+        box->LoadConversation({}, item.record.name, lookup.peerId);
+    else if (auto* group = qobject_cast<TfmMsgGroupBox*>(item.box.data()))
+        group->LoadConversation({}, item.record.name, lookup.peerId);
 }
 
 void TfmMessage::OnPhotoReady(int index, const QImage& image)

@@ -1,6 +1,7 @@
 #include "chat/conversations/fmmessage.h"
 
 #include "cards/view/showonecard.h"
+#include "chat/boxes/chatbox.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/conversations/conversationmodel.h"
@@ -167,6 +168,7 @@ void TfmMessage::OpenConversationRow(int row, bool show)
         if (const int at = model_->FindRow(peerId); at >= 0)
             model_->Row(at).box = box;
     }
+    KeepRecentBox(box);
     if (auto* groupBox = qobject_cast<TfmMsgGroupBox*>(box)) {
         groupBox->LoadConversation(std::move(groupPage), record.name, peerId);
     } else if (auto* personBox = qobject_cast<TfmMsgBox*>(box)) {
@@ -209,6 +211,32 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
     return box;
 }
 
+void TfmMessage::KeepRecentBox(TfmBaseP* box)
+{
+    std::erase_if(recentBoxes_, [&](const QPointer<TfmBaseP>& kept) { return !kept || kept == box; });
+    recentBoxes_.insert(recentBoxes_.begin(), box);
+    int kept = 0;
+    for (auto it = recentBoxes_.begin(); it != recentBoxes_.end();) {
+        TfmBaseP* candidate = *it;
+        const auto* chat = qobject_cast<const TChatBox*>(candidate);
+        if (++kept <= kKeptBoxes || candidate == panel6_->currentWidget() || (chat && chat->Busy())) {
+            ++it;
+            continue;
+        }
+        it = recentBoxes_.erase(it);
+        DestroyBox(candidate);
+    }
+}
+
+QList<TfmBaseP*> TfmMessage::ConversationBoxes() const
+{
+    QList<TfmBaseP*> boxes;
+    for (const QPointer<TfmBaseP>& box : recentBoxes_)
+        if (box)
+            boxes.append(box);
+    return boxes;
+}
+
 void TfmMessage::ShowBox(TfmBaseP* box)
 {
     if (box && panel6_->indexOf(box) >= 0)
@@ -244,9 +272,12 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
         if (otherPicture)
             item.picture = LoadRowPicture(chat.peerId, chat.chatKind, false, item.picture);
         if (NormalizeChatKind(chat.chatKind) == 0) {
-            item.record.name = chat.displayName;
+            // Only a real name or card id replaces the row's: the store keeps them the same way.
+            if (IsConversationName(chat.displayName, chat.peerId, chat.text1))
+                item.record.name = chat.displayName;
             item.cardXml = chat.text2;
-            item.record.senderid = chat.text1;
+            if (!chat.text1.trimmed().isEmpty() && chat.text1 != chat.peerId)
+                item.record.senderid = chat.text1;
             item.cardIdCopy = chat.text1;
         }
         Stored(chat.peerId, 0, [&] { return DbMsgListSave(item.record, 1); });

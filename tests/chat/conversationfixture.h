@@ -9,6 +9,7 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/core/storefixture.h"
+#include "work/workers/downloadpool.h"
 
 #include <QListView>
 #include <QTest>
@@ -36,7 +37,8 @@ protected:
     void TearDown() override
     {
         frame_.reset();
-        // The photo threads of the rows ask the fake transport and write into the data folder.
+        // The photo downloads of the rows ask the fake transport and write into the data folder.
+        EXPECT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
         threads_.reset();
         http_.reset();
         asked_.reset();

@@ -133,41 +133,79 @@ INSTANTIATE_TEST_SUITE_P(Companies, ConversationPinned,
                                            PinnedCase{"one company", 1, {QStringLiteral("companyid"), QStringLiteral("systemid")}}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
-TEST_F(ConversationList, AReloadKeepsBoxesAndUnreadDotsAndTheOpenRow)
+TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpenBoxTakesItsOwnAtOnce)
 {
     Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 10);
     Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 5);
     ASSERT_EQ(SelectedPeer(), QStringLiteral("p2"));
     TfmBaseP* openBox = Frame().ShownBox();
 
-    // A push for p1: its message stored unread and the row marked.
+    // A push for p1, never opened: its message stored unread and the row marked; then one for
+    // the open p2.
     PersonMessage(QStringLiteral("p1"), QStringLiteral("m1"), 1, 1);
-    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Noon(), QStringLiteral("text of m1"), 1, -1, -1), 1);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Noon() - 120'000, QStringLiteral("text of m1"), 1, -1, -1), 1);
+    PersonMessage(QStringLiteral("p2"), QStringLiteral("m2"), 2, 1);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p2"), Noon() - 60'000, QStringLiteral("text of m2"), 1, -1, -1), 1);
     Frame().ReloadConversations();
 
-    EXPECT_EQ(Order().mid(1), QStringList({QStringLiteral("p1"), QStringLiteral("p2")}));
+    EXPECT_EQ(Order().mid(1), QStringList({QStringLiteral("p2"), QStringLiteral("p1")}));
     EXPECT_EQ(SelectedPeer(), QStringLiteral("p2")) << "the open row stays selected";
     EXPECT_EQ(Frame().ShownBox(), openBox);
-    const TChatBox* p1Box = BoxOf(RowOf(QStringLiteral("p1")));
-    ASSERT_NE(p1Box, nullptr) << "unread messages go into a hidden box";
-    EXPECT_FALSE(p1Box->isVisible());
-    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1);
-    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1) << "the dot stays until the row is selected";
-    EXPECT_EQ(Shell(QStringLiteral("select fsCount from tbmessagelist where fsSenduserid='p1'")), QStringLiteral("0"));
-    EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m1'")), QStringLiteral("0"));
+    EXPECT_EQ(Shown(BoxOf(RowOf(QStringLiteral("p2")))->RichEditRecv(), QStringLiteral("text of m2")), 1)
+        << "the box on show takes its messages at once";
+    EXPECT_FALSE(RowOf(QStringLiteral("p1")).box) << "no box is made for a row the user has not opened";
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1) << "the dot comes from the stored count";
+    EXPECT_EQ(Shell(QStringLiteral("select fsCount from tbmessagelist where fsSenduserid='p1'")), QStringLiteral("1"));
+    EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m1'")), QStringLiteral("1"));
 
-    // The stored count is 0 now; the larger in-memory count wins and the box is kept.
-    Frame().ReloadConversations();
-    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
-    EXPECT_EQ(BoxOf(RowOf(QStringLiteral("p1"))), p1Box);
-    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1) << "nothing written twice";
+    // A restart finds the dot of the row never opened.
+    frame_.reset();
+    EXPECT_EQ(SelectedPeer(), QStringLiteral("p2"));
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1) << "still unread after a restart";
+    EXPECT_FALSE(RowOf(QStringLiteral("p1")).box);
 
     Select(QStringLiteral("p1"));
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 0);
+    const TChatBox* p1Box = BoxOf(RowOf(QStringLiteral("p1")));
+    ASSERT_NE(p1Box, nullptr);
     EXPECT_EQ(Frame().ShownBox(), p1Box);
+    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1) << "built from the store";
+    EXPECT_EQ(Shell(QStringLiteral("select fsCount from tbmessagelist where fsSenduserid='p1'")), QStringLiteral("0"));
+    EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m1'")), QStringLiteral("0"));
     EXPECT_EQ(Frame().CurrentConversationId(), QStringLiteral("p1"));
     EXPECT_TRUE(RowOf(QStringLiteral("p1")).open);
     EXPECT_FALSE(RowOf(QStringLiteral("p2")).open);
+}
+
+TEST_F(ConversationList, OnlyTheRecentlyOpenedBoxesAndThoseWithWorkUnderWayAreKept)
+{
+    const int conversations = TfmMessage::kKeptBoxes + 4;
+    for (int i = 0; i < conversations; ++i)
+        Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("名%1").arg(i), 100 - i);
+    // The newest (the last made) is open; open the others from the oldest up.
+    ASSERT_EQ(SelectedPeer(), QStringLiteral("p%1").arg(conversations - 1));
+    Select(QStringLiteral("p0"));
+    auto* typedIn = qobject_cast<TChatBox*>(Frame().ShownBox());
+    ASSERT_NE(typedIn, nullptr);
+    QTest::keyClicks(typedIn->RichEditSend(), QStringLiteral("draft"));
+    for (int i = 1; i < conversations - 1; ++i)
+        Select(QStringLiteral("p%1").arg(i));
+
+    const QList<TfmBaseP*> boxes = Frame().ConversationBoxes();
+    EXPECT_EQ(boxes.size(), TfmMessage::kKeptBoxes + 1) << "the kept ones and the one with typed text";
+    EXPECT_EQ(boxes.first(), Frame().ShownBox());
+    EXPECT_EQ(boxes.first(), RowOf(QStringLiteral("p%1").arg(conversations - 2)).box.data());
+    EXPECT_TRUE(boxes.contains(typedIn)) << "a box with text not sent stays";
+    EXPECT_FALSE(RowOf(QStringLiteral("p1")).box) << "the oldest opened went";
+    EXPECT_FALSE(RowOf(QStringLiteral("p%1").arg(conversations - 1)).box);
+
+    // A row whose box went opens again from the store.
+    PersonMessage(QStringLiteral("p1"), QStringLiteral("m1"), 1, 0);
+    Select(QStringLiteral("p1"));
+    const TChatBox* again = BoxOf(RowOf(QStringLiteral("p1")));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Shown(again->RichEditRecv(), QStringLiteral("text of m1")), 1);
+    EXPECT_EQ(typedIn->RichEditSend()->toPlainText(), QStringLiteral("draft"));
 }
 
 TEST_F(ConversationList, TheFirstOpenShowsEveryUnreadMessageWhenMoreThanAPage)

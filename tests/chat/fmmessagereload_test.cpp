@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <future>
 #include <thread>
 
@@ -94,6 +95,59 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
 
 // OpenChat stores the kind it was given before the reload compares rows, so the picture must
 // follow the kind there.
+// A row named by its id only, or by nothing (file pushes without card data), asks the service
+// for its name once and shows it when it comes; a row with a name asks nothing.
+TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
+{
+    Conversation(QStringLiteral("named"), 0, QStringLiteral("张三"), 40);
+    Conversation(QStringLiteral("10002"), 0, QStringLiteral("10002"), 30);
+    Conversation(QStringLiteral("20001"), 12, QString(), 20);
+    std::mutex m;
+    QStringList asked;
+    http_->SetHandler([&](const testsupport::FakeHttpTransport::Call& call) {
+        if (call.path != QStringLiteral("getchatsoureinfo"))
+            return testsupport::FakeHttpTransport::Reply{0, {}};
+        const QString body = QString::fromUtf8(call.body);
+        {
+            std::lock_guard lock(m);
+            asked.append(body);
+        }
+        if (body.contains(QStringLiteral("\"10002\"")))
+            return testsupport::FakeHttpTransport::Reply{0, {}};
+        return testsupport::FakeHttpTransport::Reply{
+            200, R"({"returnCode":0,"returnValue":{"cardid":"C20001","s101":"王五","s102":"","memlevel":0,)"
+                 R"("groupno":"","flag":0,"grouptype":0}})"};
+    });
+
+    Frame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(QStringLiteral("20001")).record.name == QStringLiteral("王五"); },
+                                5000));
+    EXPECT_EQ(RowOf(QStringLiteral("20001")).record.senderid, QStringLiteral("card-20001")) << "its own card id stays";
+    EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")), QStringLiteral("王五"));
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
+    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002")) << "a failed look-up changes nothing";
+    {
+        std::lock_guard lock(m);
+        ASSERT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
+        EXPECT_FALSE(asked.join(QString()).contains(QStringLiteral("named")));
+    }
+
+    // Reloads and later stores without a name keep it and ask nothing more.
+    DbMsgListSetLast(QStringLiteral("20001"), Noon(), QStringLiteral("file"), 1, -1, -1);
+    tagEnumChatPersonParam push;
+    push.senduserid = QStringLiteral("20001");
+    push.sendertype = 12;
+    push.lasttime = Noon();
+    push.count = 1;
+    DbMsgListSave(push, 0);
+    Frame().ReloadConversations(QStringLiteral("20001"));
+    Frame().ReloadConversations();
+    EXPECT_EQ(RowOf(QStringLiteral("20001")).record.name, QStringLiteral("王五"));
+    ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
+    std::lock_guard lock(m);
+    EXPECT_EQ(asked.size(), 2);
+}
+
 TEST_F(ConversationReload, AKindChangedByOpenChatBringsThatKindsPicture)
 {
     Conversation(QStringLiteral("g1"), 2, QStringLiteral("讨论组"), 10);

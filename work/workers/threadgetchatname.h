@@ -1,0 +1,27 @@
+#pragma once
+#include "core/winmsg/workerthread.h"
+
+#include <QString>
+
+// A conversation name the service gave (getchatsoureinfo) for a list row that has none.
+struct tagChatNameLookup {
+    QString peerId;
+    int kind = 0;        // the row's conversation kind
+    QString name;        // empty when the service gave none
+    QString cardId;
+};
+
+// Asks the service for the name of a person or group conversation and posts
+// msglist::kChatNameMsg with a tagChatNameLookup to the target. A failed request posts the
+// record with an empty name.
+class TThreadGetChatName final : public WorkerThread {
+public:
+    TThreadGetChatName(WinId target, const QString& peerId, int kind);
+
+protected:
+    void Execute() override;
+
+private:
+    WinId target_;
+    tagChatNameLookup lookup_;
+};
