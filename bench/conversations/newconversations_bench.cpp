@@ -1,0 +1,237 @@
+// 1,000 new conversations arriving in a burst while the messages area shows, one person push
+// each, stored as the push store stores it and announced as the main window announces it
+// (ReloadConversations of the peer, then the events the GUI thread has to handle).
+// Burst: what the burst adds to the process's resident memory (goal under 30 MB) and the
+// longest time the GUI thread spent on one push (goal under 50 ms), against a floor: a bare
+// QListView over a QStringListModel that takes the same 1,000 names, one row per push, and
+// paints. Open: the time from selecting a row of the burst to its chat box's first paint,
+// the slowest of 50 rows across the burst (goal under 100 ms), against a floor: a bare
+// QTextEdit given the same message and painted.
+#include "bench/common/frametiming.h"
+#include "chat/boxes/chatbox.h"
+#include "chat/conversations/conversationmodel.h"
+#include "chat/conversations/fmmessage.h"
+#include "chat/emoji/emojidict.h"
+#include "chat/emoji/emojiresources.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/skin/skinresources.h"
+#include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
+#include "core/store/messagestore.h"
+#include "core/store/storelock.h"
+#include "work/workers/downloadpool.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QListView>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kExisting = 50;
+constexpr int kBurst = 1000;
+constexpr int kOpened = 50;
+constexpr double kMemoryGoalMb = 30;
+constexpr double kStallGoalMs = 50;
+constexpr double kOpenGoalMs = 100;
+const QSize kArea(900, 640);
+
+QString Peer(int i)
+{
+    return QStringLiteral("peer-%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+QString Name(int i)
+{
+    return QStringLiteral("新联系人 %1").arg(i);
+}
+
+QString Text(int i)
+{
+    return QStringLiteral("第 %1 条消息 [微笑] 您好，请问报价单收到了吗？").arg(i);
+}
+
+double ResidentMb()
+{
+    malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+struct Store {
+    QTemporaryDir dir;
+    std::unique_ptr<TdmOtherStore> store;
+    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 3'600'000;
+    int sn = 0;
+
+    Store()
+    {
+        tagLoginParam user;
+        user.userid = QStringLiteral("bench-user");
+        g_UserInfo.Set(user);
+        g_DataFolder = dir.path() + QLatin1Char('/');
+        store = std::make_unique<TdmOtherStore>(g_DataFolder);
+        store->OpenLocalDb();
+        for (int i = 0; i < kExisting; ++i)
+            Push(i, 0);
+    }
+    ~Store() { g_UserInfo.Clear(); }
+
+    // The push store's steps for a person push from a new sender: the conversation row, the
+    // message, the row's last line and unread mark, in one commit.
+    void Push(int conversation, int status)
+    {
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction transaction(LocalDb());
+        ++sn;
+        tagEnumChatPersonParam row;
+        row.senduserid = Peer(conversation);
+        row.senderid = QStringLiteral("card-") + Peer(conversation);
+        row.name = Name(conversation);
+        row.count = 1;
+        DbMsgListSave(row, 1);
+        tagEnumChatParam m;
+        m.id = sn;
+        m.chatid = QStringLiteral("chat-%1").arg(sn);
+        m.chatdate = start + sn * 100LL;
+        m.remark = Text(sn);
+        m.chatobj = 1;
+        DbMsgAdd(Peer(conversation), m, status);
+        DbMsgListSetLast(Peer(conversation), m.chatdate, m.remark, status, sn, 0);
+        transaction.Commit();
+    }
+};
+
+struct Figures {
+    double addedMb = 0;
+    double longestPushMs = 0;
+    double floorLongestPushMs = 0;
+    double slowestOpenMs = 0;
+    double meanOpenMs = 0;
+    double floorOpenMs = 0;
+    int boxes = 0;
+};
+Figures g_figures;
+
+void BM_Burst(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Store store;
+        auto frame = std::make_unique<TfmMessage>();
+        frame->resize(kArea);
+        frame->show();
+        while (frame->FirstLoadPending())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+        const double before = ResidentMb();
+
+        double longest = 0;
+        for (int i = 0; i < kBurst; ++i) {
+            const int conversation = kExisting + i;
+            store.Push(conversation, 1);
+            const auto start = std::chrono::steady_clock::now();
+            frame->ReloadConversations(Peer(conversation));
+            QCoreApplication::processEvents();
+            longest = std::max(longest, benchframe::MsSince(start));
+        }
+        WaitForDownloads(std::chrono::seconds(60));
+        QCoreApplication::processEvents();
+        g_figures.addedMb = ResidentMb() - before;
+        g_figures.longestPushMs = longest;
+        g_figures.boxes = int(frame->findChildren<TChatBox*>().size());
+
+        // Rows of the burst, spread over it, each selected as a click selects it.
+        double slowest = 0;
+        double total = 0;
+        for (int k = 0; k < kOpened; ++k) {
+            const int row = frame->Model()->FindRow(Peer(kExisting + k * (kBurst / kOpened)));
+            const auto start = std::chrono::steady_clock::now();
+            frame->ListView1()->selectionModel()->setCurrentIndex(frame->Model()->index(row),
+                                                                  QItemSelectionModel::ClearAndSelect);
+            frame->repaint();
+            const double ms = benchframe::MsSince(start);
+            slowest = std::max(slowest, ms);
+            total += ms;
+        }
+        g_figures.slowestOpenMs = slowest;
+        g_figures.meanOpenMs = total / kOpened;
+    }
+}
+
+void BM_Floor(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QStringListModel model;
+        QListView view;
+        view.setModel(&model);
+        view.resize(300, kArea.height());
+        view.show();
+        QCoreApplication::processEvents();
+        double longest = 0;
+        for (int i = 0; i < kBurst; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            model.insertRows(0, 1);
+            model.setData(model.index(0), Name(i));
+            view.viewport()->repaint();
+            QCoreApplication::processEvents();
+            longest = std::max(longest, benchframe::MsSince(start));
+        }
+        g_figures.floorLongestPushMs = longest;
+
+        double slowest = 0;
+        for (int k = 0; k < kOpened; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            QTextEdit edit;
+            edit.resize(kArea.width() - 300, kArea.height());
+            edit.setPlainText(Text(k));
+            edit.show();
+            edit.repaint();
+            slowest = std::max(slowest, benchframe::MsSince(start));
+        }
+        g_figures.floorOpenMs = slowest;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitSkinResources();
+    InitEmojiResources();
+    LoadEmojiTables();
+    benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("Burst1000", BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    const Figures& f = g_figures;
+    std::printf("burst of %d new conversations: +%.1f MB resident (goal < %.0f MB), %d chat boxes\n", kBurst,
+                f.addedMb, kMemoryGoalMb, f.boxes);
+    std::printf("longest GUI step per push %.1f ms (goal < %.0f ms), %.1fx the floor of %.1f ms\n", f.longestPushMs,
+                kStallGoalMs, f.floorLongestPushMs > 0 ? f.longestPushMs / f.floorLongestPushMs : 0.0,
+                f.floorLongestPushMs);
+    std::printf("open to first paint: slowest %.1f ms, mean %.1f ms (goal < %.0f ms), slowest %.1fx the floor of "
+                "%.1f ms\n",
+                f.slowestOpenMs, f.meanOpenMs, kOpenGoalMs, f.floorOpenMs > 0 ? f.slowestOpenMs / f.floorOpenMs : 0.0,
+                f.floorOpenMs);
+    benchmark::Shutdown();
+    return 0;
+}
