@@ -114,17 +114,21 @@ protected:
 };
 
 // Person, group and system pushes each give their row, newest first below the pinned rows,
-// with a red dot, and their messages reach the rows' boxes made hidden in the background.
-TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndFilledBoxes)
+// with a red dot from the stored count; no box is made for a conversation the user has not
+// opened, and opening it shows its message from the store.
+TEST_F(ConversationsEndToEnd, DISABLED_PushesGiveRowsInOrderWithDotsAndNoHiddenBoxes)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMessages());
     ASSERT_EQ(Rows().Count(), frame_->PinnedRowCount() + 1) << "the welcome conversation";
     const QString welcome = Rows().Row(frame_->PinnedRowCount()).record.senduserid;
+    const auto unread = [&](const char* peer) { return RowOf(peer) >= 0 && Rows().Row(RowOf(peer)).record.count > 0; };
 
     ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, QStringLiteral("你好，我是李四"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kPeer).contains(QStringLiteral("你好，我是李四")); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unread(kPeer); }, 20000));
     ASSERT_TRUE(WaitForAcknowledged(PushGroup(QStringLiteral("群里的第一条"))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kGroup).contains(QStringLiteral("群里的第一条")); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return unread(kGroup); }, 20000));
+    EXPECT_FALSE(Rows().Row(RowOf(kPeer)).box);
+    EXPECT_FALSE(Rows().Row(RowOf(kGroup)).box);
     const int systemRow = Order().indexOf(QStringLiteral("systemid"));
     ASSERT_GE(systemRow, 0);
     ASSERT_TRUE(WaitForAcknowledged(
@@ -168,6 +172,8 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
     ASSERT_NO_FATAL_FAILURE(OpenMessages());
     const QString text = QStringLiteral("只应出现一次");
     ASSERT_TRUE(WaitForAcknowledged(PushPerson(kPeer, text, QStringLiteral("dup-1"))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(kPeer) >= 0; }, 20000));
+    Select(kPeer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return BoxText(kPeer).contains(text); }, 20000));
 
     const int logins = CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2"));
@@ -189,8 +195,9 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
     testsupport::Screenshot(Main(), QStringLiteral("endtoend_conversations_redelivered"));
 }
 
-// 1,000 pushes over three conversations while the user switches between them: every text
-// in its own box exactly once, and the open row ends with nothing unread.
+// 1,000 pushes over three conversations while the user switches between them: the open box
+// takes its texts as they come, the others when they are opened again; every text in its own
+// box exactly once, and the open row ends with nothing unread.
 TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMessages());
@@ -216,6 +223,9 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
             Select(peers[(i / 50) % 3]);
     }
     ASSERT_TRUE(WaitForAcknowledged(last));
+    QTest::qWait(300);
+    for (const QString& peer : peers)
+        Select(peer);
     const auto all = [&] {
         for (int i = 0; i < kPushes; ++i)
             if (!BoxText(peers[i % 3]).contains(tag(i)))
@@ -263,9 +273,9 @@ void RunUnderXvfb(const char* name)
 
 }  // namespace
 
-TEST(ConversationsUnderXvfb, PushesGiveRowsInOrderWithDotsAndFilledBoxes)
+TEST(ConversationsUnderXvfb, PushesGiveRowsInOrderWithDotsAndNoHiddenBoxes)
 {
-    RunUnderXvfb("PushesGiveRowsInOrderWithDotsAndFilledBoxes");
+    RunUnderXvfb("PushesGiveRowsInOrderWithDotsAndNoHiddenBoxes");
 }
 
 TEST(ConversationsUnderXvfb, AMessageDeliveredTwiceIsStoredAndShownOnce)

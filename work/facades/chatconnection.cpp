@@ -1,6 +1,8 @@
 #include "work/facades/chatconnection.h"
 
 #include "core/base/log.h"
+#include "core/data/userinfo.h"
+#include "core/store/localdb.h"
 #include "core/store/storeerror.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/history/historythread.h"
@@ -22,6 +24,7 @@ constexpr int kStoreRetryMs = 5000;
 struct TWaitingOwnMessage {
     tagNewTcpSendMsgParam record;
     TOwnMessageTarget target;
+    QString userId;  // whose conversations it belongs to
 };
 
 // Main thread only: the chat boxes store and retry there.
@@ -90,6 +93,11 @@ bool TakeChatSend(const TcpSendMsgRecord& record)
 
 bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
 {
+    if (!LocalDb().IsOpen()) {
+        // Without a store there is nothing to keep it in, now or later.
+        WriteLog(QStringLiteral("own message %1 not stored: no message store").arg(record.localChatId));
+        return true;
+    }
     const auto kept = std::find_if(g_waitingOwn.begin(), g_waitingOwn.end(), [&](const TWaitingOwnMessage& w) {
         return w.record.localChatId == record.localChatId;
     });
@@ -99,9 +107,9 @@ bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTar
         return true;
     }
     if (kept != g_waitingOwn.end())
-        *kept = {record, target};
+        *kept = {record, target, g_UserInfo.UserId()};
     else
-        g_waitingOwn.push_back({record, target});
+        g_waitingOwn.push_back({record, target, g_UserInfo.UserId()});
     if (QCoreApplication::instance() && !RetryTimer().isActive())
         RetryTimer().start();
     return false;
@@ -116,6 +124,12 @@ bool OutgoingChatWaiting(const QString& localChatId)
 int RetryOutgoingChats()
 {
     for (auto it = g_waitingOwn.begin(); it != g_waitingOwn.end();) {
+        if (it->userId != g_UserInfo.UserId() || !LocalDb().IsOpen()) {
+            // Another account's store, or none: that session's messages cannot go there.
+            WriteLog(QStringLiteral("own message %1 of an ended session not stored").arg(it->record.localChatId));
+            it = g_waitingOwn.erase(it);
+            continue;
+        }
         if (!TryStore(it->record, it->target))
             break;  // the store still refuses: the rest waits for the next round
         PostWinMessage(it->record.window, winmsg::chatwnd::kOwnMessageStoredMsg, 0, 0,
