@@ -138,27 +138,26 @@ void TfmMessage::OpenConversationRow(int row, bool show)
 
     // Reading the page and clearing the row's stored count are one step for the push store,
     // which stores under the same lock: a push stored in between stays counted for the next
-    // reload instead of being cleared unseen.
-    const bool read = !box || record.count > 0;
+    // reload instead of being cleared unseen. A kept box reads what came unread since it was
+    // last open: the row's count in memory is gone once the row is selected, the stored
+    // messages' marks are not.
     QList<tagEnumChatParam> personPage;
     QList<tagEnumGroupChatParam> groupPage;
-    if (read) {
-        Stored(peerId, 0, [&] {
-            std::lock_guard lock(g_StoreLock);
-            // One write to the store for the marks and the count.
-            TStoreTransaction together(LocalDb());
-            if (group) {
-                const int size = box ? record.count : FirstPageSize(DbGroupMsgUnreadCount(DbMsgListGetId(peerId)));
-                groupPage = DbGroupMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumGroupChatParam>());
-            } else {
-                const int size = box ? record.count : FirstPageSize(DbMsgUnreadCount(DbMsgListGetId(peerId)));
-                personPage = DbMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumChatParam>());
-            }
-            const int cleared = DbMsgListClearCount(peerId);
-            together.Commit();
-            return cleared;
-        });
-    }
+    Stored(peerId, 0, [&] {
+        std::lock_guard lock(g_StoreLock);
+        // One write to the store for the marks and the count.
+        TStoreTransaction together(LocalDb());
+        if (group) {
+            const int size = box ? 0 : FirstPageSize(DbGroupMsgUnreadCount(DbMsgListGetId(peerId)));
+            groupPage = DbGroupMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumGroupChatParam>());
+        } else {
+            const int size = box ? 0 : FirstPageSize(DbMsgUnreadCount(DbMsgListGetId(peerId)));
+            personPage = DbMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumChatParam>());
+        }
+        const int cleared = DbMsgListClearCount(peerId);
+        together.Commit();
+        return cleared;
+    });
 
     if (box) {
         if (show)

@@ -175,6 +175,18 @@ TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpe
     EXPECT_EQ(Frame().CurrentConversationId(), QStringLiteral("p1"));
     EXPECT_TRUE(RowOf(QStringLiteral("p1")).open);
     EXPECT_FALSE(RowOf(QStringLiteral("p2")).open);
+
+    // Back to p2, a push for p1: its kept box takes the message when p1 opens again.
+    Select(QStringLiteral("p2"));
+    PersonMessage(QStringLiteral("p1"), QStringLiteral("m3"), 3, 1);
+    ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), Noon(), QStringLiteral("text of m3"), 1, -1, -1), 1);
+    Frame().ReloadConversations();
+    EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
+    Select(QStringLiteral("p1"));
+    EXPECT_EQ(BoxOf(RowOf(QStringLiteral("p1"))), p1Box) << "the kept box";
+    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m3")), 1);
+    EXPECT_EQ(Shown(p1Box->RichEditRecv(), QStringLiteral("text of m1")), 1);
+    EXPECT_EQ(Shell(QStringLiteral("select fsStatus from tbmessagedetail where fsChatid='m3'")), QStringLiteral("0"));
 }
 
 TEST_F(ConversationList, OnlyTheRecentlyOpenedBoxesAndThoseWithWorkUnderWayAreKept)
