@@ -41,6 +41,15 @@ QTimer& RetryTimer()
     return *timer;
 }
 
+bool StoreOpen()
+{
+    try {
+        return LocalDb().IsOpen();
+    } catch (const TStoreError&) {
+        return false;
+    }
+}
+
 bool TryStore(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
 {
     try {
@@ -93,7 +102,7 @@ bool TakeChatSend(const TcpSendMsgRecord& record)
 
 bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
 {
-    if (!LocalDb().IsOpen()) {
+    if (!StoreOpen()) {
         // Without a store there is nothing to keep it in, now or later.
         WriteLog(QStringLiteral("own message %1 not stored: no message store").arg(record.localChatId));
         return true;
@@ -124,7 +133,7 @@ bool OutgoingChatWaiting(const QString& localChatId)
 int RetryOutgoingChats()
 {
     for (auto it = g_waitingOwn.begin(); it != g_waitingOwn.end();) {
-        if (it->userId != g_UserInfo.UserId() || !LocalDb().IsOpen()) {
+        if (it->userId != g_UserInfo.UserId() || !StoreOpen()) {
             // Another account's store, or none: that session's messages cannot go there.
             WriteLog(QStringLiteral("own message %1 of an ended session not stored").arg(it->record.localChatId));
             it = g_waitingOwn.erase(it);
