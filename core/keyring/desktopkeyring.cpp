@@ -23,7 +23,9 @@ bool RunJob(QKeychain::Job& job, const QString& key)
     job.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        WriteLog(QStringLiteral("keyring: %1").arg(job.errorString()));
+        WriteLog(QStringLiteral("keyring: error %1 (%2): %3")
+                     .arg(int(job.error()))
+                     .arg(QString::fromLatin1(job.metaObject()->className()), job.errorString()));
     return job.error() == QKeychain::NoError;
 }
 

@@ -44,7 +44,7 @@ int DbUserUpdate(const QString& userId, const QString& account, const QString& n
                            {account, name, userno, usertype, time, remember, userId});
 }
 
-int DbUserSave(const QString& account, const QString& password, int remember)
+int DbUserSave(const QString& account, const QString& password, int remember, bool* passwordKept)
 {
     const tagLoginParam user = g_UserInfo.Get();
     const std::int64_t time = ServiceNowMs();
@@ -52,6 +52,8 @@ int DbUserSave(const QString& account, const QString& password, int remember)
     if (!keep)
         Keyring().DeletePassword(user.userid);
     const int flag = keep ? 1 : 0;
+    if (passwordKept)
+        *passwordKept = keep;
 
     std::lock_guard lock(g_StoreLock);
     const int updated = DbUserUpdate(user.userid, account, user.name, user.userno, user.usertype, time, flag);

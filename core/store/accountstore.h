@@ -14,8 +14,8 @@
 // Saves the logged-in account (g_UserInfo) with the account text as typed: updates its
 // row or inserts one. Rows changed. With `remember` 1 the password goes to the keyring;
 // with 0 (or when the keyring refuses it) any remembered one is dropped and the row's
-// remember flag is 0.
-int DbUserSave(const QString& account, const QString& password, int remember);
+// remember flag is 0. `passwordKept`, when given, tells whether the keyring holds the password now.
+int DbUserSave(const QString& account, const QString& password, int remember, bool* passwordKept = nullptr);
 // Updates the row of `userId`; rows changed.
 int DbUserUpdate(const QString& userId, const QString& account, const QString& name, int userno, int usertype,
                  std::int64_t time, int remember);

@@ -23,11 +23,21 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include <utility>
+
 namespace {
 
 const char* const kRecordProperty = "accountIndex";
 const char* const kPictureProperty = "picture";
 const char* const kRowProperty = "accountRow";
+constexpr int kPasswordNotKeptText = 5084;
+
+// Told once a run: without a keyring service every later login would say the same.
+bool FirstPasswordNotKeptNotice()
+{
+    static bool told = false;
+    return !std::exchange(told, true);
+}
 
 // Closes the open list on a press anywhere but the list and its arrow; the press itself goes
 // on to where it was aimed.
@@ -263,8 +273,10 @@ void TfmLogin::AccountRowDeleteClick(QLabel* picture)
 void TfmLogin::SaveRememberedAccount()
 {
     const QString password = edtpassword_->text().trimmed();
+    const bool remember = checkBoxSetPwd_->isChecked();
+    bool kept = false;
     try {
-        DbUserSave(loginAccount_, password, checkBoxSetPwd_->isChecked() ? 1 : 0);
+        DbUserSave(loginAccount_, password, remember ? 1 : 0, &kept);
         // After the save, so that an account's first login marks its new row too.
         DbUserSetStatus(g_UserInfo.UserId(), 1);
         std::uint32_t number = DbUserGetTerminalNo(loginAccount_);
@@ -275,6 +287,12 @@ void TfmLogin::SaveRememberedAccount()
         MessageConnection().SetInstanceNumber(number);
     } catch (const std::exception& ex) {
         WriteLog(QStringLiteral("logged-in account not stored: %1").arg(QString::fromLocal8Bit(ex.what())));
+    }
+    // The password is never kept anywhere else: the user learns that it was not kept.
+    if (remember && !kept) {
+        checkBoxSetPwd_->setChecked(false);
+        if (FirstPasswordNotKeptNotice())
+            ShowInfoBox(window(), QString(), LoadResText(kPasswordNotKeptText), 0);
     }
 }
 

@@ -17,14 +17,17 @@
 #include "shell/account/accounttab.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/winmsgwidget.h"
+#include "shell/boxes/definfobox.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
 #include "work/operationrunner.h"
@@ -537,6 +540,60 @@ TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTh
     DbUserDelete(QStringLiteral("demo@example.com"));
     login(true);
     EXPECT_NE(Shell(QStringLiteral("select fsTerminalNo from tbuser")), first) << "a deleted account gets a new number";
+}
+
+// A keyring that stores nothing, as the desktop's when no secret service runs.
+class RefusingKeyring final : public IKeyring {
+public:
+    bool WritePassword(const QString&, const QString&) override { return false; }
+    std::optional<QString> ReadPassword(const QString&) override { return std::nullopt; }
+    bool DeletePassword(const QString&) override { return true; }
+};
+
+TEST_F(LoginFixture, APasswordTheKeyringRefusesIsNotKeptTheBoxUntickedAndTheUserToldOnce)
+{
+    RefusingKeyring refusing;
+    SetKeyring(&refusing);
+    for (int login = 1; login <= 2; ++login) {
+        SCOPED_TRACE(login);
+        TfmLogin frame;
+        frame.ResultWindow = host_.Id();
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        ASSERT_TRUE(frame.CheckBoxSetPwd()->isChecked());
+        host_.got.clear();
+        prompter_.asked.clear();
+        Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
+        EXPECT_EQ(host_.got, QStringList{"1034 0"}) << "the login itself goes on";
+        EXPECT_FALSE(frame.CheckBoxSetPwd()->isChecked());
+        if (login == 1) {
+            ASSERT_EQ(prompter_.asked.size(), 1u);
+            EXPECT_EQ(prompter_.asked[0].kind, QStringLiteral("info"));
+            EXPECT_EQ(prompter_.asked[0].text, LoadResText(5084));
+        } else {
+            EXPECT_TRUE(prompter_.asked.empty()) << "said once a run";
+        }
+    }
+    EXPECT_EQ(Shell(QStringLiteral("select fsPassword||'|'||fsFlag from tbuser")), QStringLiteral("|0"));
+}
+
+TEST(LoginPasswordNotKept, TheNoticeReadsWholeInEachLanguage)
+{
+    InstallCardFontSubstitutes();
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        TfrmDefInfoBox box;
+        box.Setup(QString(), LoadResText(5084), 0);
+        const QImage shot = testsupport::Screenshot(box, QStringLiteral("login_password_not_kept_%1").arg(language));
+        const QSize text = QFontMetrics(box.TextLabel()->font()).size(0, LoadResText(5084));
+        EXPECT_GE(box.TextLabel()->contentsRect().width(), text.width());
+        EXPECT_GE(box.TextLabel()->contentsRect().height(), text.height());
+        EXPECT_LE(shot.width(), 640) << "a box of a few short lines, not one long one";
+        const QRect label(box.TextLabel()->mapTo(&box, QPoint(0, 0)), box.TextLabel()->size());
+        EXPECT_FALSE(testsupport::BoundsOf(shot, Qt::black, 120, label).isEmpty()) << "the text is drawn";
+    }
 }
 
 TEST_F(LoginFixture, PresetWithFlagShowsThePlainPasswordAndNoList)
