@@ -14,6 +14,7 @@
 #include "core/skin/skinresources.h"
 #include "core/text/filefailuretext.h"
 #include "core/text/infobox.h"
+#include "core/text/qttranslations.h"
 #include "core/winmsg/workerexit.h"
 #include "service/font/fontmanager.h"
 #include "shell/funcs/funcswindow.h"
@@ -22,6 +23,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QLocale>
 
 #include <future>
 #include <memory>
@@ -56,7 +58,8 @@ int Run(int argc, char** argv)
     QApplication::setWindowIcon(ApplicationIcon());
     iconPictures.reset();
 
-    TQtPrompter prompter;
+    // The last folders of the file dialogs are kept beside the other settings.
+    TQtPrompter prompter([] { return g_DataFolder.isEmpty() ? QString() : g_DataFolder + "config.ini"; });
     SetPrompter(&prompter);
     TDesktopOpener opener;
     SetDesktopOpener(&opener);
@@ -66,6 +69,7 @@ int Run(int argc, char** argv)
     if (dm.TerminateRequested())
         return 0;
     SelectSkinLanguage(dm.LanguageId());
+    SelectQtTranslations(QLocale());
     if (!QFile::exists(g_DataFolder + "font.db")) {
         ShowInfoBox(nullptr, QString(), FileFailureText(g_DataFolder, kFileMissingText), 0);
         return 0;

@@ -122,7 +122,7 @@ void TfrmGroup2DQRCode::Button1Click()
         WriteLog(QStringLiteral("group QR code: the picture could not be made a JPEG"));
         return;
     }
-    QString path = Prompter().SaveFileName(this, LoadResText(704), groupName_,
+    QString path = Prompter().SaveFileName(this, TFileKind::Pictures, LoadResText(704), groupName_,
                                            QStringLiteral("jpg|*.jpg|All Files|*.*"));
     if (path.isEmpty())
         return;

@@ -23,10 +23,10 @@ class OneFile final : public IPrompter {
 public:
     explicit OneFile(QString path) : path_(std::move(path)) {}
     int InfoBox(QWidget*, const QString&, const QString&, int) override { return 1; }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return path_; }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return path_; }
+    QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, TFileKind, const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 
 private:

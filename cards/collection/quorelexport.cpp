@@ -21,7 +21,7 @@ const QString kExtension = QStringLiteral(".xls");
 
 void TfmQuorel::Label5Click()
 {
-    QString path = Prompter().SaveFileName(this, LoadResText(kSaveTitleText), QString(), kFilter);
+    QString path = Prompter().SaveFileName(this, TFileKind::Documents, LoadResText(kSaveTitleText), QString(), kFilter);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

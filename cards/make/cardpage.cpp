@@ -152,7 +152,7 @@ void TfmCardPage::Label7Click()
 
 void TfmCardPage::Label3Click()
 {
-    const QString path = Prompter().OpenFileName(this, openTitle_, QocFileFilter());
+    const QString path = Prompter().OpenFileName(this, TFileKind::Documents, openTitle_, QocFileFilter());
     if (!path.isEmpty())
         LoadCardFile(path);
 }
@@ -175,7 +175,7 @@ void TfmCardPage::Label4Click()
         Box(CardCheckText(code));
         return;
     }
-    const QString chosen = Prompter().SaveFileName(this, saveTitle_, QString(), QocFileFilter());
+    const QString chosen = Prompter().SaveFileName(this, TFileKind::Documents, saveTitle_, QString(), QocFileFilter());
     if (chosen.isEmpty())
         return;
     const QString path = WithQocExtension(chosen);

@@ -231,7 +231,7 @@ void TfrmImageEx::DropPicture()
 
 void TfrmImageEx::OpenClicked()
 {
-    const QString path = Prompter().OpenFileName(this, QString(), OpenFilter());
+    const QString path = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), OpenFilter());
     if (!path.isEmpty())
         LoadPictureFile(path);
 }
@@ -371,7 +371,7 @@ void TfrmImageEx::ClearPicture()
 void TfrmImageEx::SaveAs()
 {
     const TPictureSaveType saveType = PictureSaveType(DetectImageType(held_));
-    const QString chosen = Prompter().SaveFileName(this, QString(), QString(), saveType.filter);
+    const QString chosen = Prompter().SaveFileName(this, TFileKind::Pictures, QString(), QString(), saveType.filter);
     if (chosen.isEmpty())
         return;
     const QString path = PictureSaveName(chosen, saveType.extension);

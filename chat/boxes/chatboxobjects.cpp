@@ -130,8 +130,8 @@ void TChatBox::SaveObjectAs(const RedtPicRecord& object)
         return;
     }
     const QPointer<TChatBox> alive(this);
-    const QString target =
-        Prompter().SaveFileName(this, LoadResText(704), QFileInfo(source).fileName(), SaveAsFilter(source));
+    const QString target = Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704),
+                                                   QFileInfo(source).fileName(), SaveAsFilter(source));
     if (!alive || target.isEmpty())
         return;
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
@@ -272,8 +272,8 @@ void TChatBox::FileRowDownloadClick(int rowId)
     }
     const tagChatAttachment file = row->File();
     const QPointer<TChatBox> alive(this);
-    const QString target = Prompter().SaveFileName(this, LoadResText(704), QFileInfo(file.filename).fileName(),
-                                                   SaveAsFilter(file.filename));
+    const QString target = Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704),
+                                                   QFileInfo(file.filename).fileName(), SaveAsFilter(file.filename));
     if (!alive || target.isEmpty())
         return;
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))

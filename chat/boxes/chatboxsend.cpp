@@ -369,7 +369,7 @@ void TChatBox::PutTextBack(const QString& text)
 void TChatBox::ImagebtnsendfileClick()
 {
     const QPointer<TChatBox> alive(this);
-    const QString path = Prompter().OpenFileName(this, LoadResText(705), LoadResText(703));
+    const QString path = Prompter().OpenFileName(this, TFileKind::Documents, LoadResText(705), LoadResText(703));
     if (!alive || path.isEmpty())
         return;
     if (QFileInfo(path).isFile())
@@ -382,7 +382,7 @@ void TChatBox::ImagePicClick()
 {
     const QPointer<TChatBox> alive(this);
     const QString path = Prompter().OpenFileName(
-        this, LoadResText(732),
+        this, TFileKind::Pictures, LoadResText(732),
         QStringLiteral("All (*.png;*.gif;*.jpg;*.jpeg;*.bmp)|*.png;*.gif;*.jpg;*.jpeg;*.bmp|Portable Network Graphics "
                        "(*.png)|*.png|GIF Image (*.gif)|*.gif|JPEG Image File (*.jpg)|*.jpg|JPEG Image File "
                        "(*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));

@@ -434,7 +434,8 @@ void TfmGetMoreMsg::DownloadAttachment(const QString& resId, const QString& file
 {
     if (download_)
         return;
-    const QString path = Prompter().SaveFileName(this, QString(), BaseName(fileName), LoadResText(kAllFilesText));
+    const QString path = Prompter().SaveFileName(this, TFileKind::Downloads, QString(), BaseName(fileName),
+                                                 LoadResText(kAllFilesText));
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) && ShowInfoBox(this, QString(), LoadResText(kOverwriteText), 1) != 1)

@@ -244,7 +244,8 @@ void TfmSendMultMsg::ImagebtnsendfileClick()
     const auto ids = GetRecipients();
     if (!ids)
         return;
-    const QString path = Prompter().OpenFileName(this, LoadResText(kChooseFileText), LoadResText(kSendMultMsgAllFilesText));
+    const QString path = Prompter().OpenFileName(this, TFileKind::Documents, LoadResText(kChooseFileText),
+                                                 LoadResText(kSendMultMsgAllFilesText));
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
@@ -259,7 +260,7 @@ void TfmSendMultMsg::ImagePicClick()
     const auto ids = GetRecipients();
     if (!ids)
         return;
-    QString path = Prompter().OpenFileName(this, QString(), kPictureFilter);
+    QString path = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), kPictureFilter);
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {

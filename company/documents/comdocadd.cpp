@@ -277,8 +277,8 @@ void TfmComdocAdd::ButtonLabel2Click()
 
 void TfmComdocAdd::Label4Click()
 {
-    const QStringList paths =
-        Prompter().OpenFileNames(this, LoadResText(kChooseFilesTitle), LoadResText(kAllFilesFilter));
+    const QStringList paths = Prompter().OpenFileNames(this, TFileKind::Documents, LoadResText(kChooseFilesTitle),
+                                                       LoadResText(kAllFilesFilter));
     for (const QString& path : paths) {
         switch (CheckAttachment(path)) {
         case AttachmentCheck::Invalid:

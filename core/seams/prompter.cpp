@@ -6,10 +6,10 @@ namespace {
 class CancellingPrompter final : public IPrompter {
 public:
     int InfoBox(QWidget*, const QString&, const QString&, int) override { return 2; }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, TFileKind, const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 };
 

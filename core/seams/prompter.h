@@ -7,6 +7,14 @@
 
 class QWidget;
 
+// What a file dialog is for. It opens in the folder last used for the same kind, or first in
+// the desktop's folder for it (the XDG pictures, documents or download folder).
+enum class TFileKind {
+    Pictures,   // pictures to open or save
+    Documents,  // files to send or upload, card files, exports
+    Downloads,  // received files to save
+};
+
 // Everything that asks the user through a modal box or a file/colour dialog goes through
 // one prompter. The program installs the Qt dialogs at start-up; tests install a script.
 class IPrompter {
@@ -19,11 +27,12 @@ public:
     virtual int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) = 0;
 
     // Empty results mean the user cancelled. Filters are pairs "description|*.a;*.b|...".
-    virtual QString OpenFileName(QWidget* owner, const QString& caption, const QString& filter) = 0;
-    virtual QStringList OpenFileNames(QWidget* owner, const QString& caption, const QString& filter) = 0;
-    virtual QString SaveFileName(QWidget* owner, const QString& caption, const QString& proposedName,
-                                 const QString& filter) = 0;
-    virtual QString ExistingDirectory(QWidget* owner, const QString& caption) = 0;
+    virtual QString OpenFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) = 0;
+    virtual QStringList OpenFileNames(QWidget* owner, TFileKind kind, const QString& caption,
+                                      const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption,
+                                 const QString& proposedName, const QString& filter) = 0;
+    virtual QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) = 0;
     virtual std::optional<QColor> Colour(QWidget* owner, const QColor& initial) = 0;
 };
 

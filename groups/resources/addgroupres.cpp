@@ -170,8 +170,8 @@ QWidget* TfmAddGroupRes::BorderedBox(const QRect& geometry, QWidget** inner)
 
 void TfmAddGroupRes::Image1Click()
 {
-    const QStringList picked =
-        Prompter().OpenFileNames(this, LoadResText(kFileDialogTitle), LoadResText(kAllFilesFilter));
+    const QStringList picked = Prompter().OpenFileNames(this, TFileKind::Documents, LoadResText(kFileDialogTitle),
+                                                        LoadResText(kAllFilesFilter));
     for (const QString& path : picked)
         AddAttachment(path);
 }

@@ -140,8 +140,8 @@ QStringList TfrmGroupAddRes::Paths() const
 
 void TfrmGroupAddRes::Button1Click()
 {
-    const QStringList picked =
-        Prompter().OpenFileNames(this, LoadResText(kGroupAddResFileDialogTitle), LoadResText(kGroupAddResAllFilesFilter));
+    const QStringList picked = Prompter().OpenFileNames(
+        this, TFileKind::Documents, LoadResText(kGroupAddResFileDialogTitle), LoadResText(kGroupAddResAllFilesFilter));
     bool tooLarge = false;
     bool invalid = false;
     for (const QString& path : picked) {

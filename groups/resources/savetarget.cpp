@@ -36,8 +36,8 @@ QString ResourceSaveFilter(const QString& fileName)
 
 QString AskSaveTarget(QWidget* owner, const QString& caption, const QString& fileName)
 {
-    const QString path =
-        Prompter().SaveFileName(owner, caption, SenderBaseName(fileName), ResourceSaveFilter(fileName));
+    const QString path = Prompter().SaveFileName(owner, TFileKind::Downloads, caption, SenderBaseName(fileName),
+                                                 ResourceSaveFilter(fileName));
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path) && ShowInfoBox(owner, QString(), LoadResText(kOverwriteText), 1) != 1)

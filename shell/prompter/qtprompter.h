@@ -1,17 +1,32 @@
 #pragma once
 #include "core/seams/prompter.h"
 
-// The program's prompter: the program's own message box (TfrmDefInfoBox), and the Qt file and
-// colour dialogs. Installed at start-up with SetPrompter.
+#include <functional>
+
+class TFileFolders;
+
+// The program's prompter: the program's own message box (TfrmDefInfoBox), and the file and
+// colour dialogs (the desktop's own where its platform theme offers them, Qt's otherwise).
+// File dialogs open in the folder of their kind (TFileFolders). Installed at start-up with
+// SetPrompter.
 class TQtPrompter final : public IPrompter {
 public:
+    // `settingsFile` names the file that keeps the last folders; it is asked at each dialog
+    // (the data folder is known only after the start). Without it nothing is kept.
+    explicit TQtPrompter(std::function<QString()> settingsFile = {});
+
     int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) override;
-    QString OpenFileName(QWidget* owner, const QString& caption, const QString& filter) override;
-    QStringList OpenFileNames(QWidget* owner, const QString& caption, const QString& filter) override;
+    QString OpenFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
     // Proposes only the base name of `proposedName`: a name that came from someone else must
     // not pick the folder.
-    QString SaveFileName(QWidget* owner, const QString& caption, const QString& proposedName,
+    QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& proposedName,
                          const QString& filter) override;
-    QString ExistingDirectory(QWidget* owner, const QString& caption) override;
+    QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) override;
     std::optional<QColor> Colour(QWidget* owner, const QColor& initial) override;
+
+private:
+    TFileFolders Folders() const;
+
+    std::function<QString()> settingsFile_;
 };

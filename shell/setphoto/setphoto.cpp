@@ -83,7 +83,7 @@ TSetPhotoSide* TTfrmSetPhoto::Canvas() const
 
 void TTfrmSetPhoto::BitBtn1Click()
 {
-    const QString file = Prompter().OpenFileName(this, LoadResText(140), kPictureFilter);
+    const QString file = Prompter().OpenFileName(this, TFileKind::Pictures, LoadResText(140), kPictureFilter);
     if (file.isEmpty())
         return;
     QFile f(file);

@@ -208,7 +208,7 @@ QString TfmMarketBaseChrome::PickManuDate()
 
 QString TfmMarketBaseChrome::PickImageBase64()
 {
-    const QString name = Prompter().OpenFileName(this, QString(), kPictureFilter);
+    const QString name = Prompter().OpenFileName(this, TFileKind::Pictures, QString(), kPictureFilter);
     if (name.isEmpty())
         return {};
     QFile file(name);

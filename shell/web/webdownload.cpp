@@ -61,8 +61,8 @@ QString ChooseDownloadPath(QWidget* owner, const QUrl& pageAddress, const QStrin
         WriteLog(QStringLiteral("web download refused from %1: %2").arg(page.left(200), suggestedName.left(200)));
         return {};
     }
-    const QString path =
-        Prompter().SaveFileName(owner, QString(), CleanDownloadName(suggestedName), LoadResText(kAllFilesText));
+    const QString path = Prompter().SaveFileName(owner, TFileKind::Downloads, QString(),
+                                                 CleanDownloadName(suggestedName), LoadResText(kAllFilesText));
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path) && ShowInfoBox(owner, QString(), LoadResText(kReplaceFileText), 1) != 1)

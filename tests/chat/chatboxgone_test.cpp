@@ -64,10 +64,13 @@ public:
     {
         return qt_.InfoBox(owner, title, text, buttons);
     }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return Picked(openAs); }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return Picked(saveAs); }
-    QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
+    QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return Picked(openAs); }
+    QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, TFileKind, const QString&, const QString&, const QString&) override
+    {
+        return Picked(saveAs);
+    }
+    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
 
 private:

@@ -31,15 +31,16 @@ int ScriptedPrompter::InfoBox(QWidget*, const QString& title, const QString& tex
     return a;
 }
 
-QString ScriptedPrompter::OpenFileName(QWidget*, const QString& caption, const QString& filter)
+QString ScriptedPrompter::OpenFileName(QWidget*, TFileKind kind, const QString& caption, const QString& filter)
 {
-    asked.push_back({QStringLiteral("open"), caption, filter});
+    asked.push_back({QStringLiteral("open"), caption, filter, -1, {}, kind});
     return NextFile();
 }
 
-QStringList ScriptedPrompter::OpenFileNames(QWidget*, const QString& caption, const QString& filter)
+QStringList ScriptedPrompter::OpenFileNames(QWidget*, TFileKind kind, const QString& caption,
+                                            const QString& filter)
 {
-    asked.push_back({QStringLiteral("opens"), caption, filter});
+    asked.push_back({QStringLiteral("opens"), caption, filter, -1, {}, kind});
     if (filesAnswers.empty())
         return {};
     QStringList f = filesAnswers.front();
@@ -47,16 +48,16 @@ QStringList ScriptedPrompter::OpenFileNames(QWidget*, const QString& caption, co
     return f;
 }
 
-QString ScriptedPrompter::SaveFileName(QWidget*, const QString& caption, const QString& proposedName,
-                                       const QString& filter)
+QString ScriptedPrompter::SaveFileName(QWidget*, TFileKind kind, const QString& caption,
+                                       const QString& proposedName, const QString& filter)
 {
-    asked.push_back({QStringLiteral("save"), caption, proposedName, -1, filter});
+    asked.push_back({QStringLiteral("save"), caption, proposedName, -1, filter, kind});
     return NextFile();
 }
 
-QString ScriptedPrompter::ExistingDirectory(QWidget*, const QString& caption)
+QString ScriptedPrompter::ExistingDirectory(QWidget*, TFileKind kind, const QString& caption)
 {
-    asked.push_back({QStringLiteral("dir"), caption, QString()});
+    asked.push_back({QStringLiteral("dir"), caption, QString(), -1, {}, kind});
     return NextFile();
 }
 

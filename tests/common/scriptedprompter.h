@@ -17,6 +17,7 @@ public:
         QString text;  // the message, the proposed file name or the filter
         int buttons = -1;
         QString filter = {};  // a save dialog's filter
+        std::optional<TFileKind> fileKind = {};  // a file dialog's kind
     };
 
     ScriptedPrompter();
@@ -31,11 +32,11 @@ public:
     std::vector<Question> asked;
 
     int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) override;
-    QString OpenFileName(QWidget* owner, const QString& caption, const QString& filter) override;
-    QStringList OpenFileNames(QWidget* owner, const QString& caption, const QString& filter) override;
-    QString SaveFileName(QWidget* owner, const QString& caption, const QString& proposedName,
+    QString OpenFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
+    QString SaveFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& proposedName,
                          const QString& filter) override;
-    QString ExistingDirectory(QWidget* owner, const QString& caption) override;
+    QString ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption) override;
     std::optional<QColor> Colour(QWidget* owner, const QColor& initial) override;
 
 private:

@@ -42,14 +42,14 @@ public:
     {
     }
     int InfoBox(QWidget*, const QString&, const QString&, int) override { return Close("info"), 1; }
-    QString OpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QStringList OpenFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(QWidget*, TFileKind, const QString&, const QString&, const QString&) override
     {
         Close("save");
         return target_;
     }
-    QString ExistingDirectory(QWidget*, const QString&) override { return {}; }
+    QString ExistingDirectory(QWidget*, TFileKind, const QString&) override { return {}; }
     std::optional<QColor> Colour(QWidget*, const QColor&) override { return std::nullopt; }
     QStringList asked;
 

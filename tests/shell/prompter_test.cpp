@@ -25,8 +25,8 @@ TEST(BaseFormPrompter, SaveDialogProposesOnlyTheBaseName)
         d.reject();
     });
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-    const QString r = prompter.SaveFileName(nullptr, QStringLiteral("保存"), QStringLiteral("..\\..\\evil/../x/报告.pdf"),
-                                            QStringLiteral("*.pdf"));
+    const QString r = prompter.SaveFileName(nullptr, TFileKind::Downloads, QStringLiteral("保存"),
+                                            QStringLiteral("..\\..\\evil/../x/报告.pdf"), QStringLiteral("*.pdf"));
     EXPECT_TRUE(r.isEmpty()) << "cancelled";
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/报告.pdf"))) << proposed.toStdString();
     EXPECT_FALSE(proposed.contains(QStringLiteral(".."))) << proposed.toStdString();
@@ -53,7 +53,8 @@ TEST(BaseFormPrompter, ScriptedPrompterAndRecordingOpenerInstallThemselves)
         script.fileAnswers = {QStringLiteral("/tmp/a.qoc")};
         EXPECT_EQ(Prompter().InfoBox(nullptr, "t", "really?", 2), 1);
         EXPECT_EQ(Prompter().InfoBox(nullptr, "t", "again?", 2), 2) << "unscripted: cancel";
-        EXPECT_EQ(Prompter().SaveFileName(nullptr, "s", "b.qoc", "*"), QStringLiteral("/tmp/a.qoc"));
+        EXPECT_EQ(Prompter().SaveFileName(nullptr, TFileKind::Documents, "s", "b.qoc", "*"),
+                  QStringLiteral("/tmp/a.qoc"));
         ASSERT_EQ(script.asked.size(), 3u);
         EXPECT_EQ(script.asked[1].text, "again?");
         EXPECT_EQ(script.asked[2].text, "b.qoc");
