@@ -1,4 +1,5 @@
 #include "app/start/programwindows.h"
+#include "app/start/quitsignals.h"
 #include "app/start/singleinstance.h"
 #include "app/start/startheap.h"
 #include "app/start/startargs.h"
@@ -55,6 +56,8 @@ int Run(int argc, char** argv)
     TSingleInstance instance(DataFolder);
     if (instance.CheckSingleInstance(argument))
         return 0;
+    // A session that ends, or a user's Ctrl+C, quits as the program's own quit does.
+    TQuitSignals quitSignals([&instance] { instance.RequestQuit(); });
     QApplication::setWindowIcon(ApplicationIcon());
     iconPictures.reset();
 

@@ -38,6 +38,14 @@ bool PeerIsThisUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
+// A folder (not a link to one) of this user that nobody else may enter.
+bool IsPrivateFolder(const QByteArray& path)
+{
+    struct stat st{};
+    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
+           && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
 QString ErrnoText(const char* what)
 {
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
@@ -57,9 +65,24 @@ bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
 }
 }  // namespace
 
+QString PrivateRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && IsPrivateFolder(QFile::encodeName(runtime)))
+        return runtime;
+    // No session folder: one of this user's own in the temporary folder, which nobody else may
+    // have made first.
+    const QString own = QDir::tempPath() + QStringLiteral("/tesvoffice-%1").arg(geteuid());
+    const QByteArray file = QFile::encodeName(own);
+    if (mkdir(file.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return {};
+    return IsPrivateFolder(file) ? own : QString();
+}
+
 QString LocalSocketPath(const QString& name)
 {
-    return QDir::tempPath() + u'/' + name;
+    const QString folder = PrivateRuntimeFolder();
+    return folder.isEmpty() ? QString() : folder + u'/' + name;
 }
 
 TLocalListener::TLocalListener(std::function<void(const QByteArray&)> onLine, int mostLineBytes)
@@ -78,7 +101,8 @@ bool TLocalListener::Listen(const QString& path)
     const QByteArray file = QFile::encodeName(path);
     sockaddr_un address;
     if (!MakeAddress(file, address)) {
-        error_ = QStringLiteral("socket path too long: %1").arg(path);
+        error_ = path.isEmpty() ? QStringLiteral("no private folder for the socket")
+                                : QStringLiteral("socket path too long: %1").arg(path);
         return false;
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

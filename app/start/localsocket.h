@@ -12,7 +12,12 @@ class QSocketNotifier;
 // event loop's socket notifiers. (Qt's local socket classes would load QtNetwork and the
 // Kerberos libraries behind it at every start, for this one socket.)
 
-// Where a socket named `name` lives: in the temporary folder, as Qt's local sockets put it.
+// This user's folder for sockets: the session's runtime folder ($XDG_RUNTIME_DIR) when it is
+// private, else a folder of this user's own in the temporary folder (mode 0700, created on
+// demand). Empty when neither can be had safely.
+QString PrivateRuntimeFolder();
+
+// Where a socket named `name` lives: in PrivateRuntimeFolder(); empty without one.
 QString LocalSocketPath(const QString& name);
 
 // Listens on a socket file and hands each line a client sends (without its line end) to

@@ -2,6 +2,7 @@
 #include "app/start/instancelock.h"
 #include "app/start/localsocket.h"
 #include "core/winmsg/winmsg.h"
+#include "core/winmsg/winmsgids.h"
 
 #include <QObject>
 #include <QString>
@@ -30,8 +31,11 @@ public:
     // Stops being the instance (socket closed, lock released), so a new process may take over.
     void Release();
 
-    // The socket name of the instance of `dataFolder` (a file of that name in the temporary
-    // folder, see LocalSocketPath).
+    // Ends the program as "quit" on the socket does (held until the start window exists).
+    void RequestQuit() { Request(winmsg::startwnd::WM_INSTANCE_QUIT); }
+
+    // The socket name of the instance of `dataFolder` (a file of that name in this user's
+    // runtime folder, see LocalSocketPath).
     static QString ServerName(const QString& dataFolder);
 
 private:

@@ -1,3 +1,4 @@
+#include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
 
 #include "tests/common/childprocess.h"
@@ -54,7 +55,7 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     bool reached = false;
     while (!deadline.hasExpired() && !reached) {
         QLocalSocket s;
-        s.connectToServer(TSingleInstance::ServerName(folder));
+        s.connectToServer(LocalSocketPath(TSingleInstance::ServerName(folder)));
         reached = s.waitForConnected(200);
         if (!reached)
             QThread::msleep(100);
@@ -67,7 +68,7 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     http.abort();
 
     QLocalSocket quit;
-    quit.connectToServer(TSingleInstance::ServerName(folder));
+    quit.connectToServer(LocalSocketPath(TSingleInstance::ServerName(folder)));
     ASSERT_TRUE(quit.waitForConnected(2000));
     quit.write("quit\n");
     quit.waitForBytesWritten(1000);

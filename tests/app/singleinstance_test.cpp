@@ -1,3 +1,4 @@
+#include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
 
 #include "core/base/inifile.h"
@@ -11,11 +12,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -27,9 +34,12 @@ class ProgramHome {
 public:
     ProgramHome()
     {
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "QT_QPA_PLATFORM"})
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QT_QPA_PLATFORM"})
             saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         qputenv("HOME", dir_.path().toUtf8());
+        QDir().mkpath(RuntimeFolder());
+        QFile::setPermissions(RuntimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", RuntimeFolder().toUtf8());
         qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toUtf8());
         qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -51,6 +61,8 @@ public:
         testsupport::WriteFile(Config(), "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\nPRINTLOG=0\r\n");
     }
     QString Root() const { return dir_.path(); }
+    QString RuntimeFolder() const { return dir_.path() + "/runtime"; }
+    QString SocketPath() const { return RuntimeFolder() + '/' + TSingleInstance::ServerName(DataFolder()); }
 
 private:
     struct Saved {
@@ -73,7 +85,7 @@ bool Reach(const QString& folder, const QByteArray& request = {}, int ms = 20000
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         QLocalSocket s;
-        s.connectToServer(TSingleInstance::ServerName(folder));
+        s.connectToServer(LocalSocketPath(TSingleInstance::ServerName(folder)));
         if (s.waitForConnected(200)) {
             if (!request.isEmpty()) {
                 s.write(request);
@@ -122,9 +134,80 @@ TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
     EXPECT_EQ(TIniFile(home.Config()).ReadString("SETTINGS", "OPENFILEPATH", "unset"), "");
 
     EXPECT_TRUE(first.Running());
+    EXPECT_TRUE(QFileInfo(home.SocketPath()).exists()) << "the socket lives in the session's runtime folder";
     ASSERT_TRUE(Reach(home.DataFolder(), "quit\n"));
     ASSERT_TRUE(first.WaitFor(20000));
     EXPECT_EQ(first.ExitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home.SocketPath())) << "a normal end removes it";
+}
+
+// A session that ends sends SIGTERM; Ctrl+C in a terminal SIGINT. Either ends the program as
+// its own quit does: the socket goes and a later start becomes the instance.
+TEST(SingleInstance, TermAndIntQuitAndLeaveNoSocketBehind)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ProgramHome home;
+        home.WriteSettings();
+        ChildProcess p;
+        ASSERT_TRUE(Start(p));
+        ASSERT_TRUE(Reach(home.DataFolder()));
+        ASSERT_TRUE(QFileInfo(home.SocketPath()).exists());
+        ASSERT_EQ(kill(pid_t(InstancePid(home.DataFolder())), signal), 0);
+        ASSERT_TRUE(p.WaitFor(20000));
+        EXPECT_EQ(p.ExitCode(), 0) << "ended as a quit, not by the signal";
+        EXPECT_FALSE(QFileInfo::exists(home.SocketPath()));
+        EXPECT_TRUE(QDir(home.RuntimeFolder()).isEmpty());
+
+        ChildProcess next;
+        ASSERT_TRUE(Start(next));
+        ASSERT_TRUE(Reach(home.DataFolder()));
+        ASSERT_TRUE(Reach(home.DataFolder(), "quit\n"));
+        ASSERT_TRUE(next.WaitFor(20000));
+    }
+}
+
+// Without a private session runtime folder the socket goes to a folder of this user's own in
+// the temporary folder, which nobody else may enter; one that others could reach is not used.
+TEST(SingleInstance, WithoutAPrivateRuntimeFolderTheSocketGoesToOneOfItsOwn)
+{
+    ProgramHome home;
+    QTemporaryDir temp;
+    const std::optional<QByteArray> savedTmp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    const std::unique_ptr<void, std::function<void(void*)>> restoreTmp(&temp, [&](void*) {
+        if (savedTmp)
+            qputenv("TMPDIR", *savedTmp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    qputenv("TMPDIR", temp.path().toUtf8());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QString own = QStringLiteral("%1/tesvoffice-%2").arg(temp.path()).arg(geteuid());
+
+    QDir().mkpath(temp.path() + "/open");
+    QFile::setPermissions(temp.path() + "/open", ownerOnly | QFile::ReadOther | QFile::ExeOther);
+    for (const QByteArray& runtime : {QByteArray(), (temp.path() + "/open").toUtf8()}) {
+        SCOPED_TRACE(runtime.toStdString());
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        EXPECT_EQ(PrivateRuntimeFolder(), own);
+        EXPECT_EQ(QFileInfo(own).permissions() & ~userBits, ownerOnly);
+        EXPECT_EQ(LocalSocketPath("x"), own + "/x");
+    }
+
+    ASSERT_TRUE(QFile::setPermissions(own, ownerOnly | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_EQ(PrivateRuntimeFolder(), QString()) << "others may enter it";
+    TLocalListener listener([](const QByteArray&) {}, 64);
+    EXPECT_FALSE(listener.Listen(LocalSocketPath("x")));
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    QDir().mkpath(temp.path() + "/target");
+    QFile::setPermissions(temp.path() + "/target", ownerOnly);
+    ASSERT_TRUE(QFile::link(temp.path() + "/target", own));
+    EXPECT_EQ(PrivateRuntimeFolder(), QString()) << "a link, which another user could have laid";
 }
 
 TEST(SingleInstance, ABrowserSubProcessArgumentCreatesNothing)
@@ -179,7 +262,7 @@ TEST(SingleInstance, AnotherUserCannotReachTheInstance)
     home.WriteSettings();
     TSingleInstance instance([&] { return home.DataFolder(); });
     ASSERT_FALSE(instance.CheckSingleInstance(QString()));
-    const QString path = QDir::tempPath() + '/' + TSingleInstance::ServerName(home.DataFolder());
+    const QString path = LocalSocketPath(TSingleInstance::ServerName(home.DataFolder()));
     const QString probe = QStringLiteral(
         "import socket,sys\ns=socket.socket(socket.AF_UNIX)\n"
         "try:\n s.connect(sys.argv[1]); print('connected')\nexcept OSError as e:\n print('refused', e.errno)\n");
@@ -241,7 +324,7 @@ TEST(SingleInstance, RequestsBeforeTheStartWindowAreHeldAndDeliveredOnce)
     for (const QByteArray& request : {QByteArray("activate\n"), QByteArray("activate\n"), QByteArray("bogus\n"),
                                       QByteArray("quit\n")}) {
         QLocalSocket s;
-        s.connectToServer(TSingleInstance::ServerName(home.DataFolder()));
+        s.connectToServer(LocalSocketPath(TSingleInstance::ServerName(home.DataFolder())));
         ASSERT_TRUE(s.waitForConnected(2000));
         s.write(request);
         s.waitForBytesWritten(1000);
