@@ -6,6 +6,7 @@
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
 #include "core/base/paths.h"
+#include "core/base/quietwarnings.h"
 #include "core/data/languageid.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -42,6 +43,7 @@ int Run(int argc, char** argv)
                                     ReadLanguageId(DataFolderPath(), SystemUiLanguageId)));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
+    QuietExpectedQtWarnings();
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);

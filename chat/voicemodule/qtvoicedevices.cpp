@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QMediaDevices>
 
+#include <mutex>
+
 namespace {
 
 void (*g_log)(const QString&) = nullptr;
@@ -18,6 +20,13 @@ void WriteLog(const QString& line)
 {
     if (g_log)
         g_log(line);
+}
+
+// A computer without sound stays without it: said once, not at every clip.
+void LogNoSoundDevice()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { WriteLog(QStringLiteral("voice: no sound device")); });
 }
 
 QAudioFormat ToQt(const VoicePcmFormat& f)
@@ -73,7 +82,7 @@ public:
     {
         const QAudioDevice device = QMediaDevices::defaultAudioInput();
         if (device.isNull()) {
-            WriteLog(QStringLiteral("voice: no sound input device"));
+            LogNoSoundDevice();
             return false;
         }
         QAudioFormat wanted = ToQt(kVoiceFormat);
@@ -131,8 +140,12 @@ public:
         Stop();
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         const QAudioFormat qt = ToQt(format);
-        if (device.isNull() || !device.isFormatSupported(qt)) {
-            WriteLog(QStringLiteral("voice: no sound output device for %1 Hz").arg(format.sampleRate));
+        if (device.isNull()) {
+            LogNoSoundDevice();
+            return false;
+        }
+        if (!device.isFormatSupported(qt)) {
+            WriteLog(QStringLiteral("voice: the output device plays no %1 Hz").arg(format.sampleRate));
             return false;
         }
         buffer_.close();

@@ -1,5 +1,6 @@
 #include "core/base/log.h"
 
+#include "core/base/logcall.h"
 #include "core/base/paths.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 std::mutex g_logMutex;
@@ -41,7 +44,9 @@ void WriteLog(const QString& text)
 {
     if (g_PrintLog.load() == 0)
         return;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss: "));
+    QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss: "));
+    if (const int call = TLogCall::Current(); call != 0)
+        stamp += QStringLiteral("[T%1 #%2] ").arg(gettid()).arg(call);
     const QString folder = LogFolder();
     if (!QDir(folder).exists())
         return;

@@ -223,15 +223,17 @@ bool TTcpNewBaseThread::WritePacket(QByteArrayView bytes)
     }
 }
 
-bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret)
+bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret, ReadWait wait)
 {
     WriteLog(QStringLiteral("start to Read..."));
     out.clear();
+    bool frameBegun = false;
     try {
         if (!client)
             throw TTcpClientError("Not connected.");
         out.resize(4);
         client->Read(out.data(), 4, session_);
+        frameBegun = true;
         const std::int32_t total = qFromLittleEndian<std::int32_t>(out.constData());
         switch (JudgeFrameLength(total)) {
         case FrameLength::Broken:
@@ -246,6 +248,17 @@ bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret)
         LogPacket(out, true, secret);
         WriteLog(QStringLiteral("Read success..."));
         return true;
+    } catch (const TTcpReadTimeout& e) {
+        // The service sends nothing to an idle connection and does not answer its heartbeats: a
+        // quiet time-out while waiting for the next frame is the ordinary way back in.
+        if (wait == ReadWait::NextFrame && !frameBegun) {
+            WriteLog(QStringLiteral("info: nothing received for %1 s; logging in again")
+                         .arg(client->ReadTimeout() / 1000.0));
+            return false;
+        }
+        WriteLog(QStringLiteral("Read exception:"));
+        WriteLog(What(e));
+        return false;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("Read exception:"));
         WriteLog(What(e));

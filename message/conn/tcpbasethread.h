@@ -29,8 +29,12 @@ public:
     bool LoginSecondOnly();
 
     bool WritePacket(QByteArrayView bytes);
+    // What a read waits for. While the receive loop waits for the next frame, a time-out before
+    // a frame begins is the ordinary idle re-login and is logged as such; while an answer is
+    // awaited it is a fault.
+    enum class ReadWait { Answer, NextFrame };
     // One frame; `secret` keeps a login answer's session id out of the log.
-    bool ReadPacket(QByteArray& out, bool secret = false);
+    bool ReadPacket(QByteArray& out, bool secret = false, ReadWait wait = ReadWait::Answer);
     static void LogPacket(QByteArrayView bytes, bool received, bool secret = false);
 
     void SetSequence(std::int32_t value);

@@ -396,7 +396,7 @@ void TTcpMsgClient::Read(char* out, qsizetype n, std::uint64_t serial)
         if (s->down)
             throw TTcpClientError("Connection closed gracefully.");
         if (!WaitFd(s->fd, events, readTimeoutMs_))
-            throw TTcpClientError("Read timed out.");
+            throw TTcpReadTimeout("Read timed out.");
     }
 }
 

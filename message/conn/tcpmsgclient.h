@@ -15,6 +15,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Nothing arrived within the read time-out.
+class TTcpReadTimeout : public TTcpClientError {
+public:
+    using TTcpClientError::TTcpClientError;
+};
+
 // The server's certificate or its name was refused: no network trouble, and trying again at
 // once will not change it.
 class TTcpCertificateError : public TTcpClientError {

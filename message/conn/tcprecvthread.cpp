@@ -139,7 +139,7 @@ void TTcpNewRecvThread::Execute()
 bool TTcpNewRecvThread::Dispatch()
 {
     QByteArray frame;
-    return ReadPacket(frame) && DispatchFrame(frame);
+    return ReadPacket(frame, false, ReadWait::NextFrame) && DispatchFrame(frame);
 }
 
 bool TTcpNewRecvThread::DispatchFrame(const QByteArray& frame)

@@ -1,6 +1,7 @@
 #include "service/base/basemethod.h"
 
 #include "core/base/log.h"
+#include "core/base/logcall.h"
 #include "core/json/jsonparse.h"
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
@@ -77,6 +78,7 @@ bool TBaseMethod::Execute()
 
 bool TBaseMethod::Send()
 {
+    const TLogCall call;
     try {
         const std::string body = BuildRequestText();
         // Pretty-printing a large reply costs more than parsing it: only when the log is on.

@@ -3,6 +3,8 @@
 #include "chat/voice/frmvoiceprogress.h"
 #include "chat/voice/voicedevices.h"
 #include "chat/voice/voiceplayer.h"
+#include "core/base/log.h"
+#include "core/base/paths.h"
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
@@ -18,6 +20,7 @@
 #include "work/workers/threadwavtoamr.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -269,6 +272,10 @@ TEST_F(VoiceProgressTest, NoInputDeviceTellsAndStaysUsable)
 
 TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
 {
+    testsupport::TempHome home;
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
     IVoiceDevices* sound = LoadVoiceModule(QStringLiteral(TESV_VOICE_MODULE));
     ASSERT_NE(sound, nullptr);
     VoicePcmFormat format;
@@ -286,6 +293,8 @@ TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
     EXPECT_EQ(voicetest::PythonWave(dialog.WavPath()), (voicetest::WavFacts{8000, 1, 16, 7 * 1024}))
         << "the failed start left the recording as it was";
     SetVoiceDevices(&devices);
+    const QString log = QString::fromUtf8(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt"));
+    EXPECT_EQ(log.count(QStringLiteral(": voice: no sound device\n")), 1) << "said once: " << log.toStdString();
 }
 
 TEST_F(VoiceProgressTest, PlaysStopsAndEnds)

@@ -1,9 +1,15 @@
 #include "core/base/log.h"
+#include "core/base/logcall.h"
 #include "core/base/paths.h"
 #include "tests/common/testsupport.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <latch>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,6 +76,59 @@ TEST_F(LogTest, SecretsNeverReachTheFile)
     EXPECT_TRUE(log.contains(R"("password":"***")"));
     EXPECT_TRUE(log.contains(R"("authcode":"***","x":1})")) << log.toStdString();
     EXPECT_TRUE(log.contains(R"([{"newpass":"***"}])")) << log.toStdString();
+}
+
+// Two threads log calls at once, a re-login nested inside one of them: every line of a call
+// names its thread and its number, so each request finds its own reply.
+TEST_F(LogTest, LinesOfAServerCallCarryTheThreadAndTheCallNumber)
+{
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    WriteLog("before");
+    std::latch bothRequested(2);
+    std::latch bothReplied(2);
+    auto call = [&](const QString& method, bool nested) {
+        const TLogCall logged;
+        WriteLog("method:" + method);
+        bothRequested.arrive_and_wait();
+        if (nested) {
+            const TLogCall relogin;
+            WriteLog("method:login");
+            WriteLog("result:login");
+        }
+        WriteLog("result:" + method);
+        bothReplied.arrive_and_wait();
+    };
+    std::thread first(call, QStringLiteral("getserverauthcode"), false);
+    std::thread second(call, QStringLiteral("getconfigurl"), true);
+    first.join();
+    second.join();
+    WriteLog("after");
+
+    const QStringList lines = QString::fromUtf8(testsupport::ReadFile(LogFile())).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_TRUE(lines.front().endsWith(": before")) << "no call, no tag";
+    EXPECT_TRUE(lines.back().endsWith(": after"));
+    const QRegularExpression tagged(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d: \[T(\d+) #(\d+)\] (method|result):(\w+)$)");
+    QHash<QString, QString> threadOfCall;
+    QHash<QString, QStringList> linesOfCall;
+    for (const QString& line : lines.mid(1, 6)) {
+        const QRegularExpressionMatch m = tagged.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(threadOfCall.value(m.captured(2), m.captured(1)), m.captured(1)) << "one call, one thread";
+        threadOfCall.insert(m.captured(2), m.captured(1));
+        linesOfCall[m.captured(2)] << m.captured(3) + ':' + m.captured(4);
+    }
+    ASSERT_EQ(linesOfCall.size(), 3);
+    QStringList pairs;
+    for (const QStringList& calls : std::as_const(linesOfCall)) {
+        ASSERT_EQ(calls.size(), 2);
+        EXPECT_EQ(calls[0].section(':', 1), calls[1].section(':', 1)) << calls.join(' ').toStdString();
+        pairs << calls[0];
+    }
+    pairs.sort();
+    EXPECT_EQ(pairs, (QStringList{"method:getconfigurl", "method:getserverauthcode", "method:login"}));
+    EXPECT_EQ(QSet<QString>(threadOfCall.cbegin(), threadOfCall.cend()).size(), 2) << "two threads";
 }
 
 }  // namespace

@@ -393,6 +393,27 @@ INSTANTIATE_TEST_SUITE_P(
         StreamFault{"Oversized", 30000, [](MsgStandin& s) { s.Control({{"op", "oversized"}, {"user", kUser}}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The service sends nothing to a quiet connection: the read time-out that follows is an ordinary
+// re-login, logged as such, not as a read fault.
+TEST_F(ConnTest, AQuietConnectionLogsInAgainWithAnInfoLineAndNoFault)
+{
+    testsupport::TempHome home;
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
+    options.readTimeoutMs = 800;
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    ASSERT_TRUE(LoggedIn(2));
+    const QString log = QString::fromUtf8(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt"));
+    ctl.reset();
+    EXPECT_TRUE(log.contains(QStringLiteral(": info: nothing received for 0.8 s; logging in again\n")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Read exception"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out"))) << log.toStdString();
+}
+
 TEST_F(ConnTest, ReceiveIgnoresMalformedFramesWithoutLosingTheConnection)
 {
     Start();

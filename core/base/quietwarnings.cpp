@@ -1,0 +1,31 @@
+#include "core/base/quietwarnings.h"
+
+#include <QStringList>
+
+namespace {
+QtMessageHandler g_next = nullptr;
+
+// Qt Multimedia's PulseAudio backend, when no sound server runs: it then offers no devices.
+const QStringList kExpectedWarnings = {
+    QStringLiteral("PulseAudioService: pa_context_connect() failed"),
+};
+
+void DropExpected(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (IsExpectedQtWarning(type, message))
+        return;
+    if (g_next)
+        g_next(type, context, message);
+}
+}  // namespace
+
+bool IsExpectedQtWarning(QtMsgType type, const QString& message)
+{
+    return type == QtWarningMsg && kExpectedWarnings.contains(message.trimmed());
+}
+
+void QuietExpectedQtWarnings()
+{
+    if (!g_next)
+        g_next = qInstallMessageHandler(DropExpected);
+}
