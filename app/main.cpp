@@ -39,7 +39,7 @@ int Run(int argc, char** argv)
 {
     const QString argument = StartArgumentOf(argc, argv);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            ChromiumFlagsWithLocale(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+            ChromiumFlagsWithLocale(QuietChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),
                                     ReadLanguageId(DataFolderPath(), SystemUiLanguageId)));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);

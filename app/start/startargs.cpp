@@ -33,6 +33,12 @@ QByteArray ChromiumFlagsWithLocale(const QByteArray& flags, const QString& local
     return flags.trimmed().isEmpty() ? lang : flags.trimmed() + ' ' + lang;
 }
 
+QByteArray QuietChromiumFlags(const QByteArray& flags)
+{
+    const QByteArray quiet = "--log-level=3";
+    return flags.trimmed().isEmpty() ? quiet : quiet + ' ' + flags.trimmed();
+}
+
 bool StartWindowVisible(const QString& argument)
 {
     return argument != QLatin1String("1");

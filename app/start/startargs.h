@@ -15,5 +15,10 @@ QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& sy
 // `flags` with "--lang=<locale>" added, for QTWEBENGINE_CHROMIUM_FLAGS.
 QByteArray ChromiumFlagsWithLocale(const QByteArray& flags, const QString& locale);
 
+// `flags` after "--log-level=3": the embedded browser writes to standard error only what ends
+// it, not what it recovers from by itself (a GPU context it cannot make at once on a computer
+// without a GPU). A --log-level among `flags` comes later and wins.
+QByteArray QuietChromiumFlags(const QByteArray& flags);
+
 // The start window is shown unless the argument is exactly "1" (the autostart entry's).
 bool StartWindowVisible(const QString& argument);

@@ -1,5 +1,6 @@
 #include "core/base/quietwarnings.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 
 namespace {
@@ -26,6 +27,10 @@ bool IsExpectedQtWarning(QtMsgType type, const QString& message)
 
 void QuietExpectedQtWarnings()
 {
-    if (!g_next)
-        g_next = qInstallMessageHandler(DropExpected);
+    if (g_next)
+        return;
+    g_next = qInstallMessageHandler(DropExpected);
+    // The web engine describes its OpenGL set-up every time it starts. QT_LOGGING_RULES still
+    // turns it on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }

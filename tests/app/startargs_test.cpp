@@ -75,6 +75,13 @@ TEST(ReadLanguageId, ChromiumFlagsKeepWhatIsThere)
     EXPECT_EQ(ChromiumFlagsWithLocale("--disable-gpu ", "en-US"), "--disable-gpu --lang=en-US");
 }
 
+TEST(ReadLanguageId, ChromiumKeepsQuietUnlessTheUserAsksOtherwise)
+{
+    EXPECT_EQ(QuietChromiumFlags(""), "--log-level=3");
+    EXPECT_EQ(QuietChromiumFlags(" --disable-gpu --log-level=0 "), "--log-level=3 --disable-gpu --log-level=0")
+        << "the user's own level comes last and wins";
+}
+
 TEST(TApplicationNotify, AnExceptionFromAHandlerIsLoggedAndGoesNoFurther)
 {
     testsupport::TempHome home;

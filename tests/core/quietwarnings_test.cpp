@@ -1,5 +1,6 @@
 #include "core/base/quietwarnings.h"
 
+#include <QLoggingCategory>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ TEST(QuietWarnings, OnlyTheExpectedSoundServerWarningIsDropped)
     qWarning("PulseAudioService: the stream broke");
     qInfo("PulseAudioService: pa_context_connect() failed");
     qCritical("a real fault");
+    EXPECT_FALSE(QLoggingCategory("qt.webenginecontext").isInfoEnabled()) << "the web engine's GL report";
+    EXPECT_TRUE(QLoggingCategory("qt.webenginecontext").isWarningEnabled());
     qInstallMessageHandler(before);
     EXPECT_EQ(g_passed, (QStringList{"PulseAudioService: the stream broke",
                                      "PulseAudioService: pa_context_connect() failed", "a real fault"}));
