@@ -6,6 +6,7 @@
 #include "groups/grouptext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/richtext/guardedtext.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -67,7 +68,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     richEdit1_->setFrame(false);
     DefGroupFormFramed(work_, richEdit1_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
     Caption(work_, kIntroText, introTop, layout.introHeight);
-    richEdit2_ = new QTextEdit;
+    richEdit2_ = new TGuardedTextEdit;
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameStyle(QFrame::NoFrame);

@@ -12,6 +12,7 @@
 #include "groups/placeholdertext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QFrame>
@@ -71,7 +72,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     richEdit1_->setFrame(false);
     Framed(work, richEdit1_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
     Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
-    richEdit2_ = new QTextEdit;
+    richEdit2_ = new TGuardedTextEdit;
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameStyle(QFrame::NoFrame);

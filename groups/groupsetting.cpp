@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/base/textutil.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -11,6 +12,7 @@
 #include "groups/grouptext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QFrame>
@@ -68,7 +70,7 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     richEdit1_->setFrame(false);
     GroupSettingFramed(content, richEdit1_, QRect(kEditLeft, 38, kEditWidth, 41));
     GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
-    richEdit2_ = new QTextEdit;
+    richEdit2_ = new TGuardedTextEdit;
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameStyle(QFrame::NoFrame);
@@ -115,7 +117,7 @@ void TfrmGroupSetting::Fill()
 
     const QString number = LoadResText(434) + record_.groupno;
     labelGroupNo_->setText(labelGroupNo_->fontMetrics().elidedText(number, Qt::ElideRight, labelGroupNo_->width()));
-    labelGroupNo_->setToolTip(number);
+    labelGroupNo_->setToolTip(PlainToolTip(number));
     richEdit1_->setText(record_.groupname);
     richEdit2_->setPlainText(ScreenText(record_.groupremark));
     if (record_.memlevel > 0) {

@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/base/skinimage.h"
+#include "shell/richtext/guardedtext.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
 
@@ -25,16 +26,15 @@ constexpr int kRemarkDoneText = 146;
 
 // Shows the page and nothing else: no links followed, no pictures or style sheets fetched,
 // no context menu.
-class TRemarkBrowser final : public QTextBrowser {
+class TRemarkBrowser final : public TGuardedTextBrowser {
 public:
-    explicit TRemarkBrowser(QWidget* parent) : QTextBrowser(parent)
+    explicit TRemarkBrowser(QWidget* parent) : TGuardedTextBrowser(parent)
     {
         setOpenLinks(false);
         setOpenExternalLinks(false);
         setContextMenuPolicy(Qt::NoContextMenu);
         setFrameShape(QFrame::NoFrame);
     }
-    QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 }  // namespace
 

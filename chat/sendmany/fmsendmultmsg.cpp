@@ -18,6 +18,7 @@
 #include "core/seams/prompter.h"
 #include "core/store/guidkey.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -26,6 +27,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/workers/tcpnewsendfilethread.h"
@@ -393,7 +395,7 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     inputColumn->setSpacing(0);
     BuildToolBar(panel8_);
     inputColumn->addWidget(panel8_->findChild<QWidget*>(QStringLiteral("Panel3")));
-    richEdit1_ = new QTextEdit(panel8_);
+    richEdit1_ = new TGuardedTextEdit(panel8_);
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
     richEdit1_->setAcceptRichText(false);
     richEdit1_->setFrameShape(QFrame::NoFrame);
@@ -607,7 +609,7 @@ void TfmSendMultMsg::SetGroupList(const QStringList& lines)
         // take a click on the box back at once.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
-        item->setToolTip(NameOf(line));
+        item->setToolTip(PlainToolTip(NameOf(line)));
         listModel_->appendRow(item);
     }
 }

@@ -11,6 +11,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QDragEnterEvent>
@@ -92,7 +93,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
 
     QWidget* bodyInner = nullptr;
     BorderedBox(QRect(15, 80, 848, 250), &bodyInner);
-    richEdit2_ = new QTextEdit(bodyInner);
+    richEdit2_ = new TGuardedTextEdit(bodyInner);
     richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
     richEdit2_->setAcceptRichText(false);
     richEdit2_->setFrameShape(QFrame::NoFrame);

@@ -2,12 +2,14 @@
 
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/grouptext.h"
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QLabel>
@@ -86,7 +88,7 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     edit1_->setFont(Tahoma(13));
     edit1_->setMaxLength(kTitleMax);
 
-    richEdit1_ = new QTextEdit(this);
+    richEdit1_ = new TGuardedTextEdit(this);
     richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
     richEdit1_->setGeometry(87, 46, 429, 196);
     richEdit1_->setFont(Tahoma(13));
@@ -154,7 +156,7 @@ void TfrmGroupAddRes::Button1Click()
             break;
         case AttachmentCheck::Accepted: {
             auto* row = new QListWidgetItem(path, listView1_);
-            row->setToolTip(path);
+            row->setToolTip(PlainToolTip(path));
             break;
         }
         }

@@ -2,10 +2,12 @@
 
 #include "core/base/log.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/links/safelink.h"
+#include "shell/richtext/guardedtext.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,7 +49,7 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     link.setColor(QPalette::WindowText, QColor(0, 0, 255));
     label2_->setPalette(link);
     label2_->installEventFilter(this);
-    richEditUpdatecontent_ = new QTextBrowser(panel);
+    richEditUpdatecontent_ = new TGuardedTextBrowser(panel);
     richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
     richEditUpdatecontent_->setReadOnly(true);
     richEditUpdatecontent_->setOpenLinks(false);
@@ -90,7 +92,7 @@ void TfrmUpdate::Setup(const QString& headline, const QString& address, const QS
     address_ = address;
     const QString shown = label2_->fontMetrics().elidedText(address, Qt::ElideMiddle, label2_->width());
     label2_->setText(shown);
-    label2_->setToolTip(shown == address ? QString() : address);
+    label2_->setToolTip(shown == address ? QString() : PlainToolTip(address));
     richEditUpdatecontent_->clear();
     richEditUpdatecontent_->setPlainText(notes);
 }

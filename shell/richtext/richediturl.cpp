@@ -64,7 +64,7 @@ struct Piece {
 
 }  // namespace
 
-TRichEditURL::TRichEditURL(QWidget* parent) : QTextBrowser(parent)
+TRichEditURL::TRichEditURL(QWidget* parent) : TGuardedTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);

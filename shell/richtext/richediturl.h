@@ -1,12 +1,12 @@
 #pragma once
-#include <QTextBrowser>
+#include "shell/richtext/guardedtext.h"
 
 // A rich text view that shows the web addresses in its text as links and reports a left
 // click on any link (a detected address or a link run a program wrote): the link's
 // characters are selected and OnURLClick gives their text; a run that stands for an action
 // (IsActionHref) raises OnActionClick with its anchor instead. Links are never opened here;
 // the receiver decides (OpenSafeLink).
-class TRichEditURL : public QTextBrowser {
+class TRichEditURL : public TGuardedTextBrowser {
     Q_OBJECT
 public:
     explicit TRichEditURL(QWidget* parent = nullptr);

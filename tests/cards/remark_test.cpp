@@ -6,6 +6,7 @@
 #include "core/text/restext.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/outsidetextcheck.h"
 
 #include <QJsonObject>
 #include <QLabel>
@@ -113,9 +114,10 @@ TEST(Remark, BrowserFetchesNothingAndFollowsNothing)
     EXPECT_FALSE(frame.Browser()->openLinks());
     EXPECT_FALSE(frame.Browser()->openExternalLinks());
     EXPECT_EQ(frame.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
-    QTemporaryDir dir;
-    testsupport::WriteFile(dir.filePath("x.png"), "png");
-    EXPECT_FALSE(frame.Browser()->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(dir.filePath("x.png"))).isValid());
+    testsupport::OpenWatch watch;
+    frame.Browser()->setHtml(QStringLiteral("<img src='%1'><img src='file://%1'>").arg(watch.Path()));
+    frame.Browser()->grab();
+    EXPECT_FALSE(watch.Opened());
 }
 
 class RemarkAdding : public CollectionFixture {};
