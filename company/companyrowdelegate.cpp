@@ -3,6 +3,7 @@
 #include "company/companykinds.h"
 #include "company/companyrows.h"
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QAbstractItemView>
@@ -179,6 +180,6 @@ bool TCompanyRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, 
     if (tip.isEmpty())
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), tip, view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), PlainToolTip(tip), view->viewport(), option.rect);
     return true;
 }

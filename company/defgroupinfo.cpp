@@ -5,6 +5,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "groups/grouptext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "work/threads/groupmethodthread.h"
@@ -31,7 +32,7 @@ TDefGroupForm::Layout InfoLayout()
 TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
     : TDefGroupForm(owner, InfoLayout()), group_(group), memlevel_(group ? group->memlevel : 0)
 {
-    label26_ = new QLabel(LoadResText(kNumberText), WorkArea());
+    label26_ = NewPlainLabel(WorkArea(), LoadResText(kNumberText));
     label26_->setObjectName(QStringLiteral("Label26"));
     // Its caption ends where the captions of the edits end.
     const int captionWidth = label26_->fontMetrics().horizontalAdvance(label26_->text());

@@ -3,6 +3,7 @@
 #include "company/captionlink.h"
 #include "company/deptcardrows.h"
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 
@@ -130,7 +131,7 @@ bool TDeptCardDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, co
     const TDeptCardRow* row = model_.Row(index.row());
     const bool cut = row && QFontMetrics(font_).horizontalAdvance(row->caption) > option.rect.width() - kCaptionLeft;
     if (cut)
-        QToolTip::showText(event->globalPos(), row->caption, view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), PlainToolTip(row->caption), view->viewport(), option.rect);
     else
         QToolTip::hideText();
     return true;

@@ -13,6 +13,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/plainlabel.h"
 #include "work/facades/noticeshares.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/arearegistry.h"
@@ -197,7 +198,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     newDiscuss_->move(kNewDiscussAt);
     connect(newDiscuss_, &TButtonLabel::OnClick, this, &TfmCompany::ButtonLabel_newdiscussClick);
     panel3_->hide();
-    panel2Caption_ = new QLabel(panel2_);
+    panel2Caption_ = NewPlainLabel(panel2_);
     panel2Caption_->setAlignment(Qt::AlignCenter);
     panel2Caption_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
     panel2Layout->addWidget(panel3_);

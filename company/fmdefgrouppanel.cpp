@@ -6,6 +6,7 @@
 #include "company/resources/resourcerights.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/group2dqrcode.h"
@@ -225,7 +226,7 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
     if (!hasGroup_ || group_.memlevel > kAdministratorLevel)
         return;
     const QPointer<TfmDefGroupPanel> self(this);
-    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {group_.groupname}), 1) != 1 || !self)
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {IsolatedName(group_.groupname)}), 1) != 1 || !self)
         return;
     int code = 0;
     const bool left = RunGroupAction(TGroupMethodThread::kExit, code);

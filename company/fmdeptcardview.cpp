@@ -4,6 +4,7 @@
 #include "company/companyops.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
@@ -157,7 +158,7 @@ void TfmDeptCardView::popmnu_groutmemberClick()
         ShowInfoBox(this, QString(), LoadResText(kAdminStaysText), 0);
         return;
     }
-    const QString question = LoadResText(kRemoveQuestion).replace(QStringLiteral("%s"), QStringLiteral("%1")).arg(member.name101);
+    const QString question = LoadResText(kRemoveQuestion).replace(QStringLiteral("%s"), QStringLiteral("%1")).arg(IsolatedName(member.name101));
     const QPointer<TfmDeptCardView> self(this);
     if (ShowInfoBox(this, QString(), question, 1) != 1 || !self)
         return;

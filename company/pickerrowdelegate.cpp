@@ -1,6 +1,7 @@
 #include "company/pickerrowdelegate.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -62,6 +63,6 @@ bool TPickerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     if (DrawnCaption(caption, option.rect.width()) == caption)
         QToolTip::hideText();
     else
-        QToolTip::showText(event->globalPos(), caption, view->viewport(), option.rect);
+        QToolTip::showText(event->globalPos(), PlainToolTip(caption), view->viewport(), option.rect);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/qr/qrencoder.h"
 #include "shell/boxes/boxlook.h"
@@ -102,7 +103,7 @@ void TfrmGroup2DQRCode::ShowElided(QLabel* label, const QString& text)
 {
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    label->setToolTip(shown == text ? QString() : PlainToolTip(text));
 }
 
 QImage TfrmGroup2DQRCode::PanelPicture() const

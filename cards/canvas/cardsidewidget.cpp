@@ -2,6 +2,7 @@
 
 #include "card/cardevents.h"
 #include "card/cardside.h"
+#include "core/text/outsidetext.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,7 +96,7 @@ void TCardSideWidget::SetViewCursor(TCardCursor cursor)
 
 void TCardSideWidget::ShowViewHint(const QString& text)
 {
-    setToolTip(text);
+    setToolTip(PlainToolTip(text));
     if (text.isEmpty())
         QToolTip::hideText();
 }

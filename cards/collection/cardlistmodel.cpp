@@ -1,5 +1,7 @@
 #include "cards/collection/cardlistmodel.h"
 
+#include "core/text/outsidetext.h"
+
 int TCardListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -14,7 +16,7 @@ QVariant TCardListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return e.name101;
     case Qt::ToolTipRole:
-        return e.company102.isEmpty() ? e.name101 : e.name101 + QLatin1Char('\n') + e.company102;
+        return PlainToolTip(e.company102.isEmpty() ? e.name101 : e.name101 + QLatin1Char('\n') + e.company102);
     case Qt::CheckStateRole:
         return Row(index.row()).checked ? Qt::Checked : Qt::Unchecked;
     default:

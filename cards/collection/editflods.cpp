@@ -4,7 +4,9 @@
 #include "cards/collection/foldcalls.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
@@ -155,10 +157,10 @@ void TfrmEditFlods::BuildRows()
         auto* line = new QHBoxLayout(inner);
         line->setContentsMargins(8, 0, 6, 0);
         line->setSpacing(6);
-        auto* label = new QLabel(inner);
+        QLabel* label = NewPlainLabel(inner);
         const QString caption = fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
         label->setText(caption);
-        label->setToolTip(caption);
+        label->setToolTip(PlainToolTip(caption));
         label->setMinimumWidth(20);
         line->addWidget(label, 1);
         if (fold.type != foldcalls::kFixedFoldType) {

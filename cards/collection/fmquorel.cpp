@@ -13,6 +13,7 @@
 #include "core/data/tdm.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -840,7 +841,7 @@ void TfmQuorel::LoadFolders(const QList<tagEnumfoldParam>* folders)
     listViewflod_->addItem(all);
     for (const tagEnumfoldParam& f : folders_) {
         auto* item = new QListWidgetItem(f.foldname);
-        item->setToolTip(f.foldname);
+        item->setToolTip(PlainToolTip(f.foldname));
         listViewflod_->addItem(item);
         sum += f.cardcount;
     }

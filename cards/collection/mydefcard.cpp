@@ -6,8 +6,10 @@
 #include "core/picture/picture.h"
 #include "core/picture/stretchdraw.h"
 #include "core/store/accountstore.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 
@@ -44,7 +46,7 @@ QFrame* Row(QWidget* parent, int top, int height, const QColor& inner)
 
 QLabel* Text(QWidget* parent, int x, int y, const QColor& colour)
 {
-    auto* label = new QLabel(parent);
+    QLabel* label = NewPlainLabel(parent);
     label->move(x, y);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -132,7 +134,7 @@ void TfmMyDefCard::SetMyCard(const QString& name)
     const QString full = label2_->text();
     const QString shown = label2_->fontMetrics().elidedText(full, Qt::ElideRight, room);
     label2_->setText(shown);
-    label2_->setToolTip(shown == full ? QString() : full);
+    label2_->setToolTip(shown == full ? QString() : PlainToolTip(full));
     label2_->adjustSize();
 }
 

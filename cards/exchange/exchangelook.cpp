@@ -1,5 +1,6 @@
 #include "cards/exchange/exchangelook.h"
 
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 
@@ -38,7 +39,7 @@ CaptionedButton MakeCaptionedButton(QWidget* parent, int x, const tagImgBtnFilen
     auto* image = new QLabel(parent);
     image->setGeometry(x, 0, kButtonWidth, kButtonHeight);
     image->setScaledContents(true);
-    auto* caption = new QLabel(parent);
+    QLabel* caption = NewPlainLabel(parent);
     caption->setGeometry(image->geometry());
     caption->setAlignment(Qt::AlignCenter);
     caption->setCursor(Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "cards/exchange/exrequestlistmodel.h"
 
 #include "cards/exchange/symbolrowdelegate.h"
+#include "core/text/outsidetext.h"
 
 int TExRequestListModel::rowCount(const QModelIndex& parent) const
 {
@@ -13,8 +14,9 @@ QVariant TExRequestListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return rows_[size_t(index.row())].name101;
+    case Qt::ToolTipRole:
+        return PlainToolTip(rows_[size_t(index.row())].name101);
     case TSymbolRowDelegate::PictureRole:
         return 0;
     default:

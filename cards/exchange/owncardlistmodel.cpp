@@ -1,6 +1,7 @@
 #include "cards/exchange/owncardlistmodel.h"
 
 #include "cards/exchange/symbolrowdelegate.h"
+#include "core/text/outsidetext.h"
 
 int TOwnCardListModel::rowCount(const QModelIndex& parent) const
 {
@@ -14,8 +15,9 @@ QVariant TOwnCardListModel::data(const QModelIndex& index, int role) const
     const Row& r = rows_[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return r.isDefault ? r.card.alias + suffix_ : r.card.alias;
+    case Qt::ToolTipRole:
+        return PlainToolTip(r.isDefault ? r.card.alias + suffix_ : r.card.alias);
     case TSymbolRowDelegate::PictureRole:
         return r.isDefault ? 0 : 1;
     default:

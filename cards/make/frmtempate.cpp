@@ -1,6 +1,7 @@
 #include "cards/make/frmtempate.h"
 
 #include "cards/view/viewcard.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
@@ -104,7 +105,7 @@ int TfrmTempate::LoadTemplateList()
         return code;
     for (auto& temp : *list) {
         auto* item = new QListWidgetItem(temp->name, listView1_);
-        item->setToolTip(temp->name);
+        item->setToolTip(PlainToolTip(temp->name));
         rows_.push_back({std::move(*temp), QString()});
     }
     if (!rows_.empty())

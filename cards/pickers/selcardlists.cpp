@@ -1,6 +1,7 @@
 #include "cards/pickers/selcardlists.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 
 #include <QPainter>
 
@@ -30,8 +31,10 @@ QVariant TFolderListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    if (role == Qt::DisplayRole)
         return folders_[index.row()]->foldname;
+    if (role == Qt::ToolTipRole)
+        return PlainToolTip(folders_[index.row()]->foldname);
     return {};
 }
 
@@ -73,8 +76,9 @@ QVariant TCardPickModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return cards_[index.row()]->name101;
+    case Qt::ToolTipRole:
+        return PlainToolTip(cards_[index.row()]->name101);
     case Qt::CheckStateRole:
         return ticked_[index.row()] ? Qt::Checked : Qt::Unchecked;
     default:

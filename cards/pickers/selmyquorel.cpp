@@ -2,6 +2,7 @@
 
 #include "card/imagecard.h"
 #include "cards/view/viewcarddetail.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
@@ -113,7 +114,7 @@ void TfrmSelMyquorel::LoadMyCards()
     for (const auto& card : *record->owncards) {
         rows_.push_back(*card);
         auto* item = new QListWidgetItem(card->alias, listView1_);
-        item->setToolTip(card->alias);
+        item->setToolTip(PlainToolTip(card->alias));
         item->setSizeHint(QSize(0, kRowHeight));
     }
     if (!rows_.empty())

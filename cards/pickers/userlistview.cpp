@@ -1,6 +1,7 @@
 #include "cards/pickers/userlistview.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
@@ -104,7 +105,7 @@ protected:
             auto* help = static_cast<QHelpEvent*>(e);
             const int i = view_->ChipAt(help->pos());
             if (i >= 0)
-                QToolTip::showText(help->globalPos(), view_->Chip(i).name, this, view_->ChipRect(i));
+                QToolTip::showText(help->globalPos(), PlainToolTip(view_->Chip(i).name), this, view_->ChipRect(i));
             else
                 QToolTip::hideText();
             return true;

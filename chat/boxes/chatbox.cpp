@@ -14,10 +14,12 @@
 #include "core/picture/picture.h"
 #include "core/seams/clock.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/downloadpicthread.h"
@@ -147,6 +149,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     auto* title = new QHBoxLayout(panel14);
     title->setContentsMargins(12, 0, 12, 0);
     label1_ = new QLabel(panel14);
+    label1_->setTextFormat(Qt::PlainText);
     QFont nameFont = label1_->font();
     nameFont.setPointSize(11);
     nameFont.setBold(true);
@@ -228,7 +231,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     tools->addWidget(labmoremessage_);
     input->addWidget(panel3);
 
-    richEditSend_ = new QTextEdit(panel8_);
+    richEditSend_ = new TGuardedTextEdit(panel8_);
     richEditSend_->setFrameShape(QFrame::NoFrame);
     richEditSend_->setAcceptRichText(false);
     richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -359,8 +362,9 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     peerId_ = peerId;
     label1_->setText(name);
     // A tool tip set again is announced again, through the style sheets, on every push.
-    if (label1_->toolTip() != name)
-        label1_->setToolTip(name);
+    const QString tip = PlainToolTip(name);
+    if (label1_->toolTip() != tip)
+        label1_->setToolTip(tip);
     const bool system = peerId == QStringLiteral("systemid");
     // Opens come with every push to the open conversation; setting the button pictures again
     // costs a skin look-up each and would drop the hover picture under the pointer.
@@ -712,11 +716,11 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
         QString line;
         if (row.chatObj != 0) {
             ShowFileList();
-            line = LoadResText(551).replace(QStringLiteral("%s"), file.filename);
+            line = LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(file.filename));
             TMsgBoxThread::Queue(GroupFileRows() ? TMsgBoxThread::kGroupFileRow : TMsgBoxThread::kPersonFileRow, file,
                                  scrollBox1_);
         } else {
-            line = LoadResText(552).replace(QStringLiteral("%s"), file.filename);
+            line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         }
         AppendChatText(richEditRecv_, line + QStringLiteral("\r\n"), 3, toEnd);
     }

@@ -15,6 +15,7 @@
 #include "core/seams/prompter.h"
 #include "core/store/guidkey.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
@@ -100,7 +101,7 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
             AppendVoiceClip(richEditRecv_, path, static_cast<int>(attachment->param), true);
         } else {
             AppendChatText(richEditRecv_,
-                           LoadResText(552).replace(QStringLiteral("%s"), attachment->filename) +
+                           LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(attachment->filename)) +
                                QStringLiteral("\r\n"),
                            3, true);
         }

@@ -4,6 +4,7 @@
 #include "core/base/log.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "message/chatjson.h"
 
@@ -40,7 +41,7 @@ void TfmMsgBox::ShowMessages(QList<tagEnumChatParam> rows)
 
 QString TfmMsgBox::HeaderText(const TChatBoxRow& row, const QString& timeText, bool) const
 {
-    return row.chatObj != 0 ? DisplayName() + QLatin1Char(' ') + timeText : LoadResText(550) + timeText;
+    return row.chatObj != 0 ? IsolatedName(DisplayName()) + QLatin1Char(' ') + timeText : LoadResText(550) + timeText;
 }
 
 std::optional<QList<TChatBoxRow>> TfmMsgBox::StoredPageBelow(int sn)

@@ -4,6 +4,7 @@
 #include "core/base/log.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "message/chatjson.h"
 
@@ -43,9 +44,9 @@ QString TfmMsgGroupBox::HeaderText(const TChatBoxRow& row, const QString& timeTe
 {
     QString name;
     if (row.senderType == 1)
-        name = row.s101 + QLatin1Char(':') + row.contactCard101;
+        name = IsolatedName(row.s101) + QLatin1Char(':') + IsolatedName(row.contactCard101);
     else if (row.chatObj != 0 || olderPage)
-        name = row.s101;
+        name = IsolatedName(row.s101);
     else
         name = LoadResText(550);
     return name + QLatin1Char(' ') + timeText;

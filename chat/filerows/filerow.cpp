@@ -1,6 +1,7 @@
 #include "chat/filerows/filerow.h"
 
 #include "core/base/timeutil.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 
 #include <QEvent>
@@ -81,10 +82,11 @@ void TFileRow::BuildCommon(const QString& fileName)
     // As many lines as the label's height holds; a longer name is shortened in the middle
     // (the extension stays readable) and shows whole in the tooltip.
     const QFontMetrics fm(name_->font());
-    name_->setText(fileName);
+    const QString shown = IsolatedName(fileName);
+    name_->setText(shown);
     for (int budget = 2 * kNameWidth; budget > 0 && name_->heightForWidth(kNameWidth) > kNameHeight; budget -= fm.averageCharWidth())
-        name_->setText(fm.elidedText(fileName, Qt::ElideMiddle, budget));
-    name_->setToolTip(fileName);
+        name_->setText(fm.elidedText(shown, Qt::ElideMiddle, budget));
+    name_->setToolTip(PlainToolTip(shown));
     Colour(name_, kBlue);
 
     bar_ = new QProgressBar(this);

@@ -3,6 +3,7 @@
 #include "chat/richtext/chatfilelines.h"
 #include "chat/richtext/chatrichtext.h"
 #include "core/base/timeutil.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 
 #include <QTextEdit>
@@ -25,7 +26,7 @@ void RenderOne(QTextEdit* view, const QString& remark, std::int64_t chatdate, bo
                const QList<tagChatAttachment>& files, const QString& sender, bool group, const QDate& today,
                FileActionList& links)
 {
-    QString who = received ? sender : LoadResText(550);
+    QString who = received ? IsolatedName(sender) : LoadResText(550);
     // A name is followed by a space before the time; "我 " brings its own, and group
     // headers add one more.
     if (received || group)

@@ -4,6 +4,7 @@
 #include "chat/richtext/chatstyles.h"
 #include "chat/richtext/richtextparts.h"
 #include "core/seams/clock.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/richtext/linkruns.h"
 
@@ -31,7 +32,7 @@ FileActionRecord AppendLink(QTextEdit* edit, const QString& linkText, bool toEnd
 
 QString FileLine(const QString& fileName, int stateText)
 {
-    return LoadResText(567) + u' ' + fileName + QStringLiteral(", ") + LoadResText(stateText);
+    return LoadResText(567) + u' ' + IsolatedName(fileName) + QStringLiteral(", ") + LoadResText(stateText);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ void AppendFileOfferLines(QTextEdit* edit, const QString& fileName, const QStrin
                           FileActionList& links, bool toEnd)
 {
     TRichBatch batch(edit, toEnd);
-    AppendChatText(edit, LoadResText(567) + u' ' + fileName + QStringLiteral("  ") + sizeText + u' ', 3, toEnd);
+    AppendChatText(edit, LoadResText(567) + u' ' + IsolatedName(fileName) + QStringLiteral("  ") + sizeText + u' ', 3, toEnd);
     AppendChatText(edit, QStringLiteral("  "), 7, toEnd);
     AppendChatText(edit, QString(), 7, toEnd);
     AppendFileDownloadLink(edit, LoadResText(888), resId, fileName, links, toEnd);

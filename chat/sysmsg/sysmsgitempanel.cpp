@@ -1,6 +1,7 @@
 #include "chat/sysmsg/sysmsgitempanel.h"
 
 #include "chat/sysmsg/sysmsgtables.h"
+#include "core/text/outsidetext.h"
 #include "shell/base/framebase.h"
 
 #include <QDateTime>
@@ -58,7 +59,7 @@ void TSysMsgItemPanel::FitTitle()
     const int room = std::max(kTitleWidth, width() - 20);
     const QString shown = metrics.elidedText(titleText_, Qt::ElideRight, room);
     title_->setText(shown);
-    title_->setToolTip(shown == titleText_ ? QString() : titleText_);
+    title_->setToolTip(shown == titleText_ ? QString() : PlainToolTip(titleText_));
     title_->resize(std::max(metrics.horizontalAdvance(shown) + 2, 1), 22);
 }
 

@@ -6,8 +6,10 @@
 #include "company/companyops.h"
 #include "core/picture/picture.h"
 #include "core/base/globals.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/viewportclicks.h"
 #include "work/threads/orgmethodthread.h"
@@ -344,12 +346,12 @@ QWidget* TClientFolderBrowser::PathItemOf(TClientNode& node)
     auto* arrow = new QLabel(QStringLiteral(">"), item);
     arrow->setContentsMargins(kPathGap, 0, kPathGap, 0);
     row->addWidget(arrow);
-    auto* name = new QLabel(EllipsizeText(node.Name(), kPathItemWidth, QFontMetrics(font())), item);
+    QLabel* name = NewPlainLabel(item, EllipsizeText(node.Name(), kPathItemWidth, QFontMetrics(font())));
     name->setObjectName(QStringLiteral("PathName"));
     name->setCursor(Qt::PointingHandCursor);
     name->setProperty(kNodeKey, node.key);
     if (name->text() != node.Name())
-        name->setToolTip(node.Name());
+        name->setToolTip(PlainToolTip(node.Name()));
     name->installEventFilter(this);
     row->addWidget(name);
     node.pathItem = item;

@@ -1,6 +1,8 @@
 #include "company/documents/comdocattachrow.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
@@ -42,7 +44,7 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
     row.deleteImage->setCursor(Qt::PointingHandCursor);
     LoadPngResource(row.deleteImage, QStringLiteral("IDB_PNG_DELETEDEF"));
 
-    row.name = new QLabel(row.inner);
+    row.name = NewPlainLabel(row.inner);
     QFont font(QStringLiteral("微软雅黑"));
     font.setPointSize(kNamePoints);
     row.name->setFont(font);
@@ -51,7 +53,7 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
     const int nameLeft = 2 * kMargin + kPictureWidth;
     row.name->setGeometry(nameLeft, 0, deleteLeft - kMargin - nameLeft, h);
     row.name->setText(EllipsizeTextForFont(QFileInfo(row.path).fileName(), width - kNameReserve, font));
-    row.name->setToolTip(row.path);
+    row.name->setToolTip(PlainToolTip(row.path));
 
     row.outer->show();
 }

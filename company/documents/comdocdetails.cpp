@@ -10,9 +10,11 @@
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
 #include "shell/account/accountparts.h"
+#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
@@ -49,13 +51,6 @@ constexpr int kFlowCaption = 5855;
 constexpr int kRejectPrompt = 908;
 constexpr int kDeleteQuestion = 544;
 constexpr int kDoneText = 146;
-
-QLabel* PlainLabel(QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 QWidget* Padded(QWidget* inner, const QMargins& margins)
 {
@@ -128,7 +123,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     card->setContentsMargins(0, 0, 0, 10);
     card->setSpacing(0);
 
-    titleLabel_ = PlainLabel(nullptr);
+    titleLabel_ = NewPlainLabel(nullptr);
     titleLabel_->setFont(boxlook::YaHei(15));
     titleLabel_->setWordWrap(true);
     card->addWidget(Padded(titleLabel_, {13, 16, 12, 6}));
@@ -139,7 +134,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     rule->setAutoFillBackground(true);
     card->addWidget(Padded(rule, {9, 0, 10, 0}));
 
-    reasonLabel_ = PlainLabel(nullptr);
+    reasonLabel_ = NewPlainLabel(nullptr);
     reasonLabel_->setWordWrap(true);
     reasonLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     card->addWidget(Padded(reasonLabel_, {12, 10, 12, 10}));
@@ -151,7 +146,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     auto* area = new QHBoxLayout(attachArea_);
     area->setContentsMargins(12, 0, 12, 0);
     area->setSpacing(0);
-    attachCaption_ = PlainLabel(nullptr);
+    attachCaption_ = NewPlainLabel(nullptr);
     attachCaption_->setText(LoadResText(kAttachText));
     Colour(attachCaption_, kComDocDetailsGrey);
     attachCaption_->setFixedWidth(kAttachIndent);
@@ -180,7 +175,7 @@ void TfmComdocDetails::BuildFlowCard(QVBoxLayout* content)
     auto* card = new QVBoxLayout(flowCard_);
     card->setContentsMargins(0, 0, 0, 6);
     card->setSpacing(0);
-    auto* caption = PlainLabel(nullptr);
+    auto* caption = NewPlainLabel(nullptr);
     caption->setText(LoadResText(kFlowCaption));
     Colour(caption, kComDocDetailsGrey);
     card->addWidget(Padded(caption, {14, 10, 14, 4}));
@@ -328,7 +323,7 @@ void TfmComdocDetails::BuildAttachmentRows()
         link->setTextFormat(Qt::PlainText);
         link->setFont(linkFont);
         Colour(link, kComDocDetailsLinkColour);
-        link->setToolTip(entry.filename);
+        link->setToolTip(PlainToolTip(entry.filename));
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
         // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.

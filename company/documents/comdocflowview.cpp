@@ -1,6 +1,7 @@
 #include "company/documents/comdocflowview.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QHelpEvent>
@@ -83,7 +84,7 @@ bool TComdocFlowView::event(QEvent* e)
         const auto* help = static_cast<QHelpEvent*>(e);
         const int entry = help->pos().y() / kEntryHeight;
         if (entry >= 0 && entry < int(entries_.size()) && TextRect(entry).contains(help->pos()))
-            QToolTip::showText(help->globalPos(), entries_[size_t(entry)].text, this);
+            QToolTip::showText(help->globalPos(), PlainToolTip(entries_[size_t(entry)].text), this);
         else
             QToolTip::hideText();
         return true;

@@ -4,7 +4,9 @@
 #include "core/base/timeutil.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "work/threads/comdocthread.h"
 
@@ -139,7 +141,7 @@ void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString&
 
 QLabel* TfmComdocItemAutoGen::MakeGrey(QWidget* parent, const QString& text, const QPoint& at)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = NewPlainLabel(parent, text);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(kComDocItemAutoGenGrey.name()));
     label->move(at);
     label->adjustSize();
@@ -155,7 +157,7 @@ QLabel* TfmComdocItemAutoGen::MakePrefix(QWidget* parent, const tagComDocTypeDat
     if (field.datatype != fieldtype::kText || readOnly_)
         label->setFont(SmallFont());
     label->setText(EllipsizeTextForFont(field.prefix, kPrefixWidth, label->font()));
-    label->setToolTip(field.prefix);
+    label->setToolTip(PlainToolTip(field.prefix));
     label->adjustSize();
     return label;
 }
@@ -261,7 +263,7 @@ void TfmComdocItemAutoGen::BuildRow(int index)
     auto* row = new QWidget(content_);
     c.row = row;
     c.prefix = MakePrefix(row, f, 0);
-    auto* value = new QLabel(text, row);
+    QLabel* value = NewPlainLabel(row, text);
     value->setFont(SmallFont());
     value->setStyleSheet(QStringLiteral("color: black;"));
     c.input = value;

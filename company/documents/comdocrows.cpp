@@ -1,5 +1,7 @@
 #include "company/documents/comdocrows.h"
 
+#include "core/text/outsidetext.h"
+
 int TComdocListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -14,7 +16,7 @@ QVariant TComdocListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return row->doc->upload101;
     case Qt::ToolTipRole:
-        return row->doc->doctypename + QStringLiteral(" : ") + row->doc->remark;
+        return PlainToolTip(row->doc->doctypename + QStringLiteral(" : ") + row->doc->remark);
     default:
         return {};
     }

@@ -6,6 +6,7 @@
 #include "core/base/textutil.h"
 #include "core/base/timeutil.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -13,6 +14,7 @@
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
@@ -205,7 +207,7 @@ QWidget* TResourceListCore::BuildTopBar()
 QWidget* TResourceListCore::BuildHeader()
 {
     header_ = Bar(this, kResourceListCoreHeaderHeight, layout_.headerBack);
-    headerKind_ = new QLabel(header_);
+    headerKind_ = NewPlainLabel(header_);
     separator_ = new QLabel(QStringLiteral("|"), header_);
     headerDate_ = new QLabel(LoadResText(kDateText), header_);
     for (QLabel* l : {headerKind_, headerDate_})
@@ -340,7 +342,7 @@ void TResourceListCore::FillList(std::vector<tagGroupEnumResourceParam> rows, in
             auto* item = new QTreeWidgetItem(list_, {r.title, when});
             item->setData(0, resourcerow::kDatumIdRole, r.datumid);
             item->setData(0, resourcerow::kTickedRole, false);
-            item->setToolTip(0, r.title);
+            item->setToolTip(0, PlainToolTip(r.title));
         }
     } else {
         pagebar_->SetPageCount(1);

@@ -20,6 +20,9 @@ QString IsolatedName(const QString& name)
         if (!IsBidiControl(c.unicode()))
             shown.append(c);
     }
+    // Nothing to set apart: an empty value stays empty.
+    if (shown.size() == 1)
+        return {};
     shown.append(QChar(u'\u2069'));
     return shown;
 }

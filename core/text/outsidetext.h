@@ -10,7 +10,7 @@
 // The name set apart from the sentence around it: explicit bidi embeddings, overrides and
 // isolates are dropped and the rest is wrapped in FIRST STRONG ISOLATE .. POP DIRECTIONAL
 // ISOLATE, so a right-to-left override can neither turn the program's own words around nor
-// hide the end of a file name.
+// hide the end of a file name. A name that is empty without those controls gives "".
 QString IsolatedName(const QString& name);
 
 // A tool tip that shows `text` literally. Qt takes a tool tip for rich text whenever it

@@ -1,5 +1,7 @@
 #include "groups/grpcard/grpcardlistmodel.h"
 
+#include "core/text/outsidetext.h"
+
 void TGrpCardListModel::Reset(std::vector<tagEnumcard_sParam> cards)
 {
     beginResetModel();
@@ -64,8 +66,9 @@ QVariant TGrpCardListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return r->card.alias;
+    case Qt::ToolTipRole:
+        return PlainToolTip(r->card.alias);
     case TickedRole:
         return r->ticked;
     default:

@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -26,7 +27,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
     l->setGeometry(x, y, width, 24);
     l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, width));
     if (l->text() != text)
-        l->setToolTip(text);
+        l->setToolTip(PlainToolTip(text));
     return l;
 }
 

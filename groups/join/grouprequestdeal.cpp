@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -107,7 +108,7 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
         auto* item = new QTreeWidgetItem(listView1_, {r.groupname, r.peer101, r.remark, r.peer102});
         item->setSizeHint(0, QSize(0, kRowHeight));
         for (int c = 0; c < 4; ++c)
-            item->setToolTip(c, item->text(c));
+            item->setToolTip(c, PlainToolTip(item->text(c)));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "groups/join/groupsearchmodel.h"
 
+#include "core/text/outsidetext.h"
+
 void TGroupSearchModel::SetRows(std::vector<std::unique_ptr<tagSearchGroupParam>> rows)
 {
     beginResetModel();
@@ -20,7 +22,7 @@ QVariant TGroupSearchModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return r->groupno;
     if (role == Qt::ToolTipRole)
-        return r->groupname;
+        return PlainToolTip(r->groupname);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "cards/pickers/assigncard.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -110,7 +111,7 @@ void TfmGroup::ExitClick()
     if (!g || g->group.memlevel != 0)
         return;
     const QString groupid = g->group.groupid;
-    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(507), {g->group.groupname}), 1) != 1)
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(507), {IsolatedName(g->group.groupname)}), 1) != 1)
         return;
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;

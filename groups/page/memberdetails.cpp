@@ -3,6 +3,7 @@
 #include "card/imagecard.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -14,6 +15,7 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QAction>
@@ -83,7 +85,7 @@ void TfmGroup::BuildPanels(QWidget* area)
     companyTitle_->setFont(title);
     SetBackgroundColour(companyTitle_, kCompanyTitleBack);
     SetTextColour(companyTitle_, Qt::white);
-    companyText_ = new QTextEdit(companyPanel_);
+    companyText_ = new TGuardedTextEdit(companyPanel_);
     companyText_->setObjectName(QStringLiteral("CompanyText"));
     companyText_->setReadOnly(true);
     companyText_->setFrameShape(QFrame::NoFrame);
@@ -187,7 +189,7 @@ void TfmGroup::ShowCompany(TMemberEntry& member)
         auto* reply = ended ? std::get_if<std::unique_ptr<tagGetCompanyBaseinfoParam>>(&record->result) : nullptr;
         const tagGetCompanyBaseinfoParam none;
         const tagGetCompanyBaseinfoParam& info = reply && *reply ? **reply : none;
-        member.companyText = FillLiteral(LoadResText(511), {info.name, info.contactperson, info.contacttel});
+        member.companyText = FillLiteral(LoadResText(511), {IsolatedName(info.name), IsolatedName(info.contactperson), IsolatedName(info.contacttel)});
     }
     companyText_->setPlainText(member.companyText);
     companyPanel_->show();
@@ -284,7 +286,7 @@ void TfmGroup::RemoveMember()
         ShowInfoBox(this, QString(), LoadResText(509), 0);
         return;
     }
-    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(510), {member->member.name101}), 1) != 1)
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(510), {IsolatedName(member->member.name101)}), 1) != 1)
         return;
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = member->member.groupid;

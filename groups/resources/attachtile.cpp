@@ -1,6 +1,8 @@
 #include "groups/resources/attachtile.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
@@ -36,13 +38,13 @@ TAttachTile::TAttachTile(const QString& path, QWidget* parent)
     picture_->setAlignment(Qt::AlignCenter);
     LoadPngResource(picture_, FileTypeIconName(path));
 
-    name_ = new QLabel(inner);
+    name_ = NewPlainLabel(inner);
     QFont font(QStringLiteral("微软雅黑"));
     font.setPointSize(kNamePoints);
     name_->setFont(font);
     SetTextColour(name_, Qt::black);
     name_->setText(EllipsizeTextForFont(QFileInfo(path).fileName(), kNameWidth, font));
-    name_->setToolTip(path);
+    name_->setToolTip(PlainToolTip(path));
     name_->setAlignment(Qt::AlignCenter);
     const int nameLeft = kPictureLeft + kPictureWidth;
     name_->setGeometry(nameLeft, 0, w - nameLeft - kButtonWidth, h);

@@ -2,6 +2,7 @@
 
 #include "core/base/timeutil.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
@@ -101,7 +102,7 @@ void TfrmResourceDetail::ShowAttachments()
     for (qsizetype i = 0; i < detail_.attachfiles->size(); ++i) {
         auto* row = new QTreeWidgetItem(listView1_, {detail_.attachfiles->at(i).filename});
         row->setData(0, Qt::UserRole, qlonglong(i));
-        row->setToolTip(0, detail_.attachfiles->at(i).filename);
+        row->setToolTip(0, PlainToolTip(detail_.attachfiles->at(i).filename));
     }
 }
 

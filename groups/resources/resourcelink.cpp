@@ -1,12 +1,14 @@
 #include "groups/resources/resourcelink.h"
 
+#include "core/text/outsidetext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 
 TResourceLink::TResourceLink(const QString& normal, const QString& hover, QWidget* parent)
-    : QFrame(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(new QLabel(this))
+    : QFrame(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
 {
     setCursor(Qt::PointingHandCursor);
     picture_->setFixedSize(14, 15);
@@ -20,7 +22,7 @@ void TResourceLink::SetCaption(const QString& caption)
 {
     caption_->setText(caption);
     caption_->adjustSize();
-    caption_->setToolTip(caption);
+    caption_->setToolTip(PlainToolTip(caption));
     Place(false);
 }
 

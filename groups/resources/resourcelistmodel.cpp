@@ -1,5 +1,7 @@
 #include "groups/resources/resourcelistmodel.h"
 
+#include "core/text/outsidetext.h"
+
 int TResourceListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -12,8 +14,9 @@ QVariant TResourceListModel::data(const QModelIndex& index, int role) const
     const Item& item = rows_[size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return item.record.title;
+    case Qt::ToolTipRole:
+        return PlainToolTip(item.record.title);
     case Qt::CheckStateRole:
         return item.ticked ? Qt::Checked : Qt::Unchecked;
     default:

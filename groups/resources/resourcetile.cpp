@@ -1,6 +1,8 @@
 #include "groups/resources/resourcetile.h"
 
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
@@ -29,7 +31,7 @@ QFont NameFont()
 }  // namespace
 
 TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
-    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)), name_(new QLabel(inner_)),
+    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)), name_(NewPlainLabel(inner_)),
       action_(new QLabel(inner_))
 {
     setFixedSize(kSize);
@@ -46,7 +48,7 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     name_->setFont(font);
     SetTextColour(name_, Qt::black);
     name_->setText(EllipsizeTextForFont(file_.filename, kResourceTileNameWidth, font));
-    name_->setToolTip(file_.filename);
+    name_->setToolTip(PlainToolTip(file_.filename));
     name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     name_->setGeometry(55, 0, 200 - 55 - 18 - 20, 50);
 

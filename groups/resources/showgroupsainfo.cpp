@@ -2,10 +2,12 @@
 
 #include "core/base/timeutil.h"
 #include "core/seams/opener.h"
+#include "core/text/outsidetext.h"
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/savetarget.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/richtext/guardedtext.h"
 #include "work/workers/resdownthread.h"
 
 #include <QLabel>
@@ -58,11 +60,13 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     headColumn->setSpacing(12);
     title_ = new QLabel(head);
     title_->setObjectName(QStringLiteral("Label_title"));
+    title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setFont(boxlook::YaHei(13));
     SetTextColour(title_, kTitleText);
     time_ = new QLabel(head);
     time_->setObjectName(QStringLiteral("Label_time"));
+    time_->setTextFormat(Qt::PlainText);
     time_->setFont(boxlook::YaHei(13));
     SetTextColour(time_, kTimeText);
     headColumn->addWidget(title_);
@@ -73,7 +77,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     auto* bodyHolder = new QWidget(this);
     auto* bodyRow = new QVBoxLayout(bodyHolder);
     bodyRow->setContentsMargins(21, 1, 62, 8);
-    body_ = new QTextBrowser(bodyHolder);
+    body_ = new TGuardedTextBrowser(bodyHolder);
     body_->setObjectName(QStringLiteral("RichEdit1"));
     body_->setFrameShape(QFrame::NoFrame);
     body_->setOpenLinks(false);
@@ -131,7 +135,7 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     EndDownloads();
     detail_ = std::move(detail);
     title_->setText(detail_->title);
-    time_->setText(ShortTimeText(detail_->uploaddate) + u' ' + detail_->sendname);
+    time_->setText(ShortTimeText(detail_->uploaddate) + u' ' + IsolatedName(detail_->sendname));
     body_->setPlainText(detail_->remark);
 
     qDeleteAll(tiles_);

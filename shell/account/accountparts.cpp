@@ -1,5 +1,6 @@
 #include "shell/account/accountparts.h"
 
+#include "core/text/outsidetext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 
@@ -63,7 +64,7 @@ void TBgEdit::ShowUnfocused()
 
 void TBgEdit::SetHints(const QString& text)
 {
-    setToolTip(text);
+    setToolTip(PlainToolTip(text));
     setPlaceholderText(text);
 }
 

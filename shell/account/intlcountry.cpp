@@ -1,5 +1,6 @@
 #include "shell/account/intlcountry.h"
 
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
@@ -108,7 +109,7 @@ void TfmIntlCountry::Search(const QString& text, int languageId)
     for (int row = 0; row < int(countries_.size()); ++row) {
         const tagIntlCountryParam& country = countries_[size_t(row)];
         auto* name = new QTableWidgetItem(country.name);
-        name->setToolTip(country.name);
+        name->setToolTip(PlainToolTip(country.name));
         listView1_->setItem(row, 0, name);
         listView1_->setItem(row, 1, new QTableWidgetItem(country.intlCode));
     }

@@ -9,6 +9,7 @@
 #include "core/store/accountstore.h"
 #include "core/store/storeerror.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -78,7 +79,7 @@ void SetValue(QLabel* label, const QString& text, int right)
     const int room = right - label->x();
     const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, room);
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    label->setToolTip(shown == text ? QString() : PlainToolTip(text));
     label->resize(std::min(room, label->fontMetrics().horizontalAdvance(shown) + 4), label->fontMetrics().height() + 2);
 }
 
@@ -173,7 +174,7 @@ void TfmUserinfo::PlaceCaptionColumn()
         const QString full = l->text();
         const QString shown = l->fontMetrics().elidedText(full, Qt::ElideRight, width);
         l->setText(shown);
-        l->setToolTip(shown == full ? QString() : full);
+        l->setToolTip(shown == full ? QString() : PlainToolTip(full));
     }
     for (QWidget* w : {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_),
                        static_cast<QWidget*>(labemail_)})

@@ -105,6 +105,7 @@ void TBaseForm::BuildTitleBar()
     strip->addWidget(logoImage_, 0, Qt::AlignVCenter);
     strip->addSpacing(6);
     titleLabel_ = new QLabel(windowTitle(), titlePanel_);
+    titleLabel_->setTextFormat(Qt::PlainText);
     QFont tf = YaHei();
     tf.setPointSize(12);
     titleLabel_->setFont(tf);

@@ -1,5 +1,6 @@
 #include "shell/boxes/multinputbox.h"
 
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -77,7 +78,7 @@ void TfrmMultInputBox::PlaceCaption(QLabel* label, const QString& text)
     const QFontMetrics fm(label->font());
     const bool fits = fm.horizontalAdvance(text) <= room;
     label->setText(fits ? text : fm.elidedText(text, Qt::ElideRight, room));
-    label->setToolTip(fits ? QString() : text);
+    label->setToolTip(fits ? QString() : PlainToolTip(text));
     label->adjustSize();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/controls/buttonlabel.h"
 
+#include "core/text/outsidetext.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QFontMetrics>
@@ -29,6 +30,7 @@ TButtonLabel::TButtonLabel(QWidget* parent) : QFrame(parent)
     SetBackgroundColour(face_, kButtonLabelFace);
 
     label_ = new QLabel(face_);
+    label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignCenter);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setCursor(Qt::PointingHandCursor);
@@ -142,5 +144,5 @@ void TButtonLabel::PlaceParts()
     const int room = face_->width() - shift;
     const bool fits = fm.horizontalAdvance(caption_) <= room;
     label_->setText(fits ? caption_ : fm.elidedText(caption_, Qt::ElideRight, room));
-    setToolTip(fits ? QString() : caption_);
+    setToolTip(fits ? QString() : PlainToolTip(caption_));
 }

@@ -17,6 +17,7 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/baseform.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/funcs/menulook.h"
@@ -231,7 +232,7 @@ void TfrmFuncsWindow::BuildLinkStrip()
     auto* in = new QHBoxLayout(panellogined_);
     in->setContentsMargins(16, 0, 16, 0);
     label1_ = new QLabel;
-    labUsername_ = new QLabel;
+    labUsername_ = NewPlainLabel(nullptr);
     for (QLabel* l : {label1_, labUsername_}) {
         l->setFont(UiFont(14));
         SetTextColour(l, kLinkColour);

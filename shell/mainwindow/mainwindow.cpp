@@ -1,4 +1,6 @@
 #include "shell/mainwindow/mainwindow.h"
+#include "core/text/outsidetext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/mainwindow/retiredframes.h"
 
 #include "core/skin/skinresources.h"
@@ -243,7 +245,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     auto* inner = new QHBoxLayout(panel22_);
     inner->setContentsMargins(8, 0, 12, 0);
     inner->setSpacing(4);
-    labelUsername_ = new QLabel(panel22_);
+    labelUsername_ = NewPlainLabel(panel22_);
     labelUsername_->setObjectName(QStringLiteral("LabelUsername"));
     labelUsername_->setStyleSheet(QStringLiteral("color: white;"));
     inner->addWidget(labelUsername_, 1);
@@ -274,7 +276,7 @@ void TfrmMainWindow::BuildAccountPanel()
     image1_->setCursor(Qt::PointingHandCursor);
     image1_->installEventFilter(this);
     auto link = [&](QLabel*& label, const char* name, int top) {
-        label = new QLabel(paneluserinfo_);
+        label = NewPlainLabel(paneluserinfo_);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(72, top, 120, 20);
         label->setStyleSheet(QStringLiteral("color: rgb(13,111,184);"));
@@ -348,7 +350,7 @@ void TfrmMainWindow::LoadTexts()
         const QString text = LoadResText(look.text);
         const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
         label->setText(shown);
-        label->setToolTip(shown == text ? QString() : text);
+        label->setToolTip(shown == text ? QString() : PlainToolTip(text));
     }
     const std::pair<const char*, int> items[] = {{"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362},
                                                  {"mnuabout", 104}, {"mnuexit", 103}};

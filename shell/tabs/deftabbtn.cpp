@@ -1,5 +1,7 @@
 #include "shell/tabs/deftabbtn.h"
 
+#include "shell/base/plainlabel.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -42,7 +44,7 @@ QLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
 {
     auto* panel = new QWidget(panel11_);
     panel->hide();
-    auto* label = new QLabel(panel);
+    QLabel* label = NewPlainLabel(panel);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPointSize(10);
     label->setFont(f);

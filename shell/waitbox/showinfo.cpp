@@ -1,6 +1,7 @@
 #include "shell/waitbox/showinfo.h"
 
 #include "core/text/restext.h"
+#include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
 
 #include <QCoreApplication>
@@ -88,7 +89,7 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     panel3Row->setContentsMargins(20, 0, 0, 0);
     image1_ = new BusyIndicator(panel3);
     panel3Row->addWidget(image1_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    label1_ = new QLabel(panel1);
+    label1_ = NewPlainLabel(panel1);
     label1_->setWordWrap(true);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont f(QStringLiteral("微软雅黑"));

@@ -1,6 +1,7 @@
 #include "shell/waitbox/wait.h"
 
 #include "core/text/restext.h"
+#include "shell/base/plainlabel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -26,7 +27,7 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, QColor(32, 32, 32));
     setPalette(pal);
-    label1_ = new QLabel(this);
+    label1_ = NewPlainLabel(this);
     label1_->setGeometry(32, 22, 401, 19);
     progressBar1_ = new QProgressBar(this);
     progressBar1_->setGeometry(32, 54, 412, 18);

@@ -6,6 +6,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -46,6 +47,7 @@ const QString TfmMarketBaseChrome::kPictureFilter = QStringLiteral(
 TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     : TfmBaseP(owner), panelpopuptop_(new QWidget(this)), labelcaption_(new QLabel(panelpopuptop_))
 {
+    labelcaption_->setTextFormat(Qt::PlainText);
     setObjectName(QStringLiteral("TfmMarketBaseChrome"));
     panelpopuptop_->setObjectName(QStringLiteral("Panelpopuptop"));
     panelpopuptop_->setFixedHeight(kTitleBarHeight);
@@ -128,7 +130,7 @@ void TfmMarketBaseChrome::OnTitle(const QString& title)
                      labelcaption_->contentsMargins().right();
     const QString shown = labelcaption_->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(room, 0));
     labelcaption_->setText(shown);
-    labelcaption_->setToolTip(shown == caption ? QString() : caption);
+    labelcaption_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
 }
 
 bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString& pageAddress)

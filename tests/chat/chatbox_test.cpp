@@ -6,6 +6,7 @@
 #include "chat/richtext/chatstyles.h"
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
@@ -84,11 +85,11 @@ TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
     EXPECT_EQ(box.Label1()->text(), QStringLiteral("张三"));
     const QStringList lines = Lines(box.RichEditRecv());
     ASSERT_GE(lines.size(), 6);
-    EXPECT_EQ(lines[0], QStringLiteral("张三 ") + Time(t));
+    EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t));
     EXPECT_EQ(lines[1], QStringLiteral("text of c1"));
     EXPECT_EQ(lines[2], QStringLiteral("我 ")) << "within 119999 ms: no time";
     EXPECT_EQ(lines[3], QStringLiteral("text of c2"));
-    EXPECT_EQ(lines[4], QStringLiteral("张三 ") + Time(t + 119999 + 120000));
+    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t + 119999 + 120000));
     EXPECT_EQ(box.PagingAnchor(), 1);
     EXPECT_EQ(box.LastShownMs(), t + 119999 + 120000);
 }
@@ -158,7 +159,7 @@ TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)
     box.labmoremessageClick();
     EXPECT_EQ(box.PagingAnchor(), 6);
     const QStringList lines = Lines(box.RichEditRecv());
-    EXPECT_EQ(lines[0], QStringLiteral("张三 ") + RowTimeText(t + 6000, QDate(2026, 12, 14)))
+    EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + RowTimeText(t + 6000, QDate(2026, 12, 14)))
         << "older rows all carry their date and time";
     EXPECT_EQ(lines[1], QStringLiteral("text of m6"));
     for (int sn = 1; sn <= 26; ++sn) {
@@ -342,8 +343,8 @@ TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
     const QString text = box.RichEditRecv()->toPlainText();
     EXPECT_TRUE(text.contains(LoadResText(152))) << "the stored file has its links";
     EXPECT_EQ(box.FileLinks().size(), 2);
-    EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), QStringLiteral("表.xls"))));
-    EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), QStringLiteral("表.xls"))));
+    EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(QStringLiteral("表.xls")))));
+    EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(QStringLiteral("表.xls")))));
     EXPECT_EQ(box.FileColumnWidth(), 300) << "a received file that is not here opens the column";
     QCoreApplication::processEvents();
     ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1) << "only the received one gets a row";
@@ -436,7 +437,7 @@ TEST_F(ChatBoxSends, OutcomesReplaceTheIconOfTheirOwnMessageAfterAnOlderPageWent
     ASSERT_EQ(objects.size(), 2);
     EXPECT_EQ(text.indexOf(QStringLiteral("\nA\n")), objects[0]->Position + 1);
     EXPECT_EQ(text.indexOf(QStringLiteral("\nB\n")), objects[1]->Position + 1);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("张三 ")));
+    EXPECT_TRUE(text.startsWith(IsolatedName(QStringLiteral("张三")) + u' '));
 }
 
 // A box hidden behind another in a shown window keeps the rows it is given unwritten until it
@@ -652,7 +653,7 @@ TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
     EXPECT_EQ(lines[0], QStringLiteral("我  ") + Time(t));
     EXPECT_EQ(lines[2], Time(t + 1000)) << "a system line always carries its time";
     EXPECT_EQ(lines[3], QStringLiteral(" 张三 加入了讨论组 "));
-    EXPECT_EQ(lines[4], QStringLiteral("王五:赵六 ")) << "within the gap of the own message before the system line";
+    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("王五")) + u':' + IsolatedName(QStringLiteral("赵六")) + u' ') << "within the gap of the own message before the system line";
     EXPECT_EQ(lines[5], QStringLiteral("text of c3"));
 }
 
@@ -663,7 +664,7 @@ TEST_F(ChatBoxGroup, OlderPagesNameOwnRowsByTheCardAndSendsAddressTheGroup)
     TfmMsgGroupBox box;
     box.LoadConversation({GroupMsg("o2", 2, Noon() - 4000)}, QStringLiteral("项目组"), QStringLiteral("g1"));
     box.labmoremessageClick();
-    EXPECT_EQ(Lines(box.RichEditRecv())[0], QStringLiteral("王五 ") + Time(Noon() - 5000));
+    EXPECT_EQ(Lines(box.RichEditRecv())[0], IsolatedName(QStringLiteral("王五")) + u' ' + Time(Noon() - 5000));
     EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("text of o2")), 1);
 
     SetChatConnState(nullptr);

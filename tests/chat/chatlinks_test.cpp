@@ -95,11 +95,11 @@ TEST(ChatLinks, ReceivedAndOfferedFileLines)
     AppendFileOfferLines(&v.edit, QStringLiteral("c.zip"), QStringLiteral("1.2MB"), QStringLiteral("r9"), links, true);
     SetClock(nullptr);
     EXPECT_EQ(v.doc()->toPlainText(), QStringLiteral("09:05:07\n"
-                                                     "文件： a.txt, 下载完成\n"
+                                                     "文件： \u2068a.txt\u2069, 下载完成\n"
                                                      "保存目录： \"/d/a.txt\"\n"
                                                      "打开文件 打开所在文件夹\n"
-                                                     "文件： b.txt, 下载失败\n"
-                                                     "文件： c.zip  1.2MB   下载 \n"));
+                                                     "文件： \u2068b.txt\u2069, 下载失败\n"
+                                                     "文件： \u2068c.zip\u2069  1.2MB   下载 \n"));
     ASSERT_EQ(links.size(), 3);
     EXPECT_EQ(v.doc()->toPlainText().mid(links[0]->Start, links[0]->End - links[0]->Start), QStringLiteral("打开文件"));
     EXPECT_EQ(links[1]->FilePath, QStringLiteral("/d/a.txt"));

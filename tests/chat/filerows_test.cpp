@@ -30,11 +30,19 @@ tagChatAttachment File(const QString& name, std::int64_t time, std::int64_t size
     return a;
 }
 
+// The file name a row shows, set apart (bidi-isolated) from the text around it.
+QString ShownName(const TFileRow* row)
+{
+    const QString tip = row->NameLabel()->toolTip();
+    EXPECT_TRUE(tip.startsWith(QChar(0x2068)) && tip.endsWith(QChar(0x2069))) << tip.toStdString();
+    return tip.mid(1, tip.size() - 2);
+}
+
 QStringList Names(const TFileRowList& list)
 {
     QStringList names;
     for (const TFileRow* row : list.Rows())
-        names << row->NameLabel()->toolTip();
+        names << ShownName(row);
     return names;
 }
 
@@ -46,7 +54,7 @@ QStringList NamesOnScreen(TFileRowList& list)
     std::sort(rows.begin(), rows.end(), [](TFileRow* a, TFileRow* b) { return a->y() < b->y(); });
     QStringList names;
     for (const TFileRow* row : rows)
-        names << row->NameLabel()->toolTip();
+        names << ShownName(row);
     return names;
 }
 

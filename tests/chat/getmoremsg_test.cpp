@@ -4,6 +4,7 @@
 #include "chat/history/historylinks.h"
 #include "core/data/tdm.h"
 #include "core/net/serviceaddress.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/richediturl.h"
@@ -120,7 +121,7 @@ TEST_F(HistoryViewer, PagesOfTenTenFiveWithTheArrows)
     d->Timer1Timer();
     EXPECT_EQ(RowTexts(*d), Texts(15, 24)) << "the newest ten, the oldest of them on top";
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
-    EXPECT_TRUE(d->View()->toPlainText().startsWith(QStringLiteral("老王 "))) << "received header with the name";
+    EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("老王")) + u' ')) << "received header with the name";
 
     d->Label1Click();
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
@@ -259,7 +260,7 @@ TEST_F(HistoryViewer, EachChatKindAsksWithItsCommand)
         EXPECT_FALSE(server_->WaitEvent("history", {{"command", c.command}}).isEmpty()) << c.chatKind;
         if (c.chatKind == 1) {
             EXPECT_EQ(RowTexts(*d), QStringList{"m1"}) << "a department's messages are fixed-group history";
-            EXPECT_TRUE(d->View()->toPlainText().startsWith(QStringLiteral("Sue "))) << "the sender's name";
+            EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("Sue")) + u' ')) << "the sender's name";
         }
     }
     EXPECT_EQ(server_->CountEvents("history", {{"command", 32003}}), 2);
@@ -295,7 +296,7 @@ TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
     const QString text = d->View()->toPlainText();
     EXPECT_TRUE(text.contains(today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 01:00:00")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("老王 12:00:00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("老王")) + QStringLiteral(" 12:00:00"))) << text.toStdString();
 }
 
 // A page with one file: its "下载" link saves it under the base name of the sender's file
@@ -314,7 +315,7 @@ TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
     auto d = Viewer();
     d->Timer1Timer();
     const QString text = d->View()->toPlainText();
-    EXPECT_TRUE(text.contains(QStringLiteral("../../x.txt  1.50KB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("../../x.txt")) + QStringLiteral("  1.50KB"))) << text.toStdString();
     EXPECT_TRUE(text.contains(LoadResText(550) + QStringLiteral("12:00:01"))) << "own header";
     ASSERT_EQ(d->Links().size(), 2);
 

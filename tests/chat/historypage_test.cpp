@@ -80,9 +80,9 @@ TEST(HistoryPage, HeadersForPersonAndGroupOwnAndReceivedOldestFirst)
         const char* header;
     } cases[] = {
         {"person own", false, 0, "我 09:30:05"},
-        {"person received", false, 1, "小李 09:30:05"},
+        {"person received", false, 1, "\u2068小李\u2069 09:30:05"},
         {"group own", true, 0, "我  09:30:05"},
-        {"group received", true, 1, "王五 09:30:05"},
+        {"group received", true, 1, "\u2068王五\u2069 09:30:05"},
     };
     for (const auto& c : cases) {
         tagHistoryQueryParam page;
@@ -131,7 +131,7 @@ TEST(HistoryPage, AttachmentsGetOfferLinesWithSizesAndDownloadLinks)
     FileActionList links;
     RenderHistoryPage(&view, page, QStringLiteral("小李"), kToday, links);
     const QString text = view.toPlainText();
-    EXPECT_TRUE(text.startsWith("小李 08:00:00")) << text.toStdString();
+    EXPECT_TRUE(text.startsWith("\u2068小李\u2069 08:00:00")) << text.toStdString();
     for (const char* part : {"a.pdf", "999B", "b.zip", "1.50KB", "c.iso", "5.00MB"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     ASSERT_EQ(links.size(), 3);

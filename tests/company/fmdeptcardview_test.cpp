@@ -5,6 +5,7 @@
 #include "company/deptcarddelegate.h"
 #include "company/fmdeptcardview.h"
 #include "company/panesplitter.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
@@ -333,7 +334,7 @@ TEST_F(DeptCardView, RemovingAMemberAsksSendsAndReloadsTheCurrentPage)
     EXPECT_EQ(sent[0]["groupid"].toString(), "CG1");
     EXPECT_EQ(sent[0]["generalid"].toString(), "P3");
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[0].text, LoadResText(510).replace("%s", "张三"));
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(510).replace("%s", IsolatedName(QStringLiteral("张三"))));
     EXPECT_EQ(prompter.asked[0].buttons, 1);
     EXPECT_EQ(prompter.asked[1].text, LoadResText(146));
     const QList<QJsonObject> reloaded = Bodies("enumgroupmember");

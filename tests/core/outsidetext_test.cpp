@@ -21,7 +21,8 @@ TEST(IsolatedName, WrapsTheNameAndDropsItsDirectionControls)
         QString shown;
     } cases[] = {
         {QStringLiteral("张三"), kFsi + QStringLiteral("张三") + kPdi},
-        {QString(), kFsi + kPdi},
+        {QString(), QString()},
+        {kRlo + kPdi, QString()},
         // The override that turned "txt.sh" around is gone: the end of the name reads as it is.
         {QStringLiteral(".hidden") + kRlo + QStringLiteral("hs.txt"), kFsi + QStringLiteral(".hiddenhs.txt") + kPdi},
         // A closing isolate inside the name cannot end ours early.

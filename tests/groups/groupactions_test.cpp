@@ -2,6 +2,7 @@
 // invitations with their report, leaving, dismissing, the settings swap, the QR code and the
 // user's card in the group.
 #include "cards/pickers/assigncard.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/group2dqrcode.h"
@@ -243,7 +244,7 @@ TEST_F(GroupActions, LeavingReloadsTheTreeWithoutTheGroup)
     EXPECT_EQ(Count("enumgroup"), loads + 1);
     EXPECT_EQ(Count("enumapplygroup"), pending) << "no pending lists";
     EXPECT_EQ(ChildTexts(page->JoinedRoot()), QStringList{"群K"});
-    const QString question = LoadResText(507).replace("%s", "群J");
+    const QString question = LoadResText(507).replace("%s", IsolatedName(QStringLiteral("群J")));
     EXPECT_EQ(Asked(), (QStringList{question, question, LoadResText(508)}));
 }
 

@@ -1,5 +1,6 @@
 // How the resource list and its inline pane look in every language: painted rows with their
 // ticks, hover and selection colours, header captions whole, tiles where they belong.
+#include "core/text/outsidetext.h"
 #include "groups/resources/groupresdatum.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelistmodel.h"
@@ -99,7 +100,7 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         ASSERT_EQ(pane->Tiles().size(), 4);
         const QPoint tileAt = pane->Tiles()[1]->mapTo(&frame, QPoint(0, 0));
         EXPECT_GT(ColourShare(docked, QRect(tileAt, QSize(202, 52)), Qt::white), 0.5);
-        EXPECT_TRUE(pane->TimeLabel()->text().endsWith(QStringLiteral("演示用户")));
+        EXPECT_TRUE(pane->TimeLabel()->text().endsWith(IsolatedName(QStringLiteral("演示用户"))));
         EXPECT_TRUE(prompter.asked.empty());
     }
 }

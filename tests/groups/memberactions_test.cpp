@@ -3,6 +3,7 @@
 // the chat request, the card exchange and the removal.
 #include "card/imagecard.h"
 #include "cards/view/viewcarddetail.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/page/fmgroup.h"
@@ -177,7 +178,7 @@ TEST_F(MemberActions, ACompanyShowsItsThreeLabelsFilledLiterally)
     EXPECT_EQ(Count("getcompanybaseinfo"), 1);
     EXPECT_EQ(Bodies("getcompanybaseinfo")[0]["companyid"].toString(), "CO9");
     EXPECT_EQ(page->CompanyText()->toPlainText(),
-              QStringLiteral("单位名称：九号公司\n单位联系人：%s 王九\n单位联系电话：010-9999"));
+              QStringLiteral("单位名称：\u2068九号公司\u2069\n单位联系人：\u2068%s 王九\u2069\n单位联系电话：\u2068010-9999\u2069"));
     EXPECT_TRUE(page->CompanyPanel()->isVisible());
     EXPECT_FALSE(page->CardPanel()->isVisible());
     EXPECT_EQ(page->CompanyPanel()->width(), 400);
@@ -335,7 +336,7 @@ TEST_F(Removal, ACancelledQuestionSendsNothing)
     auto page = PageOn("M", "成员MP001");
     prompter.infoAnswers = {2};
     page->RemoveMember();
-    EXPECT_EQ(Asked(), QStringList{LoadResText(510).replace("%s", "成员MP001")});
+    EXPECT_EQ(Asked(), QStringList{LoadResText(510).replace("%s", IsolatedName(QStringLiteral("成员MP001")))});
     EXPECT_EQ(Count("outgroup"), 0);
 }
 

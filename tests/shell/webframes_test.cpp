@@ -18,6 +18,7 @@
 #include "shell/web/marketwebclient.h"
 #include "shell/web/productaddress.h"
 #include "tests/common/modaldriver.h"
+#include "tests/common/outsidetextcheck.h"
 #include "tests/shell/accountfixture.h"
 #include "tests/shell/fakeweb.h"
 #include "work/facades/accountcard.h"
@@ -272,6 +273,21 @@ TEST_F(ChromeTest, DialogsAndLoadingBar)
     EXPECT_EQ(chrome->Labelcaption()->text(), "Market");
     view->hooks.titleChanged(standin.BaseUrl() + "product/route.html");
     EXPECT_EQ(chrome->Labelcaption()->text(), "");
+}
+
+TEST_F(ChromeTest, APagesTitleShowsAsItStands)
+{
+    chrome->resize(500, 300);
+    chrome->ShowTitleBar(true);
+    testsupport::OpenWatch watch;
+    const QString hostile = testsupport::HostileText(watch);
+    view->hooks.titleChanged(hostile);
+    testsupport::ExpectShownLiterally(chrome.get(), QStringLiteral("web side panel caption"));
+    // Too long for the bar, it is shortened, and the tool tip shows it whole.
+    view->hooks.titleChanged(hostile.repeated(4));
+    testsupport::ExpectShownLiterally(chrome.get(), QStringLiteral("web side panel caption tool tip"));
+    EXPECT_FALSE(chrome->Labelcaption()->toolTip().isEmpty());
+    EXPECT_FALSE(watch.Opened());
 }
 
 class WebClientTest : public WebFrameTest {};

@@ -1,0 +1,68 @@
+// Names and file names from other people in the chat box: the title shows markup as it
+// stands and reads no file it names; in the box's own sentences the names are isolated, so a
+// direction override cannot hide the end of a file name or turn the sentence around.
+#include "chat/filerows/filerow.h"
+#include "chat/filerows/filerowlist.h"
+#include "core/text/outsidetext.h"
+#include "core/text/restext.h"
+#include "tests/chat/chatboxfixture.h"
+#include "tests/common/outsidetextcheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRloInName = QString(QChar(0x202E));
+
+using ChatBoxOutsideText = chatboxtest::ChatBoxStore;
+
+TEST_F(ChatBoxOutsideText, PersonAndGroupTitlesShowMarkupLiterally)
+{
+    testsupport::OpenWatch watch;
+    const QString hostile = testsupport::HostileText(watch);
+    {
+        TfmMsgBox box;
+        box.LoadConversation({}, hostile, QStringLiteral("p1"));
+        testsupport::ExpectShownLiterally(&box, QStringLiteral("person chat box"));
+        EXPECT_EQ(box.Label1()->text(), hostile);
+    }
+    {
+        TfmMsgGroupBox box;
+        box.LoadConversation({}, hostile, QStringLiteral("g1"));
+        testsupport::ExpectShownLiterally(&box, QStringLiteral("group chat box"));
+    }
+    EXPECT_FALSE(watch.Opened());
+}
+
+TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
+{
+    // Shown with its override, the name would read ".hiddenhs.txt".
+    const QString spoofed = QStringLiteral(".hidden") + kRloInName + QStringLiteral("txt.sh");
+    auto m = chatboxtest::Msg("c1", 1, Noon());
+    tagChatAttachment offered;
+    offered.filename = spoofed;
+    offered.resid = QStringLiteral("r2");
+    offered.size = 2048;
+    m.attachfiles = {offered};
+    m.attachcount = 1;
+    auto own = chatboxtest::Msg("c2", 2, Noon() + 1000, 0);
+    own.attachfiles = {offered};
+    own.attachcount = 1;
+
+    TfmMsgBox box;
+    const QString sender = QStringLiteral("Eve") + kRloInName;
+    box.LoadConversation({own, m}, sender, QStringLiteral("p1"));
+    const QString text = box.RichEditRecv()->toPlainText();
+    EXPECT_FALSE(text.contains(kRloInName)) << "no override reaches the box's own text";
+    const QString shownName = IsolatedName(spoofed);
+    EXPECT_EQ(shownName, QChar(0x2068) + QStringLiteral(".hiddentxt.sh") + QChar(0x2069));
+    EXPECT_TRUE(text.contains(LoadResText(551).replace(QStringLiteral("%s"), shownName)));
+    EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), shownName)));
+    EXPECT_TRUE(chatboxtest::Lines(box.RichEditRecv()).constFirst().startsWith(IsolatedName(sender) + u' '));
+    // What was stored stays as it came.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
+    EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().filename, spoofed);
+}
+
+}  // namespace
