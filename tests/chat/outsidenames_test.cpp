@@ -6,7 +6,9 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "tests/chat/chatboxfixture.h"
+#include "tests/common/languagescope.h"
 #include "tests/common/outsidetextcheck.h"
+#include "tests/common/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,29 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     QCoreApplication::processEvents();
     ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
     EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().filename, spoofed);
+}
+
+TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
+{
+    const QString spoofed = QStringLiteral(".hidden") + kRloInName + QStringLiteral("txt.sh");
+    for (const QString& language : testsupport::WindowLanguages()) {
+        SCOPED_TRACE(language.toStdString());
+        testsupport::LanguageScope scope(language);
+        auto m = chatboxtest::Msg("c1", 1, Noon());
+        tagChatAttachment offered;
+        offered.filename = spoofed;
+        offered.resid = QStringLiteral("r2");
+        offered.size = 2048;
+        m.attachfiles = {offered};
+        m.attachcount = 1;
+        TfmMsgBox box;
+        box.resize(700, 500);
+        box.LoadConversation({m}, QStringLiteral("<b>Eve</b>"), QStringLiteral("p1"));
+        testsupport::Screenshot(box, QStringLiteral("chatbox_outsidenames_") + language);
+        // Shown as markup, the title would be as wide as "Eve" alone.
+        const QFontMetrics metrics(box.Label1()->font());
+        EXPECT_GE(box.Label1()->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>Eve</b>")));
+    }
 }
 
 }  // namespace
