@@ -10,6 +10,7 @@
 #include "company/fmdeptcardview.h"
 #include "company/resources/fmnotice.h"
 #include "core/net/serviceaddress.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "groups/group2dqrcode.h"
@@ -146,7 +147,7 @@ TEST_F(DefGroupPanel, RefusedLeaveShowsTheCodeAndKeepsThePanel)
     standin.Script("exitgroup", R"({"returnCode":-2303})");
     prompter.infoAnswers = {1, 1};
     p->ExitAction()->trigger();
-    EXPECT_EQ(Boxes(), (QStringList{"您确定要退出[ 销售部讨论组 ]吗？", ErrorCodeText(-2303)}));
+    EXPECT_EQ(Boxes(), (QStringList{"您确定要退出[ " + IsolatedName(QStringLiteral("销售部讨论组")) + " ]吗？", ErrorCodeText(-2303)}));
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(relogins, 0);
 }
@@ -428,7 +429,7 @@ TEST_F(DefGroupOnPage, LeavingRebuildsTheHeaderWithoutTheGroupAndDestroysThePane
     ASSERT_TRUE(panel->ExitAction()->isVisible());
     panel->ExitAction()->trigger();
     ASSERT_GE(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[0].text, "您确定要退出[ 云帆项目组 ]吗？");
+    EXPECT_EQ(prompter.asked[0].text, "您确定要退出[ " + IsolatedName(QStringLiteral("云帆项目组")) + " ]吗？");
     EXPECT_EQ(prompter.asked[1].text, LoadResText(146));
     ASSERT_EQ(Bodies("exitgroup").size(), 1);
 

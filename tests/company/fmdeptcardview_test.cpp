@@ -352,7 +352,7 @@ TEST_F(DeptCardView, RemovalQuestionTakesANameWithPercentSignsAsItIs)
     prompter.infoAnswers = {2};
     v->popmnu_groutmemberClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.contains("[ 50%s %1 off ]")) << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains("[ " + IsolatedName(QStringLiteral("50%s %1 off")) + " ]")) << prompter.asked[0].text.toStdString();
 }
 
 TEST_F(DeptCardView, ExchangeAsksFromTheUsersCardInTheGroup)
