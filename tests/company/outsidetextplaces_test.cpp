@@ -46,7 +46,7 @@ void ChatFileRows(const QString& hostile)
     ExpectShownLiterally(&sent, QStringLiteral("uploading file row"));
 }
 
-void ComdocForm(const QString& hostile)
+void ComdocFormPlace(const QString& hostile)
 {
     const QString h = JsonString(hostile);
     const QString fields =
@@ -142,7 +142,7 @@ TEST_P(OutsideTextPlaces, MarkupShowsLiterallyAndNamesNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, OutsideTextPlaces,
-                         ::testing::Values(Place{"ChatFileRows", ChatFileRows}, Place{"ComdocForm", ComdocForm},
+                         ::testing::Values(Place{"ChatFileRows", ChatFileRows}, Place{"ComdocForm", ComdocFormPlace},
                                            Place{"GroupResourcePane", GroupResourcePane},
                                            Place{"GroupResourceDialog", GroupResourceDialog},
                                            Place{"CompanyResourceList", CompanyResourceList},

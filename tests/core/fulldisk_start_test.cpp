@@ -19,9 +19,9 @@ constexpr int kDiskFullText = 5090;
 enum Outcome {
     kWorded = 0,
     kOpened = 10,
-    kLeftovers = 11,
+    kStoreLeftovers = 11,
     kWrongText = 12,
-    kPrepareFailed = 13,
+    kFolderNotMade = 13,
 };
 
 QString DiskFullText(const QString& folder)
@@ -37,14 +37,14 @@ TEST(FullDiskStart, TheStoreIsNotLeftHalfMadeAndTheBoxSaysTheDiskIsFull)
     const QString folder = dir.path() + QStringLiteral("/tesvariper/");
     const int rc = testsupport::RunWithDiskFault(
         testsupport::DiskFault::SmallTmpfs, dir.path(), 256 * 1024,
-        [&] { return QDir().mkpath(folder) ? 0 : int(kPrepareFailed); },
+        [&] { return QDir().mkpath(folder) ? 0 : int(kFolderNotMade); },
         [&] {
             testsupport::ScriptedPrompter prompter;
             TdmOtherStore store(folder);
             if (store.OpenLocalDb())
                 return int(kOpened);
             if (!QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty())
-                return int(kLeftovers);
+                return int(kStoreLeftovers);
             if (prompter.asked.size() != 1 || prompter.asked[0].text != DiskFullText(folder))
                 return int(kWrongText);
             return int(kWorded);
@@ -64,7 +64,7 @@ TEST(FullDiskStart, TheTextSaysDiskFullOnlyWhereTheDiskIsFull)
     const QString notMade = dir.path() + QStringLiteral("/not/made/");
     const int rc = testsupport::RunWithDiskFault(
         testsupport::DiskFault::SmallTmpfs, dir.path(), 64 * 1024,
-        [&] { return QDir().mkpath(made) ? 0 : int(kPrepareFailed); },
+        [&] { return QDir().mkpath(made) ? 0 : int(kFolderNotMade); },
         [&] {
             // A folder the full disk did not even let be made is named all the same.
             for (const QString& folder : {made, notMade})
