@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -131,7 +132,15 @@ protected:
                 d.reject();
                 return;
             }
-            d.selectFile(pick);
+            // Typed, as a user would: selectFile leaves the name field alone while it has the
+            // focus, and the dialog then waits for a name forever.
+            auto* name = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) {
+                ADD_FAILURE() << "no file name field";
+                d.reject();
+                return;
+            }
+            name->setText(pick);
             QMetaObject::invokeMethod(&d, "accept");
         });
         ask();
@@ -148,7 +157,7 @@ private:
     std::vector<Saved> saved_;
 };
 
-TEST_F(FileDialogFolders, DISABLED_EachKindOpensInItsDesktopFolderThenInTheFolderLastUsedForIt)
+TEST_F(FileDialogFolders, EachKindOpensInItsDesktopFolderThenInTheFolderLastUsedForIt)
 {
     TQtPrompter prompter([this] { return Settings(); });
     auto open = [&](TFileKind kind) { return [&prompter, kind] { prompter.OpenFileName(nullptr, kind, {}, {}); }; };
