@@ -100,17 +100,14 @@ void Settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class ChatBoxGone : public chattest::LiveChatBox {
+class ChatBoxGone : public chattest::LiveChatBoxWithStore {
 protected:
     void SetUp() override
     {
-        LiveChatBox::SetUp();
+        LiveChatBoxWithStore::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-        // As the program's connection does: answered sends are stored.
-        ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+        StoreAnsweredSends();
         tagEnumChatPersonParam item;
         item.senduserid = QStringLiteral("p1");
         DbMsgListSave(item, 1);
@@ -118,8 +115,7 @@ protected:
     void TearDown() override
     {
         SetPrompter(nullptr);
-        LiveChatBox::TearDown();
-        store_.reset();
+        LiveChatBoxWithStore::TearDown();
     }
 
     // Stores `bytes` at the file service under `resid`.
@@ -150,7 +146,6 @@ protected:
         return QDir(g_DataFolder + QLatin1String(folder)).entryList(QDir::Files, QDir::Name);
     }
 
-    std::unique_ptr<TdmOtherStore> store_;
 };
 
 // A picture and a voice clip arriving, a file going up and a text waiting for its answer when

@@ -135,16 +135,14 @@ INSTANTIATE_TEST_SUITE_P(Chat, ChatBoxOwnCopyShot, ::testing::ValuesIn(testsuppo
                          });
 
 // The whole road with the service: the stand-in accepts, the receive thread stores.
-class ChatBoxStoredLive : public chattest::LiveChatBox {
+class ChatBoxStoredLive : public chattest::LiveChatBoxWithStore {
 protected:
     void SetUp() override
     {
-        LiveChatBox::SetUp();
+        LiveChatBoxWithStore::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-        ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+        StoreAnsweredSends();
     }
     void TearDown() override
     {
@@ -152,8 +150,7 @@ protected:
             testsupport::SetStoreFull(false);
             RetryOutgoingChats();
         }
-        LiveChatBox::TearDown();
-        store_.reset();
+        LiveChatBoxWithStore::TearDown();
     }
     QString Shell(const QString& sql) const
     {
@@ -162,7 +159,6 @@ protected:
         return QString::fromUtf8(r.out).trimmed();
     }
 
-    std::unique_ptr<TdmOtherStore> store_;
 };
 
 TEST_F(ChatBoxStoredLive, AnAcceptedMessageIsStoredOnceUnderTheServicesId)

@@ -20,22 +20,8 @@
 
 namespace {
 
-class FileDownload : public chattest::LiveChatBox {
+class FileDownload : public chattest::LiveChatBoxWithStore {
 protected:
-    void SetUp() override
-    {
-        LiveChatBox::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
-        ASSERT_TRUE(store_->OpenLocalDb());
-    }
-    void TearDown() override
-    {
-        LiveChatBox::TearDown();
-        store_.reset();
-    }
-
     // A message of p1 offering `resid` as 表.xls, shown in `box`; the row of its file.
     static TFileRow* Offered(TfmMsgBox& box, const QString& resid)
     {
@@ -56,7 +42,6 @@ protected:
         return rows.size() == 1 ? rows[0] : nullptr;
     }
 
-    std::unique_ptr<TdmOtherStore> store_;
     testsupport::ScriptedPrompter prompter_;
     QTemporaryDir dir_;
 };

@@ -2,12 +2,16 @@
 // A chat box on the live chat: the emoji loaded, the user's data folder (copies, previews and
 // compressed pictures go there) a fresh one, and no send left waiting from one test for the next.
 #include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
 #include "message/conn/pendingtcpmsgs.h"
+#include "message/pushes/recvstore.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechat.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <utility>
 
@@ -32,6 +36,28 @@ protected:
 
     QTemporaryDir data_;
     QString oldData_;
+};
+
+// The same with the user's message store open in that folder.
+class LiveChatBoxWithStore : public LiveChatBox {
+protected:
+    void SetUp() override
+    {
+        LiveChatBox::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
+        ASSERT_TRUE(store_->OpenLocalDb());
+    }
+    void TearDown() override
+    {
+        LiveChatBox::TearDown();
+        store_.reset();
+    }
+    // As the program's connection does: the sends the service answered are stored.
+    void StoreAnsweredSends() { ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{})); }
+
+    std::unique_ptr<TdmOtherStore> store_;
 };
 
 }  // namespace chattest

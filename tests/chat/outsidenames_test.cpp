@@ -15,6 +15,21 @@
 namespace {
 
 const QString kRloInName = QString(QChar(0x202E));
+// Shown with its override, this name would read ".hiddenhs.txt".
+const QString kSpoofedFileName = QStringLiteral(".hidden") + kRloInName + QStringLiteral("txt.sh");
+
+// A message of p1 (or the user's own with chatobj 0) offering the spoofed file.
+tagEnumChatParam FileOffer(const char* chatid, int id, std::int64_t when, int chatobj = 1)
+{
+    auto m = chatboxtest::Msg(chatid, id, when, chatobj);
+    tagChatAttachment offered;
+    offered.filename = kSpoofedFileName;
+    offered.resid = QStringLiteral("r2");
+    offered.size = 2048;
+    m.attachfiles = {offered};
+    m.attachcount = 1;
+    return m;
+}
 
 using ChatBoxOutsideText = chatboxtest::ChatBoxStore;
 
@@ -38,18 +53,9 @@ TEST_F(ChatBoxOutsideText, PersonAndGroupTitlesShowMarkupLiterally)
 
 TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
 {
-    // Shown with its override, the name would read ".hiddenhs.txt".
-    const QString spoofed = QStringLiteral(".hidden") + kRloInName + QStringLiteral("txt.sh");
-    auto m = chatboxtest::Msg("c1", 1, Noon());
-    tagChatAttachment offered;
-    offered.filename = spoofed;
-    offered.resid = QStringLiteral("r2");
-    offered.size = 2048;
-    m.attachfiles = {offered};
-    m.attachcount = 1;
-    auto own = chatboxtest::Msg("c2", 2, Noon() + 1000, 0);
-    own.attachfiles = {offered};
-    own.attachcount = 1;
+    const QString spoofed = kSpoofedFileName;
+    const auto m = FileOffer("c1", 1, Noon());
+    const auto own = FileOffer("c2", 2, Noon() + 1000, 0);
 
     TfmMsgBox box;
     const QString sender = QStringLiteral("Eve") + kRloInName;
@@ -69,17 +75,10 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
 
 TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
 {
-    const QString spoofed = QStringLiteral(".hidden") + kRloInName + QStringLiteral("txt.sh");
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);
-        auto m = chatboxtest::Msg("c1", 1, Noon());
-        tagChatAttachment offered;
-        offered.filename = spoofed;
-        offered.resid = QStringLiteral("r2");
-        offered.size = 2048;
-        m.attachfiles = {offered};
-        m.attachcount = 1;
+        const auto m = FileOffer("c1", 1, Noon());
         TfmMsgBox box;
         box.resize(700, 500);
         box.LoadConversation({m}, QStringLiteral("<b>Eve</b>"), QStringLiteral("p1"));
