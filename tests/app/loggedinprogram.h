@@ -51,6 +51,10 @@ class LoggedInProgram : public ::testing::Test {
 protected:
     static constexpr int kEmailKind = 2;
 
+    LoggedInProgram() = default;
+    // With the stand-in's own arguments besides its message server (its demo data, say).
+    explicit LoggedInProgram(const QStringList& standinArgs) : standin_(QStringList{"--tcp-port", "0"} + standinArgs) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(standin_.Started());
