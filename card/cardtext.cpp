@@ -94,8 +94,10 @@ void TCardText::DrawContent(QPainter& canvas)
     canvas.setFont(PaintFont());
     canvas.setPen(ColorFromBgr(FontColor));
     canvas.setBrush(Qt::NoBrush);
+    // Not clipped to the measured box: characters the card's font lacks come from a fallback
+    // font whose line can be taller (Chinese text in Arial), and would lose their lower strokes.
     canvas.drawText(QRect(GetPixelLeft(), GetPixelTop(), text.width(), text.height()),
-                    Qt::AlignLeft | Qt::AlignTop, DisplayText);
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, DisplayText);
     AutoSizePending = false;
 }
 
