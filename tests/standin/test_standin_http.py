@@ -66,6 +66,16 @@ class StandinHttpTest(unittest.TestCase):
         _, seen = self.post("/__admin/requests", "")
         self.assertEqual([r["path"] for r in json.loads(seen)], ["login", "login"])
 
+    def test_a_market_list_page_shows_offers_and_keeps_its_page_commands(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        conn.request("GET", "/qo/product/route.html?action=304&cardid=%3Cb%3E&userid=10001")
+        page = conn.getresponse().read().decode("utf-8")
+        conn.close()
+        self.assertEqual(page.count("<tr><td>"), 8, "eight offers")
+        self.assertIn('id="offer"', page)
+        self.assertIn("tesvari://native/getmanudate", page)
+        self.assertNotIn("<b>", page, "the card id from the address is escaped")
+
     def test_unknown_paths_and_malformed_bodies(self):
         resp, _ = self.post("/qo/nosuchmethod", "{}")
         self.assertEqual(resp.status, 404)
