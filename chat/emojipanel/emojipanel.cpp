@@ -113,7 +113,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
         image2_->hide();
         return;
     }
-    ImagepeopleClick(0);
+    ShowTab(0);
 }
 
 TfmEmojiPanel::~TfmEmojiPanel() = default;
@@ -143,6 +143,12 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
 {
     if (tab < 0 || tab >= tabs_.size())
         return;
+    ShowTab(tab);
+    scrollBox1_->setFocus();
+}
+
+void TfmEmojiPanel::ShowTab(int tab)
+{
     for (int i = 0; i < tabs_.size(); ++i)
         LoadPngResource(tabImages_[i], i == tab ? tabs_[i].PressedPicture : tabs_[i].NormalPicture);
     image1_->move(tabImages_[tab]->pos());
@@ -157,7 +163,6 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
     image2_->parentWidget()->adjustSize();
     bar->setValue(position);
     selected_ = tab;
-    scrollBox1_->setFocus();
 }
 
 void TfmEmojiPanel::ImageedgeClick(int index)

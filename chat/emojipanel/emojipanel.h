@@ -32,7 +32,7 @@ public:
     static int FittingWidth();
 
     // The tab click: the tab's pressed picture, the others' normal ones, its sheet; the scroll
-    // position stays.
+    // position stays. The sheet takes the focus.
     void ImagepeopleClick(int tab);
 
     int SelectedTab() const { return selected_; }
@@ -47,6 +47,9 @@ protected:
 
 private:
     void BuildTabs();
+    // The tab's pictures and sheet, without taking the focus: the panel is made with its box,
+    // while the focus is still where the user works.
+    void ShowTab(int tab);
     void ImageedgeClick(int index);
     void ScrollBox1MouseWheel(int deltaY);
 

@@ -16,6 +16,7 @@
 #include "tests/common/screenshot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -355,6 +356,37 @@ TEST_F(ConversationList, APinnedRowKeepsItsDotAfterABackgroundOpenUntilSelected)
     EXPECT_EQ(Frame().ShownBox(), box);
     Frame().ReloadConversations();
     EXPECT_EQ(SelectedPeer(), QStringLiteral("systemid")) << "a reload keeps the open pinned row";
+}
+
+TEST_F(ConversationList, DownAndUpMoveTheSelectionAndOpenTheRowAsAClickDoes)
+{
+    Conversation(QStringLiteral("a"), 0, QStringLiteral("A"), 30);
+    Conversation(QStringLiteral("b"), 2, QStringLiteral("B"), 5);
+    Conversation(QStringLiteral("c"), 0, QStringLiteral("C"), 60);
+    QListView* list = Frame().ListView1();
+    ASSERT_EQ(SelectedPeer(), QStringLiteral("b"));
+    Frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    // The keys go where the user's click left the focus.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows().index(Rows().FindRow(QStringLiteral("b")))).center());
+
+    const struct {
+        Qt::Key key;
+        const char* peer;
+    } steps[] = {
+        {Qt::Key_Down, "a"}, {Qt::Key_Down, "c"}, {Qt::Key_Down, "c"},  // the last row stays
+        {Qt::Key_Up, "a"},   {Qt::Key_Up, "b"},   {Qt::Key_Up, "systemid"}, {Qt::Key_Up, "systemid"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        const QString peer = QString::fromLatin1(step.peer);
+        ASSERT_EQ(SelectedPeer(), peer);
+        EXPECT_EQ(Frame().CurrentConversationId(), peer);
+        EXPECT_TRUE(RowOf(peer).open) << step.peer;
+        EXPECT_EQ(Frame().ShownBox(), RowOf(peer).box.data()) << step.peer;
+        EXPECT_NE(Frame().ShownBox(), nullptr) << step.peer;
+    }
 }
 
 TEST_F(ConversationList, OpenChatAddsOrUpdatesTheRowAndOpensOneBoxPerConversation)
