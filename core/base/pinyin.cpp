@@ -36,7 +36,25 @@ constexpr bool TableIsSound()
     return true;
 }
 
+#include "core/base/pinyinreadings.inc"
+
+constexpr int kSyllableBits = 10;
+
+constexpr bool ReadingsAreSound()
+{
+    if (std::size(kReadingSyllables) >= (1u << kSyllableBits))
+        return false;
+    for (std::size_t i = 0; i < std::size(kCharacterReadings); ++i) {
+        if (i > 0 && kCharacterReadings[i - 1] >= kCharacterReadings[i])
+            return false;
+        if ((kCharacterReadings[i] & ((1u << kSyllableBits) - 1)) >= std::size(kReadingSyllables))
+            return false;
+    }
+    return true;
+}
+
 static_assert(std::size(kPinyinTable) == 396);
+static_assert(ReadingsAreSound(), "code points ascending, syllable indexes in range");
 static_assert(TableIsSound(), "codes strictly ascending, syllables of 1 to 6 letters a-z");
 
 // One converter per thread: an iconv handle must not be shared between threads.
@@ -81,6 +99,27 @@ const PinyinEntry* GroupOf(std::uint8_t first, std::uint8_t second)
     return after == std::begin(kPinyinTable) ? nullptr : std::prev(after);
 }
 
+// GB2312's level 1, which the groups of the table cover: rows 0xB0 to 0xD7; row 0xD7 ends at 0xF9.
+bool InLevel1(std::uint8_t first, std::uint8_t second)
+{
+    return first >= 0xB0 && first <= 0xD7 && second >= 0xA1 && second <= (first == 0xD7 ? 0xF9 : 0xFE);
+}
+
+// The one reading of an ideograph; null when the readings hold none for it.
+const char* ReadingOf(char32_t ch)
+{
+    const std::uint32_t key = static_cast<std::uint32_t>(ch) << kSyllableBits;
+    const auto at = std::lower_bound(std::begin(kCharacterReadings), std::end(kCharacterReadings), key);
+    if (at == std::end(kCharacterReadings) || (*at >> kSyllableBits) != ch)
+        return nullptr;
+    return kReadingSyllables[*at & ((1u << kSyllableBits) - 1)];
+}
+
+void AppendSyllable(QString& out, const char* syllable, int mode)
+{
+    out.append(mode == kPinyinInitials ? QString(QLatin1Char(syllable[0])) : QString::fromLatin1(syllable));
+}
+
 }  // namespace
 
 QString TextToPinyin(const QString& text, int mode)
@@ -93,12 +132,16 @@ QString TextToPinyin(const QString& text, int mode)
             continue;
         }
         const QByteArray gbk = encoder.Encode(ch);
-        if (gbk.isEmpty()) {
+        const auto first = static_cast<std::uint8_t>(gbk.size() > 0 ? gbk[0] : 0);
+        const auto second = static_cast<std::uint8_t>(gbk.size() > 1 ? gbk[1] : 0);
+        const bool level1 = gbk.size() == 2 && InLevel1(first, second);
+        if (const char* reading = level1 ? nullptr : ReadingOf(ch)) {
+            AppendSyllable(out, reading, mode);
+        } else if (gbk.isEmpty()) {
             out.append(u'?');
         } else if (gbk.size() == 2) {
-            if (const PinyinEntry* e = GroupOf(static_cast<std::uint8_t>(gbk[0]), static_cast<std::uint8_t>(gbk[1])))
-                out.append(mode == kPinyinInitials ? QString(QLatin1Char(e->syllable[0]))
-                                                   : QString::fromLatin1(e->syllable));
+            if (const PinyinEntry* e = GroupOf(first, second))
+                AppendSyllable(out, e->syllable, mode);
         }
     }
     return out;

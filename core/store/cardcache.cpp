@@ -39,6 +39,10 @@ const QString kCreateUpdate = QStringLiteral(
 const QString kCreateMsgError =
     QStringLiteral("tbGetmsgerror (fsUserID TEXT(40) NOT NULL,fnType INTEGER,PRIMARY KEY (fsUserID ASC))");
 
+// The version of the pinyin keys in a cache file (SQLite's user_version). Files of version 0
+// keyed every ideograph outside GB2312's level 1 as "zuo".
+constexpr int kPinyinKeysVersion = 1;
+
 QString TextOf(const std::optional<QByteArray>& cell)
 {
     return cell ? QString::fromUtf8(*cell) : QString();
@@ -153,10 +157,12 @@ bool TSqliteMethod::SetUp()
         if (connection_->LoadFromFile(file) != 0)
             return false;
         connection_->Exec(kCreateReceiveIndex);
+        RekeyOlderPinyin();
         return true;
     }
 
     newFile_ = true;
+    connection_->Exec(QStringLiteral("pragma user_version=%1;").arg(kPinyinKeysVersion));
     if (connection_->CreateTable(kCreateCard) != 0 || connection_->Exec(kCreateReceiveIndex) != 0
         || connection_->CreateTable(kCreateUpdate) != 0)
         return false;
@@ -165,6 +171,29 @@ bool TSqliteMethod::SetUp()
     const std::int64_t now = DateTimeToUnixMs(Clock().Now()) - g_ServerTimeOffsetMs.load() - kLoginClockLeadMs;
     connection_->Insert(QStringLiteral("insert into tblupdate values(?,2,?)"), {userId_, now});
     return connection_->CreateTable(kCreateMsgError) == 0;
+}
+
+void TSqliteMethod::RekeyOlderPinyin()
+{
+    TSqlTable version;
+    if (connection_->GetTable(QStringLiteral("pragma user_version;"), version) != 0 || version.rows != 1
+        || NumberOf(version.Cell(0, 0)) >= kPinyinKeysVersion)
+        return;
+    TSqlTable cards;
+    if (connection_->GetTable(QStringLiteral("select rowid,fsName,fsCompany from tblcard"), cards) != 0)
+        return;
+    connection_->Exec(QStringLiteral("begin transaction;"));
+    const QString update = QStringLiteral(
+        "update tblcard set fsNamePy=?,fsNameAllPy=?,fsCompanyPy=?,fsCompanyAllPy=? where rowid=?");
+    for (int i = 0; i < cards.rows; ++i) {
+        const QString name = TextOf(cards.Cell(i, 1));
+        const QString company = TextOf(cards.Cell(i, 2));
+        connection_->Exec(update, {TextToPinyin(name, kPinyinInitials), TextToPinyin(name, kPinyinFull),
+                                   TextToPinyin(company, kPinyinInitials), TextToPinyin(company, kPinyinFull),
+                                   NumberOf(cards.Cell(i, 0))});
+    }
+    connection_->Exec(QStringLiteral("pragma user_version=%1;").arg(kPinyinKeysVersion));
+    connection_->Exec(QStringLiteral("end transaction;"));
 }
 
 TSqliteMethod::~TSqliteMethod()

@@ -62,6 +62,8 @@ public:
 
 private:
     bool SetUp();
+    // A file written before the keys read every ideograph gets its pinyin keys again, once.
+    void RekeyOlderPinyin();
     // SQLite tells of every changed card row; the next word search reads those rows again.
     void CardRowChanged(std::int64_t rowid);
     // After ClearCards (whose delete SQLite does not tell of row by row), the next word

@@ -192,6 +192,38 @@ TEST_F(CardCacheTest, InsertingAKnownCardReplacesItAndFillsThePinyinKeys)
     EXPECT_EQ(cache.InsertCards(none), 0);
 }
 
+TEST_F(CardCacheTest, AFileWithOlderPinyinKeysIsKeyedAgainOnce)
+{
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        QList<tagBrowcard_oParam> cards{Card("c1", QStringLiteral("李喆"), QStringLiteral("深圳公司"), 1),
+                                        Card("c2", QStringLiteral("Ann"), QStringLiteral("Acme"), 2)};
+        cache.InsertCards(cards);
+    }
+    EXPECT_EQ(Shell(FileOf("u1"), "pragma user_version"), "1") << "a new file has the current keys";
+    // What the keys of a file written before looked like.
+    Shell(FileOf("u1"), "update tblcard set fsNameAllPy='lizuo',fsNamePy='lz',fsCompanyAllPy='shenzuogongsi',"
+                        "fsCompanyPy='szgs' where fsCardID='c1'; pragma user_version=0;");
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+        ASSERT_TRUE(cache.Ready());
+        int total = 0;
+        EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "shenzhen")), QStringList{"c1"});
+        EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "lizhe")), QStringList{"c1"});
+        EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "zuo")), QStringList{});
+        EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "Acme")), QStringList{"c2"});
+    }
+    EXPECT_EQ(Shell(FileOf("u1"), "select fsNamePy||'|'||fsNameAllPy||'|'||fsCompanyPy||'|'||fsCompanyAllPy "
+                                  "from tblcard where fsCardID='c1'"),
+              "lz|lizhe|szgs|shenzhengongsi");
+    EXPECT_EQ(Shell(FileOf("u1"), "pragma user_version"), "1");
+
+    // Keyed once: a file of the current version is read as it is.
+    Shell(FileOf("u1"), "update tblcard set fsNameAllPy='marker' where fsCardID='c2'");
+    { TSqliteMethod cache(QStringLiteral("u1"), folder_); }
+    EXPECT_EQ(Shell(FileOf("u1"), "select fsNameAllPy from tblcard where fsCardID='c2'"), "marker");
+}
+
 TEST_F(CardCacheTest, SearchMatchesEveryWordInAnyOfTheSixColumns)
 {
     TSqliteMethod cache(QStringLiteral("u1"), folder_);

@@ -46,9 +46,7 @@ TEST(TextToPinyin, NamesAndMixedTexts)
         {"张三", "zhangsan", "zs"},
         {"Zhang San", "zhang san", "zhang san"},  // ASCII is lower-cased and kept
         {"李A1", "lia1", "la1"},
-        {"亍", "zuo", "z"},          // level 2 falls in the last group
         {"，。", "", ""},            // full-width punctuation comes before the first group
-        {"張", "", ""},              // a GBK-only code below GB2312's level 1
         {"😀x", "?x", "?x"},         // GBK has no code for it
         {"", "", ""},
     };
@@ -56,6 +54,83 @@ TEST(TextToPinyin, NamesAndMixedTexts)
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
     }
+}
+
+TEST(TextToPinyin, PlaceAndFamilyNamesOutsideLevel1ReadByTheirCharacters)
+{
+    // Level-1 characters keep their group; the others (GB2312's level 2, GBK only, Extension A
+    // and B, which GBK cannot encode) are read one by one.
+    const struct {
+        const char* text;
+        const char* full;
+        const char* initials;
+    } cases[] = {
+        {"深圳", "shenzhen", "sz"}, {"亳州", "bozhou", "bz"},   {"邗江", "hanjiang", "hj"},
+        {"浉河", "shihe", "sh"},    {"鄞州", "yinzhou", "yz"},  {"濮阳", "puyang", "py"},
+        {"漯河", "luohe", "lh"},    {"儋州", "danzhou", "dz"},  {"亓官", "qiguan", "qg"},
+        {"眭", "sui", "s"},         {"郗", "xi", "x"},          {"厍", "she", "s"},
+        {"禤", "xuan", "x"},        {"訾", "zi", "z"},          {"逄", "pang", "p"},
+        {"佘", "she", "s"},         {"昝", "zan", "z"},         {"張", "zhang", "z"},
+        {"亍", "chu", "c"},         {"王喆", "wangzhe", "wz"},  {"李燊", "lishen", "ls"},
+        {"张堃", "zhangkun", "zk"}, {"刘䶮", "liuyan", "ly"},   {"垚", "yao", "y"},
+        {"𠙶", "ou", "o"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
+        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
+    }
+}
+
+// Each ideograph of the basic block and Extension A outside GB2312's level 1 with its first
+// kMandarin reading, tone marks dropped and ü written v.
+const char* kOtherReadings = R"PY(
+import bz2, json, sys, unicodedata
+
+def syllable(reading):
+    out = []
+    for ch in unicodedata.normalize("NFD", reading.lower()):
+        if ch == "\u0308":
+            out[-1] = "v"
+        elif not unicodedata.combining(ch):
+            out.append(ch)
+    return "".join(out)
+
+def level1(ch):
+    try:
+        code = ch.encode("gb2312")
+    except UnicodeEncodeError:
+        return False
+    return len(code) == 2 and 0xB0 <= code[0] <= 0xD7
+
+rows = []
+with bz2.open(sys.argv[1], "rt", encoding="utf-8") as f:
+    for line in f:
+        parts = line.rstrip("\n").split("\t")
+        if len(parts) == 3 and parts[1] == "kMandarin":
+            code = int(parts[0][2:], 16)
+            ch = chr(code)
+            if (0x3400 <= code <= 0x4DBF or 0x4E00 <= code <= 0x9FFF) and not level1(ch):
+                rows.append([ch, syllable(parts[2].split()[0])])
+json.dump(rows, sys.stdout, ensure_ascii=False)
+)PY";
+
+TEST(TextToPinyin, EveryOtherIdeographOfTheBasicBlockAndExtensionAIsReadByUnihan)
+{
+    const QString unihan = QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2");
+    ASSERT_TRUE(QFile::exists(unihan)) << "Debian's unicode-data package provides the Unihan readings";
+    const auto py = testsupport::Run(testsupport::Python3(), {"-c", kOtherReadings, unihan});
+    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(py.out).array();
+    ASSERT_GT(rows.size(), 20000);
+
+    QStringList wrong;
+    for (const QJsonValue& row : rows) {
+        const QString ch = row[0].toString();
+        const QString reading = row[1].toString();
+        if (TextToPinyin(ch, kPinyinFull) != reading || TextToPinyin(ch, kPinyinInitials) != reading.left(1))
+            wrong << ch + ":" + TextToPinyin(ch, kPinyinFull) + "/" + reading;
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " wrong: " << wrong.mid(0, 50).join(' ').toStdString();
 }
 
 // Every level-1 character of GB2312, in the standard's order, with all of its Unihan readings
