@@ -1,12 +1,16 @@
-// A person chat box over a stored conversation of 1,000 unread messages (texts with emoji).
+// A person chat box over a stored conversation of 1,000 unread messages (texts with emoji), and
+// over one of 10,000 unread messages.
 // Floor: the same texts put into a bare QTextDocument with QTextCursor's insertText and
 // insertImage, laid out and one frame painted. Goals: opening the conversation (the store read
-// included) to its first painted frame within 3x the floor and under 100 ms; one more message
-// written and painted in the box showing 1,000 under 16 ms; ten older messages paged in above
-// the 1,000 under 100 ms. Opening also reports its steps (store read, writing the newest rows,
-// the first frame) and when the last of the older rows is in above them. The timed rounds come
-// after one untimed round (reported as cold_open_ms) that loads the fonts and pictures, as the
-// program has done by the time a user opens a conversation; the floor gets the same.
+// included) to its first painted frame within 3x the floor and under 100 ms (150 ms with
+// 10,000); one more message written and painted in the box showing 1,000 under 16 ms; ten older
+// messages paged in above the 1,000 under 100 ms; with 10,000 unread, done (done_ms: the box
+// has painted all it writes before the reader scrolls up; the older rows go in as he nears
+// them) under 500 ms. Opening also reports its steps (store read, writing the newest rows, the
+// first frame) and the time from a scroll to the top to the frame with the next rows above
+// (scroll_up_ms). The timed rounds come after one untimed round (reported as cold_open_ms) that
+// loads the fonts and pictures, as the program has done by the time a user opens a
+// conversation; the floor gets the same.
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/emoji/emojidict.h"
@@ -23,6 +27,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -61,13 +66,13 @@ tagEnumChatParam Row(int sn, std::int64_t date)
     return m;
 }
 
-// A data folder with the conversation "p1": ten read rows below 1,000 unread ones.
+// A data folder with the conversation "p1": ten read rows below `unread` unread ones.
 struct Store {
     QTemporaryDir dir;
     std::unique_ptr<TdmOtherStore> store;
     std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
 
-    Store()
+    explicit Store(int unread = kMessages)
     {
         tagLoginParam user;
         user.userid = QStringLiteral("u1");
@@ -77,7 +82,7 @@ struct Store {
         tagEnumChatPersonParam item;
         item.senduserid = QStringLiteral("p1");
         DbMsgListSave(item, 1);
-        for (int sn = 1; sn <= kOlder + kMessages; ++sn)
+        for (int sn = 1; sn <= kOlder + unread; ++sn)
             DbMsgAdd(QStringLiteral("p1"), Row(sn, start + sn * 1000LL), sn > kOlder ? 1 : 0);
     }
     ~Store() { g_UserInfo.Clear(); }
@@ -123,10 +128,12 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
     return benchframe::MsSince(start);
 }
 
-// Opens the stored conversation in a new box; the time to its first frame, and to the frame
-// with every row in when `allRowsMs` is given.
+// Opens the stored conversation in a new box; the time to its first frame, to the frame after
+// which it writes nothing more until the reader scrolls (`allRowsMs`), and from scrolling to the
+// top to the frame with the next rows above (`scrollUpMs`).
 double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, double* frameMs = nullptr,
-                        double* allRowsMs = nullptr, QList<tagEnumChatParam>* rowsRead = nullptr)
+                        double* allRowsMs = nullptr, QList<tagEnumChatParam>* rowsRead = nullptr,
+                        double* scrollUpMs = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     TfmMsgBox box;
@@ -151,17 +158,27 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     if (frameMs)
         *frameMs += benchframe::MsSince(step);
     const double openMs = benchframe::MsSince(start);
-    while (box.WritingRowsAbove())
+    while (box.RowsAboveDue())
         QCoreApplication::processEvents();
     Paint(&box, frame);
     if (allRowsMs)
         *allRowsMs += benchframe::MsSince(start);
+    // The reader scrolls to the top of what is written: the next rows go in above.
+    if (scrollUpMs && box.WritingRowsAbove()) {
+        step = std::chrono::steady_clock::now();
+        box.RichEditRecv()->verticalScrollBar()->setValue(0);
+        while (box.RowsAboveDue())
+            QCoreApplication::processEvents();
+        Paint(&box, frame);
+        *scrollUpMs += benchframe::MsSince(step);
+    }
     return openMs;
 }
 
 void BM_OpenConversation(benchmark::State& state)
 {
-    std::unique_ptr<Store> store = std::make_unique<Store>();
+    const int unread = int(state.range(0));
+    std::unique_ptr<Store> store = std::make_unique<Store>(unread);
     QList<tagEnumChatParam> rows;
     const double coldMs = OpenToFirstFrame(nullptr, nullptr, nullptr, nullptr, &rows);
     FloorMs(rows);
@@ -171,14 +188,15 @@ void BM_OpenConversation(benchmark::State& state)
     double writeMs = 0;
     double frameMs = 0;
     double allRowsMs = 0;
+    double scrollUpMs = 0;
     for (auto _ : state) {
         // Reading the unread rows marks them read: every round gets a fresh store, made
         // outside the measured time.
         state.PauseTiming();
         store.reset();
-        store = std::make_unique<Store>();
+        store = std::make_unique<Store>(unread);
         state.ResumeTiming();
-        openMs += OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows);
+        openMs += OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs);
         floorMs += FloorMs(rows);
     }
     const double n = double(state.iterations());
@@ -186,12 +204,15 @@ void BM_OpenConversation(benchmark::State& state)
     state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio_to_floor"] = openMs / floorMs;
     state.counters["goal_ratio"] = 3;
-    state.counters["goal_ms"] = 100;
+    state.counters["goal_ms"] = unread > kMessages ? 150 : 100;
     state.counters["step_read_ms"] = readMs / n;
     state.counters["step_write_ms"] = writeMs / n;
     state.counters["step_frame_ms"] = frameMs / n;
-    state.counters["all_rows_ms"] = allRowsMs / n;
-    state.counters["all_rows_ratio_to_floor"] = allRowsMs / floorMs;
+    state.counters["done_ms"] = allRowsMs / n;
+    state.counters["done_ratio_to_floor"] = allRowsMs / floorMs;
+    if (unread > kMessages)
+        state.counters["done_goal_ms"] = 500;
+    state.counters["scroll_up_ms"] = scrollUpMs / n;
     state.counters["cold_open_ms"] = coldMs;
 }
 
@@ -202,7 +223,7 @@ void BM_FramesOn1000(benchmark::State& state)
     box.resize(kBox);
     box.show();
     box.LoadConversation(*DbMsgPage(QStringLiteral("p1"), 0, 1, -1), QStringLiteral("张三"), QStringLiteral("p1"));
-    while (box.WritingRowsAbove())
+    while (box.RowsAboveDue())
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -236,7 +257,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     InitEmojiResources();
     LoadEmojiTables();
-    benchmark::RegisterBenchmark("OpenConversation1000", BM_OpenConversation)
+    benchmark::RegisterBenchmark("OpenConversation", BM_OpenConversation)
+        ->Arg(kMessages)
+        ->Arg(10 * kMessages)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("FramesOn1000", BM_FramesOn1000)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -91,6 +91,10 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
     rowsAboveTimer_.setSingleShot(true);
     rowsAboveTimer_.setInterval(0);
     connect(&rowsAboveTimer_, &QTimer::timeout, this, &TChatBox::WriteRowsAbove);
+    connect(richEditRecv_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!rowsAbove_.empty())
+            rowsAboveTimer_.start();
+    });
     SetSendWithCtrlEnter(TIniFile(ConfigPath()).ReadInteger(QStringLiteral("SETTINGS"),
                                                             QStringLiteral("SENDCTRLENTER"), 0) == 1);
     HideMainWindow = [](bool hide) {
@@ -456,6 +460,9 @@ void TChatBox::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
     PlaceEmojiPanel();
+    // A taller history may reach rows not written yet.
+    if (!rowsAbove_.empty())
+        rowsAboveTimer_.start();
 }
 
 void TChatBox::PlaceEmojiPanel()
@@ -571,6 +578,8 @@ void TChatBox::showEvent(QShowEvent* e)
 {
     WriteRowsWhenShown();
     TfmBaseP::showEvent(e);
+    if (!rowsAbove_.empty())
+        rowsAboveTimer_.start();
 }
 
 TRichEditURL* TChatBox::RichEditRecv() const
@@ -580,11 +589,29 @@ TRichEditURL* TChatBox::RichEditRecv() const
     return richEditRecv_;
 }
 
+std::deque<TChatBox::RowsAbove>::iterator TChatBox::RowsAboveWanted()
+{
+    // A box hidden behind another in the shown window waits to be shown, as its new rows do;
+    // one that cannot be seen at all writes them in the background.
+    if (!isVisible())
+        return window()->isVisible() ? rowsAbove_.end() : rowsAbove_.begin();
+    // A shown one writes the rows above a place only once the reader is within a screenful of
+    // it: a conversation of thousands of unread messages answers at once, and the reader
+    // scrolling up finds the next rows written before he gets there.
+    const QScrollBar* bar = richEditRecv_->verticalScrollBar();
+    const QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
+    const int reach = bar->value() - richEditRecv_->viewport()->height();
+    return std::find_if(rowsAbove_.begin(), rowsAbove_.end(), [&](const RowsAbove& pending) {
+        return layout->blockBoundingRect(pending.at.block()).top() >= reach;
+    });
+}
+
 void TChatBox::WriteRowsAbove()
 {
-    if (rowsAbove_.empty())
+    const auto wanted = RowsAboveWanted();
+    if (wanted == rowsAbove_.end())
         return;
-    RowsAbove& pending = rowsAbove_.front();
+    RowsAbove& pending = *wanted;
     QScrollBar* bar = richEditRecv_->verticalScrollBar();
     QAbstractTextDocumentLayout* layout = richEditRecv_->document()->documentLayout();
     const bool atBottom = bar->value() >= bar->maximum();
@@ -597,15 +624,20 @@ void TChatBox::WriteRowsAbove()
     // stays selected.
     const QTextCursor userCaret = richEditRecv_->textCursor();
     {
-        chatrich::PlaceCaret(richEditRecv_, pending.at.position());
+        const int top = pending.at.position();
+        chatrich::PlaceCaret(richEditRecv_, top);
         const QTextBlockFormat belowFormat = pending.at.blockFormat();
         TRichBatch batch(richEditRecv_, false);
+        // The newest rows still missing, the ones next to what the reader sees; oldest first:
+        // each row goes in at the cursor, which moves on past it, as does `at`.
         const qsizetype count = std::min<qsizetype>(kRowsAboveSlice, pending.rows.size());
-        // Oldest first: each row goes in at the cursor, which moves on past it.
-        for (qsizetype i = 0; i < count; ++i)
+        const qsizetype first = pending.rows.size() - count;
+        for (qsizetype i = first; i < pending.rows.size(); ++i)
             WriteRow(pending.rows[i].row, pending.rows[i].time, false, false);
-        pending.rows.remove(0, count);
+        pending.rows.resize(first);
         KeepParagraphFormat(pending.at, belowFormat);
+        // The older rows go in above these.
+        pending.at.setPosition(top);
     }
     if (userCaret.hasSelection())
         chatrich::PlaceCaret(richEditRecv_, userCaret);
@@ -618,8 +650,8 @@ void TChatBox::WriteRowsAbove()
     else if (aboveView)
         bar->setValue(bar->value() + qRound(added));
     if (pending.rows.isEmpty())
-        rowsAbove_.pop_front();
-    if (!rowsAbove_.empty())
+        rowsAbove_.erase(wanted);
+    if (RowsAboveWanted() != rowsAbove_.end())
         rowsAboveTimer_.start();
 }
 

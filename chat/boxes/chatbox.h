@@ -124,8 +124,11 @@ public:
     int PagingAnchor() const { return anchor_; }
     std::int64_t LastShownMs() const { return lastShown_; }
     bool Shows(const QString& chatId) const { return shownChatIds_.contains(chatId); }
-    // Older rows of a long batch are still going in above the newest ones.
+    // Older rows of a long batch are still to go in above the newest ones: as the reader
+    // scrolls up to them while the box shows, in the background while its window is hidden.
     bool WritingRowsAbove() const { return !rowsAbove_.empty(); }
+    // A slice of them goes in at the next turn of the event loop.
+    bool RowsAboveDue() const { return rowsAboveTimer_.isActive(); }
     // The outgoing messages whose outcome has not come.
     int WaitingSends() const;
     // Sent messages the local store has refused so far (each marked in the history, the notice
@@ -234,6 +237,9 @@ private:
     void WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
     void WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd);
     void WriteRowsAbove();
+    // The rows above a place the reader has come near (any place while the window is hidden);
+    // end() when none.
+    std::deque<RowsAbove>::iterator RowsAboveWanted();
     static void KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& format);
     void ShowPicturePlaceholder(const QString& resId, bool toEnd);
     void ShowVoicePlaceholder(const QString& resId, int seconds, bool toEnd);

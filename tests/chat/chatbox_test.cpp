@@ -17,6 +17,7 @@
 #include "tests/common/recordingopener.h"
 #include "work/facades/chatconnection.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QLabel>
 #include <QScrollBar>
@@ -203,12 +204,28 @@ QStringList MisplacedParagraphs(QTextEdit* view)
     return wrong;
 }
 
-// A long batch: its newest rows are written at once, the older ones go in above them while the
-// event loop turns. A push and an older page that come meanwhile land where they belong, and
-// the end result is what the same rows give written in short batches: each row once, the same
-// headers, the same paragraph styles. A reader at the bottom stays there; one who scrolled up
-// keeps the rows he sees in place.
-TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAfterwards)
+// The reader scrolls to the top again and again until the box has written every row.
+bool ReadToTheTop(TChatBox& box)
+{
+    QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    return QTest::qWaitFor(
+        [&] {
+            if (!box.RowsAboveDue()) {
+                bar->setValue(bar->maximum());
+                bar->setValue(0);
+            }
+            return !box.WritingRowsAbove();
+        },
+        20000);
+}
+
+// A long batch in a shown box: its newest rows are written at once; the older ones go in above
+// them, the newest of them first, as the reader scrolls up to them, and not before: the box
+// answers at once however many rows it got. A push and an older page that come meanwhile land
+// where they belong, and the end result is what the same rows give written in short batches:
+// each row once, the same headers, the same paragraph styles. A reader at the bottom stays
+// there; one who scrolled up keeps the rows he sees in place.
+TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAsTheReaderComes)
 {
     const std::int64_t t = Noon() - 86'400'000;
     const QList<tagEnumChatParam> rows = StoreLongConversation(t);
@@ -221,8 +238,8 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
     reference.labmoremessageClick();
     ASSERT_FALSE(reference.WritingRowsAbove());
 
-    enum class Reader { AtTheBottom, HalfWayUp, AtTheTop };
-    for (const Reader reader : {Reader::AtTheBottom, Reader::HalfWayUp, Reader::AtTheTop}) {
+    enum class Reader { AtTheBottom, AtTheOldestWritten, AtTheTop };
+    for (const Reader reader : {Reader::AtTheBottom, Reader::AtTheOldestWritten, Reader::AtTheTop}) {
         SCOPED_TRACE(int(reader));
         TfmMsgBox box;
         box.resize(700, 500);
@@ -246,7 +263,10 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
         int watchedTop = 0;
         QString selected;
         if (reader != Reader::AtTheBottom) {
-            bar->setValue(reader == Reader::HalfWayUp ? bar->maximum() / 2 : 0);
+            const QTextBlock oldest = view->document()->find(QStringLiteral("text of m271")).block();
+            bar->setValue(reader == Reader::AtTheTop
+                              ? 0
+                              : int(view->document()->documentLayout()->blockBoundingRect(oldest).top()));
             watched = view->cursorForPosition(QPoint(5, view->viewport()->height() / 2));
             // The reader selects the line he reads, to copy it.
             QTextCursor line = watched;
@@ -257,15 +277,24 @@ TEST_F(ChatBoxView, ALongBatchShowsItsNewestRowsFirstAndTheOlderOnesAboveThemAft
             ASSERT_FALSE(selected.isEmpty());
             watchedTop = view->cursorRect(watched).top();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
+        if (reader == Reader::AtTheBottom) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_TRUE(box.WritingRowsAbove()) << "rows far above the reader wait for him";
+            EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0);
+            QTest::keyClicks(box.RichEditSend(), QStringLiteral("ok"));
+            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ok")) << "the box takes input meanwhile";
+        } else {
+            EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 1) << "the rows next to the reader come first";
+            EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
+            EXPECT_EQ(view->textCursor().selectedText(), selected) << "the selection stays";
+        }
+        ASSERT_TRUE(ReadToTheTop(box));
         if (reader != Reader::AtTheTop) {
             EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
         }
         EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
-        if (reader == Reader::AtTheBottom) {
-            EXPECT_EQ(bar->value(), bar->maximum());
-        } else {
-            EXPECT_EQ(view->cursorRect(watched).top(), watchedTop) << "the rows read stay in place";
+        if (reader != Reader::AtTheBottom) {
             EXPECT_EQ(view->textCursor().selectedText(), selected) << "the selection stays";
         }
     }
@@ -297,15 +326,18 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     box.show();
     box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
     QTextEdit* view = box.RichEditRecv();
-    // One slice: the oldest rows are in, the place for the next ones lies mid-document.
-    while (CountOf(view, QStringLiteral("text of m110\n")) == 0)
-        QCoreApplication::processEvents();
+    // One slice, as the reader reaches the top: the rows next to the newest are in, the older
+    // ones still missing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
+    view->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
     ASSERT_TRUE(box.WritingRowsAbove());
-    ASSERT_EQ(CountOf(view, QStringLiteral("text of m111\n")), 0);
+    ASSERT_EQ(CountOf(view, QStringLiteral("text of m171\n")), 1);
+    ASSERT_EQ(CountOf(view, QStringLiteral("text of m170\n")), 0);
     box.ShowMessages(pushed);
     box.labmoremessageClick();
     box.ShowMessages(later);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.WritingRowsAbove(); }, 20000));
+    ASSERT_TRUE(ReadToTheTop(box));
     EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
     EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
 
@@ -315,6 +347,31 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     ASSERT_TRUE(closed->WritingRowsAbove());
     closed.reset();
     QTest::qWait(50);
+}
+
+// A box hidden behind another in the shown window writes none of the rows above, even where its
+// reader left off next to them; shown again, it goes on.
+TEST_F(ChatBoxView, AHiddenBoxWritesNoRowsAboveUntilItShowsAgain)
+{
+    const QList<tagEnumChatParam> rows = StoreLongConversation(Noon() - 86'400'000);
+    QStackedWidget stack;
+    auto* box = new TfmMsgBox(&stack);
+    auto* other = new TfmMsgBox(&stack);
+    stack.addWidget(box);
+    stack.addWidget(other);
+    stack.resize(700, 500);
+    stack.show();
+    box->LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    QTextEdit* view = box->RichEditRecv();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box->RowsAboveDue(); }, 20000));
+    view->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(box->RowsAboveDue());
+    stack.setCurrentWidget(other);
+    QTest::qWait(50);
+    EXPECT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 0);
+    stack.setCurrentWidget(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountOf(view, QStringLiteral("text of m270\n")) == 1; }, 20000));
+    EXPECT_TRUE(box->WritingRowsAbove());
 }
 
 TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
