@@ -339,20 +339,6 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
     return CardsOfRows(matches);
 }
 
-bool TSqliteMethod::WarmSearchIndex()
-{
-    if (!connection_)
-        return false;
-    {
-        std::lock_guard lock(searchMutex_);
-        if (!FollowCardChanges())
-            return false;
-    }
-    // A search's page is read by a statement compiled on first use: compiled here, so the
-    // first search does not.
-    return CardsOfRows({}).has_value();
-}
-
 bool TSqliteMethod::SearchIndexCurrent()
 {
     std::lock_guard lock(changesMutex_);
@@ -362,13 +348,16 @@ bool TSqliteMethod::SearchIndexCurrent()
 void TSqliteMethod::CardRowChanged(std::int64_t rowid)
 {
     std::lock_guard lock(changesMutex_);
-    changedRows_.push_back(rowid);
+    // An index still to be read whole (none has been built yet) takes every row then.
+    if (!searchStale_)
+        changedRows_.push_back(rowid);
 }
 
 void TSqliteMethod::SearchIndexStale()
 {
     std::lock_guard lock(changesMutex_);
     searchStale_ = true;
+    changedRows_.clear();
 }
 
 bool TSqliteMethod::FollowCardChanges()

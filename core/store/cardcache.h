@@ -48,12 +48,10 @@ public:
     // or their pinyin keys (ASCII letters without regard to case; "%" and "_" are plain
     // characters), newest receive time first. `page` and `pageSize` count from 1;
     // either 0 gives every match. `total` is the full count. std::nullopt when not ready or
-    // the query fails.
+    // the query fails. Words are found through an index that the first word search reads
+    // whole (about a kilobyte a card, seconds at 200,000 cards) and that then follows every
+    // change: a program that never searches by word never pays for it.
     std::optional<QList<tagBrowcard_oParam>> SearchCards(int& total, int page, int pageSize, const QString& query);
-    // Brings the word search's index up to the table now (reading every card when it is new or
-    // stale), so that the next word search does not wait for that; for a worker thread once
-    // the cards are synchronised. False when not ready or the cards could not be read.
-    bool WarmSearchIndex();
     // True when the index holds every change of the table: a word search reads nothing first.
     bool SearchIndexCurrent();
     // The notice worker's failed fetches: one row per id.

@@ -510,7 +510,6 @@ TEST_F(CardCacheTest, SearchReadsAnyNumberOfMatchingRowsInOrder)
     TSqliteMethod cache(QStringLiteral("u1"), folder_);
     auto cards = Numbered(1200);
     cache.InsertCards(cards);
-    ASSERT_TRUE(cache.WarmSearchIndex());
     int total = 0;
     const auto all = cache.SearchCards(total, 0, 0, "name");
     ASSERT_TRUE(all.has_value());

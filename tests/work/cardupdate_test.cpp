@@ -103,7 +103,7 @@ TEST_F(CardUpdateTest, ChangesReachCacheAndMainWindowInOrder)
     ASSERT_FALSE(cache->SearchIndexCurrent());
     Run();
 
-    EXPECT_TRUE(cache->SearchIndexCurrent()) << "the first word search finds the index ready";
+    EXPECT_FALSE(cache->SearchIndexCurrent()) << "no word search index is read: the collection searches online";
     EXPECT_EQ(CachedIds(), (QStringList{"B", "C", "D"}));
     using namespace winmsg::mainwnd;
     ASSERT_EQ(posted.size(), 4u);
@@ -152,7 +152,7 @@ TEST_F(CardUpdateTest, NewCacheLoadsWholeCollectionWithoutDeletions)
     standin.Script("browcards_o",
                    R"({"returnCode":0,"returnValue":{"tcount":2,"cards":[{"cardid":"N1"},{"cardid":"N2"}]}})");
     Run(1);
-    EXPECT_TRUE(cache->SearchIndexCurrent());
+    EXPECT_FALSE(cache->SearchIndexCurrent());
     EXPECT_EQ(CachedIds(), (QStringList{"N1", "N2"}));
     EXPECT_TRUE(Bodies("getdeletelist").isEmpty());
     EXPECT_TRUE(posted.empty());

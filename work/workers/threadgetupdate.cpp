@@ -127,8 +127,4 @@ void TThreadUpdateCard::Execute()
             cache_->InsertCards(*cards);
         }
     }
-    // The first word search would otherwise read every card (seconds for a large collection)
-    // while the user waits. Nobody else holding the cache means the user has logged out.
-    if (cache_.use_count() > 1)
-        cache_->WarmSearchIndex();
 }

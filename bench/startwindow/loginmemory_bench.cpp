@@ -1,0 +1,294 @@
+// Resident memory of the program's windows as main() wires them: at the start window, and after
+// logging in to a stand-in service as a user whose data folder already holds a card collection
+// of 20,000 or 200,000 cards, 1,000 conversations and 100,000 messages (the card
+// synchronisation that login starts has ended). Goals: the start window at most 50 MB; after
+// login at most 100 MB with 20,000 cards and 150 MB with 200,000. Each round is a process of
+// its own (this program started again with --child), so no round inherits another's heap.
+// The platform is the one in QT_QPA_PLATFORM (offscreen when unset); run under xvfb-run with
+// QT_QPA_PLATFORM=xcb for the figure on an X server. For a heap profile of one round:
+// `loginmemory_bench --seed <cards> <folder>/` once, then `heaptrack loginmemory_bench --child
+// <folder>/`.
+#include "app/start/programwindows.h"
+
+#include "card/cardfonts.h"
+#include "core/base/globals.h"
+#include "core/data/tdm.h"
+#include "core/data/tdmother_store.h"
+#include "core/data/userinfo.h"
+#include "core/keyring/memorykeyring.h"
+#include "core/net/serviceaddress.h"
+#include "core/seams/prompter.h"
+#include "core/skin/skinresources.h"
+#include "core/store/cardcache.h"
+#include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
+#include "core/store/messagestore.h"
+#include "core/store/storelock.h"
+#include "shell/account/accounttab.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "shell/prompter/qtprompter.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/standin.h"
+#include "tests/common/testsupport.h"
+#include "work/operationrunner.h"
+#include "work/workers/threadgetupdate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUser = "10001";  // the stand-in's demo account
+constexpr int kConversations = 1000;
+constexpr int kMessagesEach = 100;
+constexpr double kStartGoalMb = 50;
+
+double ResidentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// A data folder as the demo user leaves it after earlier sessions: the card cache file and the
+// message store.
+void SeedDataFolder(const QString& folder, int cards)
+{
+    QDir().mkpath(folder);
+    tagLoginParam user;
+    user.userid = QString::fromLatin1(kUser);
+    g_UserInfo.Set(user);
+    g_DataFolder = folder;
+    const QString family[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴"};
+    const QString given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "明远"};
+    const QString companies[] = {"北京示例科技有限公司", "上海贸易公司", "深圳电子", "广州物流集团有限责任公司",
+                                 "杭州网络"};
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    {
+        TSqliteMethod cache(QString::fromLatin1(kUser), folder);
+        QList<tagBrowcard_oParam> list;
+        list.reserve(cards);
+        for (int n = 0; n < cards; ++n) {
+            tagBrowcard_oParam c;
+            c.cardid = QStringLiteral("M%1").arg(n, 6, 10, QLatin1Char('0'));
+            c.userid = QStringLiteral("u%1").arg(n);
+            c.exid = QStringLiteral("x%1").arg(n);
+            c.source = 1;
+            c.name101 = family[n % 10] + given[n % 11] + given[(n / 11) % 11];
+            c.company102 = companies[n % 5];
+            c.receivetime = now - std::int64_t(n) * 60'000;
+            list.append(std::move(c));
+        }
+        cache.InsertCards(list);
+        // A synchronisation has run: the next login asks only for what changed since.
+        cache.SetLastUpdate(now - 3'600'000);
+    }
+    TdmOtherStore store(folder);
+    store.OpenLocalDb();
+    std::lock_guard lock(g_StoreLock);
+    TStoreTransaction transaction(LocalDb());
+    int sn = 0;
+    for (int i = 0; i < kConversations; ++i) {
+        const QString peer = QStringLiteral("peer-%1").arg(i);
+        tagEnumChatPersonParam row;
+        row.senduserid = peer;
+        row.senderid = QStringLiteral("card-") + peer;
+        row.name = family[i % 10] + given[i % 11];
+        DbMsgListSave(row, 1);
+        tagEnumChatParam m;
+        for (int k = 0; k < kMessagesEach; ++k) {
+            m.id = ++sn;
+            m.chatid = QStringLiteral("chat-%1").arg(sn);
+            m.chatdate = now - 86'400'000 + std::int64_t(sn) * 100;
+            m.remark = QStringLiteral("第 %1 条消息 您好，请问报价单收到了吗？").arg(sn);
+            m.chatobj = k % 2;
+            DbMsgAdd(peer, m, 0);
+        }
+        DbMsgListSetLast(peer, m.chatdate, m.remark, 0, sn, 0);
+    }
+    transaction.Commit();
+    g_UserInfo.Clear();
+}
+
+class NoTray final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon&) override {}
+    void SetToolTip(const QString&) override {}
+    void SetMenu(QMenu*) override {}
+};
+
+// Runs operations on threads as the program does, and lets the session wait for the card
+// synchronisation that login starts.
+class SyncWatch final : public IOperationRunner {
+public:
+    SyncWatch() { SetOperationRunner(this); }
+    ~SyncWatch() override { SetOperationRunner(nullptr); }
+    void Start(WorkerThread& thread) override
+    {
+        if (dynamic_cast<TThreadUpdateCard*>(&thread)) {
+            std::lock_guard lock(m_);
+            sync_ = thread.shared_from_this();
+        }
+        thread.StartThread();
+    }
+    bool WaitForSync(int timeoutMs)
+    {
+        const bool started = QTest::qWaitFor([this] { return Sync() != nullptr; }, timeoutMs);
+        if (started)
+            Sync()->WaitFor();
+        return started;
+    }
+
+private:
+    std::shared_ptr<WorkerThread> Sync()
+    {
+        std::lock_guard lock(m_);
+        return sync_;
+    }
+    std::mutex m_;
+    std::shared_ptr<WorkerThread> sync_;
+};
+
+// One round: copies the seeded folder, shows the start window, logs in; prints both figures.
+int Child(const QString& seeded)
+{
+    testsupport::Standin standin({"--tcp-port", "0"});
+    testsupport::TempHome home;
+    if (!standin.Started())
+        return 2;
+    InstallCardFontSubstitutes();
+    InitSkinResources();
+    g_DataFolder = home.Path() + "/data/";
+    QDir().mkpath(g_DataFolder + "db");
+    for (const QString& file : {QStringLiteral("tsvwinpc.db"), QStringLiteral("db/%1.db").arg(kUser)})
+        QFile::copy(seeded + file, g_DataFolder + file);
+    testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+    TMemoryKeyring keyring;
+    SetKeyring(&keyring);
+    auto store = std::make_unique<TdmOtherStore>(g_DataFolder);
+    store->OpenLocalDb();
+    SetServerUrl(standin.BaseUrl());
+    TQtPrompter prompter;
+    SetPrompter(&prompter);
+    SyncWatch sync;
+    testsupport::ModalDriver driver;
+    TProgramWindows::Options options;
+    options.tray = std::make_unique<NoTray>();
+    options.quit = [] {};
+    options.startProgram = [] {};
+    auto program = std::make_unique<TProgramWindows>(std::move(options));
+    program->StartWindow().show();
+    QTest::qWait(500);
+    const double startMb = ResidentMb();
+
+    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+        TfmLogin& f = *d.FmLogin1();
+        f.FmAccountTab1()->SelectKind(2);
+        f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+        f.Edtpassword()->setText(QStringLiteral("demo123"));
+        QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+    });
+    QTest::mouseClick(program->StartWindow().LoginLink(), Qt::LeftButton);
+    if (!program->StartWindow().LoggedIn() || !sync.WaitForSync(60'000))
+        return 3;
+    QTest::qWait(1000);
+    std::printf("rss %.1f %.1f\n", startMb, ResidentMb());
+    std::fflush(stdout);
+    // The program ends here: what is left to free costs only time.
+    std::_Exit(0);
+}
+
+struct Figures {
+    std::vector<double> start;
+    std::vector<double> after;
+};
+
+void Spread(benchmark::State& state, const char* name, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    state.counters[std::string(name) + "_min_mb"] = v.front();
+    state.counters[std::string(name) + "_median_mb"] = v[v.size() / 2];
+    state.counters[std::string(name) + "_max_mb"] = v.back();
+}
+
+void BM_LoginMemory(benchmark::State& state)
+{
+    const int cards = int(state.range(0));
+    QTemporaryDir seeded;
+    SeedDataFolder(seeded.path() + QLatin1Char('/'), cards);
+    Figures f;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains("QT_QPA_PLATFORM"))
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {"--child", seeded.path() + QLatin1Char('/')});
+        if (!child.waitForFinished(180'000) || child.exitCode() != 0) {
+            child.kill();
+            child.waitForFinished();
+            state.SkipWithError("a round did not log in");
+            return;
+        }
+        const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        if (words.size() != 3 || words[0] != "rss") {
+            state.SkipWithError("a round reported nothing");
+            return;
+        }
+        f.start.push_back(words[1].toDouble());
+        f.after.push_back(words[2].toDouble());
+    }
+    Spread(state, "start", f.start);
+    Spread(state, "login", f.after);
+    state.counters["start_goal_mb"] = kStartGoalMb;
+    state.counters["login_goal_mb"] = cards > 20'000 ? 150 : 100;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        QApplication app(argc, argv);
+        return Child(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--seed") {
+        QCoreApplication app(argc, argv);
+        SeedDataFolder(QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]).toInt());
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("LoginMemory", BM_LoginMemory)
+        ->Arg(20'000)
+        ->Arg(200'000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
