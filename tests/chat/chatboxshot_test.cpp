@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,35 @@ TEST_P(ChatBoxShot, PersonBoxWithAScrolledHistory)
     // The bar is drawn: its groove and its handle differ.
     const QRect area(bar->mapTo(&box, QPoint(0, 0)), bar->size());
     EXPECT_LT(testsupport::ColourShare(shot, area, shot.pixelColor(area.center() * shot.devicePixelRatio()), 8), 0.95);
+}
+
+// Thousands of unread messages: the newest are shown at once; a scroll to the top brings the
+// rows next to them, the reader still looking at what he scrolled to.
+TEST_P(ChatBoxShot, PersonBoxWithThousandsOfUnreadMessagesScrolledUp)
+{
+    testsupport::LanguageScope language(GetParam());
+    TfmMsgBox box;
+    box.resize(760, 560);
+    box.show();
+    QList<tagEnumChatParam> rows;
+    for (int i = 2000; i > 0; --i) {
+        auto row = Msg(QStringLiteral("c%1").arg(i), i, Noon() - (2001 - i) * 60'000LL, i % 3 == 0 ? 0 : 1);
+        row.remark = QStringLiteral("第 %1 条消息 see you at ten").arg(i);
+        rows.append(row);
+    }
+    box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
+    testsupport::Screenshot(box, QStringLiteral("chatbox_unread_newest_") + GetParam());
+    QTextEdit* view = box.RichEditRecv();
+    EXPECT_TRUE(box.WritingRowsAbove());
+    const QString top = view->document()->begin().next().text();
+    view->verticalScrollBar()->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
+    testsupport::Screenshot(box, QStringLiteral("chatbox_unread_scrolledup_") + GetParam());
+    EXPECT_GT(view->verticalScrollBar()->value(), 0) << "the reader stays with the rows he scrolled to";
+    EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("第 1960 条消息"))) << "the row next to the newest";
+    EXPECT_FALSE(view->toPlainText().contains(QStringLiteral("第 1 条消息 "))) << "the oldest wait";
+    EXPECT_NE(view->document()->begin().next().text(), top);
 }
 
 TEST_P(ChatBoxShot, GroupBoxWithASystemLine)
