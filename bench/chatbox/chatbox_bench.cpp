@@ -35,8 +35,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,17 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     return openMs;
 }
 
+// The rounds' least, middle and greatest figure.
+void Spread(benchmark::State& state, const std::string& name, std::vector<double> ms)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[name + "_min_ms"] = ms.front();
+    state.counters[name + "_median_ms"] = ms[ms.size() / 2];
+    state.counters[name + "_max_ms"] = ms.back();
+}
+
 void BM_OpenConversation(benchmark::State& state)
 {
     const int unread = int(state.range(0));
@@ -188,6 +202,8 @@ void BM_OpenConversation(benchmark::State& state)
     double writeMs = 0;
     double frameMs = 0;
     double allRowsMs = 0;
+    std::vector<double> opens;
+    std::vector<double> dones;
     double scrollUpMs = 0;
     for (auto _ : state) {
         // Reading the unread rows marks them read: every round gets a fresh store, made
@@ -196,7 +212,11 @@ void BM_OpenConversation(benchmark::State& state)
         store.reset();
         store = std::make_unique<Store>(unread);
         state.ResumeTiming();
-        openMs += OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs);
+        const double doneBefore = allRowsMs;
+        const double open = OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs);
+        openMs += open;
+        opens.push_back(open);
+        dones.push_back(allRowsMs - doneBefore);
         floorMs += FloorMs(rows);
     }
     const double n = double(state.iterations());
@@ -214,6 +234,8 @@ void BM_OpenConversation(benchmark::State& state)
         state.counters["done_goal_ms"] = 500;
     state.counters["scroll_up_ms"] = scrollUpMs / n;
     state.counters["cold_open_ms"] = coldMs;
+    Spread(state, "open", opens);
+    Spread(state, "done", dones);
 }
 
 void BM_FramesOn1000(benchmark::State& state)
