@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/base/imagebutton.h"
 #include "shell/base/winmsgwidget.h"
 #include "shell/waitbox/runoperation.h"
 
@@ -8,14 +9,6 @@
 
 class QFrame;
 class QLabel;
-
-// Colours of a title-bar button's panel: under the mouse, away (unused: the strip shows
-// through), pressed.
-struct tagImgBtnBgColor {
-    QColor enter;
-    QColor leave;
-    QColor down;
-};
 
 // Base of every dialog: a frameless window with a title strip of its own (logo, title, close
 // button), which drags the window. The controls a dialog puts on itself move, in their order

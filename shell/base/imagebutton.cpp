@@ -3,9 +3,14 @@
 #include "shell/base/skinimage.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTextDocumentFragment>
 
 namespace {
 
@@ -97,4 +102,137 @@ void SetImageButtonEnabled(QLabel* image, bool enabled)
             LoadPngResource(image, name);
     }
     image->setEnabled(enabled);
+}
+
+TImageButton::TImageButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    // The caption takes the colour the owner sets with SetTextColour, as a label would.
+    setForegroundRole(QPalette::WindowText);
+}
+
+TImageButton::TImageButton(const tagImgBtnFilename& pictures, QWidget* parent) : TImageButton(parent)
+{
+    SetPictures(pictures);
+}
+
+void TImageButton::SetPictures(const tagImgBtnFilename& pictures)
+{
+    pictures_ = pictures;
+    updateGeometry();
+    update();
+}
+
+QString TImageButton::ShownPicture() const
+{
+    if (!isEnabled())
+        return pictures_.disabled.isEmpty() ? pictures_.normal : pictures_.disabled;
+    if (isDown())
+        return pictures_.down;
+    if (underMouse())
+        return pictures_.hover;
+    return pictures_.normal;
+}
+
+void TImageButton::SetBackgrounds(const tagImgBtnBgColor& colours)
+{
+    backgrounds_ = colours;
+    update();
+}
+
+QColor TImageButton::ShownBackground() const
+{
+    if (!isEnabled())
+        return backgrounds_.leave;
+    if (isDown())
+        return backgrounds_.down;
+    return underMouse() ? backgrounds_.enter : backgrounds_.leave;
+}
+
+void TImageButton::SetCaption(const QString& caption)
+{
+    setText(caption);
+    FollowName();
+}
+
+void TImageButton::SetScaled(bool scaled)
+{
+    scaled_ = scaled;
+    update();
+}
+
+QSize TImageButton::sizeHint() const
+{
+    QSize size = SkinPixmap(pictures_.normal).deviceIndependentSize().toSize();
+    if (!text().isEmpty()) {
+        const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
+        size = size.expandedTo(textSize + QSize(8, 4));
+    }
+    return size;
+}
+
+void TImageButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (const QColor background = ShownBackground(); background.isValid())
+        painter.fillRect(rect(), background);
+    const QPixmap picture = SkinPixmap(ShownPicture());
+    if (!picture.isNull()) {
+        if (scaled_) {
+            painter.drawPixmap(rect(), picture);
+        } else {
+            QRect at(QPoint(), picture.deviceIndependentSize().toSize());
+            at.moveCenter(rect().center());
+            painter.drawPixmap(at, picture);
+        }
+    }
+    if (!text().isEmpty()) {
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TImageButton::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+bool TImageButton::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+        update();
+        break;
+    case QEvent::ToolTipChange:
+    case QEvent::Polish:
+        FollowName();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(e);
+}
+
+void TImageButton::FollowName()
+{
+    if (accessibleName() != autoName_)
+        return;
+    // A tool tip holding outside text may have been turned into markup to keep it plain.
+    autoName_ = !text().isEmpty()                  ? text()
+                : Qt::mightBeRichText(toolTip()) ? QTextDocumentFragment::fromHtml(toolTip()).toPlainText()
+                                                  : toolTip();
+    setAccessibleName(autoName_);
 }

@@ -4,6 +4,8 @@
 #include "shell/controls/controlcolours.h"
 
 #include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -14,15 +16,22 @@ const QColor kButtonLabelFace(254, 254, 254);
 const QColor kHover(237, 240, 247);
 const QColor kBorderDisabled(209, 212, 214);
 const QColor kCaptionDisabled(214, 212, 209);
+const QColor kFocusBorder(13, 111, 184);
+constexpr int kButtonHeight = 26;
 constexpr int kPressShift = 2;
 
 }  // namespace
 
-TButtonLabel::TButtonLabel(QWidget* parent) : QFrame(parent)
+TButtonLabel::TButtonLabel(QWidget* parent) : QAbstractButton(parent)
 {
-    setFrameShape(QFrame::NoFrame);
+    // The border is the background showing around the face, in the colour SetBackgroundColour
+    // gives (a button would fill with its button colour).
+    setBackgroundRole(QPalette::Window);
+    // A layout may narrow it down to its caption (minimumSizeHint), never further.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     SetBackgroundColour(this, kBorder);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 
     face_ = new QFrame(this);
     face_->setFrameShape(QFrame::NoFrame);
@@ -37,13 +46,31 @@ TButtonLabel::TButtonLabel(QWidget* parent) : QFrame(parent)
     SetBackgroundColour(label_, kButtonLabelFace);
     SetTextColour(label_, Qt::black);
 
-    resize(68, 26);
+    resize(68, kButtonHeight);
     PlaceParts();
+
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        SetPressed(true);
+        SetBackgroundColour(label_, kHover);
+        SetBackgroundColour(face_, kHover);
+    });
+    // A held mouse moved off the button keeps the pressed look until it is let go.
+    connect(this, &QAbstractButton::released, this, [this] {
+        if (!mouseHeld_)
+            SetPressed(false);
+    });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        SetBackgroundColour(label_, kHover);
+        emit OnClick();
+    });
 }
 
 void TButtonLabel::SetCaption(const QString& caption)
 {
     caption_ = caption;
+    setText(caption);
+    setAccessibleName(caption);
+    updateGeometry();
     if (autoSizeEx_) {
         const int textWidth = QFontMetrics(label_->font()).horizontalAdvance(caption_);
         resize(textWidth < minWidth_ - kCaptionPadding ? minWidth_ : textWidth + kCaptionPadding, height());
@@ -71,51 +98,79 @@ void TButtonLabel::SetAutoSizeEx(bool on)
 void TButtonLabel::SetEnabledEx(bool enabled)
 {
     setEnabled(true);
-    SetBackgroundColour(this, enabled ? kBorder : kBorderDisabled);
+    tlEnabled_ = enabled;
+    greyLook_ = !enabled;
+    ShowBorder();
     const QColor face = enabled ? kButtonLabelFace : kHover;
     SetBackgroundColour(face_, face);
     SetBackgroundColour(label_, face);
     SetTextColour(label_, enabled ? QColor(Qt::black) : kCaptionDisabled);
     setEnabled(enabled);
     label_->setEnabled(enabled);
-    tlEnabled_ = enabled;
+}
+
+QSize TButtonLabel::sizeHint() const
+{
+    const int textWidth = QFontMetrics(label_->font()).horizontalAdvance(caption_);
+    return {autoSizeEx_ ? qMax(minWidth_, textWidth + kCaptionPadding) : textWidth + kCaptionPadding, kButtonHeight};
+}
+
+QSize TButtonLabel::minimumSizeHint() const
+{
+    // The caption and the border around it.
+    return {QFontMetrics(label_->font()).horizontalAdvance(caption_) + 4, 0};
+}
+
+void TButtonLabel::paintEvent(QPaintEvent*)
+{
+    // The border is the control's own background, the face and caption are child widgets.
 }
 
 void TButtonLabel::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton) {
-        QFrame::mousePressEvent(e);
-        return;
-    }
-    SetPressed(true);
-    SetBackgroundColour(label_, kHover);
-    SetBackgroundColour(face_, kHover);
+    mouseHeld_ = e->button() == Qt::LeftButton;
+    QAbstractButton::mousePressEvent(e);
 }
 
 void TButtonLabel::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton) {
-        QFrame::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton)
+        mouseHeld_ = false;
+    QAbstractButton::mouseReleaseEvent(e);
+    SetPressed(isDown());
+}
+
+void TButtonLabel::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
         return;
     }
-    SetPressed(false);
-    const QPoint at = e->position().toPoint();
-    if (at.x() < 0 || at.y() < 0 || at.x() >= width() || at.y() >= height())
-        return;
-    SetBackgroundColour(label_, kHover);
-    emit OnClick();
+    QAbstractButton::keyPressEvent(e);
+}
+
+void TButtonLabel::focusInEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusInEvent(e);
+    ShowBorder();
+}
+
+void TButtonLabel::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusOutEvent(e);
+    ShowBorder();
 }
 
 void TButtonLabel::enterEvent(QEnterEvent* e)
 {
-    QFrame::enterEvent(e);
+    QAbstractButton::enterEvent(e);
     if (isEnabled())
         SetBackgroundColour(label_, kHover);
 }
 
 void TButtonLabel::leaveEvent(QEvent* e)
 {
-    QFrame::leaveEvent(e);
+    QAbstractButton::leaveEvent(e);
     if (!isEnabled())
         return;
     SetPressed(false);
@@ -124,7 +179,7 @@ void TButtonLabel::leaveEvent(QEvent* e)
 
 void TButtonLabel::resizeEvent(QResizeEvent* e)
 {
-    QFrame::resizeEvent(e);
+    QAbstractButton::resizeEvent(e);
     PlaceParts();
 }
 
@@ -132,6 +187,11 @@ void TButtonLabel::SetPressed(bool pressed)
 {
     pressed_ = pressed;
     PlaceParts();
+}
+
+void TButtonLabel::ShowBorder()
+{
+    SetBackgroundColour(this, hasFocus() ? kFocusBorder : greyLook_ ? kBorderDisabled : kBorder);
 }
 
 void TButtonLabel::PlaceParts()

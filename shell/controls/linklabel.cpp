@@ -1,0 +1,97 @@
+#include "shell/controls/linklabel.h"
+
+#include "shell/controls/controlcolours.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+namespace {
+
+const QColor kLinkRest(13, 111, 184);
+const QColor kLinkHover(9, 89, 146);
+// Room around the text for the focus frame, so it never covers a letter.
+constexpr int kFrameRoom = 2;
+
+}  // namespace
+
+TLinkLabel::TLinkLabel(QWidget* parent) : QAbstractButton(parent), hoverColour_(kLinkHover)
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setForegroundRole(QPalette::WindowText);
+    SetTextColour(this, kLinkRest);
+}
+
+TLinkLabel::TLinkLabel(const QString& text, QWidget* parent) : TLinkLabel(parent)
+{
+    SetCaption(text);
+}
+
+void TLinkLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    setAccessibleName(caption);
+    updateGeometry();
+}
+
+void TLinkLabel::SetHoverColour(const QColor& colour)
+{
+    hoverColour_ = colour;
+    update();
+}
+
+QColor TLinkLabel::ShownColour() const
+{
+    return isEnabled() && underMouse() ? hoverColour_ : palette().color(QPalette::WindowText);
+}
+
+void TLinkLabel::SetAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+QSize TLinkLabel::sizeHint() const
+{
+    return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2 * kFrameRoom, 2 * kFrameRoom);
+}
+
+QSize TLinkLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TLinkLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(ShownColour());
+    const QRect textRect = rect().adjusted(kFrameRoom, 0, -kFrameRoom, 0);
+    painter.drawText(textRect, int(alignment_) | Qt::TextSingleLine, text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text())
+                         .adjusted(-kFrameRoom, -1, kFrameRoom, 1)
+                         .intersected(rect());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+bool TLinkLabel::event(QEvent* e)
+{
+    if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
+        update();
+    return QAbstractButton::event(e);
+}
