@@ -172,7 +172,12 @@ TEST_F(UpdateTest, Screenshots)
         ASSERT_EQ(shot.size(), QSize(511 + 2, 309 + 42));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 42, 18, 60), QColor(236, 241, 245)), 0.95);
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, shot.height() - 40, 40, 38), QColor(212, 215, 212)), 0.95);
-        EXPECT_GE(update.Button1()->x() + update.Button1()->width(), 0);
+        for (TButtonLabel* b : {update.Button1(), update.Button2()}) {
+            SCOPED_TRACE(b->Caption().toStdString());
+            EXPECT_GE(b->x(), 0) << "inside the window on the left";
+            EXPECT_LE(b->geometry().right(), b->parentWidget()->width() - 1) << "and on the right";
+            EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption())) << "caption whole";
+        }
         EXPECT_LT(update.Button1()->geometry().right(), update.Button2()->x()) << "buttons do not overlap";
     }
 }
