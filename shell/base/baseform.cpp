@@ -1,6 +1,7 @@
 #include "shell/base/baseform.h"
 
 #include "shell/base/centreon.h"
+#include "shell/base/firstfield.h"
 #include "shell/base/skinimage.h"
 
 #include <QFrame>
@@ -50,6 +51,12 @@ void TBaseForm::setVisible(bool visible)
     if (visible && !isVisible() && !centred_ && (!testAttribute(Qt::WA_Moved) || CentresWhenShown(this))) {
         centred_ = true;
         move(CentredPosition(this, parentWidget(), size()));
+    }
+    // A dialog opens with the focus in its first field; left to Qt, the first control in the
+    // chain would take it, often a button above the field.
+    if (visible && !isVisible() && !focusWidget()) {
+        if (QWidget* field = FirstField(this))
+            field->setFocus(Qt::OtherFocusReason);
     }
     QDialog::setVisible(visible);
 }

@@ -3,6 +3,7 @@
 #include "shell/base/skinimage.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -104,6 +105,20 @@ void SetImageButtonEnabled(QLabel* image, bool enabled)
     image->setEnabled(enabled);
 }
 
+bool KeepsFocusFrame(bool shown, QFocusEvent* e)
+{
+    switch (e->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return e->gotFocus();
+    case Qt::ActiveWindowFocusReason:
+        return shown;
+    default:
+        return false;
+    }
+}
+
 TImageButton::TImageButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -192,7 +207,7 @@ void TImageButton::paintEvent(QPaintEvent*)
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    if (hasFocus()) {
+    if (focusFrame_ && hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
         frame.rect = rect().adjusted(1, 1, -1, -1);
@@ -224,6 +239,18 @@ bool TImageButton::event(QEvent* e)
         break;
     }
     return QAbstractButton::event(e);
+}
+
+void TImageButton::focusInEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusInEvent(e);
+}
+
+void TImageButton::focusOutEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusOutEvent(e);
 }
 
 void TImageButton::FollowName()

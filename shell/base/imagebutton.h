@@ -24,6 +24,11 @@ struct tagImgBtnFilename {
     int area = 0;
 };
 
+// Whether a control that takes the focus for `reason` shows its focus frame: only when the
+// keyboard brought it there (a window opening or a click shows none), and it keeps the frame
+// while its window is away and back.
+bool KeepsFocusFrame(bool shown, QFocusEvent* e);
+
 // Colours of a title-bar button's panel: under the mouse, away (invalid: what is behind shows
 // through), pressed.
 struct tagImgBtnBgColor {
@@ -37,8 +42,8 @@ struct tagImgBtnBgColor {
 // in the widget's font and text colour (SetTextColour), and clicked() is raised when a press
 // ends on the button or the user presses Space or Enter while it has the focus. It takes the
 // focus by Tab only (a mouse click leaves the focus in the edit that has it) and then shows the
-// style's focus frame. The accessible name follows the caption, else the tool tip, unless the
-// owner sets one.
+// style's focus frame (KeepsFocusFrame). The accessible name follows the caption, else the tool
+// tip, unless the owner sets one.
 class TImageButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -67,6 +72,8 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void FollowName();
@@ -75,6 +82,7 @@ private:
     tagImgBtnBgColor backgrounds_;
     QString autoName_;  // the accessible name this class gave; another one is the owner's
     bool scaled_ = false;
+    bool focusFrame_ = false;
 };
 
 // Makes `image` an image button: its picture follows the mouse (enter: hover, leave: normal,

@@ -1,10 +1,12 @@
 #include "shell/controls/buttonlabel.h"
 
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QFontMetrics>
 #include <QFrame>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -151,12 +153,14 @@ void TButtonLabel::keyPressEvent(QKeyEvent* e)
 
 void TButtonLabel::focusInEvent(QFocusEvent* e)
 {
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
     QAbstractButton::focusInEvent(e);
     ShowBorder();
 }
 
 void TButtonLabel::focusOutEvent(QFocusEvent* e)
 {
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
     QAbstractButton::focusOutEvent(e);
     ShowBorder();
 }
@@ -191,7 +195,7 @@ void TButtonLabel::SetPressed(bool pressed)
 
 void TButtonLabel::ShowBorder()
 {
-    SetBackgroundColour(this, hasFocus() ? kFocusBorder : greyLook_ ? kBorderDisabled : kBorder);
+    SetBackgroundColour(this, focusFrame_ && hasFocus() ? kFocusBorder : greyLook_ ? kBorderDisabled : kBorder);
 }
 
 void TButtonLabel::PlaceParts()

@@ -8,7 +8,8 @@ class QLabel;
 // own colour), a face filling the rest and a centred caption on it. Under the mouse the caption
 // turns the hover colour; while pressed it moves 2 pixels right and down. A click (clicked() and
 // OnClick()) is raised when a press ends inside the button, or on Space or Enter while it has
-// the focus; the focus (by Tab only: a click leaves it where it was) turns the border blue. The caption is the
+// the focus; keyboard focus (KeepsFocusFrame, imagebutton.h) turns the border blue; a click leaves
+// the focus where it was. The caption is the
 // accessible name; the size hint is the caption plus its padding (at least MinWidth with AutoSizeEx), and
 // a layout never narrows it below its caption.
 // For a blue link text use TLinkLabel (linklabel.h), for a picture TImageButton
@@ -71,4 +72,5 @@ private:
     bool pressed_ = false;
     bool greyLook_ = false;
     bool mouseHeld_ = false;
+    bool focusFrame_ = false;
 };

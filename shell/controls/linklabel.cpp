@@ -1,7 +1,9 @@
 #include "shell/controls/linklabel.h"
 
+#include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -70,7 +72,7 @@ void TLinkLabel::paintEvent(QPaintEvent*)
     painter.setPen(ShownColour());
     const QRect textRect = rect().adjusted(kFrameRoom, 0, -kFrameRoom, 0);
     painter.drawText(textRect, int(alignment_) | Qt::TextSingleLine, text());
-    if (hasFocus()) {
+    if (focusFrame_ && hasFocus()) {
         QStyleOptionFocusRect frame;
         frame.initFrom(this);
         frame.rect = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text())
@@ -94,4 +96,16 @@ bool TLinkLabel::event(QEvent* e)
     if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
         update();
     return QAbstractButton::event(e);
+}
+
+void TLinkLabel::focusInEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusInEvent(e);
+}
+
+void TLinkLabel::focusOutEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusOutEvent(e);
 }

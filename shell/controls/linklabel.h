@@ -6,7 +6,7 @@
 // The blue link texts of the windows ("忘记密码", "注册账号"): a line of text in the link colour
 // that turns the hover colour under the mouse, shows the hand cursor and raises clicked() when a
 // press ends on it, or on Space or Enter while it has the focus (reached by Tab; a mouse click
-// leaves the focus where it was). The focus shows as the style's focus frame. The text is always
+// leaves the focus where it was). Keyboard focus shows as the style's focus frame. The text is always
 // plain, and is the accessible name. Its size hint is the text's size, so a layout never
 // squeezes it away.
 // For the framed dialog buttons use TButtonLabel (buttonlabel.h), for pictures TImageButton
@@ -36,8 +36,11 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     QColor hoverColour_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    bool focusFrame_ = false;
 };

@@ -1,3 +1,4 @@
+#include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
@@ -6,7 +7,9 @@
 #include "tests/common/windowclick.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -140,6 +143,28 @@ TEST_P(ClickControls, FocusFrameShowsOnlyWhileFocused)
     host.edit->setFocus();
     DrainEvents();
     EXPECT_EQ(host.control->grab().toImage(), rest);
+    // Focus the window gave or the program set shows no frame: only the keyboard's does.
+    host.control->setFocus(Qt::OtherFocusReason);
+    DrainEvents();
+    ASSERT_TRUE(host.control->hasFocus());
+    EXPECT_EQ(host.control->grab().toImage(), rest);
+}
+
+TEST(FirstField, DialogsOpenWithTheFocusInTheirFirstField)
+{
+    // A button first in the chain would otherwise take the focus from the field below it.
+    QDialog dialog;
+    auto* column = new QVBoxLayout(&dialog);
+    auto* link = new TLinkLabel(QStringLiteral("忘了密码"), &dialog);
+    auto* readOnly = new QLineEdit(&dialog);
+    readOnly->setReadOnly(true);
+    auto* field = new QLineEdit(&dialog);
+    column->addWidget(link);
+    column->addWidget(readOnly);
+    column->addWidget(field);
+    EXPECT_EQ(FirstField(&dialog), field);
+    field->hide();
+    EXPECT_EQ(FirstField(&dialog), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ClickControls, ::testing::ValuesIn(kControls),

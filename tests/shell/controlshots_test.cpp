@@ -87,6 +87,8 @@ TEST_P(ControlShots, RenderInEveryLanguage)
 
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The pointer an earlier test left over a button would show its hover look.
+    QTest::mouseMove(page.windowHandle(), QPoint(page.width() - 1, page.height() - 1));
     {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(picture->Image(), &enter);
