@@ -58,13 +58,15 @@ struct Fixture {
         // cards come and are stored on the update thread.
         std::thread([&] { WriteCollection(folder, count); }).join();
         cache = std::make_unique<TSqliteMethod>(QStringLiteral("bench"), folder);
-        // After login the card update thread reads every card into the index once it has
-        // synchronised them, in the background; then the user's first word search, on
-        // another thread. Each timed once here, so that the cases below measure searches
-        // alone. The search's processor time is told beside its real time, which on a busy
-        // machine also counts the time others had the processor.
+        // The first word search reads every card into the index, on a thread of its own;
+        // then the next search, on another thread. Each timed once here, so that the cases
+        // below measure searches alone. The search's processor time is told beside its real
+        // time, which on a busy machine also counts the time others had the processor.
         auto start = std::chrono::steady_clock::now();
-        std::thread([this] { cache->WarmSearchIndex(); }).join();
+        std::thread([this] {
+            int found = 0;
+            cache->SearchCards(found, 1, kPageSize, QString::fromUtf8(kFirstQuery));
+        }).join();
         warmSeconds = Seconds(start);
         const double cpuStart = ThreadSeconds();
         start = std::chrono::steady_clock::now();
@@ -311,9 +313,9 @@ int main(int argc, char** argv)
     }
     for (const auto& [count, data] : g_fixtures) {
         const double later = reporter.Seconds(std::string("SearchCards/") + std::to_string(count) + "/pinyin/page1");
-        std::printf("SearchCards %6d every card read into the index by the update thread: %.0f ms (background)\n", count,
+        std::printf("SearchCards %6d first word search, every card read into the index: %.0f ms\n", count,
                     data->warmSeconds * 1e3);
-        std::printf("SearchCards %6d first word search after login: %.3f ms (processor %.3f ms), later ones %.3f ms "
+        std::printf("SearchCards %6d next word search: %.3f ms (processor %.3f ms), later ones %.3f ms "
                     "(goal < %.0f ms) %s\n",
                     count, data->firstSearchSeconds * 1e3, data->firstSearchCpuSeconds * 1e3, later * 1e3,
                     count <= 20000 ? 2.0 : 10.0,
