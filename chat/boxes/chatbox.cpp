@@ -1,6 +1,7 @@
 #include "chat/boxes/chatbox.h"
 
 #include "chat/boxes/chatboxrules.h"
+#include "chat/boxes/sendkey.h"
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/filerows/filerowlist.h"
 #include "chat/filerows/msgboxthread.h"
@@ -9,7 +10,6 @@
 #include "chat/richtext/chatrichtext.h"
 #include "chat/richtext/richtextparts.h"
 #include "chat/voice/voiceplayer.h"
-#include "core/base/inifile.h"
 #include "core/base/paths.h"
 #include "core/picture/picture.h"
 #include "core/seams/clock.h"
@@ -52,11 +52,6 @@ HistoryViewerHook& ViewerHook()
     return hook;
 }
 
-QString ConfigPath()
-{
-    return DataFolder() + QStringLiteral("config.ini");
-}
-
 QLabel* ToolButton(QWidget* parent, const QString& base, const QString& hint, int width = 24, int height = 24)
 {
     auto* image = new QLabel(parent);
@@ -95,8 +90,6 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
         if (!rowsAbove_.empty())
             rowsAboveTimer_.start();
     });
-    SetSendWithCtrlEnter(TIniFile(ConfigPath()).ReadInteger(QStringLiteral("SETTINGS"),
-                                                            QStringLiteral("SENDCTRLENTER"), 0) == 1);
     HideMainWindow = [](bool hide) {
         if (auto* main = qobject_cast<QWidget*>(FindWinReceiver(MainWindowId()))) {
             main->setVisible(!hide);
@@ -240,7 +233,6 @@ void TChatBox::BuildLayout(const QString& fontName)
     richEditSend_->setAcceptRichText(false);
     richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
     SetDefaultFont(richEditSend_, fontName);
-    richEditSend_->installEventFilter(this);
     richEditSend_->viewport()->installEventFilter(this);
     connect(richEditSend_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu3_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
@@ -318,27 +310,16 @@ void TChatBox::BuildLayout(const QString& fontName)
     OnClick(imageSendmsg_, [this] { SendInputText(); });
     OnClick(labelsend_, [this] { SendInputText(); });
     OnClick(imagexialabtn_,
-            [this] { popupMenu1_->popup(imageSendmsg_->mapToGlobal(QPoint(0, imageSendmsg_->height()))); });
+            [this] { sendKey_->PopUpBelow(imageSendmsg_); });
     OnClick(panel13_, [this] { Panel13Click(); });
 }
 
 void TChatBox::BuildMenus()
 {
-    popupMenu1_ = new QMenu(this);
-    enter1_ = popupMenu1_->addAction(LoadResText(398));
-    ctrlEnter1_ = popupMenu1_->addAction(LoadResText(399));
-    enter1_->setCheckable(true);
-    ctrlEnter1_->setCheckable(true);
-    connect(enter1_, &QAction::triggered, this, [this] {
-        SetSendWithCtrlEnter(false);
-        TIniFile(ConfigPath()).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SENDCTRLENTER"),
-                                           QStringLiteral("0"));
-    });
-    connect(ctrlEnter1_, &QAction::triggered, this, [this] {
-        SetSendWithCtrlEnter(true);
-        TIniFile(ConfigPath()).WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SENDCTRLENTER"),
-                                           QStringLiteral("1"));
-    });
+    sendKey_ = new TSendKey(richEditSend_, this);
+    sendKey_->SetTexts(LoadResText(398), LoadResText(399));
+    connect(sendKey_, &TSendKey::SendRequested, this, &TChatBox::SendInputText);
+    connect(sendKey_, &TSendKey::KeyPressed, this, &TChatBox::HideEmojiPanel);
     popupMenu2_ = new QMenu(this);
     popupMenu3_ = new QMenu(this);
     connect(popupMenu3_->addAction(LoadResText(148)), &QAction::triggered, richEditSend_, &QTextEdit::copy);
@@ -346,17 +327,15 @@ void TChatBox::BuildMenus()
     popupMenu4_ = new QMenu(this);
 }
 
+QMenu* TChatBox::PopupMenu1() const
+{
+    return sendKey_->Menu();
+}
+
 void TChatBox::OnClick(QWidget* w, std::function<void()> handler)
 {
     clicks_.insert(w, std::move(handler));
     w->installEventFilter(this);
-}
-
-void TChatBox::SetSendWithCtrlEnter(bool ctrlEnter)
-{
-    ctrlEnter_ = ctrlEnter;
-    enter1_->setChecked(!ctrlEnter);
-    ctrlEnter1_->setChecked(ctrlEnter);
 }
 
 void TChatBox::SetConversation(const QString& name, const QString& peerId)
@@ -399,7 +378,7 @@ bool TChatBox::Busy() const
 bool TChatBox::eventFilter(QObject* obj, QEvent* e)
 {
     // Children report while the layout is still being built.
-    if (!richEditRecv_ || !richEditSend_ || !popupMenu1_)
+    if (!richEditRecv_ || !richEditSend_ || !sendKey_)
         return TfmBaseP::eventFilter(obj, e);
     if (obj == richEditRecv_->viewport()) {
         if (e->type() == QEvent::MouseButtonRelease || e->type() == QEvent::MouseButtonDblClick) {
@@ -418,22 +397,6 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
             }
         }
         return TfmBaseP::eventFilter(obj, e);
-    }
-    if (obj == richEditSend_ && e->type() == QEvent::KeyPress) {
-        const auto* ke = static_cast<QKeyEvent*>(e);
-        HideEmojiPanel();
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            const bool ctrl = ke->modifiers().testFlag(Qt::ControlModifier);
-            if (ctrl == ctrlEnter_) {
-                SendInputText();
-                return true;
-            }
-            if (ctrl) {
-                richEditSend_->textCursor().insertText(QStringLiteral("\n"));
-                return true;
-            }
-        }
-        return false;
     }
     if (obj == richEditSend_->viewport() && e->type() == QEvent::MouseButtonPress)
         HideEmojiPanel();

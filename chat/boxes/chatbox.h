@@ -32,6 +32,7 @@ class QTextEdit;
 class TButtonLabel;
 class TFileRowList;
 class TRecvFileThread;
+class TSendKey;
 class TRichEditURL;
 class TTcpNewSendFileThread;
 class TfmEmojiPanel;
@@ -89,8 +90,6 @@ public:
     void ButtonLabel1Click();
     void ImagebtnemotionClick();
     void EmojiPicked(const QString& key);
-    void SetSendWithCtrlEnter(bool ctrlEnter);
-    bool SendsWithCtrlEnter() const { return ctrlEnter_; }
 
     // History objects: the user value of the object under `viewportPos` of the history.
     RedtPicRecord ObjectAt(const QPoint& viewportPos) const;
@@ -150,6 +149,8 @@ public:
     QSplitter* Splitter1() const { return splitter1_; }
     QLabel* ImageSendmsg() const { return imageSendmsg_; }
     QLabel* Labelsend() const { return labelsend_; }
+    // The arrow beside the send button that pops the send-key menu up.
+    QLabel* SendKeyButton() const { return imagexialabtn_; }
     QLabel* Imagebtnemotion() const { return imagebtnemotion_; }
     QLabel* Imagebtnsendfile() const { return imagebtnsendfile_; }
     QLabel* Imagebtnvoice() const { return imagebtnvoice_; }
@@ -158,7 +159,8 @@ public:
     QLabel* Labmoremessage() const { return labmoremessage_; }
     QWidget* Panel6() const { return panel6_; }
     TFileRowList* ScrollBox1() const { return scrollBox1_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu1() const;
+    TSendKey* SendKey() const { return sendKey_; }
     QMenu* PopupMenu4() const { return popupMenu4_; }
     const FileActionList& FileLinks() const { return links_; }
 
@@ -279,7 +281,6 @@ private:
     std::deque<QList<PlannedRow>> rowsWhenShown_;
     QTimer rowsAboveTimer_;
     FileActionList links_;
-    bool ctrlEnter_ = false;
 
     // Placeholders waiting for their download, by resource id, oldest first.
     QHash<QString, QList<TRichAnchor>> placeholders_;
@@ -316,9 +317,7 @@ private:
     QWidget* panel7_ = nullptr;
     QLabel* panel13_ = nullptr;
     TFileRowList* scrollBox1_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
-    QAction* enter1_ = nullptr;
-    QAction* ctrlEnter1_ = nullptr;
+    TSendKey* sendKey_ = nullptr;  // the send button's menu (PopupMenu1) and the Enter key
     QMenu* popupMenu2_ = nullptr;
     QMenu* popupMenu3_ = nullptr;
     QMenu* popupMenu4_ = nullptr;

@@ -1,5 +1,6 @@
 #include "chat/sendmany/fmsendmultmsg.h"
 
+#include "chat/boxes/sendkey.h"
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/pictures/fmscreenshot.h"
 #include "chat/pictures/frmwarnpiccompress.h"
@@ -11,7 +12,6 @@
 #include "chat/voice/frmvoiceprogress.h"
 #include "core/base/checkstr.h"
 #include "core/base/globals.h"
-#include "core/base/inifile.h"
 #include "core/base/intlrules.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
@@ -46,7 +46,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -103,11 +102,6 @@ WaitBoxRun LoadingBox()
     WaitBoxRun run;
     run.text = LoadResText(kLoadingText);
     return run;
-}
-
-QString SendMultMsgConfigPath()
-{
-    return g_DataFolder + QStringLiteral("config.ini");
 }
 
 QLabel* ImageButton(QWidget* parent, const char* name, const QString& normal, const QString& hover,
@@ -185,16 +179,9 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     fmEmojiPanel1_->OnRequest = [this](TFrameRequest& request) { EmojiChosen(request); };
     panel9_->hide();
 
-    popupMenu1_ = new QMenu(this);
-    enter1_ = popupMenu1_->addAction(QString());
-    ctrlEnter1_ = popupMenu1_->addAction(QString());
-    enter1_->setCheckable(true);
-    ctrlEnter1_->setCheckable(true);
-    connect(enter1_, &QAction::triggered, this, &TfmSendMultMsg::Enter1Click);
-    connect(ctrlEnter1_, &QAction::triggered, this, &TfmSendMultMsg::CtrlEnter1Click);
-    const bool ctrlEnter = TIniFile(SendMultMsgConfigPath()).ReadInteger("SETTINGS", "SENDCTRLENTER", 0) == 1;
-    ctrlEnter1_->setChecked(ctrlEnter);
-    enter1_->setChecked(!ctrlEnter);
+    sendKey_ = new TSendKey(richEdit1_, this);
+    connect(sendKey_, &TSendKey::SendRequested, this, &TfmSendMultMsg::ImageSendmsgClick);
+    connect(sendKey_, &TSendKey::KeyPressed, panel9_, &QWidget::hide);
 
     InitTexts();
     SelectTab(0);
@@ -489,8 +476,7 @@ void TfmSendMultMsg::BuildToolBar(QWidget* parent)
 
 void TfmSendMultMsg::InitTexts()
 {
-    enter1_->setText(LoadResText(kEnterText));
-    ctrlEnter1_->setText(LoadResText(kCtrlEnterText));
+    sendKey_->SetTexts(LoadResText(kEnterText), LoadResText(kCtrlEnterText));
     image1_->setToolTip(LoadResText(kRefreshText));
     imagebtnemotion_->setToolTip(LoadResText(kEmotionHint));
     imagebtnsendfile_->setToolTip(LoadResText(kSendFileText));
@@ -643,20 +629,6 @@ void TfmSendMultMsg::AccountEntered(int, const QString& account)
     const QString trimmed = account.trimmed();
     if (!trimmed.isEmpty() && chips_)
         chips_->AddUsers({trimmed + u'=' + FormatAccountText(trimmed)});
-}
-
-void TfmSendMultMsg::Enter1Click()
-{
-    enter1_->setChecked(true);
-    ctrlEnter1_->setChecked(false);
-    TIniFile(SendMultMsgConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("0"));
-}
-
-void TfmSendMultMsg::CtrlEnter1Click()
-{
-    enter1_->setChecked(false);
-    ctrlEnter1_->setChecked(true);
-    TIniFile(SendMultMsgConfigPath()).WriteString("SETTINGS", "SENDCTRLENTER", QStringLiteral("1"));
 }
 
 // --- group tab -----------------------------------------------------------------------------
@@ -831,22 +803,9 @@ void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 
 bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == richEdit1_ && e->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(e);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            panel9_->hide();
-            if (EnterSends(enter1_->isChecked(), key->modifiers() & Qt::ControlModifier)) {
-                ImageSendmsgClick();
-                return true;
-            }
-        }
-        return TfmBaseP::eventFilter(obj, e);
-    }
     if (obj == panel11_ && e->type() == QEvent::Resize && chips_ &&
         static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
         chips_->Relayout();
-    if (e->type() == QEvent::KeyRelease && obj == richEdit1_)
-        panel9_->hide();
     if (e->type() == QEvent::MouseButtonPress && (obj == richEdit1_ || obj == richEditURL1_->viewport()))
         panel9_->hide();
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -866,7 +825,7 @@ bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
         else if (obj == imageSendmsg_ || obj == labelsend_)
             ImageSendmsgClick();
         else if (obj == imagexialabtn_)
-            popupMenu1_->popup(imageSendmsg_->mapToGlobal(QPoint(0, imageSendmsg_->height())));
+            sendKey_->PopUpBelow(imageSendmsg_);
         else if (obj == imagebtnemotion_)
             ImagebtnemotionClick();
         else if (obj == imagebtnsendfile_)

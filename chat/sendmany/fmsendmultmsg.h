@@ -26,6 +26,7 @@ class IRecipientPicker;
 class TButtonLabel;
 class TfmEmojiPanel;
 class TRichEditURL;
+class TSendKey;
 
 // One message, text with emoji and at most one file, sent to many recipients at once: to
 // contacts as one person message (mode 0), to groups one group message each (mode 1), or to
@@ -65,8 +66,6 @@ public:
     void ImagebtnvoiceClick();
     void ImageScreenClick();
     void ImagebtnemotionClick();
-    void Enter1Click();
-    void CtrlEnter1Click();
     void Label6Click();
     void Label4Click();
     void CheckBox1Click();
@@ -96,9 +95,10 @@ public:
     QWidget* ChipsPanel() const { return panel11_; }
     QWidget* EmojiPanelHost() const { return panel9_; }
     TfmEmojiPanel* EmojiPanel() const { return fmEmojiPanel1_; }
-    QAction* EnterAction() const { return enter1_; }
-    QAction* CtrlEnterAction() const { return ctrlEnter1_; }
+    TSendKey* SendKey() const { return sendKey_; }
     QLabel* SendButton() const { return imageSendmsg_; }
+    // The arrow beside the send button that pops the send-key menu up.
+    QLabel* SendKeyButton() const { return imagexialabtn_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -168,9 +168,7 @@ private:
     QLabel* imagexialabtn_ = nullptr;
     QWidget* panel9_ = nullptr;
     TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
-    QAction* enter1_ = nullptr;
-    QAction* ctrlEnter1_ = nullptr;
+    TSendKey* sendKey_ = nullptr;  // PopupMenu1 and the Enter key of RichEdit1
 
     // The message whose answer the wait box waits for; only its reports close the box.
     TcpSendMsgRecord waiting_;

@@ -18,11 +18,6 @@ QString FitCaption(const QString& caption, const QFontMetrics& metrics, int widt
     return EllipsizeText(caption, width, metrics);
 }
 
-bool EnterSends(bool sendOnEnter, bool ctrlHeld)
-{
-    return ctrlHeld ? !sendOnEnter : sendOnEnter;
-}
-
 QString FailureText(const QString& heading, const QStringList& names)
 {
     QString text = heading + QStringLiteral("\n") + QString(20, u'-');

@@ -17,9 +17,6 @@ int UserListPanelHeight(int wanted);
 // from its end until it and "..." fit.
 QString FitCaption(const QString& caption, const QFontMetrics& metrics, int width);
 
-// Whether the Enter key sends: plain Enter with "send on Enter" chosen, Ctrl+Enter otherwise.
-bool EnterSends(bool sendOnEnter, bool ctrlHeld);
-
 // The failure box's text: the heading, 20 dashes, then one name a line.
 QString FailureText(const QString& heading, const QStringList& names);
 

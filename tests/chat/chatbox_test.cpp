@@ -6,6 +6,7 @@
 #include "chat/richtext/chatstyles.h"
 #include "chat/voice/voicewav.h"
 #include "core/base/timeutil.h"
+#include "core/data/tdm.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -18,8 +19,10 @@
 #include "work/facades/chatconnection.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBlock>
@@ -598,6 +601,59 @@ TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)
     EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("见附件"));
     EXPECT_TRUE(box.ScrollBox1()->Rows().isEmpty()) << "the upload row went";
     EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "nothing was sent";
+}
+
+// The send key as the user picks it from the arrow beside the send button: the choice is
+// stored, a box opened afterwards follows it, its key sends and the other breaks the line.
+TEST_F(ChatBoxSends, TheSendKeyPickedInTheMenuIsStoredAndFollowedByLaterBoxes)
+{
+    struct KeyCase {
+        bool ctrlChosen;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool sends;
+    };
+    const KeyCase cases[] = {
+        {false, Qt::Key_Return, Qt::NoModifier, true},
+        {false, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {false, Qt::Key_Return, Qt::ControlModifier, false},
+        {true, Qt::Key_Return, Qt::NoModifier, false},
+        {true, Qt::Key_Return, Qt::ControlModifier, true},
+        {true, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
+    };
+    const QString config = g_DataFolder + QStringLiteral("config.ini");
+    for (const KeyCase& c : cases) {
+        const std::string label = std::to_string(c.ctrlChosen) + " key " + std::to_string(c.key) + " modifiers " +
+                                  std::to_string(c.modifiers.toInt());
+        {
+            TfmMsgBox chooser;
+            QTest::mouseClick(chooser.SendKeyButton(), Qt::LeftButton);
+            QMenu* menu = chooser.PopupMenu1();
+            ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << label;
+            QAction* item = menu->actions().at(c.ctrlChosen ? 1 : 0);
+            EXPECT_EQ(item->text(), LoadResText(c.ctrlChosen ? 399 : 398));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            EXPECT_TRUE(item->isChecked()) << label;
+            EXPECT_FALSE(menu->actions().at(c.ctrlChosen ? 0 : 1)->isChecked()) << label;
+        }
+        QFile stored(config);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly)) << label;
+        const QByteArray line = QByteArray("SENDCTRLENTER=") + (c.ctrlChosen ? "1" : "0");
+        EXPECT_TRUE(stored.readAll().contains(line)) << label;
+
+        TfmMsgBox box;
+        box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+        QTest::keyClicks(box.RichEditSend(), QStringLiteral("ab"));
+        QTest::keyClick(box.RichEditSend(), c.key, c.modifiers);
+        if (c.sends) {
+            EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << label;
+            EXPECT_TRUE(TextShows(box, QStringLiteral("ab"))) << label;
+        } else {
+            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ab\n")) << label;
+            EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << label;
+        }
+        Settle();
+    }
 }
 
 class ChatBoxVoice : public ChatBoxStore {

@@ -2,6 +2,7 @@
 // message per group, one to chosen members of a group; failures, late answers, files.
 #include "cards/pickers/recipientpickers.h"
 #include "cards/pickers/userlistview.h"
+#include "chat/boxes/sendkey.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sendmany/sendmanyrules.h"
 #include "core/base/globals.h"
@@ -31,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -473,6 +475,8 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     EXPECT_EQ(frame_->ListModel()->rowCount(), joined->childCount());
 }
 
+// The send key as the user picks it from the arrow beside the send button: stored, its key
+// sends, the other breaks the line, and a frame made afterwards reads the choice back.
 TEST_F(SendToMany, EnterOrCtrlEnterAsChosenAndStored)
 {
     frame_->SetCardRecipients({"u1=张三"});
@@ -489,18 +493,26 @@ TEST_F(SendToMany, EnterOrCtrlEnterAsChosenAndStored)
     };
     int sent = 0;
     for (const KeyCase& c : cases) {
-        c.ctrlChosen ? frame_->CtrlEnter1Click() : frame_->Enter1Click();
+        QTest::mouseClick(frame_->SendKeyButton(), Qt::LeftButton);
+        QMenu* menu = frame_->SendKey()->Menu();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        QAction* item = c.ctrlChosen ? frame_->SendKey()->CtrlEnterAction() : frame_->SendKey()->EnterAction();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadString("SETTINGS", "SENDCTRLENTER"),
                   c.ctrlChosen ? QStringLiteral("1") : QStringLiteral("0"));
         Type(QStringLiteral("k"));
+        frame_->Input()->moveCursor(QTextCursor::End);
         QTest::keyClick(frame_->Input(), Qt::Key_Return, c.modifiers);
         sent += c.sends;
         EXPECT_EQ(Chats(31001).size(), sent) << c.ctrlChosen << " " << int(c.modifiers);
+        if (!c.sends) {
+            EXPECT_EQ(frame_->Input()->toPlainText(), QStringLiteral("k\n")) << c.ctrlChosen << " " << int(c.modifiers);
+        }
     }
     // Read back at construction.
     TfmSendMultMsg again;
-    EXPECT_TRUE(again.CtrlEnterAction()->isChecked());
-    EXPECT_FALSE(again.EnterAction()->isChecked());
+    EXPECT_TRUE(again.SendKey()->CtrlEnterAction()->isChecked());
+    EXPECT_FALSE(again.SendKey()->EnterAction()->isChecked());
 }
 
 // The frame in each language, on its card tab and on its group list: the frame's colour, the
