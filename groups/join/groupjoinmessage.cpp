@@ -1,6 +1,7 @@
 #include "groups/join/groupjoinmessage.h"
 
 #include "core/text/restext.h"
+#include "groups/dialogkeys.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 
@@ -21,6 +22,8 @@ TfrmGroupjoinmessage::TfrmGroupjoinmessage(QWidget* owner) : TBaseForm(owner)
     memo1_ = new QPlainTextEdit(panel);
     memo1_->setGeometry(19, 38, 275, 108);
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the buttons: a join message has no use for a tab character.
+    memo1_->setTabChangesFocus(true);
 
     auto* buttons = new QWidget(this);
     buttons->setGeometry(0, 158, 313, 41);
@@ -33,6 +36,7 @@ TfrmGroupjoinmessage::TfrmGroupjoinmessage(QWidget* owner) : TBaseForm(owner)
     button2_->SetCaption(LoadResText(101));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    SetDialogKeys(this, button1_, button2_);
     boxlook::CentreOn(this, owner, QSize(315, 241));
 }
 
