@@ -19,6 +19,8 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
@@ -52,14 +54,19 @@ HistoryViewerHook& ViewerHook()
     return hook;
 }
 
-QLabel* ToolButton(QWidget* parent, const QString& base, const QString& hint, int width = 24, int height = 24)
+TImageButton* ToolButton(QWidget* parent, const tagImgBtnFilename& pictures, const QString& hint, int width = 24,
+                         int height = 24)
 {
-    auto* image = new QLabel(parent);
-    image->setFixedSize(width, height);
-    image->setToolTip(hint);
-    image->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image, {base + QStringLiteral("ON"), base, base + QStringLiteral("DOWN"), {}, 0});
-    return image;
+    auto* button = new TImageButton(pictures, parent);
+    button->setFixedSize(width, height);
+    button->setToolTip(hint);
+    return button;
+}
+
+// The skin's usual names: `base` at rest, "ON" appended under the mouse, "DOWN" while pressed.
+tagImgBtnFilename SkinPictures(const QString& base)
+{
+    return {base + QStringLiteral("ON"), base, base + QStringLiteral("DOWN"), {}, 0};
 }
 
 void SetDefaultFont(QTextEdit* edit, const QString& family)
@@ -201,29 +208,25 @@ void TChatBox::BuildLayout(const QString& fontName)
     auto* tools = new QHBoxLayout(panel3);
     tools->setContentsMargins(8, 3, 8, 3);
     tools->setSpacing(8);
-    imagebtnemotion_ = ToolButton(panel3, QStringLiteral("IDP_PNG_EMOTION"), LoadResText(394));
-    imagebtnsendfile_ = ToolButton(panel3, QStringLiteral("IDP_PNG_SENDFILE"), LoadResText(395));
-    imagebtnvoice_ = ToolButton(panel3, QStringLiteral("IDP_PNG_RECORDVOICE"), LoadResText(725));
-    imagePic_ = new QLabel(panel3);
-    imagePic_->setFixedSize(24, 24);
-    imagePic_->setToolTip(LoadResText(732));
-    imagePic_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(imagePic_, {QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
-                                QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), {}, 0});
-    imageScreen_ = new QLabel(panel3);
-    imageScreen_->setFixedSize(24, 24);
-    imageScreen_->setToolTip(LoadResText(745));
-    imageScreen_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(imageScreen_, {QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDEF"),
-                                   QStringLiteral("IDB_PNG_SCREENCUTDOWN"), {}, 0});
-    for (QLabel* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
+    imagebtnemotion_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_EMOTION")), LoadResText(394));
+    imagebtnsendfile_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
+    imagebtnvoice_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
+    imagePic_ = ToolButton(panel3,
+                           {QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+                            QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), {}, 0},
+                           LoadResText(732));
+    imageScreen_ = ToolButton(panel3,
+                              {QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+                               QStringLiteral("IDB_PNG_SCREENCUTDOWN"), {}, 0},
+                              LoadResText(745));
+    for (QWidget* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
         tools->addWidget(tool);
     tools->addStretch(1);
-    imgmessage_ = ToolButton(panel3, QStringLiteral("IDP_PNG_MOREMSG"), QString());
-    labmoremessage_ = new QLabel(LoadResText(396), panel3);
-    labmoremessage_->setCursor(Qt::PointingHandCursor);
-    labmoremessage_->setStyleSheet(QStringLiteral("color:#1e5aa0;"));
-    BindImageButtonLabel(labmoremessage_, imgmessage_);
+    imgmessage_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), QString());
+    // The link beside it is the one Tab stops at; the picture is the same click for the mouse.
+    imgmessage_->setFocusPolicy(Qt::NoFocus);
+    labmoremessage_ = new TLinkLabel(LoadResText(396), panel3);
+    SetTextColour(labmoremessage_, QColor(0x1e, 0x5a, 0xa0));
     tools->addWidget(imgmessage_);
     tools->addWidget(labmoremessage_);
     input->addWidget(panel3);
@@ -233,6 +236,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     richEditSend_->setAcceptRichText(false);
     richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
     SetDefaultFont(richEditSend_, fontName);
+    // Tab goes on to the buttons below, so the box can be driven from the keyboard.
+    richEditSend_->setTabChangesFocus(true);
     richEditSend_->viewport()->installEventFilter(this);
     connect(richEditSend_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popupMenu3_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
@@ -242,20 +247,14 @@ void TChatBox::BuildLayout(const QString& fontName)
     panel2->setContentsMargins(8, 0, 12, 0);
     panel2->setSpacing(0);
     panel2->addStretch(1);
-    imageSendmsg_ = new QLabel(panel8_);
-    imageSendmsg_->setFixedSize(70, 30);
-    imageSendmsg_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(imageSendmsg_, {QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSG"),
-                                    QStringLiteral("IDP_PNG_SENDMSGDOWN"), {}, 0});
-    labelsend_ = new QLabel(LoadResText(397), imageSendmsg_);
-    labelsend_->setGeometry(0, 0, 70, 30);
-    labelsend_->setAlignment(Qt::AlignCenter);
+    imageSendmsg_ = ToolButton(panel8_, {QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSG"),
+                                         QStringLiteral("IDP_PNG_SENDMSGDOWN"), {}, 0},
+                               QString(), 70, 30);
+    imageSendmsg_->SetCaption(LoadResText(397));
     // Light text on the skin's blue send button.
-    labelsend_->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
-    labelsend_->setCursor(Qt::PointingHandCursor);
-    BindImageButtonLabel(labelsend_, imageSendmsg_);
-    labelsend_->installEventFilter(this);
-    imagexialabtn_ = ToolButton(panel8_, QStringLiteral("IDP_PNG_XIALA"), QString(), 20, 30);
+    SetTextColour(imageSendmsg_, Qt::white);
+    imagexialabtn_ = ToolButton(panel8_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
+    imagexialabtn_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
     panel2->addWidget(imageSendmsg_);
     panel2->addWidget(imagexialabtn_);
     input->addLayout(panel2);
@@ -270,11 +269,13 @@ void TChatBox::BuildLayout(const QString& fontName)
     auto* files = new QHBoxLayout(panel7_);
     files->setContentsMargins(0, 0, 0, 0);
     files->setSpacing(0);
-    panel13_ = new QLabel(panel7_);
-    panel13_->setFixedWidth(TFileRowList::kClosedColumnWidth);
-    panel13_->setCursor(Qt::PointingHandCursor);
-    panel13_->setStyleSheet(QStringLiteral("background:#dfe6ee;"));
-    files->addWidget(panel13_);
+    fileColumnToggle_ = new TImageButton(panel7_);
+    fileColumnToggle_->setFixedWidth(TFileRowList::kClosedColumnWidth);
+    fileColumnToggle_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    const QColor strip(0xdf, 0xe6, 0xee);
+    fileColumnToggle_->SetBackgrounds({strip, strip, strip});
+    fileColumnToggle_->setAccessibleName(LoadResText(400));
+    files->addWidget(fileColumnToggle_);
     auto* list = new QVBoxLayout();
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -300,18 +301,16 @@ void TChatBox::BuildLayout(const QString& fontName)
     };
     panel6_->hide();
 
-    OnClick(imagebtnemotion_, [this] { ImagebtnemotionClick(); });
-    OnClick(imagebtnsendfile_, [this] { ImagebtnsendfileClick(); });
-    OnClick(imagebtnvoice_, [this] { ImagebtnvoiceClick(); });
-    OnClick(imagePic_, [this] { ImagePicClick(); });
-    OnClick(imageScreen_, [this] { ImageScreenClick(); });
-    OnClick(imgmessage_, [this] { labmoremessageClick(); });
-    OnClick(labmoremessage_, [this] { labmoremessageClick(); });
-    OnClick(imageSendmsg_, [this] { SendInputText(); });
-    OnClick(labelsend_, [this] { SendInputText(); });
-    OnClick(imagexialabtn_,
-            [this] { sendKey_->PopUpBelow(imageSendmsg_); });
-    OnClick(panel13_, [this] { Panel13Click(); });
+    connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnemotionClick);
+    connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnsendfileClick);
+    connect(imagebtnvoice_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnvoiceClick);
+    connect(imagePic_, &QAbstractButton::clicked, this, &TChatBox::ImagePicClick);
+    connect(imageScreen_, &QAbstractButton::clicked, this, &TChatBox::ImageScreenClick);
+    connect(imgmessage_, &QAbstractButton::clicked, this, &TChatBox::labmoremessageClick);
+    connect(labmoremessage_, &QAbstractButton::clicked, this, &TChatBox::labmoremessageClick);
+    connect(imageSendmsg_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
+    connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
+    connect(fileColumnToggle_, &QAbstractButton::clicked, this, &TChatBox::Panel13Click);
 }
 
 void TChatBox::BuildMenus()
@@ -332,12 +331,6 @@ QMenu* TChatBox::PopupMenu1() const
     return sendKey_->Menu();
 }
 
-void TChatBox::OnClick(QWidget* w, std::function<void()> handler)
-{
-    clicks_.insert(w, std::move(handler));
-    w->installEventFilter(this);
-}
-
 void TChatBox::SetConversation(const QString& name, const QString& peerId)
 {
     HideEmojiPanel();
@@ -354,13 +347,8 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     if (systemShown_ == system)
         return;
     systemShown_ = system;
-    for (QWidget* control : SystemDisabledControls()) {
-        if (auto* image = qobject_cast<QLabel*>(control); image && ImageButtonNames(image))
-            SetImageButtonEnabled(image, !system);
-        else
-            control->setEnabled(!system);
-    }
-    labelsend_->setEnabled(!system);
+    for (QWidget* control : SystemDisabledControls())
+        control->setEnabled(!system);
     buttonLabel1_->setVisible(!system);
 }
 
@@ -375,6 +363,8 @@ bool TChatBox::Busy() const
            || !richEditSend_->document()->isEmpty();
 }
 
+// Watches what no button reports: clicks on the pictures inside the history, a press in the
+// input (closes the emoji panel) and the input area's size (places the emoji panel).
 bool TChatBox::eventFilter(QObject* obj, QEvent* e)
 {
     // Children report while the layout is still being built.
@@ -402,20 +392,6 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
         HideEmojiPanel();
     if (obj == panel8_ && e->type() == QEvent::Resize)
         PlaceEmojiPanel();
-    if (e->type() == QEvent::MouseButtonRelease) {
-        const auto it = clicks_.constFind(obj);
-        auto* w = qobject_cast<QWidget*>(obj);
-        const auto* me = static_cast<QMouseEvent*>(e);
-        if (it != clicks_.cend() && w && w->isEnabled() && me->button() == Qt::LeftButton &&
-            w->rect().contains(me->position().toPoint())) {
-            const auto handler = it.value();
-            const QPointer<TChatBox> alive(this);
-            handler();
-            // A handler that asked the user may outlive the box; the click is then spent.
-            if (!alive)
-                return true;
-        }
-    }
     return TfmBaseP::eventFilter(obj, e);
 }
 

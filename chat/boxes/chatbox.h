@@ -31,6 +31,8 @@ class QSplitter;
 class QTextEdit;
 class TButtonLabel;
 class TFileRowList;
+class TImageButton;
+class TLinkLabel;
 class TRecvFileThread;
 class TSendKey;
 class TRichEditURL;
@@ -147,16 +149,18 @@ public:
     int BatchesWaitingToShow() const { return int(rowsWhenShown_.size()); }
     QTextEdit* RichEditSend() const { return richEditSend_; }
     QSplitter* Splitter1() const { return splitter1_; }
-    QLabel* ImageSendmsg() const { return imageSendmsg_; }
-    QLabel* Labelsend() const { return labelsend_; }
+    // The send button, its caption ("发送") drawn on its picture.
+    TImageButton* ImageSendmsg() const { return imageSendmsg_; }
     // The arrow beside the send button that pops the send-key menu up.
-    QLabel* SendKeyButton() const { return imagexialabtn_; }
-    QLabel* Imagebtnemotion() const { return imagebtnemotion_; }
-    QLabel* Imagebtnsendfile() const { return imagebtnsendfile_; }
-    QLabel* Imagebtnvoice() const { return imagebtnvoice_; }
-    QLabel* ImagePic() const { return imagePic_; }
-    QLabel* ImageScreen() const { return imageScreen_; }
-    QLabel* Labmoremessage() const { return labmoremessage_; }
+    TImageButton* SendKeyButton() const { return imagexialabtn_; }
+    TImageButton* Imagebtnemotion() const { return imagebtnemotion_; }
+    TImageButton* Imagebtnsendfile() const { return imagebtnsendfile_; }
+    TImageButton* Imagebtnvoice() const { return imagebtnvoice_; }
+    TImageButton* ImagePic() const { return imagePic_; }
+    TImageButton* ImageScreen() const { return imageScreen_; }
+    TLinkLabel* Labmoremessage() const { return labmoremessage_; }
+    // The strip at the left of the file column that opens and closes it.
+    TImageButton* FileColumnToggle() const { return fileColumnToggle_; }
     QWidget* Panel6() const { return panel6_; }
     TFileRowList* ScrollBox1() const { return scrollBox1_; }
     QMenu* PopupMenu1() const;
@@ -265,9 +269,6 @@ private:
     void PasteIntoSendBox();
     void HideEmojiPanel();
 
-    void OnClick(QWidget* w, std::function<void()> handler);
-
-    QHash<QObject*, std::function<void()>> clicks_;
     QString name_;
     QString peerId_;
     TLocalToday today_;  // for the row times: a push's rows are written without a zone look-up
@@ -302,20 +303,19 @@ private:
     TRichEditURL* richEditRecv_ = nullptr;
     QWidget* panel8_ = nullptr;
     QTextEdit* richEditSend_ = nullptr;
-    QLabel* imagebtnemotion_ = nullptr;
-    QLabel* imagebtnsendfile_ = nullptr;
-    QLabel* imagebtnvoice_ = nullptr;
-    QLabel* imagePic_ = nullptr;
-    QLabel* imageScreen_ = nullptr;
-    QLabel* imgmessage_ = nullptr;
-    QLabel* labmoremessage_ = nullptr;
-    QLabel* imageSendmsg_ = nullptr;
-    QLabel* labelsend_ = nullptr;
-    QLabel* imagexialabtn_ = nullptr;
+    TImageButton* imagebtnemotion_ = nullptr;
+    TImageButton* imagebtnsendfile_ = nullptr;
+    TImageButton* imagebtnvoice_ = nullptr;
+    TImageButton* imagePic_ = nullptr;
+    TImageButton* imageScreen_ = nullptr;
+    TImageButton* imgmessage_ = nullptr;
+    TLinkLabel* labmoremessage_ = nullptr;
+    TImageButton* imageSendmsg_ = nullptr;
+    TImageButton* imagexialabtn_ = nullptr;
     QWidget* panel6_ = nullptr;
     TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
     QWidget* panel7_ = nullptr;
-    QLabel* panel13_ = nullptr;
+    TImageButton* fileColumnToggle_ = nullptr;  // Panel13
     TFileRowList* scrollBox1_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // the send button's menu (PopupMenu1) and the Enter key
     QMenu* popupMenu2_ = nullptr;

@@ -4,11 +4,11 @@
 #include "chat/emoji/emojiresources.h"
 #include "chat/emojipanel/emojisheet.h"
 #include "core/base/log.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -73,11 +73,9 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     selectedPal.setColor(QPalette::Window, kSelectedTab);
     image1_->setPalette(selectedPal);
     for (int i = 0; i < kTabCount; ++i) {
-        auto* tab = new QLabel(panel1);
+        auto* tab = new TImageButton(panel1);
         tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
-        tab->setAlignment(Qt::AlignCenter);
-        tab->setCursor(Qt::PointingHandCursor);
-        tab->installEventFilter(this);
+        connect(tab, &QAbstractButton::clicked, this, [this, i] { ImagepeopleClick(i); });
         tabImages_.append(tab);
     }
 
@@ -107,7 +105,7 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
 
     BuildTabs();
     if (tabs_.isEmpty()) {
-        for (QLabel* tab : std::as_const(tabImages_))
+        for (TImageButton* tab : std::as_const(tabImages_))
             tab->hide();
         image1_->hide();
         image2_->hide();
@@ -149,8 +147,10 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
 
 void TfmEmojiPanel::ShowTab(int tab)
 {
-    for (int i = 0; i < tabs_.size(); ++i)
-        LoadPngResource(tabImages_[i], i == tab ? tabs_[i].PressedPicture : tabs_[i].NormalPicture);
+    for (int i = 0; i < tabs_.size(); ++i) {
+        const QString& picture = i == tab ? tabs_[i].PressedPicture : tabs_[i].NormalPicture;
+        tabImages_[i]->SetPictures({picture, picture, picture, {}, 0});
+    }
     image1_->move(tabImages_[tab]->pos());
     image1_->lower();
 
@@ -191,16 +191,10 @@ void TfmEmojiPanel::ScrollBox1MouseWheel(int deltaY)
     }
 }
 
+// The wheel scrolls the pictures by whole rows, which the scroll box alone would not.
 bool TfmEmojiPanel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() == QEvent::MouseButtonRelease) {
-        const int tab = int(tabImages_.indexOf(qobject_cast<QLabel*>(obj)));
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (tab >= 0 && me->button() == Qt::LeftButton && tabImages_[tab]->rect().contains(me->position().toPoint())) {
-            ImagepeopleClick(tab);
-            return true;
-        }
-    } else if (e->type() == QEvent::Wheel && obj == scrollBox1_->viewport()) {
+    if (e->type() == QEvent::Wheel && obj == scrollBox1_->viewport()) {
         ScrollBox1MouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
         return true;
     }

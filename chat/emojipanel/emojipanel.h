@@ -7,6 +7,7 @@
 class QLabel;
 class QScrollArea;
 class TEmojiSheet;
+class TImageButton;
 
 // What a tab of the emoji panel shows: its pictures, the category's keys and the sheet.
 struct tagEmojiTabParam {
@@ -37,7 +38,7 @@ public:
 
     int SelectedTab() const { return selected_; }
     const QList<tagEmojiTabParam>& Tabs() const { return tabs_; }
-    QLabel* TabImage(int tab) const { return tabImages_.value(tab); }
+    TImageButton* TabImage(int tab) const { return tabImages_.value(tab); }
     QLabel* Image1() const { return image1_; }
     QScrollArea* ScrollBox1() const { return scrollBox1_; }
     TEmojiSheet* Image2() const { return image2_; }
@@ -53,7 +54,7 @@ private:
     void ImageedgeClick(int index);
     void ScrollBox1MouseWheel(int deltaY);
 
-    QList<QLabel*> tabImages_;
+    QList<TImageButton*> tabImages_;
     QList<tagEmojiTabParam> tabs_;
     QLabel* image1_ = nullptr;
     QScrollArea* scrollBox1_ = nullptr;

@@ -3,10 +3,12 @@
 #include "core/base/timeutil.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 
@@ -30,6 +32,32 @@ void Colour(QLabel* label, const QColor& colour)
     p.setColor(QPalette::WindowText, colour);
     label->setPalette(p);
 }
+
+// The row's link: underlined while the mouse is on it.
+class TUnderlinedLink final : public TLinkLabel {
+public:
+    using TLinkLabel::TLinkLabel;
+
+protected:
+    void enterEvent(QEnterEvent* e) override
+    {
+        Underline(true);
+        TLinkLabel::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        Underline(false);
+        TLinkLabel::leaveEvent(e);
+    }
+
+private:
+    void Underline(bool on)
+    {
+        QFont f = font();
+        f.setUnderline(on);
+        setFont(f);
+    }
+};
 
 QString PercentText(qint64 done, qint64 total)
 {
@@ -104,17 +132,17 @@ void TFileRow::BuildCommon(const QString& fileName)
     Colour(percent_, kGreen);
     percent_->hide();
 
-    link_ = new QLabel(this);
+    link_ = new TUnderlinedLink(this);
     link_->setObjectName(QStringLiteral("DownloadLabel"));
-    link_->setAlignment(Qt::AlignCenter);
-    link_->setCursor(Qt::PointingHandCursor);
-    Colour(link_, kBlue);
-    link_->installEventFilter(this);
+    link_->SetAlignment(Qt::AlignCenter);
+    SetTextColour(link_, kBlue);
+    link_->SetHoverColour(kBlue);
+    connect(link_, &QAbstractButton::clicked, this, [this] { emit LinkClicked(rowId_); });
 }
 
 void TFileRow::SetLinkText(const QString& text)
 {
-    link_->setText(text);
+    link_->SetCaption(text);
     // "下载" fits 50 pixels; a longer caption grows into the row's right margin.
     const int width = std::max(kLinkWidth, link_->fontMetrics().horizontalAdvance(text) + 6);
     link_->setGeometry(kLinkLeft, 2, width, kNameHeight);
@@ -162,25 +190,3 @@ void TFileRow::paintEvent(QPaintEvent*)
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
 
-bool TFileRow::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == link_) {
-        switch (e->type()) {
-        case QEvent::Enter:
-        case QEvent::Leave: {
-            QFont f = link_->font();
-            f.setUnderline(e->type() == QEvent::Enter);
-            link_->setFont(f);
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            if (auto* m = static_cast<QMouseEvent*>(e);
-                m->button() == Qt::LeftButton && link_->rect().contains(m->position().toPoint()))
-                emit LinkClicked(rowId_);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
-}

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QProgressBar;
+class TLinkLabel;
 
 // One row of a chat box's file column: a received file of a person chat (60 px) or a group
 // chat (80 px, with its sender), or a file being uploaded. The received rows carry their own
@@ -38,7 +39,7 @@ public:
     void SetProgress(qint64 done, qint64 total);
 
     QLabel* NameLabel() const { return name_; }
-    QLabel* LinkLabel() const { return link_; }
+    TLinkLabel* LinkLabel() const { return link_; }
     QLabel* PercentLabel() const { return percent_; }
     QProgressBar* ProgressBar() const { return bar_; }
 
@@ -47,7 +48,6 @@ signals:
     void LinkClicked(int rowId);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
@@ -61,7 +61,7 @@ private:
     std::int64_t sortTime_ = 0;
     bool downloading_ = false;
     QLabel* name_ = nullptr;
-    QLabel* link_ = nullptr;
+    TLinkLabel* link_ = nullptr;
     QLabel* percent_ = nullptr;
     QProgressBar* bar_ = nullptr;
     QList<QLabel*> underBar_;

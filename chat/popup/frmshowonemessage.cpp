@@ -1,7 +1,7 @@
 #include "chat/popup/frmshowonemessage.h"
 
 #include "core/text/restext.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QApplication>
@@ -79,12 +79,13 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     panel3_->setFixedSize(40, 32);
     auto* closeHolder = new QVBoxLayout(panel3_);
     closeHolder->setContentsMargins(0, 0, 0, 0);
-    image2_ = new QLabel(panel3_);
+    const QString cross = QStringLiteral("IDB_PNG_FRMCLOSE");
+    image2_ = new TImageButton({cross, cross, cross, {}, 0}, panel3_);
     image2_->setObjectName(QStringLiteral("Image2"));
-    image2_->setAlignment(Qt::AlignCenter);
-    image2_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(image2_, QStringLiteral("IDB_PNG_FRMCLOSE"));
-    image2_->installEventFilter(this);
+    image2_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The title bar shows through until the mouse comes onto the button.
+    image2_->SetBackgrounds({kCloseHover, QColor(), kClosePressed});
+    connect(image2_, &QAbstractButton::clicked, this, &QWidget::hide);
     closeHolder->addWidget(image2_);
     title->addWidget(panel3_, 0, Qt::AlignTop);
     body->addWidget(panel4);
@@ -152,39 +153,15 @@ void TfrmShowOneMessage::ShowPopup()
     activateWindow();
 }
 
-void TfrmShowOneMessage::ColourClosePanel(const QColor& colour, bool on)
-{
-    panel3_->setAutoFillBackground(on);
-    QPalette p = panel3_->palette();
-    p.setColor(QPalette::Window, colour);
-    panel3_->setPalette(p);
-}
-
+// The message text wraps over lines, which no button control does; a click on it opens what
+// it tells of.
 bool TfrmShowOneMessage::eventFilter(QObject* watched, QEvent* e)
 {
     const auto released = [e](QWidget* w) {
         auto* m = static_cast<QMouseEvent*>(e);
         return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
     };
-    if (watched == image2_) {
-        switch (e->type()) {
-        case QEvent::Enter:
-            ColourClosePanel(kCloseHover, true);
-            break;
-        case QEvent::MouseButtonPress:
-            ColourClosePanel(kClosePressed, true);
-            return true;
-        case QEvent::Leave:
-            ColourClosePanel(kCloseHover, false);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (released(image2_))
-                hide();
-            return true;
-        default:
-            break;
-        }
-    } else if (watched == label1_ && e->type() == QEvent::MouseButtonRelease && released(label1_)) {
+    if (watched == label1_ && e->type() == QEvent::MouseButtonRelease && released(label1_)) {
         const int kind = kind_;
         hide();
         if (OnClick)

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPropertyAnimation;
+class TImageButton;
 
 // The small frameless notice that slides up in the bottom-right corner when new messages
 // (kind 1) or an exchange request (kind 2) arrive while the program is out of view. A click
@@ -23,7 +24,7 @@ public:
     int Kind() const { return kind_; }
     QLabel* Label1() const { return label1_; }
     QLabel* Label2() const { return label2_; }
-    QLabel* Image2() const { return image2_; }
+    TImageButton* Image2() const { return image2_; }
     QWidget* Panel3() const { return panel3_; }
 
     // Where the notice stands in a work area: as wide and high from the screen's origin as
@@ -36,11 +37,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void ColourClosePanel(const QColor& colour, bool on);
 
     QLabel* label1_;
     QLabel* label2_;
-    QLabel* image2_;
+    TImageButton* image2_;
     QWidget* panel3_;
     int kind_ = 0;
     QPointer<QPropertyAnimation> slide_;

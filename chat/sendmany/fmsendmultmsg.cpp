@@ -27,6 +27,8 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/threads/groupmethodthread.h"
@@ -104,16 +106,13 @@ WaitBoxRun LoadingBox()
     return run;
 }
 
-QLabel* ImageButton(QWidget* parent, const char* name, const QString& normal, const QString& hover,
-                    const QString& down, QSize size)
+TImageButton* ImageButton(QWidget* parent, const char* name, const QString& normal, const QString& hover,
+                          const QString& down, QSize size)
 {
-    auto* image = new QLabel(parent);
-    image->setObjectName(QString::fromLatin1(name));
-    image->setFixedSize(size);
-    image->setAlignment(Qt::AlignCenter);
-    image->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image, {hover, normal, down, {}, 0});
-    return image;
+    auto* button = new TImageButton({hover, normal, down, {}, 0}, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFixedSize(size);
+    return button;
 }
 
 // The group tree's pictures by node kind: the group logo on the two top nodes, the default
@@ -197,26 +196,25 @@ void TfmSendMultMsg::BuildTop()
     image2_ = ImageButton(panel6, "Image2", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
                           QStringLiteral("IDP_PNG_BACKDOWN"), {50, 24});
     image2_->move(12, 9);
-    image2_->installEventFilter(this);
+    connect(image2_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image2Click);
 
     auto* strip = new QWidget(panel6);
     strip->setObjectName(QStringLiteral("Paneltoptitletab"));
     strip->setGeometry(120, 0, 210, 36);
     QFont tabFont(QStringLiteral("微软雅黑"));
     tabFont.setPixelSize(15);
-    auto makeTab = [this, strip, &tabFont](const char* name) {
-        auto* tab = new QLabel(strip);
+    auto makeTab = [this, strip, &tabFont](const char* name, int tag) {
+        auto* tab = new TLinkLabel(strip);
         tab->setObjectName(QString::fromLatin1(name));
         tab->setFont(tabFont);
-        tab->setCursor(Qt::PointingHandCursor);
-        tab->installEventFilter(this);
+        connect(tab, &QAbstractButton::clicked, this, [this, tag] { Labellink1Click(tag); });
         return tab;
     };
-    labellink1_ = makeTab("Labellink1");
+    labellink1_ = makeTab("Labellink1", 0);
     auto* label5 = new QLabel(QStringLiteral("|"), strip);
     label5->setObjectName(QStringLiteral("Label5"));
     label5->setStyleSheet(QStringLiteral("color: rgb(159,160,160);"));
-    labellink2_ = makeTab("Labellink2");
+    labellink2_ = makeTab("Labellink2", 1);
     panelunderline_ = new QWidget(strip);
     panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
     Paint(panelunderline_, kTabChosen);
@@ -313,7 +311,7 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
                            QStringLiteral("IDB_PNG_QUORELVIEWCLOSEON"), QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDOWN"),
                            {24, 24});
     image12_->move(245, 4);
-    image12_->installEventFilter(this);
+    connect(image12_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image12Click);
     listColumn->addWidget(panel16);
     listView1_ = new QListView(panel19_);
     listView1_->setObjectName(QStringLiteral("ListView1"));
@@ -399,7 +397,9 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     connect(pasteInput, &QAction::triggered, richEdit1_, &QTextEdit::paste);
     richEdit1_->addAction(copyInput);
     richEdit1_->addAction(pasteInput);
-    richEdit1_->installEventFilter(this);
+    // Tab goes on to the buttons below, so the frame can be driven from the keyboard.
+    richEdit1_->setTabChangesFocus(true);
+    richEdit1_->viewport()->installEventFilter(this);
     connect(richEdit1_, &QTextEdit::textChanged, this, [this] {
         // The box holds at most kMaxInput characters; a paste beyond is cut.
         const QString text = richEdit1_->toPlainText();
@@ -424,20 +424,13 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     imageSendmsg_ = ImageButton(panel10, "ImageSendmsg", QStringLiteral("IDP_PNG_SENDMSG"),
                                 QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSGDOWN"), {70, 30});
     imageSendmsg_->move(0, 0);
-    imageSendmsg_->installEventFilter(this);
-    labelsend_ = new QLabel(panel10);
-    labelsend_->setObjectName(QStringLiteral("Labelsend"));
-    labelsend_->setGeometry(0, 0, 70, 30);
-    labelsend_->setAlignment(Qt::AlignCenter);
-    labelsend_->setCursor(Qt::PointingHandCursor);
     // Light text on the skin's blue send button, in every state of the button.
-    labelsend_->setStyleSheet(QStringLiteral("color: white;"));
-    BindImageButtonLabel(labelsend_, imageSendmsg_);
-    labelsend_->installEventFilter(this);
+    SetTextColour(imageSendmsg_, Qt::white);
+    connect(imageSendmsg_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImageSendmsgClick);
     imagexialabtn_ = ImageButton(panel10, "Imagexialabtn", QStringLiteral("IDP_PNG_XIALA"),
                                  QStringLiteral("IDP_PNG_XIALAON"), QStringLiteral("IDP_PNG_XIALADOWN"), {22, 30});
     imagexialabtn_->move(70, 0);
-    imagexialabtn_->installEventFilter(this);
+    connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
     sendRow->addWidget(panel10);
     inputColumn->addWidget(panel2);
 
@@ -467,10 +460,13 @@ void TfmSendMultMsg::BuildToolBar(QWidget* parent)
                                  QStringLiteral("IDP_PNG_RECORDVOICEON"), QStringLiteral("IDP_PNG_RECORDVOICEDOWN"), size);
     imageScreen_ = ImageButton(panel3, "ImageScreen", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
                                QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDOWN"), size);
-    for (QLabel* image : {imagebtnemotion_, imagebtnsendfile_, imagePic_, imagebtnvoice_, imageScreen_}) {
-        image->installEventFilter(this);
+    connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnemotionClick);
+    connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnsendfileClick);
+    connect(imagePic_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagePicClick);
+    connect(imagebtnvoice_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnvoiceClick);
+    connect(imageScreen_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImageScreenClick);
+    for (QWidget* image : {imagebtnemotion_, imagebtnsendfile_, imagePic_, imagebtnvoice_, imageScreen_})
         row->addWidget(image);
-    }
     row->addStretch(1);
 }
 
@@ -483,7 +479,7 @@ void TfmSendMultMsg::InitTexts()
     imagePic_->setToolTip(LoadResText(kPictureHint));
     imagebtnvoice_->setToolTip(LoadResText(kVoiceHint));
     imageScreen_->setToolTip(LoadResText(kScreenHint));
-    labelsend_->setText(LoadResText(kSendText));
+    imageSendmsg_->SetCaption(LoadResText(kSendText));
     label6_->SetCaption(LoadResText(kSendMessageText));
     // Sits in a layout, which would give a button without a size hint no width at all.
     label6_->setFixedWidth(label6_->width());
@@ -492,8 +488,8 @@ void TfmSendMultMsg::InitTexts()
     checkBox1_->adjustSize();
     label4_->move(std::max(label4_->x(), checkBox1_->geometry().right() + 12), label4_->y());
 
-    labellink1_->setText(LoadResText(kCardsTab));
-    labellink2_->setText(LoadResText(kGroupsTab));
+    labellink1_->SetCaption(LoadResText(kCardsTab));
+    labellink2_->SetCaption(LoadResText(kGroupsTab));
     labellink1_->adjustSize();
     labellink2_->adjustSize();
     auto* label5 = labellink1_->parentWidget()->findChild<QLabel*>(QStringLiteral("Label5"));
@@ -510,11 +506,12 @@ void TfmSendMultMsg::SelectTab(int tag)
     if (tag == CurrentTab)
         return;
     CurrentTab = tag;
-    QLabel* chosen = TabLabel(tag);
+    TLinkLabel* chosen = TabLabel(tag);
     panelunderline_->setGeometry(chosen->x(), 30, chosen->width(), 3);
     for (int t : {0, 1}) {
         const QColor c = t == CurrentTab ? kTabChosen : kTabOther;
-        TabLabel(t)->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3);").arg(c.red()).arg(c.green()).arg(c.blue()));
+        SetTextColour(TabLabel(t), c);
+        TabLabel(t)->SetHoverColour(c);
     }
 }
 
@@ -801,41 +798,20 @@ void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
         PlaceEmojiPanel();
 }
 
+// What no button reports: the chips panel's width, a press in either text (closes the emoji
+// panel) and the base frame's refresh picture.
 bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == panel11_ && e->type() == QEvent::Resize && chips_ &&
         static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
         chips_->Relayout();
-    if (e->type() == QEvent::MouseButtonPress && (obj == richEdit1_ || obj == richEditURL1_->viewport()))
+    if (e->type() == QEvent::MouseButtonPress &&
+        (obj == richEdit1_->viewport() || obj == richEditURL1_->viewport()))
         panel9_->hide();
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        auto* w = static_cast<QWidget*>(obj);
-        if (!w->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            return TfmBaseP::eventFilter(obj, e);
-        if (obj == image2_)
-            Image2Click();
-        else if (obj == labellink1_)
-            Labellink1Click(0);
-        else if (obj == labellink2_)
-            Labellink1Click(1);
-        else if (obj == image1_)
-            Image1Click();
-        else if (obj == image12_)
-            Image12Click();
-        else if (obj == imageSendmsg_ || obj == labelsend_)
-            ImageSendmsgClick();
-        else if (obj == imagexialabtn_)
-            sendKey_->PopUpBelow(imageSendmsg_);
-        else if (obj == imagebtnemotion_)
-            ImagebtnemotionClick();
-        else if (obj == imagebtnsendfile_)
-            ImagebtnsendfileClick();
-        else if (obj == imagePic_)
-            ImagePicClick();
-        else if (obj == imagebtnvoice_)
-            ImagebtnvoiceClick();
-        else if (obj == imageScreen_)
-            ImageScreenClick();
-    }
+    // The refresh picture is made by the base frame, which still hands out a plain label.
+    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
+        image1_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+        Image1Click();
     return TfmBaseP::eventFilter(obj, e);
 }

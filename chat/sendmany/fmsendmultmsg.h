@@ -25,6 +25,8 @@ class IRecipientChips;
 class IRecipientPicker;
 class TButtonLabel;
 class TfmEmojiPanel;
+class TImageButton;
+class TLinkLabel;
 class TRichEditURL;
 class TSendKey;
 
@@ -81,7 +83,7 @@ public:
     IRecipientChips* Chips() const { return chips_.get(); }
     QTextEdit* Input() const { return richEdit1_; }
     TRichEditURL* Log() const { return richEditURL1_; }
-    QLabel* TabLabel(int tag) const { return tag == 0 ? labellink1_ : labellink2_; }
+    TLinkLabel* TabLabel(int tag) const { return tag == 0 ? labellink1_ : labellink2_; }
     QWidget* Underline() const { return panelunderline_; }
     QWidget* PickerColumn() const { return panelUserNew_; }
     QWidget* GroupPanel() const { return panel14_; }
@@ -96,9 +98,9 @@ public:
     QWidget* EmojiPanelHost() const { return panel9_; }
     TfmEmojiPanel* EmojiPanel() const { return fmEmojiPanel1_; }
     TSendKey* SendKey() const { return sendKey_; }
-    QLabel* SendButton() const { return imageSendmsg_; }
+    TImageButton* SendButton() const { return imageSendmsg_; }
     // The arrow beside the send button that pops the send-key menu up.
-    QLabel* SendKeyButton() const { return imagexialabtn_; }
+    TImageButton* SendKeyButton() const { return imagexialabtn_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -136,9 +138,9 @@ private:
     std::unique_ptr<IRecipientChips> chips_;
     QList<tagEnumGroupParam> groups_;
 
-    QLabel* image2_ = nullptr;
-    QLabel* labellink1_ = nullptr;
-    QLabel* labellink2_ = nullptr;
+    TImageButton* image2_ = nullptr;
+    TLinkLabel* labellink1_ = nullptr;
+    TLinkLabel* labellink2_ = nullptr;
     QWidget* panelunderline_ = nullptr;
     QWidget* panel7_ = nullptr;
     QWidget* panelUserNew_ = nullptr;
@@ -151,21 +153,20 @@ private:
     QTreeWidget* treeView1_ = nullptr;
     QCheckBox* checkBox1_ = nullptr;
     TButtonLabel* label4_ = nullptr;
-    QLabel* image12_ = nullptr;
+    TImageButton* image12_ = nullptr;
     QListView* listView1_ = nullptr;
     QStandardItemModel* listModel_ = nullptr;
     QWidget* panel11_ = nullptr;
     TRichEditURL* richEditURL1_ = nullptr;
     QWidget* panel8_ = nullptr;
     QTextEdit* richEdit1_ = nullptr;
-    QLabel* imagebtnemotion_ = nullptr;
-    QLabel* imagebtnsendfile_ = nullptr;
-    QLabel* imagePic_ = nullptr;
-    QLabel* imagebtnvoice_ = nullptr;
-    QLabel* imageScreen_ = nullptr;
-    QLabel* imageSendmsg_ = nullptr;
-    QLabel* labelsend_ = nullptr;
-    QLabel* imagexialabtn_ = nullptr;
+    TImageButton* imagebtnemotion_ = nullptr;
+    TImageButton* imagebtnsendfile_ = nullptr;
+    TImageButton* imagePic_ = nullptr;
+    TImageButton* imagebtnvoice_ = nullptr;
+    TImageButton* imageScreen_ = nullptr;
+    TImageButton* imageSendmsg_ = nullptr;
+    TImageButton* imagexialabtn_ = nullptr;
     QWidget* panel9_ = nullptr;
     TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
     TSendKey* sendKey_ = nullptr;  // PopupMenu1 and the Enter key of RichEdit1

@@ -413,6 +413,8 @@ void TfmSystemMsgBox::ScrollBox1Click()
     panel3_->hide();
 }
 
+// A click on the empty background of the list closes the detail pane; the background is no
+// control a user would press, so it stays a mouse-only convenience.
 bool TfmSystemMsgBox::eventFilter(QObject* watched, QEvent* event)
 {
     // A click on the scroll box itself, not on an item.

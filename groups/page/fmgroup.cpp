@@ -16,6 +16,7 @@
 #include "groups/page/memberrowdelegate.h"
 #include "groups/qrpayload.h"
 #include "groups/resources/groupresdatum.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
@@ -191,13 +192,11 @@ void TfmGroup::BuildRight(QWidget* side)
     const QFontMetrics fm(boxlook::YaHei(13));
     for (int tag = 0; tag < 3; ++tag) {
         auto* frame = ColourPanel(tabStrip_, kPageBack);
-        auto* label = new QLabel(LoadResText(texts[tag]), frame);
+        auto* label = new TImageButton(frame);
+        label->SetCaption(LoadResText(texts[tag]));
         label->setObjectName(QStringLiteral("Tab%1").arg(tag));
-        label->setAlignment(Qt::AlignCenter);
         label->setFont(boxlook::YaHei(13));
-        label->setAutoFillBackground(true);
-        label->setCursor(Qt::PointingHandCursor);
-        label->installEventFilter(this);
+        connect(label, &QAbstractButton::clicked, this, [this, tag] { TabClick(tag); });
         // A label grows to its text in any language.
         const int labelWidth = std::max(kTabSize.width() - 2, fm.horizontalAdvance(label->text()) + 8);
         frame->setGeometry(x, kTabTop, labelWidth + 2, kTabSize.height());
@@ -316,8 +315,9 @@ void TfmGroup::SetActiveTab(int tag)
     currentTab_ = tag;
     for (int t = 0; t < 3; ++t) {
         const bool active = t == tag;
-        QLabel* label = tabLabels_[size_t(t)];
-        SetBackgroundColour(label, active ? QColor(Qt::white) : kBarBack);
+        TImageButton* label = tabLabels_[size_t(t)];
+        const QColor back = active ? QColor(Qt::white) : kBarBack;
+        label->SetBackgrounds({back, back, back});
         SetTextColour(label, active ? kActiveTabText : kText);
         const QWidget* frame = tabFrames_[size_t(t)];
         label->setGeometry(1, 1, frame->width() - 2, frame->height() - (active ? 1 : 2));
@@ -585,6 +585,9 @@ void TfmGroup::QrCodeClick()
     dlg.exec();
 }
 
+// What no button reports: the member rows a delegate paints (hover, click, double click), the
+// tree's right button, the tab strip's width, and the base frame's refresh and menu pictures,
+// which it still hands out as plain labels.
 bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
 {
     const auto leftRelease = [e](QWidget* w) {
@@ -629,10 +632,6 @@ bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
         const int top = (tabStrip_->height() - refresh_->height()) / 2;
         refresh_->move(right - 15 - refresh_->width(), top);
         more_->move(refresh_->x() - 12 - more_->width(), top);
-    } else {
-        for (int tag = 0; tag < 3; ++tag)
-            if (obj == tabLabels_[size_t(tag)] && leftRelease(tabLabels_[size_t(tag)]))
-                TabClick(tag);
     }
     return TfmBaseP::eventFilter(obj, e);
 }

@@ -21,6 +21,7 @@ class QTextEdit;
 class QTreeWidget;
 class ICardDetailView;
 class TButtonLabel;
+class TImageButton;
 class TMemberListModel;
 class TMemberRowDelegate;
 class Tfmpagebar;
@@ -124,7 +125,7 @@ public:
     TGroupTreeItem* JoinedRoot() const { return joinedRoot_; }
     TButtonLabel* CreateButton() const { return buttonCreate_; }
     TButtonLabel* SearchButton() const { return buttonSearch_; }
-    QLabel* Tab(int tag) const { return tabLabels_[size_t(tag)]; }
+    TImageButton* Tab(int tag) const { return tabLabels_[size_t(tag)]; }
     QWidget* TabIndicator() const { return tabBar_; }
     QLabel* Refresh() const { return refresh_; }
     QLabel* More() const { return more_; }
@@ -183,7 +184,7 @@ private:
     TButtonLabel* buttonCreate_ = nullptr;
     TButtonLabel* buttonSearch_ = nullptr;
     std::array<QWidget*, 3> tabFrames_{};
-    std::array<QLabel*, 3> tabLabels_{};
+    std::array<TImageButton*, 3> tabLabels_{};
     QWidget* tabBar_ = nullptr;
     QWidget* tabStrip_ = nullptr;
     int currentTab_ = 0;

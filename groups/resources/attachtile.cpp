@@ -2,13 +2,13 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 
@@ -49,20 +49,8 @@ TAttachTile::TAttachTile(const QString& path, QWidget* parent)
     const int nameLeft = kPictureLeft + kPictureWidth;
     name_->setGeometry(nameLeft, 0, w - nameLeft - kButtonWidth, h);
 
-    remove_ = new QLabel(inner);
+    const QString cross = QStringLiteral("IDB_PNG_DELETEDEF");
+    remove_ = new TImageButton({cross, cross, cross, {}, 0}, inner);
     remove_->setGeometry(w - kButtonWidth, 16, kButtonWidth, h - 32);
-    remove_->setAlignment(Qt::AlignCenter);
-    remove_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(remove_, QStringLiteral("IDB_PNG_DELETEDEF"));
-    remove_->installEventFilter(this);
-}
-
-bool TAttachTile::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == remove_ && e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton && remove_->rect().contains(m->position().toPoint()))
-            emit RemoveClicked();
-    }
-    return QFrame::eventFilter(obj, e);
+    connect(remove_, &QAbstractButton::clicked, this, &TAttachTile::RemoveClicked);
 }

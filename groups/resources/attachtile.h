@@ -2,6 +2,7 @@
 #include <QFrame>
 
 class QLabel;
+class TImageButton;
 
 // One file attached to a resource being written: a black-bordered box with the file's type
 // picture, its name cut to 100 px (the whole path in the hint) and a remove button.
@@ -15,17 +16,14 @@ public:
     const QString& Path() const { return path_; }
     QLabel* Picture() const { return picture_; }
     QLabel* NameLabel() const { return name_; }
-    QLabel* RemoveButton() const { return remove_; }
+    TImageButton* RemoveButton() const { return remove_; }
 
 signals:
     void RemoveClicked();
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QString path_;
     QLabel* picture_;
     QLabel* name_;
-    QLabel* remove_;
+    TImageButton* remove_;
 };

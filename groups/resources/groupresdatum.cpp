@@ -12,6 +12,7 @@
 #include "groups/resources/resourcelink.h"
 #include "groups/resources/resourcelistmodel.h"
 #include "groups/resources/showgroupsainfo.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
@@ -155,12 +156,11 @@ void TfmGroupResdatum::BuildHeader(QWidget* header)
 {
     header->setFont(boxlook::YaHei(12));
     SetTextColour(header, kHeaderText);
-    image5_ = new QLabel(header);
+    image5_ = new TImageButton(header);
     image5_->setObjectName(QStringLiteral("Image5"));
     image5_->setGeometry(18, 6, 14, 14);
-    image5_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(image5_, QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
-    image5_->installEventFilter(this);
+    ShowSelectAll(false);
+    connect(image5_, &QAbstractButton::clicked, this, &TfmGroupResdatum::Image5Click);
 
     const QString captions[3] = {QString(), LoadResText(5350), LoadResText(5351)};
     for (int n = 0; n < 3; ++n) {
@@ -289,7 +289,13 @@ void TfmGroupResdatum::FillRows(std::vector<tagGroupEnumResourceParam> rows, int
     }
     rows_->SetRows(std::move(rows));
     selectAll_ = false;
-    LoadPngResource(image5_, QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    ShowSelectAll(false);
+}
+
+void TfmGroupResdatum::ShowSelectAll(bool ticked)
+{
+    const QString picture = ticked ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN") : QStringLiteral("IDB_PNG_RESOURCECHECKDEF");
+    image5_->SetPictures({picture, picture, picture, {}, 0});
 }
 
 QRect TfmGroupResdatum::TitleRect(int row) const
@@ -418,8 +424,7 @@ void TfmGroupResdatum::Image10Click()
 void TfmGroupResdatum::Image5Click()
 {
     selectAll_ = !selectAll_;
-    LoadPngResource(image5_, selectAll_ ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN")
-                                        : QStringLiteral("IDB_PNG_RESOURCECHECKDEF"));
+    ShowSelectAll(selectAll_);
     rows_->TickAll(selectAll_);
 }
 
@@ -453,6 +458,9 @@ void TfmGroupResdatum::Label3Click()
     LoadPage(1, QString());
 }
 
+// What no button reports: the resource rows a delegate paints, the column separators dragged
+// by the mouse, the top bar's width, and the base frame's refresh picture, which it still hands
+// out as a plain label.
 bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
 {
     const auto isLeftRelease = [e](QWidget* w) {
@@ -476,8 +484,6 @@ bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
         }
     } else if (obj == image10_ && isLeftRelease(image10_)) {
         Image10Click();
-    } else if (obj == image5_ && isLeftRelease(image5_)) {
-        Image5Click();
     } else if (obj == topBar_ && e->type() == QEvent::Resize) {
         image10_->move(topBar_->width() - 15 - image10_->width(), (topBar_->height() - image10_->height()) / 2);
     } else if (obj == separators_[1] || obj == separators_[2]) {

@@ -12,6 +12,7 @@
 class QLabel;
 class QListView;
 class QMenu;
+class TImageButton;
 class QStackedWidget;
 class TResourceLink;
 class TResourceListModel;
@@ -39,6 +40,8 @@ public:
     void Label3Click();
     void Image10Click();
     void Image5Click();
+    // The select-all picture ticked or not.
+    void ShowSelectAll(bool ticked);
     void ListView1Click(const QPoint& viewportPos);
     void ListView1MouseMove(const QPoint& viewportPos);
     void ListView1MouseLeave();
@@ -60,7 +63,7 @@ public:
     TResourceLink* NewLink() const { return label2_; }
     TResourceLink* DeleteLink() const { return label3_; }
     QLabel* RefreshButton() const { return image10_; }
-    QLabel* SelectAllPicture() const { return image5_; }
+    TImageButton* SelectAllPicture() const { return image5_; }
     QWidget* Separator(int n) const;
     QLabel* HeaderLabel(int n) const;
     QListView* ListView1() const { return listView1_; }
@@ -101,7 +104,7 @@ private:
     TResourceLink* label3_;
     QLabel* image10_;
     QWidget* header_;
-    QLabel* image5_;
+    TImageButton* image5_;
     QWidget* separators_[3];
     QLabel* headerLabels_[3];
     QListView* listView1_;

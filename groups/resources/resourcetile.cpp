@@ -2,13 +2,13 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -32,7 +32,7 @@ QFont NameFont()
 
 TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)), name_(NewPlainLabel(inner_)),
-      action_(new QLabel(inner_))
+      action_(new TImageButton(inner_))
 {
     setFixedSize(kSize);
     setAutoFillBackground(true);
@@ -53,11 +53,10 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     name_->setGeometry(55, 0, 200 - 55 - 18 - 20, 50);
 
     action_->setGeometry(200 - 20 - 18, 16, 18, 18);
-    action_->setCursor(Qt::PointingHandCursor);
     SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
+    connect(action_, &QAbstractButton::clicked, this, &TResourceTile::ActionClicked);
 
-    for (QWidget* w : {inner_, static_cast<QWidget*>(picture_), static_cast<QWidget*>(name_),
-                       static_cast<QWidget*>(action_)})
+    for (QWidget* w : {inner_, static_cast<QWidget*>(picture_), static_cast<QWidget*>(name_)})
         w->installEventFilter(this);
 }
 
@@ -72,7 +71,7 @@ void TResourceTile::SetAction(const QString& picture, bool visible)
 {
     if (picture != actionPicture_) {
         actionPicture_ = picture;
-        LoadPngResource(action_, picture);
+        action_->SetPictures({picture, picture, picture, {}, 0});
     }
     action_->setVisible(visible);
 }
@@ -84,6 +83,8 @@ void TResourceTile::SetHovered(bool on)
     SetBackgroundColour(inner_, on ? kInnerHover : QColor(Qt::white));
 }
 
+// What no button reports: the download bar painted under the name, the border while the mouse
+// is over the picture or the name, and a double click on the name.
 bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == inner_ && e->type() == QEvent::Paint) {
@@ -103,10 +104,6 @@ bool TResourceTile::eventFilter(QObject* obj, QEvent* e)
             SetHovered(false);
         else if (obj == name_ && e->type() == QEvent::MouseButtonDblClick)
             emit NameDoubleClicked();
-    } else if (obj == action_ && e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton && action_->rect().contains(m->position().toPoint()))
-            emit ActionClicked();
     }
     return QFrame::eventFilter(obj, e);
 }

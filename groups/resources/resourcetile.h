@@ -4,6 +4,7 @@
 #include <QFrame>
 
 class QLabel;
+class TImageButton;
 
 // One attachment of a resource: its type picture, its name cut to 100 px (whole in the hint)
 // and an action button that stays hidden until a download starts. The outer frame shows a
@@ -20,7 +21,7 @@ public:
     QWidget* Inner() const { return inner_; }
     QLabel* Picture() const { return picture_; }
     QLabel* NameLabel() const { return name_; }
-    QLabel* ActionButton() const { return action_; }
+    TImageButton* ActionButton() const { return action_; }
     bool Hovered() const { return hovered_; }
 
     // Where the download bar sits on the inner panel.
@@ -49,7 +50,7 @@ private:
     QWidget* inner_;
     QLabel* picture_;
     QLabel* name_;
-    QLabel* action_;
+    TImageButton* action_;
     bool hovered_ = false;
     qint64 done_ = 0;
     qint64 total_ = 0;

@@ -10,7 +10,6 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
-#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
@@ -120,32 +119,22 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
     EXPECT_FALSE(group.Imagebtnsendfile()->isEnabled());
 }
 
-// The pictures of the input's image buttons are set again only when the box turns from the
-// system conversation to a person's or back, not on every open.
-TEST_F(ChatBoxView, OpeningAConversationSetsTheButtonPicturesOnlyWhenTheSystemStateChanges)
+// The send button leaves the system conversation and comes back to a person's with its
+// picture and its clicks.
+TEST_F(ChatBoxView, TheSendButtonFollowsTheSystemConversation)
 {
     TfmMsgBox box;
-    QLabel* send = box.ImageSendmsg();
-    const tagImgBtnFilename* names = ImageButtonNames(send);
-    ASSERT_NE(names, nullptr);
-    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    EXPECT_EQ(SkinNameOf(send), names->normal);
-
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(send, &enter);
-    ASSERT_EQ(SkinNameOf(send), names->hover);
-    box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p2"));
-    EXPECT_EQ(SkinNameOf(send), names->hover) << "another person: the picture under the pointer stays";
-    EXPECT_TRUE(send->isEnabled());
-
+    TImageButton* send = box.ImageSendmsg();
     box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
     EXPECT_FALSE(send->isEnabled());
-    box.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
-    EXPECT_FALSE(send->isEnabled());
+    box.RichEditSend()->setPlainText(QStringLiteral("x"));
+    send->click();
+    EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "a disabled button sends nothing";
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
-    EXPECT_EQ(SkinNameOf(send), names->normal) << "back from the system conversation";
+    EXPECT_EQ(send->ShownPicture(), send->Pictures().normal) << "back from the system conversation";
     EXPECT_TRUE(send->isEnabled());
     EXPECT_TRUE(box.RichEditSend()->isEnabled());
+    EXPECT_EQ(send->accessibleName(), LoadResText(397));
 }
 
 TEST_F(ChatBoxView, MoreMessagesPagesTenAboveAndNeverRepeatsARow)

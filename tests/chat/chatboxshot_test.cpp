@@ -2,7 +2,9 @@
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/filerows/filerowlist.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
@@ -24,6 +26,11 @@ using namespace chatboxtest;
 class ChatBoxShot : public ChatBoxStore, public ::testing::WithParamInterface<QString> {};
 
 // Every caption fits its control in the language shown.
+void ExpectFits(const QWidget* label, const QString& text)
+{
+    EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(text), label->width()) << text.toStdString();
+}
+
 void ExpectFits(const QLabel* label)
 {
     EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width())
@@ -53,8 +60,8 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_EQ(shot.size(), QSize(760, 560) * shot.devicePixelRatio());
     EXPECT_EQ(box.FileColumnWidth(), 300);
     ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
-    ExpectFits(box.Labmoremessage());
-    ExpectFits(box.Labelsend());
+    ExpectFits(box.Labmoremessage(), box.Labmoremessage()->text());
+    ExpectFits(box.ImageSendmsg(), box.ImageSendmsg()->text());
     EXPECT_LE(QFontMetrics(box.ButtonLabel1()->font()).horizontalAdvance(box.ButtonLabel1()->Caption()),
               box.ButtonLabel1()->width());
     // The history and the input are white; the send button's picture is drawn.

@@ -2,6 +2,7 @@
 #include "chat/emojipanel/emojipanel.h"
 #include "chat/emojipanel/emojisheet.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -90,11 +91,11 @@ TEST_F(EmojiPanelTest, BuildsFiveTabsAndStartsOnPeople)
         EXPECT_EQ(t.NormalPicture, QStringLiteral("EMOJI_INDEX_%1").arg(tabNames[i]));
         EXPECT_EQ(t.PressedPicture, t.NormalPicture + "_PRESS");
         EXPECT_EQ(panel.TabImage(i)->geometry(), QRect(i * 60, 0, 60, 34));
-        panel.ImagepeopleClick(i);
+        panel.TabImage(i)->click();
         EXPECT_EQ(panel.Image2()->size(), sheets[i]) << i;
         EXPECT_EQ(panel.Image1()->x(), i * 60);
         for (int j = 0; j < 5; ++j)
-            EXPECT_EQ(panel.TabImage(j)->property("skinName").toString(),
+            EXPECT_EQ(panel.TabImage(j)->ShownPicture(),
                       j == i ? panel.Tabs()[j].PressedPicture : panel.Tabs()[j].NormalPicture);
     }
     panel.ImagepeopleClick(0);

@@ -4,6 +4,7 @@
 #include "chat/filerows/filerowlist.h"
 #include "core/data/tdmother_store.h"
 #include "core/text/restext.h"
+#include "shell/controls/linklabel.h"
 #include "tests/chat/livechatbox.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"

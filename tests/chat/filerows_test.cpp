@@ -2,6 +2,7 @@
 #include "chat/filerows/filerowlist.h"
 #include "chat/filerows/msgboxthread.h"
 #include "core/text/restext.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -212,7 +213,7 @@ TEST_P(FileRowsLook, RowsFitTheColumnInEveryLanguage)
     list.Rows().last()->SetDownloading(true);
     const QImage shot = testsupport::Screenshot(list, QStringLiteral("filerows_%1").arg(GetParam()));
     for (TFileRow* row : list.Rows()) {
-        QLabel* link = row->LinkLabel();
+        TLinkLabel* link = row->LinkLabel();
         EXPECT_GE(link->width(), link->fontMetrics().horizontalAdvance(link->text())) << link->text().toStdString();
         EXPECT_LE(row->minimumWidth(), 300) << "the row fits the open column";
         for (QLabel* label : row->findChildren<QLabel*>()) {

@@ -2,7 +2,7 @@
 #include "chat/popup/desktopnotice.h"
 #include "chat/popup/frmshowonemessage.h"
 #include "core/text/restext.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -71,19 +71,15 @@ TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
     w.OnClick = [&](int) { ++clicks; };
     w.SetMessage(QStringLiteral("收到新消息"), 1);
     w.ShowPopup();
-    EXPECT_EQ(SkinNameOf(w.Image2()), "IDB_PNG_FRMCLOSE");
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(w.Image2(), &enter);
-    EXPECT_TRUE(w.Panel3()->autoFillBackground());
-    EXPECT_EQ(w.Panel3()->palette().color(QPalette::Window), QColor(222, 3, 2));
-    QTest::mousePress(w.Image2(), Qt::LeftButton);
-    EXPECT_EQ(w.Panel3()->palette().color(QPalette::Window), QColor(177, 1, 0));
-    QTest::mouseRelease(w.Image2(), Qt::LeftButton);
+    TImageButton* close = w.Image2();
+    EXPECT_EQ(close->ShownPicture(), "IDB_PNG_FRMCLOSE");
+    EXPECT_FALSE(close->ShownBackground().isValid()) << "the title bar shows through";
+    close->setDown(true);
+    EXPECT_EQ(close->ShownBackground(), QColor(177, 1, 0));
+    close->setDown(false);
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(clicks, 0);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(w.Image2(), &leave);
-    EXPECT_FALSE(w.Panel3()->autoFillBackground()) << "the title bar shows through again";
 }
 
 class RecordingNoticeService final : public INoticeService {

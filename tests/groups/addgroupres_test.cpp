@@ -4,6 +4,7 @@
 #include "groups/resources/addgroupres.h"
 #include "groups/resources/attachtile.h"
 #include "groups/resources/resourcekinds.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"

@@ -12,6 +12,7 @@
 #include "groups/page/fmgroup.h"
 #include "groups/page/invitereport.h"
 #include "groups/page/memberlistmodel.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
@@ -273,7 +274,7 @@ TEST_F(GroupActions, DismissingRemovesTheSubtreeWithoutAReload)
     ScriptSubGroup(standin, "S");
     Select(*page, m);
     ASSERT_EQ(ChildTexts(m), QStringList{"群S"});
-    page->TabClick(1);
+    page->Tab(1)->click();
     QPointer<QWidget> notices = m->Entry()->notices;
     ASSERT_TRUE(notices);
     ASSERT_TRUE(QTest::qWaitFor([this] { return Count("enumresource") > 0; }, 5000)) << "the notices loaded";

@@ -17,6 +17,7 @@
 #include "groups/page/memberrowdelegate.h"
 #include "groups/resources/groupresdatum.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
@@ -294,7 +295,7 @@ TEST_F(GroupPage, ACachedPageAsksNothingAndAPageChangeAlwaysAsks)
     EXPECT_EQ(Count("enumgroupmember"), 1);
     Select(*page, page->JoinedRoot());
     Select(*page, j);
-    page->TabClick(0);
+    page->Tab(0)->click();
     EXPECT_EQ(Count("enumgroupmember"), 1);
 
     page->PageBar()->OnRequest(*std::make_unique<TFrameRequest>(TFrameRequest{page->PageBar(), 2, {}}));
@@ -542,13 +543,13 @@ TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
     TGroupTreeItem* m = ChildNamed(page->ManagedRoot(), "群M");
     Select(*page, m);
     const int rows = page->Members()->Count();
-    page->TabClick(1);
+    page->Tab(1)->click();
     QPointer<QWidget> notices = m->Entry()->notices;
     ASSERT_TRUE(notices);
     EXPECT_TRUE(qobject_cast<TfmGroupResdatum*>(notices.data()));
     EXPECT_EQ(page->RightArea()->currentWidget(), notices.data());
-    page->TabClick(0);
-    page->TabClick(1);
+    page->Tab(0)->click();
+    page->Tab(1)->click();
     EXPECT_EQ(m->Entry()->notices, notices) << "the same list comes back";
 
     page->LoadGroupTree(0);
@@ -560,7 +561,7 @@ TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
 
     m = ChildNamed(page->ManagedRoot(), "群M");
     Select(*page, m);
-    page->TabClick(2);
+    page->Tab(2)->click();
     QPointer<QWidget> shares = m->Entry()->shares;
     ASSERT_TRUE(shares);
     const TGroupEntry* before = m->Entry().get();
@@ -581,7 +582,7 @@ TEST_F(GroupPage, NoticesWithoutASelectedGroupShowNothingNew)
     Seed({GroupJson("M", 10, 1)});
     auto page = MakePage();
     const int pages = page->RightArea()->count();
-    page->TabClick(1);
+    page->Tab(1)->click();
     EXPECT_EQ(page->CurrentTab(), 1);
     EXPECT_EQ(page->RightArea()->count(), pages);
 }
@@ -623,7 +624,7 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
                   0.95);
         EXPECT_EQ(page->TabIndicator()->x(), page->Tab(0)->parentWidget()->x());
         for (int tag = 0; tag < 3; ++tag) {
-            QLabel* tab = page->Tab(tag);
+            auto* tab = page->Tab(tag);
             EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << language.toStdString() << tag;
         }
         for (TButtonLabel* b : {page->CreateButton(), page->SearchButton()})

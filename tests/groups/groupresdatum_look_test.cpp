@@ -7,6 +7,7 @@
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/showgroupsainfo.h"
 #include "core/picture/picture.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"

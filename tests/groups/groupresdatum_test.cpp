@@ -11,6 +11,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/modaldriver.h"
@@ -352,8 +353,9 @@ TEST_F(GroupResdatum, AFailedDeleteKeepsEverything)
 {
     SeedResources(standin, 3, kShare);
     Open(10, kShare);
-    frame.Image5Click();
+    QTest::mouseClick(frame.SelectAllPicture(), Qt::LeftButton);
     EXPECT_EQ(frame.Rows()->TickedIds(), (QStringList{"R01", "R02", "R03"}));
+    EXPECT_EQ(frame.SelectAllPicture()->ShownPicture(), QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"));
     standin.Script("delgroupresource", R"({"returnCode":-1})");
     prompter.infoAnswers = {1};
     ClearRequests();

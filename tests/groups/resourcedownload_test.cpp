@@ -5,6 +5,7 @@
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/savetarget.h"
 #include "groups/resources/showgroupsainfo.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
