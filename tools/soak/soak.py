@@ -3,7 +3,11 @@
 
 The program logs in as the stand-in's demo user, opens the message window and is then fed
 person messages from many senders at a set rate, a group message and a file message a minute,
-a connection drop every few minutes, conversation switches and (with xdotool) typed sends.
+a connection drop every few minutes, conversation switches, (with xdotool) typed sends and one
+forced log-off (minute 7 of a 10-minute run, minute 30 of a longer one). After the log-off the
+login dialog must hold the remembered account: the script types only the password and the
+program must log in again. Without a keyring service the first login must say why the password
+is not remembered. Screenshots of both go to the temporary home (kept with --keep).
 Once a minute the program's resident memory (all and anonymous), threads, open descriptors and
 the message store's file sizes go to a CSV. At the end the program gets SIGTERM, and the script
 reports whether the store's log files were folded away.
@@ -11,7 +15,7 @@ reports whether the store's log files were folded away.
     tools/soak/soak.py                    # 10 minutes, 5 messages a second
     tools/soak/soak.py --minutes 240 --csv week.csv
 
-Needs Xvfb and xdotool (the login is typed). The program runs in English so that the controls
+Needs Xvfb, xdotool (the login is typed) and ImageMagick's import (screenshots). The program runs in English so that the controls
 it clicks sit where the script expects them.
 """
 import argparse
@@ -152,11 +156,86 @@ class Soak:
         self.xdotool("key", "Tab")
         self.xdotool("type", "--delay", "20", "demo123")
         self.xdotool("key", "Return")
-        if not self.control(op="wait", type="login1", timeout=60)["ok"]:
-            raise RuntimeError("the message connection did not log in")
+        # "Remember password" is ticked by default; a desktop without a keyring service cannot
+        # keep it, and the program says so once, before the login goes on.
+        self.password_notice = False
+        deadline = time.monotonic() + 60
+        while not self.control(op="wait", type="login1", timeout=1)["ok"]:
+            if time.monotonic() > deadline:
+                raise RuntimeError("the message connection did not log in")
+            self.password_notice |= self.dismiss_box("password-notice", timeout=0)
+        print(f"password notice after the first login: {'shown' if self.password_notice else 'none'}", flush=True)
+        self.open_messages(start)
+
+    def open_messages(self, start):
         self.click(start, START_MESSAGES)
         time.sleep(3)
         self.main = self.xdotool("search", "--onlyvisible", "--name", "^Tesvari$").split()[-1]
+
+    def screenshot(self, name):
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["import", "-window", "root", os.path.join(self.home, name + ".png")], env=env,
+                       capture_output=True, timeout=30)
+
+    def info_box(self):
+        """A shown information box of the program: the only windows without a title of their own
+        (the window system names them after the program)."""
+        for window in self.xdotool("search", "--onlyvisible", "--class", "tesvoffice").split():
+            if self.xdotool("getwindowname", window).strip() in ("", "tesvoffice"):
+                return window
+        return None
+
+    def dismiss_box(self, name, timeout=10):
+        """Waits up to `timeout` seconds for an information box of the program, keeps its
+        screenshot under `name` and closes it with Return. False when none showed."""
+        deadline = time.monotonic() + timeout
+        while not (box := self.info_box()):
+            if time.monotonic() >= deadline:
+                return False
+            time.sleep(0.3)
+        time.sleep(0.5)
+        self.screenshot(name)
+        # No window manager runs: the focus is given by hand, and a key that came too early
+        # is sent again.
+        for _ in range(10):
+            self.xdotool("windowfocus", "--sync", box)
+            self.xdotool("key", "Return")
+            time.sleep(0.5)
+            if box not in self.xdotool("search", "--onlyvisible", "--class", "tesvoffice").split():
+                return True
+        raise RuntimeError(f"the information box {name} does not close")
+
+    def logins(self):
+        """How many times the message connection has logged in so far."""
+        return sum(e.get("type") == "login1" for e in self.control(op="events")["events"])
+
+    def forced_log_off(self):
+        """The service logs the user off; the login dialog comes back with the remembered account
+        and, without a keyring, an empty password: typing only the password logs in again."""
+        logins = self.logins()
+        self.control(op="kick", user=DEMO_USER)
+        told = self.dismiss_box("logged-off", timeout=30)
+        login = self.window("Log in to Tesvari", timeout=60)
+        time.sleep(1)
+        self.screenshot("login-after-log-off")
+        self.xdotool("windowfocus", "--sync", login)
+        # The account field has the focus; the password field after it is empty.
+        self.xdotool("key", "Tab")
+        self.xdotool("type", "--delay", "20", "demo123")
+        self.xdotool("key", "Return")
+        again = False
+        deadline = time.monotonic() + 60
+        while not again and time.monotonic() < deadline:
+            time.sleep(0.5)
+            again = self.logins() > logins
+            if not again:
+                self.dismiss_box("password-notice-again", timeout=0)
+        print(f"forced log-off: notice {'shown' if told else 'missing'}; login dialog with the remembered "
+              f"account: {'logged in again with the password alone' if again else 'FAILED'}", flush=True)
+        if not again:
+            raise RuntimeError("no login with the remembered account after the forced log-off")
+        time.sleep(2)
+        self.open_messages(self.window("Tesvari"))
 
     # -- load ----------------------------------------------------------------------------
     def push(self, command, msg):
@@ -190,6 +269,11 @@ class Soak:
         self.xdotool("type", "--delay", "10", f"typed send {n}")
         self.click(self.main, MAIN_SEND)
         self.sent += 1
+
+    def logoff_minute(self):
+        if self.args.logoff_minute is not None:
+            return self.args.logoff_minute
+        return 7 if self.args.minutes <= 10 else 30
 
     # -- measures ------------------------------------------------------------------------
     def sample(self, minute, started):
@@ -234,6 +318,8 @@ class Soak:
                 print(", ".join(f"{k}={v}" for k, v in row.items()), flush=True)
                 if minute == self.args.minutes:
                     break
+                if minute == self.logoff_minute():
+                    self.forced_log_off()
                 if minute > 0:
                     self.push_group(minute)
                     self.push_file(minute)
@@ -290,12 +376,14 @@ def main():
     ap.add_argument("--switch-seconds", type=float, default=20, help="between conversation switches")
     ap.add_argument("--send-seconds", type=float, default=30, help="between typed sends")
     ap.add_argument("--drop-minutes", type=int, default=5, help="between connection drops")
+    ap.add_argument("--logoff-minute", type=int, default=None,
+                    help="minute of the forced log-off (7 in a run of up to 10 minutes, else 30; -1: none)")
     ap.add_argument("--no-typed", dest="typed", action="store_false", help="no typed sends")
     ap.add_argument("--csv", default="soak.csv")
     ap.add_argument("--wrap", default="", help="a command the program runs under, e.g. \"heaptrack -o out\"")
     ap.add_argument("--keep", action="store_true", help="keep the temporary home (store, logs)")
     args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "import"):
         if not shutil.which(tool):
             sys.exit(f"soak: {tool} is needed")
     soak = Soak(args)
