@@ -4,8 +4,10 @@
 #include "shell/base/firstfield.h"
 #include "shell/base/skinimage.h"
 
+#include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -156,6 +158,31 @@ void TBaseForm::resizeEvent(QResizeEvent* e)
     QDialog::resizeEvent(e);
     if (clientPanel_)
         clientPanel_->setGeometry(rect());
+}
+
+void TBaseForm::SetDefaultButton(QAbstractButton* button)
+{
+    defaultButton_ = button;
+}
+
+void TBaseForm::SetCancelButton(QAbstractButton* button)
+{
+    cancelButton_ = button;
+}
+
+void TBaseForm::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QAbstractButton* target = nullptr;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter))
+        target = defaultButton_;
+    else if (plain && e->key() == Qt::Key_Escape)
+        target = cancelButton_;
+    if (target && target->isEnabled() && target->isVisibleTo(this)) {
+        target->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void TBaseForm::SetTitle(const QString& text)

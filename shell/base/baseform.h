@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 
@@ -47,17 +48,26 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Enter (Return or the keypad's) clicks `button` when the focused control leaves the key to
+    // the dialog (line edits and lists do; buttons and multi-line texts take it themselves).
+    void SetDefaultButton(QAbstractButton* button);
+    // Escape clicks `button`; without one Escape closes the dialog as its close button does.
+    void SetCancelButton(QAbstractButton* button);
+
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     // A worker's report (1034) to this dialog: closes the wait box.
     virtual void WMThreadDone(WinMsgEvent& msg);
     bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QFrame* MakeButtonPanel(QLabel*& image, const QString& picture);
 
     QPointer<TfrmShowInfo> waitBox_;
+    QPointer<QAbstractButton> defaultButton_;
+    QPointer<QAbstractButton> cancelButton_;
     QFrame* clientPanel_ = nullptr;
     QWidget* content_ = nullptr;
     QFrame* titlePanel_ = nullptr;
