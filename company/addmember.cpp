@@ -164,7 +164,9 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     lvAuthUser_->setItemDelegate(new TPickerRowDelegate(
         look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr,
         lvAuthUser_));
-    lvUnAuthUser_->viewport()->installEventFilter(this);
+    connect(lvUnAuthUser_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { LvUnAuthUserClick(lvUnAuthUser_->row(item)); });
+    // A chosen row is removed by a click on its cross only, which the cursor shows over it.
     lvAuthUser_->viewport()->installEventFilter(this);
 
     QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
@@ -174,6 +176,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     buttonLabel1_->SetMinWidth(68);
     buttonLabel1_->SetAutoSizeEx(true);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmAddMember::ButtonLabel1Click);
+    SetDefaultButton(buttonLabel1_);
     ShowChosenCount();
     ShowSelectAll(false);
 
@@ -400,12 +403,8 @@ void TfrmAddMember::ShowSelectAll(bool on)
     image4_->setPixmap(QPixmap::fromImage(on ? checkDown_ : checkDef_));
 }
 
-void TfrmAddMember::LvUnAuthUserClick(const QPoint& pos)
+void TfrmAddMember::LvUnAuthUserClick(int row)
 {
-    QListWidgetItem* item = lvUnAuthUser_->itemAt(pos);
-    if (!item)
-        return;
-    const int row = lvUnAuthUser_->row(item);
     const bool ticked = !Ticked(row);
     SetTick(row, ticked);
     if (ticked) {
@@ -492,21 +491,14 @@ void TfrmAddMember::LvAuthUserMouseMove(const QPoint& pos)
 
 bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
 {
-    const bool middle = obj == lvUnAuthUser_->viewport();
-    const bool right = obj == lvAuthUser_->viewport();
-    if (middle || right) {
+    if (obj == lvAuthUser_->viewport()) {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(e);
-            if (mouse->button() == Qt::LeftButton) {
-                const QPoint pos = mouse->position().toPoint();
-                if (middle)
-                    LvUnAuthUserClick(pos);
-                else
-                    LvAuthUserClick(pos);
-            }
-        } else if (right && e->type() == QEvent::MouseMove) {
+            if (mouse->button() == Qt::LeftButton)
+                LvAuthUserClick(mouse->position().toPoint());
+        } else if (e->type() == QEvent::MouseMove) {
             LvAuthUserMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-        } else if (right && e->type() == QEvent::Leave) {
+        } else if (e->type() == QEvent::Leave) {
             lvAuthUser_->viewport()->unsetCursor();
         }
     }

@@ -55,7 +55,7 @@ public:
     void Timer1Timer();
     void TreeView1Change(QTreeWidgetItem* node);
     // A click on the middle list at `pos` (viewport coordinates).
-    void LvUnAuthUserClick(const QPoint& pos);
+    void LvUnAuthUserClick(int row);
     // A click on / a move over the chosen list at `pos` (viewport coordinates).
     void LvAuthUserClick(const QPoint& pos);
     void LvAuthUserMouseMove(const QPoint& pos);

@@ -1,10 +1,12 @@
 #include "company/companylook.h"
 
+#include "core/text/restext.h"
+#include "shell/base/framebase.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
 
 #include <QBoxLayout>
-#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
@@ -20,12 +22,11 @@ void FillBackground(QWidget* w, const QColor& colour)
     w->setPalette(p);
 }
 
-bool IsLeftRelease(QEvent* e, QWidget* w)
+TImageButton* NewRefreshButton(const TfmBaseP& frame, QWidget* parent)
 {
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* m = static_cast<QMouseEvent*>(e);
-    return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
+    auto* button = new TImageButton(frame.RefreshButtonNames(), parent);
+    button->setToolTip(LoadResText(128));
+    return button;
 }
 
 Tfmpagebar* AddPageBarStrip(QWidget* owner, QBoxLayout* column, int height)

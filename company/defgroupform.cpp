@@ -101,6 +101,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     buttonLabel1_->resize(buttonLabel1_->width(), 28);
     buttonLabel1_->move((client.width() - buttonLabel1_->width()) / 2, (kBarHeight - 28) / 2);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });
+    SetDefaultButton(buttonLabel1_);
 }
 
 TDefGroupForm::~TDefGroupForm() = default;

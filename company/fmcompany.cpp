@@ -13,6 +13,7 @@
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "work/facades/noticeshares.h"
 #include "records/mainwindowrecords.h"
@@ -145,13 +146,11 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
-    image7_ = new QLabel(header);
+    image7_ = NewRefreshButton(*this, header);
     image7_->setObjectName(QStringLiteral("Image7"));
     image7_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
-    image7_->setCursor(Qt::PointingHandCursor);
-    MakeRefreshButton(image7_);
     image7_->setToolTip(LoadResText(kCompanyRefreshHint));
-    image7_->installEventFilter(this);
+    connect(image7_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
     headerLayout->addWidget(label1_, 1);
     headerLayout->addWidget(image7_);
     leftLayout->addWidget(header);
@@ -823,10 +822,6 @@ bool TfmCompany::eventFilter(QObject* obj, QEvent* e)
         default:
             break;
         }
-    } else if (obj == image7_ && e->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && image7_->rect().contains(
-                   static_cast<QMouseEvent*>(e)->position().toPoint())) {
-        Image7Click();
     }
     return TfmBaseP::eventFilter(obj, e);
 }

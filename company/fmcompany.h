@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class TImageButton;
 class QLabel;
 class QListView;
 class QMenu;
@@ -73,7 +74,7 @@ public:
     QStackedWidget* Panel1() const { return panel1_; }
     QLabel* Panel2Caption() const { return panel2Caption_; }
     TRichEditURL* RichEditURL1() const { return richEditURL1_; }
-    QLabel* Image7() const { return image7_; }
+    TImageButton* Image7() const { return image7_; }
     TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QTimer* Timer1() const { return timer1_; }
@@ -118,7 +119,7 @@ private:
     QWidget* split_ = nullptr;
     QWidget* panel9_ = nullptr;
     QLabel* label1_ = nullptr;
-    QLabel* image7_ = nullptr;
+    TImageButton* image7_ = nullptr;
     QListView* listView1_ = nullptr;
     TCompanyRowModel* model_ = nullptr;
     TCompanyRowDelegate* delegate_ = nullptr;

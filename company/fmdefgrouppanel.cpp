@@ -12,7 +12,7 @@
 #include "groups/group2dqrcode.h"
 #include "groups/grouptext.h"
 #include "groups/qrpayload.h"
-#include "shell/account/accountparts.h"
+#include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/threads/orgmethodthread.h"
@@ -49,8 +49,8 @@ TfmDefGroupPanel::TfmDefGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRigh
     SetMemberView(fmDeptCardView1_);
 
     imagemenu_ = AddBarImage(QStringLiteral("Imagemenu"), kMenuRightMargin);
-    MakeMenuButton(imagemenu_);
-    connect(static_cast<TClickLabel*>(imagemenu_), &TClickLabel::OnClick, this, &TfmDefGroupPanel::ImagemenuClick);
+    imagemenu_->SetPictures(MenuButtonNames());
+    connect(imagemenu_, &QAbstractButton::clicked, this, &TfmDefGroupPanel::ImagemenuClick);
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));

@@ -45,7 +45,7 @@ public:
     bool HasGroup() const { return hasGroup_; }
     const QString& CompanyId() const { return companyId_; }
     TfmDeptCardView* MemberView() const { return fmDeptCardView1_; }
-    QLabel* Imagemenu() const { return imagemenu_; }
+    TImageButton* Imagemenu() const { return imagemenu_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QAction* SendMsgAction() const { return popmnu_treeview_sendmsg_; }
     QAction* ManageAction() const { return popmnu_treeview_grManage_; }
@@ -68,7 +68,7 @@ private:
     QString companyId_;
     QString companyName_;
     TfmDeptCardView* fmDeptCardView1_;
-    QLabel* imagemenu_;
+    TImageButton* imagemenu_;
     QMenu* popupMenu1_;
     QAction* popmnu_treeview_sendmsg_;
     QAction* popmnu_treeview_grManage_;

@@ -10,8 +10,10 @@
 #include "core/text/restext.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowhooks.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/treechange.h"
 #include "work/threads/orgmethodthread.h"
 
@@ -64,10 +66,6 @@ public:
     }
 };
 
-QLabel* CaptionOf(QLabel* button)
-{
-    return button->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-}
 }  // namespace
 
 TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
@@ -82,15 +80,16 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     bar_ = new QWidget(top);
     bar_->setGeometry(0, 0, width(), kOrganizationBarHeight - 1);
     FillBackground(bar_, kBarFace);
+    // The bar places its buttons by hand as it and its strip change size.
     bar_->installEventFilter(this);
     top->installEventFilter(this);
     panelEx_ = MakeLabelButton(bar_, kOrganizationExchangeText);
     panelMsg_ = MakeLabelButton(bar_, kMessageText);
-    image7_ = new QLabel(bar_);
+    image7_ = NewRefreshButton(*this, bar_);
     image7_->setFixedSize(kRefreshWidth, kRefreshHeight);
-    image7_->setCursor(Qt::PointingHandCursor);
-    MakeRefreshButton(image7_);
-    image7_->installEventFilter(this);
+    connect(image7_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
+    connect(panelEx_, &QAbstractButton::clicked, this, [this] { Label1Click(); });
+    connect(panelMsg_, &QAbstractButton::clicked, this, [this] { Label2Click(); });
 
     treeView1_ = new QTreeWidget;
     treeView1_->setFrameShape(QFrame::NoFrame);
@@ -138,20 +137,14 @@ TfmOrganization::~TfmOrganization()
     treeView1_->clear();
 }
 
-QLabel* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
+TImageButton* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
 {
-    auto* button = new QLabel(bar);
-    button->setScaledContents(true);
-    BindImageButton(button, kWorkButton);
-    auto* caption = new QLabel(LoadResText(textId), button);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setFont(boxlook::YaHei(13));
-    caption->setCursor(Qt::PointingHandCursor);
-    BindImageButtonLabel(caption, button);
-    caption->installEventFilter(this);
-    const int width = std::max(kButtonWidth, caption->fontMetrics().horizontalAdvance(caption->text()) + kButtonPadding);
+    auto* button = new TImageButton(kWorkButton, bar);
+    button->SetScaled(true);
+    button->setFont(boxlook::YaHei(13));
+    button->SetCaption(LoadResText(textId));
+    const int width = std::max(kButtonWidth, button->fontMetrics().horizontalAdvance(button->text()) + kButtonPadding);
     button->setFixedSize(width, kOrganizationButtonHeight);
-    caption->setGeometry(0, 0, width, kOrganizationButtonHeight);
     button->hide();
     return button;
 }
@@ -163,15 +156,10 @@ void TfmOrganization::PlaceLabelButtons()
     image7_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
 }
 
-void TfmOrganization::SetActionEnabled(QLabel* button, bool enabled)
+void TfmOrganization::SetActionEnabled(TImageButton* button, bool enabled)
 {
-    SetImageButtonEnabled(button, enabled);
-    if (QLabel* caption = CaptionOf(button)) {
-        QPalette p = caption->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            p.setColor(group, QPalette::WindowText, enabled ? kEnabledCaption : kDisabledCaption);
-        caption->setPalette(p);
-    }
+    button->setEnabled(enabled);
+    SetTextColour(button, enabled ? kEnabledCaption : kDisabledCaption);
 }
 
 void TfmOrganization::ShowCompany(const tagEnumMyCompanyParam& company)
@@ -364,12 +352,6 @@ bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)
         PlaceLabelButtons();
     } else if (obj == bar_->parentWidget() && e->type() == QEvent::Resize) {
         bar_->setGeometry(0, 0, bar_->parentWidget()->width(), kOrganizationBarHeight - 1);
-    } else if (obj == image7_ && IsLeftRelease(e, image7_)) {
-        Image7Click();
-    } else if (panelEx_ && obj == CaptionOf(panelEx_) && IsLeftRelease(e, panelEx_)) {
-        Label1Click();
-    } else if (panelMsg_ && obj == CaptionOf(panelMsg_) && IsLeftRelease(e, panelMsg_)) {
-        Label2Click();
     }
     return TfmBaseP::eventFilter(obj, e);
 }

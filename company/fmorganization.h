@@ -5,7 +5,7 @@
 #include <QIcon>
 
 class ICardDetailView;
-class QLabel;
+class TImageButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPaneSplitter;
@@ -33,15 +33,15 @@ public:
     void Label2Click();
     void Image7Click() { ReloadTree(); }
     // Enables or disables one of the two label buttons (its picture and its caption).
-    void SetActionEnabled(QLabel* button, bool enabled);
+    void SetActionEnabled(TImageButton* button, bool enabled);
 
     const TOrgLevel& Tree() const { return roots_; }
     // The node a tree item shows, or null.
     TOrgNode* NodeOf(const QTreeWidgetItem* item) const;
     QTreeWidget* TreeView1() const { return treeView1_; }
-    QLabel* ExchangeButton() const { return panelEx_; }
-    QLabel* MessageButton() const { return panelMsg_; }
-    QLabel* Image7() const { return image7_; }
+    TImageButton* ExchangeButton() const { return panelEx_; }
+    TImageButton* MessageButton() const { return panelMsg_; }
+    TImageButton* Image7() const { return image7_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
     bool TreeReady() const { return treeReady_; }
@@ -51,7 +51,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    QLabel* MakeLabelButton(QWidget* bar, int textId);
+    TImageButton* MakeLabelButton(QWidget* bar, int textId);
     void PlaceLabelButtons();
     void ClearTree();
     void SelectDepartment(QTreeWidgetItem* item, TOrgNode& node);
@@ -65,9 +65,9 @@ private:
     // Counts reloads: a wait that outlived a reload must not touch the nodes it started with.
     int generation_ = 0;
     bool treeReady_ = true;
-    QLabel* panelEx_ = nullptr;
-    QLabel* panelMsg_ = nullptr;
-    QLabel* image7_ = nullptr;
+    TImageButton* panelEx_ = nullptr;
+    TImageButton* panelMsg_ = nullptr;
+    TImageButton* image7_ = nullptr;
     QWidget* bar_ = nullptr;
     QTreeWidget* treeView1_ = nullptr;
     QWidget* cardPane_ = nullptr;

@@ -4,7 +4,6 @@
 #include "company/resources/resourcelistcore.h"
 #include "core/text/restext.h"
 #include "groups/resources/resourcekinds.h"
-#include "shell/account/accountparts.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/deftabbtn.h"
@@ -59,9 +58,8 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     barRow->addWidget(right);
     image15_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
     image15_->setToolTip(LoadResText(kGroupTabPanelRefreshHint));
-    BindImageButton(image15_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                               QStringLiteral("IDB_PNG_FRESHDOWN"), QString()});
-    connect(static_cast<TClickLabel*>(image15_), &TClickLabel::OnClick, this, &TGroupTabPanel::Image15Click);
+    image15_->SetPictures(RefreshButtonNames());
+    connect(image15_, &QAbstractButton::clicked, this, &TGroupTabPanel::Image15Click);
     column->addWidget(topBar_);
 
     pages_ = new QStackedWidget(this);
@@ -77,12 +75,12 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
 
 TGroupTabPanel::~TGroupTabPanel() = default;
 
-QLabel* TGroupTabPanel::AddBarImage(const QString& name, int rightMargin)
+TImageButton* TGroupTabPanel::AddBarImage(const QString& name, int rightMargin)
 {
-    auto* image = new TClickLabel(rightRow_->parentWidget());
+    auto* image = new TImageButton(rightRow_->parentWidget());
     image->setObjectName(name);
     image->setFixedSize(kImageSide, kImageSide);
-    image->setScaledContents(true);
+    image->SetScaled(true);
     rightRow_->addWidget(image, 0, Qt::AlignVCenter);
     rightRow_->addSpacing(rightMargin);
     return image;

@@ -7,7 +7,7 @@
 #include <optional>
 
 class QHBoxLayout;
-class QLabel;
+class TImageButton;
 class QStackedWidget;
 class TfmDefTabBtn;
 class TfmNotice;
@@ -43,7 +43,7 @@ public:
     QWidget* Panel3() const { return panel3_; }
     QStackedWidget* Pages() const { return pages_; }
     TfmNotice* Notices() const { return fmNotice1_; }
-    QLabel* Image15() const { return image15_; }
+    TImageButton* Image15() const { return image15_; }
     QWidget* TopBar() const { return topBar_; }
 
 protected:
@@ -51,7 +51,7 @@ protected:
     void SetMemberView(QWidget* view);
     // A 24 x 24 hand-cursor picture right of the ones already in the bar, `rightMargin` from
     // whatever follows it.
-    QLabel* AddBarImage(const QString& name, int rightMargin);
+    TImageButton* AddBarImage(const QString& name, int rightMargin);
     // What the refresh picture does while the members are in front.
     virtual void ReloadMembers() = 0;
 
@@ -60,7 +60,7 @@ private:
     QWidget* topBar_;
     TfmDefTabBtn* fmDefTabBtn1_;
     QHBoxLayout* rightRow_;
-    QLabel* image15_;
+    TImageButton* image15_;
     QStackedWidget* pages_;
     QWidget* panel2_;
     QWidget* panel3_;

@@ -5,6 +5,7 @@
 #include "company/deptcarddelegate.h"
 #include "company/panesplitter.h"
 #include "shell/areas/windowhooks.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/viewportclicks.h"
 
@@ -57,16 +58,12 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     navStrip_ = new QWidget(this);
     navStrip_->setFixedHeight(kNavHeight);
     FillBackground(navStrip_, Qt::white);
-    imageleftarrow_ = new QLabel(navStrip_);
+    imageleftarrow_ = new TImageButton(ArrowPictures(QStringLiteral("LEFT")), navStrip_);
     imageleftarrow_->setGeometry(20, 7, 24, 24);
-    BindImageButton(imageleftarrow_, ArrowPictures(QStringLiteral("LEFT")));
-    imagerightarrow_ = new QLabel(navStrip_);
+    imagerightarrow_ = new TImageButton(ArrowPictures(QStringLiteral("RIGHT")), navStrip_);
     imagerightarrow_->setGeometry(63, 7, 24, 24);
-    BindImageButton(imagerightarrow_, ArrowPictures(QStringLiteral("RIGHT")));
-    for (QLabel* arrow : {imageleftarrow_, imagerightarrow_}) {
-        arrow->setCursor(Qt::PointingHandCursor);
-        arrow->installEventFilter(this);
-    }
+    connect(imageleftarrow_, &QAbstractButton::clicked, this, [this] { ImageleftarrowClick(); });
+    connect(imagerightarrow_, &QAbstractButton::clicked, this, [this] { ImagerightarrowClick(); });
     navStrip_->hide();
 
     model_ = new TDeptCardModel(this);
@@ -130,8 +127,8 @@ void TfmMemberCardView::StartOver(const QString& root)
 
 void TfmMemberCardView::SetArrows()
 {
-    SetImageButtonEnabled(imageleftarrow_, history_.CanGoBack());
-    SetImageButtonEnabled(imagerightarrow_, history_.CanGoForward());
+    imageleftarrow_->setEnabled(history_.CanGoBack());
+    imagerightarrow_->setEnabled(history_.CanGoForward());
 }
 
 void TfmMemberCardView::FillRows(std::vector<TDeptCardRow> rows)
@@ -301,14 +298,4 @@ void TfmMemberCardView::ShowMenu(const QPoint& pos)
 {
     if (PopupMenu1Popup())
         popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
-}
-
-bool TfmMemberCardView::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == imageleftarrow_ && IsLeftRelease(e, imageleftarrow_)) {
-        ImageleftarrowClick();
-    } else if (obj == imagerightarrow_ && IsLeftRelease(e, imagerightarrow_)) {
-        ImagerightarrowClick();
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -12,6 +12,7 @@ class QListView;
 class QMenu;
 class QVBoxLayout;
 class TDeptCardDelegate;
+class TImageButton;
 class TPaneSplitter;
 
 // The member list both group views share: the members of a group, where departments open in
@@ -39,8 +40,8 @@ public:
     QListView* ListView1() const { return listView1_; }
     const TDeptCardModel* Model() const { return model_; }
     TDeptCardDelegate* Delegate() const { return delegate_; }
-    QLabel* LeftArrow() const { return imageleftarrow_; }
-    QLabel* RightArrow() const { return imagerightarrow_; }
+    TImageButton* LeftArrow() const { return imageleftarrow_; }
+    TImageButton* RightArrow() const { return imagerightarrow_; }
     QWidget* NavStrip() const { return navStrip_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
@@ -66,7 +67,6 @@ protected:
     void FillRows(std::vector<TDeptCardRow> rows);
     void AddBottomStrip(QWidget* strip);
     int Generation() const { return generation_; }
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
     QString companyId_;
 
@@ -82,8 +82,8 @@ private:
     int generation_ = 0;
     QVBoxLayout* column_ = nullptr;
     QWidget* navStrip_ = nullptr;
-    QLabel* imageleftarrow_ = nullptr;
-    QLabel* imagerightarrow_ = nullptr;
+    TImageButton* imageleftarrow_ = nullptr;
+    TImageButton* imagerightarrow_ = nullptr;
     QListView* listView1_ = nullptr;
     TDeptCardModel* model_ = nullptr;
     TDeptCardDelegate* delegate_ = nullptr;

@@ -23,6 +23,7 @@ TCardScrollBox::TCardScrollBox(QWidget* parent) : QScrollArea(parent)
     canvas->setPalette(p);
     viewport()->setPalette(p);
     viewport()->setAutoFillBackground(true);
+    // The canvas is where cards are edited: its presses, drags and releases go to the designer.
     canvas->installEventFilter(this);
     panel_ = new TCardHostPanel(canvas);
     panel_->move(kMargin, kMargin);

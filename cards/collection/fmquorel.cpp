@@ -22,6 +22,8 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
 #include "work/facades/accountcard.h"
 #include "work/threads/cardmethodthread.h"
@@ -34,13 +36,11 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -101,14 +101,16 @@ QFrame* Line(QWidget* parent, const QColor& colour)
     return line;
 }
 
-QLabel* PictureButton(QWidget* parent, const tagImgBtnFilename& names, const QSize& size)
+TImageButton* PictureButton(QWidget* parent, const tagImgBtnFilename& names, const QSize& size)
 {
-    auto* image = new QLabel(parent);
+    auto* image = new TImageButton(names, parent);
     image->setFixedSize(size);
-    image->setAlignment(Qt::AlignCenter);
-    image->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image, names);
     return image;
+}
+
+tagImgBtnFilename OnePicture(const QString& name)
+{
+    return {name, name, name, {}, 0};
 }
 
 tagImgBtnFilename SortNames(const QString& family)
@@ -211,27 +213,23 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    imgFlod_ = new QLabel(bar);
-    imgFlod_->setFixedSize(24, 24);
-    imgFlod_->setAlignment(Qt::AlignCenter);
-    imgFlod_->setCursor(Qt::PointingHandCursor);
-    imgFlod_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
-    imgFlod_->installEventFilter(this);
+    imgFlod_ = PictureButton(bar, OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")), QSize(24, 24));
+    connect(imgFlod_, &QAbstractButton::clicked, this, [this] { ImgFlodClick(); });
     row->addWidget(imgFlod_);
     checkBox1_ = new QCheckBox(bar);
     checkBox1_->hide();
     connect(checkBox1_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
     row->addWidget(checkBox1_);
-    label6_ = new QLabel(bar);
-    label6_->setCursor(Qt::PointingHandCursor);
-    label6_->installEventFilter(this);
-    row->addWidget(label6_);
-    image10_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
-    image12_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
-    image10_->installEventFilter(this);
-    image12_->installEventFilter(this);
-    row->addWidget(image10_);
-    row->addWidget(image12_);
+    multiSelectLink_ = new TLinkLabel(bar);
+    SetTextColour(multiSelectLink_, bar->palette().color(QPalette::WindowText));
+    connect(multiSelectLink_, &QAbstractButton::clicked, this, [this] { Label6Click(); });
+    row->addWidget(multiSelectLink_);
+    sortByNameButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
+    sortByTimeButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
+    connect(sortByNameButton_, &QAbstractButton::clicked, this, [this] { Image10Click(); });
+    connect(sortByTimeButton_, &QAbstractButton::clicked, this, [this] { Image12Click(); });
+    row->addWidget(sortByNameButton_);
+    row->addWidget(sortByTimeButton_);
 
     panel9_ = new QFrame(bar);
     panel9_->setFixedSize(200, 26);
@@ -241,13 +239,15 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     search->setSpacing(0);
     editsearchparam_ = new QLineEdit(panel9_);
     editsearchparam_->setFrame(false);
+    // The search box's frame follows its focus.
     editsearchparam_->installEventFilter(this);
+    connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { Search(); });
     search->addWidget(editsearchparam_, 1);
     imagesearchbtn_ = PictureButton(panel9_, {QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
                                               QStringLiteral("IDP_PNG_SEARCHDOWN"), {}, 0},
                                     QSize(24, 24));
     imagesearchbtn_->setAutoFillBackground(true);
-    imagesearchbtn_->installEventFilter(this);
+    connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { Search(); });
     search->addWidget(imagesearchbtn_);
     SetSearchFrameColour(false);
     row->addWidget(panel9_);
@@ -275,7 +275,7 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     imagebtnfresh_ = PictureButton(bar, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                                          QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
                                    QSize(24, 24));
-    imagebtnfresh_->installEventFilter(this);
+    connect(imagebtnfresh_, &QAbstractButton::clicked, this, [this] { ImagebtnfreshClick(); });
     row->addWidget(imagebtnfresh_);
 }
 
@@ -304,12 +304,9 @@ void TfmQuorel::BuildBody(QWidget* body)
     connect(listViewflod_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { SelectFolderRow(listViewflod_->row(item)); });
     folds->addWidget(listViewflod_, 1);
-    imageCreatefold_ = new QLabel(panelLeftflod_);
+    imageCreatefold_ = new TImageButton(OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDEDITFOLDS")), panelLeftflod_);
     imageCreatefold_->setFixedHeight(36);
-    imageCreatefold_->setAlignment(Qt::AlignCenter);
-    imageCreatefold_->setCursor(Qt::PointingHandCursor);
-    imageCreatefold_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_CARD_QOCARDEDITFOLDS")));
-    imageCreatefold_->installEventFilter(this);
+    connect(imageCreatefold_, &QAbstractButton::clicked, this, [this] { ImageCreatefoldClick(); });
     folds->addWidget(imageCreatefold_);
     panelLeftflod_->hide();
     row->addWidget(panelLeftflod_);
@@ -379,7 +376,7 @@ void TfmQuorel::BuildBody(QWidget* body)
 void TfmQuorel::SetupTexts()
 {
     imagebtnfresh_->setToolTip(LoadResText(kRefreshHint));
-    label6_->setText(LoadResText(kMultiSelectText));
+    multiSelectLink_->SetCaption(LoadResText(kMultiSelectText));
     checkBox1_->setText(LoadResText(kSelectAllText));
     editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));
     editsearchparam_->setToolTip(LoadResText(kSearchHint));
@@ -767,16 +764,16 @@ void TfmQuorel::OnDefCardRequest(int kind)
 
 void TfmQuorel::Image10Click()
 {
-    SetImageButtonEnabled(image10_, false);
-    SetImageButtonEnabled(image12_, true);
+    sortByNameButton_->setEnabled(false);
+    sortByTimeButton_->setEnabled(true);
     listMode_ = 0;
     LoadCardPage(1, false);
 }
 
 void TfmQuorel::Image12Click()
 {
-    SetImageButtonEnabled(image12_, false);
-    SetImageButtonEnabled(image10_, true);
+    sortByTimeButton_->setEnabled(false);
+    sortByNameButton_->setEnabled(true);
     listMode_ = kLocalMode;
     searchText_.clear();
     editsearchparam_->clear();
@@ -806,8 +803,8 @@ void TfmQuorel::ImgFlodClick()
     imgFlod_->setEnabled(false);
     const bool show = panelLeftflod_->isHidden();
     panelLeftflod_->setVisible(show);
-    imgFlod_->setPixmap(SkinPixmap(show ? QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSIN")
-                                        : QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
+    imgFlod_->SetPictures(OnePicture(show ? QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSIN")
+                                          : QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")));
     folderPanelShown_ = show;
     if (show)
         LoadFolders(nullptr);
@@ -878,40 +875,9 @@ void TfmQuorel::SetSearchFrameColour(bool focused)
 
 bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == editsearchparam_) {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                Search();
-                return true;
-            }
-        } else if (e->type() == QEvent::FocusIn) {
-            SetSearchFrameColour(true);
-        } else if (e->type() == QEvent::FocusOut) {
-            SetSearchFrameColour(false);
-        }
-        return TfmBaseP::eventFilter(obj, e);
-    }
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        auto* widget = qobject_cast<QWidget*>(obj);
-        if (widget && widget->isEnabled() && widget->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
-            if (obj == image10_) {
-                Image10Click();
-            } else if (obj == image12_) {
-                Image12Click();
-            } else if (obj == imagesearchbtn_) {
-                Search();
-            } else if (obj == imagebtnfresh_) {
-                ImagebtnfreshClick();
-            } else if (obj == imgFlod_) {
-                ImgFlodClick();
-            } else if (obj == imageCreatefold_) {
-                ImageCreatefoldClick();
-            } else if (obj == label6_) {
-                Label6Click();
-            }
-        }
-    }
+    // A line edit has no signal for its focus, so the search box watches it for its frame colour.
+    if (obj == editsearchparam_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        SetSearchFrameColour(e->type() == QEvent::FocusIn);
     return TfmBaseP::eventFilter(obj, e);
 }
 

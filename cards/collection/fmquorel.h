@@ -17,7 +17,8 @@
 #include <vector>
 
 class QCheckBox;
-class QLabel;
+class TImageButton;
+class TLinkLabel;
 class QLineEdit;
 class QListView;
 class QListWidget;
@@ -127,15 +128,15 @@ public:
     TfmcardTab* CardTab() const { return fmcardTab1_; }
     Tfmpagebar* PageBar() const { return fmpagebar1_; }
     QLineEdit* SearchEdit() const { return editsearchparam_; }
-    QLabel* SortByName() const { return image10_; }
-    QLabel* SortByTime() const { return image12_; }
-    QLabel* RefreshImage() const { return imagebtnfresh_; }
-    QLabel* FoldImage() const { return imgFlod_; }
-    QLabel* CreateFoldImage() const { return imageCreatefold_; }
+    TImageButton* SortByName() const { return sortByNameButton_; }
+    TImageButton* SortByTime() const { return sortByTimeButton_; }
+    TImageButton* RefreshImage() const { return imagebtnfresh_; }
+    TImageButton* FoldImage() const { return imgFlod_; }
+    TImageButton* CreateFoldImage() const { return imageCreatefold_; }
     QWidget* FolderPanel() const { return panelLeftflod_; }
     QMenu* RowMenu() const { return popupMenu1_; }
     QCheckBox* SelectAllBox() const { return checkBox1_; }
-    QLabel* MultiSelectLabel() const { return label6_; }
+    TLinkLabel* MultiSelectLabel() const { return multiSelectLink_; }
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
     QWidget* ListPanel() const { return panel7_; }
     TThumbnailStore& Thumbnails() { return thumbnails_; }
@@ -192,20 +193,20 @@ private:
     bool folderPanelShown_ = false;
     bool detailBusy_ = false;
 
-    QLabel* imgFlod_;
+    TImageButton* imgFlod_;
     QCheckBox* checkBox1_;
-    QLabel* label6_;
-    QLabel* image10_;
-    QLabel* image12_;
+    TLinkLabel* multiSelectLink_;
+    TImageButton* sortByNameButton_;
+    TImageButton* sortByTimeButton_;
     QWidget* panel9_;
     QLineEdit* editsearchparam_;
-    QLabel* imagesearchbtn_;
+    TImageButton* imagesearchbtn_;
     QList<TButtonLabel*> actionButtons_;
-    QLabel* imagebtnfresh_;
+    TImageButton* imagebtnfresh_;
     QWidget* panel7_;
     QWidget* panelLeftflod_;
     QListWidget* listViewflod_;
-    QLabel* imageCreatefold_;
+    TImageButton* imageCreatefold_;
     TfmMyDefCard* fmMyDefCard1_;
     QListView* listView1_;
     Tfmpagebar* fmpagebar1_;

@@ -5,11 +5,9 @@
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 
-#include <QLabel>
-#include <QMouseEvent>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -62,19 +60,18 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     panel1->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, ColorFromBgr(13948884));
     panel1->setPalette(pal);
-    image1_ = new QLabel(panel1);
-    image1_->setGeometry(11, 6, 30, 30);
-    image1_->setAlignment(Qt::AlignCenter);
-    image1_->setCursor(Qt::PointingHandCursor);
-    image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_PNG_ADDATTACHON")));
-    image1_->setToolTip(LoadResText(kFoldNewFoldText));
-    image1_->installEventFilter(this);
+    const QString newFoldPicture = QStringLiteral("IDB_PNG_ADDATTACHON");
+    newFoldButton_ = new TImageButton({newFoldPicture, newFoldPicture, newFoldPicture, {}, 0}, panel1);
+    newFoldButton_->setGeometry(11, 6, 30, 30);
+    newFoldButton_->setToolTip(LoadResText(kFoldNewFoldText));
+    connect(newFoldButton_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
     button1_ = new TButtonLabel(panel1);
     button1_->SetAutoSizeEx(true);
     button1_->setGeometry(112, 6, 76, 28);
     button1_->SetCaption(LoadResText(kOkText));
     button1_->move((300 - button1_->width()) / 2, 6);
     connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
+    SetDefaultButton(button1_);
     column->addWidget(panel1);
 
     timer1_.setSingleShot(true);
@@ -146,12 +143,3 @@ void TfrmFold::Image1Click()
     LoadFolds();
 }
 
-bool TfrmFold::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        Image1Click();
-        return true;
-    }
-    return TBaseForm::eventFilter(obj, e);
-}

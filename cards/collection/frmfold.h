@@ -5,10 +5,10 @@
 #include <QList>
 #include <QTimer>
 
-class QLabel;
 class QRadioButton;
 class QVBoxLayout;
 class TButtonLabel;
+class TImageButton;
 
 // "选择分组": the folders as radio buttons in the service's order, the first one marked, and a
 // button to create a folder on the spot. Confirmed() and GetChosenFoldId() after the dialog.
@@ -26,10 +26,7 @@ public:
     bool Confirmed() const { return confirmed_; }
     QList<QRadioButton*> RadioButtons() const;
     TButtonLabel* OkButton() const { return button1_; }
-    QLabel* NewFoldImage() const { return image1_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    TImageButton* NewFoldButton() const { return newFoldButton_; }
 
 private:
     QString chosenId_;
@@ -37,7 +34,7 @@ private:
     QList<tagEnumfoldParam> folds_;
     QWidget* list_;
     QVBoxLayout* listLayout_;
-    QLabel* image1_;
+    TImageButton* newFoldButton_;
     TButtonLabel* button1_;
     QTimer timer1_;
 };

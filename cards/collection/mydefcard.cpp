@@ -15,7 +15,6 @@
 
 #include <QBuffer>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -27,7 +26,8 @@ constexpr int kNoCardText = 464;
 constexpr int kContactCountSuffix = 5160;
 constexpr int kPhotoSide = 40;
 
-QFrame* Row(QWidget* parent, int top, int height, const QColor& inner)
+template <class Panel = QFrame>
+Panel* Row(QWidget* parent, int top, int height, const QColor& inner)
 {
     // A grey bottom line under an inner panel of the row's colour.
     auto* outer = new QFrame(parent);
@@ -36,8 +36,10 @@ QFrame* Row(QWidget* parent, int top, int height, const QColor& inner)
     QPalette pal = outer->palette();
     pal.setColor(QPalette::Window, QColor(160, 160, 160));
     outer->setPalette(pal);
-    auto* panel = new QFrame(outer);
+    auto* panel = new Panel(outer);
     panel->setGeometry(0, 0, 299, height - 1);
+    // A button fills with its button colour unless told to take the window colour as a panel.
+    panel->setBackgroundRole(QPalette::Window);
     panel->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, inner);
     panel->setPalette(pal);
@@ -68,27 +70,28 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     label1_ = Text(panel2, 14, 6, Qt::black);
     label5_ = Text(panel2, 0, 6, ColorFromBgr(2302755));
 
-    panel4_ = Row(this, 33, 52, ColorFromBgr(16118251));
-    panel4_->setCursor(Qt::PointingHandCursor);
-    image1_ = new QLabel(panel4_);
+    // The whole row opens my card: a button, with the photo and the texts drawn on it.
+    myCardRow_ = Row<TImageButton>(this, 33, 52, ColorFromBgr(16118251));
+    connect(myCardRow_, &QAbstractButton::clicked, this, [this] { Panel4Click(); });
+    image1_ = new QLabel(myCardRow_);
     image1_->setGeometry(20, 5, kPhotoSide, kPhotoSide);
     image1_->setAlignment(Qt::AlignCenter);
     image1_->setScaledContents(true);
-    label2_ = Text(panel4_, 65, 16, palette().color(QPalette::WindowText));
-    label3_ = Text(panel4_, 0, 16, ColorFromBgr(16736866));
-    image2_ = new QLabel(panel4_);
+    label2_ = Text(myCardRow_, 65, 16, palette().color(QPalette::WindowText));
+    label3_ = Text(myCardRow_, 0, 16, ColorFromBgr(16736866));
+    image2_ = new QLabel(myCardRow_);
     image2_->setGeometry(282, 12, 10, 10);
     image2_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
     image2_->hide();
 
     QFrame* panel5 = Row(this, 85, 33, ColorFromBgr(13157824));
     label4_ = Text(panel5, 14, 6, Qt::black);
-    image4_ = new QLabel(panel5);
-    image4_->setGeometry(299 - 10 - 30, 2, 30, 28);
-    image4_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image4_, {QStringLiteral("IDB_PNG_ADDATTACHON"), QStringLiteral("IDB_PNG_ADDATTACHDEF"),
-                              QStringLiteral("IDB_PNG_ADDATTACHDOWN"), {}, 0});
-    image4_->hide();
+    enterCardImage_ = new TImageButton({QStringLiteral("IDB_PNG_ADDATTACHON"), QStringLiteral("IDB_PNG_ADDATTACHDEF"),
+                                QStringLiteral("IDB_PNG_ADDATTACHDOWN"), {}, 0},
+                               panel5);
+    enterCardImage_->setGeometry(299 - 10 - 30, 2, 30, 28);
+    enterCardImage_->hide();
+    connect(enterCardImage_, &QAbstractButton::clicked, this, [this] { Image4Click(); });
     buttonLabel1_ = new TButtonLabel(panel5);
     buttonLabel1_->setGeometry(168, 3, 121, 26);
     buttonLabel1_->SetMinWidth(68);
@@ -97,9 +100,6 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     buttonLabel1_->setPalette(pal);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { Image4Click(); });
 
-    for (QWidget* w : {static_cast<QWidget*>(panel4_), static_cast<QWidget*>(image1_),
-                       static_cast<QWidget*>(label2_), static_cast<QWidget*>(label3_), static_cast<QWidget*>(image4_)})
-        w->installEventFilter(this);
     LoadTexts();
 }
 
@@ -112,7 +112,7 @@ void TfmMyDefCard::LoadTexts()
     label3_->setText(LoadResText(kExchangeText));
     label4_->setText(LoadResText(kContactsText));
     label4_->adjustSize();
-    image4_->setToolTip(LoadResText(kEnterOtherCardText));
+    enterCardImage_->setToolTip(LoadResText(kEnterOtherCardText));
     buttonLabel1_->SetCaption(LoadResText(kEnterOtherCardText));
     // A longer caption grows the button to the left, so it keeps its right edge.
     const int width = std::max(121, buttonLabel1_->fontMetrics().horizontalAdvance(buttonLabel1_->Caption()) +
@@ -135,6 +135,7 @@ void TfmMyDefCard::SetMyCard(const QString& name)
     const QString shown = label2_->fontMetrics().elidedText(full, Qt::ElideRight, room);
     label2_->setText(shown);
     label2_->setToolTip(shown == full ? QString() : PlainToolTip(full));
+    myCardRow_->setAccessibleName(full);
     label2_->adjustSize();
 }
 
@@ -196,16 +197,4 @@ void TfmMyDefCard::Panel4Click()
 void TfmMyDefCard::Image4Click()
 {
     RaiseRequestText(0, this, QString());
-}
-
-bool TfmMyDefCard::eventFilter(QObject* obj, QEvent* e)
-{
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        if (obj == image4_)
-            Image4Click();
-        else
-            Panel4Click();
-        return true;
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -3,6 +3,7 @@
 
 class QLabel;
 class TButtonLabel;
+class TImageButton;
 
 // The strip at the head of the card list: "我" and the contact count, the user's photo with
 // the default card's name and the exchange link (a red dot while requests wait), and the
@@ -26,10 +27,7 @@ public:
     QLabel* CountLabel() const { return label5_; }
     QLabel* Dot() const { return image2_; }
     TButtonLabel* EnterButton() const { return buttonLabel1_; }
-    QWidget* MiddleRow() const { return panel4_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    TImageButton* MiddleRow() const { return myCardRow_; }
 
 private:
     void LoadTexts();
@@ -39,12 +37,12 @@ private:
 
     QLabel* label1_;
     QLabel* label5_;
-    QWidget* panel4_;
+    TImageButton* myCardRow_;
     QLabel* image1_;
     QLabel* label2_;
     QLabel* label3_;
     QLabel* image2_;
     QLabel* label4_;
-    QLabel* image4_;
+    TImageButton* enterCardImage_;
     TButtonLabel* buttonLabel1_;
 };

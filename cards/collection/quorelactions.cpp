@@ -15,6 +15,7 @@
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "work/facades/accountcard.h"
 #include "work/servertime.h"
 #include "work/threads/cardmethodthread.h"
@@ -137,7 +138,7 @@ void TfmQuorel::Label6Click()
         checkBox1_->setChecked(false);
     }
     SetAllTicks(false);
-    label6_->setText(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
+    multiSelectLink_->SetCaption(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
     for (const char* name : {"Label9", "Label12", "Label3", "Label14"})
         ActionButton(QString::fromLatin1(name))->setVisible(!on);
     ActionButton(QStringLiteral("Label10"))->setVisible(on);

@@ -7,13 +7,11 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/company.h"
 
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -69,11 +67,9 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     row->addWidget(memo1_, 1);
     auto* panel2 = new QWidget(panel1);
     panel2->setFixedWidth(62);
-    image1_ = new QLabel(panel2);
-    image1_->setGeometry(6, 4, 40, 40);
-    image1_->setAlignment(Qt::AlignCenter);
-    image1_->setCursor(Qt::PointingHandCursor);
-    image1_->installEventFilter(this);
+    addButton_ = new TImageButton(panel2);
+    addButton_->setGeometry(6, 4, 40, 40);
+    connect(addButton_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
     row->addWidget(panel2);
     layout->addWidget(panel1);
     setAutoFillBackground(true);
@@ -88,7 +84,8 @@ void TfmRemark::SetupTexts()
 {
     memo1_->setPlaceholderText(LoadResText(kEnterTextHint));
     memo1_->setToolTip(LoadResText(kEnterTextHint));
-    image1_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REMARK_ADDREMARK")));
+    const QString addPicture = QStringLiteral("IDP_PNG_REMARK_ADDREMARK");
+    addButton_->SetPictures({addPicture, addPicture, addPicture, {}, 0});
 }
 
 void TfmRemark::ShowEmpty()
@@ -168,14 +165,4 @@ void TfmRemark::Image1Click()
         *hostList = fresh;
     if (CardId == cardId)
         ShowHtml(BuildRemarkHtml(list ? &fresh : nullptr));
-}
-
-bool TfmRemark::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        Image1Click();
-        return true;
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -5,9 +5,9 @@
 #include <QList>
 #include <memory>
 
-class QLabel;
 class QPlainTextEdit;
 class QTextBrowser;
+class TImageButton;
 
 // The remarks of one card as a read-only page, and a memo to add one. The host hands over its
 // remark list (shared, so the list outlives a host that lets the card go during a wait); after
@@ -34,10 +34,7 @@ public:
 
     QTextBrowser* Browser() const { return browser_; }
     QPlainTextEdit* Memo() const { return memo1_; }
-    QLabel* AddButton() const { return image1_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    TImageButton* AddButton() const { return addButton_; }
 
 private:
     void SetupTexts();
@@ -47,5 +44,5 @@ private:
     std::shared_ptr<RemarkList> remarks_;
     QTextBrowser* browser_;
     QPlainTextEdit* memo1_;
-    QLabel* image1_;
+    TImageButton* addButton_;
 };

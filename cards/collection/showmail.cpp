@@ -98,6 +98,8 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     button2_->SetCaption(LoadResText(kShowMailCancelText));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { Button2Click(); });
+    SetDefaultButton(button1_);
+    SetCancelButton(button2_);
 
     timer1_.setSingleShot(true);
     timer1_.setInterval(100);

@@ -14,6 +14,8 @@
 #include "cards/editors/frm2items.h"
 #include "cards/editors/frmtext.h"
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>
@@ -144,13 +146,13 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     panel8_->hide();
     for (QLabel* c : {panel9_, panel8_})
         c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_ = new QLabel(panel9_);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setCursor(Qt::PointingHandCursor);
+    moreLink_ = new TLinkLabel(panel9_);
+    moreLink_->setObjectName(QStringLiteral("Label1"));
     QFont link = font;
     link.setUnderline(true);
-    label1_->setFont(link);
-    label1_->installEventFilter(this);
+    moreLink_->setFont(link);
+    SetTextColour(moreLink_, palette().color(QPalette::WindowText));
+    connect(moreLink_, &QAbstractButton::clicked, this, [this] { ToggleMoreColumn(); });
     row->addWidget(panel1_);
 
     auto* panel7 = new QWidget(this);
@@ -204,15 +206,14 @@ void TfmCard::BuildPalette()
         columnLabel->setPixmap(QPixmap::fromImage(DrawPaletteColumn(c)));
     }
     for (const tagcardImageBtnParam& b : PaletteButtons()) {
-        auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, b.Column == 0 ? panel9_ : panel8_);
+        auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, LoadCardResText(b.TextId),
+                                          b.Column == 0 ? panel9_ : panel8_);
         button->setObjectName(QString::fromLatin1(b.Name));
         button->move(0, PaletteButtonTop(b.Slot));
         button->setVisible(!b.Hidden);
-        button->OnClick = [this](int kind) { PaletteClick(kind); };
+        connect(button, &QAbstractButton::clicked, this, [this, kind = b.Kind] { PaletteClick(kind); });
     }
-    label1_->setText(QStringLiteral(">>") + moreText_);
-    label1_->adjustSize();
-    label1_->move(52, 519);
+    ShowMoreLink(QStringLiteral(">>"));
 }
 
 void TfmCard::BuildMenus()
@@ -762,14 +763,6 @@ void TfmCard::CanvasMouse(QMouseEvent& event)
     }
 }
 
-bool TfmCard::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == label1_ && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        ToggleMoreColumn();
-    return QFrame::eventFilter(watched, event);
-}
-
 void TfmCard::Centre()
 {
     scrollBox1_->CentreCard(kTopShare);
@@ -780,11 +773,19 @@ void TfmCard::ToggleMoreColumn()
     const bool show = panel8_->isHidden();
     panel8_->setVisible(show);
     panel1_->setFixedWidth(show ? 2 * kColumnWidth : kColumnWidth);
-    label1_->setText((show ? QStringLiteral("<<") : QStringLiteral(">>")) + moreText_);
-    label1_->adjustSize();
+    ShowMoreLink(show ? QStringLiteral("<<") : QStringLiteral(">>"));
 }
 
-QLabel* TfmCard::PaletteButton(int kind) const
+void TfmCard::ShowMoreLink(const QString& arrows)
+{
+    moreLink_->SetCaption(arrows + moreText_);
+    moreLink_->resize(moreLink_->sizeHint());
+    // The link keeps room for its focus frame around the text; the text stays where it was.
+    const QSize room = (moreLink_->sizeHint() - moreLink_->fontMetrics().size(Qt::TextSingleLine, moreLink_->text())) / 2;
+    moreLink_->move(52 - room.width(), 519 - room.height());
+}
+
+TPaletteButton* TfmCard::PaletteButton(int kind) const
 {
     for (TPaletteButton* b : findChildren<TPaletteButton*>()) {
         if (b->Kind() == kind)

@@ -15,6 +15,8 @@ class TCardScrollBox;
 class TCardSide;
 class TCardText;
 class TECard;
+class TLinkLabel;
+class TPaletteButton;
 
 // The card designer: a palette of field buttons on the left, the card on a white canvas in
 // the middle and the property panel of the current selection on the right. The pages that
@@ -63,7 +65,7 @@ public:
     TCardScrollBox* ScrollBox() const { return scrollBox1_; }
     QWidget* Palette() const { return panel1_; }
     QWidget* SecondColumn() const { return panel8_; }
-    QLabel* MoreLink() const { return label1_; }
+    TLinkLabel* MoreLink() const { return moreLink_; }
     QWidget* PanelColumn() const { return suiPanel2_; }
     ICardPropertyPanel& Panel(TCardPanelKind kind) const { return *panels_[size_t(kind)]; }
     // The panel that shows, or null.
@@ -72,11 +74,8 @@ public:
     QMenu* RegionMenu() const { return popupMenu2_; }
     QMenu* RetypeMenu() const { return popupMenu3_; }
     // The palette button of `kind` (the hover picture in its pixmap while hovered).
-    QLabel* PaletteButton(int kind) const;
+    TPaletteButton* PaletteButton(int kind) const;
     QImage PaletteHover(int kind) const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildPalette();
@@ -94,11 +93,9 @@ private:
     void ResetPanels();
     void DropPanelIfGone();
     void Centre();
-public:
+    void ShowMoreLink(const QString& arrows);
     // The ">>更多" link: shows or hides the second palette column.
     void ToggleMoreColumn();
-
-private:
     void Retype(int kind);
     void RegionMenuChosen(int kind);
     void EditPicture(TCardItem* item);
@@ -113,7 +110,7 @@ private:
     QWidget* panel1_;
     QLabel* panel9_;
     QLabel* panel8_;
-    QLabel* label1_;
+    TLinkLabel* moreLink_;
     QWidget* suiPanel2_;
     TCardScrollBox* scrollBox1_;
     std::array<std::unique_ptr<ICardPropertyPanel>, 4> panels_;

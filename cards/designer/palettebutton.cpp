@@ -2,29 +2,53 @@
 
 #include "cards/designer/cardpalette.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
-TPaletteButton::TPaletteButton(const QImage& hover, int kind, QWidget* parent)
-    : QLabel(parent), hover_(hover), kind_(kind)
+TPaletteButton::TPaletteButton(const QImage& hover, int kind, const QString& caption, QWidget* parent)
+    : QAbstractButton(parent), hover_(hover), kind_(kind)
 {
     resize(kPaletteButtonWidth, kPaletteButtonHeight);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    // The caption is part of the column's picture, so the button carries it only as its name.
+    setAccessibleName(caption);
+}
+
+void TPaletteButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (hovered_)
+        painter.drawImage(QPoint(0, 0), hover_);
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+}
+
+void TPaletteButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void TPaletteButton::enterEvent(QEnterEvent* event)
 {
-    QLabel::enterEvent(event);
-    setPixmap(QPixmap::fromImage(hover_));
+    QAbstractButton::enterEvent(event);
+    hovered_ = true;
+    update();
 }
 
 void TPaletteButton::leaveEvent(QEvent* event)
 {
-    QLabel::leaveEvent(event);
-    clear();
-}
-
-void TPaletteButton::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
-        OnClick(kind_);
+    QAbstractButton::leaveEvent(event);
+    hovered_ = false;
+    update();
 }

@@ -1,28 +1,29 @@
 #pragma once
+#include <QAbstractButton>
 #include <QImage>
-#include <QLabel>
 
-#include <functional>
-
-// A 157 x 36 palette button: empty (the column's background shows through) until the pointer
-// is over it, then its hover picture; a left click calls OnClick.
-class TPaletteButton : public QLabel {
+// A 157 x 36 palette button: empty (the column's picture shows through) until the pointer is
+// over it, then its hover picture. clicked() on a left click, or on Space or Enter while it has
+// the focus (by Tab), which shows as the style's focus frame.
+class TPaletteButton : public QAbstractButton {
     // The designer finds its buttons with findChildren<TPaletteButton*>, which needs the
-    // class's own meta-object; without it every QLabel child would be taken for one.
+    // class's own meta-object.
     Q_OBJECT
 public:
-    TPaletteButton(const QImage& hover, int kind, QWidget* parent);
+    TPaletteButton(const QImage& hover, int kind, const QString& caption, QWidget* parent);
 
     int Kind() const { return kind_; }
     const QImage& Hover() const { return hover_; }
-    std::function<void(int kind)> OnClick;
+    bool ShowsHover() const { return hovered_; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage hover_;
     int kind_;
+    bool hovered_ = false;
 };

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kCardListPageLoadingText = 109;
@@ -63,7 +62,7 @@ QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
     row->setSpacing(0);
     auto* left = new QWidget(parent);
     imagepre_ = MakeArrow(left, false);
-    imagepre_->installEventFilter(this);
+    connect(imagepre_, &QAbstractButton::clicked, this, [this] { ImagepreClick(); });
     row->addWidget(left);
     fmViewCardDetail1_ = new TfmViewCardDetail(parent);
     fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
@@ -71,7 +70,7 @@ QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
     row->addWidget(fmViewCardDetail1_, 1);
     auto* right = new QWidget(parent);
     imagenext_ = MakeArrow(right, true);
-    imagenext_->installEventFilter(this);
+    connect(imagenext_, &QAbstractButton::clicked, this, [this] { ImagenextClick(); });
     row->addWidget(right);
     return row;
 }
@@ -178,24 +177,4 @@ bool TfmCardListPage::Submit(int op, const std::shared_ptr<tagExcParam>& record,
     ShowInfoBox(this, QString(), LoadResText(kCardListPageDoneText), 0);
     Reload();
     return true;
-}
-
-bool TfmCardListPage::IsLabelClick(QObject* obj, QEvent* e)
-{
-    auto* label = qobject_cast<QLabel*>(obj);
-    if (!label || !label->isEnabled() || e->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto* mouse = static_cast<QMouseEvent*>(e);
-    return mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
-}
-
-bool TfmCardListPage::eventFilter(QObject* obj, QEvent* e)
-{
-    if (IsLabelClick(obj, e)) {
-        if (obj == imagepre_)
-            ImagepreClick();
-        else if (obj == imagenext_)
-            ImagenextClick();
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -9,7 +9,7 @@
 
 class QAbstractItemModel;
 class QHBoxLayout;
-class QLabel;
+class TImageButton;
 class QListView;
 class TfmViewCardDetail;
 struct tagDownCardNewParam;
@@ -31,8 +31,8 @@ public:
 
     QListView* ListView1() const { return listView1_; }
     TfmViewCardDetail* FmViewCardDetail1() const { return fmViewCardDetail1_; }
-    QLabel* Imagepre() const { return imagepre_; }
-    QLabel* Imagenext() const { return imagenext_; }
+    TImageButton* Imagepre() const { return imagepre_; }
+    TImageButton* Imagenext() const { return imagenext_; }
 
 protected:
     explicit TfmCardListPage(QWidget* owner);
@@ -72,12 +72,10 @@ protected:
     void ShowFailure(int code);
 
     // A left-button release inside an enabled label: the click of a picture or text button.
-    static bool IsLabelClick(QObject* obj, QEvent* e);
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QListView* listView1_ = nullptr;
     TfmViewCardDetail* fmViewCardDetail1_ = nullptr;
-    QLabel* imagepre_ = nullptr;
-    QLabel* imagenext_ = nullptr;
+    TImageButton* imagepre_ = nullptr;
+    TImageButton* imagenext_ = nullptr;
 };

@@ -5,13 +5,14 @@
 #include "cards/exchange/fmmyquorel.h"
 #include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,14 +56,13 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     auto* row = new QHBoxLayout(panel2);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
-    image4_ = new QLabel(panel2);
-    image4_->setObjectName(QStringLiteral("Image4"));
-    image4_->setFixedSize(24, 24);
-    image4_->setCursor(Qt::PointingHandCursor);
-    image4_->installEventFilter(this);
-    BindImageButton(image4_, {QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
-                              QStringLiteral("IDP_PNG_BACKDOWN"), {}, 0});
-    row->addWidget(image4_, 0, Qt::AlignVCenter);
+    backButton_ = new TImageButton({QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
+                                    QStringLiteral("IDP_PNG_BACKDOWN"), {}, 0},
+                                   panel2);
+    backButton_->setObjectName(QStringLiteral("Image4"));
+    backButton_->setFixedSize(24, 24);
+    connect(backButton_, &QAbstractButton::clicked, this, [this] { Image4Click(); });
+    row->addWidget(backButton_, 0, Qt::AlignVCenter);
     row->addSpacing(20);
 
     paneltoptitletab_ = new QWidget(panel2);
@@ -72,12 +72,12 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     QFont tabFont(QStringLiteral("微软雅黑"));
     tabFont.setPixelSize(15);
     for (const char* name : {"Labellink1", "Labellink2"}) {
-        auto* tab = new QLabel(paneltoptitletab_);
+        auto* tab = new TLinkLabel(paneltoptitletab_);
         tab->setObjectName(QString::fromLatin1(name));
         tab->setFont(tabFont);
-        tab->setAlignment(Qt::AlignCenter);
-        tab->setCursor(Qt::PointingHandCursor);
-        tab->installEventFilter(this);
+        tab->SetAlignment(Qt::AlignCenter);
+        tab->SetHoverColour(kCurrentTab);
+        connect(tab, &QAbstractButton::clicked, this, [this, tab] { Labellink1Click(tab); });
         tabs_.append(tab);
     }
     label4_ = new QLabel(QStringLiteral("|"), paneltoptitletab_);
@@ -110,8 +110,8 @@ TfmExChange::~TfmExChange() = default;
 
 void TfmExChange::LoadTexts()
 {
-    tabs_[0]->setText(LoadResText(kMyCardsText));
-    tabs_[1]->setText(LoadResText(kRequestsText));
+    tabs_[0]->SetCaption(LoadResText(kMyCardsText));
+    tabs_[1]->SetCaption(LoadResText(kRequestsText));
     PlaceTabs();
 }
 
@@ -119,11 +119,11 @@ void TfmExChange::PlaceTabs()
 {
     // A tab is 60 pixels wide unless its text needs more.
     int x = 0;
-    auto place = [&x](QLabel* label, int width) {
+    auto place = [&x](QWidget* label, int width) {
         label->setGeometry(x, 0, width, kTabHeight);
         x += width;
     };
-    auto tabWidth = [](QLabel* tab) {
+    auto tabWidth = [](TLinkLabel* tab) {
         return std::max(kTabWidth, tab->fontMetrics().horizontalAdvance(tab->text()) + kTabPadding);
     };
     place(tabs_[0], tabWidth(tabs_[0]));
@@ -147,7 +147,7 @@ void TfmExChange::InitTabs()
     HighlightTab(tabs_[0]);
 }
 
-void TfmExChange::HighlightTab(QLabel* tab)
+void TfmExChange::HighlightTab(TLinkLabel* tab)
 {
     const int tag = tab->property("Tag").toInt();
     if (tag == currentTab_)
@@ -155,7 +155,7 @@ void TfmExChange::HighlightTab(QLabel* tab)
     currentTab_ = tag;
     panelunderline_->setGeometry(tab->x(), kUnderlineTop, tab->width(), 3);
     panelunderline_->raise();
-    for (QLabel* t : tabs_)
+    for (TLinkLabel* t : tabs_)
         SetTextColour(t, t->property("Tag").toInt() == currentTab_ ? kCurrentTab : kOtherTab);
 }
 
@@ -225,7 +225,7 @@ void TfmExChange::SetOnMyCardText(std::function<void(int kind, const QString& te
         myCards_->OnRequestText = onMyCardText_;
 }
 
-void TfmExChange::Labellink1Click(QLabel* tab)
+void TfmExChange::Labellink1Click(TLinkLabel* tab)
 {
     ShowPage(tab->property("Tag").toInt());
     HighlightTab(tab);
@@ -234,20 +234,6 @@ void TfmExChange::Labellink1Click(QLabel* tab)
 void TfmExChange::Image4Click()
 {
     RaiseRequest(kBackCode, this);
-}
-
-bool TfmExChange::eventFilter(QObject* obj, QEvent* e)
-{
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        auto* label = qobject_cast<QLabel*>(obj);
-        if (label && label->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint())) {
-            if (obj == image4_)
-                Image4Click();
-            else if (tabs_.contains(label))
-                Labellink1Click(label);
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 void RegisterExchangeArea()

@@ -5,6 +5,8 @@
 #include <QList>
 
 class QLabel;
+class TImageButton;
+class TLinkLabel;
 class TfmExRequest;
 class TfmMyquorel;
 
@@ -26,33 +28,30 @@ public:
     void SetOnMyCardText(std::function<void(int kind, const QString& text)> handler) override;
 
     void LoadTexts();
-    void HighlightTab(QLabel* tab);
-    void Labellink1Click(QLabel* tab);
+    void HighlightTab(TLinkLabel* tab);
+    void Labellink1Click(TLinkLabel* tab);
     void Image4Click();
 
     int CurrentTab() const { return currentTab_; }
-    QLabel* Labellink1() const { return tabs_[0]; }
-    QLabel* Labellink2() const { return tabs_[1]; }
+    TLinkLabel* Labellink1() const { return tabs_[0]; }
+    TLinkLabel* Labellink2() const { return tabs_[1]; }
     QLabel* Image3() const { return image3_; }
-    QLabel* Image4() const { return image4_; }
+    TImageButton* Image4() const { return backButton_; }
     QWidget* Panelunderline() const { return panelunderline_; }
     QWidget* Panel4() const { return panel4_; }
     TfmMyquorel* MyCards() const { return myCards_; }
     TfmExRequest* Requests() const { return requests_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void InitTabs();
     void PlaceTabs();
 
     int currentTab_ = -1;
-    QList<QLabel*> tabs_;
+    QList<TLinkLabel*> tabs_;
     TfmExRequest* requests_ = nullptr;
     TfmMyquorel* myCards_ = nullptr;
     std::function<void(const TFrameTextRequest&)> onMyCardText_;
-    QLabel* image4_;
+    TImageButton* backButton_;
     QWidget* paneltoptitletab_;
     QLabel* label4_;
     QLabel* image3_;

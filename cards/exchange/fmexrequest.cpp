@@ -98,12 +98,12 @@ QWidget* TfmExRequest::BuildContent()
     pal.setColor(QPalette::WindowText, kTitleColour);
     label1_->setPalette(pal);
     title->addWidget(label1_, 1);
-    image4_ = new QLabel(panel10);
-    image4_->setFixedSize(26, 24);
-    image4_->setAlignment(Qt::AlignCenter);
-    image4_->setCursor(Qt::PointingHandCursor);
-    image4_->installEventFilter(this);
-    title->addWidget(image4_);
+    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                                       QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+                                      panel10);
+    refreshButton_->setFixedSize(26, 24);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { LoadRequests(); });
+    title->addWidget(refreshButton_);
     auto* image6 = new QWidget(panel10);
     boxlook::Paint(image6, kFormColour);
     image6->setFixedSize(2, 26);
@@ -132,23 +132,19 @@ QWidget* TfmExRequest::BuildContent()
     panel3_ = new QWidget(panel6);
     panel3_->setObjectName(QStringLiteral("Panel3"));
     panel3_->setFixedHeight(kButtonHeight);
-    const CaptionedButton refuse = MakeCaptionedButton(panel3_, 0,
-                                                       {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
-                                                        QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRY"),
-                                                        QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"), {}, 0},
-                                                       Qt::white);
-    const CaptionedButton agree = MakeCaptionedButton(
+    refuseButton_ = MakeCaptionedButton(panel3_, 0,
+                                        {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
+                                         QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRY"),
+                                         QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"), {}, 0},
+                                        Qt::white);
+    agreeButton_ = MakeCaptionedButton(
         panel3_, kButtonWidth + kButtonGap,
         {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
         Qt::white);
-    image1_ = refuse.image;
-    image7_ = agree.image;
-    label2_ = refuse.caption;
-    label3_ = agree.caption;
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label2_->installEventFilter(this);
-    label3_->installEventFilter(this);
+    refuseButton_->setObjectName(QStringLiteral("Label2"));
+    agreeButton_->setObjectName(QStringLiteral("Label3"));
+    connect(refuseButton_, &QAbstractButton::clicked, this, [this] { Label2Click(); });
+    connect(agreeButton_, &QAbstractButton::clicked, this, [this] { Label3Click(); });
     panel3_->setEnabled(false);
     bottom->addWidget(panel3_, 0, Qt::AlignCenter);
     right->addWidget(panel6);
@@ -161,10 +157,8 @@ void TfmExRequest::LoadTexts()
 {
     panel1_->setText(LoadResText(kNoRequestText));
     label1_->setText(LoadResText(kExRequestTitleText));
-    image4_->setToolTip(LoadResText(kExRequestRefreshHint));
-    BindImageButton(image4_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                              QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
-    exchangelook::SetButtonCaptions(panel3_, {{image1_, label2_}, {image7_, label3_}},
+    refreshButton_->setToolTip(LoadResText(kExRequestRefreshHint));
+    exchangelook::SetButtonCaptions(panel3_, {refuseButton_, agreeButton_},
                                     {LoadResText(kRefuseText), LoadResText(kAgreeText)}, kButtonGap);
 }
 
@@ -252,17 +246,4 @@ void TfmExRequest::Answer(int action)
     if (action == kAgree)
         record->text = GetExchangeFoldId();
     Submit(kAnswerOp, record, [this](bool on) { panel3_->setEnabled(on); });
-}
-
-bool TfmExRequest::eventFilter(QObject* obj, QEvent* e)
-{
-    if (IsLabelClick(obj, e)) {
-        if (obj == image4_)
-            LoadRequests();
-        else if (obj == label2_)
-            Label2Click();
-        else if (obj == label3_)
-            Label3Click();
-    }
-    return TfmCardListPage::eventFilter(obj, e);
 }

@@ -2,6 +2,7 @@
 #include "cards/exchange/cardlistpage.h"
 
 class QLabel;
+class TImageButton;
 class TExRequestListModel;
 
 // The exchange requests waiting for the user's answer: the senders' names at the left, the
@@ -29,12 +30,11 @@ public:
     QLabel* Panel1() const { return panel1_; }
     QWidget* Panel4() const { return panel4_; }
     QWidget* Panel3() const { return panel3_; }
-    QLabel* Image4() const { return image4_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* Label3() const { return label3_; }
+    TImageButton* Image4() const { return refreshButton_; }
+    TImageButton* Label2() const { return refuseButton_; }
+    TImageButton* Label3() const { return agreeButton_; }
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void RowChosen(int row) override { ListView1SelectItem(row); }
     QString CardIdOfRow(int row) const override;
     void Reload() override { LoadRequests(); }
@@ -47,10 +47,8 @@ private:
     QLabel* panel1_;
     QWidget* panel4_;
     QLabel* label1_;
-    QLabel* image4_;
+    TImageButton* refreshButton_;
     QWidget* panel3_;
-    QLabel* image1_;
-    QLabel* image7_;
-    QLabel* label2_;
-    QLabel* label3_;
+    TImageButton* refuseButton_;
+    TImageButton* agreeButton_;
 };

@@ -19,6 +19,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/underlinelink.h"
 #include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
@@ -67,12 +68,13 @@ QWidget* BoxPanel(QWidget* parent, const QColor& colour)
     return panel;
 }
 
-void Underline(QLabel* label, bool on)
+// A text button of the bar: underlined in the title colour while the mouse is on it.
+TLinkLabel* NewBarTextButton(QWidget* parent)
 {
-    QFont f = label->font();
-    f.setUnderline(on);
-    label->setFont(f);
-    SetTextColour(label, on ? kMyquorelTitleColour : kTextButtonColour);
+    auto* button = new TUnderlineLink(parent);
+    SetTextColour(button, kTextButtonColour);
+    button->SetHoverColour(kMyquorelTitleColour);
+    return button;
 }
 }  // namespace
 
@@ -101,7 +103,7 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
     layout->addWidget(panel15_);
 
     LoadTexts();
-    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
 
     timer1_.setSingleShot(true);
@@ -129,12 +131,12 @@ QWidget* TfmMyquorel::BuildTopBar()
     label1_->setFont(boxlook::YaHei(13));
     SetTextColour(label1_, kMyquorelTitleColour);
     title->addWidget(label1_, 1);
-    image7_ = new QLabel(panel1);
-    image7_->setFixedSize(26, 24);
-    image7_->setAlignment(Qt::AlignCenter);
-    image7_->setCursor(Qt::PointingHandCursor);
-    image7_->installEventFilter(this);
-    title->addWidget(image7_);
+    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                                       QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+                                      panel1);
+    refreshButton_->setFixedSize(26, 24);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
+    title->addWidget(refreshButton_);
     auto* image6 = BoxPanel(panel1, kMyquorelFormColour);
     image6->setFixedSize(2, 26);
     title->addWidget(image6);
@@ -143,16 +145,17 @@ QWidget* TfmMyquorel::BuildTopBar()
     auto* panel11 = new QWidget(panel2);
     panel11->setMinimumWidth(156);
     auto* buttons = new QHBoxLayout(panel11);
-    buttons->setContentsMargins(12, 0, 12, 0);
-    buttons->setSpacing(14);
-    for (QLabel** button : {&labsetdefaultcard_, &labelmodifycard_, &labdeletecard_}) {
-        *button = new QLabel(panel11);
+    // The links keep room for their focus frame, 2 pixels on each side of the text.
+    buttons->setContentsMargins(10, 0, 10, 0);
+    buttons->setSpacing(10);
+    for (TLinkLabel** button : {&labsetdefaultcard_, &labelmodifycard_, &labdeletecard_}) {
+        *button = NewBarTextButton(panel11);
         (*button)->setFont(boxlook::YaHei(12));
-        (*button)->setCursor(Qt::PointingHandCursor);
-        (*button)->installEventFilter(this);
-        SetTextColour(*button, kTextButtonColour);
         buttons->addWidget(*button);
     }
+    connect(labsetdefaultcard_, &QAbstractButton::clicked, this, [this] { labsetdefaultcardClick(); });
+    connect(labelmodifycard_, &QAbstractButton::clicked, this, [this] { labelmodifycardClick(); });
+    connect(labdeletecard_, &QAbstractButton::clicked, this, [this] { labdeletecardClick(); });
     labsetdefaultcard_->setObjectName(QStringLiteral("labsetdefaultcard"));
     labelmodifycard_->setObjectName(QStringLiteral("labelmodifycard"));
     labdeletecard_->setObjectName(QStringLiteral("labdeletecard"));
@@ -198,23 +201,19 @@ QWidget* TfmMyquorel::BuildCardArea()
     panel13_ = new QWidget(panel6);
     panel13_->setFixedHeight(kButtonHeight);
     QWidget* panel13 = panel13_;
-    const CaptionedButton send = MakeCaptionedButton(
+    sendButton_ = MakeCaptionedButton(
         panel13, 0,
         {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
         Qt::white);
-    const CaptionedButton asTemplate = MakeCaptionedButton(panel13, kButtonWidth + kMyquorelButtonGap,
-                                                           {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
-                                                            QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
-                                                            QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"), {}, 0},
-                                                           kSendTemplateText);
-    imagesendcard_ = send.image;
-    labelsendcard_ = send.caption;
-    imagesendastmp_ = asTemplate.image;
-    labelsendastmp_ = asTemplate.caption;
-    labelsendcard_->setObjectName(QStringLiteral("Labelsendcard"));
-    labelsendastmp_->setObjectName(QStringLiteral("Labelsendastmp"));
-    labelsendcard_->installEventFilter(this);
-    labelsendastmp_->installEventFilter(this);
+    sendAsTemplateButton_ = MakeCaptionedButton(panel13, kButtonWidth + kMyquorelButtonGap,
+                                                {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
+                                                 QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
+                                                 QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"), {}, 0},
+                                                kSendTemplateText);
+    sendButton_->setObjectName(QStringLiteral("Labelsendcard"));
+    sendAsTemplateButton_->setObjectName(QStringLiteral("Labelsendastmp"));
+    connect(sendButton_, &QAbstractButton::clicked, this, [this] { LabelsendcardClick(); });
+    connect(sendAsTemplateButton_, &QAbstractButton::clicked, this, [this] { LabelsendastmpClick(); });
     bottom->addWidget(panel13, 0, Qt::AlignCenter);
     column->addWidget(panel6);
     return panel5;
@@ -223,14 +222,12 @@ QWidget* TfmMyquorel::BuildCardArea()
 void TfmMyquorel::LoadTexts()
 {
     label1_->setText(LoadResText(kMyquorelTitleText));
-    image7_->setToolTip(LoadResText(kMyquorelRefreshHint));
-    BindImageButton(image7_, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                              QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0});
-    labsetdefaultcard_->setText(LoadResText(kSetDefaultText));
-    labelmodifycard_->setText(LoadResText(kEditText));
-    labdeletecard_->setText(LoadResText(kMyquorelDeleteText));
+    refreshButton_->setToolTip(LoadResText(kMyquorelRefreshHint));
+    labsetdefaultcard_->SetCaption(LoadResText(kSetDefaultText));
+    labelmodifycard_->SetCaption(LoadResText(kEditText));
+    labdeletecard_->SetCaption(LoadResText(kMyquorelDeleteText));
     buttonLabel1_->SetCaption(LoadResText(kAddOwnCardText));
-    exchangelook::SetButtonCaptions(panel13_, {{imagesendcard_, labelsendcard_}, {imagesendastmp_, labelsendastmp_}},
+    exchangelook::SetButtonCaptions(panel13_, {sendButton_, sendAsTemplateButton_},
                                     {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kMyquorelButtonGap);
 }
 
@@ -239,11 +236,9 @@ QString TfmMyquorel::CardIdOfRow(int row) const
     return model_->Card(row).cardid;
 }
 
-void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
+void TfmMyquorel::SetTextButtonEnabled(TLinkLabel* button, bool enabled)
 {
     button->setEnabled(enabled);
-    if (!enabled)
-        Underline(button, false);
     // The colour is set for every state, so a disabled button needs the grey of its own.
     SetTextColour(button, enabled ? kTextButtonColour : kDisabledTextButtonColour);
 }
@@ -251,7 +246,7 @@ void TfmMyquorel::SetTextButtonEnabled(QLabel* button, bool enabled)
 void TfmMyquorel::LoadMyCards()
 {
     timer1_.stop();
-    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
     FmViewCardDetail1()->ClearCard();
     model_->Clear();
@@ -294,7 +289,7 @@ void TfmMyquorel::ShowCardOfRow(int row)
 {
     if (!StartRow(row))
         return;
-    for (QLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
+    for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
 
     const QString cardId = model_->Card(row).cardid;
@@ -413,29 +408,4 @@ void TfmMyquorel::ButtonLabel1Click()
     TfrmMakeOtherCard dialog(this, 1);
     if (dialog.exec() == 1)
         LoadMyCards();
-}
-
-bool TfmMyquorel::eventFilter(QObject* obj, QEvent* e)
-{
-    auto* label = qobject_cast<QLabel*>(obj);
-    const bool textButton = obj == labsetdefaultcard_ || obj == labelmodifycard_ || obj == labdeletecard_;
-    if (textButton && e->type() == QEvent::Enter && label->isEnabled())
-        Underline(label, true);
-    else if (textButton && e->type() == QEvent::Leave)
-        Underline(label, false);
-    if (IsLabelClick(obj, e)) {
-        if (obj == image7_)
-            Image7Click();
-        else if (obj == labelsendcard_)
-            LabelsendcardClick();
-        else if (obj == labelsendastmp_)
-            LabelsendastmpClick();
-        else if (obj == labsetdefaultcard_)
-            labsetdefaultcardClick();
-        else if (obj == labelmodifycard_)
-            labelmodifycardClick();
-        else if (obj == labdeletecard_)
-            labdeletecardClick();
-    }
-    return TfmCardListPage::eventFilter(obj, e);
 }

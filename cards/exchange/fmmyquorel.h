@@ -6,6 +6,8 @@
 
 class QLabel;
 class TButtonLabel;
+class TImageButton;
+class TLinkLabel;
 class TOwnCardListModel;
 
 // The page "自己的名片" of the exchange area: the user's own cards, the default card first,
@@ -37,18 +39,16 @@ public:
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
     const tagfmUpdateCardParam& UpdateParam() const { return updateParam_; }
     QWidget* Panel15() const { return panel15_; }
-    QLabel* Image7() const { return image7_; }
-    QLabel* Labelsetdefaultcard() const { return labsetdefaultcard_; }
-    QLabel* Labelmodifycard() const { return labelmodifycard_; }
-    QLabel* Labdeletecard() const { return labdeletecard_; }
-    QLabel* Labelsendcard() const { return labelsendcard_; }
-    QLabel* Labelsendastmp() const { return labelsendastmp_; }
-    QLabel* Imagesendcard() const { return imagesendcard_; }
+    TImageButton* Image7() const { return refreshButton_; }
+    TLinkLabel* Labelsetdefaultcard() const { return labsetdefaultcard_; }
+    TLinkLabel* Labelmodifycard() const { return labelmodifycard_; }
+    TLinkLabel* Labdeletecard() const { return labdeletecard_; }
+    TImageButton* Labelsendcard() const { return sendButton_; }
+    TImageButton* Labelsendastmp() const { return sendAsTemplateButton_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
     QTimer& Timer1() { return timer1_; }
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void RowChosen(int row) override { ShowCardOfRow(row); }
     QString CardIdOfRow(int row) const override;
     void Reload() override { LoadMyCards(); }
@@ -58,22 +58,20 @@ private:
     QWidget* BuildList();
     QWidget* BuildCardArea();
     void SendCard(bool asTemplate);
-    void SetTextButtonEnabled(QLabel* button, bool enabled);
+    void SetTextButtonEnabled(TLinkLabel* button, bool enabled);
 
     TOwnCardListModel* model_;
     tagfmUpdateCardParam updateParam_;
     TfmUpdateCard* updateFrame_ = nullptr;
     QWidget* panel15_;
     QLabel* label1_;
-    QLabel* image7_;
-    QLabel* labsetdefaultcard_;
-    QLabel* labelmodifycard_;
-    QLabel* labdeletecard_;
+    TImageButton* refreshButton_;
+    TLinkLabel* labsetdefaultcard_;
+    TLinkLabel* labelmodifycard_;
+    TLinkLabel* labdeletecard_;
     TButtonLabel* buttonLabel1_;
     QWidget* panel13_;
-    QLabel* imagesendcard_;
-    QLabel* labelsendcard_;
-    QLabel* imagesendastmp_;
-    QLabel* labelsendastmp_;
+    TImageButton* sendButton_;
+    TImageButton* sendAsTemplateButton_;
     QTimer timer1_;
 };

@@ -68,6 +68,8 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     }
     connect(bitBtn1_, &TButtonLabel::OnClick, this, [this] { done(1); });
     connect(bitBtn2_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    SetDefaultButton(bitBtn1_);
+    SetCancelButton(bitBtn2_);
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));

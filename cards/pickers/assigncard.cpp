@@ -73,6 +73,7 @@ TfrmAssignCard::TfrmAssignCard(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->resize(buttonLabel1_->width(), 28);
     buttonLabel1_->move(kClient.width() - 10 - buttonLabel1_->width(), 1 + (kButtonBarHeight - 1 - 28) / 2);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmAssignCard::ButtonLabel1Click);
+    SetDefaultButton(buttonLabel1_);
 
     fmSelUserNew1_->OnAccount = [this](int kind, const QString& account) { AccountEntered(kind, account); };
     fmSelUserNew1_->OnUsers = [this](std::optional<QStringList> lines, int code) { UsersPicked(lines, code); };

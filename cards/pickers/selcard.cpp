@@ -80,15 +80,14 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     editsearchparam_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
     SetTextColour(editsearchparam_, kSearchText);
     editsearchparam_->setPlaceholderText(LoadResText(377));
-    editsearchparam_->installEventFilter(this);
-    imagesearchbtn_ = new QLabel(panel10);
+    connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { ImagesearchbtnClick(); });
+    imagesearchbtn_ = new TImageButton({QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                        QStringLiteral("IDP_PNG_SEARCHDOWN"), QString(), 0},
+                                       panel10);
     imagesearchbtn_->setObjectName(QStringLiteral("Imagesearchbtn"));
     imagesearchbtn_->setFixedSize(24, 27);
-    imagesearchbtn_->setAlignment(Qt::AlignCenter);
-    imagesearchbtn_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(imagesearchbtn_, {QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
-                                      QStringLiteral("IDP_PNG_SEARCHDOWN"), QString(), 0});
-    imagesearchbtn_->installEventFilter(this);
+    imagesearchbtn_->setAccessibleName(editsearchparam_->placeholderText());
+    connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { ImagesearchbtnClick(); });
     searchRow->addWidget(editsearchparam_, 1);
     searchRow->addWidget(imagesearchbtn_);
     column->addWidget(panel9Holder);
@@ -138,7 +137,7 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
             });
     listView1_ = PickList(panel4, cards_, kCardSelected, 13);
     listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->viewport()->installEventFilter(this);
+    connect(listView1_, &QAbstractItemView::clicked, this, &TfmSelCard::ListView1Click);
     lists->addWidget(listViewflod_);
     lists->addWidget(listView1_, 1);
     column->addWidget(panel4, 1);
@@ -157,26 +156,6 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
 }
 
 TfmSelCard::~TfmSelCard() = default;
-
-bool TfmSelCard::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton)
-            ListView1Click(m->position().toPoint());
-    } else if (obj == imagesearchbtn_ && e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton && imagesearchbtn_->rect().contains(m->position().toPoint()))
-            ImagesearchbtnClick();
-    } else if (obj == editsearchparam_ && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ImagesearchbtnClick();
-            return true;
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
-}
 
 void TfmSelCard::ShowFailure(int code)
 {
@@ -307,9 +286,8 @@ void TfmSelCard::CheckBox1Click()
     cards_->TickAll(checkBox1_->isChecked());
 }
 
-void TfmSelCard::ListView1Click(const QPoint& viewportPos)
+void TfmSelCard::ListView1Click(const QModelIndex& index)
 {
-    const QModelIndex index = listView1_->indexAt(viewportPos);
     if (index.isValid())
         cards_->Toggle(index.row());
 }

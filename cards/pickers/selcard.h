@@ -44,8 +44,8 @@ public:
 
     void Label2Click();
     void CheckBox1Click();
-    // Toggles the row under `viewportPos` of the card list; nothing on empty space.
-    void ListView1Click(const QPoint& viewportPos);
+    // Toggles a row of the card list.
+    void ListView1Click(const QModelIndex& index);
     void ListViewflodSelectItem(int row);
     void ImagesearchbtnClick();
     void PageChanged(int page);
@@ -55,7 +55,7 @@ public:
     const QList<tagSelCardChoice>& Chosen() const { return chosen_; }
 
     QLineEdit* Editsearchparam() const { return editsearchparam_; }
-    QLabel* Imagesearchbtn() const { return imagesearchbtn_; }
+    TImageButton* Imagesearchbtn() const { return imagesearchbtn_; }
     QCheckBox* CheckBox1() const { return checkBox1_; }
     TButtonLabel* Label2() const { return label2_; }
     QListView* ListViewflod() const { return listViewflod_; }
@@ -63,9 +63,6 @@ public:
     TFolderListModel* Folders() const { return folders_; }
     TCardPickModel* Cards() const { return cards_; }
     Tfmpagebar* Fmpagebar1() const { return fmpagebar1_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void SyncChosen();
@@ -78,7 +75,7 @@ private:
     QString searchWords_;
 
     QLineEdit* editsearchparam_;
-    QLabel* imagesearchbtn_;
+    TImageButton* imagesearchbtn_;
     QLabel* label1_;
     QCheckBox* checkBox1_;
     TButtonLabel* label2_;

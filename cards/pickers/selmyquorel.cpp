@@ -82,6 +82,8 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     bitBtn2_ = Button(panel2, QRect(520, 8, 80, 25), 101);
     connect(bitBtn1_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::BitBtn1Click);
     connect(bitBtn2_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::BitBtn2Click);
+    SetDefaultButton(bitBtn1_);
+    SetCancelButton(bitBtn2_);
 
     setWindowTitle(LoadResText(671));
     SetTitle(windowTitle());

@@ -3,13 +3,13 @@
 #include "cards/view/viewcarddetail.h"
 #include "company/companylook.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
 #include <QBuffer>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kMergeText = 787;
@@ -62,7 +62,8 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
     title_->setGeometry(QRect(kTitleAt, QSize(mergeLeft - kCompareCardMargin - kTitleAt.x(), kCompareCardHeaderHeight - kTitleAt.y())));
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    mergeBlock_ = new QWidget(header);
+    // Each block is one button, its picture and texts drawn on it.
+    mergeBlock_ = new TImageButton(header);
     mergeBlock_->setObjectName(QStringLiteral("PanelMerge"));
     mergeBlock_->setGeometry(QRect(QPoint(mergeLeft, (kCompareCardHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
     mergeImage_ = new QLabel(mergeBlock_);
@@ -72,18 +73,15 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
     mergeLabel_ = Label(mergeBlock_, LoadResText(kMergeText), 15, Qt::black);
     mergeLabel_->setObjectName(QStringLiteral("LabelMerge"));
     mergeLabel_->setGeometry(QRect(kMergeLabelAt, kMergeBlock - QSize(kMergeLabelAt.x(), kMergeLabelAt.y())));
-    for (QWidget* w : {static_cast<QWidget*>(mergeBlock_), static_cast<QWidget*>(mergeImage_),
-                       static_cast<QWidget*>(mergeLabel_)}) {
-        w->setCursor(Qt::PointingHandCursor);
-        w->installEventFilter(this);
-    }
+    mergeBlock_->setAccessibleName(mergeLabel_->text());
+    connect(mergeBlock_, &QAbstractButton::clicked, this, [this] { Image3Click(); });
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("PanelBody"));
     body->setGeometry(0, kCompareCardHeaderHeight + 1, kWidth, kOpenHeight - kCompareCardHeaderHeight - 1);
     boxlook::Paint(body, Qt::white);
     for (int s = 0; s < 2; ++s) {
-        block_[s] = new QWidget(body);
+        block_[s] = new TImageButton(body);
         block_[s]->setObjectName(QStringLiteral("PanelSide%1").arg(s + 1));
         block_[s]->setGeometry(QRect(kBlockAt[s], kBlockSize[s]));
         radio_[s] = new QLabel(block_[s]);
@@ -97,11 +95,8 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
         picture_[s] = new QLabel(block_[s]);
         picture_[s]->setObjectName(QStringLiteral("Image%1").arg(s + 1));
         picture_[s]->setGeometry(0, kPictureTop, 0, 0);
-        for (QWidget* w : {block_[s], static_cast<QWidget*>(radio_[s]), static_cast<QWidget*>(sideLabel_[s]),
-                           static_cast<QWidget*>(picture_[s])}) {
-            w->setCursor(Qt::PointingHandCursor);
-            w->installEventFilter(this);
-        }
+        block_[s]->setAccessibleName(sideLabel_[s]->text());
+        connect(block_[s], &QAbstractButton::clicked, this, [this, s] { SelectSide(s); });
     }
 
     // Only draws the pictures; never shown.
@@ -162,22 +157,4 @@ void Tfmcomparecard::Image3Click()
     setFixedHeight(merge_ ? kOpenHeight : kFoldedHeight);
     LoadPngResource(mergeImage_, merge_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
                                         : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
-}
-
-bool Tfmcomparecard::eventFilter(QObject* obj, QEvent* e)
-{
-    auto* w = qobject_cast<QWidget*>(obj);
-    if (w && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
-        if (IsLeftRelease(e, w)) {
-            if (w == mergeBlock_ || w == mergeImage_ || w == mergeLabel_)
-                Image3Click();
-            for (int s = 0; s < 2; ++s) {
-                if (w == block_[s] || w == radio_[s] || w == sideLabel_[s] || w == picture_[s])
-                    SelectSide(s);
-            }
-        }
-        // Each part takes its own presses, so that the release comes back to it.
-        return true;
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 class QLabel;
+class TImageButton;
 class TfmViewCardDetail;
 
 // One row of the merge dialog: the uploaded card ("本地") and the pool's card ("服务器") side
@@ -24,8 +25,6 @@ public:
     // picture blank.
     void SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title);
 
-    void Image1Click() { SelectSide(0); }
-    void Image2Click() { SelectSide(1); }
     void Image3Click();
 
     int Side() const { return side_; }
@@ -40,11 +39,8 @@ public:
     QLabel* RadioImage(int side) const { return radio_[side]; }
     QLabel* SideLabel(int side) const { return sideLabel_[side]; }
     QLabel* Picture(int side) const { return picture_[side]; }
-    QWidget* Block(int side) const { return block_[side]; }
-    QWidget* MergeBlock() const { return mergeBlock_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    TImageButton* Block(int side) const { return block_[side]; }
+    TImageButton* MergeBlock() const { return mergeBlock_; }
 
 private:
     void SelectSide(int side);
@@ -54,10 +50,10 @@ private:
     bool merge_ = true;
     QByteArray png_[2];
     QLabel* title_;
-    QWidget* mergeBlock_;
+    TImageButton* mergeBlock_;
     QLabel* mergeImage_;
     QLabel* mergeLabel_;
-    QWidget* block_[2];
+    TImageButton* block_[2];
     QLabel* radio_[2];
     QLabel* sideLabel_[2];
     QLabel* picture_[2];

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -47,13 +46,10 @@ std::vector<TfmComPubClient*>& Pools()
     return pools;
 }
 
-QLabel* BarPicture(QWidget* parent, const char* name, int hint)
+TImageButton* BarPicture(TImageButton* image, const char* name, int hint)
 {
-    auto* image = new QLabel(parent);
     image->setObjectName(QLatin1String(name));
     image->setFixedSize(kPictureSize, kPictureSize);
-    image->setAlignment(Qt::AlignCenter);
-    image->setCursor(Qt::PointingHandCursor);
     image->setToolTip(LoadResText(hint));
     return image;
 }
@@ -88,16 +84,15 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     right->setContentsMargins(0, 8, 15, 8);
     right->setSpacing(12);
     right->addStretch(1);
-    imagebtnfilter_ = BarPicture(bar, "Imagebtnfilter", kFilterHint);
-    BindImageButton(imagebtnfilter_, {QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
-                                      QStringLiteral("IDB_PNG_COMCARDDEFDOWN"),
-                                      QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0});
-    imagebtnfilter_->installEventFilter(this);
+    imagebtnfilter_ = BarPicture(new TImageButton({QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
+                                                   QStringLiteral("IDB_PNG_COMCARDDEFDOWN"),
+                                                   QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0},
+                                                  bar),
+                                 "Imagebtnfilter", kFilterHint);
+    connect(imagebtnfilter_, &QAbstractButton::clicked, this, [this] { ImagebtnfilterClick(); });
     right->addWidget(imagebtnfilter_);
-    imagebtnfrush_ = BarPicture(bar, "Imagebtnfrush", kRefreshHint);
-    MakeRefreshButton(imagebtnfrush_);
-    imagebtnfrush_->setToolTip(LoadResText(kRefreshHint));
-    imagebtnfrush_->installEventFilter(this);
+    imagebtnfrush_ = BarPicture(NewRefreshButton(*this, bar), "Imagebtnfrush", kRefreshHint);
+    connect(imagebtnfrush_, &QAbstractButton::clicked, this, [this] { ImagebtnfrushClick(); });
     right->addWidget(imagebtnfrush_);
     column->addWidget(bar);
 
@@ -273,15 +268,6 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
         return false;
     }
     return record->resultCode != 0;
-}
-
-bool TfmComPubClient::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == imagebtnfilter_ && IsLeftRelease(e, imagebtnfilter_))
-        ImagebtnfilterClick();
-    else if (obj == imagebtnfrush_ && IsLeftRelease(e, imagebtnfrush_))
-        ImagebtnfrushClick();
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 void RegisterClientCardUpload(TClientCardUpload upload)

@@ -10,6 +10,7 @@ class QLabel;
 class QMenu;
 class QStackedWidget;
 class TButtonLabel;
+class TImageButton;
 class TfmPubcard;
 class Tfmcompubcard;
 
@@ -55,17 +56,14 @@ public:
     QString CompanyId() const { return companyId_; }
     QString DepartId() const { return departId_; }
     TButtonLabel* UploadButton() const { return label1_; }
-    QLabel* FilterImage() const { return imagebtnfilter_; }
-    QLabel* RefreshImage() const { return imagebtnfrush_; }
+    TImageButton* FilterImage() const { return imagebtnfilter_; }
+    TImageButton* RefreshImage() const { return imagebtnfrush_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
     QAction* MenuItem(int view) const { return items_[size_t(view)]; }
     QStackedWidget* Views() const { return views_; }
     Tfmcompubcard* AllCards() const { return allCards_; }
     Tfmcompubcard* MyCards() const { return myCards_; }
     TfmPubcard* ByClient() const { return byClient_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void LoadView(int view);
@@ -75,8 +73,8 @@ private:
     QString companyId_;
     QString departId_;
     TButtonLabel* label1_;
-    QLabel* imagebtnfilter_;
-    QLabel* imagebtnfrush_;
+    TImageButton* imagebtnfilter_;
+    TImageButton* imagebtnfrush_;
     QMenu* popupMenu1_;
     std::array<QAction*, 3> items_{};
     QStackedWidget* views_;

@@ -9,8 +9,9 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
-#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/underlinelink.h"
 #include "shell/controls/viewportclicks.h"
 #include "work/threads/orgmethodthread.h"
 
@@ -39,7 +40,6 @@ constexpr int kFolderIconSize = 16;
 constexpr QColor kClientFolderBrowserFaceColour{213, 216, 224};
 constexpr QColor kPathTextColour{119, 119, 119};
 constexpr QColor kHeaderTextColour{76, 81, 87};
-const char* const kNodeKey = "tesvNodeKey";
 const char* const kPathItemName = "PathItem";
 
 // The header's column splitter: its picture on the header's white.
@@ -87,17 +87,25 @@ QLabel* HeaderCaption(const QString& text, QWidget* parent)
     return label;
 }
 
-QLabel* Arrow(QWidget* parent, const QPoint& at, const char* stem)
+TImageButton* Arrow(QWidget* parent, const QPoint& at, const char* stem)
 {
-    auto* arrow = new QLabel(parent);
-    arrow->setGeometry(QRect(at, kArrowSize));
-    arrow->setScaledContents(true);
-    arrow->setCursor(Qt::PointingHandCursor);
     const QString s = QLatin1String(stem);
-    BindImageButton(arrow, {s + QStringLiteral("ON"), s + QStringLiteral("DEF"), s + QStringLiteral("DOWN"),
-                            s + QStringLiteral("DISABLE"), 0});
-    SetImageButtonEnabled(arrow, false);
+    auto* arrow = new TImageButton({s + QStringLiteral("ON"), s + QStringLiteral("DEF"), s + QStringLiteral("DOWN"),
+                                    s + QStringLiteral("DISABLE"), 0},
+                                   parent);
+    arrow->setGeometry(QRect(at, kArrowSize));
+    arrow->SetScaled(true);
+    arrow->setEnabled(false);
     return arrow;
+}
+
+// A name of the folder path: a link to its folder.
+TLinkLabel* PathLink(const QString& text, QWidget* parent)
+{
+    auto* link = new TUnderlineLink(text, parent);
+    SetTextColour(link, kPathTextColour);
+    link->SetHoverColour(kPathTextColour);
+    return link;
 }
 
 }  // namespace
@@ -126,8 +134,8 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     back_->setObjectName(QStringLiteral("ImageBack"));
     forward_ = Arrow(arrows, kForwardAt, "IDP_PNG_ICON_RIGHTARROW_");
     forward_->setObjectName(QStringLiteral("ImageForward"));
-    back_->installEventFilter(this);
-    forward_->installEventFilter(this);
+    connect(back_, &QAbstractButton::clicked, this, [this] { BackClick(); });
+    connect(forward_, &QAbstractButton::clicked, this, [this] { ForwardClick(); });
     topBar_->addWidget(arrows);
 
     auto* pathHolder = new QWidget(bar);
@@ -147,11 +155,9 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     folderIcon->setPixmap(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_PUBFOLDER"))));
     pathRow_->addWidget(folderIcon);
     pathRow_->addSpacing(12);
-    rootLabel_ = new QLabel(LoadResText(kRootText), pathStrip_);
+    rootLabel_ = PathLink(LoadResText(kRootText), pathStrip_);
     rootLabel_->setObjectName(QStringLiteral("LabelRoot"));
-    rootLabel_->setCursor(Qt::PointingHandCursor);
-    rootLabel_->setProperty(kNodeKey, root_.key);
-    rootLabel_->installEventFilter(this);
+    connect(rootLabel_, &QAbstractButton::clicked, this, [this] { PathLinkClick(root_.key); });
     pathRow_->addWidget(rootLabel_);
     pathRow_->addStretch(1);
     root_.pathItem = rootLabel_;
@@ -294,8 +300,8 @@ void TClientFolderBrowser::ShowCurrent()
 
 void TClientFolderBrowser::UpdateArrows()
 {
-    SetImageButtonEnabled(back_, history_.CanGoBack());
-    SetImageButtonEnabled(forward_, history_.CanGoForward());
+    back_->setEnabled(history_.CanGoBack());
+    forward_->setEnabled(history_.CanGoForward());
 }
 
 void TClientFolderBrowser::Open(TClientNode& node)
@@ -346,13 +352,14 @@ QWidget* TClientFolderBrowser::PathItemOf(TClientNode& node)
     auto* arrow = new QLabel(QStringLiteral(">"), item);
     arrow->setContentsMargins(kPathGap, 0, kPathGap, 0);
     row->addWidget(arrow);
-    QLabel* name = NewPlainLabel(item, EllipsizeText(node.Name(), kPathItemWidth, QFontMetrics(font())));
+    TLinkLabel* name = PathLink(EllipsizeText(node.Name(), kPathItemWidth, QFontMetrics(font())), item);
     name->setObjectName(QStringLiteral("PathName"));
-    name->setCursor(Qt::PointingHandCursor);
-    name->setProperty(kNodeKey, node.key);
-    if (name->text() != node.Name())
+    if (name->text() != node.Name()) {
         name->setToolTip(PlainToolTip(node.Name()));
-    name->installEventFilter(this);
+        name->setAccessibleName(node.Name());
+    }
+    // Found again by key on the click: the folder may have been reloaded since.
+    connect(name, &QAbstractButton::clicked, this, [this, key = node.key] { PathLinkClick(key); });
     row->addWidget(name);
     node.pathItem = item;
     return item;
@@ -386,7 +393,7 @@ QStringList TClientFolderBrowser::PathCaptions() const
     for (int i = pathRow_->indexOf(rootLabel_) + 1; i < pathRow_->count(); ++i) {
         QWidget* item = pathRow_->itemAt(i)->widget();
         if (item && item->isVisibleTo(pathStrip_))
-            if (auto* name = item->findChild<QLabel*>(QStringLiteral("PathName")))
+            if (auto* name = item->findChild<TLinkLabel*>(QStringLiteral("PathName")))
                 out << name->text();
     }
     return out;
@@ -461,21 +468,8 @@ void TClientFolderBrowser::resizeEvent(QResizeEvent* e)
     listView_->viewport()->update();
 }
 
-bool TClientFolderBrowser::eventFilter(QObject* obj, QEvent* e)
+void TClientFolderBrowser::PathLinkClick(const QString& key)
 {
-    if (obj == back_ || obj == forward_) {
-        if (IsLeftRelease(e, static_cast<QWidget*>(obj)) && static_cast<QWidget*>(obj)->isEnabled())
-            obj == back_ ? BackClick() : ForwardClick();
-    } else if (auto* label = qobject_cast<QLabel*>(obj); label && label->property(kNodeKey).isValid()) {
-        if (e->type() == QEvent::Enter) {
-            LinkLabelEnter(label);
-        } else if (e->type() == QEvent::Leave) {
-            LinkLabelLeave(label);
-        } else if (IsLeftRelease(e, label)) {
-            if (TClientNode* node = FindClientNode(root_, label->property(kNodeKey).toString()))
-                PathClick(*node);
-            return true;
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
+    if (TClientNode* node = FindClientNode(root_, key))
+        PathClick(*node);
 }

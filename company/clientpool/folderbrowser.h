@@ -14,6 +14,8 @@ class QStackedWidget;
 class QVBoxLayout;
 class TClientFolderDelegate;
 class TClientNodeModel;
+class TImageButton;
+class TLinkLabel;
 
 // What the client-folder browser and the folder picker share: the folder tree they own, the
 // back and forward arrows, the path strip, the header with its column splitter and the
@@ -45,9 +47,9 @@ public:
     TClientNode& Root() { return root_; }
     TClientNode* Current();
     const TNavHistory& History() const { return history_; }
-    QLabel* BackArrow() const { return back_; }
-    QLabel* ForwardArrow() const { return forward_; }
-    QLabel* RootLabel() const { return rootLabel_; }
+    TImageButton* BackArrow() const { return back_; }
+    TImageButton* ForwardArrow() const { return forward_; }
+    TLinkLabel* RootLabel() const { return rootLabel_; }
     QWidget* PathStrip() const { return pathStrip_; }
     // The captions of the path strip's visible items, left to right (the root label first).
     QStringList PathCaptions() const;
@@ -93,7 +95,6 @@ protected:
     QHBoxLayout* TopBar() const { return topBar_; }
     QVBoxLayout* Column() const { return column_; }
 
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -101,17 +102,18 @@ private:
     void ShowCurrent();
     void SetHot(int row, bool onName);
     void UpdateArrows();
+    void PathLinkClick(const QString& key);
 
     TClientNode root_;
     TNavHistory history_;
     int serial_ = 0;
     QVBoxLayout* column_;
     QHBoxLayout* topBar_;
-    QLabel* back_;
-    QLabel* forward_;
+    TImageButton* back_;
+    TImageButton* forward_;
     QWidget* pathStrip_;
     QHBoxLayout* pathRow_;
-    QLabel* rootLabel_;
+    TLinkLabel* rootLabel_;
     QSplitter* headerSplitter_;
     QStackedWidget* body_;
     QWidget* folderPage_;

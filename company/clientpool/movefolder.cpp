@@ -1,7 +1,9 @@
 #include "company/clientpool/movefolder.h"
 
 #include "company/clientpool/clientnodemodel.h"
+#include "company/companylook.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "work/threads/orgmethodthread.h"
@@ -9,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,13 +31,10 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     : TClientFolderBrowser(owner, {Qt::white, 72, true, 450, 100, kCountText, true})
 {
     setObjectName(QStringLiteral("fmMovefolder"));
-    imageRefresh_ = new QLabel(this);
+    imageRefresh_ = NewRefreshButton(*this, this);
     imageRefresh_->setObjectName(QStringLiteral("ImageRefresh"));
     imageRefresh_->setFixedSize(kRefreshSize);
-    imageRefresh_->setAlignment(Qt::AlignCenter);
-    imageRefresh_->setCursor(Qt::PointingHandCursor);
-    MakeRefreshButton(imageRefresh_);
-    imageRefresh_->installEventFilter(this);
+    connect(imageRefresh_, &QAbstractButton::clicked, this, [this] { Reset(); });
     TopBar()->addWidget(imageRefresh_);
     TopBar()->addSpacing(20);
 
@@ -130,18 +128,6 @@ void TfmMovefolder::ListDblClick(const QPoint& pos)
         NameRectOf(row).contains(pos))
         return;
     Open(*node);
-}
-
-bool TfmMovefolder::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == imageRefresh_ && e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton && imageRefresh_->rect().contains(m->position().toPoint())) {
-            Reset();
-            return true;
-        }
-    }
-    return TClientFolderBrowser::eventFilter(obj, e);
 }
 
 TfrmMovefolder::TfrmMovefolder(QWidget* owner, const QString& companyId) : TBaseForm(owner)

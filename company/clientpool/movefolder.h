@@ -22,17 +22,16 @@ public:
 
     TButtonLabel* OkButton() const { return labelbtnok_; }
     QLabel* StatusLabel() const { return labelStatus_; }
-    QLabel* RefreshImage() const { return imageRefresh_; }
+    TImageButton* RefreshImage() const { return imageRefresh_; }
     QTimer* Timer1() const { return timer1_; }
 
 protected:
     void ShowNode(TClientNode& node) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void SetOkEnabled(bool enabled);
 
-    QLabel* imageRefresh_;
+    TImageButton* imageRefresh_;
     QLabel* labelStatus_;
     TButtonLabel* labelbtnok_;
     QTimer* timer1_;

@@ -69,6 +69,7 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
                                kUnitPubCardOkText);
     labelbtnok_->move((kUnitPubCardClient.width() - labelbtnok_->width()) / 2, (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
+    SetDefaultButton(labelbtnok_);
     BuildTitleBar();
     boxlook::Paint(ContentArea(), kUnitPubCardLineColour);
     boxlook::CentreOn(this, owner, size());

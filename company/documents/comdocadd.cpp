@@ -8,15 +8,15 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "groups/resources/attachmentupload.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/underlinelink.h"
 #include "work/threads/comdocthread.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -146,18 +146,22 @@ void TfmComdocAdd::BuildForm()
     auto* bar = new QWidget(attachPanel_);
     boxlook::Paint(bar, Qt::white);
     bar->setGeometry(1, 1, kAttachWidth - 2, kAttachBar);
-    image1_ = new QLabel(bar);
+    const QString addPicture = QStringLiteral("IDB_PNG_ADDATTACHDEF");
+    image1_ = new TImageButton({addPicture, addPicture, addPicture, {}, 0}, bar);
     image1_->setGeometry(10, 5, 30, kAttachBar - 10);
-    image1_->setAlignment(Qt::AlignCenter);
-    image1_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(image1_, QStringLiteral("IDB_PNG_ADDATTACHDEF"));
-    image1_->installEventFilter(this);
-    label4_ = new QLabel(LoadResText(kAddAttachmentText), bar);
+    // The link beside it is the same action and takes the focus for both.
+    image1_->setFocusPolicy(Qt::NoFocus);
+    connect(image1_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
+    label4_ = new TUnderlineLink(LoadResText(kAddAttachmentText), bar);
     label4_->setFont(boxlook::YaHei(15));
-    label4_->setCursor(Qt::PointingHandCursor);
-    label4_->adjustSize();
-    label4_->move(image1_->geometry().right() + 1, (kAttachBar - label4_->height()) / 2);
-    label4_->installEventFilter(this);
+    SetTextColour(label4_, bar->palette().color(QPalette::WindowText));
+    label4_->SetHoverColour(bar->palette().color(QPalette::WindowText));
+    label4_->resize(label4_->sizeHint());
+    // The text sits where a plain label's would; the link's margin holds its focus frame.
+    const QSize frameRoom = (label4_->size() - label4_->fontMetrics().size(Qt::TextSingleLine, label4_->text())) / 2;
+    label4_->move(image1_->geometry().right() + 1 - frameRoom.width(),
+                  (kAttachBar - label4_->fontMetrics().height()) / 2 - frameRoom.height());
+    connect(label4_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
     rowsBox_ = new QWidget(attachPanel_);
     boxlook::Paint(rowsBox_, Qt::white);
     rowsBox_->setGeometry(1, 1 + kAttachBar, kAttachWidth - 2, 0);
@@ -302,12 +306,13 @@ void TfmComdocAdd::AddRow(const QString& path, const QString& resid, int existin
     row->resid = resid;
     row->existing = existing;
     BuildAttachRow(*row, rowsBox_, int(rows_.size()) * tagAttPanelDataParam::kHeight, rowsBox_->width());
-    row->deleteImage->installEventFilter(this);
+    connect(row->deleteImage, &QAbstractButton::clicked, this,
+            [this, button = row->deleteImage] { RemoveRow(button); });
     rows_.push_back(std::move(row));
     PlaceAttachPanel();
 }
 
-bool TfmComdocAdd::RemoveRow(const QLabel* deleteImage)
+bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
 {
     const auto it = std::find_if(rows_.begin(), rows_.end(),
                                  [deleteImage](const auto& r) { return r->deleteImage == deleteImage; });
@@ -325,29 +330,6 @@ bool TfmComdocAdd::RemoveRow(const QLabel* deleteImage)
         (*r)->outer->move(0, int(r - rows_.begin()) * tagAttPanelDataParam::kHeight);
     PlaceAttachPanel();
     return true;
-}
-
-bool TfmComdocAdd::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label4_ || obj == image1_) {
-        if (e->type() == QEvent::Enter)
-            LinkLabelEnter(label4_);
-        else if (e->type() == QEvent::Leave)
-            LinkLabelLeave(label4_);
-    }
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        auto* label = qobject_cast<QLabel*>(obj);
-        if (label && m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint())) {
-            if (label == label4_ || label == image1_) {
-                Label4Click();
-                return true;
-            }
-            if (RemoveRow(label))
-                return true;
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 void TfmComdocAdd::ButtonLabel1Click()

@@ -15,6 +15,8 @@ class QPlainTextEdit;
 class QScrollArea;
 class QTimer;
 class TButtonLabel;
+class TImageButton;
+class TLinkLabel;
 class TfmComdocItemAutoGen;
 
 // The form of a company document being written: its type, approver, reason, the fields of
@@ -40,7 +42,7 @@ public:
     void Label4Click();
     void ButtonLabel1Click();
     // A click on a row's delete picture; false when `deleteImage` is no row's.
-    bool RemoveRow(const QLabel* deleteImage);
+    bool RemoveRow(const TImageButton* deleteImage);
 
     int Mode() const { return mode_; }
     QString ApproverId() const { return approverId_; }
@@ -54,14 +56,11 @@ public:
     TfmComdocItemAutoGen* ItemAutoGen() const { return itemAutoGen_; }
     QWidget* AttachPanel() const { return attachPanel_; }
     QWidget* RowsBox() const { return rowsBox_; }
-    QLabel* Label4() const { return label4_; }
-    QLabel* Image1() const { return image1_; }
+    TLinkLabel* Label4() const { return label4_; }
+    TImageButton* Image1() const { return image1_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
     QTimer* Timer1() const { return timer1_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void BuildForm();
@@ -93,8 +92,8 @@ private:
     QPlainTextEdit* memo1_ = nullptr;
     TfmComdocItemAutoGen* itemAutoGen_ = nullptr;
     QWidget* attachPanel_ = nullptr;
-    QLabel* image1_ = nullptr;
-    QLabel* label4_ = nullptr;
+    TImageButton* image1_ = nullptr;
+    TLinkLabel* label4_ = nullptr;
     QWidget* rowsBox_ = nullptr;
     TButtonLabel* buttonLabel1_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
@@ -38,11 +39,9 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
     LoadPngResource(row.icon, FileTypeIconName(row.path));
 
     const int deleteLeft = width - kMargin - kPictureWidth;
-    row.deleteImage = new QLabel(row.inner);
-    row.deleteImage->setAlignment(Qt::AlignCenter);
+    const QString deletePicture = QStringLiteral("IDB_PNG_DELETEDEF");
+    row.deleteImage = new TImageButton({deletePicture, deletePicture, deletePicture, {}, 0}, row.inner);
     row.deleteImage->setGeometry(deleteLeft, 0, kPictureWidth, h);
-    row.deleteImage->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(row.deleteImage, QStringLiteral("IDB_PNG_DELETEDEF"));
 
     row.name = NewPlainLabel(row.inner);
     QFont font(QStringLiteral("微软雅黑"));

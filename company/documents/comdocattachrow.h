@@ -3,6 +3,7 @@
 
 class QLabel;
 class QWidget;
+class TImageButton;
 
 // One attachment row of the document editor: its controls and what it stands for. A row
 // that the document already had keeps the attachment's server id; a file the user added gets
@@ -13,7 +14,7 @@ struct tagAttPanelDataParam {
     QWidget* outer = nullptr;   // owns the other controls
     QWidget* inner = nullptr;
     QLabel* icon = nullptr;
-    QLabel* deleteImage = nullptr;
+    TImageButton* deleteImage = nullptr;
     QLabel* name = nullptr;
     QString path;               // a new file's local path, an existing attachment's file name
     QString resid;

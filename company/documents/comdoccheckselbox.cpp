@@ -44,6 +44,7 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->SetCaption(LoadResText(100));
     buttonLabel1_->SetEnabledEx(true);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    SetDefaultButton(buttonLabel1_);
 
     setWindowTitle(LoadResText(105));
     SetTitle(windowTitle());

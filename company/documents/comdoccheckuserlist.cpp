@@ -12,7 +12,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -69,6 +68,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
         },
         [this](const QModelIndex& index) { return HotItem() == index; }, listView1_));
     TrackListViewHover(listView1_);
+    connect(listView1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListView1Click(item); });
     PlaceParts();
 
     LoadHistory();
@@ -123,11 +123,8 @@ void TfmComdocCheckUserlist::Choose(const QString& name, const QString& id)
     RaiseRequestText(0, this, id);
 }
 
-void TfmComdocCheckUserlist::ListView1Click(const QPoint& pos)
+void TfmComdocCheckUserlist::ListView1Click(const QListWidgetItem* item)
 {
-    const QListWidgetItem* item = listView1_->itemAt(pos);
-    if (!item)
-        return;
     Choose(item->data(kNameRole).toString(), item->data(kIdRole).toString());
 }
 
@@ -147,14 +144,6 @@ void TfmComdocCheckUserlist::ButtonLabel1Click()
     const TChosenMember& member = chosen.front();
     SaveHistory(member.name, member.entry.generalid);
     Choose(member.name, member.entry.generalid);
-}
-
-bool TfmComdocCheckUserlist::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 TfrmComdocCheckUserlist::TfrmComdocCheckUserlist(QWidget* owner) : TBaseForm(owner)

@@ -6,6 +6,7 @@
 #include <QImage>
 
 class QListWidget;
+class QListWidgetItem;
 class TButtonLabel;
 
 // The approvers this user chose most recently, newest first: a click on one chooses him, the
@@ -34,7 +35,7 @@ public:
     }
 
     // A click on the list at `pos` (viewport coordinates): the row there is chosen.
-    void ListView1Click(const QPoint& pos);
+    void ListView1Click(const QListWidgetItem* item);
     void ButtonLabel1Click();
 
     QString HistoryPath() const { return historyPath_; }
@@ -43,7 +44,6 @@ public:
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -13,12 +13,12 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
-#include "shell/account/accountparts.h"
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/underlinelink.h"
 #include "work/threads/comdocthread.h"
 
 #include <QHBoxLayout>
@@ -154,6 +154,7 @@ void TfmComdocDetails::BuildDocumentCard(QVBoxLayout* content)
     attachCaption_->setContentsMargins(0, 12, 0, 0);
     area->addWidget(attachCaption_, 0, Qt::AlignTop);
     attachRows_ = new QWidget;
+    // The names are cut to the rows' width, which no signal reports.
     attachRows_->installEventFilter(this);
     attachRowLayout_ = new QVBoxLayout(attachRows_);
     attachRowLayout_->setContentsMargins(0, 0, 0, 0);
@@ -319,16 +320,14 @@ void TfmComdocDetails::BuildAttachmentRows()
         icon->setAlignment(Qt::AlignCenter);
         icon->setPixmap(QPixmap::fromImage(LoadPngResource(FileTypeIconName(entry.filename))));
         line->addWidget(icon);
-        auto* link = new TClickLabel;
-        link->setTextFormat(Qt::PlainText);
+        auto* link = new TUnderlineLink;
         link->setFont(linkFont);
-        Colour(link, kComDocDetailsLinkColour);
+        SetTextColour(link, kComDocDetailsLinkColour);
+        link->SetHoverColour(kComDocDetailsLinkColour);
         link->setToolTip(PlainToolTip(entry.filename));
-        link->setCursor(Qt::PointingHandCursor);
-        link->installEventFilter(this);
         // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
         // It carries the entry itself: by the time it runs another record may be shown.
-        connect(link, &TClickLabel::OnClick, this, [this, entry] { DownloadDocAttachment(*this, entry); },
+        connect(link, &QAbstractButton::clicked, this, [this, entry] { DownloadDocAttachment(*this, entry); },
                 Qt::QueuedConnection);
         line->addWidget(link, 1);
         attachRowLayout_->addWidget(row);
@@ -343,9 +342,10 @@ void TfmComdocDetails::ElideAttachmentNames()
         return;
     const int width = std::max(0, attachRows_->width() - kLinkSlack);
     for (int i = 0; i < attachLinks_.size(); ++i) {
-        QLabel* link = attachLinks_[i];
-        link->setText(EllipsizeTextForFont(SenderBaseName(document_->attachfiles[i].filename), width,
-                                           link->font()));
+        TLinkLabel* link = attachLinks_[i];
+        const QString name = SenderBaseName(document_->attachfiles[i].filename);
+        link->SetCaption(EllipsizeTextForFont(name, width, link->font()));
+        link->setAccessibleName(name);
     }
 }
 
@@ -353,12 +353,6 @@ bool TfmComdocDetails::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == attachRows_ && e->type() == QEvent::Resize)
         ElideAttachmentNames();
-    if (auto* link = qobject_cast<QLabel*>(obj); link && attachLinks_.contains(link)) {
-        if (e->type() == QEvent::Enter)
-            LinkLabelEnter(link);
-        else if (e->type() == QEvent::Leave)
-            LinkLabelLeave(link);
-    }
     return TfmBaseP::eventFilter(obj, e);
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class TButtonLabel;
+class TLinkLabel;
 class TComdocFlowView;
 class TfmComdocItemAutoGen;
 
@@ -69,7 +70,7 @@ public:
     QLabel* ReasonLabel() const { return reasonLabel_; }
     TfmComdocItemAutoGen* Fields() const { return fields_; }
     QLabel* AttachmentCaption() const { return attachCaption_; }
-    const QList<QLabel*>& AttachmentLinks() const { return attachLinks_; }
+    const QList<TLinkLabel*>& AttachmentLinks() const { return attachLinks_; }
     QWidget* FlowCard() const { return flowCard_; }
     TComdocFlowView* FlowView() const { return flowView_; }
 
@@ -110,7 +111,7 @@ private:
     QLabel* attachCaption_ = nullptr;
     QWidget* attachRows_ = nullptr;
     QVBoxLayout* attachRowLayout_ = nullptr;
-    QList<QLabel*> attachLinks_;
+    QList<TLinkLabel*> attachLinks_;
     QWidget* flowCard_ = nullptr;
     TComdocFlowView* flowView_ = nullptr;
     QWidget* buttonBar_ = nullptr;

@@ -15,6 +15,7 @@
 #include "core/picture/picture.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/comdocthread.h"
@@ -44,11 +45,7 @@ std::shared_ptr<tagThreadPParam> Record(tagThreadPParam::Request request)
 TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     : TfmBaseP(owner), model_(new TComdocListModel(this)),
       delegate_(new TComdocRowDelegate(
-          *model_, [this](const QModelIndex& index) { return index.isValid() && HotItem() == index; }, this)),
-      arrowLeft_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT"))),
-      arrowLeftOn_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFTON"))),
-      arrowRight_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT"))),
-      arrowRightOn_(LoadPngResource(QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHTON")))
+          *model_, [this](const QModelIndex& index) { return index.isValid() && HotItem() == index; }, this))
 {
     setObjectName(QStringLiteral("fmComdocViewPanel"));
     boxlook::Paint(this, kSeamColour);
@@ -73,6 +70,8 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boxlook::Paint(listView1_->viewport(), Qt::white);
     TrackListViewHover(listView1_);
+    // A click on the list's empty space closes the details, and the failure note covers the
+    // viewport: a list view reports neither.
     listView1_->viewport()->installEventFilter(this);
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
@@ -91,12 +90,11 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     auto* strip = new QWidget(detailPane_);
     strip->setFixedWidth(kStripWidth);
     boxlook::Paint(strip, kDetailsColour);
-    image1_ = new QLabel(strip);
+    image1_ = new TImageButton(strip);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->move(kArrowAt);
-    image1_->setCursor(Qt::PointingHandCursor);
-    image1_->installEventFilter(this);
-    ShowArrow(false);
+    connect(image1_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
+    ShowArrow();
     pane->addWidget(strip);
     details_ = new TfmComdocDetails(detailPane_);
     details_->setObjectName(QStringLiteral("fmComdocDetails1"));
@@ -344,36 +342,20 @@ void TfmComdocViewPanel::Image1Click()
     expanded_ = !expanded_;
     detailPane_->setFixedWidth(expanded_ ? kPaneWidth : kStripWidth);
     details_->setVisible(expanded_);
-    ShowArrow(image1_->underMouse());
+    ShowArrow();
 }
 
-void TfmComdocViewPanel::ShowArrow(bool hover)
+void TfmComdocViewPanel::ShowArrow()
 {
-    const QImage& picture = expanded_ ? (hover ? arrowLeftOn_ : arrowLeft_) : (hover ? arrowRightOn_ : arrowRight_);
-    image1_->setPixmap(QPixmap::fromImage(picture));
-    image1_->resize(picture.size());
-}
-
-void TfmComdocViewPanel::Image1MouseEnter()
-{
-    ShowArrow(true);
-}
-
-void TfmComdocViewPanel::Image1MouseLeave()
-{
-    ShowArrow(false);
+    const QString arrow = expanded_ ? QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT") : QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT");
+    const QString on = arrow + QStringLiteral("ON");
+    image1_->SetPictures({on, arrow, on, {}, 0});
+    image1_->resize(image1_->sizeHint());
 }
 
 bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == image1_) {
-        if (e->type() == QEvent::Enter)
-            Image1MouseEnter();
-        else if (e->type() == QEvent::Leave)
-            Image1MouseLeave();
-        else if (IsLeftRelease(e, image1_))
-            Image1Click();
-    } else if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_) {
+    if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_) {
         loadFailed_->setGeometry(listView1_->viewport()->rect());
     } else if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {

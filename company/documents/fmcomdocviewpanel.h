@@ -1,11 +1,10 @@
 #pragma once
 #include "shell/base/framebase.h"
 
-#include <QImage>
-
 #include <memory>
 
 class QLabel;
+class TImageButton;
 class QListView;
 class QPushButton;
 class TComdocListModel;
@@ -82,8 +81,6 @@ public:
     // A click at `pos` (viewport coordinates) that hits no row clears the selection.
     void ListView1Click(const QPoint& pos);
     void Image1Click();
-    void Image1MouseEnter();
-    void Image1MouseLeave();
 
     bool Expanded() const { return expanded_; }
     // The document the details pane shows, or null.
@@ -94,7 +91,7 @@ public:
     Tfmpagebar* PageBar() const { return pagebar_; }
     QWidget* DetailPane() const { return detailPane_; }
     TfmComdocDetails* DetailsFrame() const { return details_; }
-    QLabel* Arrow() const { return image1_; }
+    TImageButton* Arrow() const { return image1_; }
     // Shown over the list when the last page asked for could not be loaded.
     QWidget* LoadFailedState() const { return loadFailed_; }
     QPushButton* RetryButton() const { return retry_; }
@@ -106,7 +103,7 @@ private:
     void HideDetails();
     void ShowDetails(const std::shared_ptr<tagEnumcompanydocResults>& doc);
     void SelectionChanged();
-    void ShowArrow(bool hover);
+    void ShowArrow();
     void BuildLoadFailedState();
     // The approval record of `doc`; false when the service gave none.
     bool FetchFlows(tagEnumcompanydocResults& doc);
@@ -120,14 +117,10 @@ private:
     TComdocRowDelegate* delegate_;
     QListView* listView1_;
     QWidget* detailPane_;
-    QLabel* image1_;
+    TImageButton* image1_;
     TfmComdocDetails* details_;
     Tfmpagebar* pagebar_;
     QWidget* loadFailed_ = nullptr;
     QPushButton* retry_ = nullptr;
     int failedPage_ = 1;
-    QImage arrowLeft_;
-    QImage arrowLeftOn_;
-    QImage arrowRight_;
-    QImage arrowRightOn_;
 };

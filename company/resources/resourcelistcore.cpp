@@ -18,6 +18,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -25,7 +26,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -140,7 +140,10 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
     list_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     list_->header()->resizeSection(1, layout_.dateColumn);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The header's columns follow the viewport's width, which no signal reports.
     list_->viewport()->installEventFilter(this);
+    connect(list_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { ToggleRow(list_->indexOfTopLevelItem(item)); });
     column->addWidget(list_, 1);
     column->addWidget(BuildBottomBar());
 
@@ -158,26 +161,29 @@ TResourceListCore::TResourceListCore(const TResourceListLayout& layout, QWidget*
 
 TResourceListCore::~TResourceListCore() = default;
 
-QLabel* TResourceListCore::MakeButton(QWidget* parent, const QRect& geometry, bool red, QLabel** caption)
+TImageButton* TResourceListCore::MakeButton(QWidget* parent, const QRect& geometry, bool red, QLabel** caption)
 {
-    auto* image = new QLabel(parent);
+    auto* image = new TImageButton(red ? kRedButton : kResourceListCoreWorkButton, parent);
     image->setGeometry(geometry);
-    image->setScaledContents(true);
-    image->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image, red ? kRedButton : kResourceListCoreWorkButton);
+    image->SetScaled(true);
     *caption = new QLabel(image);
     (*caption)->setGeometry(image->rect());
     (*caption)->setAlignment(Qt::AlignCenter);
     SetTextColour(*caption, red ? QColor(Qt::white) : kButtonText);
-    // The caption covers its picture: the picture alone takes the mouse, so a click is one click.
+    // The caption covers its picture: the button alone takes the mouse.
     (*caption)->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image->installEventFilter(this);
     return image;
 }
 
-void TResourceListCore::SetButtonEnabled(QLabel* image, QLabel* caption, bool enabled, bool red)
+void TResourceListCore::SetCaption(TImageButton* image, QLabel* caption, const QString& text)
 {
-    SetImageButtonEnabled(image, enabled);
+    caption->setText(text);
+    image->setAccessibleName(text);
+}
+
+void TResourceListCore::SetButtonEnabled(QWidget* image, QLabel* caption, bool enabled, bool red)
+{
+    image->setEnabled(enabled);
     caption->setEnabled(enabled);
     SetTextColour(caption, enabled ? (red ? QColor(Qt::white) : kButtonText) : kButtonOff);
 }
@@ -187,15 +193,14 @@ QWidget* TResourceListCore::BuildTopBar()
     QWidget* bar = Bar(this, layout_.topHeight, layout_.back);
     addImage_ = MakeButton(bar, QRect(layout_.addAt, kButtonSize), false, &addCaption_);
     deleteImage_ = MakeButton(bar, QRect(layout_.deleteAt, kButtonSize), false, &deleteCaption_);
-    addCaption_->setText(LoadResText(kAddText));
-    deleteCaption_->setText(LoadResText(kResourceListCoreDeleteText));
-    refresh_ = new QLabel(bar);
+    SetCaption(addImage_, addCaption_, LoadResText(kAddText));
+    SetCaption(deleteImage_, deleteCaption_, LoadResText(kResourceListCoreDeleteText));
+    connect(addImage_, &QAbstractButton::clicked, this, [this] { AddClick(); });
+    connect(deleteImage_, &QAbstractButton::clicked, this, [this] { DeleteModeClick(); });
+    refresh_ = new TImageButton(kRefresh, bar);
     refresh_->setFixedSize(layout_.refreshSize);
-    refresh_->setAlignment(Qt::AlignCenter);
-    refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setToolTip(LoadResText(128));
-    BindImageButton(refresh_, kRefresh);
-    refresh_->installEventFilter(this);
+    connect(refresh_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
     refresh_->setVisible(layout_.place == ResourceListPlace::Dialog);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 15, 0);
@@ -224,19 +229,22 @@ QWidget* TResourceListCore::BuildHeader()
 QWidget* TResourceListCore::BuildBottomBar()
 {
     QWidget* bar = Bar(this, kResourceListCoreBottomHeight, layout_.back);
-    selectAllImage_ = new QLabel(bar);
+    selectAllImage_ = new TImageButton(bar);
     selectAllImage_->setGeometry(10, 15, 14, 14);
-    selectAllImage_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(selectAllImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
-    selectAllImage_->installEventFilter(this);
-    selectAllLabel_ = new QLabel(LoadResText(kSelectAllText), bar);
-    selectAllLabel_->move(26, 12);
-    selectAllLabel_->adjustSize();
-    selectAllLabel_->setCursor(Qt::PointingHandCursor);
-    selectAllLabel_->installEventFilter(this);
-    redImage_ = MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8), 10), kButtonSize),
+    selectAllImage_->setAccessibleName(LoadResText(kSelectAllText));
+    ShowSelectAll();
+    connect(selectAllImage_, &QAbstractButton::clicked, this, [this] { SelectAllClick(); });
+    selectAllLabel_ = new TLinkLabel(LoadResText(kSelectAllText), bar);
+    SetTextColour(selectAllLabel_, bar->palette().color(QPalette::WindowText));
+    selectAllLabel_->SetHoverColour(bar->palette().color(QPalette::WindowText));
+    selectAllLabel_->resize(selectAllLabel_->sizeHint());
+    // The text keeps its place; the link's margin holds its focus frame.
+    selectAllLabel_->move(26 - 2, 12 - (selectAllLabel_->height() - selectAllLabel_->fontMetrics().height()) / 2);
+    connect(selectAllLabel_, &QAbstractButton::clicked, this, [this] { SelectAllClick(); });
+    redImage_ = MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8 - 2), 10), kButtonSize),
                            true, &redCaption_);
-    redCaption_->setText(LoadResText(kResourceListCoreDeleteText));
+    SetCaption(redImage_, redCaption_, LoadResText(kResourceListCoreDeleteText));
+    connect(redImage_, &QAbstractButton::clicked, this, [this] { DeleteTickedClick(); });
     pagebar_ = new Tfmpagebar(bar);
     pagebar_->PageSize = layout_.pageSize;
     pagebar_->setGeometry(layout_.pageBarX, 10, 206, 22);
@@ -357,13 +365,13 @@ void TResourceListCore::DeleteModeClick()
         return;
     deleteMode_ = !deleteMode_;
     painter_->SetChecks(deleteMode_);
-    deleteCaption_->setText(LoadResText(deleteMode_ ? kCancelText : kResourceListCoreDeleteText));
+    SetCaption(deleteImage_, deleteCaption_, LoadResText(deleteMode_ ? kCancelText : kResourceListCoreDeleteText));
     for (QWidget* w : {static_cast<QWidget*>(selectAllImage_), static_cast<QWidget*>(selectAllLabel_),
                        static_cast<QWidget*>(redImage_)})
         w->setVisible(deleteMode_);
     if (deleteMode_) {
         selectAll_ = false;
-        LoadPngResource(selectAllImage_, QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+        ShowSelectAll();
         for (int i = 0; i < list_->topLevelItemCount(); ++i)
             list_->topLevelItem(i)->setData(0, resourcerow::kTickedRole, false);
         UpdateRedButton();
@@ -376,11 +384,16 @@ void TResourceListCore::SelectAllClick()
     if (!deleteMode_)
         return;
     selectAll_ = !selectAll_;
-    LoadPngResource(selectAllImage_, selectAll_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
-                                                : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    ShowSelectAll();
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         list_->topLevelItem(i)->setData(0, resourcerow::kTickedRole, selectAll_);
     UpdateRedButton();
+}
+
+void TResourceListCore::ShowSelectAll()
+{
+    const QString box = selectAll_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN") : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF");
+    selectAllImage_->SetPictures({box, box, box, {}, 0});
 }
 
 void TResourceListCore::ToggleRow(int row)
@@ -397,8 +410,9 @@ void TResourceListCore::UpdateRedButton()
     int ticked = 0;
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
         ticked += Ticked(i) ? 1 : 0;
-    redCaption_->setText(ticked > 0 ? LoadResText(kResourceListCoreDeleteText) + QStringLiteral(" (%1)").arg(ticked)
-                                    : LoadResText(kResourceListCoreDeleteText));
+    SetCaption(redImage_, redCaption_,
+               ticked > 0 ? LoadResText(kResourceListCoreDeleteText) + QStringLiteral(" (%1)").arg(ticked)
+                          : LoadResText(kResourceListCoreDeleteText));
     SetButtonEnabled(redImage_, redCaption_, ticked > 0, true);
 }
 
@@ -471,28 +485,7 @@ void TResourceListCore::RefreshClick()
 
 bool TResourceListCore::eventFilter(QObject* obj, QEvent* e)
 {
-    // The bars' pieces report while the constructor still builds the rest.
-    if (!list_ || !redImage_)
-        return QWidget::eventFilter(obj, e);
-    const auto released = [e](QObject* o, QWidget* w) { return o == w && IsLeftRelease(e, w); };
-    if (released(obj, addImage_))
-        AddClick();
-    else if (released(obj, deleteImage_))
-        DeleteModeClick();
-    else if (released(obj, redImage_) && redImage_->isEnabled())
-        DeleteTickedClick();
-    else if (released(obj, selectAllImage_) || released(obj, selectAllLabel_))
-        SelectAllClick();
-    else if (released(obj, refresh_))
-        RefreshClick();
-    else if (obj == list_->viewport() && e->type() == QEvent::MouseButtonRelease && deleteMode_) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        if (m->button() == Qt::LeftButton) {
-            if (QTreeWidgetItem* item = list_->itemAt(m->position().toPoint()))
-                ToggleRow(list_->indexOfTopLevelItem(item));
-        }
-    } else if (obj == list_->viewport() && e->type() == QEvent::Resize) {
+    if (list_ && obj == list_->viewport() && e->type() == QEvent::Resize)
         PlaceHeader();
-    }
     return QWidget::eventFilter(obj, e);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 class QLabel;
+class TImageButton;
+class TLinkLabel;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -68,19 +70,19 @@ public:
     bool Ticked(int row) const;
     QString KindName() const;
 
-    QLabel* AddButton() const { return addImage_; }
+    TImageButton* AddButton() const { return addImage_; }
     QLabel* AddCaption() const { return addCaption_; }
-    QLabel* DeleteButton() const { return deleteImage_; }
+    TImageButton* DeleteButton() const { return deleteImage_; }
     QLabel* DeleteCaption() const { return deleteCaption_; }
-    QLabel* RefreshButton() const { return refresh_; }
+    TImageButton* RefreshButton() const { return refresh_; }
     QWidget* Header() const { return header_; }
     QLabel* HeaderKind() const { return headerKind_; }
     QLabel* HeaderSeparator() const { return separator_; }
     QLabel* HeaderDate() const { return headerDate_; }
     QTreeWidget* List() const { return list_; }
-    QLabel* SelectAllPicture() const { return selectAllImage_; }
-    QLabel* SelectAllLabel() const { return selectAllLabel_; }
-    QLabel* RedButton() const { return redImage_; }
+    TImageButton* SelectAllPicture() const { return selectAllImage_; }
+    TLinkLabel* SelectAllLabel() const { return selectAllLabel_; }
+    TImageButton* RedButton() const { return redImage_; }
     QLabel* RedCaption() const { return redCaption_; }
     Tfmpagebar* PageBar() const { return pagebar_; }
     QMenu* Menu() const { return menu_; }
@@ -92,8 +94,10 @@ private:
     QWidget* BuildTopBar();
     QWidget* BuildHeader();
     QWidget* BuildBottomBar();
-    QLabel* MakeButton(QWidget* parent, const QRect& geometry, bool red, QLabel** caption);
-    static void SetButtonEnabled(QLabel* image, QLabel* caption, bool enabled, bool red);
+    TImageButton* MakeButton(QWidget* parent, const QRect& geometry, bool red, QLabel** caption);
+    static void SetCaption(TImageButton* image, QLabel* caption, const QString& text);
+    static void SetButtonEnabled(QWidget* image, QLabel* caption, bool enabled, bool red);
+    void ShowSelectAll();
     void PlaceHeader();
     void UpdateRedButton();
     // The result's text, then the login prompt when the session has expired.
@@ -108,20 +112,20 @@ private:
     bool selectAll_ = false;
     QPointer<TfrmShowInfo> waitBox_;
 
-    QLabel* addImage_ = nullptr;
+    TImageButton* addImage_ = nullptr;
     QLabel* addCaption_ = nullptr;
-    QLabel* deleteImage_ = nullptr;
+    TImageButton* deleteImage_ = nullptr;
     QLabel* deleteCaption_ = nullptr;
-    QLabel* refresh_ = nullptr;
+    TImageButton* refresh_ = nullptr;
     QWidget* header_ = nullptr;
     QLabel* headerKind_ = nullptr;
     QLabel* separator_ = nullptr;
     QLabel* headerDate_ = nullptr;
     QTreeWidget* list_ = nullptr;
     TResourceRowPainter* painter_ = nullptr;
-    QLabel* selectAllImage_ = nullptr;
-    QLabel* selectAllLabel_ = nullptr;
-    QLabel* redImage_ = nullptr;
+    TImageButton* selectAllImage_ = nullptr;
+    TLinkLabel* selectAllLabel_ = nullptr;
+    TImageButton* redImage_ = nullptr;
     QLabel* redCaption_ = nullptr;
     Tfmpagebar* pagebar_ = nullptr;
     QMenu* menu_ = nullptr;

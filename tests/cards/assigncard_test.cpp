@@ -8,6 +8,7 @@
 #include "core/text/restext.h"
 #include "shell/account/accounttab.h"
 #include "shell/account/adduser.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/pickerstandin.h"

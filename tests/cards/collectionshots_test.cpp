@@ -14,6 +14,7 @@
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
+#include "shell/base/imagebutton.h"
 
 #include <QLabel>
 #include <QListView>
@@ -45,9 +46,9 @@ TEST_P(CollectionShots, Page)
     page.resize(1100, 680);
     page.ShowMyDefaultCard(QStringLiteral("演示用户"));
     page.ShowExchangeDot();
-    page.ImgFlodClick();
+    page.FoldImage()->click();
     page.LocateCard(1, QStringLiteral("S0005"));
-    page.Image12Click();
+    page.SortByTime()->click();
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QStringLiteral("S0005"); }));
     page.Model()->Row(2).entry->changed = 1;
     const QImage shot = testsupport::Screenshot(page, QStringLiteral("collection_page_") + GetParam());

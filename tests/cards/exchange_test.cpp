@@ -10,6 +10,9 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/waitbox/wait.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
@@ -46,11 +49,6 @@ QJsonArray Folders(bool withExchangeFolder)
         folds.append(QJsonObject{{"foldid", "F11"}, {"foldname", QStringLiteral("交换2")}, {"type", 10}});
     }
     return folds;
-}
-
-QColor TextColour(const QLabel* label)
-{
-    return label->palette().color(QPalette::WindowText);
 }
 
 class ExRequestTest : public MakeCardFixture {
@@ -115,9 +113,9 @@ TEST_F(ExRequestTest, AgreeFilesIntoTheExchangeFolderAndRefuseDeclines)
         Load();
         page.ListView1()->setCurrentIndex(page.Model()->index(1));
         if (c.answer == 0)
-            page.Label3Click();
+            page.Label3()->click();
         else
-            page.Label2Click();
+            page.Label2()->click();
         const QJsonArray actions = Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray();
         ASSERT_EQ(actions.size(), 1);
         const QJsonObject action = actions[0].toObject();
@@ -141,7 +139,7 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
     Load();
     standin.Script(QStringLiteral("enumfold"), R"({"returnCode": -1})");
     standin.Script(QStringLiteral("receivecard"), R"({"returns":[{"W1":{"returnCode":-1302}}]})");
-    page.Label3Click();
+    page.Label3()->click();
     EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString("x"), "");
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1302)});
     EXPECT_EQ(page.Model()->Count(), 2);
@@ -172,7 +170,7 @@ TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
         for (QWidget* w : QApplication::topLevelWidgets())
             waitShown = waitShown || (qobject_cast<TfrmWait*>(w) && w->isVisible());
     });
-    page.Label3Click();
+    page.Label3()->click();
     EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";
     EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString(),
               "F10");
@@ -228,7 +226,7 @@ TEST_F(ExChangeTest, MyCardsFirstAndTheCardNameReachesTheHandler)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("0:我的名片"), QStringLiteral("0:演示用户")}));
     frame.RefreshMyCards();
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
-    frame.Image4Click();
+    frame.Image4()->click();
     EXPECT_EQ(codes, QList<int>{9});
 }
 
@@ -238,7 +236,7 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
     WaitForMyCards();
     frame.ShowRequestDot();
     EXPECT_TRUE(frame.Image3()->isVisible());
-    frame.Labellink1Click(frame.Labellink2());
+    frame.Labellink2()->click();
     EXPECT_FALSE(frame.Image3()->isVisible());
     ASSERT_NE(frame.Requests(), nullptr);
     EXPECT_TRUE(frame.Requests()->isVisible());
@@ -249,7 +247,7 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
     EXPECT_EQ(TextColour(frame.Labellink1()), kOtherTab);
     EXPECT_EQ(frame.Panelunderline()->geometry(), QRect(frame.Labellink2()->x(), 30, frame.Labellink2()->width(), 3));
 
-    frame.Labellink1Click(frame.Labellink1());
+    frame.Labellink1()->click();
     EXPECT_TRUE(frame.MyCards()->isVisible());
     frame.ShowPage(2);
     EXPECT_EQ(frame.CurrentTab(), 1);
@@ -296,7 +294,7 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         page.ShowRequestDot();
         QTest::qWait(20);
         const QImage cards = testsupport::Screenshot(page, QStringLiteral("exchange_mycards_%1").arg(language));
-        for (QLabel* tab : {page.Labellink1(), page.Labellink2()})
+        for (TLinkLabel* tab : {page.Labellink1(), page.Labellink2()})
             EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << language.toStdString();
         const QRect underline(page.Panelunderline()->mapTo(&page, QPoint()), page.Panelunderline()->size());
         EXPECT_GT(testsupport::ColourShare(cards, underline, kCurrentTab, 2), 0.9) << language.toStdString();
@@ -305,11 +303,11 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         EXPECT_LT(testsupport::ColourShare(cards, mark, page.Image3()->palette().color(QPalette::Window), 8), 1.0)
             << "the red mark is drawn";
 
-        page.Labellink1Click(page.Labellink2());
+        page.Labellink2()->click();
         QTest::qWait(20);
         testsupport::Screenshot(page, QStringLiteral("exchange_requests_%1").arg(language));
         TfmExRequest* requests = page.Requests();
-        for (QLabel* caption : {requests->Label2(), requests->Label3()})
+        for (TImageButton* caption : {requests->Label2(), requests->Label3()})
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << language.toStdString();
 
         SeedExchange(standin, {}, "");

@@ -8,6 +8,8 @@
 #include "cards/canvas/cardsidewidget.h"
 #include "cards/designer/cardpalette.h"
 #include "cards/designer/fmcard.h"
+#include "cards/designer/palettebutton.h"
+#include "shell/controls/linklabel.h"
 #include "cards/editors/frm2items.h"
 #include "cards/editors/frmtext.h"
 #include "tests/cards/cardlanguage.h"
@@ -176,7 +178,7 @@ TEST_P(DesignerPalette, AddsTheKindsItemsOnEitherSide)
                 d.OkButton()->click();
             });
         }
-        QLabel* button = fm->PaletteButton(c.kind);
+        TPaletteButton* button = fm->PaletteButton(c.kind);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(driver.Pending(), 0);
@@ -616,14 +618,15 @@ TEST_F(Designer, MoreLinkShowsTheSecondColumnAndHoverShowsTheButtonPicture)
     QTest::mouseClick(fm->MoreLink(), Qt::LeftButton);
     EXPECT_EQ(fm->Palette()->width(), 157);
 
-    QLabel* name = fm->PaletteButton(kKindName);
-    EXPECT_TRUE(name->pixmap().isNull());
+    TPaletteButton* name = fm->PaletteButton(kKindName);
+    EXPECT_FALSE(name->ShowsHover());
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), name->mapToGlobal(QPointF(5, 5)));
     QApplication::sendEvent(name, &enter);
-    EXPECT_EQ(name->pixmap().size(), QSize(157, 36));
+    EXPECT_TRUE(name->ShowsHover());
+    EXPECT_EQ(name->Hover().size(), QSize(157, 36));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(name, &leave);
-    EXPECT_TRUE(name->pixmap().isNull());
+    EXPECT_FALSE(name->ShowsHover());
     EXPECT_TRUE(fm->PaletteButton(kKindAvatar)->isHidden());
 }
 
@@ -649,7 +652,7 @@ TEST(DesignerScreens, PaletteFollowsTheLanguageAndTheCardIsCentred)
         // The palette column's captions are drawn: ink in the caption box of the first button.
         EXPECT_LT(testsupport::ColourShare(shot, QRect(44, 4, 100, 28), QColor(250, 250, 250), 6), 0.97);
         // The second column beside the first.
-        fm.ToggleMoreColumn();
+        fm.MoreLink()->click();
         const QImage more = testsupport::Screenshot(fm, "designer_more_" + language);
         EXPECT_LT(testsupport::ColourShare(more, QRect(157 + 44, 40, 100, 28), QColor(250, 250, 250), 6), 0.97);
     }

@@ -2,6 +2,7 @@
 #include "cards/collection/editflods.h"
 #include "cards/collection/foldcalls.h"
 #include "cards/collection/frmfold.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/wait.h"
@@ -123,7 +124,7 @@ TEST_F(FoldDialogs, CreateInChooseDialogReloadsTheButtons)
     TfrmFold dialog;
     dialog.LoadFolds();
     Type(QStringLiteral("供应商"));
-    dialog.Image1Click();
+    dialog.NewFoldButton()->click();
     ASSERT_EQ(dialog.RadioButtons().size(), 4);
     EXPECT_EQ(dialog.RadioButtons().last()->text(), QStringLiteral("供应商"));
     EXPECT_EQ(Bodies("enumfold").size(), 2);

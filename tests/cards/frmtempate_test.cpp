@@ -3,6 +3,7 @@
 #include "cards/view/viewcard.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/taborder.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -41,6 +42,25 @@ protected:
     QString first;
     QString second;
 };
+
+// The keyboard alone: Tab reads the dialog in order, Enter takes the chosen template, Escape
+// cancels.
+TEST_F(TemplatesDialogTest, KeyboardChoosesOrCancels)
+{
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = {{Qt::Key_Return, 1}, {Qt::Key_Enter, 1}, {Qt::Key_Escape, 2}};
+    for (const auto& c : cases) {
+        TfrmTempate dialog;
+        Load(dialog);
+        EXPECT_EQ(testsupport::TabOrderFault(&dialog), QString());
+        dialog.ListView()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.ListView(), c.key);
+        EXPECT_EQ(dialog.result(), c.result) << c.key;
+        EXPECT_FALSE(dialog.isVisible()) << c.key;
+    }
+}
 
 TEST_F(TemplatesDialogTest, FirstTemplateIsDownloadedAndShownWithoutAClick)
 {

@@ -6,6 +6,7 @@
 #include "core/keyring/memorykeyring.h"
 #include "core/store/accountstore.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/testsupport.h"
 

@@ -10,7 +10,9 @@
 #include "core/base/globals.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/exchangestandin.h"
 #include "tests/cards/makecardfixture.h"
@@ -62,7 +64,7 @@ protected:
     {
         driver.AnswerWith<TfrmAssignCard>([lines](TfrmAssignCard& d) {
             d.UsersPicked(lines, 2);
-            d.ButtonLabel1Click();
+            d.ButtonLabel1()->click();
         });
     }
     QStringList reports;
@@ -112,7 +114,7 @@ TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
         SCOPED_TRACE(c.row);
         EXPECT_EQ(page->Labelsetdefaultcard()->isEnabled(), c.setDefault);
         // Disabled buttons look it: the grey of disabled texts.
-        for (QLabel* button : {page->Labelsetdefaultcard(), page->Labelmodifycard(), page->Labdeletecard()}) {
+        for (TLinkLabel* button : {page->Labelsetdefaultcard(), page->Labelmodifycard(), page->Labdeletecard()}) {
             const QColor shown = button->palette().color(QPalette::Disabled, QPalette::WindowText);
             if (!button->isEnabled()) {
                 EXPECT_EQ(shown, QColor(148, 148, 148)) << button->objectName().toStdString();
@@ -127,10 +129,10 @@ TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
     // The second showing of the first row came from its cache.
     EXPECT_EQ(Downloads(), (QStringList{"M1", "M2", "M3"}));
 
-    page->ImagenextClick();
+    page->Imagenext()->click();
     EXPECT_EQ(page->SelectedRow(), 1);
-    page->ImagepreClick();
-    page->ImagepreClick();
+    page->Imagepre()->click();
+    page->Imagepre()->click();
     EXPECT_EQ(page->SelectedRow(), 0);
 }
 
@@ -187,7 +189,7 @@ TEST_F(MyquorelTest, AFailedLoadShowsTheCode)
 
     // A card that failed to download shows nothing and is tried again next time.
     standin.Script(QStringLiteral("downcard"), R"({"returnCode": -1401})");
-    page->Image7Click();
+    page->Image7()->click();
     EXPECT_EQ(page->Model()->Card(0).cardxml, "");
     page->ListView1()->clearSelection();
     page->ListView1()->setCurrentIndex(page->Model()->index(0));
@@ -215,7 +217,7 @@ TEST_P(MyquorelSendTest, OnlyFailingRecipientsAreListed)
     else
         standin.Script(QStringLiteral("sendcard"), c.reply);
     PickRecipients({"a=Alice", "b=Bob", "c=Carol", "d=Dave"});
-    page->LabelsendcardClick();
+    page->Labelsendcard()->click();
 
     const QJsonObject body = Bodies(QStringLiteral("sendcard")).value(0);
     EXPECT_EQ(body.value("cardid").toString(), "M1");
@@ -252,10 +254,10 @@ TEST_F(MyquorelTest, SendingWithoutRecipientsOrCancelledSendsNothing)
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}}, "M1");
     auto page = Open();
     PickRecipients({});
-    page->LabelsendcardClick();
+    page->Labelsendcard()->click();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(547)});
     driver.AnswerWith<TfrmAssignCard>([](TfrmAssignCard& d) { d.done(2); });
-    page->LabelsendastmpClick();
+    page->Labelsendastmp()->click();
     EXPECT_TRUE(Bodies(QStringLiteral("sendcard")).isEmpty());
     EXPECT_TRUE(Bodies(QStringLiteral("sendcardfortemp")).isEmpty());
 }
@@ -266,7 +268,7 @@ TEST_F(MyquorelTest, SendAsTemplateNamesTheCardAndTakesAlreadySentAsSuccess)
     auto page = Open();
     standin.Script(QStringLiteral("sendcardfortemp"), R"({"returns":[{"peer":{"returnCode":-1502}}]})");
     PickRecipients({"peer=Peer"});
-    page->LabelsendastmpClick();
+    page->Labelsendastmp()->click();
     const QJsonObject body = Bodies(QStringLiteral("sendcardfortemp")).value(0);
     EXPECT_EQ(body.value("cardid").toString(), "M1");
     EXPECT_EQ(body.value("name").toString(), QStringLiteral("演示用户发来的模板"));
@@ -280,18 +282,18 @@ TEST_F(MyquorelTest, DeleteAsksThenDeletesAndReloads)
     page->ListView1()->setCurrentIndex(page->Model()->index(1));
 
     prompter.infoAnswers = {2};
-    page->labdeletecardClick();
+    page->Labdeletecard()->click();
     EXPECT_TRUE(Bodies(QStringLiteral("deletecards_s")).isEmpty());
 
     standin.Script(QStringLiteral("deletecards_s"), R"({"returns":[{"M2":{"returnCode":-1401}}]})");
     prompter.infoAnswers = {1};
-    page->labdeletecardClick();
+    page->Labdeletecard()->click();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
     EXPECT_TRUE(page->Labdeletecard()->isEnabled());
     EXPECT_EQ(page->Model()->Count(), 2);
 
     prompter.infoAnswers = {1};
-    page->labdeletecardClick();
+    page->Labdeletecard()->click();
     EXPECT_EQ(Bodies(QStringLiteral("deletecards_s")).last().value("cardids").toArray(), QJsonArray{"M2"});
     EXPECT_EQ(Boxes().last(), LoadResText(146));
     EXPECT_EQ(Captions(*page), QStringList{QStringLiteral("A") + LoadResText(403)});
@@ -304,7 +306,7 @@ TEST_F(MyquorelTest, SetDefaultMovesTheCardToTheTop)
     auto page = Open();
     page->ListView1()->setCurrentIndex(page->Model()->index(1));
     ASSERT_TRUE(page->Labelsetdefaultcard()->isEnabled());
-    page->labsetdefaultcardClick();
+    page->Labelsetdefaultcard()->click();
     EXPECT_EQ(Bodies(QStringLiteral("setdefaultcard")).value(0).value("cardid").toString(), "M2");
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_EQ(Captions(*page), (QStringList{QStringLiteral("B") + LoadResText(403), "A"}));
@@ -312,7 +314,7 @@ TEST_F(MyquorelTest, SetDefaultMovesTheCardToTheTop)
 
     standin.Script(QStringLiteral("setdefaultcard"), R"({"returnCode": -1401})");
     page->ListView1()->setCurrentIndex(page->Model()->index(1));
-    page->labsetdefaultcardClick();
+    page->Labelsetdefaultcard()->click();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
     EXPECT_TRUE(page->Labelsetdefaultcard()->isEnabled());
 }
@@ -322,7 +324,7 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
     page->ListView1()->setCurrentIndex(page->Model()->index(1));
-    page->labelmodifycardClick();
+    page->Labelmodifycard()->click();
     ASSERT_NE(page->UpdateFrame(), nullptr);
     EXPECT_TRUE(page->UpdateFrame()->isVisible());
     EXPECT_FALSE(page->Panel15()->isVisible());
@@ -337,12 +339,12 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
         int loads;
     };
     for (const Case& c : {Case{2, false, 1}, Case{-1, false, 1}, Case{0, true, 1}}) {
-        page->labelmodifycardClick();
+        page->Labelmodifycard()->click();
         page->OnUpdateCardRequest(page->UpdateFrame(), c.code);
         EXPECT_EQ(page->Panel15()->isVisible(), c.back) << c.code;
         EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), c.loads) << c.code;
     }
-    page->labelmodifycardClick();
+    page->Labelmodifycard()->click();
     TFrameRequest updated{page->UpdateFrame(), 1, {}};
     page->UpdateFrame()->OnRequest(updated);
     EXPECT_TRUE(page->Panel15()->isVisible());
@@ -356,7 +358,7 @@ TEST_F(MyquorelTest, AddingACardReloadsOnlyWhenOneWasMade)
     auto page = Open();
     for (const int result : {2, 1}) {
         driver.AnswerWith<TfrmMakeOtherCard>([result](TfrmMakeOtherCard& d) { d.done(result); });
-        page->ButtonLabel1Click();
+        page->ButtonLabel1()->click();
     }
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
 }
@@ -379,7 +381,7 @@ TEST_F(MyquorelTest, LooksRightInEveryLanguage)
         const QRect viewer(page->FmViewCardDetail1()->mapTo(page.get(), QPoint()), page->FmViewCardDetail1()->size());
         EXPECT_LT(testsupport::ColourShare(shot, viewer, shot.pixelColor(viewer.topLeft() + QPoint(2, 2)), 8), 0.99)
             << language.toStdString();
-        for (QLabel* caption : {page->Labelsendcard(), page->Labelsendastmp()})
+        for (TImageButton* caption : {page->Labelsendcard(), page->Labelsendastmp()})
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << language.toStdString();
         EXPECT_GE(page->ButtonLabel1()->width(), page->ButtonLabel1()->fontMetrics().horizontalAdvance(LoadResText(528)));
         const QString shown = page->Model()->index(1).data().toString();

@@ -8,6 +8,7 @@
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/scriptedprompter.h"
 #include "work/facades/accountcard.h"
+#include "shell/base/imagebutton.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -9,6 +9,7 @@
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
+#include "shell/base/imagebutton.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,7 +81,7 @@ TEST_F(CollectionPage, PageCountFollowsTheTotal)
 TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
 {
     Page p;
-    p.page.Image10Click();
+    p.page.SortByName()->click();
     EXPECT_EQ(p.page.ListMode(), 0);
     EXPECT_FALSE(p.page.SortByName()->isEnabled());
     EXPECT_TRUE(p.page.SortByTime()->isEnabled());
@@ -94,7 +95,7 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
     EXPECT_EQ(p.page.PageBar()->PageCount(), 13);  // 252 cards
 
     ClearRequests();
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     EXPECT_EQ(p.page.ListMode(), 3);
     EXPECT_TRUE(p.page.SortByName()->isEnabled());
     EXPECT_FALSE(p.page.SortByTime()->isEnabled());
@@ -112,11 +113,11 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
 TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
 {
     Page p;
-    p.page.ImgFlodClick();
+    p.page.FoldImage()->click();
     p.page.SelectFolderRow(1);  // F1
     ClearRequests();
     p.page.SearchEdit()->setText(QStringLiteral("  王  "));
-    p.page.Search();
+    QTest::keyClick(p.page.SearchEdit(), Qt::Key_Return);
     EXPECT_EQ(p.page.SearchText(), QStringLiteral("王"));
     EXPECT_EQ(p.page.ListMode(), 0);
     const QList<QJsonObject> sent = Bodies("browcards_o");
@@ -129,7 +130,7 @@ TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
     EXPECT_EQ(p.page.SearchEdit()->text(), QStringLiteral("王"));
 
     // Sorting by time forgets the search.
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     EXPECT_TRUE(p.page.SearchText().isEmpty());
     EXPECT_TRUE(p.page.SearchEdit()->text().isEmpty());
 }
@@ -137,7 +138,7 @@ TEST_F(CollectionPage, SearchSendsTheTrimmedWordsAndNoFolder)
 TEST_F(CollectionPage, FoldersFilterTheServiceList)
 {
     Page p;
-    p.page.ImgFlodClick();
+    p.page.FoldImage()->click();
     EXPECT_TRUE(p.page.FolderPanelShown());
     EXPECT_EQ(Bodies("enumfold").size(), 1);
     QListWidget* folds = p.page.ListViewflod();
@@ -164,7 +165,7 @@ TEST_F(CollectionPage, FoldersFilterTheServiceList)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_FALSE(sent[0].contains("foldid")) << "全部名片 sends no folder";
 
-    p.page.ImgFlodClick();
+    p.page.FoldImage()->click();
     EXPECT_FALSE(p.page.FolderPanelShown());
     EXPECT_FALSE(p.page.FolderPanel()->isVisible());
 }
@@ -208,13 +209,13 @@ TEST_F(CollectionPage, LocatedCardIsSelectedOnlyWhenListed)
 {
     Page p;
     p.page.LocateCard(1, SeedId(5));
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     EXPECT_EQ(p.page.SelectedRow(), 4);
     EXPECT_EQ(p.page.LocateState(), 3);
 
     Page q;
     q.page.LocateCard(1, SeedId(100));  // on page 5
-    q.page.Image12Click();
+    q.page.SortByTime()->click();
     EXPECT_EQ(q.page.SelectedRow(), -1) << "no row is selected in its place";
     EXPECT_EQ(q.page.LocateState(), 3);
 }
@@ -226,7 +227,7 @@ TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getlogo"}, {"delay", 0.3}, {"times", 0}}));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getphoto"}, {"delay", 0.3}, {"times", 0}}));
     Page p;
-    p.page.Image10Click();  // the service's page: nothing cached yet, every row fetches
+    p.page.SortByName()->click();  // the service's page: nothing cached yet, every row fetches
     ASSERT_EQ(p.Model().Count(), 20);
     p.page.PageBar()->RaiseRequest(2, p.page.PageBar());
     ASSERT_EQ(p.Model().Count(), 20);
@@ -263,7 +264,7 @@ TEST_F(CollectionPage, OldThumbnailsLandNowhereAndFourAtMostAreFetched)
 TEST_F(CollectionPage, InsertedCardsTakeTheTopOnceEach)
 {
     Page p;
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     const int before = p.Model().Count();
     tagBrowcard_oParam changed = *p.Model().Row(3).entry;
     changed.name101 = QStringLiteral("新名字");
@@ -285,7 +286,7 @@ TEST_F(CollectionPage, InsertedCardsTakeTheTopOnceEach)
 TEST_F(CollectionPage, RemovedCardsGoByCardIdOrExchangeId)
 {
     Page p;
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     p.page.RemoveCards({tagGetdeletelistParam{SeedId(2), 0}}, 0);
     EXPECT_FALSE(p.CardIds().contains(SeedId(2)));
     p.page.RemoveCards({tagGetdeletelistParam{QStringLiteral("SX0003"), 0}}, 1);
@@ -298,7 +299,7 @@ TEST_F(CollectionPage, RemovedCardsGoByCardIdOrExchangeId)
 TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
 {
     Page p;
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     // Row 0 shows its card first (its download answers at once).
     ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(1); }));
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "downcard"}, {"delay", 0.8}}));
@@ -321,7 +322,7 @@ TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
 TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
 {
     Page p;
-    p.page.Image12Click();
+    p.page.SortByTime()->click();
     p.page.PageBar()->RaiseRequest(13, p.page.PageBar());  // S0241 .. S0250
     const int row = p.Model().FindByCardId(SeedId(245));
     ASSERT_GE(row, 0);

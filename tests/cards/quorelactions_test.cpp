@@ -22,6 +22,8 @@
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -73,7 +75,7 @@ protected:
     void OpenByTime()
     {
         page.StopFirstLoad();
-        page.Image12Click();
+        page.SortByTime()->click();
         ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelActionsSeedId(1) && !page.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
@@ -127,7 +129,7 @@ protected:
 TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
 {
     OpenByTime();
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     EXPECT_TRUE(page.MultiSelect());
     EXPECT_FALSE(page.SelectAllBox()->isHidden());
     EXPECT_EQ(page.MultiSelectLabel()->text(), Text(101));
@@ -150,7 +152,7 @@ TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
     Tick(QuorelActionsSeedId(4));
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
 
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     EXPECT_FALSE(page.MultiSelect());
     EXPECT_FALSE(page.AnyCardTicked());
     EXPECT_EQ(page.MultiSelectLabel()->text(), Text(370));
@@ -162,7 +164,7 @@ TEST_F(QuorelActions, MultiSelectShowsTicksAndClearsThemBothWays)
     EXPECT_LT(x("Label12"), x("Label14"));
     EXPECT_LT(x("Label14"), x("Label7"));
 
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     EXPECT_FALSE(page.AnyCardTicked()) << "turning it on again starts with no tick";
     page.SelectAllBox()->click();
     EXPECT_EQ(page.GetTickedCardIds()->size(), page.Model()->Count());
@@ -182,7 +184,7 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
     WaitFor([&] { return !page.WaitBox(); });
     EXPECT_FALSE(page.AnyCardTicked());
 
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
     WaitFor([&] { return !page.WaitBox(); });
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
@@ -222,10 +224,10 @@ TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
         EXPECT_EQ(enabled["popmueditcard"], !c.peer);
         EXPECT_EQ(enabled["popmumailto"], c.mails);
     }
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     page.BuildRowMenu();
     EXPECT_TRUE(page.RowMenu()->isEmpty()) << "multi-select mode";
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     page.ListView1()->selectionModel()->clearSelection();
     page.BuildRowMenu();
     EXPECT_TRUE(page.RowMenu()->isEmpty()) << "no row";
@@ -234,7 +236,7 @@ TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
 TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
 {
     OpenByTime();
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     page.Label7Click();
     EXPECT_EQ(Said(), QStringList{Text(543)}) << "nothing ticked";
     EXPECT_TRUE(Requests("deletecards_o").isEmpty());
@@ -269,7 +271,7 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
 TEST_F(QuorelActions, DeleteOfAllChosenCardsReloadsThePage)
 {
     OpenByTime();
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     Tick(QuorelActionsSeedId(5));
     Tick(QuorelActionsSeedId(6));
     prompter.infoAnswers = {1, 1};
@@ -292,7 +294,7 @@ TEST_F(QuorelActions, GroupingSucceedsOnlyWhenTheServiceAccepts)
         SCOPED_TRACE(c.said);
         TfmQuorel local;
         local.StopFirstLoad();
-        local.Image12Click();
+        local.SortByTime()->click();
         ASSERT_TRUE(WaitFor([&] { return local.CardTab()->CardId() == QuorelActionsSeedId(1) && !local.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
@@ -358,7 +360,7 @@ TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
 {
     const ForwardCase& c = GetParam();
     OpenByTime();
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     Tick(QuorelActionsSeedId(1));
     Tick(QuorelActionsSeedId(2));
     standin.Script("forwardcards", Batch(c.first));
@@ -458,7 +460,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     page.Label3Click();
     EXPECT_TRUE(raised.empty()) << "a card the user entered has nobody to message";
 
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     page.Label10Click();
     EXPECT_EQ(Said(), QStringList{Text(549)});
     Tick(QuorelActionsSeedId(1));
@@ -556,9 +558,9 @@ TEST_P(QuorelActionShots, MultiSelectBar)
     TfmQuorel page;
     page.StopFirstLoad();
     page.resize(1100, 680);
-    page.Image12Click();
+    page.SortByTime()->click();
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelActionsSeedId(1) && !page.WaitBox(); }));
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     for (int row : {1, 2, 4})
         page.ListView1Click(page.Model()->index(row));
     const QImage shot = testsupport::Screenshot(page, QStringLiteral("collection_multiselect_") + GetParam());

@@ -15,6 +15,8 @@
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +73,7 @@ protected:
     void OpenByTime()
     {
         page.StopFirstLoad();
-        page.Image12Click();
+        page.SortByTime()->click();
         ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelMailSeedId(1) && !page.WaitBox(); }));
         ClearRequests();
         prompter.asked.clear();
@@ -93,7 +95,7 @@ protected:
 TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
 {
     OpenByTime();
-    page.Image10Click();  // sorted by name: the rows keep the service's address lists
+    page.SortByName()->click();  // sorted by name: the rows keep the service's address lists
     WaitFor([&] { return !page.WaitBox(); });
     ASSERT_GT(page.Model()->Count(), 0);
     page.ListView1()->setCurrentIndex(page.Model()->index(0));
@@ -141,7 +143,7 @@ TEST_F(QuorelMail, TickedCardsByTimeReadTheirCardsAndAskAboutThoseWithout)
     Entry(QuorelMailSeedId(3)).cardxml = MailCard(QStringLiteral("三"), {"zz@example.com", "aa@example.com"});
     // S0004 has no card XML yet: it is downloaded, kept in the row, and has no address.
     ASSERT_TRUE(Entry(QuorelMailSeedId(4)).cardxml.isEmpty());
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     for (int n : {2, 3, 4})
         Tick(QuorelMailSeedId(n));
 
@@ -170,9 +172,9 @@ TEST_F(QuorelMail, TickedCardsByTimeReadTheirCardsAndAskAboutThoseWithout)
 TEST_F(QuorelMail, TickedCardsAllWithAddressesOpenMailAtOnce)
 {
     OpenByTime();
-    page.Image10Click();
+    page.SortByName()->click();
     WaitFor([&] { return !page.WaitBox(); });
-    page.Label6Click();
+    page.MultiSelectLabel()->click();
     int ticked = 0;
     for (int i = 0; i < page.Model()->Count() && ticked < 2; ++i) {
         if (page.Model()->Row(i).entry->mails.isEmpty())

@@ -4,6 +4,7 @@
 #include "cards/collection/remarkhtml.h"
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/outsidetextcheck.h"
@@ -130,18 +131,18 @@ TEST_F(RemarkAdding, EmptyFailedAndSuccessfulAdds)
     frame.ShowRemarks(host, QStringLiteral("S0007"), QString(), QString());
 
     frame.Memo()->setPlainText(QStringLiteral("   "));
-    frame.Image1Click();
+    frame.AddButton()->click();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, QStringLiteral("请输入内容"));
     EXPECT_TRUE(Bodies("addcardremarknew").isEmpty());
 
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addcardremarknew"}, {"reply", QJsonObject{{"returnCode", -1}}}}));
     frame.Memo()->setPlainText(QStringLiteral("第一行\n第二行"));
-    frame.Image1Click();
+    frame.AddButton()->click();
     EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("第一行\n第二行")) << "a failed add keeps the memo";
     ASSERT_EQ(host->size(), 1);
 
-    frame.Image1Click();
+    frame.AddButton()->click();
     const QList<QJsonObject> sent = Bodies("addcardremarknew");
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1]["pcardid"].toString(), QStringLiteral("S0007"));

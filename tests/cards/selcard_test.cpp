@@ -6,6 +6,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/pickerstandin.h"
@@ -165,7 +166,7 @@ TEST_F(SelCard, SearchKeepsTheFolderButSendsOnlyTheWordsAndAPageChangeDropsThem)
     EXPECT_EQ(picker.SearchWords(), "");
 
     // Choosing a folder clears a search too.
-    picker.ImagesearchbtnClick();
+    picker.Imagesearchbtn()->click();
     picker.ListViewflod()->setCurrentIndex(picker.Folders()->index(2));
     EXPECT_FALSE(LastBrowse().contains("like"));
     EXPECT_EQ(LastBrowse()["foldid"].toString(), "F2");

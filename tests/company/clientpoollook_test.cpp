@@ -8,6 +8,7 @@
 #include "company/clientpool/compubclient.h"
 #include "company/clientpool/movefolder.h"
 #include "company/clientpool/pubcard.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"

@@ -11,6 +11,7 @@
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
+#include "shell/base/imagebutton.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -86,8 +87,8 @@ TEST_F(ClientUploadLook, TheMergeDialogWithAnOpenAndAFoldedRow)
         dialog.show();
         Tfmcomparecard* open = pairs[0].row;
         Tfmcomparecard* folded = pairs[1].row;
-        open->Image2Click();
-        folded->Image3Click();
+        open->Block(1)->click();
+        folded->MergeBlock()->click();
         const QImage shot = testsupport::Screenshot(dialog, "clientupload_merge_" + language);
 
         EXPECT_EQ(dialog.ContentArea()->size(), QSize(903, 547)) << lang;

@@ -8,8 +8,10 @@
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
@@ -252,7 +254,7 @@ TEST_F(ComdocEditor, EachChosenFileIsJudgedByItself)
     EXPECT_EQ(row.outer->geometry(), QRect(0, 42, 622, 42));
     EXPECT_EQ(row.name->toolTip(), exact);
     EXPECT_EQ(SkinNameOf(row.icon), "IDB_PNG_FILETYPEDOC");
-    EXPECT_EQ(SkinNameOf(row.deleteImage), "IDB_PNG_DELETEDEF");
+    EXPECT_EQ(row.deleteImage->ShownPicture(), "IDB_PNG_DELETEDEF");
     EXPECT_EQ(frame.RowsBox()->height(), 84);
     EXPECT_EQ(frame.AttachPanel()->height(), 2 + 32 + 84);
     const QScrollBar* scroll = frame.ScrollBox()->verticalScrollBar();
@@ -363,7 +365,7 @@ TEST_F(ComdocEditor, ARefusedRemovalIsToldAndTheDialogStays)
     const auto doc = WrittenDocument();
     auto editor = ChangeEditor(*doc);
     TfmComdocAdd& frame = *editor->Frame();
-    frame.RemoveRow(frame.Rows()[1]->deleteImage);
+    frame.Rows()[1]->deleteImage->click();
     Ready(frame);
     standin.Script("deldocattach", R"({"returnCode":-3011})");
 
@@ -412,7 +414,7 @@ TEST_F(ComdocEditor, AFileUploadedForTheDocumentAndThenTakenAwayIsRemovedFromIt)
     const QString uploaded = frame.Rows()[2]->resid;
     ASSERT_FALSE(uploaded.isEmpty()) << "the upload named the document, which holds the file now";
 
-    frame.RemoveRow(frame.Rows()[2]->deleteImage);
+    frame.Rows()[2]->deleteImage->click();
     frame.ButtonLabel1Click();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(Bodies("deldocattach").front()["attaches"].toArray(), QJsonArray{uploaded});
@@ -532,7 +534,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
         {"attachments being removed", 1,
          [&](TfmComdocAdd& f) {
              fill(f);
-             f.RemoveRow(f.Rows()[0]->deleteImage);
+             f.Rows()[0]->deleteImage->click();
              Ready(f);
          },
          "deldocattach", save},

@@ -7,6 +7,7 @@
 #include "core/base/timeutil.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/comdocdetailsfixture.h"
@@ -231,7 +232,7 @@ TEST_F(ComdocDetails, LongNamesAreCutToTheWidthAndFollowIt)
     doc->flows = {Step(QString(60, QChar(u'审')), 1)};
     frame->ShowDoc(doc);
     QCoreApplication::processEvents();
-    QLabel* link = frame->AttachmentLinks()[0];
+    TLinkLabel* link = frame->AttachmentLinks()[0];
     const QString narrow = link->text();
     EXPECT_TRUE(narrow.endsWith(QStringLiteral("..."))) << narrow.toStdString();
     EXPECT_LE(link->fontMetrics().horizontalAdvance(narrow), link->width());

@@ -4,6 +4,7 @@
 #include "core/seams/prompter.h"
 #include "core/text/restext.h"
 #include "shell/waitbox/showinfo.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/comdocdetailsfixture.h"

@@ -22,6 +22,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
@@ -33,6 +34,7 @@
 #include "tests/work/standinfixture.h"
 #include "work/facades/templatedoc.h"
 #include "work/operationrunner.h"
+#include "shell/base/imagebutton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -711,13 +713,13 @@ TEST_F(ComdocList, ArrowFoldsAndOpensThePane)
     EXPECT_FALSE(list->DetailPane()->isVisible());
     Select(*list, 0);
     EXPECT_EQ(list->DetailPane()->width(), TfmComdocViewPanel::kPaneWidth);
-    const QImage open = list->Arrow()->pixmap().toImage();
+    const QString open = list->Arrow()->ShownPicture();
     QTest::mouseClick(list->Arrow(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_FALSE(list->Expanded());
     EXPECT_EQ(list->DetailPane()->width(), TfmComdocViewPanel::kStripWidth);
     EXPECT_FALSE(list->DetailsFrame()->isVisible());
-    EXPECT_NE(list->Arrow()->pixmap().toImage(), open);
+    EXPECT_NE(list->Arrow()->ShownPicture(), open);
     Select(*list, 1);
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->Expanded());

@@ -22,9 +22,11 @@
 #include "core/text/restext.h"
 #include "records/accountrecords.h"
 #include "service/account/loginmethod.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -309,7 +311,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     driver.AnswerWith<TfrmComdocAdddoc>([&](TfrmComdocAdddoc& editor) {
         const auto filled = [](const TfmComdocAdd& f) { return f.Rows().size() == 1; };
         WhenEditorReady(*editor.Frame(), filled, [&](TfmComdocAdd& frame) {
-            ASSERT_TRUE(frame.RemoveRow(frame.Rows()[0]->deleteImage));
+            frame.Rows()[0]->deleteImage->click();
             Attach(frame, itinerary);
             frame.ButtonLabel2Click();
             frame.ButtonLabel1Click();

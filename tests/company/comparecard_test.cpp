@@ -6,6 +6,7 @@
 #include "shell/base/skinimage.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
+#include "shell/base/imagebutton.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -161,7 +162,7 @@ TEST_F(CompareRows, TheMergeBoxFoldsTheRowToItsHeaderAndBack)
     dialog->ReadChoices();
     EXPECT_EQ(pairs[0].choice, 0);
     EXPECT_EQ(pairs[1].choice, -1) << "unticked: no merge whatever the side";
-    row->Image3Click();
+    row->MergeBlock()->click();
     dialog->ReadChoices();
     EXPECT_EQ(pairs[1].choice, 1);
 }

@@ -16,6 +16,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/company/companyfixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
         case kAll: pool.popmnu_allcardClick(); break;
         case kClient: pool.popmnu_clientClick(); break;
         case kMine: pool.popmnu_mycardClick(); break;
-        case kRefresh: pool.ImagebtnfrushClick(); break;
+        case kRefresh: pool.RefreshImage()->click(); break;
         case kUpload: uploaded = true; pool.Label1Click(); break;
         case kUploadNothing: uploaded = false; pool.Label1Click(); break;
         }

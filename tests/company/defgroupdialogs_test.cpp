@@ -8,6 +8,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/directoryfixture.h"
+#include "tests/common/taborder.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -108,6 +109,20 @@ TEST_F(DefGroupDialogs, CreateSendsWhatWasEntered)
         EXPECT_EQ(d.result(), 1);
         EXPECT_FALSE(d.isVisible());
     }
+}
+
+// The keyboard alone: Tab goes through the form as it reads, and Enter in the name creates.
+TEST_F(DefGroupDialogs, CreateByKeyboard)
+{
+    TfrmCreateDefGroup d(nullptr, QStringLiteral("CO1"));
+    d.show();
+    EXPECT_EQ(testsupport::TabOrderFault(&d), QString());
+    d.RichEdit1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d.RichEdit1(), QStringLiteral("g"));
+    QTest::keyClick(d.RichEdit1(), Qt::Key_Return);
+    ASSERT_EQ(Bodies("createcompanygroup").size(), 1);
+    EXPECT_EQ(Bodies("createcompanygroup")[0]["groupname"].toString(), QStringLiteral("g"));
+    EXPECT_EQ(d.result(), 1);
 }
 
 TEST_F(DefGroupDialogs, CreateRefusesAnEmptyNameBeforeSending)

@@ -6,6 +6,7 @@
 #include "company/fmdeptcardview.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"

@@ -17,6 +17,7 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
@@ -352,7 +353,7 @@ TEST_F(DefGroupPanel, NoticesLoadOnTheirFirstChoiceAndRefreshFollowsTheTab)
     EXPECT_FALSE(p->Notices()->Loaded());
     EXPECT_TRUE(Bodies("enumresource").isEmpty());
 
-    p->Image15Click();
+    p->Image15()->click();
     EXPECT_EQ(Bodies("enumgroupmember").size(), 1) << "members in front: they reload";
 
     p->TabStrip()->SelectTabByIndex(1);
@@ -363,12 +364,12 @@ TEST_F(DefGroupPanel, NoticesLoadOnTheirFirstChoiceAndRefreshFollowsTheTab)
     p->TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(Bodies("enumresource").size(), 1) << "a second choice does not reload";
 
-    p->Image15Click();
+    p->Image15()->click();
     EXPECT_EQ(Bodies("enumresource").size(), 2) << "notices in front: they reload";
     EXPECT_EQ(Bodies("enumgroupmember").size(), 1);
 
     p->TabStrip()->SelectTabByIndex(0);
-    p->Image15Click();
+    p->Image15()->click();
     EXPECT_EQ(Bodies("enumgroupmember").size(), 2);
     EXPECT_EQ(Bodies("enumresource").size(), 2);
 }

@@ -5,6 +5,7 @@
 #include "company/fmdeptcardview.h"
 #include "company/fmorganization.h"
 #include "company/panesplitter.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
@@ -83,17 +84,14 @@ TEST_F(DirectoryLook, OrganisationTreeShowsButtonsTreeAndCard)
         QCoreApplication::processEvents();  // the frame takes the change up from the event loop
         const QImage shot = testsupport::Screenshot(f, QStringLiteral("organization_%1").arg(language));
 
-        QLabel* ex = f.ExchangeButton();
-        QLabel* msg = f.MessageButton();
+        TImageButton* ex = f.ExchangeButton();
+        TImageButton* msg = f.MessageButton();
         ASSERT_TRUE(ex->isVisible() && msg->isVisible()) << lang;
         const QRect exRect = In(ex->parentWidget(), &f, ex->geometry());
         const QRect msgRect = In(msg->parentWidget(), &f, msg->geometry());
         EXPECT_LT(exRect.right(), msgRect.left()) << lang << ": the buttons do not overlap";
-        for (QLabel* b : {ex, msg}) {
-            QLabel* caption = b->findChild<QLabel*>();
-            ASSERT_TRUE(caption);
-            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), b->width()) << lang;
-        }
+        for (TImageButton* b : {ex, msg})
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << lang;
         EXPECT_GT(testsupport::ColourShare(shot, QRect(exRect.left() - 15, 2, 10, 30), kBarFace), 0.95) << lang;
         EXPECT_TRUE(f.Splitter()->PaneShown()) << lang;
         EXPECT_GE(f.Splitter()->Pane()->width(), 200) << lang;

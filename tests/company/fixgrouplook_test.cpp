@@ -5,6 +5,7 @@
 #include "company/fmfixgrpcardview.h"
 #include "company/panesplitter.h"
 #include "shell/tabs/deftabbtn.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"

@@ -12,6 +12,7 @@
 #include "message/pushes/noticesharelist.h"
 #include "records/mainwindowrecords.h"
 #include "shell/richtext/richediturl.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/company/companyfixture.h"
@@ -258,7 +259,7 @@ TEST_F(CompanyPage, AListRebuiltWhileAMarkedRowReloadsKeepsTheMarkThatCameMeanwh
         whileReloading = [&] {
             ++rebuilt;
             PendingNoticeShareList.Append({11, "CO1"});
-            page->Image7Click();
+            page->Image7()->click();
         };
         PendingNoticeShareList.Append({11, "CO1"});
         page->ApplyNoticeShareFlags();
@@ -279,7 +280,7 @@ TEST_F(CompanyPage, TheGroupDialogsChangeReachesAListRebuiltWhileItWasUp)
 {
     std::unique_ptr<TfmCompany> page;
     RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam& group) {
-        page->Image7Click();
+        page->Image7()->click();
         group.groupname = "云帆项目组（新）";
         return 1;
     });
@@ -325,7 +326,7 @@ TEST_F(CompanyPage, EachRowGetsOneFrameThatDiesWithTheRow)
     ClickRow(*page, kCompanyPageSecondHeader + 4);
     ASSERT_EQ(frames.size(), 5u);
 
-    page->Image7Click();
+    page->Image7()->click();
     RunDeferredDeletes();
     for (const auto& f : frames)
         EXPECT_TRUE(f.isNull());

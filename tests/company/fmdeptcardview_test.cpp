@@ -10,6 +10,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
+#include "shell/base/imagebutton.h"
 #include "tests/company/directoryfixture.h"
 
 #include <QAction>
@@ -147,11 +148,11 @@ TEST_F(DeptCardView, NavigationUsesTheCacheAndTheArrowsFollowTheHistory)
     } steps[] = {
         {"enter the department member", [](TfmDeptCardView& w) { Open(w, "销售部"); }, 1, "华东组", true, false},
         {"enter its sub-department", [](TfmDeptCardView& w) { Open(w, "华东组"); }, 2, "钱七", true, false},
-        {"back to the department", [](TfmDeptCardView& w) { w.ImageleftarrowClick(); }, 2, "华东组", true, true},
-        {"back to the group", [](TfmDeptCardView& w) { w.ImageleftarrowClick(); }, 2, "演示用户", false, true},
-        {"back with nothing behind", [](TfmDeptCardView& w) { w.ImageleftarrowClick(); }, 2, "演示用户", false, true},
-        {"forward", [](TfmDeptCardView& w) { w.ImagerightarrowClick(); }, 2, "华东组", true, true},
-        {"forward again", [](TfmDeptCardView& w) { w.ImagerightarrowClick(); }, 2, "钱七", true, false},
+        {"back to the department", [](TfmDeptCardView& w) { w.LeftArrow()->click(); }, 2, "华东组", true, true},
+        {"back to the group", [](TfmDeptCardView& w) { w.LeftArrow()->click(); }, 2, "演示用户", false, true},
+        {"back with nothing behind", [](TfmDeptCardView& w) { w.LeftArrow()->click(); }, 2, "演示用户", false, true},
+        {"forward", [](TfmDeptCardView& w) { w.RightArrow()->click(); }, 2, "华东组", true, true},
+        {"forward again", [](TfmDeptCardView& w) { w.RightArrow()->click(); }, 2, "钱七", true, false},
     };
     for (const auto& s : steps) {
         s.act(*v);
@@ -175,7 +176,7 @@ TEST_F(DeptCardView, BackAtTheGroupShowsTheCachedPageNumber)
     Open(*v, "销售部");
     v->PageBar()->SetPageCount(5);  // as if the bar had been left elsewhere
     v->PageBar()->SetCurrentPage(4);
-    v->ImageleftarrowClick();
+    v->LeftArrow()->click();
     EXPECT_EQ(v->Model()->Count(), 30);
     EXPECT_EQ(Pages(*v), std::make_pair(1, 2));
     EXPECT_EQ(Count("enumgroupmember"), 1);
@@ -186,7 +187,7 @@ TEST_F(DeptCardView, PageChangeReturnsToTheGroupWithEmptyStacks)
     auto v = Shown();
     Open(*v, "销售部");
     Open(*v, "华东组");
-    v->ImageleftarrowClick();
+    v->LeftArrow()->click();
     ClearRequests();
     v->PageBar()->RaiseRequest(1, v->PageBar());
     EXPECT_TRUE(v->History().BackStack().isEmpty());

@@ -12,6 +12,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
+#include "shell/base/imagebutton.h"
 #include "tests/company/companyfixture.h"
 #include "tests/company/directoryfixture.h"
 
@@ -158,7 +159,7 @@ TEST_F(FixGroup, APanelWithoutNoticesRefreshesItsMembers)
     auto panel = Panel(FixedGroup(QStringLiteral("FG112"), 130));
     panel->TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(panel->CurrentTab(), 0);
-    panel->Image15Click();
+    panel->Image15()->click();
     EXPECT_EQ(Count("enumfixgroupmember"), 2);
     EXPECT_EQ(Count("enumfixgroupdatum"), 0);
 }

@@ -16,6 +16,8 @@
 #include "groups/resources/groupaddres.h"
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -217,15 +219,15 @@ TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
     TResourceListCore& core = *frame.Core();
     ASSERT_TRUE(core.DeleteButton()->isEnabled());
 
-    core.DeleteModeClick();
+    core.DeleteButton()->click();
     EXPECT_TRUE(core.DeleteMode());
     EXPECT_EQ(core.DeleteCaption()->text(), LoadResText(101));
     EXPECT_TRUE(core.RedButton()->isVisible());
     EXPECT_FALSE(core.RedButton()->isEnabled());
 
-    // Nothing ticked: only the message.
-    core.DeleteTickedClick();
-    EXPECT_EQ(Messages(), QStringList{LoadResText(543)});
+    // Nothing ticked: the greyed button does nothing.
+    core.RedButton()->click();
+    EXPECT_TRUE(Messages().isEmpty());
     EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
 
     // Ticks by clicks on the rows.
@@ -239,7 +241,7 @@ TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
     prompter.asked.clear();
     prompter.infoAnswers = {1, 1};
     ClearRequests();
-    core.DeleteTickedClick();
+    core.RedButton()->click();
     EXPECT_EQ(Messages(), (QStringList{LoadResText(544), LoadResText(146)}));
     ASSERT_EQ(Bodies("delgroupresource").size(), 1);
     EXPECT_EQ(Bodies("delgroupresource")[0]["datumids"].toArray(), (QJsonArray{"N01", "N03"}));
@@ -249,9 +251,9 @@ TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
     EXPECT_EQ(Pages(core), "1/1") << "29 left";
 
     // Select all, then off again.
-    core.SelectAllClick();
+    core.SelectAllLabel()->click();
     EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (29)");
-    core.SelectAllClick();
+    core.SelectAllLabel()->click();
     EXPECT_FALSE(core.RedButton()->isEnabled());
 }
 
@@ -343,7 +345,7 @@ TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
         d.Edit1()->setText(QStringLiteral("新共享"));
         d.Button2Click();
     });
-    core.AddClick();
+    core.AddButton()->click();
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(Bodies("addfixgroupdatum").size(), 1);
     EXPECT_EQ(Bodies("addfixgroupdatum")[0]["groupid"].toString(), "CO1");
@@ -379,7 +381,7 @@ TEST_F(ResourceList, DeleteModeLooksRightInEveryLanguage)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         frame.EnsureLoaded(true);
         TResourceListCore& core = *frame.Core();
-        core.DeleteModeClick();
+        core.DeleteButton()->click();
         core.ToggleRow(0);
         core.ToggleRow(1);
         const QImage shot = testsupport::Screenshot(frame, "fmnotice_deletemode_" + language);

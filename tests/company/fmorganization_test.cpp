@@ -13,6 +13,7 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/whenup.h"
 #include "tests/company/directoryfixture.h"
+#include "shell/base/imagebutton.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -106,7 +107,7 @@ protected:
             out << item->child(i)->text(0);
         return out;
     }
-    static bool Enabled(QLabel* button) { return button->isVisible() && button->isEnabled(); }
+    static bool Enabled(QWidget* button) { return button->isVisible() && button->isEnabled(); }
 };
 
 TEST_F(Organization, TopLevelAndDepartmentsLoadOncePerLevel)
@@ -265,7 +266,7 @@ TEST_F(Organization, RefreshWithAPersonSelectedAsksOnlyForTheTopLevel)
     Select(*f, "张三");
     ASSERT_TRUE(f->ExchangeButton()->isEnabled());
     ClearRequests();
-    f->Image7Click();
+    f->Image7()->click();
     EXPECT_EQ(Count("enumdepartmember"), 1);
     EXPECT_EQ(Count("downcard"), 0) << "no selection change was handled during the clear";
     EXPECT_FALSE(f->ExchangeButton()->isEnabled());
@@ -295,13 +296,13 @@ TEST_F(Organization, SendMessageRaisesTheChatRequestFieldByField)
         ASSERT_TRUE(chat && *chat);
         sent.push_back(**chat);
     };
-    f->Label2Click();
+    f->MessageButton()->click();
     EXPECT_TRUE(sent.empty()) << "nothing selected";
     Select(*f, "销售部 (2)");
-    f->Label2Click();
+    f->MessageButton()->click();
     EXPECT_TRUE(sent.empty()) << "a department";
     Select(*f, "张三");
-    f->Label2Click();
+    f->MessageButton()->click();
     ASSERT_EQ(sent.size(), 1u);
     const TOrgNode* node = f->NodeOf(Item(*f, "张三"));
     ASSERT_TRUE(node);
@@ -321,7 +322,7 @@ TEST_F(Organization, ExchangeSendsFromTheCompanyCardAndReportsTheOutcome)
     auto f = Shown();
     Select(*f, "销售部 (2)");
     Select(*f, "张三");
-    f->Label1Click();
+    f->ExchangeButton()->click();
     const QList<QJsonObject> sent = Bodies("excard");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0]["cardid"].toString(), "CC1");
@@ -330,7 +331,7 @@ TEST_F(Organization, ExchangeSendsFromTheCompanyCardAndReportsTheOutcome)
     EXPECT_EQ(prompter.asked[0].text, LoadResText(146));
 
     standin.Script("excard", R"({"returnCode":-1401})");
-    f->Label1Click();
+    f->ExchangeButton()->click();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1401));
 }
@@ -341,7 +342,7 @@ TEST_F(Organization, FailedTopLevelShowsAnEmptyTreeUntilRefresh)
     auto f = Shown();
     EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 0);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    f->Image7Click();
+    f->Image7()->click();
     EXPECT_EQ(f->TreeView1()->topLevelItemCount(), 3);
 }
 

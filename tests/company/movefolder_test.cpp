@@ -4,6 +4,7 @@
 #include "company/clientpool/movefolder.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/base/imagebutton.h"
 #include "tests/company/companyfixture.h"
 
 #include <QLabel>
@@ -135,7 +136,7 @@ TEST_F(FolderPicker, AnEmptyFolderIsAskedOnce)
         picker.ListClick(picker.NameRectOf(0).center());
     }
     ASSERT_EQ(picker.StatusLabel()->text(), "0项");
-    for (QLabel* arrow : {picker.BackArrow(), picker.ForwardArrow(), picker.BackArrow(), picker.ForwardArrow()})
+    for (TImageButton* arrow : {picker.BackArrow(), picker.ForwardArrow(), picker.BackArrow(), picker.ForwardArrow()})
         QTest::mouseClick(arrow, Qt::LeftButton);
     EXPECT_EQ(Rows(picker), QStringList{});
     EXPECT_EQ(picker.StatusLabel()->text(), "0项");

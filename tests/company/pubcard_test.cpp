@@ -4,6 +4,8 @@
 #include "company/clientpool/compubcard.h"
 #include "company/clientpool/pubcard.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/company/companyfixture.h"
 
@@ -64,10 +66,9 @@ protected:
     // A click on the path strip's item that reads `caption`.
     void ClickPath(const QString& caption)
     {
-        for (QLabel* label : browser->PathStrip()->findChildren<QLabel*>())
-            if (label->text() == caption && label->isVisibleTo(browser->PathStrip()) &&
-                label->cursor().shape() == Qt::PointingHandCursor) {
-                QTest::mouseClick(label, Qt::LeftButton);
+        for (TLinkLabel* link : browser->PathStrip()->findChildren<TLinkLabel*>())
+            if (link->text() == caption && link->isVisibleTo(browser->PathStrip())) {
+                QTest::mouseClick(link, Qt::LeftButton);
                 return;
             }
         ADD_FAILURE() << "no path item " << caption.toStdString();
