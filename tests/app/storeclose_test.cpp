@@ -1,41 +1,24 @@
 // The real program closes its message store however it is asked to end: the store's
 // write-ahead log is folded into the file and the log and its index are gone, so the next
 // start has nothing to replay.
-#include "app/start/singleinstance.h"
+#include "tests/app/programhome.h"
 #include "tests/common/childprocess.h"
-#include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QThread>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/types.h>
 
 namespace {
 
+using namespace programtest;
 using testsupport::ChildProcess;
-
-// Sends `request` to the instance of `folder` once it listens.
-bool Request(const QString& folder, const QByteArray& request)
-{
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        QLocalSocket s;
-        s.connectToServer(TSingleInstance::ServerName(folder));
-        if (s.waitForConnected(200)) {
-            s.write(request);
-            s.waitForBytesWritten(1000);
-            s.disconnectFromServer();
-            return true;
-        }
-        QThread::msleep(100);
-    }
-    return false;
-}
 
 // Waits until `path` exists.
 bool Appears(const QString& path)
@@ -46,28 +29,33 @@ bool Appears(const QString& path)
     return QFile::exists(path);
 }
 
+bool Signal(const QString& folder, int number)
+{
+    const qint64 pid = InstancePid(folder);
+    return pid > 0 && ::kill(pid_t(pid), number) == 0;
+}
+
 TEST(StoreClose, EveryWayOfEndingFoldsTheStoreLog)
 {
     const struct {
         const char* name;
         std::function<bool(const QString& folder)> end;
     } cases[] = {
-        {"quit request", [](const QString& folder) { return Request(folder, "quit\n"); }},
+        {"quit request", [](const QString& folder) { return Reach(folder, "quit\n"); }},
+        {"SIGTERM", [](const QString& folder) { return Signal(folder, SIGTERM); }},
+        {"SIGINT", [](const QString& folder) { return Signal(folder, SIGINT); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempHome home;
-        const QString folder = home.Path() + "/.local/share/tesvariData/tesvariper/";
-        QDir().mkpath(folder);
-        ASSERT_TRUE(testsupport::WriteFile(folder + "config.ini",
-                                           "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\nPRINTLOG=0\r\n"));
-        const QString store = folder + "tsvwinpc.db";
+        ProgramHome home;
+        home.WriteSettings();
+        const QString store = home.DataFolder() + "tsvwinpc.db";
 
         ChildProcess program;
         ASSERT_TRUE(program.Start(QStringLiteral(TESV_PROGRAM), {}));
-        ASSERT_TRUE(Request(folder, QByteArray())) << "the program listens";
+        ASSERT_TRUE(Reach(home.DataFolder())) << "the program listens";
         ASSERT_TRUE(Appears(store + "-wal")) << "the store is open on its log";
-        ASSERT_TRUE(c.end(folder));
+        ASSERT_TRUE(c.end(home.DataFolder()));
         ASSERT_TRUE(program.WaitFor(20000));
         EXPECT_EQ(program.ExitCode(), 0);
         EXPECT_FALSE(QFile::exists(store + "-wal"));
