@@ -479,10 +479,12 @@ void TChatBox::ShowRows(QList<TChatBoxRow> rows)
     }
     if (!isVisible() && window()->isVisible()) {
         rowsWhenShown_.push_back(std::move(planned));
+        BoundRowsWhenShown();
         return;
     }
     WriteRowsWhenShown();
     WritePlanned(std::move(planned));
+    BoundRows();
 }
 
 void TChatBox::WritePlanned(QList<PlannedRow> planned)
@@ -511,6 +513,7 @@ void TChatBox::WriteRowsWhenShown()
         rowsWhenShown_.pop_front();
         WritePlanned(std::move(batch));
     }
+    BoundRows();
 }
 
 void TChatBox::showEvent(QShowEvent* e)
@@ -642,6 +645,16 @@ void TChatBox::KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& forma
 }
 
 void TChatBox::WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd)
+{
+    QTextDocument* doc = richEditRecv_->document();
+    const int start = toEnd ? doc->characterCount() - 1 : richEditRecv_->textCursor().position();
+    WriteRowText(row, time, olderPage, toEnd);
+    QTextCursor mark(doc);
+    mark.setPosition(std::min(start + 1, doc->characterCount() - 1));
+    rowMarks_.push_back({mark, row.sn, row.chatId});
+}
+
+void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd)
 {
     if (row.system) {
         AppendChatText(richEditRecv_, time + QStringLiteral("\r\n"), 1, toEnd);

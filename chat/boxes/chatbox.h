@@ -125,6 +125,13 @@ public:
     int PagingAnchor() const { return anchor_; }
     std::int64_t LastShownMs() const { return lastShown_; }
     bool Shows(const QString& chatId) const { return shownChatIds_.contains(chatId); }
+    // The most stored rows a box holds in its history, so that a conversation left open for
+    // days does not grow without end. Once a batch of kDroppedTogether more has come, the
+    // oldest leave the history; the store keeps them and "更多消息" reads them in again.
+    static constexpr qsizetype kMostRowsShown = 300;
+    static constexpr qsizetype kDroppedTogether = 50;
+    // The stored rows the history holds, written or waiting to be written.
+    int RowsShown() const;
     // Older rows of a long batch are still to go in above the newest ones: as the reader
     // scrolls up to them while the box shows, in the background while its window is hidden.
     bool WritingRowsAbove() const { return !rowsAbove_.empty(); }
@@ -232,6 +239,13 @@ private:
         QTextCursor at;
         QList<PlannedRow> rows;
     };
+    // Where a stored row starts in the history, one character in: text written at the very
+    // start of the row (older rows above it) moves the mark along, text written after it does not.
+    struct RowMark {
+        QTextCursor at;
+        int sn = 0;
+        QString chatId;
+    };
     static constexpr qsizetype kFirstScreenRows = 40;
     static constexpr qsizetype kRowsAboveSlice = 100;
 
@@ -241,11 +255,19 @@ private:
     void WritePlanned(QList<PlannedRow> planned);
     void WriteRowsWhenShown();
     void WriteRow(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
+    void WriteRowText(const TChatBoxRow& row, const QString& time, bool olderPage, bool toEnd);
     void WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toEnd);
     void WriteRowsAbove();
     // The rows above a place the reader has come near (any place while the window is hidden);
     // end() when none.
     std::deque<RowsAbove>::iterator RowsAboveWanted();
+    // Bounds the rows of the history and of the batches waiting to show (chatboxrows.cpp).
+    void BoundRows();
+    void BoundRowsWhenShown();
+    // Drops up to `count` of the oldest written rows; how many it dropped.
+    qsizetype DropOldestRows(qsizetype count);
+    void SortRowMarks();
+    int RowStart(const RowMark& mark) const { return mark.at.position() - 1; }
     static void KeepParagraphFormat(QTextCursor at, const QTextBlockFormat& format);
     void ShowPicturePlaceholder(const QString& resId, bool toEnd);
     void ShowVoicePlaceholder(const QString& resId, int seconds, bool toEnd);
@@ -276,6 +298,7 @@ private:
     int anchor_ = 0;
     std::int64_t lastShown_ = 0;
     QSet<QString> shownChatIds_;
+    std::vector<RowMark> rowMarks_;  // in no particular order
     std::deque<RowsAbove> rowsAbove_;
     // A box hidden behind another in the shown window lays its rows out when it shows: a push to
     // a conversation the user is not looking at costs no text layout. Each batch as it came.

@@ -330,7 +330,11 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     box.labmoremessageClick();
     box.ShowMessages(later);
     ASSERT_TRUE(ReadToTheTop(box));
-    EXPECT_EQ(view->toPlainText(), reference.RichEditRecv()->toPlainText());
+    // Both boxes hold more rows than a box keeps; each let its oldest go at its own moment, so
+    // the box holds the newest rows the reference holds, in the same places.
+    EXPECT_EQ(box.RowsShown(), TChatBox::kMostRowsShown);
+    const QString shown = view->toPlainText();
+    EXPECT_TRUE(reference.RichEditRecv()->toPlainText().endsWith(shown)) << shown.left(200).toStdString();
     EXPECT_EQ(MisplacedParagraphs(view), QStringList{});
 
     auto closed = std::make_unique<TfmMsgBox>();

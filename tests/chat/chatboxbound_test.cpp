@@ -1,0 +1,108 @@
+// A chat box left open holds a bounded number of stored rows: the oldest leave its history as
+// new ones come, and "更多消息" reads them in again from the store.
+#include "tests/chat/chatboxfixture.h"
+
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace chatboxtest;
+
+constexpr int kMost = int(TChatBox::kMostRowsShown);
+constexpr int kTogether = int(TChatBox::kDroppedTogether);
+// One row past the slack: the oldest leave at the last push.
+constexpr int kPushed = kMost + kTogether + 1;
+
+class ChatBoxBound : public ChatBoxStore {
+protected:
+    // Stores m1..m`last` of p1, a second apart, all before noon.
+    void StoreRows(int last)
+    {
+        for (int sn = 1; sn <= last; ++sn)
+            ASSERT_EQ(DbMsgAdd("p1", Row(sn), 1), 1);
+    }
+    tagEnumChatParam Row(int sn) const
+    {
+        return Msg(QStringLiteral("m%1").arg(sn), sn, Noon() - 3'600'000 + sn * 1000LL);
+    }
+    // Opens the conversation on its first ten rows and pushes the rest one by one, checking the
+    // bound after each.
+    void OpenAndPush(TfmMsgBox& box)
+    {
+        QList<tagEnumChatParam> first;
+        for (int sn = 10; sn >= 1; --sn)
+            first.append(Row(sn));
+        box.LoadConversation(first, QStringLiteral("张三"), QStringLiteral("p1"));
+        for (int sn = 11; sn <= kPushed; ++sn) {
+            box.ShowMessages({Row(sn)});
+            ASSERT_LE(box.RowsShown(), kMost + kTogether) << "after m" << sn;
+        }
+    }
+    // The rows of the history, by their texts, as a list of serial numbers in text order.
+    static QList<int> ShownSerials(TfmMsgBox& box)
+    {
+        QList<int> serials;
+        for (const QString& line : Lines(box.RichEditRecv()))
+            if (line.startsWith(QStringLiteral("text of m")))
+                serials.append(line.mid(9).toInt());
+        return serials;
+    }
+    static QList<int> Range(int from, int to)
+    {
+        QList<int> serials;
+        for (int sn = from; sn <= to; ++sn)
+            serials.append(sn);
+        return serials;
+    }
+};
+
+TEST_F(ChatBoxBound, AnOpenBoxKeepsItsNewestRowsAndPagingReadsTheOldOnesBack)
+{
+    StoreRows(kPushed);
+    TfmMsgBox box;
+    OpenAndPush(box);
+    if (HasFatalFailure())
+        return;
+    const int oldest = kPushed - kMost + 1;
+    EXPECT_EQ(box.RowsShown(), kMost);
+    EXPECT_EQ(ShownSerials(box), Range(oldest, kPushed));
+    EXPECT_EQ(box.PagingAnchor(), oldest);
+    EXPECT_FALSE(box.Shows(QStringLiteral("m%1").arg(oldest - 1))) << "a row that left can be read in again";
+    EXPECT_TRUE(box.Shows(QStringLiteral("m%1").arg(kPushed)));
+    box.ShowMessages({Row(kPushed)});
+    EXPECT_EQ(box.RowsShown(), kMost) << "a repeated push is still skipped";
+
+    box.labmoremessageClick();
+    EXPECT_EQ(ShownSerials(box), Range(oldest - 10, kPushed)) << "the page lands above, nothing twice";
+    EXPECT_EQ(box.PagingAnchor(), oldest - 10);
+    EXPECT_TRUE(InfoTexts().isEmpty());
+}
+
+TEST_F(ChatBoxBound, AHiddenBoxKeepsOnlyTheNewestWaitingRowsAndShowsThemWithoutAGap)
+{
+    StoreRows(kPushed);
+    QStackedWidget stack;
+    auto* front = new TfmMsgBox(&stack);
+    auto* hidden = new TfmMsgBox(&stack);
+    stack.addWidget(front);
+    stack.addWidget(hidden);
+    stack.resize(600, 500);
+    stack.show();
+    OpenAndPush(*hidden);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT(hidden->BatchesWaitingToShow(), 0) << "the rows wait for the box to show";
+    const int oldest = kPushed - kMost + 1;
+    EXPECT_EQ(hidden->RowsShown(), kMost);
+    EXPECT_EQ(hidden->PagingAnchor(), oldest);
+
+    stack.setCurrentWidget(hidden);
+    EXPECT_EQ(hidden->BatchesWaitingToShow(), 0);
+    EXPECT_EQ(ShownSerials(*hidden), Range(oldest, kPushed));
+    hidden->labmoremessageClick();
+    EXPECT_EQ(ShownSerials(*hidden), Range(oldest - 10, kPushed)) << "paging fills in what never showed";
+}
+
+}  // namespace
