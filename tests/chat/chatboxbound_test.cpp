@@ -2,7 +2,9 @@
 // new ones come, and "更多消息" reads them in again from the store.
 #include "tests/chat/chatboxfixture.h"
 
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,38 @@ TEST_F(ChatBoxBound, AHiddenBoxKeepsOnlyTheNewestWaitingRowsAndShowsThemWithoutA
     EXPECT_EQ(ShownSerials(*hidden), Range(oldest, kPushed));
     hidden->labmoremessageClick();
     EXPECT_EQ(ShownSerials(*hidden), Range(oldest - 10, kPushed)) << "paging fills in what never showed";
+}
+
+// A conversation opened with more unread rows than a box keeps: the newest are written, the
+// older ones it keeps go in above them as the reader scrolls up, and paging reads the rest.
+TEST_F(ChatBoxBound, AConversationOpenedWithMoreRowsThanABoxKeepsHoldsTheNewestAndPagesTheRest)
+{
+    constexpr int kUnread = kMost + kTogether + 50;
+    StoreRows(kUnread);
+    TfmMsgBox box;
+    box.resize(700, 500);
+    box.show();
+    QList<tagEnumChatParam> rows;
+    for (int sn = kUnread; sn >= 1; --sn)
+        rows.append(Row(sn));
+    box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+    const int oldest = kUnread - kMost + 1;
+    EXPECT_EQ(box.RowsShown(), kMost);
+    EXPECT_EQ(box.PagingAnchor(), oldest);
+
+    QScrollBar* bar = box.RichEditRecv()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!box.RowsAboveDue()) {
+                bar->setValue(bar->maximum());
+                bar->setValue(0);
+            }
+            return !box.WritingRowsAbove();
+        },
+        20000));
+    EXPECT_EQ(ShownSerials(box), Range(oldest, kUnread));
+    box.labmoremessageClick();
+    EXPECT_EQ(ShownSerials(box), Range(oldest - 10, kUnread));
 }
 
 }  // namespace
