@@ -55,12 +55,14 @@ void TBaseForm::setVisible(bool visible)
         move(CentredPosition(this, parentWidget(), size()));
     }
     // A dialog opens with the focus in its first field; left to Qt, the first control in the
-    // chain would take it, often a button above the field.
-    if (visible && !isVisible() && !focusWidget()) {
+    // chain would take it, often a button above the field. Given only once shown: a focus set
+    // before would reach the field as a Tab, which selects its whole text.
+    const bool opening = visible && !isVisible() && !focusWidget();
+    QDialog::setVisible(visible);
+    if (opening) {
         if (QWidget* field = FirstField(this))
             field->setFocus(Qt::OtherFocusReason);
     }
-    QDialog::setVisible(visible);
 }
 
 QFrame* TBaseForm::MakeButtonPanel(QLabel*& image, const QString& picture)

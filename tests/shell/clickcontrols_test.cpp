@@ -1,3 +1,4 @@
+#include "shell/base/baseform.h"
 #include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
@@ -173,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(All, ClickControls, ::testing::ValuesIn(kControls),
                              std::replace(n.begin(), n.end(), ' ', '_');
                              return n;
                          });
+
+TEST(FirstField, ADialogOpensWithItsFieldFocusedAndItsTextWhole)
+{
+    TBaseForm dialog;
+    dialog.resize(240, 100);
+    auto* ok = new TButtonLabel(&dialog);
+    ok->setGeometry(10, 10, 68, 26);
+    ok->SetCaption(QStringLiteral("确定"));
+    auto* edit = new QLineEdit(&dialog);
+    edit->setGeometry(10, 50, 200, 24);
+    edit->setText(QStringLiteral("13800000000"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    DrainEvents();
+    ASSERT_EQ(dialog.focusWidget(), edit);
+    EXPECT_FALSE(edit->hasSelectedText()) << "typing adds to the text, it does not replace it";
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_9);
+    EXPECT_EQ(edit->text(), QStringLiteral("138000000009"));
+}
 
 TEST(ImageButton, PictureAndBackgroundFollowMouseAndEnabledState)
 {
