@@ -6,8 +6,10 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/about/update.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "work/facades/versioncheck.h"
 
@@ -63,14 +65,11 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     QPalette white = labelWndTitle_->palette();
     white.setColor(QPalette::WindowText, Qt::white);
     labelWndTitle_->setPalette(white);
-    closePanel_ = new QFrame(panelWndTitle_);
-    closePanel_->setGeometry(kInner - 40, 0, 40, 32);
-    imagebtnclose_ = new QLabel(closePanel_);
-    imagebtnclose_->setGeometry(0, 0, 40, 32);
-    imagebtnclose_->setAlignment(Qt::AlignCenter);
-    imagebtnclose_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(imagebtnclose_, QStringLiteral("IDB_PNG_FRMCLOSE"));
-    PaintCloseButton(kStripColour);
+    const QString close = QStringLiteral("IDB_PNG_FRMCLOSE");
+    imagebtnclose_ = new TImageButton({close, close, close, QString(), 0}, panelWndTitle_);
+    imagebtnclose_->SetBackgrounds({kCloseEnter, kStripColour, kCloseDown});
+    imagebtnclose_->setGeometry(kInner - 40, 0, 40, 32);
+    connect(imagebtnclose_, &QAbstractButton::clicked, this, &QDialog::reject);
 
     panel1_ = new QWidget(this);
     panel1_->setGeometry(1, 1 + kStrip, kInner, kHeight - kStrip - 2);
@@ -81,25 +80,22 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     label5_ = Line(panel1_, 140, 22);
     label5_->setFont(boxlook::YaHei(14));
     label4_ = Line(panel1_, 168, 22);
-    label3_ = Line(panel1_, 194, 22);
-    label3_->setCursor(Qt::PointingHandCursor);
-    QPalette link = label3_->palette();
-    link.setColor(QPalette::WindowText, QColor(13, 111, 184));
-    label3_->setPalette(link);
-    image3_ = new QLabel(panel1_);
-    image3_->setGeometry((kInner - 200) / 2, 240, 200, 36);
-    image3_->setScaledContents(true);
-    LoadPngResource(image3_, QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"));
-    label1_ = new QLabel(image3_);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setGeometry(image3_->rect());
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setCursor(Qt::PointingHandCursor);
-    label1_->setPalette(white);
+    siteLink_ = new TLinkLabel(panel1_);
+    siteLink_->setGeometry(0, 194, kInner, 22);
+    siteLink_->SetAlignment(Qt::AlignCenter);
+    connect(siteLink_, &QAbstractButton::clicked, this, &TfrmAbout::Label3Click);
+    updateButton_ = new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
+                                      QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QString(), 0},
+                                     panel1_);
+    updateButton_->setGeometry((kInner - 200) / 2, 240, 200, 36);
+    updateButton_->SetScaled(true);
+    updateButton_->setPalette(white);
+    connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::Label1Click);
+    setTabOrder(siteLink_, updateButton_);
+    setTabOrder(updateButton_, imagebtnclose_);
 
     for (QObject* o : {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(image4_),
-                       static_cast<QObject*>(labelWndTitle_), static_cast<QObject*>(imagebtnclose_),
-                       static_cast<QObject*>(label1_), static_cast<QObject*>(label3_)})
+                       static_cast<QObject*>(labelWndTitle_)})
         o->installEventFilter(this);
 
     LoadTexts();
@@ -108,7 +104,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     // the web pages under it.
     QUrl site = ServiceWebOrigin();
     site.setPath(QStringLiteral("/"));
-    label3_->setText(site.isValid() && !site.host().isEmpty() ? site.toString() : ServiceWebAddress());
+    siteLink_->SetCaption(site.isValid() && !site.host().isEmpty() ? site.toString() : ServiceWebAddress());
     if (owner)
         move(owner->mapToGlobal(QPoint(105, 89)));
 }
@@ -120,18 +116,13 @@ void TfrmAbout::LoadTexts()
     LoadPngResource(image2_, QStringLiteral("IDP_PNG_ABOUT_BGLOGO"));
     labelWndTitle_->setText(LoadResText(104));
     setWindowTitle(labelWndTitle_->text());
-    label1_->setText(LoadResText(313));
+    updateButton_->SetCaption(LoadResText(313));
+    imagebtnclose_->setAccessibleName(LoadResText(5070));
     label4_->setText(LoadResText(314));
     // The button picture grows with its caption, so a longer caption is never cut.
-    const int needed = label1_->fontMetrics().horizontalAdvance(label1_->text()) + 40;
+    const int needed = updateButton_->fontMetrics().horizontalAdvance(updateButton_->text()) + 40;
     const int width = std::clamp(needed, 200, kInner - 20);
-    image3_->setGeometry((kInner - width) / 2, image3_->y(), width, image3_->height());
-    label1_->setGeometry(image3_->rect());
-}
-
-void TfrmAbout::PaintCloseButton(const QColor& colour)
-{
-    boxlook::Paint(closePanel_, colour);
+    updateButton_->setGeometry((kInner - width) / 2, updateButton_->y(), width, updateButton_->height());
 }
 
 void TfrmAbout::Label1Click()
@@ -152,45 +143,16 @@ void TfrmAbout::Label1Click()
 
 void TfrmAbout::Label3Click()
 {
-    OpenSafeLink(label3_->text());
+    OpenSafeLink(siteLink_->text());
 }
 
+// The strip, its logo and its title drag the box: that is all a filter does here.
 bool TfrmAbout::eventFilter(QObject* obj, QEvent* e)
 {
     const auto* me = (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
                       e->type() == QEvent::MouseMove)
                          ? static_cast<QMouseEvent*>(e)
                          : nullptr;
-    const bool leftRelease = me && e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton &&
-                             static_cast<QWidget*>(obj)->rect().contains(me->position().toPoint());
-    if (obj == imagebtnclose_) {
-        if (e->type() == QEvent::Enter)
-            PaintCloseButton(kCloseEnter);
-        else if (e->type() == QEvent::Leave)
-            PaintCloseButton(kStripColour);
-        else if (e->type() == QEvent::MouseButtonPress)
-            PaintCloseButton(kCloseDown);
-        else if (leftRelease)
-            reject();
-        return false;
-    }
-    if (obj == label1_) {
-        if (e->type() == QEvent::Enter)
-            LoadPngResource(image3_, QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"));
-        else if (e->type() == QEvent::Leave)
-            LoadPngResource(image3_, QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"));
-        else if (e->type() == QEvent::MouseButtonPress)
-            LoadPngResource(image3_, QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"));
-        else if (leftRelease)
-            Label1Click();
-        return false;
-    }
-    if (obj == label3_) {
-        if (leftRelease)
-            Label3Click();
-        return false;
-    }
-    // The strip, its logo and its title drag the box.
     if (me && me->button() == Qt::LeftButton && e->type() == QEvent::MouseButtonPress) {
         if (windowHandle() && windowHandle()->startSystemMove())
             return true;

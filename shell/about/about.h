@@ -3,6 +3,8 @@
 
 class QLabel;
 class QFrame;
+class TImageButton;
+class TLinkLabel;
 
 // "v" and the client version without its last two parts ("4.5.0.8.11.100" gives "v4.5.0.8").
 QString AboutVersionText(const QString& clientVersion);
@@ -28,31 +30,26 @@ public:
 
     QFrame* PanelWndTitle() const { return panelWndTitle_; }
     QLabel* LabelWndTitle() const { return labelWndTitle_; }
-    QLabel* Imagebtnclose() const { return imagebtnclose_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label3() const { return label3_; }
+    TImageButton* Imagebtnclose() const { return imagebtnclose_; }
+    TImageButton* UpdateButton() const { return updateButton_; }
+    TLinkLabel* SiteLink() const { return siteLink_; }
     QLabel* Label4() const { return label4_; }
     QLabel* Label5() const { return label5_; }
-    QLabel* Image3() const { return image3_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    void PaintCloseButton(const QColor& colour);
-
     QFrame* panelWndTitle_;
     QLabel* image4_;
     QLabel* labelWndTitle_;
-    QFrame* closePanel_;
-    QLabel* imagebtnclose_;
+    TImageButton* imagebtnclose_;
     QWidget* panel1_;
     QLabel* image2_;
     QLabel* label5_;
     QLabel* label4_;
-    QLabel* label3_;
-    QLabel* image3_;
-    QLabel* label1_;
+    TLinkLabel* siteLink_;
+    TImageButton* updateButton_;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

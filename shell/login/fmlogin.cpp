@@ -17,6 +17,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "work/threads/loginthread.h"
 
 #include <QCheckBox>
@@ -156,9 +157,11 @@ void TfmLogin::BuildInputView()
     pickerRow->setSpacing(2);
     label3_ = new QLabel(QStringLiteral("+86"), panel8_);
     label3_->setFont(boxlook::YaHei(14));
-    imagexiala_ = MakeSkinImage(panel8_, "IDP_PNG_XIALA", QSize(20, 36));
-    imagexiala_->setCursor(Qt::PointingHandCursor);
-    imagexiala_->installEventFilter(this);
+    imagexiala_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
+                                    QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
+                                   panel8_);
+    imagexiala_->setFixedSize(20, 36);
+    connect(imagexiala_, &QAbstractButton::clicked, this, &TfmLogin::ImagexialaClick);
     pickerRow->addWidget(label3_);
     pickerRow->addWidget(imagexiala_);
     edtloginname_ = MakeEdit(panel7_);
@@ -196,35 +199,34 @@ void TfmLogin::BuildInputView()
 
     panel3_ = new QWidget(panel6_);
     panel3_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
-    imagebtnsubmit_ = new QLabel(panel3_);
+    imagebtnsubmit_ = new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"),
+                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
+                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"),
+                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
+                                       panel3_);
     imagebtnsubmit_->setGeometry(panel3_->rect());
-    imagebtnsubmit_->setScaledContents(true);
-    labelbtnsubmit_ = new QLabel(panel3_);
-    labelbtnsubmit_->setGeometry(panel3_->rect());
-    labelbtnsubmit_->setAlignment(Qt::AlignCenter);
-    labelbtnsubmit_->setFont(boxlook::YaHei(17));
-    labelbtnsubmit_->setCursor(Qt::PointingHandCursor);
-    SetTextColour(labelbtnsubmit_, Qt::white);
-    labelbtnsubmit_->installEventFilter(this);
+    imagebtnsubmit_->SetScaled(true);
+    imagebtnsubmit_->setFont(boxlook::YaHei(17));
+    SetTextColour(imagebtnsubmit_, Qt::white);
+    connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
 
     auto* panel10 = new QWidget(panel6_);
     panel10->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
     auto* linkRow = new QHBoxLayout(panel10);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(8);
-    label1_ = new QLabel(panel10);
-    label6_ = new QLabel(QStringLiteral("|"), panel10);
-    label2_ = new QLabel(panel10);
-    for (QLabel* link : {label1_, label2_}) {
-        link->setCursor(Qt::PointingHandCursor);
+    passLink_ = new TLinkLabel(panel10);
+    linkSeparator_ = new QLabel(QStringLiteral("|"), panel10);
+    registerLink_ = new TLinkLabel(panel10);
+    for (TLinkLabel* link : {passLink_, registerLink_})
         SetTextColour(link, kFocusColour);
-        link->installEventFilter(this);
-    }
-    label6_->hide();
-    label2_->hide();
-    linkRow->addWidget(label1_);
-    linkRow->addWidget(label6_);
-    linkRow->addWidget(label2_);
+    connect(passLink_, &QAbstractButton::clicked, this, &TfmLogin::Label1Click);
+    connect(registerLink_, &QAbstractButton::clicked, this, &TfmLogin::Label2Click);
+    linkSeparator_->hide();
+    registerLink_->hide();
+    linkRow->addWidget(passLink_);
+    linkRow->addWidget(linkSeparator_);
+    linkRow->addWidget(registerLink_);
     linkRow->addStretch();
 
     for (QWidget* w : {static_cast<QWidget*>(edtloginname_), static_cast<QWidget*>(edtpassword_),
@@ -257,9 +259,9 @@ void TfmLogin::BuildProgressView()
 
 void TfmLogin::LoadTexts()
 {
-    labelbtnsubmit_->setText(LoadResText(316));
-    label1_->setText(LoadResText(317));
-    label2_->setText(LoadResText(318));
+    imagebtnsubmit_->SetCaption(LoadResText(316));
+    passLink_->SetCaption(LoadResText(317));
+    registerLink_->SetCaption(LoadResText(318));
     checkBoxSetPwd_->setText(LoadResText(319));
     checkBoxSetPwd_->adjustSize();
     label5_->setText(LoadResText(320));
@@ -267,10 +269,6 @@ void TfmLogin::LoadTexts()
     imagexiala_->setToolTip(LoadResText(711));
     edtpassword_->setPlaceholderText(LoadResText(460));
     edtpassword_->setToolTip(LoadResText(460));
-    BindImageButton(imagebtnsubmit_, {QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
-                                      QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"),
-                                      QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0});
-    BindImageButtonLabel(labelbtnsubmit_, imagebtnsubmit_);
 }
 
 void TfmLogin::SetAccountHint(const QString& hint)
@@ -313,6 +311,10 @@ void TfmLogin::ImagexialaClick()
     ShowMobileHint();
 }
 
+// Only what a button cannot do is left here: the fields' keys (Enter logs in, Down opens the
+// remembered accounts, Escape closes them), the frame colour of the focused field, and the
+// remembered-account list, whose rows light up under the mouse and which closes on a press
+// beside it.
 bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
 {
     const auto leftRelease = [&](QWidget* w) {
@@ -343,19 +345,6 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
                 panelhistory_->hide();
             SetBackgroundColour(obj == edtloginname_ ? panel7_ : panel5_, in ? kFocusColour : kNoFocusColour);
         }
-    } else if (obj == labelbtnsubmit_ && leftRelease(labelbtnsubmit_)) {
-        LabelbtnsubmitClick();
-    } else if (obj == label1_ && leftRelease(label1_)) {
-        Label1Click();
-    } else if (obj == label2_ && leftRelease(label2_)) {
-        Label2Click();
-    } else if (obj == imagexiala_) {
-        if (e->type() == QEvent::MouseButtonPress)
-            LoadPngResource(imagexiala_, QStringLiteral("IDP_PNG_XIALADOWN"));
-        else if (e->type() == QEvent::Leave)
-            LoadPngResource(imagexiala_, QStringLiteral("IDP_PNG_XIALA"));
-        else if (leftRelease(imagexiala_))
-            ImagexialaClick();
     } else if ((obj == panel6_ || obj == rowHolder_) && e->type() == QEvent::MouseButtonPress) {
         panelhistory_->hide();
     } else if (QWidget* row = RowOf(obj)) {

@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QLabel;
+class TImageButton;
+class TLinkLabel;
 class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
@@ -68,14 +70,13 @@ public:
     QWidget* Panel5() const { return panel5_; }
     QWidget* Panel8() const { return panel8_; }
     QWidget* Panel3() const { return panel3_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
+    TLinkLabel* PassLink() const { return passLink_; }
+    TLinkLabel* RegisterLink() const { return registerLink_; }
     QLabel* Label3() const { return label3_; }
     QLabel* Label4() const { return label4_; }
     QLabel* Label5() const { return label5_; }
-    QLabel* Labelbtnsubmit() const { return labelbtnsubmit_; }
-    QLabel* Imagebtnsubmit() const { return imagebtnsubmit_; }
-    QLabel* Imagexiala() const { return imagexiala_; }
+    TImageButton* Imagebtnsubmit() const { return imagebtnsubmit_; }
+    TImageButton* Imagexiala() const { return imagexiala_; }
     QLabel* Image1() const { return image1_; }
     QWidget* Panelhistory() const { return panelhistory_; }
     // The arrow at the end of the account field that opens the remembered accounts.
@@ -131,16 +132,15 @@ private:
     QLabel* image1_ = nullptr;
     QLabel* image2_ = nullptr;
     QLabel* label3_ = nullptr;
-    QLabel* imagexiala_ = nullptr;
+    TImageButton* imagexiala_ = nullptr;
     QLineEdit* edtloginname_ = nullptr;
     QToolButton* historyArrow_ = nullptr;
     QLineEdit* edtpassword_ = nullptr;
     QCheckBox* checkBoxSetPwd_ = nullptr;
-    QLabel* imagebtnsubmit_ = nullptr;
-    QLabel* labelbtnsubmit_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label6_ = nullptr;
+    TImageButton* imagebtnsubmit_ = nullptr;
+    TLinkLabel* passLink_ = nullptr;
+    TLinkLabel* registerLink_ = nullptr;
+    QLabel* linkSeparator_ = nullptr;
     QLabel* image5_ = nullptr;
     QLabel* label4_ = nullptr;
     QLabel* label5_ = nullptr;

@@ -35,6 +35,8 @@
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/account/accounttab.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/boxes/definfobox.h"
@@ -153,7 +155,7 @@ protected:
             f.FmAccountTab1()->SelectKind(kEmailKind);
             f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
             f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
         });
     }
 

@@ -14,6 +14,8 @@
 #include "core/skin/skinresources.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/account/accounttab.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
@@ -104,7 +106,7 @@ protected:
             f.FmAccountTab1()->SelectKind(kEmailKind);
             f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
             f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
         });
         QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
         ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";

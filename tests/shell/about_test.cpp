@@ -4,13 +4,16 @@
 #include "core/text/resultcodes.h"
 #include "shell/about/about.h"
 #include "shell/about/update.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/shell/accountfixture.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QLabel>
 #include <QTest>
@@ -37,9 +40,9 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
     TfrmAbout about;
     EXPECT_EQ(about.Label5()->text(), QStringLiteral("v4.5.0.8"));
     const QString site = QStringLiteral("http://127.0.0.1:%1/").arg(standin.HttpPort());
-    EXPECT_EQ(about.Label3()->text(), site);
+    EXPECT_EQ(about.SiteLink()->text(), site);
     about.show();
-    QTest::mouseClick(about.Label3(), Qt::LeftButton);
+    QTest::mouseClick(about.SiteLink(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl(site));
 
@@ -48,7 +51,7 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
     config->weburl = standin.BaseUrl() + "web/";
     SetServerConfig(config);
     TfrmAbout later;
-    EXPECT_EQ(later.Label3()->text(), site);
+    EXPECT_EQ(later.SiteLink()->text(), site);
     SetServerConfig(nullptr);
 }
 
@@ -86,7 +89,7 @@ TEST_F(AboutTest, VersionCheckAnswers)
             notes = u.RichEditUpdatecontent()->toPlainText();
             QTest::mouseClick(u.Button2(), Qt::LeftButton);
         });
-        QTest::mouseClick(about.Label1(), Qt::LeftButton);
+        QTest::mouseClick(about.UpdateButton(), Qt::LeftButton);
         if (c.box.isEmpty()) {
             EXPECT_EQ(driver.Pending(), 0);
             EXPECT_TRUE(Boxes().isEmpty());
@@ -112,8 +115,36 @@ TEST_F(AboutTest, Screenshots)
         EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), TfrmAbout::kFrameColour));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(120, 2, 150, 36), TfrmAbout::kStripColour), 0.6);
         EXPECT_GT(testsupport::ColourShare(shot, QRect(2, 330, 368, 20), TfrmAbout::kBodyColour), 0.95);
-        EXPECT_GE(about.Label1()->width(), about.Label1()->fontMetrics().horizontalAdvance(about.Label1()->text()));
+        EXPECT_GE(about.UpdateButton()->width(),
+                  about.UpdateButton()->fontMetrics().horizontalAdvance(about.UpdateButton()->text()));
     }
+}
+
+TEST_F(AboutTest, KeyboardReachesTheLinkAndButtonsInReadingOrderAndEscapeCloses)
+{
+    testsupport::RecordingOpener opener;
+    TfrmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    about.SiteLink()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> chain{QApplication::focusWidget()};
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        chain << QApplication::focusWidget();
+    }
+    EXPECT_EQ(chain, (QList<QWidget*>{about.SiteLink(), about.UpdateButton(), about.Imagebtnclose()}));
+    EXPECT_EQ(about.Imagebtnclose()->accessibleName(), LoadResText(5070));
+    QTest::keyClick(about.SiteLink(), Qt::Key_Return);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.result(), QDialog::Rejected);
+
+    TfrmAbout clicked;
+    clicked.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clicked));
+    QTest::mouseClick(clicked.Imagebtnclose(), Qt::LeftButton);
+    EXPECT_FALSE(clicked.isVisible());
 }
 
 class UpdateTest : public AccountWindowFixture {};

@@ -14,6 +14,8 @@
 #include "core/winmsg/winmsgids.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/account/accounttab.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/winmsgwidget.h"
@@ -126,7 +128,7 @@ protected:
             frame.FmAccountTab1()->SelectKind(kind);
         frame.Edtloginname()->setText(account);
         frame.Edtpassword()->setText(password);
-        QTest::mouseClick(frame.Labelbtnsubmit(), Qt::LeftButton);
+        QTest::mouseClick(frame.Imagebtnsubmit(), Qt::LeftButton);
     }
     // What the account edit gets when the user clicks into it.
     static void EnterAccountEdit(TfmLogin& frame)
@@ -342,7 +344,7 @@ TEST_F(LoginFixture, TheTrimmedAccountGoesThroughOnTheSecondTry)
     Submit(frame, 2, QStringLiteral(" demo@example.com "), QStringLiteral("demo123"));
     ASSERT_EQ(prompter_.asked.size(), 1u);
     frame.Edtpassword()->setText(QStringLiteral("demo123"));
-    QTest::mouseClick(frame.Labelbtnsubmit(), Qt::LeftButton);
+    QTest::mouseClick(frame.Imagebtnsubmit(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
     EXPECT_EQ(host_.got, QStringList{"1034 0"});
     EXPECT_EQ(g_UserInfo.Get().aid, QStringLiteral("demo@example.com"));
@@ -650,8 +652,17 @@ TEST_F(LoginFixture, TheWindowEndsWithTheFrameResult)
         int result;
     } cases[] = {
         {[](TfmLogin& f) { Submit(f, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123")); }, 1, 0},
-        {[](TfmLogin& f) { QTest::mouseClick(f.Label1(), Qt::LeftButton); }, 2, -1},
-        {[](TfmLogin& f) { f.Label2Click(); }, 2, -2},
+        {[](TfmLogin& f) { QTest::mouseClick(f.PassLink(), Qt::LeftButton); }, 2, -1},
+        // The keyboard alone: Tab from the login button reaches the link, Enter follows it.
+        {[](TfmLogin& f) {
+             f.Imagebtnsubmit()->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.Imagebtnsubmit(), Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), f.PassLink());
+             QTest::keyClick(f.PassLink(), Qt::Key_Return);
+         },
+         2, -1},
+        // Hidden in this version; the result it gives is still the owner's to handle.
+        {[](TfmLogin& f) { f.RegisterLink()->click(); }, 2, -2},
     };
     for (const auto& c : cases) {
         TfrmLogin dialog;

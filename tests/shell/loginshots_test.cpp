@@ -1,6 +1,8 @@
 #include "card/cardfonts.h"
 #include "core/skin/skinresources.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "tests/common/casename.h"
@@ -52,8 +54,8 @@ TEST_P(LoginShots, InputAndProgressViews)
     EXPECT_GE(RectIn(frame.Panel3(), &dialog).top(), RectIn(frame.CheckBoxSetPwd(), &dialog).bottom());
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(315));
     EXPECT_EQ(dialog.windowTitle(), LoadResText(5000));
-    EXPECT_GE(frame.Label1()->width(), frame.Label1()->sizeHint().width());
-    EXPECT_GE(frame.Labelbtnsubmit()->width(), frame.Labelbtnsubmit()->sizeHint().width());
+    EXPECT_GE(frame.PassLink()->width(), frame.PassLink()->sizeHint().width());
+    EXPECT_GE(frame.Imagebtnsubmit()->width(), frame.Imagebtnsubmit()->sizeHint().width());
 
     frame.Label4()->setText(QStringLiteral("(+86)13800000000"));
     frame.Views()->setCurrentWidget(frame.Panel2());
