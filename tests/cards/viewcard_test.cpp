@@ -138,11 +138,16 @@ TEST_F(CardViewer, NameAndCompanyAskTheMainWindowOnceOnlyWithAnId)
 
 TEST_F(CardViewer, NoMainWindowMeansNothing)
 {
-    SetMainWindowId(0);
+    FakeMainWindow mainWindow;
     detail.ShowCardXml(CardViewerFixtureCard(), 1.2, 0);
     detail.SetCardId("C42");
+    SetMainWindowId(0);
     ClickItem(0, ItemOfKind(Card(), 0, kKindName));
-    SUCCEED();
+    EXPECT_TRUE(mainWindow.cardIds.isEmpty());
+    // The same click does reach a main window once there is one.
+    SetMainWindowId(mainWindow.Id());
+    ClickItem(0, ItemOfKind(Card(), 0, kKindName));
+    EXPECT_EQ(mainWindow.cardIds, QStringList{"C42"});
 }
 
 TEST_F(CardViewer, CopyMenuOnlyOnTextFields)

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -131,9 +132,17 @@ TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
 
 TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
 {
+    const auto listener = panel.OnRequest;
     panel.OnRequest = nullptr;
+    QSignalSpy picked(panel.Image2(), &TEmojiSheet::Picked);
     Click(panel.Image2(), 0, 0);
-    SUCCEED();
+    ASSERT_EQ(picked.count(), 1) << "the click reached the sheet";
+    EXPECT_TRUE(keys.isEmpty());
+    // The panel goes on working once someone listens again.
+    panel.OnRequest = listener;
+    Click(panel.Image2(), 1, 0);
+    EXPECT_EQ(picked.count(), 2);
+    EXPECT_EQ(keys.size(), 1);
 }
 
 TEST_F(EmojiPanelTest, TabSwitchKeepsTheScrollPosition)
