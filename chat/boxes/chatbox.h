@@ -2,11 +2,9 @@
 #include "chat/richtext/richanchor.h"
 #include "chat/richtext/richrecords.h"
 #include "core/base/localtoday.h"
-#include "message/chatjson.h"
-#include "message/conn/pendingtcpmsgs.h"
-#include "message/pushes/ownmessage.h"
 #include "records/chatrecords.h"
 #include "shell/base/framebase.h"
+#include "work/facades/chatconnection.h"
 #include "work/workers/loadgeneration.h"
 
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "core/store/storeerror.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
-#include "message/chatjson.h"
+#include "work/facades/chatconnection.h"
 
 #include <QLabel>
 #include <QTextEdit>

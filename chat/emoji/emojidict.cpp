@@ -1,9 +1,9 @@
 #include "chat/emoji/emojidict.h"
 
-#include "chat/emoji/emojidictreader.h"
 #include "chat/emoji/emojiresources.h"
-#include "chat/emoji/emojitext.h"
 #include "core/base/log.h"
+#include "core/text/emojidictreader.h"
+#include "core/text/emojitext.h"
 #include "core/text/restext.h"
 
 #include <QFile>

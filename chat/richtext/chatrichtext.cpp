@@ -1,12 +1,12 @@
 #include "chat/richtext/chatrichtext.h"
 
 #include "chat/emoji/emojidict.h"
-#include "chat/emoji/emojitext.h"
 #include "chat/richtext/chatstyles.h"
 #include "chat/richtext/richtextparts.h"
 #include "chat/richtext/richviewstate.h"
 #include "core/base/log.h"
 #include "core/base/paths.h"
+#include "core/text/emojitext.h"
 
 #include <QScrollBar>
 #include <QTextBlock>

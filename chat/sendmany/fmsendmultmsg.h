@@ -1,8 +1,7 @@
 #pragma once
-#include "message/chatjson.h"
-#include "message/conn/pendingtcpmsgs.h"
 #include "records/grouprecords.h"
 #include "shell/base/framebase.h"
+#include "work/facades/chatconnection.h"
 
 #include <QList>
 #include <QPointer>

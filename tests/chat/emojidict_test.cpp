@@ -1,5 +1,5 @@
 #include "chat/emoji/emojidict.h"
-#include "chat/emoji/emojidictreader.h"
+#include "core/text/emojidictreader.h"
 #include "core/text/restext.h"
 #include "tests/common/testsupport.h"
 

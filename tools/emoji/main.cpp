@@ -3,9 +3,9 @@
 // Writes into --share: emotions/emoji_<key>.gif (24 x 24) for every key, the chat view's icons
 // and emoji.db (the sealed dictionary); into --skin: the panel's five sheets, its ten tab
 // pictures and emojiart.qrc listing them under the skin prefix.
-#include "chat/emoji/emojidictreader.h"
-#include "chat/emoji/emojitext.h"
 #include "core/base/sealedtext.h"
+#include "core/text/emojidictreader.h"
+#include "core/text/emojitext.h"
 #include "tools/emoji/chaticons.h"
 #include "tools/emoji/emojipainter.h"
 #include "tools/emoji/emojisheets.h"

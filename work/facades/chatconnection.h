@@ -1,6 +1,8 @@
 #pragma once
 // The chat windows' way to the message connection: chat boxes, the history viewer and the
-// send-to-many frame go through here, never to the connection itself.
+// send-to-many frame go through here, never to the connection itself. The message layer's
+// records and content JSON helpers that the windows fill and read come along with this header;
+// windows include it, not the message layer's headers.
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcpconnstate.h"

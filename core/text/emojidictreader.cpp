@@ -1,4 +1,4 @@
-#include "chat/emoji/emojidictreader.h"
+#include "core/text/emojidictreader.h"
 
 #include <QIODevice>
 #include <QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include "chat/emoji/emojitext.h"
+#include "core/text/emojitext.h"
 
 #include "core/base/hexdigit.h"
 

@@ -1,4 +1,4 @@
-#include "chat/emoji/emojitext.h"
+#include "core/text/emojitext.h"
 
 #include <gtest/gtest.h>
 
