@@ -20,6 +20,7 @@ class QMenu;
 class QStackedWidget;
 class TButtonLabel;
 class TConversationDelegate;
+struct TConversationListChanges;
 class TConversationModel;
 class TConversationPictures;
 class TfmSendMultMsg;
@@ -104,10 +105,8 @@ private:
     void AddPinnedRows();
     void AddWelcomeConversation();
     void Timer1Timer();
-    // The pinned rows' stored counts, in row order; within the caller's store transaction.
-    std::vector<int> ReadPinnedCounts() const;
     // A pinned row takes a larger stored count; a row with a count has its box filled.
-    void ApplyPinnedCounts(const std::vector<int>& stored);
+    void ApplyPinnedCounts(const TConversationListChanges& stored);
     // The rows stored since the last load, read with the named row, merged; false when the
     // whole list must be read instead.
     bool LoadRowsOf(const QString& peerId, const QList<tagEnumChatPersonParam>& stored);

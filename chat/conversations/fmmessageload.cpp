@@ -8,13 +8,11 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "core/base/log.h"
+#include "core/store/conversationopening.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
-#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
-#include "core/store/storelock.h"
-#include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
 #include "work/servertime.h"
 #include "work/workers/downloadpool.h"
@@ -57,50 +55,29 @@ void TfmMessage::RefreshList(const QString& peerId)
     try {
         // The welcome conversation is the whole reload's to make.
         const bool named = !peerId.isEmpty() && model_->Count() > pinnedCount_;
-        std::vector<int> pinned;
-        QList<tagEnumChatPersonParam> stored;
-        {
-            // The pinned rows' counts and the rows stored since the last load are read in one
-            // transaction of the store: each transaction costs the store file's lock calls.
-            std::lock_guard lock(g_StoreLock);
-            TStoreTransaction together(LocalDb());
-            pinned = ReadPinnedCounts();
-            // Besides the named row, the rows the store changed without a notice: the user's own
-            // messages, sent from a box or to many, come with the newest times.
-            if (named)
-                stored = DbMsgListFindSince(peerId, newestStored_);
-            together.Commit();
-        }
-        ApplyPinnedCounts(pinned);
-        if (!named || !LoadRowsOf(peerId, stored))
+        bool withCompany = false;
+        for (int row = 0; row < pinnedCount_; ++row)
+            withCompany = withCompany || model_->Row(row).rowType == convrow::kCompany;
+        // Besides the named row, the rows the store changed without a notice: the user's own
+        // messages, sent from a box or to many, come with the newest times.
+        const TConversationListChanges stored
+            = DbReadListChanges(kSystemId, withCompany, named ? peerId : QString(), newestStored_);
+        ApplyPinnedCounts(stored);
+        if (!named || !LoadRowsOf(peerId, stored.rows))
             LoadRows();
     } catch (const TStoreError& e) {
         WriteLog(QStringLiteral("conversation list not loaded: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
-std::vector<int> TfmMessage::ReadPinnedCounts() const
-{
-    std::vector<int> stored(size_t(std::max(pinnedCount_, 0)), 0);
-    for (int row = 0; row < pinnedCount_; ++row) {
-        if (model_->Row(row).rowType == convrow::kSystem) {
-            stored[size_t(row)] = DbSystemMsgCount(1);
-            if (const auto chats = DbMsgListRow(kSystemId))
-                stored[size_t(row)] += chats->count;
-        } else {
-            stored[size_t(row)] = DbSystemMsgCount(2);
-        }
-    }
-    return stored;
-}
-
-void TfmMessage::ApplyPinnedCounts(const std::vector<int>& stored)
+void TfmMessage::ApplyPinnedCounts(const TConversationListChanges& stored)
 {
     for (int row = 0; row < pinnedCount_; ++row) {
         // Like a conversation, a pinned row keeps its dot until the user opens it.
         TConversationRow& pinned = model_->Row(row);
-        if (stored[size_t(row)] > pinned.record.count) {
-            pinned.record.count = stored[size_t(row)];
+        const int count = pinned.rowType == convrow::kSystem ? stored.systemCount : stored.companyCount;
+        if (count > pinned.record.count) {
+            pinned.record.count = count;
             model_->Changed(row);
         }
     }

@@ -10,12 +10,10 @@
 #include "chat/sysmsg/systemmsgbox.h"
 #include "core/base/globals.h"
 #include "core/base/log.h"
+#include "core/store/conversationopening.h"
 #include "core/store/conversationstore.h"
-#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storeerror.h"
-#include "core/store/storelock.h"
-#include "core/store/systemmsgstore.h"
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
@@ -28,6 +26,7 @@
 namespace {
 
 const QString kMessageSystemId = QStringLiteral("systemid");
+// How many messages a box shows on its first open, unless more of them are unread.
 constexpr int kFirstPage = 10;
 
 // The value of a store step, or `fallback` (logged) when the store fails.
@@ -40,13 +39,6 @@ T Stored(const QString& peerId, T fallback, Step step)
         WriteLog(QStringLiteral("conversation %1: %2").arg(peerId, QString::fromUtf8(e.what())));
         return fallback;
     }
-}
-
-// How many messages a box shows on its first open: every unread one when there are more than a
-// page of them (the stored count of the list row is only a mark).
-int FirstPageSize(int unread)
-{
-    return unread > kFirstPage - 1 ? unread : kFirstPage;
 }
 
 }  // namespace
@@ -85,18 +77,9 @@ void TfmMessage::OpenPinnedRow(int row, bool show)
 
     QList<tagSystemMsgParam> items;
     if (!box || count > 0) {
-        items = Stored(peerId, QList<tagSystemMsgParam>(), [&] {
-            // A push stored meanwhile waits for the next reload instead of being marked read unseen.
-            std::lock_guard lock(g_StoreLock);
-            QList<tagSystemMsgParam> found = DbSystemMsgList(system ? (box ? 1 : -1) : (box ? 2 : -2));
-            if (!system)
-                return found;
-            const auto chats = DbMsgPage(kMessageSystemId, 0, box ? 1 : -1, -1);
-            for (const tagEnumChatParam& m : chats.value_or(QList<tagEnumChatParam>()))
-                found.append({kMessageSystemId, -1, m.chatdate, box ? 1 : 0, 1, m.chatid, m.remark, {}});
-            DbMsgListClearCount(kMessageSystemId);
-            return found;
-        });
+        // A push stored meanwhile waits for the next reload instead of being marked read unseen.
+        items = Stored(peerId, QList<tagSystemMsgParam>(),
+                       [&] { return DbOpenNotices(system, box != nullptr, kMessageSystemId); });
     }
     if (box) {
         if (show)
@@ -141,23 +124,8 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     // reload instead of being cleared unseen. A kept box reads what came unread since it was
     // last open: the row's count in memory is gone once the row is selected, the stored
     // messages' marks are not.
-    QList<tagEnumChatParam> personPage;
-    QList<tagEnumGroupChatParam> groupPage;
-    Stored(peerId, 0, [&] {
-        std::lock_guard lock(g_StoreLock);
-        // One write to the store for the marks and the count.
-        TStoreTransaction together(LocalDb());
-        if (group) {
-            const int size = box ? 0 : FirstPageSize(DbGroupMsgUnreadCount(DbMsgListGetId(peerId)));
-            groupPage = DbGroupMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumGroupChatParam>());
-        } else {
-            const int size = box ? 0 : FirstPageSize(DbMsgUnreadCount(DbMsgListGetId(peerId)));
-            personPage = DbMsgPage(peerId, size, box ? 1 : 0, -1).value_or(QList<tagEnumChatParam>());
-        }
-        const int cleared = DbMsgListClearCount(peerId);
-        together.Commit();
-        return cleared;
-    });
+    TConversationOpening opening = Stored(peerId, TConversationOpening(),
+                                          [&] { return DbOpenConversation(peerId, group, box != nullptr, kFirstPage); });
 
     if (box) {
         if (show)
@@ -169,11 +137,11 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     }
     KeepRecentBox(box);
     if (auto* groupBox = qobject_cast<TfmMsgGroupBox*>(box)) {
-        groupBox->LoadConversation(std::move(groupPage), record.name, peerId);
+        groupBox->LoadConversation(std::move(opening.groupPage), record.name, peerId);
     } else if (auto* personBox = qobject_cast<TfmMsgBox*>(box)) {
         personBox->SetCompanyId(record.comid.trimmed());
         personBox->SetChatKind(record.sendertype);
-        personBox->LoadConversation(std::move(personPage), record.name, peerId);
+        personBox->LoadConversation(std::move(opening.personPage), record.name, peerId);
     }
 }
 

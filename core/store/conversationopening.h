@@ -1,0 +1,42 @@
+#pragma once
+#include "records/chatrecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// The conversation list's reads that must see the store at one moment: each holds the store
+// lock for all of its steps, so a push stored meanwhile (the push store takes the same lock)
+// is either read and counted here or left counted for the next read, never cleared unseen.
+// Engine errors throw TStoreError.
+
+// What a chat box shows when its conversation opens, and the unread count it cleared.
+struct TConversationOpening {
+    QList<tagEnumChatParam> personPage;      // a person conversation's messages, newest first
+    QList<tagEnumGroupChatParam> groupPage;  // a group conversation's messages, newest first
+    int cleared = 0;                         // rows whose count was cleared
+};
+
+// Reads the page of the partner's conversation (the group table's when `group`) and clears the
+// conversation row's unread count, in one transaction. `unreadOnly` (a box that is still open
+// since last time): every message that came unread since; otherwise the newest `firstPage`
+// messages, or every unread one when there are more of them.
+TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage);
+
+// The notices a pinned row's box shows when it opens: the system row's (`system`) or the
+// company's. `boxOpen`: only the new ones (they become listed); otherwise every one, listed ones
+// too. The system row's box also lists the messages of the system conversation
+// (`systemPartnerId`) and clears its unread count.
+QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId);
+
+// What the conversation list reads before it refreshes its rows, in one transaction: the
+// counts of its pinned rows (the company's only `withCompany`) and, for a named partner,
+// DbMsgListFindSince's rows.
+struct TConversationListChanges {
+    int systemCount = 0;   // new system notices and the system conversation's unread count
+    int companyCount = 0;  // new company notices
+    QList<tagEnumChatPersonParam> rows;
+};
+TConversationListChanges DbReadListChanges(const QString& systemPartnerId, bool withCompany,
+                                           const QString& partnerId, std::int64_t since);
