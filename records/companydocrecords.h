@@ -7,8 +7,22 @@
 #include <cstdint>
 #include <optional>
 
-// Records of the company document methods. Document statuses: 0 not submitted, 1 under
-// approval, 2 approved, 3 returned.
+// Records of the company document methods.
+
+// A document's `status` as the service gives it. An approval step's `status` uses the values
+// 1 to 3 for the step: waiting for its approver, passed, returned.
+enum ComdocStatus : int {
+    kComdocNotSubmitted = 0,
+    kComdocUnderApproval = 1,
+    kComdocApproved = 2,
+    kComdocReturned = 3,
+};
+
+// A document's `self`: the user's part in it.
+enum ComdocRole : int {
+    kComdocApprover = 0,
+    kComdocInitiator = 1,
+};
 
 // One document type; request record and item of "enumdoctype".
 struct tagSetdoctypeParam {
@@ -116,8 +130,8 @@ struct tagEnumcompanydocResults {
     int doctype = 0;
     QString doctypename;
     QString remark;
-    int self = 0;            // 1 when the user started the document
-    int status = 0;
+    int self = kComdocApprover;        // ComdocRole
+    int status = kComdocNotSubmitted;  // ComdocStatus
     QString title;
     QString upload101;
     QString uploadcardid;

@@ -132,6 +132,10 @@ struct tagGetGroupInfoParam {
     int flag = 0;
 };
 
+// The answer of "jointogroup" (and of agreeing to an invitation) when the group's administrator
+// must still approve: the application is sent, not yet granted.
+inline constexpr int kJoinAwaitsApproval = 202;
+
 // Request record of "jointogroup": usecardid 1 sends the card form, otherwise the contact form.
 struct tagJointoGroupParam {
     QString cardid;

@@ -13,7 +13,7 @@ struct StatusLook {
     QColor messageColour;
 };
 
-// By status value 0-3. The system message box keeps its stronger colours of old.
+// By ComdocStatus, kComdocNotSubmitted to kComdocReturned. The system message box keeps its stronger colours of old.
 constexpr std::array<StatusLook, 4> kLooks{{
     {895, 895, QColor(255, 128, 0), QColor(255, 128, 0)},
     {896, 899, QColor(69, 154, 247), QColor(0, 0, 255)},

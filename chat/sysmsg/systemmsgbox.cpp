@@ -321,7 +321,7 @@ void TfmSystemMsgBox::OpenDocument(TSysMsgItemPanel* panel)
         return;
     }
     document->companyid = request.id2.trimmed();
-    if (document->status != 0 && document->flows.isEmpty()) {
+    if (document->status != kComdocNotSubmitted && document->flows.isEmpty()) {
         bool failed = false;
         document->flows = LoadDocumentFlows(document->docid.isEmpty() ? request.userid : document->docid,
                                             document->companyid, failed);

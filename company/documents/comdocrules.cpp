@@ -13,14 +13,14 @@ const QColor kOtherStepColour{119, 119, 119};
 
 std::vector<ComdocAction> ComdocActionsFor(int self, int status)
 {
-    if (self == 1) {
-        if (status == 0)
+    if (self == kComdocInitiator) {
+        if (status == kComdocNotSubmitted)
             return {ComdocAction::Submit, ComdocAction::Modify, ComdocAction::Delete};
-        if (status == 3)
+        if (status == kComdocReturned)
             return {ComdocAction::Modify, ComdocAction::Delete};
         return {};
     }
-    if (status == 1)
+    if (status == kComdocUnderApproval)
         return {ComdocAction::Pass, ComdocAction::Reject};
     return {};
 }
@@ -35,13 +35,13 @@ ComdocFlowLook ComdocFlowLookOf(const tagEnumcompanydocflowResults& step, bool f
     ComdocFlowLook look;
     look.text = step.check101 + QStringLiteral(" : ");
     switch (step.status) {
-    case 1:
+    case kComdocUnderApproval:
         look.text += LoadResText(kUnderApprovalText);
         break;
-    case 2:
+    case kComdocApproved:
         look.text += LoadResText(kPassText);
         break;
-    case 3:
+    case kComdocReturned:
         look.text += LoadResText(kRejectText) + QStringLiteral(" (") + step.remark + QLatin1Char(')');
         break;
     default:
@@ -50,6 +50,6 @@ ComdocFlowLook ComdocFlowLookOf(const tagEnumcompanydocflowResults& step, bool f
     look.colour = first ? kFirstStepColour : kOtherStepColour;
     look.picture = first ? QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINEONE")
                          : QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINETWO");
-    look.time = LongTimeText(step.status == 1 ? step.starttime : step.endtime);
+    look.time = LongTimeText(step.status == kComdocUnderApproval ? step.starttime : step.endtime);
     return look;
 }

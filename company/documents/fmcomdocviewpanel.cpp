@@ -251,7 +251,7 @@ void TfmComdocViewPanel::ListView1SelectItem(int row)
         return;
     // The record stays alive through the wait even if the rows are replaced meanwhile.
     const std::shared_ptr<tagEnumcompanydocResults> doc = chosen->doc;
-    if (doc->status != 0 && !chosen->flowsLoaded) {
+    if (doc->status != kComdocNotSubmitted && !chosen->flowsLoaded) {
         QPointer<TfmComdocViewPanel> alive(this);
         const bool fetched = FetchFlows(*doc);
         if (!alive)

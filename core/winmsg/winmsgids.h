@@ -49,6 +49,8 @@ inline constexpr int WM_LOGIN_RESULT = WM_USER + 1;  // 1025: the login request 
 namespace loginwnd {
 inline constexpr int kResultRecovery = -1;      // WM_THREADDONE lParam: password recovery chosen
 inline constexpr int kResultRegistration = -2;  // WM_THREADDONE lParam: registration chosen
+inline constexpr int kResultMustUpdate = -4;     // the service wants a newer version first
+inline constexpr int kResultUpdateAvailable = 100;  // logged in; a newer version exists
 }  // namespace loginwnd
 
 // Pages that show thumbnails made by the picture threads.

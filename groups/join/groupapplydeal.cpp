@@ -95,7 +95,7 @@ void TfrmGroupApplydeal::Answer(int flag)
         done(2);
         return;
     }
-    if (flag == 1 && a.code == 202)
+    if (flag == 1 && a.code == kJoinAwaitsApproval)
         ShowInfoBox(this, QString(), LoadResText(618), 0);
     done(1);
 }

@@ -199,7 +199,7 @@ void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
     if (code == 0) {
         ShowInfoBox(this, QString(), LoadResText(656), 0);
         joined_ = 1;
-    } else if (code == 202) {
+    } else if (code == kJoinAwaitsApproval) {
         ShowInfoBox(this, QString(), LoadResText(618), 0);
     } else {
         ShowInfoBox(this, QString(), ErrorCodeText(thread->ResultCode()), 0);

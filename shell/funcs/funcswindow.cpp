@@ -551,18 +551,18 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     if (run.modalResult == 1 && run.code >= 0) {
         AfterLogin();
         closePanel_->hide();
-        if (run.code == 100)
-            ShowUpdate(100);
+        if (run.code == winmsg::loginwnd::kResultUpdateAvailable)
+            ShowUpdate(run.code);
         return true;
     }
     switch (run.code) {
-    case -4:
-        ShowUpdate(-4);
+    case winmsg::loginwnd::kResultMustUpdate:
+        ShowUpdate(run.code);
         break;
-    case -1:
+    case winmsg::loginwnd::kResultRecovery:
         ShowRecovery(fromStart);
         break;
-    case -2:
+    case winmsg::loginwnd::kResultRegistration:
         panelShadow_->hide();
         panelContent_->show();
         LabellinkregClick();

@@ -437,8 +437,8 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
         if (code == -905) {
             if (reply)
                 ShowInfoBox(owner, QString(), LoadResText(reply->tries != 0 ? 496 : 495), 0);
-        } else if (code == -4) {
-            PostResultToHost(-4);
+        } else if (code == winmsg::loginwnd::kResultMustUpdate) {
+            PostResultToHost(code);
         } else {
             ShowInfoBox(owner, QString(), ErrorCodeText(code), 0);
         }
