@@ -1,10 +1,8 @@
 #include "cards/collection/mydefcard.h"
 
 #include "card/cardvalues.h"
-#include "core/base/textutil.h"
 #include "core/data/userinfo.h"
-#include "core/picture/picture.h"
-#include "core/picture/stretchdraw.h"
+#include "core/picture/storedphoto.h"
 #include "core/store/accountstore.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
@@ -13,9 +11,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 
-#include <QBuffer>
 #include <QLabel>
-#include <QPainter>
 
 namespace {
 constexpr int kMeText = 874;
@@ -149,20 +145,9 @@ void TfmMyDefCard::LoadMyPhoto()
         image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTUSERPHOTO")));
         return;
     }
-    QByteArray bytes = Base64Decode(text.toLatin1());
-    if (bytes.isEmpty())
-        return;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    const QImage picture = LoadGraphicFromStream(stream);
-    if (picture.isNull())
-        return;
-    QImage photo(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
-    photo.fill(Qt::white);
-    QPainter p(&photo);
-    StretchDrawGraphic(p, 0, 0, kPhotoSide, kPhotoSide, picture, Qt::white);
-    p.end();
-    image1_->setPixmap(QPixmap::fromImage(photo));
+    const QImage photo = StoredPhotoImage(text, kPhotoSide);
+    if (!photo.isNull())
+        image1_->setPixmap(QPixmap::fromImage(photo));
 }
 
 void TfmMyDefCard::ShowRequestDot()

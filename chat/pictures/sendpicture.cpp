@@ -27,22 +27,6 @@ QByteArray ReadPicture(const QString& path)
     return file.readAll();
 }
 
-QString ExtensionOf(int type)
-{
-    switch (type) {
-    case kImageBmp:
-        return QStringLiteral(".bmp");
-    case kImageJpeg:
-        return QStringLiteral(".jpg");
-    case kImageGif:
-        return QStringLiteral(".gif");
-    case kImagePng:
-        return QStringLiteral(".png");
-    default:
-        return {};
-    }
-}
-
 bool WriteBytes(const QByteArray& bytes, const QString& path)
 {
     QSaveFile file(path);
@@ -94,7 +78,7 @@ QString TSendPicture::Compress() const
 QString TSendPicture::MakeChatCopy() const
 {
     const QByteArray bytes = ReadPicture(path_);
-    const QString extension = ExtensionOf(DetectImageType(bytes));
+    const QString extension = ImageTypeExtension(DetectImageType(bytes));
     const QImage picture = extension.isEmpty() ? QImage() : QImage::fromData(bytes);
     if (picture.isNull()) {
         WriteLog(QStringLiteral("chat picture: %1 is no picture that can be shown").arg(path_));

@@ -32,3 +32,19 @@ int DetectImageType(QIODevice& stream)
     stream.seek(0);
     return DetectImageType(head);
 }
+
+QString ImageTypeExtension(int type)
+{
+    switch (type) {
+    case kImageBmp:
+        return QStringLiteral(".bmp");
+    case kImageJpeg:
+        return QStringLiteral(".jpg");
+    case kImageGif:
+        return QStringLiteral(".gif");
+    case kImagePng:
+        return QStringLiteral(".png");
+    default:
+        return {};
+    }
+}

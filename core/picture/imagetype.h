@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QString>
 
 class QIODevice;
 
@@ -23,3 +24,7 @@ enum TImageType : int {
 // Fewer than 3 bytes give kImageTooShort.
 int DetectImageType(QIODevice& stream);
 int DetectImageType(const QByteArray& bytes);
+
+// The extension a picture of the type is saved with: ".bmp", ".jpg", ".gif" or ".png"; empty
+// for every other type, which the chat neither sends nor keeps as a picture.
+QString ImageTypeExtension(int type);

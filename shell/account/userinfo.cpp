@@ -5,6 +5,7 @@
 #include "core/base/textutil.h"
 #include "core/data/userinfo.h"
 #include "core/picture/picture.h"
+#include "core/picture/storedphoto.h"
 #include "core/picture/stretchdraw.h"
 #include "core/store/accountstore.h"
 #include "core/store/storeerror.h"
@@ -21,7 +22,6 @@
 #include "shell/setphoto/setphoto.h"
 #include "work/threads/getuserinfothread.h"
 
-#include <QBuffer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -202,22 +202,9 @@ void TfmUserinfo::LoadPhoto()
         WriteLog(QStringLiteral("user photo not read: %1").arg(QString::fromUtf8(e.what())));
         return;
     }
-    if (photo.isEmpty())
-        return;
-    QByteArray bytes = Base64Decode(photo.toLatin1());
-    if (bytes.isEmpty())
-        return;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::ReadOnly);
-    const QImage picture = LoadGraphicFromStream(stream);
-    if (picture.isNull())
-        return;
-    QImage shown(kPhotoSide, kPhotoSide, QImage::Format_RGB32);
-    shown.fill(Qt::white);
-    QPainter p(&shown);
-    StretchDrawGraphic(p, 0, 0, kPhotoSide, kPhotoSide, picture, Qt::white);
-    p.end();
-    image1_->setPixmap(QPixmap::fromImage(shown));
+    const QImage shown = StoredPhotoImage(photo, kPhotoSide);
+    if (!shown.isNull())
+        image1_->setPixmap(QPixmap::fromImage(shown));
 }
 
 std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b, int* code)

@@ -23,22 +23,6 @@
 
 namespace {
 
-QString ExtensionOf(int type)
-{
-    switch (type) {
-    case kImageBmp:
-        return QStringLiteral(".bmp");
-    case kImageJpeg:
-        return QStringLiteral(".jpg");
-    case kImageGif:
-        return QStringLiteral(".gif");
-    case kImagePng:
-        return QStringLiteral(".png");
-    default:
-        return {};
-    }
-}
-
 // Chat pictures are photos and screen shots of a few MB; a reply larger than this is no picture
 // a chat shows, and it could otherwise fill the disk or, decoded, the memory.
 constexpr qint64 kMaxPictureBytes = 32 * 1024 * 1024;
@@ -112,7 +96,7 @@ void TDownloadPicThread::Execute()
     const std::unique_ptr<QTemporaryFile> data = DownloadToTemporaryFile(resid_, base);
     if (!data)
         return;
-    const QString ext = ExtensionOf(DetectImageType(*data));
+    const QString ext = ImageTypeExtension(DetectImageType(*data));
     data->seek(0);
     const QImage picture = ext.isEmpty() ? QImage() : LoadGraphicFromStream(*data);
 
