@@ -41,7 +41,6 @@ int Run(int argc, char** argv)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             ChromiumFlagsWithLocale(QuietChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),
                                     ReadLanguageId(DataFolderPath(), SystemUiLanguageId)));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TApplication app(argc, argv);
     QuietExpectedQtWarnings();
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));

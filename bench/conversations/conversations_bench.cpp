@@ -3,7 +3,8 @@
 // the notice names, and one paint of the list's viewport; goal under 16 ms and within 4x of the
 // floor, a bare QListView over a QStringListModel of the same 1,000 names, reset, sorted and
 // painted once. First paint: the frame made, its first load run and the area painted once,
-// under 100 ms.
+// under 100 ms; with no logo cached (each row's fetch queued in the download pool), under
+// 150 ms, and the threads that the fetches added.
 #include "bench/common/frametiming.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
@@ -18,11 +19,13 @@
 #include "core/store/messagestore.h"
 #include "core/store/storelock.h"
 #include "bench/store/benchratio.h"
+#include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QImage>
 #include <QListView>
 #include <QPainter>
@@ -31,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -82,7 +86,7 @@ struct Store {
     std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
     int sn = 0;
 
-    Store()
+    explicit Store(bool logos = true)
     {
         tagLoginParam user;
         user.userid = QStringLiteral("bench-user");
@@ -98,7 +102,8 @@ struct Store {
             item.sendertype = 0;
             DbMsgListSave(item, 1);
             Push(i, 0);
-            SaveLogoCache(Peer(i), LogoPng(i));
+            if (logos)
+                SaveLogoCache(Peer(i), LogoPng(i));
         }
     }
     ~Store() { g_UserInfo.Clear(); }
@@ -212,6 +217,35 @@ void BM_PerPushWholeReload(benchmark::State& state)
     PerPush(state, false);
 }
 
+int ThreadsAlive()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// No row has its logo cached: each asks the service for it (which does not answer here)
+// through the download pool while the list fills and paints.
+void BM_FirstPaintNoLogos(benchmark::State& state)
+{
+    Store store(false);
+    const int before = ThreadsAlive();
+    int most = before;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto frame = ShownFrame();
+        frame->repaint();
+        total += benchframe::MsSince(start);
+        state.PauseTiming();
+        most = std::max(most, ThreadsAlive());
+        frame.reset();
+        WaitForDownloads(std::chrono::seconds(60));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["ms"] = total / double(state.iterations());
+    state.counters["threads_added"] = most - before;
+}
+
 void BM_FirstPaint(benchmark::State& state)
 {
     Store store;
@@ -244,6 +278,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(200);
     benchmark::RegisterBenchmark("FirstPaint1000", BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+    benchmark::RegisterBenchmark("FirstPaint1000NoLogos", BM_FirstPaintNoLogos)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -253,6 +290,8 @@ int main(int argc, char** argv)
     std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal 4x); first paint %.1f ms (goal 100)\n",
                 push, floor > 0 ? push / floor : 0.0, floor, first);
     const double listOnly = g_pushParts.reload + g_pushParts.paint;
+    std::printf("first paint without cached logos %.1f ms (goal 150)\n",
+                reporter.Seconds("FirstPaint1000NoLogos/iterations:5") * 1000);
     std::printf("per push: store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx the floor\n",
                 g_pushParts.store, g_pushParts.reload, g_pushParts.paint, floor > 0 ? listOnly / floor : 0.0);
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // ended; it reads the request only in a later pass of its event loop than the first one, which
 // shows and paints the start window. Both runs include the program's end. Goal: at most 1.5
 // times the floor. Reported counters: ours and floor in ms per start, and their ratio.
+#include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -38,14 +38,12 @@ double ProgramStartMs(const QTemporaryDir& dir)
     t.start();
     p.start(QStringLiteral(TESV_PROGRAM), {});
     for (;;) {
-        QLocalSocket s;
-        s.connectToServer(TSingleInstance::ServerName(folder));
-        if (s.waitForConnected(50)) {
-            s.write("quit\n");
-            s.waitForBytesWritten(1000);
+        TLocalClient s;
+        if (s.Connect(LocalSocketPath(TSingleInstance::ServerName(folder)), 50)) {
+            s.Send("quit\n", 1000);
             break;
         }
-        if (p.state() == QProcess::NotRunning)
+        if (p.state() == QProcess::NotRunning || t.elapsed() > 30000)
             return -1;
         QThread::usleep(500);
     }

@@ -9,6 +9,11 @@ QtMessageHandler g_next = nullptr;
 // Qt Multimedia's PulseAudio backend, when no sound server runs: it then offers no devices.
 const QStringList kExpectedWarnings = {
     QStringLiteral("PulseAudioService: pa_context_connect() failed"),
+    // The web engine, loaded with the first web area, before the web module makes the shared
+    // OpenGL context that the program leaves out of its start.
+    QStringLiteral("Qt WebEngine seems to be initialized from a plugin. Please set Qt::AA_ShareOpenGLContexts using "
+                   "QCoreApplication::setAttribute and QSGRendererInterface::OpenGLRhi using "
+                   "QQuickWindow::setGraphicsApi before constructing QApplication."),
 };
 
 void DropExpected(QtMsgType type, const QMessageLogContext& context, const QString& message)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
+#include <QOpenGLContext>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -14,6 +15,10 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <unistd.h>
+
+// Qt's own global share context, exported by Qt Gui for the modules that draw with it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace {
 
@@ -114,6 +119,16 @@ extern "C" Q_DECL_EXPORT IWebModule* tesvOpenWebModule(const TWebModuleSetup* se
         log(QStringLiteral("web module: running as root, the browser sandbox is off"));
     }
     qunsetenv("QTWEBENGINE_REMOTE_DEBUGGING");
+    // The program starts without the shared OpenGL context the engine draws with: made at
+    // start-up, it would load the whole GL stack into every start. It is made here instead,
+    // before the engine starts, as Qt makes it for a program that asks for it at start-up:
+    // kept even when it cannot be created, which tells the engine to draw without the GPU.
+    if (!qt_gl_global_share_context()) {
+        auto* shared = new QOpenGLContext(qApp);
+        if (!shared->create())
+            log(QStringLiteral("web module: no OpenGL context; pages are drawn without the GPU"));
+        qt_gl_set_global_share_context(shared);
+    }
     QWebEngineUrlScheme scheme(kScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
     QWebEngineUrlScheme::registerScheme(scheme);

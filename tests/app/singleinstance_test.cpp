@@ -269,4 +269,42 @@ TEST(SingleInstance, RequestsBeforeTheStartWindowAreHeldAndDeliveredOnce)
     EXPECT_EQ(r.got, (QList<int>{winmsg::startwnd::WM_INSTANCE_ACTIVATE, winmsg::startwnd::WM_INSTANCE_QUIT}));
 }
 
+// Run under Xvfb by the case after it. Qt Gui itself links the vendor-neutral OpenGL dispatch
+// libraries (libGLX, libEGL, libOpenGL); only an OpenGL context loads a driver, and with it
+// Mesa and LLVM: tens of milliseconds and megabytes that a start window does not need.
+TEST(StartWindowOnX, DISABLED_MapsNoOpenGlDriver)
+{
+    ProgramHome home;
+    home.WriteSettings();
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    ChildProcess program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(Reach(home.DataFolder()));
+    const QString pid = QString::number(InstancePid(home.DataFolder()));
+    QDeadlineTimer deadline(20000);
+    bool shown = false;
+    while (!shown && !deadline.hasExpired()) {
+        shown = testsupport::Run("xdotool", {"search", "--onlyvisible", "--pid", pid}).exitCode == 0;
+        if (!shown)
+            QThread::msleep(100);
+    }
+    ASSERT_TRUE(shown) << "the start window did not show";
+    const QByteArray maps = testsupport::ReadFile("/proc/" + pid + "/maps");
+    ASSERT_TRUE(maps.contains("libQt6XcbQpa")) << "on X, not offscreen";
+    for (const char* driver : {"libGLX_mesa", "libEGL_mesa", "/dri/", "libLLVM", "libgallium", "mesa_shader_cache"})
+        EXPECT_FALSE(maps.contains(driver)) << driver;
+}
+
+TEST(StartWindowOnX, MapsNoOpenGlDriver)
+{
+    if (!testsupport::HaveTool("xvfb-run") || !testsupport::HaveTool("xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool missing";
+    const auto r = testsupport::Run("xvfb-run", {"-a", QCoreApplication::applicationFilePath(),
+                                                 "--gtest_also_run_disabled_tests",
+                                                 "--gtest_filter=StartWindowOnX.DISABLED_MapsNoOpenGlDriver"},
+                                    {}, 120000);
+    EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
+    EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
+}
+
 }  // namespace

@@ -37,9 +37,9 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
-// Before QApplication exists, as the program's entry does.
+// Before QApplication exists. (This program links the engine, which asks for the shared OpenGL
+// context as it loads; the program's own late open of the engine is timed in bench/web.)
 const bool kEngineSettings = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     return true;
