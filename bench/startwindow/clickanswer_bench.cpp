@@ -98,7 +98,7 @@ private:
             f.FmAccountTab1()->SelectKind(2);
             f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
             f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
         });
         QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
     }

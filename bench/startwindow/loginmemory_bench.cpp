@@ -209,7 +209,7 @@ int Child(const QString& seeded)
         f.FmAccountTab1()->SelectKind(2);
         f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
         f.Edtpassword()->setText(QStringLiteral("demo123"));
-        QTest::mouseClick(f.Labelbtnsubmit(), Qt::LeftButton);
+        QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
     });
     QTest::mouseClick(program->StartWindow().LoginLink(), Qt::LeftButton);
     if (!program->StartWindow().LoggedIn() || !sync.WaitForSync(60'000))
