@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QListView>
+#include <QScrollBar>
 
 namespace {
 
@@ -48,6 +49,14 @@ protected:
         const int row = RowOf(peerId);
         auto* box = row < 0 ? nullptr : qobject_cast<TChatBox*>(Rows().Row(row).box.data());
         return box ? box->RichEditRecv()->toPlainText() : QString();
+    }
+    // A reader scrolling to the top of the row's box: the older unread rows a box writes only
+    // as they are reached come in.
+    void ScrollToTheTop(const QString& peerId)
+    {
+        const int row = RowOf(peerId);
+        if (auto* box = row < 0 ? nullptr : qobject_cast<TChatBox*>(Rows().Row(row).box.data()))
+            box->RichEditRecv()->verticalScrollBar()->setValue(0);
     }
     QStringList Order()
     {
@@ -196,8 +205,9 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
 }
 
 // 1,000 pushes over three conversations while the user switches between them: the open box
-// takes its texts as they come, the others when they are opened again; every text in its own
-// box exactly once, and the open row ends with nothing unread.
+// takes its texts as they come, the others when they are opened again (older unread rows as the
+// reader scrolls up to them); every text in its own box exactly once, and the open row ends
+// with nothing unread.
 TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMessages());
@@ -227,6 +237,8 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
     for (const QString& peer : peers)
         Select(peer);
     const auto all = [&] {
+        for (const QString& peer : peers)
+            ScrollToTheTop(peer);
         for (int i = 0; i < kPushes; ++i)
             if (!BoxText(peers[i % 3]).contains(tag(i)))
                 return false;
