@@ -8,6 +8,7 @@
 // the slowest of 50 rows across the burst (goal under 100 ms), against a floor: a bare
 // QTextEdit given the same message and painted.
 #include "bench/common/frametiming.h"
+#include "bench/common/residentmemory.h"
 #include "chat/boxes/chatbox.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/fmmessage.h"
@@ -63,16 +64,11 @@ QString Text(int i)
     return QStringLiteral("第 %1 条消息 [微笑] 您好，请问报价单收到了吗？").arg(i);
 }
 
+// After handing freed memory back, so that only what is still in use counts.
 double ResidentMb()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
+    return benchmemory::ResidentMb();
 }
 
 struct Store {

@@ -10,6 +10,7 @@
 // <folder>/`.
 #include "app/start/programwindows.h"
 
+#include "bench/common/residentmemory.h"
 #include "card/cardfonts.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
@@ -60,16 +61,7 @@ constexpr int kConversations = 1000;
 constexpr int kMessagesEach = 100;
 constexpr double kStartGoalMb = 50;
 
-double ResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using benchmemory::ResidentMb;
 
 // A data folder as the demo user leaves it after earlier sessions: the card cache file and the
 // message store.
