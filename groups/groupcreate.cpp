@@ -6,7 +6,6 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "groups/dialogkeys.h"
 #include "groups/grouplogo.h"
 #include "groups/groupoptions.h"
 #include "groups/grouptext.h"
@@ -103,7 +102,7 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->SetCaption(LoadResText(100));
     buttonLabel1_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel1Click);
-    SetDialogKeys(this, buttonLabel1_, nullptr);
+    SetDefaultButton(buttonLabel1_);
 
     setWindowTitle(LoadResText(426));
     SetTitle(windowTitle());

@@ -7,7 +7,6 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "groups/dialogkeys.h"
 #include "groups/grouplogo.h"
 #include "groups/groupoptions.h"
 #include "groups/grouptext.h"
@@ -98,7 +97,7 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     buttonLabel1_->SetCaption(LoadResText(100));
     buttonLabel1_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel1Click);
-    SetDialogKeys(this, buttonLabel1_, nullptr);
+    SetDefaultButton(buttonLabel1_);
 
     setWindowTitle(LoadResText(420));
     SetTitle(windowTitle());

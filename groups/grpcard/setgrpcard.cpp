@@ -6,7 +6,6 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "groups/dialogkeys.h"
 #include "groups/grpcard/grpcardlistmodel.h"
 #include "groups/grpcard/grpcardrowdelegate.h"
 #include "shell/areas/windowhooks.h"
@@ -110,7 +109,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->setGeometry(kButtonLeft, (kSetGrpCardBarHeight - kButton.height()) / 2, buttonLabel1_->width(),
                                kButton.height());
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmSetGrpCard::Button2Click);
-    SetDialogKeys(this, buttonLabel1_, nullptr);
+    SetDefaultButton(buttonLabel1_);
 
     setWindowTitle(LoadResText(752));
     SetTitle(windowTitle());

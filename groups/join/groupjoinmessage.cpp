@@ -1,7 +1,6 @@
 #include "groups/join/groupjoinmessage.h"
 
 #include "core/text/restext.h"
-#include "groups/dialogkeys.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 
@@ -36,7 +35,8 @@ TfrmGroupjoinmessage::TfrmGroupjoinmessage(QWidget* owner) : TBaseForm(owner)
     button2_->SetCaption(LoadResText(101));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { done(2); });
-    SetDialogKeys(this, button1_, button2_);
+    SetDefaultButton(button1_);
+    SetCancelButton(button2_);
     boxlook::CentreOn(this, owner, QSize(315, 241));
 }
 
