@@ -91,6 +91,41 @@ constexpr const char* kOrderSchema[] = {
      " begin insert or ignore into tbmixedorder values (new.fsListID); end"),
 };
 
+// For each listed conversation, the newest time among the messages of each run of 256
+// sequence numbers: a page below an anchor in a listed conversation reads only the runs
+// whose newest time reaches the page (MixedPageBound). The times only ever rise here (a
+// message deleted or moved leaves its run's time as it was), so each stays a bound.
+constexpr const char* kBlockSchema[] = {
+    "drop trigger if exists %1_block",
+    "drop trigger if exists %1_reblock",
+    "drop table if exists %1_blocks",
+    ("create table %1_blocks (fsListID TEXT NOT NULL, fsBlock INTEGER NOT NULL, fsMaxdate INTEGER NOT NULL,"
+     " primary key (fsListID, fsBlock)) without rowid"),
+    ("create trigger %1_block after insert on %1"
+     " when new.fsChatsn is not null and new.fsChatdate is not null"
+     " and exists (select 1 from tbmixedorder where fsListID=new.fsListID)"
+     " begin insert into %1_blocks values (new.fsListID, new.fsChatsn >> 8, new.fsChatdate)"
+     " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate); end"),
+    ("create trigger %1_reblock after update of fsListID, fsChatsn, fsChatdate on %1"
+     " when new.fsChatsn is not null and new.fsChatdate is not null"
+     " and exists (select 1 from tbmixedorder where fsListID=new.fsListID)"
+     " begin insert into %1_blocks values (new.fsListID, new.fsChatsn >> 8, new.fsChatdate)"
+     " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate); end"),
+    ("insert into %1_blocks select fsListID, fsChatsn >> 8, max(fsChatdate) from %1"
+     " where fsListID in (select fsListID from tbmixedorder) and fsChatsn is not null and fsChatdate is not null"
+     " group by fsListID, fsChatsn >> 8"),
+};
+// A conversation listed later gets its runs from the messages it holds then.
+constexpr const char* kBlockFill =
+    "drop trigger if exists tbmixedorder_fill;"
+    "create trigger tbmixedorder_fill after insert on tbmixedorder begin"
+    " insert into tbmessagedetail_blocks select fsListID, fsChatsn >> 8, max(fsChatdate) from tbmessagedetail"
+    " where fsListID=new.fsListID and fsChatsn is not null and fsChatdate is not null group by fsChatsn >> 8"
+    " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate);"
+    " insert into tbmessagegroupdetail_blocks select fsListID, fsChatsn >> 8, max(fsChatdate) from tbmessagegroupdetail"
+    " where fsListID=new.fsListID and fsChatsn is not null and fsChatdate is not null group by fsChatsn >> 8"
+    " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate); end";
+
 constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
                                    "tbmsgattach", "tbsystemmsg"};
 
@@ -114,17 +149,26 @@ bool HasTable(sqlite3* db, const char* name)
     return found;
 }
 
-// The list of conversations in mixed order, its indexes and triggers, made once for a
-// store of any age and filled from the messages it holds.
+// The list of conversations in mixed order and the runs' newest times, their indexes and
+// triggers, made once for a store of any age and filled from the messages it holds.
 bool AddOrderMarks(sqlite3* db)
 {
-    if (HasTable(db, "tbmixedorder"))
+    const bool listed = HasTable(db, "tbmixedorder");
+    if (listed && HasTable(db, "tbmessagedetail_blocks") && HasTable(db, "tbmessagegroupdetail_blocks"))
         return true;
-    bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK && LocalDbRun(db, kMixedOrderTable) == SQLITE_OK;
+    bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK;
+    if (!listed) {
+        ok = ok && LocalDbRun(db, kMixedOrderTable) == SQLITE_OK;
+        for (const char* table : {"tbmessagedetail", "tbmessagegroupdetail"}) {
+            for (const char* statement : kOrderSchema)
+                ok = ok && LocalDbRun(db, QByteArray(statement).replace("%1", table).constData()) == SQLITE_OK;
+        }
+    }
     for (const char* table : {"tbmessagedetail", "tbmessagegroupdetail"}) {
-        for (const char* statement : kOrderSchema)
+        for (const char* statement : kBlockSchema)
             ok = ok && LocalDbRun(db, QByteArray(statement).replace("%1", table).constData()) == SQLITE_OK;
     }
+    ok = ok && LocalDbRun(db, kBlockFill) == SQLITE_OK;
     if (!ok || LocalDbRun(db, "commit") != SQLITE_OK) {
         WriteLog(QStringLiteral("local database: can't add the message order list: %1")
                      .arg(QString::fromUtf8(sqlite3_errmsg(db))));

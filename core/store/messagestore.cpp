@@ -78,6 +78,35 @@ bool OrderAgrees(TLocalDb& db, const QString& partnerId)
     return db.HasOrderMarks() && db.ReadNumber(marked.constData(), ConversationParams(partnerId)) == 0;
 }
 
+// In a listed conversation, the oldest time a page of `count` below `before` can reach: the
+// oldest among the `count` highest numbers below the anchor, since the page's own rows are
+// at least as new. None when one of those has no time (the general way then).
+std::optional<std::int64_t> MixedPageBound(TLocalDb& db, const char* table, const QString& partnerId, int count,
+                                           int before)
+{
+    const QByteArray sql = QByteArray("select count(*),count(fsChatdate),min(fsChatdate) from (select fsChatdate from ")
+                           + table + " indexed by " + table + "_fsListIDsn where fsListID=" + kConversationOf
+                           + " and fsChatsn<?3 order by fsChatsn desc limit ?4)";
+    std::optional<std::int64_t> bound;
+    db.Read(sql.constData(), {partnerId, g_UserInfo.UserId(), std::int64_t{before}, std::int64_t{count}},
+            [&](const TStoreRow& row) {
+                if (row.Int64(0) > 0 && row.Int64(0) == row.Int64(1))
+                    bound = row.Int64(2);
+            });
+    return bound;
+}
+
+// The page below an anchor in a listed conversation: the rows no older than `bound` in the
+// runs of numbers whose newest time reaches it, each run a range of the numbers' index.
+QByteArray MixedPageSql(const char* columns, const char* table)
+{
+    return QByteArray("select ") + columns + " from " + table + "_blocks b cross join " + table + " indexed by "
+           + table + "_fsListIDsn on " + table + ".fsListID=b.fsListID and fsChatsn>=(b.fsBlock << 8)"
+           + " and fsChatsn<((b.fsBlock + 1) << 8) where b.fsListID=" + kConversationOf
+           + " and b.fsBlock<=((?3 - 1) >> 8) and b.fsMaxdate>=?4 and fsChatsn<?3 and fsChatdate>=?4"
+             " order by fsChatdate desc, fsChatsn desc limit ?5";
+}
+
 // The page select for a table: the columns, then the filters the mode and anchor ask for.
 // Only fixed pieces make up the text; the values are bound.
 QByteArray PageSql(const char* columns, const char* table, int mode, int before, const char* index)
@@ -267,9 +296,17 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
         std::lock_guard lock(g_StoreLock);
         TLocalDb& db = LocalDb();
         TStoreTransaction transaction(db);
-        const QByteArray sql = PageSql(columns, table, mode, before, PageIndex(db, table, partnerId, mode, before));
-        db.Read(sql.constData(), PageParams(partnerId, count, mode, before),
-                [&](const TStoreRow& row) { page.append(readRow(row)); });
+        const auto addRow = [&](const TStoreRow& row) { page.append(readRow(row)); };
+        std::optional<std::int64_t> bound;
+        if (mode == 0 && before >= 0 && db.HasOrderMarks() && !OrderAgrees(db, partnerId))
+            bound = MixedPageBound(db, table, partnerId, count, before);
+        if (bound) {
+            db.Read(MixedPageSql(columns, table).constData(),
+                    {partnerId, g_UserInfo.UserId(), std::int64_t{before}, *bound, std::int64_t{count}}, addRow);
+        } else {
+            const QByteArray sql = PageSql(columns, table, mode, before, PageIndex(db, table, partnerId, mode, before));
+            db.Read(sql.constData(), PageParams(partnerId, count, mode, before), addRow);
+        }
         // Only an empty page leaves open whether the partner has a conversation.
         if (page.isEmpty() && DbMsgListGetId(partnerId).isEmpty())
             return std::nullopt;

@@ -50,6 +50,17 @@ protected:
         for (int sn = 1; sn <= count; ++sn)
             ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, 1000LL * sn), sn > count - unread ? 1 : 0), 1);
     }
+    // The plain statement's page, run by the sqlite3 shell, as "sn@date,...".
+    QString ExpectedPage(const QString& partner, int before, int count) const
+    {
+        return Shell(QStringLiteral("select coalesce(group_concat(fsChatsn || '@' || fsChatdate), '') from (select"
+                                    " d.fsChatsn, d.fsChatdate from tbmessagedetail d join tbmessagelist l on"
+                                    " l.fsID=d.fsListID where l.fsSenduserid='%1' and d.fsChatsn<%2 order by"
+                                    " d.fsChatdate desc, d.fsChatsn desc limit %3)")
+                         .arg(partner)
+                         .arg(before)
+                         .arg(count));
+    }
     static QList<int> Sequence(const QList<tagEnumChatParam>& page)
     {
         QList<int> out;
@@ -244,6 +255,73 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesMatchThePlainStatementWhateverTheOrde
             }
         }
     }
+}
+
+QString PageText(const QList<tagEnumChatParam>& page)
+{
+    QStringList got;
+    for (const auto& m : page)
+        got.append(QStringLiteral("%1@%2").arg(m.id).arg(m.chatdate));
+    return got.join(u',');
+}
+
+// A long conversation in mixed order, its numbers spread over many runs of 256 (negative
+// ones too, below every anchor: a negative anchor asks for the newest page), with old messages numbered high, new ones numbered low, a time moved later by
+// the service's answer and a message deleted, paged below anchors in every run.
+TEST_F(LocalStoreMessageTest, MixedOrderPagesAcrossManyRunsMatchThePlainStatement)
+{
+    OpenConversation("long");
+    std::uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, int(seed >> 16 & 0x7fff); };
+    int chat = 0;
+    for (int sn = -300; sn < 3000; sn += 1 + next() % 5) {
+        // mostly in order; one in twenty far out of it either way
+        std::int64_t date = 100000LL + 10LL * sn;
+        if (next() % 20 == 0)
+            date += (next() % 2 ? 1 : -1) * 10LL * (next() % 2000);
+        ASSERT_EQ(DbMsgAdd("long", Message(QStringLiteral("l%1").arg(++chat), sn, date), 0), 1);
+    }
+    // two messages with equal times in different runs
+    ASSERT_EQ(DbMsgAdd("long", Message("tie1", 3100, 50000), 0), 1);
+    ASSERT_EQ(DbMsgAdd("long", Message("tie2", 5, 50000), 0), 1);
+    ASSERT_EQ(Shell("select count(*) from tbmixedorder"), "1");
+    // an old message's time moved to the newest, then a message deleted
+    ASSERT_EQ(DbMsgSetSent("l10", "l10-sent", 900000, 0), 1);
+    ASSERT_EQ(DbMsgDelete("long", "l500"), 1);
+    for (int before : {0, 1, 6, 255, 256, 257, 700, 1024, 1500, 2047, 2900, 3001, 3101, 5000}) {
+        for (int count : {1, 10, 40}) {
+            SCOPED_TRACE(testing::Message() << "before " << before << " count " << count);
+            const auto page = DbMsgPage("long", count, 0, before);
+            ASSERT_TRUE(page.has_value());
+            EXPECT_EQ(PageText(*page).toStdString(), ExpectedPage("long", before, count).toStdString());
+        }
+    }
+}
+
+// A store that lists its mixed-order conversations but has no runs' times yet gets them
+// at opening, and keeps them from then on.
+TEST_F(LocalStoreMessageTest, OpeningAStoreWithoutRunTimesFillsThem)
+{
+    OpenConversation("mixed");
+    for (int sn = 1; sn <= 600; ++sn)
+        ASSERT_EQ(DbMsgAdd("mixed", Message(QStringLiteral("x%1").arg(sn), sn, sn == 3 ? 5000 : 10LL * sn), 0), 1);
+    store_.reset();
+    Shell("drop trigger tbmessagedetail_block; drop trigger tbmessagedetail_reblock;"
+          " drop trigger tbmessagegroupdetail_block; drop trigger tbmessagegroupdetail_reblock;"
+          " drop trigger tbmixedorder_fill; drop table tbmessagedetail_blocks; drop table tbmessagegroupdetail_blocks;");
+    store_ = std::make_unique<TdmOtherStore>(folder_);
+    ASSERT_TRUE(store_->OpenLocalDb());
+    EXPECT_EQ(PageText(*DbMsgPage("mixed", 2, 0, 400)), ExpectedPage("mixed", 400, 2));
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, 0, 400)), (QList<int>{3, 399}));
+    ASSERT_EQ(DbMsgAdd("mixed", Message("late", 0, 5001), 0), 1);
+    EXPECT_EQ(Sequence(*DbMsgPage("mixed", 2, 0, 400)), (QList<int>{0, 3}));
+    // p1 turns mixed later: its runs come with it
+    Fill(300, 0);
+    ASSERT_EQ(DbMsgAdd("p1", Message("old", 301, 5), 0), 1);
+    EXPECT_EQ(Sequence(*DbMsgPage("p1", 3, 0, 302)), (QList<int>{300, 299, 298}));
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail_blocks b join tbmessagelist l on l.fsID=b.fsListID"
+                    " where l.fsSenduserid='p1'"),
+              "2");
 }
 
 // A store made before the list of mixed-order conversations gets it filled at opening.
