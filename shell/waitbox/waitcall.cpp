@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -16,7 +17,15 @@
 
 namespace {
 
-bool RunOnWorker(TfrmWait* box, const std::function<void()>& call, int* code = nullptr)
+// A call that returns within this time never shows the box: no flash of a box, and no
+// repaint of its owner greyed and back, for a quick answer. Well below the time a click must
+// answer in.
+constexpr int kQuietWaitMs = 40;
+
+// Runs `call` on a worker; `openBox` shows the box, at once with `delayMs` 0, else only when
+// the call is still running after that time.
+bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const std::function<void()>& call,
+                 int* code = nullptr)
 {
     bool returned = false;
     int callCode = kResultRequestFailed;
@@ -31,13 +40,23 @@ bool RunOnWorker(TfrmWait* box, const std::function<void()>& call, int* code = n
             WriteLog(QStringLiteral("call behind the wait box failed"));
         }
     }));
+    TfrmWait* box = delayMs == 0 ? openBox() : nullptr;
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &loop, [&] {
+        if (!worker->isFinished())
+            box = openBox();
+    });
     worker->start();
+    if (!box)
+        later.start(delayMs);
     if (!worker->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
-    box->CloseWait();
+    if (box)
+        box->CloseWait();
     if (code)
         *code = callCode;
     return returned;
@@ -47,9 +66,14 @@ bool RunOnWorker(TfrmWait* box, const std::function<void()>& call, int* code = n
 
 bool RunBehindWait(QWidget* owner, const QString& text, const std::function<void()>& call, int* code)
 {
-    auto* box = new TfrmWait(owner);
-    box->ShowText(text);
-    return RunOnWorker(box, call, code);
+    const QPointer<QWidget> guard(owner);
+    return RunOnWorker(
+        [&guard, &text] {
+            auto* box = new TfrmWait(guard);
+            box->ShowText(text);
+            return box;
+        },
+        kQuietWaitMs, call, code);
 }
 
 bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::function<void(QObject* bar)>& call)
@@ -59,7 +83,7 @@ bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::f
     box->ShowProgress(text);
     box->SetProgressMax(kSteps);
     const QPointer<TfrmWait> guard(box);
-    return RunOnWorker(box, [&call, guard] {
+    return RunOnWorker([box] { return box; }, 0, [&call, guard] {
         ProgressRelay relay([guard](qint64 done, qint64 total) {
             const int step = total > 0 ? int(std::min<qint64>(done, total) * kSteps / total) : 0;
             QMetaObject::invokeMethod(

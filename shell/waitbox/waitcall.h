@@ -8,7 +8,8 @@ class QWidget;
 
 // A service call the window waits for behind the modeless please-wait box: the call runs on a
 // worker thread while the main thread keeps painting in a local loop that takes no user input;
-// the box closes when the call has returned, also when it threw (the exception is logged and
+// the box shows only once the call has taken longer than a moment (40 ms) and closes when
+// the call has returned, also when it threw (the exception is logged and
 // the call counts as not made). True when the call returned normally. `code`, when given,
 // receives the code the call's server operations left on its worker (ThreadMethodResult: 0
 // when they left none, -404505 when the call threw).

@@ -2,8 +2,10 @@
 #include "core/net/httpwork.h"
 #include "shell/waitbox/runoperation.h"
 #include "shell/waitbox/wait.h"
+#include "shell/waitbox/waitcall.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -222,6 +225,55 @@ TEST(WaitBoxPlease, CloseWaitRestoresTheOwnersFormerState)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(box.isNull()) << "CloseWait frees the box";
         }
+    }
+}
+
+// A quick call never shows the box nor greys its owner; a slow one shows it while it runs;
+// either way the call's end gives everything back, also when the call threw.
+TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
+{
+    const struct {
+        const char* name;
+        int callMs;
+        bool throws;
+        bool boxShown;
+    } cases[] = {
+        {"quick", 0, false, false},
+        {"quick and throwing", 0, true, false},
+        {"slow", 400, false, true},
+        {"slow and throwing", 400, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        owner.show();
+        bool boxSeen = false;
+        bool ownerDisabled = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                boxSeen = boxSeen || (qobject_cast<TfrmWait*>(w) && w->isVisible());
+            ownerDisabled = ownerDisabled || !owner.isEnabled();
+        });
+        probe.start(5);
+        int code = 0;
+        const bool returned = RunBehindWait(
+            &owner, QStringLiteral("正在提交，请稍候..."),
+            [&c] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.callMs));
+                if (c.throws)
+                    throw std::runtime_error("no answer");
+            },
+            &code);
+        probe.stop();
+        EXPECT_EQ(returned, !c.throws);
+        EXPECT_EQ(code, c.throws ? kResultRequestFailed : 0);
+        EXPECT_EQ(boxSeen, c.boxShown);
+        EXPECT_EQ(ownerDisabled, c.boxShown);
+        EXPECT_TRUE(owner.isEnabled());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
