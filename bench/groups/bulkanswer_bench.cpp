@@ -114,7 +114,10 @@ void BM_FrameBulkAgree(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         frame.SetRequests(requests, 1);
-        QApplication::processEvents();
+        // The list is laid out and painted before the user clicks: the view's delayed layout
+        // and the repaint it asks for take a few turns.
+        for (int turn = 0; turn < 5; ++turn)
+            QApplication::processEvents();
         testsupport::ScriptedPrompter prompter;
         prompter.infoAnswers = {1, 1};
         state.ResumeTiming();

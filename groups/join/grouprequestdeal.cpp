@@ -112,10 +112,10 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
     }
 }
 
-void TfmGroupRequestDeal::RemoveRow(int row)
+void TfmGroupRequestDeal::RemoveRows(int first, int count)
 {
-    delete listView1_->takeTopLevelItem(row);
-    rows_.erase(rows_.begin() + row);
+    listView1_->model()->removeRows(first, count);
+    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
 }
 
 void TfmGroupRequestDeal::Button1Click(int flag)
@@ -140,17 +140,23 @@ void TfmGroupRequestDeal::Button1Click(int flag)
         return;
     }
     QString report;
-    // Walk backwards so that removing a row leaves the indexes of those before it alone.
-    for (int i = int(outcome.answers.size()) - 1; i >= 0; --i) {
-        const tagRequestAnswer& a = outcome.answers[size_t(i)];
-        if (a.ok) {
-            RemoveRow(i);
+    // Walk backwards so that removing rows leaves the indexes of those before them alone;
+    // each run of answered rows goes in one step (all rows, when every answer is yes).
+    int runEnd = -1;  // one past the run of answered rows being walked
+    for (int i = int(outcome.answers.size()) - 1; i >= -1; --i) {
+        if (i >= 0 && outcome.answers[size_t(i)].ok) {
+            if (runEnd < 0)
+                runEnd = i + 1;
             continue;
         }
-        if (a.code == -903)
+        if (runEnd >= 0) {
+            RemoveRows(i + 1, runEnd - (i + 1));
+            runEnd = -1;
+        }
+        if (i < 0 || outcome.answers[size_t(i)].code == -903)
             continue;
         report.prepend(kSeparator + rows_[size_t(i)].groupname + QLatin1Char(' ') + rows_[size_t(i)].peer101 +
-                       QLatin1Char('\n') + ErrorCodeText(a.code));
+                       QLatin1Char('\n') + ErrorCodeText(outcome.answers[size_t(i)].code));
     }
     if (outcome.expired) {
         if (!report.isEmpty())
@@ -182,7 +188,7 @@ void TfmGroupRequestDeal::popmnu_chakanClick()
     // The row may have moved while the dialog was up.
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].authid == authid) {
-            RemoveRow(int(i));
+            RemoveRows(int(i), 1);
             break;
         }
     RaiseRequest(mode_, this);

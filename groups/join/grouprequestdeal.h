@@ -39,7 +39,7 @@ public:
 
 private:
     void PopupMenu1Popup(const QPoint& pos);
-    void RemoveRow(int row);
+    void RemoveRows(int first, int count);
 
     int mode_ = 0;
     std::vector<tagEnumApplyParam> rows_;

@@ -166,6 +166,47 @@ TEST_F(RequestDeal, ABulkAnswerKeepsTheFailedRowAndReportsIt)
     EXPECT_EQ(relogins, 0);
 }
 
+// Answered rows leave the list in runs between the refused ones; each row left shows its
+// own request and the report names the refused ones in the list's order.
+TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
+{
+    const struct {
+        QList<int> codes;
+        QStringList kept;
+    } cases[] = {
+        {{0, 0, -2304, 0, 0, -2305, 0}, {"A3", "A6"}},
+        {{-2304, 0, 0}, {"A1"}},
+        {{0, 0, -2304}, {"A3"}},
+        {{-2304, -2305}, {"A1", "A2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept.join(u' ').toStdString());
+        TfmGroupRequestDeal frame;
+        frame.show();
+        frame.SetRequests(MakeRequests(int(c.codes.size())), 1);
+        ScriptCodes("agreegroup", c.codes);
+        testsupport::ScriptedPrompter local;
+        local.infoAnswers = {1};
+        frame.Button1Click(0);
+        EXPECT_EQ(Authids(frame), c.kept);
+        QStringList shown;
+        QString report;
+        for (int i = 0; i < frame.ListView1()->topLevelItemCount(); ++i)
+            shown << frame.ListView1()->topLevelItem(i)->text(1);
+        for (const QString& authid : c.kept) {
+            const int n = authid.mid(1).toInt();
+            report += QStringLiteral("\n--------------------\n群%1 申请人%1\n").arg(n)
+                      + ErrorCodeText(c.codes[n - 1]);
+        }
+        QStringList expectedShown;
+        for (const QString& authid : c.kept)
+            expectedShown << QStringLiteral("申请人") + authid.mid(1);
+        EXPECT_EQ(shown, expectedShown);
+        ASSERT_EQ(local.asked.size(), 2u);
+        EXPECT_EQ(local.asked[1].text, report);
+    }
+}
+
 TEST_F(RequestDeal, ABulkAnswerThatSucceedsClearsTheListAndClosesTheHost)
 {
     TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
