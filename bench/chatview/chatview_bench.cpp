@@ -2,7 +2,7 @@
 // two emoji, a picture every 20th, a voice clip every 50th, a file line every 100th, a
 // waiting icon every 10th), laid out and one viewport frame painted.
 // Floor: the same texts and pictures put into a bare QTextDocument with QTextCursor's
-// insertText and insertImage, laid out and painted the same way. Goal: within 3x the floor.
+// insertText and insertImage, laid out and painted the same way. Goal: within 2.5x the floor.
 // Frame budgets on the 1,000-message view: one more message appended and painted, one page
 // scrolled, one animation tick of the visible pictures (16 ms each); ten older messages
 // written at the top (100 ms).
@@ -178,15 +178,21 @@ void BM_AppendHistory(benchmark::State& state)
 {
     Files files;
     const QList<Message> history = History(kMessages, 0);
-    double viewMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto writeAll = [&history, &files] {
         View v;
         for (const Message& m : history)
             WriteMessage(&v.edit, m, files, v.links, true);
         QCoreApplication::processEvents();  // the pending scroll to the bottom
         benchmark::DoNotOptimize(v.edit.document()->documentLayout()->documentSize());
         Paint(v.edit.viewport(), v.frame);
+    };
+    // One round before the clock runs: the process's one-time costs (image plug-ins, fonts,
+    // glyph caches) would otherwise fall on the view alone, as the floor runs after it.
+    writeAll();
+    double viewMs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        writeAll();
         viewMs += Ms(start);
     }
     viewMs /= double(state.iterations());
@@ -197,7 +203,7 @@ void BM_AppendHistory(benchmark::State& state)
     state.counters["view_ms"] = viewMs;
     state.counters["floor_ms"] = floorMs;
     state.counters["ratio_to_floor"] = viewMs / floorMs;
-    state.counters["goal_ratio"] = 3;
+    state.counters["goal_ratio"] = 2.5;
 }
 
 void BM_Frames(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "chat/richtext/sharedmovie.h"
 #include "core/base/log.h"
+#include "core/base/paths.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -23,6 +24,7 @@ struct TRichViewState::Picture {
     QSize size;
     // The size of the file as it was read; a file of another size is read again.
     qint64 bytes = 0;
+    bool programFile = false;  // one of the program's own, read once
 
     Picture() = default;
     Picture(const Picture&) = delete;
@@ -123,21 +125,28 @@ bool TRichViewState::Load(const QString& path, Picture& picture)
 
 std::optional<QTextImageFormat> TRichViewState::PictureFormat(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    std::shared_ptr<Picture>& picture = pictures_[path];
-    if (picture && picture->bytes != info.size())
-        picture.reset();
-    if (!picture) {
-        auto loaded = std::make_shared<Picture>();
-        loaded->url = QUrl::fromLocalFile(info.absoluteFilePath());
-        loaded->bytes = info.size();
-        if (!Load(path, *loaded)) {
-            pictures_.remove(path);
+    // The program's own pictures (emoji, icons) do not change while it runs: one look at the
+    // file does, where a long history shows them thousands of times.
+    static const QString programFolder = ProgramDataFolder();
+    std::shared_ptr<Picture> picture = pictures_.value(path);
+    if (!picture || !picture->programFile) {
+        const QFileInfo info(path);
+        if (!info.isFile())
             return std::nullopt;
+        if (picture && picture->bytes != info.size())
+            picture.reset();
+        if (!picture) {
+            auto loaded = std::make_shared<Picture>();
+            loaded->url = QUrl::fromLocalFile(info.absoluteFilePath());
+            loaded->bytes = info.size();
+            loaded->programFile = path.startsWith(programFolder);
+            if (!Load(path, *loaded)) {
+                pictures_.remove(path);
+                return std::nullopt;
+            }
+            picture = std::move(loaded);
+            pictures_.insert(path, picture);
         }
-        picture = std::move(loaded);
     }
     if (!picture->movie && !picture->inDocument) {
         edit_->document()->addResource(QTextDocument::ImageResource, picture->url, picture->still);
