@@ -228,8 +228,32 @@ TEST(WaitBoxPlease, CloseWaitRestoresTheOwnersFormerState)
     }
 }
 
-// A quick call never shows the box nor greys its owner; a slow one shows it while it runs;
-// either way the call's end gives everything back, also when the call threw.
+// Notes every showing of a wait box and every change of the owner's Enabled state, however
+// short.
+class WaitWatch : public QObject {
+public:
+    explicit WaitWatch(QWidget* owner) : owner_(owner) { qApp->installEventFilter(this); }
+    ~WaitWatch() override { qApp->removeEventFilter(this); }
+    bool boxShown = false;
+    bool ownerDisabled = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TfrmWait*>(watched))
+            boxShown = true;
+        if (event->type() == QEvent::EnabledChange && watched == owner_ && !owner_->isEnabled())
+            ownerDisabled = true;
+        return false;
+    }
+
+private:
+    QWidget* owner_;
+};
+
+// A quick call never shows the box nor greys its owner, not even for an instant; a slow one
+// shows it while it runs; either way the call's end gives everything back, also when the
+// call threw.
 TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
 {
     const struct {
@@ -247,15 +271,7 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
         SCOPED_TRACE(c.name);
         QWidget owner;
         owner.show();
-        bool boxSeen = false;
-        bool ownerDisabled = false;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                boxSeen = boxSeen || (qobject_cast<TfrmWait*>(w) && w->isVisible());
-            ownerDisabled = ownerDisabled || !owner.isEnabled();
-        });
-        probe.start(5);
+        WaitWatch watch(&owner);
         int code = 0;
         const bool returned = RunBehindWait(
             &owner, QStringLiteral("正在提交，请稍候..."),
@@ -265,11 +281,10 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
                     throw std::runtime_error("no answer");
             },
             &code);
-        probe.stop();
         EXPECT_EQ(returned, !c.throws);
         EXPECT_EQ(code, c.throws ? kResultRequestFailed : 0);
-        EXPECT_EQ(boxSeen, c.boxShown);
-        EXPECT_EQ(ownerDisabled, c.boxShown);
+        EXPECT_EQ(watch.boxShown, c.boxShown);
+        EXPECT_EQ(watch.ownerDisabled, c.boxShown);
         EXPECT_TRUE(owner.isEnabled());
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
