@@ -18,7 +18,7 @@
 #include "core/text/infobox.h"
 #include "core/text/qttranslations.h"
 #include "core/winmsg/workerexit.h"
-#include "service/font/fontmanager.h"
+#include "service/font/fontdb.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
@@ -29,7 +29,6 @@
 
 #include <future>
 #include <memory>
-#include <tuple>
 #include <utility>
 
 namespace {
@@ -50,7 +49,7 @@ int Run(int argc, char** argv)
     // rest of it; the first text laid out waits for it (the font database locks itself). A start
     // handed over to a running instance waits for it before it ends.
     InstallCardFontSubstitutes();
-    std::future<QStringList> families = std::async(std::launch::async, [] { return QFontDatabase::families(); });
+    std::future<void> fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
     // The application icon's pictures decode beside the single-instance check.
     auto iconPictures = std::make_unique<TPngPrefetch>(ApplicationIconPaths());
 
@@ -78,14 +77,6 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), FileFailureText(g_DataFolder, kFileMissingText), 0);
         return 0;
     }
-    // The card designer's fonts (the font table and the installed families it names) are read
-    // beside the making of the windows.
-    std::future<std::pair<QList<tagFontMap>, QStringList>> cardFonts =
-        std::async(std::launch::async, [&families] {
-            QList<tagFontMap> table = ReadFontRows();
-            QStringList installed = KnownInstalledFonts(table, families.get());
-            return std::pair(std::move(table), std::move(installed));
-        });
     // The start window's larger pictures decode beside the store's opening and its making.
     auto pictures = std::make_unique<TPngPrefetch>(TfrmFuncsWindow::LargePicturePaths());
     TdmOtherStore store(g_DataFolder);
@@ -96,7 +87,6 @@ int Run(int argc, char** argv)
     windowOptions.releaseInstance = [&instance] { instance.Release(); };
     TProgramWindows windows(std::move(windowOptions));
     pictures.reset();
-    std::tie(g_FontTable, g_InstalledFonts) = cardFonts.get();
     TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));

@@ -58,8 +58,7 @@ TEST_F(FontManagerTest, RowsAreOnlyEverAdded)
     EXPECT_EQ(GetFontStyleBits(rows.last().fsEnName), 6);
 }
 
-// The start reads the table on a thread and lists from that copy: the list follows the table
-// it is given, and the shared table stays as it was.
+// A list made from a given table follows that table, and the shared table stays as it was.
 TEST_F(FontManagerTest, InstalledFontsFromAGivenTable)
 {
     g_FontTable = {{"Verdana", "Verdana"}};
