@@ -3,6 +3,8 @@
 #include "core/text/outsidetext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -90,10 +92,9 @@ TLinkTabs::TLinkTabs(QWidget* parent) : QWidget(parent), underline_(new QFrame(t
 {
     setFixedHeight(kStripHeight);
     for (int tag = 0; tag < 3; ++tag) {
-        auto* tab = new TClickLabel(this);
-        tab->setFont(FaceFont(15));
-        SetLabelColour(tab, kNormal);
-        connect(tab, &TClickLabel::OnClick, this, [this, tag] { emit OnTabClick(tag); });
+        TLinkLabel* tab = MakeFrameLink(this, 15, kNormal);
+        tab->SetHoverColour(kNormal);
+        connect(tab, &QAbstractButton::clicked, this, [this, tag] { emit OnTabClick(tag); });
         tabs_ << tab;
         if (tag < 2) {
             separators_ << MakeFrameLabel(this, QStringLiteral("|"), 15, QColor(200, 200, 200));
@@ -110,7 +111,7 @@ void TLinkTabs::SetCaptions(const QStringList& captions)
 {
     // Long captions (English) take a smaller face rather than run past the strip.
     for (int pixels = 15; pixels >= 11; --pixels) {
-        for (QLabel* l : tabs_)
+        for (TLinkLabel* l : tabs_)
             l->setFont(FaceFont(pixels));
         for (QLabel* l : separators_)
             l->setFont(FaceFont(pixels));
@@ -124,8 +125,8 @@ void TLinkTabs::SetCaptions(const QStringList& captions)
     }
     int x = kTabLeft;
     for (int tag = 0; tag < tabs_.size(); ++tag) {
-        QLabel* tab = tabs_[tag];
-        tab->setText(captions.value(tag));
+        TLinkLabel* tab = tabs_[tag];
+        tab->SetCaption(captions.value(tag));
         tab->adjustSize();
         tab->move(x, kTabTop);
         x += tab->width() + kTabGap;
@@ -139,49 +140,41 @@ void TLinkTabs::SetCaptions(const QStringList& captions)
 
 void TLinkTabs::Mark(int tag)
 {
-    for (int i = 0; i < tabs_.size(); ++i)
-        SetLabelColour(tabs_[i], i == tag ? kSelected : kNormal);
-    if (QLabel* tab = tabs_.value(tag)) {
+    for (int i = 0; i < tabs_.size(); ++i) {
+        const QColor& colour = i == tag ? kSelected : kNormal;
+        SetTextColour(tabs_[i], colour);
+        tabs_[i]->SetHoverColour(colour);
+    }
+    if (TLinkLabel* tab = tabs_.value(tag)) {
         underline_->setGeometry(tab->x(), kStripHeight - 3, tab->width(), 3);
         underline_->show();
     }
-}
-
-void SetLabelColour(QLabel* label, const QColor& colour)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 QLabel* MakeFrameLabel(QWidget* parent, const QString& text, int pixels, const QColor& colour)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(FaceFont(pixels));
-    SetLabelColour(label, colour);
+    SetTextColour(label, colour);
     label->adjustSize();
     return label;
 }
 
-void MakeCaptionedButton(QWidget* parent, const QRect& geometry, const tagImgBtnFilename& names, TClickLabel*& image,
-                         TClickLabel*& caption)
+TLinkLabel* MakeFrameLink(QWidget* parent, int pixels, const QColor& colour)
 {
-    image = new TClickLabel(parent);
-    image->setGeometry(geometry);
-    caption = new TClickLabel(parent);
-    caption->setFont(FaceFont(15));
-    SetLabelColour(caption, Qt::white);
-    caption->setAlignment(Qt::AlignCenter);
-    BindImageButton(image, names);
-    BindImageButtonLabel(caption, image);
+    auto* link = new TLinkLabel(parent);
+    link->setFont(FaceFont(pixels));
+    SetTextColour(link, colour);
+    return link;
 }
 
-void CentreCaption(QLabel* image, QLabel* caption)
+TImageButton* MakeStepButton(QWidget* parent, const QRect& geometry, const tagImgBtnFilename& names)
 {
-    caption->adjustSize();
-    caption->resize(std::max(caption->width(), image->width()), caption->height());
-    caption->move(image->x() + (image->width() - caption->width()) / 2,
-                  image->y() + (image->height() - caption->height()) / 2);
+    auto* button = new TImageButton(names, parent);
+    button->setGeometry(geometry);
+    button->setFont(FaceFont(15));
+    SetTextColour(button, Qt::white);
+    return button;
 }
 
 void PlaceCaption(QLabel* caption, int editTop)

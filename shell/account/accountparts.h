@@ -5,10 +5,15 @@
 
 class QFrame;
 
-// The pieces the registration and password-recovery frames share: link labels that report a
-// click, edits drawn on a picture of their own, and the tab strip with its underline.
+// The pieces the registration and password-recovery frames share: edits drawn on a picture of
+// their own, the tab strip with its underline and the steps' picture buttons.
 
-// A label that reports a left click released over it.
+class TImageButton;
+class TLinkLabel;
+struct tagImgBtnFilename;
+
+// A label that reports a left click released over it. Older windows' clickable labels; new
+// code uses TLinkLabel or TImageButton, which the keyboard reaches too.
 class TClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -48,7 +53,8 @@ private:
     QLabel* image_;
 };
 
-// The three tab labels over a frame, separated by "|", with the bar under the selected one.
+// The three tab links over a frame, separated by "|", with the bar under the selected one. The
+// links keep their colour under the mouse: the bar and the colour show the choice.
 class TLinkTabs : public QWidget {
     Q_OBJECT
 public:
@@ -62,32 +68,26 @@ public:
     // Underline under the tab, its colour selected and the others normal.
     void Mark(int tag);
 
-    TClickLabel* Tab(int tag) const { return tabs_.value(tag); }
+    TLinkLabel* Tab(int tag) const { return tabs_.value(tag); }
     QFrame* Underline() const { return underline_; }
 
 signals:
     void OnTabClick(int tag);
 
 private:
-    QList<TClickLabel*> tabs_;
+    QList<TLinkLabel*> tabs_;
     QList<QLabel*> separators_;
     QFrame* underline_;
 };
 
-struct tagImgBtnFilename;
-
-// An image button of the base frame at `geometry` with its caption label centred over it;
-// both report clicks. The picture starts as the names' normal one.
-void MakeCaptionedButton(QWidget* parent, const QRect& geometry, const tagImgBtnFilename& names, TClickLabel*& image,
-                         TClickLabel*& caption);
-// Centres the caption over its image again after its text changed.
-void CentreCaption(QLabel* image, QLabel* caption);
+// A step's button: the picture of `names` at `geometry` with its caption (SetCaption) in white.
+TImageButton* MakeStepButton(QWidget* parent, const QRect& geometry, const tagImgBtnFilename& names);
+// A link in the frames' face, `pixels` high, in `colour`.
+TLinkLabel* MakeFrameLink(QWidget* parent, int pixels, const QColor& colour);
 
 // Puts a caption before an edit picture whose top is `editTop`: right-aligned at the edits'
 // left margin of 150 pixels, growing to the left for longer texts, centred on the picture.
 void PlaceCaption(QLabel* caption, int editTop);
 
-// The text colours of a label.
-void SetLabelColour(QLabel* label, const QColor& colour);
 // A label in the frames' face, `pixels` high, in `colour`.
 QLabel* MakeFrameLabel(QWidget* parent, const QString& text, int pixels, const QColor& colour);

@@ -1,21 +1,20 @@
 #pragma once
-#include "shell/base/framebase.h"
+#include "shell/account/accountframe.h"
+#include "shell/account/newpasswordbox.h"
 #include "shell/base/imagebutton.h"
 
 #include <functional>
 
-class QGroupBox;
 class QLabel;
 class TBgEdit;
-class TClickLabel;
-class TLinkTabs;
+class TLinkLabel;
 class TRichEditURL;
 
 // The password-recovery frame of the start window: by mobile (an SMS code the user sends from
 // the bound phone, then a new password), by e-mail (the service mails instructions), or the
 // support contact. Every server call waits behind the wait box over the start window; boxes
 // are owned by the start window too.
-class TfmFindPassword final : public TfmBaseP {
+class TfmFindPassword final : public TfmAccountFrame {
     Q_OBJECT
 public:
     explicit TfmFindPassword(QWidget* owner = nullptr);
@@ -30,7 +29,6 @@ public:
     // Raised with 1 once a new password has been set.
     std::function<void(QObject* sender, int result)> OnPasswordReset;
 
-    void Labellink1Click(int tag);
     void ImagexialaClick();
     void Label14Click();
     void RichEditURL1URLClick();
@@ -39,13 +37,11 @@ public:
     // The dialling code chosen in the country dialog: the number's box and hints follow it.
     void SetIntlCountry(const QString& intlCode, const QString& headCode);
 
-    int CurrentWay() const { return currentWay_; }
     QString IntlCode() const { return intlCode_; }
     QString HeadCode() const { return headCode_; }
     QString MobileAccount() const { return mobileAccount_; }
     QString AuthCode() const { return authCode_; }
 
-    TLinkTabs* Paneltoptitletab() const { return tabs_; }
     QWidget* Panel5() const { return panel5_; }
     QWidget* Panel6() const { return panel6_; }
     QWidget* Panel7() const { return panel7_; }
@@ -55,32 +51,29 @@ public:
     QLabel* Label11() const { return label11_; }
     QLabel* Label3() const { return label3_; }
     // The service's web site under the support text of the third way.
-    TClickLabel* SupportLink() const { return supportLink_; }
-    TClickLabel* Imagexiala() const { return imagexiala_; }
+    TLinkLabel* SupportLink() const { return supportLink_; }
+    TImageButton* Imagexiala() const { return imagexiala_; }
     TBgEdit* Edit6() const { return edit6_; }
     TBgEdit* Edit5() const { return edit5_; }
-    TBgEdit* EditPwd() const { return editPwd_; }
-    TBgEdit* EditPwdConfirm() const { return editPwdConfirm_; }
+    TBgEdit* EditPwd() const { return groupBox1_->Password(); }
+    TBgEdit* EditPwdConfirm() const { return groupBox1_->Confirm(); }
     TRichEditURL* RichEditURL1() const { return richEditURL1_; }
-    TClickLabel* Label14() const { return label14_; }
-    TClickLabel* Label1() const { return label1_; }
-    TClickLabel* Labelbtnsubmit() const { return labelbtnsubmit_; }
+    // The number step's button, the mail way's button and the new password's.
+    TImageButton* Image3() const { return image3_; }
+    TImageButton* Image5() const { return image5_; }
+    TImageButton* Imagebtnsubmit() const { return groupBox1_->Button(); }
 
 protected:
-    void resizeEvent(QResizeEvent* e) override;
+    void ShowTab(int way) override;
 
 private:
-    void PlacePanels();
     void BuildMobileWay();
     void BuildMailWay();
+    void BuildOtherWay();
     void LoadTexts();
-    void ShowWay(int way);
     void ShowStep(QWidget* step);
-    void WriteSmsInstruction(const QString& format, const QString& number, const QString& code,
-                             const QString& gateway);
-    void Box(const QString& text);
+    void WriteSmsInstruction(const QString& format, const QString& number, const QString& code, const QString& gateway);
 
-    int currentWay_ = -1;
     QString smsFormat_;
     QString smsLinkText_;
     QString intlCode_ = QStringLiteral("86");
@@ -90,7 +83,6 @@ private:
     tagImgBtnFilename submitNames_;
     tagImgBtnFilename stepNames_;
 
-    TLinkTabs* tabs_;
     QWidget* panel5_ = nullptr;
     QWidget* panel8_ = nullptr;
     QWidget* panel10_ = nullptr;
@@ -101,23 +93,14 @@ private:
     QLabel* label10_ = nullptr;
     QFrame* codeBox_ = nullptr;
     QLabel* label11_ = nullptr;
-    TClickLabel* imagexiala_ = nullptr;
+    TImageButton* imagexiala_ = nullptr;
     TBgEdit* edit6_ = nullptr;
-    TClickLabel* image3_ = nullptr;
-    TClickLabel* label14_ = nullptr;
+    TImageButton* image3_ = nullptr;
     TRichEditURL* richEditURL1_ = nullptr;
-    QGroupBox* groupBox1_ = nullptr;
-    QLabel* label19_ = nullptr;
-    QLabel* label20_ = nullptr;
-    QLabel* label21_ = nullptr;
-    TBgEdit* editPwd_ = nullptr;
-    TBgEdit* editPwdConfirm_ = nullptr;
-    TClickLabel* imagebtnsubmit_ = nullptr;
-    TClickLabel* labelbtnsubmit_ = nullptr;
+    TNewPasswordBox* groupBox1_ = nullptr;
     QLabel* label8_ = nullptr;
     TBgEdit* edit5_ = nullptr;
-    TClickLabel* image5_ = nullptr;
-    TClickLabel* label1_ = nullptr;
+    TImageButton* image5_ = nullptr;
     QLabel* label3_ = nullptr;
-    TClickLabel* supportLink_ = nullptr;
+    TLinkLabel* supportLink_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/account/accountparts.h"
 #include "shell/account/smsinstruction.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "shell/links/serviceqrcode.h"
 #include "shell/richtext/richediturl.h"
@@ -16,7 +17,6 @@
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/accountcard.h"
 
-#include <QGroupBox>
 #include <QPointer>
 #include <QUrl>
 
@@ -29,18 +29,10 @@ constexpr int kRegQrSide = 100;
 }  // namespace
 
 TfmRegAccount::TfmRegAccount(QWidget* owner)
-    : TfmBaseP(owner),
+    : TfmAccountFrame(owner, {LoadResText(338), LoadResText(339), LoadResText(340)}),
       buttonNames_{QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
-                   QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
-      tabs_(new TLinkTabs(this))
+                   QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0}
 {
-    resize(582, 393);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    tabs_->setGeometry(0, 0, width(), tabs_->height());
-    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmRegAccount::Labellink1Click);
     BuildMobilePanel();
     BuildNamePanel();
     LoadTexts();
@@ -52,6 +44,8 @@ void TfmRegAccount::BuildMobilePanel()
 {
     panel7_ = new QWidget(this);
     panel9_ = new QWidget(panel7_);
+    FillWith(panel7_);
+    FillWith(panel9_, panel7_);
     label11_ = MakeFrameLabel(panel9_, QString(), 14, kSmsText);
     label11_->move(40, 14);
     panel5_ = new QWidget(panel9_);
@@ -67,24 +61,16 @@ void TfmRegAccount::BuildMobilePanel()
     image2_->setGeometry(40, 236, kRegQrSide, kRegQrSide);
 
     panel8_ = new QWidget(panel7_);
-    groupBox1_ = new QGroupBox(panel8_);
-    groupBox1_->setGeometry(40, 10, 500, 260);
-    label19_ = MakeFrameLabel(groupBox1_, QString(), 15, kSmsText);
-    label19_->move(20, 16);
-    label20_ = MakeFrameLabel(groupBox1_, QString(), 14, kSmsText);
-    label21_ = MakeFrameLabel(groupBox1_, QString(), 14, kSmsText);
-    editPwd_ = new TBgEdit(groupBox1_, QPoint(kRegAccountEditLeft, 56));
-    editPwdConfirm_ = new TBgEdit(groupBox1_, QPoint(kRegAccountEditLeft, 108));
-    for (TBgEdit* e : {editPwd_, editPwdConfirm_})
-        e->setEchoMode(QLineEdit::Password);
-    MakeCaptionedButton(groupBox1_, QRect(kRegAccountEditLeft, 170, 260, 40), buttonNames_, imagebtnok_, labelbtnok_);
-    for (TClickLabel* l : {imagebtnok_, labelbtnok_})
-        connect(l, &TClickLabel::OnClick, this, &TfmRegAccount::LabelbtnokClick);
+    FillWith(panel8_, panel7_);
+    groupBox1_ = new TNewPasswordBox(panel8_, buttonNames_, 352, 353);
+    connect(groupBox1_->Button(), &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnokClick);
+    SetStepButton(groupBox1_, groupBox1_->Button());
 }
 
 void TfmRegAccount::BuildNamePanel()
 {
     panel1_ = new QWidget(this);
+    FillWith(panel1_);
     label1_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
     label2_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
     label3_ = MakeFrameLabel(panel1_, QString(), 14, kSmsText);
@@ -93,10 +79,8 @@ void TfmRegAccount::BuildNamePanel()
     edtconPassword_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 116));
     for (TBgEdit* e : {edtPassword_, edtconPassword_})
         e->setEchoMode(QLineEdit::Password);
-    label8_ = new TClickLabel(panel1_);
-    label8_->setFont(label1_->font());
-    SetLabelColour(label8_, TLinkTabs::kSelected);
-    connect(label8_, &TClickLabel::OnClick, this, &TfmRegAccount::Label8Click);
+    label8_ = MakeFrameLink(panel1_, 14, TLinkTabs::kSelected);
+    connect(label8_, &QAbstractButton::clicked, this, &TfmRegAccount::Label8Click);
     // The image-code row: the service never asks this client for an image code, so the row
     // stays hidden and its empty text is what the request carries.
     image1_ = new QLabel(panel1_);
@@ -104,52 +88,47 @@ void TfmRegAccount::BuildNamePanel()
     image1_->hide();
     edtimage_->SetShown(false);
     label7_ = MakeFrameLabel(panel1_, QString(), 13, kSmsText);
-    labelXieYi_ = new TClickLabel(panel1_);
-    labelXieYi_->setFont(label7_->font());
-    SetLabelColour(labelXieYi_, TLinkTabs::kSelected);
-    connect(labelXieYi_, &TClickLabel::OnClick, this, &TfmRegAccount::LabelXieYiClick);
-    MakeCaptionedButton(panel1_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_, imagebtnsubmit_, labelbtnsubmit_);
-    for (TClickLabel* l : {imagebtnsubmit_, labelbtnsubmit_})
-        connect(l, &TClickLabel::OnClick, this, &TfmRegAccount::LabelbtnsubmitClick);
+    labelXieYi_ = MakeFrameLink(panel1_, 13, TLinkTabs::kSelected);
+    connect(labelXieYi_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelXieYiClick);
+    imagebtnsubmit_ = MakeStepButton(panel1_, QRect(kRegAccountEditLeft, 206, 260, 40), buttonNames_);
+    connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmRegAccount::LabelbtnsubmitClick);
+    SetStepButton(panel1_, imagebtnsubmit_);
+    // Reading order: the availability check sits right of the name, the agreement above the button.
+    setTabOrder(edit1_, label8_);
+    setTabOrder(label8_, edtPassword_);
+    setTabOrder(edtPassword_, edtconPassword_);
+    setTabOrder(edtconPassword_, labelXieYi_);
+    setTabOrder(labelXieYi_, imagebtnsubmit_);
 }
 
 void TfmRegAccount::LoadTexts()
 {
-    tabs_->SetCaptions({LoadResText(338), LoadResText(339), LoadResText(340)});
     edit1_->SetHints(LoadResText(358));
     label1_->setText(LoadResText(351));
     label2_->setText(LoadResText(352));
     label3_->setText(LoadResText(353));
-    label8_->setText(LoadResText(354));
-    labelXieYi_->setText(LoadResText(356));
+    label8_->SetCaption(LoadResText(354));
+    labelXieYi_->SetCaption(LoadResText(356));
     label7_->setText(LoadResText(355));
-    labelbtnsubmit_->setText(LoadResText(357));
-    labelbtnok_->setText(LoadResText(100));
-    editPwd_->SetHints(LoadResText(579));
-    editPwdConfirm_->SetHints(LoadResText(663));
-    label19_->setText(LoadResText(675));
-    label20_->setText(LoadResText(352));
-    label21_->setText(LoadResText(353));
+    imagebtnsubmit_->SetCaption(LoadResText(357));
     label11_->setText(LoadResText(341));
     label5_->setText(LoadResText(344));
-    for (QLabel* l : std::initializer_list<QLabel*>{label11_, label5_, label19_, label8_, label7_, labelXieYi_})
+    for (QWidget* l : std::initializer_list<QWidget*>{label11_, label5_, label8_, label7_, labelXieYi_})
         l->adjustSize();
     PlaceCaption(label1_, edit1_->Image()->y());
     PlaceCaption(label2_, edtPassword_->Image()->y());
     PlaceCaption(label3_, edtconPassword_->Image()->y());
-    PlaceCaption(label20_, editPwd_->Image()->y());
-    PlaceCaption(label21_, editPwdConfirm_->Image()->y());
     label8_->move(kRegAccountEditLeft + 270, edit1_->Image()->y() + (36 - label8_->height()) / 2);
     label7_->move(kRegAccountEditLeft, 180);
-    labelXieYi_->move(label7_->x() + label7_->width() + 4, 180);
-    CentreCaption(imagebtnok_, labelbtnok_);
-    CentreCaption(imagebtnsubmit_, labelbtnsubmit_);
+    // The link's text sits inside the room it keeps for its focus frame.
+    labelXieYi_->move(label7_->x() + label7_->width() + 2,
+                      label7_->y() + (label7_->height() - labelXieYi_->height()) / 2);
 }
 
 void TfmRegAccount::ResetView()
 {
     Labellink1Click(0);
-    for (TBgEdit* e : {edit1_, edtPassword_, edtconPassword_, editPwd_, editPwdConfirm_})
+    for (TBgEdit* e : {edit1_, edtPassword_, edtconPassword_, EditPwd(), EditPwdConfirm()})
         e->ShowUnfocused();
 }
 
@@ -163,35 +142,8 @@ QString TfmRegAccount::GetPasswordText() const
     return edtPassword_->text().trimmed();
 }
 
-void TfmRegAccount::Labellink1Click(int tag)
+void TfmRegAccount::ShowTab(int tab)
 {
-    currentTab_ = tag;
-    tabs_->Mark(tag);
-    ShowKind(tag);
-}
-
-void TfmRegAccount::resizeEvent(QResizeEvent* e)
-{
-    TfmBaseP::resizeEvent(e);
-    PlacePanels();
-}
-
-// Every panel fills the client area below the tab strip, the mobile steps fill their panel.
-void TfmRegAccount::PlacePanels()
-{
-    if (!panel1_)
-        return;  // a resize while the constructor builds the panels
-    tabs_->setGeometry(0, 0, width(), tabs_->height());
-    const QRect client(0, tabs_->height(), width(), height() - tabs_->height());
-    panel7_->setGeometry(client);
-    panel1_->setGeometry(client);
-    panel9_->setGeometry(panel7_->rect());
-    panel8_->setGeometry(panel7_->rect());
-}
-
-void TfmRegAccount::ShowKind(int tab)
-{
-    PlacePanels();
     switch (tab) {
     case 0:
         panel1_->hide();
@@ -280,19 +232,9 @@ void TfmRegAccount::RichEditURL1URLClick()
 
 void TfmRegAccount::LabelbtnokClick()
 {
-    editPwd_->setText(editPwd_->text().trimmed());
-    editPwdConfirm_->setText(editPwdConfirm_->text().trimmed());
-    const QString password = editPwd_->text();
-    if (password.size() < 6) {
-        Box(LoadResText(579));
-        editPwd_->setFocus();
+    const QString password = groupBox1_->Checked([this](const QString& text) { Box(text); });
+    if (password.isEmpty())
         return;
-    }
-    if (password != editPwdConfirm_->text()) {
-        Box(LoadResText(593));
-        editPwdConfirm_->setFocus();
-        return;
-    }
     bool done = false;
     int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
@@ -383,11 +325,6 @@ void TfmRegAccount::LabelXieYiClick()
 {
     const QUrl page = QUrl(ServiceWebAddress()).resolved(QUrl(LoadResText(445)));
     OpenSafeLink(page.toString());
-}
-
-void TfmRegAccount::Box(const QString& text, const QString& caption)
-{
-    ShowInfoBox(window(), caption, text, 0);
 }
 
 void TfmRegAccount::Raise()

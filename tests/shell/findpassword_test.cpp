@@ -1,12 +1,13 @@
 #include "core/net/serviceaddress.h"
+#include "core/skin/skinresources.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "shell/account/accountparts.h"
-#include "core/skin/skinresources.h"
 #include "shell/account/accountpanels.h"
+#include "shell/account/accountparts.h"
 #include "shell/account/findpassword.h"
 #include "shell/account/intlcountry.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/modaldriver.h"
 
 #include <QTableWidget>
@@ -38,7 +39,7 @@ protected:
 TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
 {
     frame->Edit6()->setText(" 13800000000  ");
-    frame->Label14Click();
+    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
     EXPECT_EQ(frame->Edit6()->text(), "13800000000");
     const QList<QJsonObject> asked = Bodies("sendpassauthcode");
     ASSERT_EQ(asked.size(), 1);
@@ -78,7 +79,7 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
 
     frame->EditPwd()->setText(" n3wpass ");
     frame->EditPwdConfirm()->setText("n3wpass");
-    frame->LabelbtnsubmitClick();
+    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"aid", "0086-13800000000"}, {"newpass", "n3wpass"}}));
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(146)});
     EXPECT_EQ(frame->ResetAccount, "0086-13800000000");
@@ -96,14 +97,14 @@ TEST_F(FindPasswordTest, UnboundNumberGetsTheServicesRefusal)
     int prompts = 0;
     SetReloginPrompt([&prompts] { ++prompts; });
     frame->Edit6()->setText("13911112222");
-    frame->Label14Click();
+    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-911)});
     EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
     EXPECT_EQ(prompts, 0);
 
     prompter.asked.clear();
     standin.Script("sendpassauthcode", R"({"returnCode":-903})");
-    frame->Label14Click();
+    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1) << "an expired session offers a new login";
     SetReloginPrompt(nullptr);
@@ -120,7 +121,7 @@ TEST_F(FindPasswordTest, NumberEntryRefusalsSendNothing)
         SCOPED_TRACE(c.number);
         prompter.asked.clear();
         frame->Edit6()->setText(c.number);
-        frame->Label14Click();
+        QTest::mouseClick(frame->Image3(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
         EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
     }
@@ -130,7 +131,7 @@ TEST_F(FindPasswordTest, NumberEntryRefusalsSendNothing)
 TEST_F(FindPasswordTest, LinkFailuresStayOnTheInstruction)
 {
     frame->Edit6()->setText("13800000000");
-    frame->Label14Click();
+    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
     Unreachable();
     frame->RichEditURL1URLClick();
     Reachable();
@@ -162,7 +163,7 @@ TEST_F(FindPasswordTest, NewPasswordRefusalsAndFailure)
         prompter.asked.clear();
         frame->EditPwd()->setText(c.password);
         frame->EditPwdConfirm()->setText(c.confirm);
-        frame->LabelbtnsubmitClick();
+        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
         EXPECT_EQ(QApplication::focusWidget(),
                   c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
@@ -174,7 +175,7 @@ TEST_F(FindPasswordTest, NewPasswordRefusalsAndFailure)
     standin.Script("authcodemodipass", R"({"returnCode":-903})");
     frame->EditPwd()->setText("abcdef");
     frame->EditPwdConfirm()->setText("abcdef");
-    frame->LabelbtnsubmitClick();
+    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(frame->ResetAccount.isEmpty());
@@ -206,7 +207,7 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
         standin.Admin("clear");
         prompter.asked.clear();
         frame->Edit5()->setText(c.address);
-        frame->Label1Click();
+        QTest::mouseClick(frame->Image5(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{c.box});
         const QList<QJsonObject> sent = Bodies("sendpassauthcode");
         ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
@@ -219,7 +220,7 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
 
     standin.Admin("account", QJsonDocument(QJsonObject{{"aid", "neo"}, {"password", "x12345"}, {"email", "neo@qq.com"}}));
     frame->Edit5()->setText("neo@qq.com");
-    frame->Label1Click();
+    QTest::mouseClick(frame->Image5(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl("https://mail.qq.com/"));
 }
@@ -234,7 +235,7 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
 
     frame->SetIntlCountry("852", "");
     frame->Edit6()->setText("91234567");
-    frame->Label14Click();
+    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
     EXPECT_EQ(Bodies("sendpassauthcode").last()["aid"].toString(), "00852-91234567");
     frame->Labellink1Click(1);
     frame->ResetView();
@@ -243,7 +244,45 @@ TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
     EXPECT_EQ(frame->Label11()->text(), "+852");
     EXPECT_EQ(frame->IntlCode(), "852");
     EXPECT_EQ(frame->AuthCode(), QString()) << "the refused number left no code";
-    EXPECT_EQ(frame->CurrentWay(), 0);
+    EXPECT_EQ(frame->CurrentTab(), 0);
+}
+
+// The number step reads left to right (dialling code, number, button) and takes Enter for its
+// button; so do the mail way and the new password.
+TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
+{
+    ShowActive();
+    frame->Imagexiala()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->Imagexiala(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame->Edit6());
+    QTest::keyClick(frame->Edit6(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame->Image3());
+
+    frame->Edit6()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->Edit6(), "13800000000");
+    QTest::keyClick(frame->Edit6(), Qt::Key_Return);
+    ASSERT_EQ(Bodies("sendpassauthcode").size(), 1);
+    ASSERT_TRUE(frame->Panel12()->isVisible());
+    SmsArrives("13800000000", frame->AuthCode());
+    frame->RichEditURL1URLClick();
+    ASSERT_TRUE(frame->Panel11()->isVisible());
+    ShowActive();  // the wait box over the window may have taken the activation
+    frame->EditPwd()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->EditPwd(), "n3wpass");
+    QTest::keyClick(frame->EditPwd(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame->EditPwdConfirm());
+    QTest::keyClicks(frame->EditPwdConfirm(), "n3wpass");
+    QTest::keyClick(frame->EditPwdConfirm(), Qt::Key_Return);
+    EXPECT_EQ(raised, std::vector<int>{1});
+    EXPECT_EQ(LoginCode("demo", "n3wpass"), 0);
+
+    QTest::mouseClick(frame->Paneltoptitletab()->Tab(1), Qt::LeftButton);
+    ShowActive();
+    frame->Edit5()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->Edit5(), "demo@example.com");
+    QTest::keyClick(frame->Edit5(), Qt::Key_Return);
+    EXPECT_EQ(Bodies("sendpassauthcode").size(), 2);
+    EXPECT_EQ(Bodies("sendpassauthcode").last(), (QJsonObject{{"aid", "demo@example.com"}, {"authmode", 0}}));
 }
 
 // The third way names where support's phone and address are published, and opens it.
@@ -282,11 +321,11 @@ TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
         d.done(2);
     });
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
-    frame->ImagexialaClick();
+    QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
     EXPECT_EQ(frame->Label11()->text(), "+54");
     EXPECT_EQ(frame->IntlCode(), "54");
     EXPECT_EQ(frame->Edit6()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
-    frame->ImagexialaClick();
+    QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(frame->Label11()->text(), "+54") << "a cancelled dialog changes nothing";
     frame->SetIntlCountry("86", "");

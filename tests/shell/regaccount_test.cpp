@@ -5,6 +5,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/account/accountparts.h"
 #include "shell/account/regaccount.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/shell/accountframefixture.h"
 #include "tests/shell/shelltestutil.h"
@@ -63,7 +64,7 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
 
     Type(frame->EditPwd(), "  abc123 ");
     Type(frame->EditPwdConfirm(), "abc123");
-    frame->LabelbtnokClick();
+    QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
     EXPECT_EQ(Bodies("authcodemodipass").last(), (QJsonObject{{"newpass", "abc123"}}));
     EXPECT_EQ(prompter.asked.back().text, LoadResText(146));
     EXPECT_EQ(raised, std::vector<int>{1});
@@ -137,7 +138,7 @@ TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
         prompter.asked.clear();
         frame->EditPwd()->setText(c.password);
         frame->EditPwdConfirm()->setText(c.confirm);
-        frame->LabelbtnokClick();
+        QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
         EXPECT_EQ(QApplication::focusWidget(),
                   c.focusConfirm ? static_cast<QWidget*>(frame->EditPwdConfirm()) : frame->EditPwd());
@@ -149,7 +150,7 @@ TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
     standin.Script("authcodemodipass", R"({"returnCode":-903})");
     frame->EditPwd()->setText("abcdef");
     frame->EditPwdConfirm()->setText("abcdef");
-    frame->LabelbtnokClick();
+    QTest::mouseClick(frame->Imagebtnok(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(raised.empty());
@@ -204,7 +205,7 @@ TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
     Type(frame->Edit1(), "  walker_01 ");
     Type(frame->EdtPassword(), " secret1");
     Type(frame->EdtconPassword(), "secret1 ");
-    frame->LabelbtnsubmitClick();
+    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     g_TcpLangCode = 0;
     EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"username", "walker_01"}, {"type", 0}, {"password", "secret1"},
                                                       {"imagecode", ""}, {"branchcode", 0}, {"lang", 1}}));
@@ -232,7 +233,7 @@ TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
         Type(frame->Edit1(), c.mail);
         Type(frame->EdtPassword(), "pass123");
         Type(frame->EdtconPassword(), "pass123");
-        frame->LabelbtnsubmitClick();
+        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
         EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"type", 0}, {"mail", c.mail}, {"password", "pass123"},
                                                           {"imagecode", ""}, {"branchcode", 0}, {"lang", 0}}));
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(665)});
@@ -253,11 +254,11 @@ TEST_F(RegAccountTest, TakenNameIsRefusedWithTheServicesText)
     Type(frame->Edit1(), "walker_02");
     Type(frame->EdtPassword(), "secret1");
     Type(frame->EdtconPassword(), "secret1");
-    frame->LabelbtnsubmitClick();
+    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     prompter.asked.clear();
     Type(frame->EdtPassword(), "secret1");
     Type(frame->EdtconPassword(), "secret1");
-    frame->LabelbtnsubmitClick();
+    QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-204)});
     EXPECT_EQ(raised, std::vector<int>{1}) << "only the first registration counts";
 }
@@ -283,7 +284,7 @@ TEST_F(RegAccountTest, AvailabilityCheck)
         standin.Admin("clear");
         prompter.asked.clear();
         Type(frame->Edit1(), c.name);
-        frame->Label8Click();
+        QTest::mouseClick(frame->Label8(), Qt::LeftButton);
         const QList<QJsonObject> sent = Bodies("checkuser");
         ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
         if (c.sent) {
@@ -327,7 +328,7 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
         Type(frame->Edit1(), c.account);
         Type(frame->EdtPassword(), c.password);
         Type(frame->EdtconPassword(), c.confirm);
-        frame->LabelbtnsubmitClick();
+        QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, LoadResText(c.text));
         EXPECT_EQ(prompter.asked[0].title, c.nameCaption ? LoadResText(586) : QString());
@@ -374,11 +375,66 @@ TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
     EXPECT_EQ(tabs->Tab(2)->palette().color(QPalette::WindowText), TLinkTabs::kNormal);
 }
 
+// Tab walks the name panel in reading order; Enter in an edit is the register button, and the
+// tab strip's links answer Space.
+TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
+{
+    ShowActive();
+    QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
+    frame->Paneltoptitletab()->Tab(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), frame->Paneltoptitletab()->Tab(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(frame->CurrentTab(), 1);
+    ASSERT_TRUE(frame->Panel1()->isVisible());
+
+    frame->Edit1()->setFocus(Qt::TabFocusReason);
+    const std::vector<QWidget*> order{frame->Label8(), frame->EdtPassword(), frame->EdtconPassword(),
+                                      frame->LabelXieYi(), frame->Imagebtnsubmit()};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
+    }
+
+    QTest::keyClicks(frame->Edit1(), "walker_03");
+    QTest::keyClicks(frame->EdtPassword(), "secret3");
+    QTest::keyClicks(frame->EdtconPassword(), "secret3");
+    frame->EdtconPassword()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(frame->EdtconPassword(), Qt::Key_Return);
+    ASSERT_EQ(Bodies("register").size(), 2) << "the mobile tab's code, then the account";
+    EXPECT_EQ(Bodies("register").last()["username"].toString(), "walker_03");
+    EXPECT_EQ(raised, std::vector<int>{1});
+
+    // Enter on the availability link checks the name and registers nothing.
+    prompter.asked.clear();
+    frame->Label8()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->Label8(), Qt::Key_Return);
+    EXPECT_EQ(Bodies("checkuser").size(), 1);
+    EXPECT_EQ(Bodies("register").size(), 2);
+}
+
+// The new password's edits take Enter for its OK button, not for the hidden name panel's.
+TEST_F(RegAccountTest, EnterInThePasswordStepSetsThePassword)
+{
+    frame->Labellink1Click(0);
+    frame->Panel9()->hide();
+    frame->Panel8()->show();
+    ShowActive();
+    standin.Admin("clear");
+    frame->EditPwd()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->EditPwd(), "abc");
+    QTest::keyClick(frame->EditPwd(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(BoxTexts(), QStringList{LoadResText(579)});
+    EXPECT_EQ(QApplication::focusWidget(), frame->EditPwd());
+    EXPECT_TRUE(Bodies("register").isEmpty());
+    EXPECT_TRUE(Bodies("authcodemodipass").isEmpty());
+}
+
 TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
 {
-    frame->LabelXieYiClick();
+    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
     SetServiceWebUrl("https://www.example.com/tesvari");
-    frame->LabelXieYiClick();
+    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("http://127.0.0.1:%1/agreement.html").arg(standin.HttpPort())));
     EXPECT_EQ(opener.opened[1], QUrl("https://www.example.com/tesvari/agreement.html"));

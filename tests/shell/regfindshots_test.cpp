@@ -1,11 +1,13 @@
 #include "shell/account/accountparts.h"
 #include "shell/account/findpassword.h"
 #include "shell/account/regaccount.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/shell/accountframefixture.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 
 namespace {
@@ -28,6 +30,14 @@ void ExpectNothingClipped(QWidget* root, const QString& where)
         } else {
             EXPECT_GE(label->height(), label->heightForWidth(label->width()));
         }
+    }
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(root) || button->text().isEmpty())
+            continue;
+        SCOPED_TRACE((where + QStringLiteral(": ") + button->text()).toStdString());
+        const QRect inRoot(button->mapTo(root, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(root->rect().contains(inRoot)) << "outside the frame";
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width());
     }
     for (TBgEdit* edit : root->findChildren<TBgEdit*>()) {
         if (!edit->isVisibleTo(root))
@@ -69,7 +79,7 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
         frame.Panel8()->show();
         shot = Screenshot(frame, "regaccount_password_" + lang);
         ExpectNothingClipped(&frame, "password");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Labelbtnok(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnok(), &frame);
 
         frame.Labellink1Click(1);
         shot = Screenshot(frame, "regaccount_name_" + lang);
@@ -93,10 +103,10 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         frame.ResetView();
         QImage shot = Screenshot(frame, "findpassword_number_" + lang);
         ExpectNothingClipped(&frame, "number");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Label14(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Image3(), &frame);
 
         frame.Edit6()->setText("13800000000");
-        frame.Label14Click();
+        QTest::mouseClick(frame.Image3(), Qt::LeftButton);
         shot = Screenshot(frame, "findpassword_instruction_" + lang);
         ExpectNothingClipped(&frame, "instruction");
         const QRect text(frame.RichEditURL1()->mapTo(&frame, QPoint(0, 0)), frame.RichEditURL1()->size());
@@ -106,12 +116,12 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         frame.RichEditURL1URLClick();
         shot = Screenshot(frame, "findpassword_newpass_" + lang);
         ExpectNothingClipped(&frame, "new password");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Labelbtnsubmit(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnsubmit(), &frame);
 
         frame.Labellink1Click(1);
         shot = Screenshot(frame, "findpassword_mail_" + lang);
         ExpectNothingClipped(&frame, "mail");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Label1(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Image5(), &frame);
 
         frame.Labellink1Click(2);
         shot = Screenshot(frame, "findpassword_other_" + lang);

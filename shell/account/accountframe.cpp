@@ -1,0 +1,75 @@
+#include "shell/account/accountframe.h"
+
+#include "core/text/infobox.h"
+#include "shell/account/accountparts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+
+TfmAccountFrame::TfmAccountFrame(QWidget* owner, const QStringList& tabCaptions)
+    : TfmBaseP(owner), tabs_(new TLinkTabs(this))
+{
+    resize(582, 393);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    tabs_->setGeometry(0, 0, width(), tabs_->height());
+    tabs_->SetCaptions(tabCaptions);
+    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::Labellink1Click);
+}
+
+void TfmAccountFrame::Labellink1Click(int tag)
+{
+    currentTab_ = tag;
+    tabs_->Mark(tag);
+    PlacePanels();
+    ShowTab(tag);
+}
+
+void TfmAccountFrame::FillWith(QWidget* panel, QWidget* in)
+{
+    panels_.append(std::pair{panel, in});
+    PlacePanels();
+}
+
+void TfmAccountFrame::SetStepButton(QWidget* step, QAbstractButton* button)
+{
+    stepButtons_.append({QPointer<QWidget>(step), QPointer<QAbstractButton>(button)});
+}
+
+void TfmAccountFrame::PlacePanels()
+{
+    tabs_->setGeometry(0, 0, width(), tabs_->height());
+    const QRect room(0, tabs_->height(), width(), height() - tabs_->height());
+    for (const auto& [panel, in] : std::as_const(panels_))
+        panel->setGeometry(in ? in->rect() : room);
+}
+
+void TfmAccountFrame::resizeEvent(QResizeEvent* e)
+{
+    TfmBaseP::resizeEvent(e);
+    PlacePanels();
+}
+
+void TfmAccountFrame::keyPressEvent(QKeyEvent* e)
+{
+    const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QWidget* focus = QApplication::focusWidget();
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focus) {
+        for (const auto& [step, button] : std::as_const(stepButtons_)) {
+            if (step && button && step->isVisible() && step->isAncestorOf(focus) && button->isVisible()
+                && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    TfmBaseP::keyPressEvent(e);
+}
+
+void TfmAccountFrame::Box(const QString& text, const QString& caption)
+{
+    ShowInfoBox(window(), caption, text, 0);
+}
