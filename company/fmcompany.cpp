@@ -20,6 +20,7 @@
 #include "shell/areas/arearegistry.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/hotrow.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -169,6 +170,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
     listView1_->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
+    hot_ = new THotRow(listView1_);
     // A list view paints its empty part in the Base colour: below the last row too.
     QPalette listPalette = listView1_->palette();
     listPalette.setColor(QPalette::Base, TCompanyRowDelegate::kListColour);
@@ -572,20 +574,16 @@ void TfmCompany::ListView1DblClick()
 
 void TfmCompany::SetHot(int row, bool inIcon)
 {
-    const int old = delegate_->HotRow();
-    delegate_->SetHot(row, inIcon);
-    model_->Changed(old);
-    if (row != old)
-        model_->Changed(row);
-    listView1_->viewport()->setCursor(delegate_->HotInAdminIcon() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool spot = row >= 0 && inIcon;
+    hot_->Set(model_->index(row), spot);
+    delegate_->SetHot(row, spot);
+    listView1_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TfmCompany::ListView1MouseMove(const QPoint& pos)
 {
     const int row = RowAt(pos);
-    const bool inIcon = InAdminIcon(row, pos);
-    if (row != delegate_->HotRow() || inIcon != delegate_->HotInAdminIcon())
-        SetHot(row, inIcon);
+    SetHot(row, InAdminIcon(row, pos));
 }
 
 void TfmCompany::ListView1MouseLeave()
@@ -783,7 +781,7 @@ void TfmCompany::ButtonLabel_newdiscussClick()
 void TfmCompany::Image7Click()
 {
     DestroyFrames(model_->TakeAll());
-    delegate_->SetHot(-1, false);
+    SetHot(-1, false);
     ShowPanel2(false, QString());
     companies_.clear();
     currentCompanyId_.clear();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class THotRow;
 class TImageButton;
 class QLabel;
 class QListView;
@@ -123,6 +124,7 @@ private:
     QListView* listView1_ = nullptr;
     TCompanyRowModel* model_ = nullptr;
     TCompanyRowDelegate* delegate_ = nullptr;
+    THotRow* hot_ = nullptr;
     QStackedWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
     QWidget* panel3_ = nullptr;

@@ -7,6 +7,7 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
 
 #include <QLabel>
@@ -82,6 +83,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
                                      [this] { ListView1MouseLeave(); },
                                      [this](const QPoint& pos) { ListView1Click(pos); },
                                      [this](const QPoint& pos) { ListView1DblClick(pos); }});
+    hot_ = new THotRow(listView1_);
     QPalette lp = listView1_->palette();
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, kMemberCardViewText);
@@ -133,9 +135,7 @@ void TfmMemberCardView::SetArrows()
 
 void TfmMemberCardView::FillRows(std::vector<TDeptCardRow> rows)
 {
-    listView1_->viewport()->unsetCursor();
-    delegate_->SetHot(-1, false);
-    link_.Clear();
+    SetHot(-1, false);
     model_->SetRows(std::move(rows));
 }
 
@@ -247,33 +247,26 @@ QRect TfmMemberCardView::NameRect(int row) const
     return delegate_->NameRect(listView1_->visualRect(model_->index(row)), r->caption);
 }
 
-void TfmMemberCardView::ListView1MouseMove(const QPoint& pos)
+void TfmMemberCardView::SetHot(int row, bool overName)
 {
-    const int row = RowAt(pos);
-    const int old = delegate_->HotRow();
-    if (row != old) {
-        link_.Clear();
-        link_.Track(NameRect(row), pos);
-        delegate_->SetHot(row, link_.Over());
-        model_->Changed(old);
-        model_->Changed(row);
-    } else if (row >= 0 && link_.Track(NameRect(row), pos)) {
-        delegate_->SetHot(row, link_.Over());
-        model_->Changed(row);
-    }
-    if (link_.Over())
+    const bool spot = row >= 0 && overName;
+    hot_->Set(model_->index(row), spot);
+    delegate_->SetHot(row, spot);
+    if (spot)
         listView1_->viewport()->setCursor(Qt::PointingHandCursor);
     else
         listView1_->viewport()->unsetCursor();
 }
 
+void TfmMemberCardView::ListView1MouseMove(const QPoint& pos)
+{
+    const int row = RowAt(pos);
+    SetHot(row, NameRect(row).contains(pos));
+}
+
 void TfmMemberCardView::ListView1MouseLeave()
 {
-    const int old = delegate_->HotRow();
-    link_.Clear();
-    delegate_->SetHot(-1, false);
-    model_->Changed(old);
-    listView1_->viewport()->unsetCursor();
+    SetHot(-1, false);
 }
 
 void TfmMemberCardView::ListView1Click(const QPoint& pos)

@@ -1,11 +1,11 @@
 #pragma once
-#include "company/captionlink.h"
 #include "company/deptcardrows.h"
 #include "company/navhistory.h"
 #include "shell/base/framebase.h"
 
 #include <optional>
 
+class THotRow;
 class ICardDetailView;
 class QLabel;
 class QListView;
@@ -74,6 +74,7 @@ private:
     void FillDepartmentRows(const TDeptLevel* level);
     void SetArrows();
     int RowAt(const QPoint& pos) const;
+    void SetHot(int row, bool overName);
     void ShowMenu(const QPoint& pos);
 
     bool departmentTitles_;
@@ -87,7 +88,7 @@ private:
     QListView* listView1_ = nullptr;
     TDeptCardModel* model_ = nullptr;
     TDeptCardDelegate* delegate_ = nullptr;
-    TCaptionLink link_;
+    THotRow* hot_ = nullptr;
     QWidget* cardPane_ = nullptr;
     ICardDetailView* cardView_ = nullptr;
     TPaneSplitter* splitter_ = nullptr;

@@ -11,6 +11,7 @@
 #include "core/base/textutil.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
@@ -72,6 +73,7 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
                                      [this] { ListView2MouseLeave(); },
                                      [this](const QPoint& pos) { ListView2Click(pos); },
                                      [this](const QPoint& pos) { ListView2DblClick(pos); }});
+    hot_ = new THotRow(listView2_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
     splitter4_->addWidget(listView2_);
 
@@ -303,16 +305,10 @@ void Tfmcompubcard::ListView2DblClick(const QPoint& pos)
 
 void Tfmcompubcard::SetHot(int row, bool onName)
 {
-    const int old = delegate_->HotRow();
-    const bool wasOnName = delegate_->OnName();
-    delegate_->SetHot(row, onName);
-    if (old != row) {
-        model_->Changed(old);
-        model_->Changed(row);
-    } else if (wasOnName != delegate_->OnName()) {
-        model_->Changed(row);
-    }
-    listView2_->viewport()->setCursor(delegate_->OnName() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool spot = row >= 0 && onName;
+    hot_->Set(model_->index(row), spot);
+    delegate_->SetHot(row, spot);
+    listView2_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void Tfmcompubcard::ListView2MouseMove(const QPoint& pos)

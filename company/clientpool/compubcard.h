@@ -11,6 +11,7 @@ class QListView;
 class QSplitter;
 class TClientCardDelegate;
 class TClientNodeModel;
+class THotRow;
 class TfmDefTabBtn;
 class TfmRemark;
 class TfmViewCardDetail;
@@ -74,6 +75,7 @@ private:
 
     int kind_ = 0;
     bool local_ = false;
+    THotRow* hot_ = nullptr;
     std::vector<TClientNode*> folderCards_;
     TClientNodes page_;
     // Counts list fills, so a card shown after a wait finds out whether its row is still there.

@@ -11,6 +11,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/hotrow.h"
 #include "shell/controls/underlinelink.h"
 #include "shell/controls/viewportclicks.h"
 #include "work/threads/orgmethodthread.h"
@@ -225,6 +226,7 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     new TViewportClicks(listView_, {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
                                     [this](const QPoint& pos) { ListClick(pos); },
                                     [this](const QPoint& pos) { ListDblClick(pos); }});
+    hot_ = new THotRow(listView_);
     boxlook::Paint(listView_->viewport(), Qt::white);
     page->addWidget(listView_, 1);
     body_->addWidget(folderPage_);
@@ -413,8 +415,7 @@ void TClientFolderBrowser::ListFolders(TClientNode& folder)
 
 void TClientFolderBrowser::ForgetHover()
 {
-    delegate_->SetHot(-1, false);
-    listView_->viewport()->setCursor(Qt::ArrowCursor);
+    SetHot(-1, false);
 }
 
 int TClientFolderBrowser::RowAt(const QPoint& pos) const
@@ -439,16 +440,10 @@ void TClientFolderBrowser::SplitterMoved(int left)
 
 void TClientFolderBrowser::SetHot(int row, bool onName)
 {
-    const int old = delegate_->HotRow();
-    const bool wasOnName = delegate_->OnName();
-    delegate_->SetHot(row, onName);
-    if (old != row) {
-        model_->Changed(old);
-        model_->Changed(row);
-    } else if (wasOnName != delegate_->OnName()) {
-        model_->Changed(row);
-    }
-    listView_->viewport()->setCursor(delegate_->OnName() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool spot = row >= 0 && onName;
+    hot_->Set(model_->index(row), spot);
+    delegate_->SetHot(row, spot);
+    listView_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TClientFolderBrowser::ListMouseMove(const QPoint& pos)

@@ -14,6 +14,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class TClientFolderDelegate;
 class TClientNodeModel;
+class THotRow;
 class TImageButton;
 class TLinkLabel;
 
@@ -107,6 +108,7 @@ private:
     TClientNode root_;
     TNavHistory history_;
     int serial_ = 0;
+    THotRow* hot_ = nullptr;
     QVBoxLayout* column_;
     QHBoxLayout* topBar_;
     TImageButton* back_;

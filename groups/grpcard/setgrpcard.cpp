@@ -12,6 +12,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/hotrow.h"
 #include "work/threads/cardmethodthread.h"
 #include "work/threads/excmethodthread.h"
 #include "work/threads/groupmethodthread.h"
@@ -84,6 +85,7 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     listView1_->setItemDelegate(delegate_);
     SetBackgroundColour(listView1_->viewport(), Qt::white);
     listView1_->viewport()->installEventFilter(this);
+    hot_ = new THotRow(listView1_);
     listFrame->layout()->addWidget(listView1_);
     connect(listView1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now) {
@@ -189,13 +191,8 @@ void TfmSetGrpCard::Button2Click()
 
 void TfmSetGrpCard::SetHotRow(int row)
 {
-    const int before = delegate_->HotRow();
-    if (before == row)
-        return;
-    delegate_->SetHotRow(row);
-    for (int r : {before, row})
-        if (r >= 0)
-            listView1_->viewport()->update(listView1_->visualRect(model_->index(r)));
+    hot_->Set(model_->index(row, 0));
+    delegate_->SetHotRow(hot_->Row());
 }
 
 void TfmSetGrpCard::ListView1MouseMove(const QPoint& pos)

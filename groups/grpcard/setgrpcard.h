@@ -3,6 +3,7 @@
 
 #include <QString>
 
+class THotRow;
 class ICardDetailView;
 class QListView;
 class QTimer;
@@ -48,6 +49,7 @@ private:
     QListView* listView1_ = nullptr;
     TGrpCardListModel* model_ = nullptr;
     TGrpCardRowDelegate* delegate_ = nullptr;
+    THotRow* hot_ = nullptr;
     ICardDetailView* cardView_ = nullptr;
     TButtonLabel* buttonLabel1_ = nullptr;
     QTimer* timer1_ = nullptr;

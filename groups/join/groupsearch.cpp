@@ -10,6 +10,7 @@
 #include "groups/join/groupsearchmodel.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/hotrow.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QFrame>
@@ -129,6 +130,7 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     listView2_->setItemDelegate(delegate_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
     listView2_->viewport()->installEventFilter(this);
+    hot_ = new THotRow(listView2_);
     listView2_->hide();
 
     boxlook::CentreOn(this, owner, QSize(kClientWidth + 2, kClientHeight + 42));
@@ -267,22 +269,12 @@ bool TfrmGroupSearch::Label2Event(QEvent* e)
 void TfrmGroupSearch::ListView2MouseMove(const QPoint& pos)
 {
     const QModelIndex index = listView2_->indexAt(pos);
-    const int row = index.isValid() ? index.row() : -1;
-    const int before = delegate_->HotRow();
     const bool over = index.isValid() && delegate_->ButtonRect(listView2_->visualRect(index)).contains(pos);
-    delegate_->SetMouse(pos, row);
-    if (before != row) {
-        if (before >= 0)
-            listView2_->update(model_->index(before));
-        if (row >= 0)
-            listView2_->update(index);
-    }
-    if (over != overButton_) {
-        overButton_ = over;
+    const bool wasOver = hot_->Spot() != 0;
+    hot_->Set(index, over);
+    delegate_->SetMouse(pos, hot_->Row());
+    if (over != wasOver)
         listView2_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        if (row >= 0)
-            listView2_->update(index);
-    }
 }
 
 void TfrmGroupSearch::ListView2Click(const QPoint& pos)

@@ -3,6 +3,7 @@
 
 #include <array>
 
+class THotRow;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -52,7 +53,7 @@ private:
 
     int joined_ = 0;
     int dragging_ = -1;
-    bool overButton_ = false;
+    THotRow* hot_ = nullptr;
 
     QLineEdit* edit1_;
     QLabel* label2_;

@@ -21,6 +21,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/hotrow.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -244,6 +245,8 @@ void TfmGroup::BuildRight(QWidget* side)
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
     memberList_->viewport()->installEventFilter(this);
+    memberHot_ = new THotRow(memberList_);
+    memberHot_->Clear(kNoMemberSpot);
     auto* bar = ColourPanel(listColumn, Qt::white);
     bar->setFixedHeight(42);
     auto* barBox = new QVBoxLayout(bar);

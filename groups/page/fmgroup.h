@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class THotRow;
 class QAction;
 class QLabel;
 class QListView;
@@ -208,5 +209,7 @@ private:
     QPixmap companyPicture_;
     std::optional<QList<tagEnumApplyParam>> applications_;
     std::optional<QList<tagEnumApplyParam>> invitations_;
-    int hotHit_ = -1;  // the spot under the mouse on the hot row
+    // The member row under the mouse; its spot is MemberHit's answer.
+    THotRow* memberHot_ = nullptr;
+    static constexpr int kNoMemberSpot = -1;
 };

@@ -12,6 +12,7 @@
 #include "groups/page/grouppagecalls.h"
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
+#include "shell/controls/hotrow.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/workers/loadgeneration.h"
@@ -155,15 +156,11 @@ int TfmGroup::MemberHit(const QPoint& pos) const
 
 void TfmGroup::MemberMouseMove(const QPoint& pos)
 {
-    const QModelIndex before = HotItem();
-    ListViewHotTrack(memberList_, pos);
-    const int hot = HotItem().isValid() ? HotItem().row() : -1;
     const int hit = MemberHit(pos);
-    delegate_->SetMouse(pos, hot);
-    // Within one row the drawing changes only with the spot under the mouse.
-    if (hot >= 0 && before == QModelIndex(HotItem()) && hit != hotHit_)
-        memberList_->viewport()->update(memberList_->visualRect(HotItem()));
-    if (hit != hotHit_) {
+    const int before = memberHot_->Spot();
+    memberHot_->Set(memberList_->indexAt(pos), hit);
+    delegate_->SetMouse(pos, memberHot_->Row());
+    if (hit != before) {
         static const int hints[] = {0, 141, 129, 125};
         memberList_->viewport()->setToolTip(hit >= 1 && hit <= 3 ? LoadResText(hints[hit]) : QString());
         if (hit >= 0)
@@ -171,15 +168,13 @@ void TfmGroup::MemberMouseMove(const QPoint& pos)
         else
             memberList_->viewport()->unsetCursor();
     }
-    hotHit_ = hit;
 }
 
 void TfmGroup::MemberMouseLeave()
 {
-    hotHit_ = -1;
+    memberHot_->Clear(kNoMemberSpot);
     memberList_->viewport()->setToolTip(QString());
     memberList_->viewport()->unsetCursor();
-    ListViewHotClear(memberList_);
     delegate_->SetMouse(QPoint(-1, -1), -1);
 }
 

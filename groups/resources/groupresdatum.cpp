@@ -16,6 +16,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/hotrow.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -96,6 +97,7 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::DefaultContextMenu);
     listView1_->viewport()->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
+    hot_ = new THotRow(listView1_);
     QFont listFont = listView1_->font();
     listFont.setPointSize(10);
     listView1_->setFont(listFont);
@@ -279,7 +281,7 @@ void TfmGroupResdatum::LoadPage(int page, const QString& like)
 
 void TfmGroupResdatum::FillRows(std::vector<tagGroupEnumResourceParam> rows, int page, int total)
 {
-    look_.hot = QPersistentModelIndex();
+    SetHot(QModelIndex(), false);
     if (total > 0) {
         fmpagebar1_->SetPageCount(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize);
         fmpagebar1_->SetCurrentPage(page);
@@ -320,25 +322,20 @@ void TfmGroupResdatum::ListView1Click(const QPoint& viewportPos)
 void TfmGroupResdatum::ListView1MouseMove(const QPoint& viewportPos)
 {
     const QModelIndex at = listView1_->indexAt(viewportPos);
-    const bool over = at.isValid() && TitleRect(at.row()).contains(viewportPos);
-    if (QModelIndex(look_.hot) != at || look_.overTitle != over) {
-        if (look_.hot.isValid())
-            listView1_->update(look_.hot);
-        look_.hot = at;
-        look_.overTitle = over;
-        if (at.isValid())
-            listView1_->update(at);
-    }
-    listView1_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    SetHot(at, at.isValid() && TitleRect(at.row()).contains(viewportPos));
 }
 
 void TfmGroupResdatum::ListView1MouseLeave()
 {
-    if (look_.hot.isValid())
-        listView1_->update(look_.hot);
-    look_.hot = QPersistentModelIndex();
-    look_.overTitle = false;
-    listView1_->viewport()->setCursor(Qt::ArrowCursor);
+    SetHot(QModelIndex(), false);
+}
+
+void TfmGroupResdatum::SetHot(const QModelIndex& row, bool overTitle)
+{
+    hot_->Set(row, overTitle);
+    look_.hot = hot_->Index();
+    look_.overTitle = overTitle;
+    listView1_->viewport()->setCursor(overTitle ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(const QString& datumid)

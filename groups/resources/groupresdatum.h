@@ -12,6 +12,7 @@
 class QLabel;
 class QListView;
 class QMenu;
+class THotRow;
 class TImageButton;
 class QStackedWidget;
 class TResourceLink;
@@ -77,6 +78,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
+    void SetHot(const QModelIndex& row, bool overTitle);
     void BuildTopBar(QWidget* bar);
     void BuildHeader(QWidget* header);
     void FillRows(std::vector<tagGroupEnumResourceParam> rows, int page, int total);
@@ -95,6 +97,7 @@ private:
     int level_ = 0;
     bool selectAll_ = false;
     TResourceRowLook look_;
+    THotRow* hot_ = nullptr;
     int dragging_ = 0;
     std::map<QString, QPointer<TfrmShowGroupSAInfo>> panes_;
     QTimer timer1_;

@@ -1,10 +1,10 @@
 #include "shell/base/framebase.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/hotrow.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
-#include <QMouseEvent>
 
 TfmBaseP::TfmBaseP(QWidget* owner)
     : TWinMsgWidget<QFrame>(owner),
@@ -93,40 +93,25 @@ void TfmBaseP::LinkLabelLeave(QLabel* label)
 
 void TfmBaseP::ListViewHotTrack(QAbstractItemView* view, const QPoint& pos)
 {
-    const QModelIndex at = view->indexAt(pos);
-    if (QModelIndex(hotItem_) == at)
-        return;
-    if (hotItem_.isValid())
-        view->update(hotItem_);
-    if (at.isValid())
-        view->update(at);
-    hotItem_ = at;
+    hotRow_ = THotRow::Of(view);
+    hotRow_->Track(pos);
 }
 
 void TfmBaseP::ListViewHotClear(QAbstractItemView* view)
 {
-    if (hotItem_.isValid())
-        view->update(hotItem_);
-    hotItem_ = QPersistentModelIndex();
+    hotRow_ = THotRow::Of(view);
+    hotRow_->Clear();
 }
 
 void TfmBaseP::TrackListViewHover(QAbstractItemView* view)
 {
-    view->setMouseTracking(true);
-    view->viewport()->setProperty("tesvHoverView", QVariant::fromValue<QObject*>(view));
-    view->viewport()->installEventFilter(this);
+    hotRow_ = THotRow::Of(view);
+    hotRow_->Follow();
 }
 
-bool TfmBaseP::eventFilter(QObject* obj, QEvent* e)
+QModelIndex TfmBaseP::HotItem() const
 {
-    auto* view = qobject_cast<QAbstractItemView*>(obj->property("tesvHoverView").value<QObject*>());
-    if (view) {
-        if (e->type() == QEvent::MouseMove)
-            ListViewHotTrack(view, static_cast<QMouseEvent*>(e)->position().toPoint());
-        else if (e->type() == QEvent::Leave)
-            ListViewHotClear(view);
-    }
-    return QFrame::eventFilter(obj, e);
+    return hotRow_ ? hotRow_->Index() : QModelIndex();
 }
 
 int TfmBaseP::CheckOnlyItem(QAbstractItemView* view, const QModelIndex& item)

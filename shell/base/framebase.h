@@ -4,13 +4,13 @@
 #include "shell/waitbox/runoperation.h"
 
 #include <QFrame>
-#include <QPersistentModelIndex>
 #include <QPointer>
 
 #include <functional>
 
 class QAbstractItemView;
 class QLabel;
+class THotRow;
 
 // A frame's request to its owner: who it concerns (the frame, one of its pages, or nobody),
 // the code, and for some codes a record the owner takes over (a typed payload: what the owner
@@ -61,13 +61,14 @@ public:
     static void LinkLabelEnter(QLabel* label);
     static void LinkLabelLeave(QLabel* label);
 
-    // Hover tracking of list rows: the row under `pos` (viewport coordinates) becomes the hot
-    // item; the old and the new hot rows are redrawn. Clear on leave.
+    // Hover tracking of list rows (the view's THotRow): the row under `pos` (viewport
+    // coordinates) becomes the hot item; the old and the new hot rows are redrawn. Clear on leave.
     void ListViewHotTrack(QAbstractItemView* view, const QPoint& pos);
     void ListViewHotClear(QAbstractItemView* view);
-    // Calls the two above from the view's own mouse moves and leaves.
+    // Lets the view's hot row follow the mouse by itself.
     void TrackListViewHover(QAbstractItemView* view);
-    QModelIndex HotItem() const { return hotItem_; }
+    // The hot item of the view tracked last.
+    QModelIndex HotItem() const;
 
     // Checks `item`'s row and unchecks every other top-level row; returns the row count. An
     // item from another list unchecks them all.
@@ -76,11 +77,10 @@ public:
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     virtual void WMThreadDone(WinMsgEvent& msg);
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QPointer<TfrmShowInfo> waitBox_;
     tagImgBtnFilename refreshNames_;
     tagImgBtnFilename menuNames_;
-    QPersistentModelIndex hotItem_;
+    QPointer<THotRow> hotRow_;
 };

@@ -131,30 +131,4 @@ TEST(CaptionLink, TheRectangleIsTheCutCaptionAtTheHeightOfAText)
     }
 }
 
-TEST(CaptionLink, HoverChangesAreReportedOnce)
-{
-    const QFontMetrics fm(boxlook::YaHei(13));
-    const QRect caption = TCaptionLink::CaptionRect(QRect(0, 0, 300, 36), 50, "销售部", 200, fm);
-    TCaptionLink link;
-    const struct {
-        QPoint at;
-        bool over;
-        bool changed;
-    } steps[] = {
-        {{10, 18}, false, false},                                  // left of the caption
-        {caption.center(), true, true},                            // onto it
-        {caption.center() + QPoint(1, 0), true, false},            // still on it
-        {{caption.right() + 1, caption.center().y()}, false, true},  // just past its end
-        {{caption.left(), caption.top()}, true, true},             // its first pixel
-        {{caption.left(), caption.top() - 1}, false, true},        // just above
-    };
-    for (const auto& s : steps) {
-        EXPECT_EQ(link.Track(caption, s.at), s.changed) << s.at.x() << "," << s.at.y();
-        EXPECT_EQ(link.Over(), s.over) << s.at.x() << "," << s.at.y();
-    }
-    link.Track(caption, caption.center());
-    EXPECT_TRUE(link.Clear());
-    EXPECT_FALSE(link.Clear());
-}
-
 }  // namespace
