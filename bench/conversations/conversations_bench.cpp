@@ -6,19 +6,9 @@
 // under 100 ms; with no logo cached (each row's fetch queued in the download pool), under
 // 150 ms, and the threads that the fetches added.
 #include "bench/common/frametiming.h"
-#include "chat/conversations/conversationmodel.h"
-#include "chat/conversations/fmmessage.h"
-#include "chat/emoji/emojidict.h"
-#include "chat/emoji/emojiresources.h"
-#include "core/data/tdm.h"
-#include "core/data/tdmother_store.h"
-#include "core/data/userinfo.h"
-#include "core/skin/skinresources.h"
-#include "core/store/conversationstore.h"
-#include "core/store/localdb.h"
-#include "core/store/messagestore.h"
-#include "core/store/storelock.h"
+#include "bench/conversations/benchconversations.h"
 #include "bench/store/benchratio.h"
+#include "chat/conversations/conversationmodel.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/logocache.h"
 
@@ -30,7 +20,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QStringListModel>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -41,16 +30,14 @@
 
 namespace {
 
+using benchconversations::Peer;
+using benchconversations::ShownFrame;
+
 constexpr int kConversations = 1000;
 // Pushes go round the newest few conversations, as a user's chats do; each already has its
 // box (made by one push before the timing), so the timing is of the steady state.
 constexpr int kBusy = 10;
 const QSize kArea(578, 640);
-
-QString Peer(int i)
-{
-    return QStringLiteral("peer-%1").arg(i, 4, 10, QLatin1Char('0'));
-}
 
 QString Name(int i)
 {
@@ -80,51 +67,21 @@ QByteArray LogoPng(int i)
 
 // A data folder with 1,000 person conversations of one message each, newest last, and a
 // cached logo for each.
-struct Store {
-    QTemporaryDir dir;
-    std::unique_ptr<TdmOtherStore> store;
-    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 86'400'000;
-    int sn = 0;
-
+struct Store : benchconversations::Store {
     explicit Store(bool logos = true)
+        : benchconversations::Store(QDateTime::currentMSecsSinceEpoch() - 86'400'000, 1000)
     {
-        tagLoginParam user;
-        user.userid = QStringLiteral("bench-user");
-        g_UserInfo.Set(user);
-        g_DataFolder = dir.path() + QLatin1Char('/');
-        store = std::make_unique<TdmOtherStore>(g_DataFolder);
-        store->OpenLocalDb();
         for (int i = 0; i < kConversations; ++i) {
-            tagEnumChatPersonParam item;
-            item.senduserid = Peer(i);
-            item.senderid = QStringLiteral("card-") + Peer(i);
-            item.name = Name(i);
-            item.sendertype = 0;
-            DbMsgListSave(item, 1);
+            SaveRow(i, Name(i), 0);
             Push(i, 0);
             if (logos)
                 SaveLogoCache(Peer(i), LogoPng(i));
         }
     }
-    ~Store() { g_UserInfo.Clear(); }
-
-    // What the push store does for a person push: the message, then the list row's last
-    // line and its unread mark, in one commit.
     void Push(int conversation, int status)
     {
-        std::lock_guard lock(g_StoreLock);
-        TStoreTransaction transaction(LocalDb());
-        ++sn;
-        tagEnumChatParam m;
-        m.id = sn;
-        m.chatid = QStringLiteral("chat-%1").arg(sn);
-        m.chatdate = start + sn * 1000LL;
-        m.remark = QStringLiteral("第 %1 条消息 [微笑] see you at ten").arg(sn);
-        m.chattype = 0;
-        m.chatobj = 1;
-        DbMsgAdd(Peer(conversation), m, status);
-        DbMsgListSetLast(Peer(conversation), m.chatdate, m.remark, status, sn, 0);
-        transaction.Commit();
+        benchconversations::Store::Push(conversation, QStringLiteral("第 %1 条消息 [微笑] see you at ten").arg(sn + 1),
+                                        status);
     }
 };
 
@@ -149,17 +106,6 @@ void BM_Floor(benchmark::State& state)
     state.counters["ms"] = total / double(state.iterations());
 }
 
-// The frame as the main window shows it, after its first load.
-std::unique_ptr<TfmMessage> ShownFrame()
-{
-    auto frame = std::make_unique<TfmMessage>();
-    frame->resize(kArea);
-    frame->show();
-    while (frame->FirstLoadPending())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return frame;
-}
-
 // Where a push's time goes, for the report after the runs.
 struct PushParts {
     double store = 0;
@@ -173,7 +119,7 @@ PushParts g_pushParts;
 void PerPush(benchmark::State& state, bool named)
 {
     Store store;
-    auto frame = ShownFrame();
+    auto frame = ShownFrame(kArea);
     QWidget* viewport = frame->ListView1()->viewport();
     for (int i = 0; i < kBusy; ++i) {
         store.Push(kConversations - 1 - i, 1);
@@ -232,7 +178,7 @@ void BM_FirstPaintNoLogos(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto frame = ShownFrame();
+        auto frame = ShownFrame(kArea);
         frame->repaint();
         total += benchframe::MsSince(start);
         state.PauseTiming();
@@ -252,7 +198,7 @@ void BM_FirstPaint(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto frame = ShownFrame();
+        auto frame = ShownFrame(kArea);
         frame->repaint();
         total += benchframe::MsSince(start);
         state.PauseTiming();
@@ -269,9 +215,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitSkinResources();
-    InitEmojiResources();
-    LoadEmojiTables();
+    benchconversations::LoadChatResources();
     benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(200);
     benchmark::RegisterBenchmark("PerPushWholeReload1000", BM_PerPushWholeReload)

@@ -9,19 +9,9 @@
 // QTextEdit given the same message and painted.
 #include "bench/common/frametiming.h"
 #include "bench/common/residentmemory.h"
+#include "bench/conversations/benchconversations.h"
 #include "chat/boxes/chatbox.h"
 #include "chat/conversations/conversationmodel.h"
-#include "chat/conversations/fmmessage.h"
-#include "chat/emoji/emojidict.h"
-#include "chat/emoji/emojiresources.h"
-#include "core/data/tdm.h"
-#include "core/data/tdmother_store.h"
-#include "core/data/userinfo.h"
-#include "core/skin/skinresources.h"
-#include "core/store/conversationstore.h"
-#include "core/store/localdb.h"
-#include "core/store/messagestore.h"
-#include "core/store/storelock.h"
 #include "work/workers/downloadpool.h"
 
 #include <QApplication>
@@ -29,7 +19,6 @@
 #include <QFile>
 #include <QListView>
 #include <QStringListModel>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <malloc.h>
@@ -41,6 +30,8 @@
 
 namespace {
 
+using benchconversations::Peer;
+
 constexpr int kExisting = 50;
 constexpr int kBurst = 1000;
 constexpr int kOpened = 50;
@@ -48,11 +39,6 @@ constexpr double kMemoryGoalMb = 30;
 constexpr double kStallGoalMs = 50;
 constexpr double kOpenGoalMs = 100;
 const QSize kArea(900, 640);
-
-QString Peer(int i)
-{
-    return QStringLiteral("peer-%1").arg(i, 4, 10, QLatin1Char('0'));
-}
 
 QString Name(int i)
 {
@@ -71,47 +57,16 @@ double ResidentMb()
     return benchmemory::ResidentMb();
 }
 
-struct Store {
-    QTemporaryDir dir;
-    std::unique_ptr<TdmOtherStore> store;
-    std::int64_t start = QDateTime::currentMSecsSinceEpoch() - 3'600'000;
-    int sn = 0;
-
-    Store()
+// 50 conversations before the burst; every push comes from a new sender.
+struct Store : benchconversations::Store {
+    Store() : benchconversations::Store(QDateTime::currentMSecsSinceEpoch() - 3'600'000, 100)
     {
-        tagLoginParam user;
-        user.userid = QStringLiteral("bench-user");
-        g_UserInfo.Set(user);
-        g_DataFolder = dir.path() + QLatin1Char('/');
-        store = std::make_unique<TdmOtherStore>(g_DataFolder);
-        store->OpenLocalDb();
         for (int i = 0; i < kExisting; ++i)
             Push(i, 0);
     }
-    ~Store() { g_UserInfo.Clear(); }
-
-    // The push store's steps for a person push from a new sender: the conversation row, the
-    // message, the row's last line and unread mark, in one commit.
     void Push(int conversation, int status)
     {
-        std::lock_guard lock(g_StoreLock);
-        TStoreTransaction transaction(LocalDb());
-        ++sn;
-        tagEnumChatPersonParam row;
-        row.senduserid = Peer(conversation);
-        row.senderid = QStringLiteral("card-") + Peer(conversation);
-        row.name = Name(conversation);
-        row.count = 1;
-        DbMsgListSave(row, 1);
-        tagEnumChatParam m;
-        m.id = sn;
-        m.chatid = QStringLiteral("chat-%1").arg(sn);
-        m.chatdate = start + sn * 100LL;
-        m.remark = Text(sn);
-        m.chatobj = 1;
-        DbMsgAdd(Peer(conversation), m, status);
-        DbMsgListSetLast(Peer(conversation), m.chatdate, m.remark, status, sn, 0);
-        transaction.Commit();
+        benchconversations::Store::Push(conversation, Text(sn + 1), status, Name(conversation));
     }
 };
 
@@ -130,11 +85,7 @@ void BM_Burst(benchmark::State& state)
 {
     for (auto _ : state) {
         Store store;
-        auto frame = std::make_unique<TfmMessage>();
-        frame->resize(kArea);
-        frame->show();
-        while (frame->FirstLoadPending())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        auto frame = benchconversations::ShownFrame(kArea);
         QCoreApplication::processEvents();
         const double before = ResidentMb();
 
@@ -211,9 +162,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    InitSkinResources();
-    InitEmojiResources();
-    LoadEmojiTables();
+    benchconversations::LoadChatResources();
     benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("Burst1000", BM_Burst)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::Initialize(&argc, argv);

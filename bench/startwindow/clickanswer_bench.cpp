@@ -2,46 +2,26 @@
 // window is shown and painted, and a tab of the main window until the other area is painted.
 // The program's windows as main() wires them, logged in to a stand-in service. Goal: 100 ms
 // for each click (reported as first_ms, worst_ms and mean_ms against goal_ms).
-#include "app/start/programwindows.h"
-
-#include "card/cardfonts.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
 #include "core/seams/prompter.h"
-#include "core/skin/skinresources.h"
-#include "shell/account/accounttab.h"
 #include "shell/areas/arearegistry.h"
-#include "shell/login/fmlogin.h"
-#include "shell/login/frmlogin.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "shell/prompter/qtprompter.h"
-#include "tests/common/modaldriver.h"
+#include "tests/app/demoprogram.h"
 #include "tests/common/standin.h"
-#include "tests/common/testsupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
-#include <QLineEdit>
-#include <QTest>
 
 #include <algorithm>
 
 namespace {
-
-class NoTray final : public ITrayIcon {
-public:
-    bool IsAvailable() const override { return true; }
-    void SetVisible(bool) override {}
-    void SetIcon(const QIcon&) override {}
-    void SetToolTip(const QString&) override {}
-    void SetMenu(QMenu*) override {}
-};
 
 // Counts paint events of the widgets of one window.
 class PaintCounter final : public QObject {
@@ -77,30 +57,15 @@ public:
 private:
     Session()
     {
-        InstallCardFontSubstitutes();
-        InitSkinResources();
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
-        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        demoprogram::PrepareDataFolder(home_.Path() + "/data/");
         SetKeyring(&keyring_);
         store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
         store_->OpenLocalDb();
         SetServerUrl(standin_.BaseUrl());
         SetPrompter(&prompter_);
-        TProgramWindows::Options options;
-        options.tray = std::make_unique<NoTray>();
-        options.quit = [] {};
-        options.startProgram = [] {};
-        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_ = demoprogram::MakeProgram();
         Start().show();
-        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-            TfmLogin& f = *d.FmLogin1();
-            f.FmAccountTab1()->SelectKind(2);
-            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-            f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
-        });
-        QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
+        demoprogram::LogInAsDemo(Start(), driver_);
     }
 
     testsupport::Standin standin_{{"--tcp-port", "0"}};

@@ -8,10 +8,7 @@
 // QT_QPA_PLATFORM=xcb for the figure on an X server. For a heap profile of one round:
 // `loginmemory_bench --seed <cards> <folder>/` once, then `heaptrack loginmemory_bench --child
 // <folder>/`.
-#include "app/start/programwindows.h"
-
 #include "bench/common/residentmemory.h"
-#include "card/cardfonts.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -19,19 +16,14 @@
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
 #include "core/seams/prompter.h"
-#include "core/skin/skinresources.h"
 #include "core/store/cardcache.h"
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storelock.h"
-#include "shell/account/accounttab.h"
-#include "shell/login/fmlogin.h"
-#include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
-#include "tests/common/modaldriver.h"
+#include "tests/app/demoprogram.h"
 #include "tests/common/standin.h"
-#include "tests/common/testsupport.h"
 #include "work/operationrunner.h"
 #include "work/workers/threadgetupdate.h"
 
@@ -40,13 +32,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,15 +111,6 @@ void SeedDataFolder(const QString& folder, int cards)
     g_UserInfo.Clear();
 }
 
-class NoTray final : public ITrayIcon {
-public:
-    bool IsAvailable() const override { return true; }
-    void SetVisible(bool) override {}
-    void SetIcon(const QIcon&) override {}
-    void SetToolTip(const QString&) override {}
-    void SetMenu(QMenu*) override {}
-};
-
 // Runs operations on threads as the program does, and lets the session wait for the card
 // synchronisation that login starts.
 class SyncWatch final : public IOperationRunner {
@@ -171,13 +150,10 @@ int Child(const QString& seeded)
     testsupport::TempHome home;
     if (!standin.Started())
         return 2;
-    InstallCardFontSubstitutes();
-    InitSkinResources();
-    g_DataFolder = home.Path() + "/data/";
+    demoprogram::PrepareDataFolder(home.Path() + "/data/");
     QDir().mkpath(g_DataFolder + "db");
     for (const QString& file : {QStringLiteral("tsvwinpc.db"), QStringLiteral("db/%1.db").arg(kUser)})
         QFile::copy(seeded + file, g_DataFolder + file);
-    testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
     TMemoryKeyring keyring;
     SetKeyring(&keyring);
     auto store = std::make_unique<TdmOtherStore>(g_DataFolder);
@@ -187,23 +163,12 @@ int Child(const QString& seeded)
     SetPrompter(&prompter);
     SyncWatch sync;
     testsupport::ModalDriver driver;
-    TProgramWindows::Options options;
-    options.tray = std::make_unique<NoTray>();
-    options.quit = [] {};
-    options.startProgram = [] {};
-    auto program = std::make_unique<TProgramWindows>(std::move(options));
+    auto program = demoprogram::MakeProgram();
     program->StartWindow().show();
     QTest::qWait(500);
     const double startMb = ResidentMb();
 
-    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-        TfmLogin& f = *d.FmLogin1();
-        f.FmAccountTab1()->SelectKind(2);
-        f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-        f.Edtpassword()->setText(QStringLiteral("demo123"));
-        QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
-    });
-    QTest::mouseClick(program->StartWindow().LoginLink(), Qt::LeftButton);
+    demoprogram::LogInAsDemo(program->StartWindow(), driver);
     if (!program->StartWindow().LoggedIn() || !sync.WaitForSync(60'000))
         return 3;
     QTest::qWait(1000);

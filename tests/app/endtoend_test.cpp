@@ -45,6 +45,7 @@
 #include "shell/prompter/qtprompter.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/tabs/deftabbtn.h"
+#include "tests/app/demoprogram.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -77,7 +78,6 @@ constexpr int kPersonChat = 21001;
 constexpr int kSystemToUser = 21004;
 constexpr int kCompanyShareType = 26;
 constexpr int kKickedText = 942;
-constexpr int kEmailKind = 2;
 
 class FakeTray final : public ITrayIcon {
 public:
@@ -105,11 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin_.Started());
-        InstallCardFontSubstitutes();
-        InitSkinResources();
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
-        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        demoprogram::PrepareDataFolder(home_.Path() + "/data/");
         SetKeyring(&keyring_);
         store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
         ASSERT_TRUE(store_->OpenLocalDb());
@@ -122,11 +118,7 @@ protected:
 
         auto tray = std::make_unique<FakeTray>();
         tray_ = tray.get();
-        TProgramWindows::Options options;
-        options.tray = std::move(tray);
-        options.quit = [] {};
-        options.startProgram = [] {};
-        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_ = demoprogram::MakeProgram(std::move(tray));
         program_->StartWindow().show();
     }
     void TearDown() override
@@ -146,18 +138,7 @@ protected:
     TfrmFuncsWindow& Start() { return program_->StartWindow(); }
     TfrmMainWindow& Main() { return program_->MainWindow(); }
 
-    // The next login window gets the demo account's e-mail address typed in, and its button
-    // pressed.
-    void AnswerLogin()
-    {
-        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-            TfmLogin& f = *d.FmLogin1();
-            f.FmAccountTab1()->SelectKind(kEmailKind);
-            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-            f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
-        });
-    }
+    void AnswerLogin() { demoprogram::AnswerLoginAsDemo(driver_); }
 
     // Waits (with the event loop running) until the message server saw the n-th accepted first
     // login; returns the user it was for.

@@ -2,25 +2,16 @@
 // The program's windows as main() wires them, in-process against a stand-in service with its
 // message server, logged in as the demo account: the real start window, login window, main
 // window and message connection; only the tray is a quiet fake.
-#include "app/start/programwindows.h"
-#include "card/cardfonts.h"
-#include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/keyring/memorykeyring.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
-#include "core/skin/skinresources.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
-#include "shell/base/imagebutton.h"
-#include "shell/controls/linklabel.h"
-#include "shell/account/accounttab.h"
-#include "shell/login/fmlogin.h"
-#include "shell/login/frmlogin.h"
 #include "shell/mainwindow/mainwindow.h"
-#include "shell/funcs/funcswindow.h"
+#include "tests/app/demoprogram.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
@@ -40,19 +31,8 @@
 
 #include <memory>
 
-class QuietTrayIcon final : public ITrayIcon {
-public:
-    bool IsAvailable() const override { return true; }
-    void SetVisible(bool) override {}
-    void SetIcon(const QIcon&) override {}
-    void SetToolTip(const QString&) override {}
-    void SetMenu(QMenu*) override {}
-};
-
 class LoggedInProgram : public ::testing::Test {
 protected:
-    static constexpr int kEmailKind = 2;
-
     LoggedInProgram() = default;
     // With the stand-in's own arguments besides its message server (its demo data, say).
     explicit LoggedInProgram(const QStringList& standinArgs) : standin_(QStringList{"--tcp-port", "0"} + standinArgs) {}
@@ -60,11 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(standin_.Started());
-        InstallCardFontSubstitutes();
-        InitSkinResources();
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
-        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        demoprogram::PrepareDataFolder(home_.Path() + "/data/");
         SetKeyring(&keyring_);
         store_ = std::make_unique<TdmOtherStore>(g_DataFolder);
         ASSERT_TRUE(store_->OpenLocalDb());
@@ -74,11 +50,7 @@ protected:
         g_UserInfo.Clear();
         ClearSessionLogin();
 
-        TProgramWindows::Options options;
-        options.tray = std::make_unique<QuietTrayIcon>();
-        options.quit = [] {};
-        options.startProgram = [] {};
-        program_ = std::make_unique<TProgramWindows>(std::move(options));
+        program_ = demoprogram::MakeProgram();
         program_->StartWindow().show();
     }
     void TearDown() override
@@ -101,14 +73,7 @@ protected:
     // logged in (the n-th time).
     void LogIn(int messageLogins = 1)
     {
-        driver_.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-            TfmLogin& f = *d.FmLogin1();
-            f.FmAccountTab1()->SelectKind(kEmailKind);
-            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-            f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
-        });
-        QTest::mouseClick(Start().LoginLink(), Qt::LeftButton);
+        demoprogram::LogInAsDemo(Start(), driver_);
         ASSERT_EQ(driver_.Pending(), 0) << "the login window came up";
         ASSERT_TRUE(Start().LoggedIn());
         ASSERT_TRUE(WaitForEvents("login1", messageLogins)) << "the message connection logged in";

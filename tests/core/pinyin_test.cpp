@@ -9,6 +9,21 @@
 
 namespace {
 
+// A text with its full reading and its initials.
+struct Reading {
+    const char* text;
+    const char* full;
+    const char* initials;
+};
+
+void ExpectReadings(std::initializer_list<Reading> cases)
+{
+    for (const Reading& c : cases) {
+        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
+        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
+    }
+}
+
 TEST(TextToPinyin, GroupsStartWhereGb2312StartsThem)
 {
     // The first character of a group, and the character just before it (still in the
@@ -36,35 +51,17 @@ TEST(TextToPinyin, GroupsStartWhereGb2312StartsThem)
     }
 }
 
-TEST(TextToPinyin, NamesAndMixedTexts)
+TEST(TextToPinyin, NamesMixedTextsAndCharactersOutsideLevel1)
 {
-    const struct {
-        const char* text;
-        const char* full;
-        const char* initials;
-    } cases[] = {
+    ExpectReadings({
         {"张三", "zhangsan", "zs"},
         {"Zhang San", "zhang san", "zhang san"},  // ASCII is lower-cased and kept
         {"李A1", "lia1", "la1"},
         {"，。", "", ""},            // full-width punctuation comes before the first group
         {"😀x", "?x", "?x"},         // GBK has no code for it
         {"", "", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
-        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
-    }
-}
-
-TEST(TextToPinyin, PlaceAndFamilyNamesOutsideLevel1ReadByTheirCharacters)
-{
-    // Level-1 characters keep their group; the others (GB2312's level 2, GBK only, Extension A
-    // and B, which GBK cannot encode) are read one by one.
-    const struct {
-        const char* text;
-        const char* full;
-        const char* initials;
-    } cases[] = {
+        // Place and family names: level-1 characters keep their group; the others (GB2312's
+        // level 2, GBK only, Extension A and B, which GBK cannot encode) are read one by one.
         {"深圳", "shenzhen", "sz"}, {"亳州", "bozhou", "bz"},   {"邗江", "hanjiang", "hj"},
         {"浉河", "shihe", "sh"},    {"鄞州", "yinzhou", "yz"},  {"濮阳", "puyang", "py"},
         {"漯河", "luohe", "lh"},    {"儋州", "danzhou", "dz"},  {"亓官", "qiguan", "qg"},
@@ -74,16 +71,12 @@ TEST(TextToPinyin, PlaceAndFamilyNamesOutsideLevel1ReadByTheirCharacters)
         {"亍", "chu", "c"},         {"王喆", "wangzhe", "wz"},  {"李燊", "lishen", "ls"},
         {"张堃", "zhangkun", "zk"}, {"刘䶮", "liuyan", "ly"},   {"垚", "yao", "y"},
         {"𠙶", "ou", "o"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinFull), QLatin1String(c.full)) << c.text;
-        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.text), kPinyinInitials), QLatin1String(c.initials)) << c.text;
-    }
+    });
 }
 
-// Each ideograph of the basic block and Extension A outside GB2312's level 1 with its first
-// kMandarin reading, tone marks dropped and ü written v.
-const char* kOtherReadings = R"PY(
+// What the two scripts below start with: a Unihan reading as the table writes it, tone marks
+// dropped and ü written v.
+const char* kSyllable = R"PY(
 import bz2, json, sys, unicodedata
 
 def syllable(reading):
@@ -94,7 +87,21 @@ def syllable(reading):
         elif not unicodedata.combining(ch):
             out.append(ch)
     return "".join(out)
+)PY";
 
+// Runs kSyllable and `script` over Debian's Unihan readings; the JSON array it prints.
+QJsonArray UnihanRows(const char* script)
+{
+    const QString unihan = QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2");
+    EXPECT_TRUE(QFile::exists(unihan)) << "Debian's unicode-data package provides the Unihan readings";
+    const auto py = testsupport::Run(testsupport::Python3(), {"-c", QString::fromUtf8(kSyllable) + script, unihan});
+    EXPECT_EQ(py.exitCode, 0) << py.err.toStdString();
+    return QJsonDocument::fromJson(py.out).array();
+}
+
+// Each ideograph of the basic block and Extension A outside GB2312's level 1 with its first
+// kMandarin reading.
+const char* kOtherReadings = R"PY(
 def level1(ch):
     try:
         code = ch.encode("gb2312")
@@ -116,11 +123,7 @@ json.dump(rows, sys.stdout, ensure_ascii=False)
 
 TEST(TextToPinyin, EveryOtherIdeographOfTheBasicBlockAndExtensionAIsReadByUnihan)
 {
-    const QString unihan = QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2");
-    ASSERT_TRUE(QFile::exists(unihan)) << "Debian's unicode-data package provides the Unihan readings";
-    const auto py = testsupport::Run(testsupport::Python3(), {"-c", kOtherReadings, unihan});
-    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
-    const QJsonArray rows = QJsonDocument::fromJson(py.out).array();
+    const QJsonArray rows = UnihanRows(kOtherReadings);
     ASSERT_GT(rows.size(), 20000);
 
     QStringList wrong;
@@ -134,20 +137,8 @@ TEST(TextToPinyin, EveryOtherIdeographOfTheBasicBlockAndExtensionAIsReadByUnihan
 }
 
 // Every level-1 character of GB2312, in the standard's order, with all of its Unihan readings
-// (kMandarin and the dictionary fields), tone marks dropped and ü written v. Python's own
-// GB2312 codec decodes the codes.
+// (kMandarin and the dictionary fields). Python's own GB2312 codec decodes the codes.
 const char* kLevel1Readings = R"PY(
-import bz2, json, sys, unicodedata
-
-def syllable(reading):
-    out = []
-    for ch in unicodedata.normalize("NFD", reading.lower()):
-        if ch == "\u0308":
-            out[-1] = "v"
-        elif not unicodedata.combining(ch):
-            out.append(ch)
-    return "".join(out)
-
 readings = {}
 with bz2.open(sys.argv[1], "rt", encoding="utf-8") as f:
     for line in f:
@@ -166,11 +157,7 @@ json.dump(rows, sys.stdout, ensure_ascii=False)
 
 TEST(TextToPinyin, EveryLevel1CharacterFallsInAGroupItCanBeReadAs)
 {
-    const QString unihan = QStringLiteral("/usr/share/unicode/Unihan_Readings.txt.bz2");
-    ASSERT_TRUE(QFile::exists(unihan)) << "Debian's unicode-data package provides the Unihan readings";
-    const auto py = testsupport::Run(testsupport::Python3(), {"-c", kLevel1Readings, unihan});
-    ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
-    const QJsonArray rows = QJsonDocument::fromJson(py.out).array();
+    const QJsonArray rows = UnihanRows(kLevel1Readings);
     ASSERT_EQ(rows.size(), 3755);
 
     QStringList misfiled;

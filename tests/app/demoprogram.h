@@ -1,0 +1,80 @@
+#pragma once
+// The program's windows as main() wires them, in-process against a stand-in service: what the
+// in-process end-to-end tests and the start window's benchmarks both set up. Header-only, for
+// test and benchmark programs that link the program's libraries.
+#include "app/start/programwindows.h"
+#include "card/cardfonts.h"
+#include "core/base/globals.h"
+#include "core/skin/skinresources.h"
+#include "shell/account/accounttab.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
+#include "shell/funcs/funcswindow.h"
+#include "shell/login/fmlogin.h"
+#include "shell/login/frmlogin.h"
+#include "tests/common/modaldriver.h"
+#include "tests/common/testsupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace demoprogram {
+
+// A tray that is there and shows nothing.
+class QuietTrayIcon final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return true; }
+    void SetVisible(bool) override {}
+    void SetIcon(const QIcon&) override {}
+    void SetToolTip(const QString&) override {}
+    void SetMenu(QMenu*) override {}
+};
+
+// The program's fonts and skin, and `folder` (ending in '/') as its data folder with a
+// config.ini that neither starts the program with the desktop nor takes over card files.
+inline void PrepareDataFolder(const QString& folder)
+{
+    InstallCardFontSubstitutes();
+    InitSkinResources();
+    g_DataFolder = folder;
+    QDir().mkpath(g_DataFolder);
+    testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+}
+
+// The windows with `tray` (the quiet one when none); quitting and starting the program again do
+// nothing.
+inline std::unique_ptr<TProgramWindows> MakeProgram(std::unique_ptr<ITrayIcon> tray = {})
+{
+    TProgramWindows::Options options;
+    options.tray = tray ? std::move(tray) : std::make_unique<QuietTrayIcon>();
+    options.quit = [] {};
+    options.startProgram = [] {};
+    return std::make_unique<TProgramWindows>(std::move(options));
+}
+
+// The next login window is answered as the demo user would: the e-mail tab, demo@example.com
+// and its password, the login button.
+inline void AnswerLoginAsDemo(testsupport::ModalDriver& driver)
+{
+    constexpr int kEmailKind = 2;
+    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
+        TfmLogin& f = *d.FmLogin1();
+        f.FmAccountTab1()->SelectKind(kEmailKind);
+        f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+        f.Edtpassword()->setText(QStringLiteral("demo123"));
+        QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
+    });
+}
+
+// Clicks the start window's login link with the login window answered as above.
+inline void LogInAsDemo(TfrmFuncsWindow& start, testsupport::ModalDriver& driver)
+{
+    AnswerLoginAsDemo(driver);
+    QTest::mouseClick(start.LoginLink(), Qt::LeftButton);
+}
+
+}  // namespace demoprogram
