@@ -2,13 +2,13 @@
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
+#include "core/winmsg/workerthread.h"
 #include "shell/waitbox/wait.h"
 #include "work/threads/progressrelay.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,44 +22,60 @@ namespace {
 // answer in.
 constexpr int kQuietWaitMs = 40;
 
-// Runs `call` on a worker; `openBox` shows the box, at once with `delayMs` 0, else only when
-// the call is still running after that time.
-bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const std::function<void()>& call,
-                 int* code = nullptr)
-{
-    bool returned = false;
-    int callCode = kResultRequestFailed;
-    std::unique_ptr<QThread> worker(QThread::create([&call, &returned, &callCode] {
+// The call on a worker of the process's pool: a thread left idle by an earlier worker takes
+// it at once, so the call pays no thread start. Quits `loop` once the call has returned or
+// thrown; the waiting side keeps the loop alive until the worker has finished (WaitFor).
+class CallThread final : public WorkerThread {
+public:
+    CallThread(const std::function<void()>& call, QEventLoop& loop) : call_(call), loop_(loop) {}
+
+    bool Returned() const { return returned_; }
+
+protected:
+    void Execute() override
+    {
         try {
-            call();
-            returned = true;
-            callCode = ThreadMethodResult;
+            call_();
+            returned_ = true;
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("call behind the wait box failed: %1").arg(QString::fromUtf8(e.what())));
         } catch (...) {
             WriteLog(QStringLiteral("call behind the wait box failed"));
         }
-    }));
-    TfrmWait* box = delayMs == 0 ? openBox() : nullptr;
+        QMetaObject::invokeMethod(&loop_, &QEventLoop::quit, Qt::QueuedConnection);
+    }
+
+private:
+    const std::function<void()>& call_;
+    QEventLoop& loop_;
+    bool returned_ = false;
+};
+
+// Runs `call` on a worker; `openBox` shows the box, at once with `delayMs` 0, else only when
+// the call is still running after that time.
+bool RunOnWorker(const std::function<TfrmWait*()>& openBox, int delayMs, const std::function<void()>& call,
+                 int* code = nullptr)
+{
     QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    const auto worker = std::make_shared<CallThread>(call, loop);
+    TfrmWait* box = delayMs == 0 ? openBox() : nullptr;
     QTimer later;
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, &loop, [&] {
-        if (!worker->isFinished())
+        if (!worker->Finished())
             box = openBox();
     });
-    worker->start();
+    worker->StartThread();
     if (!box)
         later.start(delayMs);
-    if (!worker->isFinished())
+    if (!worker->Finished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
+    worker->WaitFor();
     if (box)
         box->CloseWait();
     if (code)
-        *code = callCode;
-    return returned;
+        *code = worker->Returned() ? worker->ResultCode() : kResultRequestFailed;
+    return worker->Returned();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "groups/join/grouprequestpane.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/casename.h"
+#include "tests/common/fakehttptransport.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTimer>
 #include <QHeaderView>
@@ -418,6 +420,56 @@ TEST_F(RequestDeal, ThePaneForwardsTheFramesRequests)
     ASSERT_NE(frame, nullptr);
     frame->Button1Click(0);
     EXPECT_EQ(seen.size(), 1);
+}
+
+// The bulk answer's calls run on a worker that stays alive between answers. Each row is sent
+// once, in the list's order, and its own answer decides whether it stays; a second bulk
+// answer, on a worker that has answered before, does the same for the rows left.
+TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
+{
+    testsupport::FakeHttpTransport http;
+    QSet<QString> refusedOnce{"A2", "A5"};
+    http.SetHandler([&refusedOnce](const testsupport::FakeHttpTransport::Call& call) {
+        const QString authid = QJsonDocument::fromJson(call.body).object()["authid"].toString();
+        const int code = refusedOnce.remove(authid) ? -2304 : 0;
+        return testsupport::FakeHttpTransport::Reply{200, RequestDealCodeReply(code)};
+    });
+    auto sent = [&http] {
+        QStringList out;
+        for (const testsupport::FakeHttpTransport::Call& c : http.Calls()) {
+            EXPECT_EQ(c.path, "agreegroup");
+            out << QJsonDocument::fromJson(c.body).object()["authid"].toString();
+        }
+        return out;
+    };
+    TfmGroupRequestDeal frame;
+    frame.show();
+    frame.SetRequests(MakeRequests(6), 1);
+    QList<int> raised;
+    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
+
+    testsupport::ScriptedPrompter first;
+    first.infoAnswers = {1, 1};
+    frame.Button1()->click();
+    EXPECT_EQ(sent(), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
+    EXPECT_EQ(Authids(frame), (QStringList{"A2", "A5"}));
+    ASSERT_EQ(frame.ListView1()->topLevelItemCount(), 2);
+    EXPECT_EQ(frame.ListView1()->topLevelItem(1)->text(1), "申请人5");
+    ASSERT_EQ(first.asked.size(), 2u);
+    EXPECT_EQ(first.asked[1].text, "\n--------------------\n群2 申请人2\n" + ErrorCodeText(-2304) +
+                                       "\n--------------------\n群5 申请人5\n" + ErrorCodeText(-2304));
+    EXPECT_TRUE(raised.isEmpty());
+
+    http.ClearCalls();
+    testsupport::ScriptedPrompter second;
+    second.infoAnswers = {1, 1};
+    frame.Button1()->click();
+    EXPECT_EQ(sent(), (QStringList{"A2", "A5"}));
+    EXPECT_TRUE(frame.Requests().empty());
+    EXPECT_EQ(frame.ListView1()->topLevelItemCount(), 0);
+    ASSERT_EQ(second.asked.size(), 2u);
+    EXPECT_EQ(second.asked[1].text, LoadResText(146));
+    EXPECT_EQ(raised, (QList<int>{1}));
 }
 
 TEST_F(RequestDeal, Screens)

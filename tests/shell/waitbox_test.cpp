@@ -1,5 +1,6 @@
 #include "core/base/globals.h"
 #include "core/net/httpwork.h"
+#include "core/winmsg/mainthreadcall.h"
 #include "shell/waitbox/runoperation.h"
 #include "shell/waitbox/wait.h"
 #include "shell/waitbox/waitcall.h"
@@ -290,6 +291,41 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Calls behind the box run on threads kept from earlier calls: each runs off the main thread
+// and reports the code its own server operations left, never one that an earlier call left on
+// the same thread.
+TEST(WaitBoxPlease, EachCallReportsItsOwnCodeFromAWorker)
+{
+    QWidget owner;
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        int code;
+    } cases[] = {
+        {"expired", [] { SetMethodResult(-903); }, -903},
+        {"no server operation", [] {}, 0},
+        {"refused", [] { SetMethodResult(-2304); }, -2304},
+        {"no server operation again", [] {}, 0},
+        {"threw", [] { throw std::runtime_error("no answer"); }, kResultRequestFailed},
+        {"no server operation after a throw", [] {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool onMain = true;
+        int code = 1;
+        RunBehindWait(
+            &owner, QStringLiteral("正在提交，请稍候..."),
+            [&] {
+                onMain = IsMainThread();
+                c.call();
+            },
+            &code);
+        EXPECT_FALSE(onMain);
+        EXPECT_EQ(code, c.code);
+    }
+    LastMethodResult = 0;
 }
 
 TEST(WaitBoxPlease, SetHttpWaitFormConnectsTheTransfersProgressToTheBox)
