@@ -1,7 +1,8 @@
 #pragma once
 // What a user waits for in a window, timed the same way by every window benchmark: the answer
-// to a click and one scroll frame, each with what it paints, reported as the mean per
-// iteration beside its goal.
+// to a click, and one frame (a scroll step or a hover move), each with what it paints,
+// reported as the mean per iteration beside its goal (`ms` against `goal_ms`; lower is
+// better).
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,7 +16,7 @@
 namespace benchframe {
 
 inline constexpr double kClickGoalMs = 100;
-inline constexpr double kScrollFrameGoalMs = 16;
+inline constexpr double kFrameGoalMs = 16;
 
 inline double MsSince(std::chrono::steady_clock::time_point since)
 {
@@ -66,7 +67,7 @@ void TimeSteps(benchmark::State& state, double goalMs, Step&& step)
 inline void ScrollFrames(benchmark::State& state, QAbstractScrollArea* area, int stride = 0)
 {
     QScrollBar* bar = area->verticalScrollBar();
-    TimeSteps(state, kScrollFrameGoalMs, [area, bar, stride](int) {
+    TimeSteps(state, kFrameGoalMs, [area, bar, stride](int) {
         const int by = stride > 0 ? stride : bar->singleStep() * 3;
         bar->setValue(bar->value() >= bar->maximum() ? 0 : std::min(bar->maximum(), bar->value() + by));
         area->viewport()->repaint();

@@ -1,8 +1,8 @@
-// The client pool under a user's hand: a page of 30 cards and a client folder of 2000
-// sub-folders. A click that marks a card row (and hides the detail pane), a mouse move over
-// a card's name, a click that marks a folder row, and one scroll frame of each list. Goals: a
-// click or move answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
-// the goal (below 1 passes).
+// The client pool under a user's hand: a page of 30 cards and a client folder of 2000 sub-folders.
+// A click that marks a card row (and hides the detail pane), a mouse move over a card's name, a
+// click that marks a folder row, and one scroll frame of each list. Goals: a click answered within
+// 100 ms, a move (it repaints the hot row) or a scroll frame within a 16 ms frame; each reports
+// its ratio to the goal (below 1 passes).
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/clientpool/clientnodemodel.h"
@@ -93,7 +93,7 @@ void BM_HoverCardName(benchmark::State& state)
     CardPage page;
     QWidget* viewport = page.list.ListView2()->viewport();
     const QPoint over[2] = {page.list.NameRectOf(2).center(), page.Beside(2)};
-    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+    benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
     });

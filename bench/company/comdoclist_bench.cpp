@@ -1,8 +1,8 @@
-// A company's document list under a user's hand: a page of 15 documents (the page size) and,
-// to show the rows do not grow dearer with their number, a list of 2000. A click that selects
-// a row and opens the details pane, a mouse move that changes the hot row, and one scroll
-// frame. Goals: a click or move answered within 100 ms, a scroll frame within 16 ms; each
-// reports its ratio to the goal (below 1 passes).
+// A company's document list under a user's hand: a page of 15 documents (the page size) and, to
+// show the rows do not grow dearer with their number, a list of 2000. A click that selects a row
+// and opens the details pane, a mouse move that changes the hot row, and one scroll frame. Goals:
+// a click answered within 100 ms, a move (it repaints the hot row) or a scroll frame within a 16
+// ms frame; each reports its ratio to the goal (below 1 passes).
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "chat/sysmsg/documentstatus.h"
@@ -66,7 +66,7 @@ void BM_HoverRow(benchmark::State& state)
     DocPage page(int(state.range(0)));
     QWidget* viewport = page.list.ListView1()->viewport();
     const QPoint over[2] = {page.RowCentre(1), page.RowCentre(4)};
-    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+    benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
     });

@@ -1,7 +1,8 @@
-// The company page under a user's hand with a company of 600 discussion groups expanded: a
-// click that selects a group row (and finds it has no frame to make), a mouse move that
-// changes the hot row, and one scroll frame. Goals: a click or move answered within 100 ms, a
-// scroll frame within 16 ms; each reports its ratio to the goal (below 1 passes).
+// The company page under a user's hand with a company of 600 discussion groups expanded: a click
+// that selects a group row (and finds it has no frame to make), a mouse move that changes the hot
+// row, and one scroll frame. Goals: a click answered within 100 ms, a move (it repaints the hot
+// row) or a scroll frame within a 16 ms frame; each reports its ratio to the goal (below 1
+// passes).
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "company/companyrows.h"
@@ -67,7 +68,7 @@ void BM_HoverMove(benchmark::State& state)
     Fill(page);
     QWidget* viewport = page.ListView1()->viewport();
     const QPoint over[2] = {RowPoint(page, 15), RowPoint(page, 16)};
-    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+    benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
     });

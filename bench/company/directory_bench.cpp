@@ -165,7 +165,7 @@ void BM_MemberPageFromCache(benchmark::State& state)
         total += benchframe::MsSince(start);
         m.view.ImagerightarrowClick();
     }
-    benchframe::Report(state, total, benchframe::kScrollFrameGoalMs);
+    benchframe::Report(state, total, benchframe::kFrameGoalMs);
 }
 
 void BM_MemberClickName(benchmark::State& state)

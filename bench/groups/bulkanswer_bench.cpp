@@ -141,7 +141,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
     state.counters["ms"] = ms;
     state.counters["floor_ms"] = floor;
     state.counters["ratio_to_floor"] = ms / floor;
-    state.counters["goal_ratio_max"] = kGoalRatio;
+    state.counters["goal_ratio"] = kGoalRatio;
     state.counters["stall_ms"] = stall;
     state.counters["stall_goal_ms"] = kStallGoalMs;
     state.counters["stall_ratio_to_goal"] = stall / kStallGoalMs;

@@ -1,7 +1,7 @@
-// The group resource list under a user's hand: a click that ticks a row, a mouse move that
-// changes the hot row and underlines its title, and one scroll frame of a long list. Goals: a
-// click or move answered within 100 ms, a scroll frame within 16 ms; each reports its ratio to
-// the goal (below 1 passes).
+// The group resource list under a user's hand: a click that ticks a row, a mouse move that changes
+// the hot row and underlines its title, and one scroll frame of a long list. Goals: a click
+// answered within 100 ms, a move (it repaints the hot row) or a scroll frame within a 16 ms frame;
+// each reports its ratio to the goal (below 1 passes).
 #include "bench/common/frametiming.h"
 #include "card/cardfonts.h"
 #include "groups/resources/groupresdatum.h"
@@ -53,7 +53,7 @@ void BM_HoverTitle(benchmark::State& state)
     Fill(frame, TfmGroupResdatum::kPageSize);
     QWidget* viewport = frame.ListView1()->viewport();
     const QPoint over[2] = {frame.TitleRect(2).center(), frame.TitleRect(5).center()};
-    benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int i) {
+    benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
         viewport->repaint();
     });
