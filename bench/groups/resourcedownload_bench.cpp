@@ -1,7 +1,8 @@
 // 64 MiB of a resource's attachment downloaded through its pane (the worker thread, the file
 // beside the target, the bar moved on the main thread) against the plain file download alone
-// (the floor). Goals: at least 0.9 of the floor's rate; the longest main-thread stall while the
-// bar moves under 16 ms (main-thread CPU per pass of the event loop, which sleeps between
+// (the floor). Goals: the pane's download takes at most 1/0.9 of the floor's time (at least 0.9
+// of its rate; `ratio_to_floor` against `goal_ratio`, lower is better); the longest main-thread
+// stall while the bar moves under 16 ms (main-thread CPU per pass of the event loop, which sleeps between
 // events as the program's does); the resident memory grows by far less than the file (the
 // body streams to disk). The stand-in is a Python server on loopback, so both runs share its
 // limits.
@@ -89,6 +90,7 @@ void BM_FileDownloadFloor(benchmark::State& state)
     }
     s.floorMbs = MbPerSecond(kSize * state.iterations(), ns);
     state.counters["MB/s"] = s.floorMbs;
+    state.counters["ms"] = double(ns) / 1e6 / double(state.iterations());
 }
 
 void BM_PaneDownload(benchmark::State& state)
@@ -126,8 +128,9 @@ void BM_PaneDownload(benchmark::State& state)
     }
     const double mbs = MbPerSecond(kSize * state.iterations(), ns);
     state.counters["MB/s"] = mbs;
-    state.counters["ratio_to_floor"] = s.floorMbs > 0 ? mbs / s.floorMbs : 0;
-    state.counters["goal_ratio"] = 0.9;
+    state.counters["ms"] = double(ns) / 1e6 / double(state.iterations());
+    state.counters["ratio_to_floor"] = mbs > 0 ? s.floorMbs / mbs : 0;
+    state.counters["goal_ratio"] = 1 / 0.9;
     state.counters["longest_stall_ms"] = longestStallMs;
     state.counters["stall_goal_ms"] = 16;
     state.counters["rss_growth_MB"] = rssPeak - rssBefore;

@@ -1,8 +1,9 @@
 // Chat messages per second from AddPendingTcpMsg to their acknowledgement (1025 at the
 // window), over the stand-in's message server on loopback, plain and TLS, against the floor:
 // the same chat frames written on a bare socket and their answers read back. Goal: at least
-// half the floor's rate over plain TCP. Counters: ours and floor in messages per second, and
-// their ratio (each run measures both against the same server).
+// 0.6 of the floor's rate over plain TCP. Counters: ours and floor in messages per second, and
+// the time of one of ours against the floor's (`ratio_to_floor` against `goal_ratio`, lower is
+// better; each run measures both against the same server).
 #include "core/data/userinfo.h"
 #include "core/winmsg/winmsg.h"
 #include "core/winmsg/winmsgids.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int kBatch = 200;
+// Over plain TCP at least 0.6 of the floor's rate: a message takes at most 1/0.6 of its time.
+constexpr double kGoalRatio = 1 / 0.6;
 
 QCoreApplication& App()
 {
@@ -200,11 +203,10 @@ void Run(benchmark::State& st, bool tls)
         st.SkipWithError("no login");
         return;
     }
-    double ours = 0;
     std::int64_t sent = 0;
-    for (auto _ : st) {
+    // One batch sent and answered; false when the answers did not all come.
+    auto batch = [&] {
         const int target = w.acked + kBatch;
-        const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < kBatch; ++i) {
             auto r = Record(w.Id(), 1000 + sent++);
             auto t = std::make_shared<TTcpNewSendMsgThread>(ctl->State());
@@ -213,7 +215,19 @@ void Run(benchmark::State& st, bool tls)
             AddPendingTcpMsg(r);
             t->StartThread();
         }
-        if (!Pump([&] { return w.acked >= target; })) {
+        return Pump([&] { return w.acked >= target; });
+    };
+    // The first batch starts the worker threads that the later ones find waiting, as a program
+    // that has sent messages before does; the floor's socket is likewise connected before its
+    // clock runs.
+    if (!batch()) {
+        st.SkipWithError("answers missing");
+        return;
+    }
+    double ours = 0;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (!batch()) {
             st.SkipWithError("answers missing");
             return;
         }
@@ -225,7 +239,9 @@ void Run(benchmark::State& st, bool tls)
     const double floor = FloorRate(bare, 2);
     st.counters["ours_msgs_per_s"] = oursRate;
     st.counters["floor_msgs_per_s"] = floor;
-    st.counters["ratio"] = oursRate / floor;
+    st.counters["ratio_to_floor"] = floor / oursRate;
+    if (!tls)
+        st.counters["goal_ratio"] = kGoalRatio;
 }
 
 void BM_MessageConnPlain(benchmark::State& st) { Run(st, false); }

@@ -1,8 +1,8 @@
 // The recorder's file after each 2048-byte buffer (eight a second): one buffer appended to a
 // voice WAV file that already holds 0 s and 59 s (the longest recording).
 // Floor: the same 2048 bytes appended to a plain file with QFile and flushed. Goal: within 3x
-// the floor at either length ("ratio" against "goal"), so the last second of a recording costs
-// what the first did.
+// the floor at either length (`ratio_to_floor` against `goal_ratio`, lower is better), so the last
+// second of a recording costs what the first did.
 #include "chat/voice/voicewav.h"
 
 #include <QFile>
@@ -48,8 +48,8 @@ void BM_VoiceWavAppend(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["ours_us"] = 1e6 * ours / n;
     state.counters["floor_us"] = 1e6 * floor / n;
-    state.counters["ratio"] = ours / floor;
-    state.counters["goal"] = 3;
+    state.counters["ratio_to_floor"] = ours / floor;
+    state.counters["goal_ratio"] = 3;
 }
 BENCHMARK(BM_VoiceWavAppend)->Arg(0)->Arg(59)->Iterations(472);
 

@@ -1,7 +1,7 @@
 // Round trip of a window message from a worker thread to a window on the main thread and back,
 // against the same ping-pong done with bare QCoreApplication::postEvent (the floor). Goal: at
 // least half the floor's rate. Reported counters: ours and floor in round trips per second, and
-// their ratio.
+// the time of one of ours against the floor's (`ratio_to_floor`, lower is better; the goal is 2).
 #include "core/winmsg/winmsg.h"
 
 #include <QCoreApplication>
@@ -172,8 +172,8 @@ void BM_WinMsgRoundTrip(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["ours_rt_per_s"] = ours / n;
     state.counters["floor_rt_per_s"] = floor / n;
-    state.counters["ratio"] = ours / floor;
-    state.counters["goal"] = 0.5;
+    state.counters["ratio_to_floor"] = floor / ours;
+    state.counters["goal_ratio"] = 2;
 
     QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     QMetaObject::invokeMethod(bareWorker, [bareWorker] { delete bareWorker; }, Qt::BlockingQueuedConnection);
