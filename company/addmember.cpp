@@ -5,15 +5,18 @@
 #include "company/pickerrowdelegate.h"
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
-#include "shell/account/accountparts.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/controls/treechange.h"
 
 #include <QEvent>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPointer>
@@ -41,6 +44,8 @@ constexpr int kRemoveLeft = 3;
 constexpr int kRemoveRight = 40;
 constexpr int kRemoveBottomGap = 3;
 constexpr int kNodeRole = Qt::UserRole;
+const char* const kCheckDefPicture = "IDB_PNG_RESOURCECHECKDEF";
+const char* const kCheckDownPicture = "IDB_PNG_RESOURCECHECKDOWN";
 
 QString RowCaption(const tagEnumDepartMemberParam& m)
 {
@@ -64,14 +69,34 @@ void Separator(QWidget* parent, int x)
     line->setAutoFillBackground(true);
 }
 
-template <class Label>
-Label* HeaderLabel(QWidget* parent, int text, int x)
+QLabel* HeaderLabel(QWidget* parent, int text, int x)
 {
-    auto* label = new Label(parent);
-    label->setText(LoadResText(text));
+    auto* label = new QLabel(LoadResText(text), parent);
     label->adjustSize();
     label->move(x, kLabelTop);
     return label;
+}
+
+TLinkLabel* HeaderLink(QWidget* parent, int text, const QColor& colour)
+{
+    auto* link = new TLinkLabel(LoadResText(text), parent);
+    SetTextColour(link, colour);
+    link->adjustSize();
+    return link;
+}
+
+// True for the keys that act on a list's current row as a click on it would.
+bool IsRowActionKey(const QKeyEvent* key, bool withDelete)
+{
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return true;
+    case Qt::Key_Delete: return withDelete;
+    default: return false;
+    }
 }
 
 QListWidget* PickList(QWidget* parent, const QRect& geometry, int accessibleText)
@@ -100,8 +125,8 @@ void ExpandAll(QTreeWidgetItem* item)
 TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QString& rootName)
     : TBaseForm(owner), rootId_(rootId), rootName_(rootName),
       confirmFormat_(LoadResText(100) + QStringLiteral(" (%1)")),
-      checkDef_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDEF"))),
-      checkDown_(LoadPngResource(QStringLiteral("IDB_PNG_RESOURCECHECKDOWN"))),
+      checkDef_(LoadPngResource(QString::fromLatin1(kCheckDefPicture))),
+      checkDown_(LoadPngResource(QString::fromLatin1(kCheckDownPicture))),
       peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE"))),
       departIcon_(UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT")))))
 {
@@ -117,21 +142,23 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     panel->setAutoFillBackground(true);
 
     QWidget* header = Strip(panel, QRect(0, 0, kClient.width(), kHeaderHeight));
-    label1_ = HeaderLabel<QLabel>(header, 802, 30);
-    label2_ = HeaderLabel<TClickLabel>(header, 803, kMembersLabelLeft);
-    label3_ = HeaderLabel<QLabel>(header, 804, 608);
-    label4_ = HeaderLabel<TClickLabel>(header, 805, 0);
-    label4_->move(kClient.width() - kRemoveAllRight - label4_->width(), kLabelTop);
-    SetTextColour(label4_, kLinkColour);
-    label4_->setCursor(Qt::PointingHandCursor);
+    label1_ = HeaderLabel(header, 802, 30);
+    selectAllButton_ = new TImageButton(header);
+    selectAllButton_->setGeometry(kColumnWidth + 4, 0, 41, kHeaderHeight);
+    selectAllButton_->setAccessibleName(LoadResText(803));
+    // The caption is the tick's: the keyboard reaches the tick, the mouse either.
+    membersCaption_ = HeaderLink(header, 803, kTextColour);
+    membersCaption_->SetHoverColour(kTextColour);
+    membersCaption_->setFocusPolicy(Qt::NoFocus);
+    membersCaption_->move(kMembersLabelLeft, kLabelTop);
+    label3_ = HeaderLabel(header, 804, 608);
+    removeAllLink_ = HeaderLink(header, 805, kLinkColour);
+    removeAllLink_->move(kClient.width() - kRemoveAllRight - removeAllLink_->width(), kLabelTop);
     for (int x : {16, kColumnWidth, 2 * kColumnWidth + 1})
         Separator(header, x);
-    image4_ = new TClickLabel(header);
-    image4_->setGeometry(kColumnWidth + 4, 0, 41, kHeaderHeight);
-    image4_->setAlignment(Qt::AlignCenter);
-    connect(label2_, &TClickLabel::OnClick, this, &TfrmAddMember::Label2Click);
-    connect(label4_, &TClickLabel::OnClick, this, &TfrmAddMember::Label4Click);
-    connect(image4_, &TClickLabel::OnClick, this, &TfrmAddMember::Image4Click);
+    connect(membersCaption_, &QAbstractButton::clicked, this, &TfrmAddMember::Label2Click);
+    connect(removeAllLink_, &QAbstractButton::clicked, this, &TfrmAddMember::Label4Click);
+    connect(selectAllButton_, &QAbstractButton::clicked, this, &TfrmAddMember::Image4Click);
 
     treeView1_ = new QTreeWidget(panel);
     treeView1_->setGeometry(0, kListTop, kColumnWidth, kListHeight);
@@ -166,8 +193,11 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
         lvAuthUser_));
     connect(lvUnAuthUser_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { LvUnAuthUserClick(lvUnAuthUser_->row(item)); });
-    // A chosen row is removed by a click on its cross only, which the cursor shows over it.
+    // A chosen row is removed by a click on its cross only, which the cursor shows over it; the
+    // lists' rows are painted, so Space or Enter on the current row stands for its click.
     lvAuthUser_->viewport()->installEventFilter(this);
+    lvAuthUser_->installEventFilter(this);
+    lvUnAuthUser_->installEventFilter(this);
 
     QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
     buttonLabel1_ = new TButtonLabel(bottom);
@@ -194,8 +224,8 @@ TfrmAddMember::~TfrmAddMember() = default;
 void TfrmAddMember::SetMultiSelect(bool multi)
 {
     multi_ = multi;
-    image4_->setVisible(multi);
-    label2_->move(multi ? kMembersLabelLeft : kMembersLabelLeftSingle, kLabelTop);
+    selectAllButton_->setVisible(multi);
+    membersCaption_->move(multi ? kMembersLabelLeft : kMembersLabelLeftSingle, kLabelTop);
 }
 
 bool TfrmAddMember::Ticked(int middleRow) const
@@ -400,7 +430,8 @@ void TfrmAddMember::ShowChosenCount()
 void TfrmAddMember::ShowSelectAll(bool on)
 {
     selectAll_ = on;
-    image4_->setPixmap(QPixmap::fromImage(on ? checkDown_ : checkDef_));
+    const QString picture = QString::fromLatin1(on ? kCheckDownPicture : kCheckDefPicture);
+    selectAllButton_->SetPictures({picture, picture, picture, QString(), 0});
 }
 
 void TfrmAddMember::LvUnAuthUserClick(int row)
@@ -491,6 +522,17 @@ void TfrmAddMember::LvAuthUserMouseMove(const QPoint& pos)
 
 bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
 {
+    if (e->type() == QEvent::KeyPress && (obj == lvUnAuthUser_ || obj == lvAuthUser_)) {
+        auto* list = static_cast<QListWidget*>(obj);
+        const int row = list->currentRow();
+        if (row >= 0 && IsRowActionKey(static_cast<QKeyEvent*>(e), list == lvAuthUser_)) {
+            if (list == lvUnAuthUser_)
+                LvUnAuthUserClick(row);
+            else
+                RemoveChosen(row);
+            return true;
+        }
+    }
     if (obj == lvAuthUser_->viewport()) {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(e);

@@ -19,7 +19,8 @@ class QListWidgetItem;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TButtonLabel;
-class TClickLabel;
+class TImageButton;
+class TLinkLabel;
 class TPickerRowDelegate;
 
 // One chosen person: the entry the discussion-group panel sends, and his name beside it.
@@ -75,11 +76,12 @@ public:
     QListWidget* LvUnAuthUser() const { return lvUnAuthUser_; }
     QListWidget* LvAuthUser() const { return lvAuthUser_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TClickLabel* Image4() const { return image4_; }
+    // The select-all tick over the middle list and its caption, which ticks it too.
+    TImageButton* SelectAllButton() const { return selectAllButton_; }
     QLabel* Label1() const { return label1_; }
-    TClickLabel* Label2() const { return label2_; }
+    TLinkLabel* MembersCaption() const { return membersCaption_; }
     QLabel* Label3() const { return label3_; }
-    TClickLabel* Label4() const { return label4_; }
+    TLinkLabel* RemoveAllLink() const { return removeAllLink_; }
     QTimer& Timer1() { return timer1_; }
 
 protected:
@@ -135,9 +137,9 @@ private:
     QListWidget* lvUnAuthUser_;
     QListWidget* lvAuthUser_;
     TButtonLabel* buttonLabel1_;
-    TClickLabel* image4_;
+    TImageButton* selectAllButton_;
     QLabel* label1_;
-    TClickLabel* label2_;
+    TLinkLabel* membersCaption_;
     QLabel* label3_;
-    TClickLabel* label4_;
+    TLinkLabel* removeAllLink_;
 };

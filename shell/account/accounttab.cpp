@@ -3,12 +3,11 @@
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
-
 
 namespace {
 
@@ -19,6 +18,13 @@ constexpr int kSeparatorMargin = 11;
 constexpr int kUnderlineTop = 30;
 constexpr int kUnderlineHeight = 3;
 const char* const kTagProperty = "Tag";
+
+// The room a link keeps on each side of its text for the focus frame: the strip's gaps and
+// the underline count from the text, so the frame never moves a caption.
+int FrameRoom(const TLinkLabel* link)
+{
+    return (link->sizeHint().width() - link->fontMetrics().size(Qt::TextSingleLine, link->text()).width()) / 2;
+}
 
 }  // namespace
 
@@ -40,7 +46,6 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     SetBackgroundColour(paneltoptitletab_, kTabColour);
     panel5Column->addWidget(paneltoptitletab_);
     row_ = new QHBoxLayout(paneltoptitletab_);
-    row_->setContentsMargins(kDefaultLeftPadding, 0, kRightPadding, 0);
     row_->setSpacing(0);
 
     labellink1_ = MakeLink(137, 0);
@@ -50,6 +55,7 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     labellink3_ = MakeLink(136, 1);
     row_->addStretch();
     labels_ = {labellink1_, labellink2_, labellink3_};
+    row_->setContentsMargins(kDefaultLeftPadding - FrameRoom(labellink1_), 0, kRightPadding, 0);
     HighlightLabel(labellink1_);
 
     panelunderline_ = new QFrame(paneltoptitletab_);
@@ -61,13 +67,12 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
 
 TfmAccountTab::~TfmAccountTab() = default;
 
-QLabel* TfmAccountTab::MakeLink(int textId, int tag)
+TLinkLabel* TfmAccountTab::MakeLink(int textId, int tag)
 {
-    auto* label = new QLabel(LoadResText(textId), paneltoptitletab_);
+    auto* label = new TLinkLabel(LoadResText(textId), paneltoptitletab_);
     label->setFont(boxlook::YaHei(16));
-    label->setCursor(Qt::PointingHandCursor);
     label->setProperty(kTagProperty, tag);
-    label->installEventFilter(this);
+    connect(label, &QAbstractButton::clicked, this, [this, label] { Labellink1Click(label); });
     DimLabel(label);
     row_->addWidget(label, 0, Qt::AlignVCenter);
     return label;
@@ -77,7 +82,8 @@ QLabel* TfmAccountTab::MakeSeparator()
 {
     auto* label = new QLabel(QStringLiteral("|"), paneltoptitletab_);
     label->setFont(boxlook::YaHei(16));
-    label->setContentsMargins(kSeparatorMargin, 0, kSeparatorMargin, 0);
+    const int margin = kSeparatorMargin - FrameRoom(labellink1_);
+    label->setContentsMargins(margin, 0, margin, 0);
     SetTextColour(label, kSeparatorColour);
     separators_.append(label);
     return label;
@@ -93,29 +99,29 @@ void TfmAccountTab::Relayout()
 void TfmAccountTab::FitUnderlineWidth()
 {
     Relayout();
-    panelunderline_->resize(labellink1_->width(), kUnderlineHeight);
+    // Under the selected kind; the mobile label is drawn selected before any choice.
+    const TLinkLabel* selected = labellink1_;
+    for (const TLinkLabel* label : std::as_const(labels_))
+        if (label->property(kTagProperty).toInt() == kind_)
+            selected = label;
+    PlaceUnderline(selected);
 }
 
-bool TfmAccountTab::eventFilter(QObject* obj, QEvent* e)
+void TfmAccountTab::PlaceUnderline(const TLinkLabel* label)
 {
-    auto* label = qobject_cast<QLabel*>(obj);
-    if (label && labels_.contains(label) && e->type() == QEvent::MouseButtonRelease) {
-        const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton && label->rect().contains(me->position().toPoint()))
-            Labellink1Click(label);
-    }
-    return QFrame::eventFilter(obj, e);
+    const int room = FrameRoom(label);
+    panelunderline_->setGeometry(label->x() + room, kUnderlineTop, label->width() - 2 * room, kUnderlineHeight);
 }
 
-void TfmAccountTab::Labellink1Click(QLabel* sender)
+void TfmAccountTab::Labellink1Click(TLinkLabel* sender)
 {
     const int kind = sender->property(kTagProperty).toInt();
     if (kind == kind_)
         return;
     kind_ = kind;
     Relayout();
-    panelunderline_->setGeometry(sender->x(), panelunderline_->y(), sender->width(), kUnderlineHeight);
-    for (QLabel* label : labels_) {
+    PlaceUnderline(sender);
+    for (TLinkLabel* label : std::as_const(labels_)) {
         if (label->property(kTagProperty).toInt() == kind)
             HighlightLabel(label);
         else
@@ -142,14 +148,13 @@ void TfmAccountTab::SetTabColor(const QColor& colour)
 
 void TfmAccountTab::SetLeftPadding(int pixels)
 {
-    row_->setContentsMargins(pixels, 0, kRightPadding, 0);
-    panelunderline_->move(pixels, panelunderline_->y());
+    row_->setContentsMargins(pixels - FrameRoom(labellink1_), 0, kRightPadding, 0);
     FitUnderlineWidth();
 }
 
 void TfmAccountTab::SetFontSize(int points)
 {
-    for (QLabel* label : labels_) {
+    for (TLinkLabel* label : std::as_const(labels_)) {
         QFont f = label->font();
         f.setPointSize(points);
         label->setFont(f);
@@ -157,7 +162,8 @@ void TfmAccountTab::SetFontSize(int points)
     // A smaller strip sits beside a button: its separators take the smaller font and keep only
     // a narrow gap, so the last caption shows whole.
     const qreal scale = QFontInfo(labellink1_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
-    const int margin = scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin;
+    const int margin =
+        (scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin) - FrameRoom(labellink1_);
     for (QLabel* separator : std::as_const(separators_)) {
         separator->setFont(labellink1_->font());
         separator->setContentsMargins(margin, 0, margin, 0);
@@ -165,12 +171,15 @@ void TfmAccountTab::SetFontSize(int points)
     FitUnderlineWidth();
 }
 
-void TfmAccountTab::HighlightLabel(QLabel* label)
+// A tab's caption keeps its colour under the mouse: the colour says which kind is selected.
+void TfmAccountTab::HighlightLabel(TLinkLabel* label)
 {
     SetTextColour(label, kHighlightColour);
+    label->SetHoverColour(kHighlightColour);
 }
 
-void TfmAccountTab::DimLabel(QLabel* label)
+void TfmAccountTab::DimLabel(TLinkLabel* label)
 {
     SetTextColour(label, kDimColour);
+    label->SetHoverColour(kDimColour);
 }

@@ -7,10 +7,12 @@
 
 class QLabel;
 class QHBoxLayout;
+class TLinkLabel;
 
 // The account-kind strip: "手机", "邮箱" and "用户名" side by side with a moving underline.
 // Kinds: 0 mobile number, 1 user name, 2 e-mail address. No kind is selected (Kind() -1)
-// until the first click or SelectKind, although the mobile label is drawn selected.
+// until the first click or SelectKind, although the mobile label is drawn selected. The
+// labels are links: Tab reaches each one and Space or Enter selects its kind.
 class TfmAccountTab : public QFrame {
     Q_OBJECT
 public:
@@ -32,33 +34,32 @@ public:
     void SetLeftPadding(int pixels);
     void SetFontSize(int points);
 
-    QLabel* Labellink1() const { return labellink1_; }
-    QLabel* Labellink2() const { return labellink2_; }
-    QLabel* Labellink3() const { return labellink3_; }
+    TLinkLabel* Labellink1() const { return labellink1_; }
+    TLinkLabel* Labellink2() const { return labellink2_; }
+    TLinkLabel* Labellink3() const { return labellink3_; }
     QFrame* Panelunderline() const { return panelunderline_; }
     QFrame* Paneltoptitletab() const { return paneltoptitletab_; }
 
-    void Labellink1Click(QLabel* sender);
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
+    void Labellink1Click(TLinkLabel* sender);
 
 private:
-    QLabel* MakeLink(int textId, int tag);
+    TLinkLabel* MakeLink(int textId, int tag);
     QLabel* MakeSeparator();
     // Lays the labels out now, so their geometry is known before the strip is shown.
     void Relayout();
     void FitUnderlineWidth();
-    static void HighlightLabel(QLabel* label);
-    static void DimLabel(QLabel* label);
+    // Puts the underline under the text of `label`.
+    void PlaceUnderline(const TLinkLabel* label);
+    static void HighlightLabel(TLinkLabel* label);
+    static void DimLabel(TLinkLabel* label);
 
     int kind_ = -1;
     QFrame* paneltoptitletab_;
     QHBoxLayout* row_;
-    QLabel* labellink1_;
-    QLabel* labellink2_;
-    QLabel* labellink3_;
+    TLinkLabel* labellink1_;
+    TLinkLabel* labellink2_;
+    TLinkLabel* labellink3_;
     QList<QLabel*> separators_;
-    QList<QLabel*> labels_;
+    QList<TLinkLabel*> labels_;
     QFrame* panelunderline_;
 };

@@ -6,7 +6,7 @@
 #include "core/text/restext.h"
 #include "shell/account/accounttab.h"
 #include "shell/account/intlcountry.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
@@ -14,14 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-
-namespace {
-
-constexpr int kPickerArrowDown = 2;
-const char* const kArrowPicture = "IDB_PNG_ICON_COMARROWDOWN";
-
-}  // namespace
 
 TfmAddUser::TfmAddUser(QWidget* owner) : TfmBaseP(owner)
 {
@@ -59,14 +51,13 @@ TfmAddUser::TfmAddUser(QWidget* owner) : TfmBaseP(owner)
     label3_ = new QLabel(QStringLiteral("+86"), panel8_);
     label3_->setFont(boxlook::YaHei(14));
     SetTextColour(label3_, kEditTextColour);
-    image2_ = new QLabel(panel8_);
-    image2_->setFixedSize(16, 28);
-    image2_->setAlignment(Qt::AlignCenter);
-    image2_->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(image2_, QString::fromLatin1(kArrowPicture));
-    image2_->installEventFilter(this);
+    const QString arrow = QStringLiteral("IDB_PNG_ICON_COMARROWDOWN");
+    codeButton_ = new TImageButton({arrow, arrow, arrow, QString(), 0}, panel8_);
+    codeButton_->setFixedSize(16, 28);
+    codeButton_->setCursor(Qt::PointingHandCursor);
+    connect(codeButton_, &QAbstractButton::clicked, this, &TfmAddUser::Image2Click);
     pickerRow->addWidget(label3_);
-    pickerRow->addWidget(image2_);
+    pickerRow->addWidget(codeButton_);
 
     auto* panel9 = new QWidget(panel7);
     SetBackgroundColour(panel9, Qt::white);
@@ -104,6 +95,7 @@ void TfmAddUser::LoadTexts()
     SetEditHint(LoadResText(712));
     label2_->SetCaption(LoadResText(100));
     label2_->setFixedSize(label2_->size());
+    codeButton_->setToolTip(LoadResText(711));
 }
 
 void TfmAddUser::SetEditHint(const QString& hint)
@@ -125,27 +117,6 @@ void TfmAddUser::OnAccountKindChanged(int kind)
         ShowMobileHint();
     else
         SetEditHint(LoadResText(kind == 1 ? 713 : 714));
-}
-
-bool TfmAddUser::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == image2_) {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-            image2_->setContentsMargins(0, kPickerArrowDown, 0, 0);
-            break;
-        case QEvent::MouseButtonRelease: {
-            image2_->setContentsMargins(0, 0, 0, 0);
-            const auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton && image2_->rect().contains(me->position().toPoint()))
-                Image2Click();
-            break;
-        }
-        case QEvent::Leave: image2_->setContentsMargins(0, 0, 0, 0); break;
-        default: break;
-        }
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }
 
 void TfmAddUser::Image2Click()

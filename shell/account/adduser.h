@@ -6,6 +6,7 @@
 class QLabel;
 class QLineEdit;
 class TButtonLabel;
+class TImageButton;
 class TfmAccountTab;
 
 // Entry of one account of any kind: the kind strip, a dialling-code picker for mobile
@@ -35,14 +36,12 @@ public:
     QLineEdit* Edtloginname() const { return edtloginname_; }
     TButtonLabel* Label2() const { return label2_; }
     QLabel* Label3() const { return label3_; }
-    QLabel* Image2() const { return image2_; }
+    // The arrow beside the dialling code that opens the country list.
+    TImageButton* CodeButton() const { return codeButton_; }
     QWidget* Panel8() const { return panel8_; }
 
     void Image2Click();
     void Label2Click();
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void LoadTexts();
@@ -58,6 +57,6 @@ private:
     TButtonLabel* label2_;
     QWidget* panel8_;
     QLabel* label3_;
-    QLabel* image2_;
+    TImageButton* codeButton_;
     QLineEdit* edtloginname_;
 };

@@ -3,14 +3,15 @@
 #include "core/text/restext.h"
 #include "shell/account/userinfo.h"
 #include "shell/boxes/boxlook.h"
-
-#include <QLabel>
-#include <QMouseEvent>
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 namespace {
 
 constexpr int kColumnWidth = 126;
 constexpr int kTabHeight = 36;
+// Room beside a tab's caption, so a long one never touches the column's edges.
+constexpr int kTabPadding = 16;
 constexpr int kSettingsHeight = 306;
 constexpr int kSettingsPageWidth = 496 - kColumnWidth;
 
@@ -23,14 +24,16 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
     panel1_ = new QWidget(this);
     panel1_->setGeometry(0, 0, kColumnWidth, 306);
     boxlook::Paint(panel1_, kColumnColour);
-    label1_ = new QLabel(panel1_);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setGeometry(0, 12, kColumnWidth, kTabHeight);
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setCursor(Qt::PointingHandCursor);
-    label1_->setAutoFillBackground(true);
-    label1_->setContentsMargins(6, 0, 6, 0);
-    label1_->installEventFilter(this);
+    // A tab, not a link: its caption keeps the column's text colour under the mouse.
+    userInfoTab_ = new TLinkLabel(panel1_);
+    userInfoTab_->setGeometry(0, 12, kColumnWidth, kTabHeight);
+    userInfoTab_->SetAlignment(Qt::AlignCenter);
+    // Painted as the column is, not as a button.
+    userInfoTab_->setBackgroundRole(QPalette::Window);
+    userInfoTab_->setAutoFillBackground(true);
+    SetTextColour(userInfoTab_, Qt::black);
+    userInfoTab_->SetHoverColour(Qt::black);
+    connect(userInfoTab_, &QAbstractButton::clicked, this, &TfrmSettings::Label1Click);
 
     panel2_ = new QWidget(this);
     panel2_->setGeometry(kColumnWidth, 0, 496 - kColumnWidth, 306);
@@ -49,21 +52,19 @@ void TfrmSettings::LoadTexts()
 {
     setWindowTitle(LoadResText(133));
     SetTitle(windowTitle());
-    label1_->setText(LoadResText(412));
+    userInfoTab_->SetCaption(LoadResText(412));
     // The tab's caption stays on one line: a longer one widens the column and the dialog.
-    const QMargins margins = label1_->contentsMargins();
-    const int column = std::max(kColumnWidth, label1_->fontMetrics().horizontalAdvance(label1_->text()) +
-                                                  margins.left() + margins.right() + 4);
+    const int column = std::max(kColumnWidth, userInfoTab_->fontMetrics().horizontalAdvance(userInfoTab_->text()) + kTabPadding);
     resize(column + kSettingsPageWidth, height());
     panel1_->setGeometry(0, 0, column, kSettingsHeight);
-    label1_->setGeometry(0, 12, column, kTabHeight);
+    userInfoTab_->setGeometry(0, 12, column, kTabHeight);
     panel2_->setGeometry(column, 0, kSettingsPageWidth, kSettingsHeight);
 }
 
 void TfrmSettings::ShowUserInfoPage()
 {
     marked_ = true;
-    boxlook::Paint(label1_, Qt::white);
+    boxlook::Paint(userInfoTab_, Qt::white);
     fmUserinfo1_->show();
     fmUserinfo1_->Reload();
 }
@@ -71,12 +72,4 @@ void TfrmSettings::ShowUserInfoPage()
 void TfrmSettings::Label1Click()
 {
     ShowUserInfoPage();
-}
-
-bool TfrmSettings::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label1_ && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        Label1Click();
-    return TBaseForm::eventFilter(obj, e);
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/base/baseform.h"
 
-class QLabel;
+class TLinkLabel;
 class TfmUserinfo;
 
 // The settings dialog: a tab column on the left and the page of the marked tab; its one page
@@ -19,17 +19,15 @@ public:
     void ShowUserInfoPage();
     void Label1Click();
 
-    QLabel* Label1() const { return label1_; }
+    // The personal-information tab of the left column.
+    TLinkLabel* UserInfoTab() const { return userInfoTab_; }
     TfmUserinfo* FmUserinfo1() const { return fmUserinfo1_; }
     bool UserInfoTabMarked() const { return marked_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QWidget* panel1_;
     QWidget* panel2_;
-    QLabel* label1_;
+    TLinkLabel* userInfoTab_;
     TfmUserinfo* fmUserinfo1_;
     bool marked_ = false;
 };

@@ -19,6 +19,8 @@
 #include "shell/boxes/inputbox.h"
 #include "shell/boxes/multinputbox.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/setphoto/setphoto.h"
 #include "work/threads/getuserinfothread.h"
 
@@ -126,15 +128,12 @@ TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
     image1_->setScaledContents(true);
     image1_->setPixmap(QPixmap::fromImage(DefaultPhoto()));
 
-    label3_ = new QLabel(groupBox1_);
-    label3_->setTextFormat(Qt::PlainText);
-    label3_->setGeometry(224, 130, 100, 23);
-    label3_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label3_->setWordWrap(true);
-    label3_->setCursor(Qt::PointingHandCursor);
-    label3_->setFont(labqohao_->font());
-    label3_->setPalette(labqohao_->palette());
-    label3_->installEventFilter(this);
+    photoLink_ = new TLinkLabel(groupBox1_);
+    photoLink_->setGeometry(224, 130, 100, 23);
+    photoLink_->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    photoLink_->setFont(labqohao_->font());
+    SetTextColour(photoLink_, kValueColour);
+    connect(photoLink_, &QAbstractButton::clicked, this, &TfmUserinfo::Label3Click);
 
     connect(btnqohao_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
     connect(btnmobile_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
@@ -156,7 +155,7 @@ void TfmUserinfo::LoadTexts()
     btnqohao_->SetCaption(LoadResText(574));
     btnmobile_->SetCaption(LoadResText(415));
     btnemail_->SetCaption(LoadResText(416));
-    label3_->setText(LoadResText(139));
+    photoLink_->SetCaption(LoadResText(139));
 }
 
 // The captions stay on one line: a language with longer ones widens their column and moves the
@@ -430,17 +429,4 @@ void TfmUserinfo::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         btnqohaoClick();
-}
-
-bool TfmUserinfo::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label3_) {
-        if (e->type() == QEvent::Enter)
-            LinkLabelEnter(label3_);
-        else if (e->type() == QEvent::Leave)
-            LinkLabelLeave(label3_);
-        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            Label3Click();
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -7,6 +7,7 @@
 class QGroupBox;
 class QLabel;
 class TButtonLabel;
+class TLinkLabel;
 struct tagGetUserInfoPar;
 
 // The bare number of a mobile account written "00<code>-<number>": the text behind the first
@@ -51,11 +52,11 @@ public:
     int MobileTag() const { return mobileTag_; }
     int MailTag() const { return mailTag_; }
     QLabel* Image1() const { return image1_; }
-    QLabel* Label3() const { return label3_; }
+    // The link under the photo that changes it.
+    TLinkLabel* PhotoLink() const { return photoLink_; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     void PlaceCaptionColumn();
@@ -94,5 +95,5 @@ private:
     TButtonLabel* btnemail_;
     QWidget* panel1_;
     QLabel* image1_;
-    QLabel* label3_;
+    TLinkLabel* photoLink_;
 };

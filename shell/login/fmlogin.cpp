@@ -20,6 +20,7 @@
 #include "shell/controls/linklabel.h"
 #include "work/threads/loginthread.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -144,12 +145,11 @@ void TfmLogin::BuildInputView()
     panel4Column->addWidget(label7);
     column->addWidget(panel4);
 
-    panel6_ = new QWidget(panel1_);
-    SetBackgroundColour(panel6_, Qt::white);
-    panel6_->installEventFilter(this);
-    column->addWidget(panel6_, 1);
+    auto* panel6 = new QWidget(panel1_);
+    SetBackgroundColour(panel6, Qt::white);
+    column->addWidget(panel6, 1);
 
-    panel7_ = MakeField(panel6_, 25);
+    panel7_ = MakeField(panel6, 25);
     image1_ = MakeSkinImage(panel7_, "IDP_PNG_IMAGUSER", QSize(20, 36));
     panel8_ = new QWidget(panel7_);
     auto* pickerRow = new QHBoxLayout(panel8_);
@@ -185,7 +185,7 @@ void TfmLogin::BuildInputView()
     });
     connect(edtloginname_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
 
-    panel5_ = MakeField(panel6_, 88);
+    panel5_ = MakeField(panel6, 88);
     image2_ = new QLabel(panel5_);
     image2_->setFixedSize(20, 36);
     edtpassword_ = MakeEdit(panel5_);
@@ -193,11 +193,11 @@ void TfmLogin::BuildInputView()
     FieldRow(panel5_)->addWidget(image2_);
     FieldRow(panel5_)->addWidget(edtpassword_, 1);
 
-    checkBoxSetPwd_ = new QCheckBox(panel6_);
+    checkBoxSetPwd_ = new QCheckBox(panel6);
     checkBoxSetPwd_->setChecked(true);
     checkBoxSetPwd_->move(kLoginFieldLeft, 145);
 
-    panel3_ = new QWidget(panel6_);
+    panel3_ = new QWidget(panel6);
     panel3_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
     imagebtnsubmit_ = new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"),
                                         QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
@@ -210,7 +210,7 @@ void TfmLogin::BuildInputView()
     SetTextColour(imagebtnsubmit_, Qt::white);
     connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
 
-    auto* panel10 = new QWidget(panel6_);
+    auto* panel10 = new QWidget(panel6);
     panel10->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
     auto* linkRow = new QHBoxLayout(panel10);
     linkRow->setContentsMargins(0, 0, 0, 0);
@@ -312,17 +312,10 @@ void TfmLogin::ImagexialaClick()
 }
 
 // Only what a button cannot do is left here: the fields' keys (Enter logs in, Down opens the
-// remembered accounts, Escape closes them), the frame colour of the focused field, and the
-// remembered-account list, whose rows light up under the mouse and which closes on a press
-// beside it.
+// remembered accounts and goes into them, Escape closes them) and the frame colour of the
+// focused field.
 bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
 {
-    const auto leftRelease = [&](QWidget* w) {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        const auto* me = static_cast<QMouseEvent*>(e);
-        return me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint());
-    };
     if (obj == edtloginname_ || obj == edtpassword_ || obj == checkBoxSetPwd_) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
@@ -331,7 +324,10 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
                 return true;
             }
             if (obj == edtloginname_ && key == Qt::Key_Down) {
-                ShowAccountList();
+                if (panelhistory_->isVisible() && !AccountRows().isEmpty())
+                    AccountRows().first()->setFocus(Qt::TabFocusReason);
+                else
+                    ShowAccountList();
                 return true;
             }
             if (obj == edtloginname_ && key == Qt::Key_Escape && panelhistory_->isVisible()) {
@@ -341,26 +337,10 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
         }
         if (obj != checkBoxSetPwd_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
             const bool in = e->type() == QEvent::FocusIn;
-            if (!in && obj == edtloginname_)
+            // Down from the account edit goes into the open list, which stays open.
+            if (!in && obj == edtloginname_ && !panelhistory_->isAncestorOf(QApplication::focusWidget()))
                 panelhistory_->hide();
             SetBackgroundColour(obj == edtloginname_ ? panel7_ : panel5_, in ? kFocusColour : kNoFocusColour);
-        }
-    } else if ((obj == panel6_ || obj == rowHolder_) && e->type() == QEvent::MouseButtonPress) {
-        panelhistory_->hide();
-    } else if (QWidget* row = RowOf(obj)) {
-        auto* part = qobject_cast<QLabel*>(obj);
-        if (e->type() == QEvent::Enter) {
-            HighlightRow(row);
-        } else if (e->type() == QEvent::Leave) {
-            UnhighlightRow(row);
-        } else if (part && e->type() == QEvent::MouseButtonPress) {
-            // The row's press and release are its own: they must not reach the list's
-            // background, which closes the list.
-            return true;
-        } else if (part && e->type() == QEvent::MouseButtonRelease) {
-            if (leftRelease(part))
-                part->property("picture").toBool() ? AccountRowDeleteClick(part) : AccountRowClick(part);
-            return true;
         }
     }
     return TfmBaseP::eventFilter(obj, e);

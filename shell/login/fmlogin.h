@@ -16,6 +16,7 @@ class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TAccountRow;
 class TLoginThread;
 class TfmAccountTab;
 
@@ -29,8 +30,6 @@ class TfmLogin : public TfmBaseP {
 public:
     static constexpr QColor kFocusColour{13, 111, 184};
     static constexpr QColor kNoFocusColour{198, 198, 198};
-    static constexpr QColor kRowHotColour{58, 143, 208};
-    static constexpr QColor kRowTextColour{57, 62, 58};
     static constexpr QColor kProgressColour{80, 191, 82};
 
     explicit TfmLogin(QWidget* owner = nullptr);
@@ -47,8 +46,8 @@ public:
     void LoadRememberedAccounts();
     void FillFromAccount(tagLoginParam& account);
     void BuildAccountRows();
-    void AccountRowClick(QLabel* label);
-    void AccountRowDeleteClick(QLabel* picture);
+    void AccountRowClick(TAccountRow* row);
+    void AccountRowDeleteClick(TAccountRow* row);
     void SaveRememberedAccount();
     // Puts an account in the edits; `password` is plain. A flag other than 0 keeps the
     // remembered accounts from loading.
@@ -83,7 +82,7 @@ public:
     QToolButton* HistoryArrow() const { return historyArrow_; }
     QScrollArea* ScrollBox1() const { return scrollBox1_; }
     // The rows of the remembered-account list that are still there, top first.
-    QList<QWidget*> AccountRows() const;
+    QList<TAccountRow*> AccountRows() const;
     QTimer* Timer1() const { return timer1_; }
     QTimer* Timer2() const { return timer2_; }
 
@@ -104,10 +103,10 @@ private:
     void SetAccountHint(const QString& hint);
     void OnLoginResult(WinMsgEvent& msg);
     void Timer1Timer();
-    void HighlightRow(QWidget* row);
-    void UnhighlightRow(QWidget* row);
-    void ClearChildControls(QWidget* row);
-    QWidget* RowOf(QObject* part) const;
+    // Puts the focus on the row `step` rows from `row`; above the first row it goes back to the
+    // account edit.
+    void MoveRowFocus(TAccountRow* row, int step);
+    void CloseAccountList();
 
     int rowLimit_ = 3;
     int rememberedCount_ = 0;
@@ -124,7 +123,6 @@ private:
     QWidget* panel1_ = nullptr;
     QWidget* panel2_ = nullptr;
     TfmAccountTab* fmAccountTab1_ = nullptr;
-    QWidget* panel6_ = nullptr;
     QWidget* panel7_ = nullptr;
     QWidget* panel5_ = nullptr;
     QWidget* panel8_ = nullptr;

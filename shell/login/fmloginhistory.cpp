@@ -12,14 +12,16 @@
 #include "shell/account/accounttab.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/login/accountrow.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/messageconnection.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 
@@ -27,9 +29,6 @@
 
 namespace {
 
-const char* const kRecordProperty = "accountIndex";
-const char* const kPictureProperty = "picture";
-const char* const kRowProperty = "accountRow";
 constexpr int kPasswordNotKeptText = 5084;
 
 // Told once a run: without a keyring service every later login would say the same.
@@ -85,7 +84,6 @@ void TfmLogin::BuildHistoryPanel()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addStretch();
-    rowHolder_->installEventFilter(this);
     scrollBox1_->setWidget(rowHolder_);
     column->addWidget(scrollBox1_);
     panelhistory_->hide();
@@ -146,128 +144,98 @@ void TfmLogin::BuildAccountRows()
     panelhistory_->resize(320, rowHeight_ * std::min<int>(int(accounts_.size()), rowLimit_) + 2);
     auto* rows = static_cast<QVBoxLayout*>(rowHolder_->layout());
     for (int i = 0; i < accounts_.size(); ++i) {
-        auto* row = new QFrame(rowHolder_);
-        row->setFixedHeight(rowHeight_);
-        row->setProperty(kRowProperty, true);
-        SetBackgroundColour(row, Qt::white);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(10, 0, 0, 0);
-        line->setSpacing(0);
-        auto* label = new QLabel(FormatAccountText(accounts_[i].aid), row);
-        QFont f = label->font();
-        f.setPointSize(11);
-        label->setFont(f);
-        SetTextColour(label, kRowTextColour);
-        label->setProperty(kRecordProperty, i);
-        label->setCursor(Qt::PointingHandCursor);
-        auto* picture = new QLabel(row);
-        picture->setFixedWidth(36);
-        picture->setAlignment(Qt::AlignCenter);
-        picture->setProperty(kPictureProperty, true);
-        picture->setCursor(Qt::PointingHandCursor);
-        LoadPngResource(picture, QStringLiteral("IDB_PNG_ICON_DELETE"));
-        line->addWidget(label, 1);
-        line->addWidget(picture);
-        for (QWidget* part : {static_cast<QWidget*>(row), static_cast<QWidget*>(label), static_cast<QWidget*>(picture)})
-            part->installEventFilter(this);
+        auto* row = new TAccountRow(FormatAccountText(accounts_[i].aid), i, rowHeight_, rowHolder_);
+        connect(row, &QAbstractButton::clicked, this, [this, row] { AccountRowClick(row); });
+        connect(row, &TAccountRow::DeleteClicked, this, [this, row] { AccountRowDeleteClick(row); });
+        connect(row, &TAccountRow::MoveFocus, this, [this, row](int step) { MoveRowFocus(row, step); });
+        connect(row, &TAccountRow::Dismissed, this, &TfmLogin::CloseAccountList);
         rows->insertWidget(rows->count() - 1, row);
     }
 }
 
-QList<QWidget*> TfmLogin::AccountRows() const
+QList<TAccountRow*> TfmLogin::AccountRows() const
 {
-    QList<QWidget*> rows;
+    QList<TAccountRow*> rows;
     auto* layout = rowHolder_->layout();
     for (int i = 0; i < layout->count(); ++i) {
-        QWidget* row = layout->itemAt(i)->widget();
-        if (row && row->property(kRowProperty).toBool())
+        if (auto* row = qobject_cast<TAccountRow*>(layout->itemAt(i)->widget()))
             rows << row;
     }
     return rows;
 }
 
-QWidget* TfmLogin::RowOf(QObject* part) const
+void TfmLogin::MoveRowFocus(TAccountRow* row, int step)
 {
-    auto* w = qobject_cast<QWidget*>(part);
-    // Events can arrive before the row holder is made.
-    if (!w || !rowHolder_ || !rowHolder_->isAncestorOf(w))
-        return nullptr;
-    for (; w && w != rowHolder_; w = w->parentWidget())
-        if (w->property(kRowProperty).toBool())
-            return w;
-    return nullptr;
+    const QList<TAccountRow*> rows = AccountRows();
+    const qsizetype at = rows.indexOf(row) + step;
+    if (at < 0) {
+        edtloginname_->setFocus(Qt::TabFocusReason);
+    } else if (at < rows.size()) {
+        rows[at]->setFocus(Qt::TabFocusReason);
+        scrollBox1_->ensureWidgetVisible(rows[at], 0, 0);
+    }
 }
 
-void TfmLogin::HighlightRow(QWidget* row)
+void TfmLogin::CloseAccountList()
 {
-    SetBackgroundColour(row, kRowHotColour);
-    for (QLabel* l : row->findChildren<QLabel*>())
-        if (!l->property(kPictureProperty).toBool())
-            SetTextColour(l, Qt::white);
+    const bool focusInList = panelhistory_->isAncestorOf(QApplication::focusWidget());
+    panelhistory_->hide();
+    if (focusInList)
+        edtloginname_->setFocus(Qt::TabFocusReason);
 }
 
-void TfmLogin::UnhighlightRow(QWidget* row)
+void TfmLogin::AccountRowClick(TAccountRow* row)
 {
-    SetBackgroundColour(row, Qt::white);
-    for (QLabel* l : row->findChildren<QLabel*>())
-        if (!l->property(kPictureProperty).toBool())
-            SetTextColour(l, kRowTextColour);
-}
-
-void TfmLogin::AccountRowClick(QLabel* label)
-{
-    const int index = label->property(kRecordProperty).toInt();
+    const int index = row->Index();
     if (index < 0 || index >= accounts_.size())
         return;
+    // Filling the edits can close the list, which takes the focus from the row.
+    const bool fromList = panelhistory_->isAncestorOf(QApplication::focusWidget());
     FillFromAccount(accounts_[index]);
     if (accounts_[index].remember != 1)
         edtpassword_->clear();
     panelhistory_->hide();
+    if (fromList)
+        edtloginname_->setFocus(Qt::TabFocusReason);
 }
 
-void TfmLogin::ClearChildControls(QWidget* row)
+void TfmLogin::AccountRowDeleteClick(TAccountRow* row)
 {
-    for (QWidget* child : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->deleteLater();
-    }
-}
-
-void TfmLogin::AccountRowDeleteClick(QLabel* picture)
-{
-    QWidget* row = picture->parentWidget();
-    QLabel* label = nullptr;
-    for (QLabel* l : row->findChildren<QLabel*>())
-        if (!l->property(kPictureProperty).toBool())
-            label = l;
-    const int index = label ? label->property(kRecordProperty).toInt() : -1;
+    const int index = row->Index();
     if (index < 0 || index >= accounts_.size())
         return;
     const QString account = accounts_[index].aid;
-    if (ShowInfoBox(window(), QString(), LoadResText(497).replace(QStringLiteral("%s"), account), 1) != 1)
+    const QPointer<TAccountRow> asked(row);
+    if (ShowInfoBox(window(), QString(), LoadResText(497).replace(QStringLiteral("%s"), account), 1) != 1 || !asked)
         return;
     try {
         DbUserDelete(account);
     } catch (const std::exception& ex) {
         WriteLog(QStringLiteral("remembered account not deleted: %1").arg(QString::fromLocal8Bit(ex.what())));
     }
-    // The row is in the middle of its own mouse event: it goes once that has returned.
-    ClearChildControls(row);
-    row->setProperty(kRowProperty, false);
+    const bool focusInList = panelhistory_->isAncestorOf(QApplication::focusWidget());
+    // The click came from the row's own button, which is still in its mouse event: the row
+    // goes once that has returned.
     row->hide();
     rowHolder_->layout()->removeWidget(row);
     row->deleteLater();
     --rememberedCount_;
-    const int left = int(AccountRows().size());
-    if (left < rowLimit_)
+    const QList<TAccountRow*> left = AccountRows();
+    if (left.size() < rowLimit_)
         panelhistory_->resize(panelhistory_->width(), panelhistory_->height() - rowHeight_);
-    if (left == 0) {
+    if (left.isEmpty()) {
         panelhistory_->resize(panelhistory_->width(), 18);
         panelhistory_->hide();
         historyArrow_->hide();
     }
     edtloginname_->clear();
     edtpassword_->clear();
+    if (!focusInList)
+        return;
+    if (left.isEmpty())
+        edtloginname_->setFocus(Qt::TabFocusReason);
+    else
+        left.first()->setFocus(Qt::TabFocusReason);
 }
 
 void TfmLogin::SaveRememberedAccount()

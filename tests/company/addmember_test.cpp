@@ -3,8 +3,9 @@
 #include "company/addmember.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "shell/account/accountparts.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/whenup.h"
@@ -13,6 +14,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QTest>
@@ -115,15 +117,25 @@ QStringList Ticked(const TfrmAddMember& d)
 
 // One user action: "甲" clicks that row; "all" the select-all picture; "label" the label of
 // the department members; "remove all"; "empty" a click below the rows; "node:X" selects
-// department X.
+// department X. The keyboard's: "key:甲" Space on that row, "key all" Space on the
+// select-all picture, "key remove" Delete on the first chosen row.
 void Act(TfrmAddMember& d, const QString& step)
 {
     if (step == "all") {
-        QTest::mouseClick(d.Image4(), Qt::LeftButton);
+        QTest::mouseClick(d.SelectAllButton(), Qt::LeftButton);
+    } else if (step == "key all") {
+        d.SelectAllButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(d.SelectAllButton(), Qt::Key_Space);
+    } else if (step.startsWith("key:")) {
+        d.LvUnAuthUser()->setCurrentRow(RowOf(d.LvUnAuthUser(), step.mid(4)));
+        QTest::keyClick(d.LvUnAuthUser(), Qt::Key_Space);
+    } else if (step == "key remove") {
+        d.LvAuthUser()->setCurrentRow(0);
+        QTest::keyClick(d.LvAuthUser(), Qt::Key_Delete);
     } else if (step == "label") {
-        QTest::mouseClick(d.Label2(), Qt::LeftButton);
+        QTest::mouseClick(d.MembersCaption(), Qt::LeftButton);
     } else if (step == "remove all") {
-        QTest::mouseClick(d.Label4(), Qt::LeftButton);
+        QTest::mouseClick(d.RemoveAllLink(), Qt::LeftButton);
     } else if (step == "empty") {
         QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {},
                           QPoint(100, d.LvUnAuthUser()->viewport()->height() - 5));
@@ -159,6 +171,9 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
          {"C"}, {"丙", "乙"}},
         {"single: the label does nothing", false, {"label"}, {0}, {}, {}},
         {"a click below the rows does nothing", true, {"甲", "empty"}, {1, 1}, {"A"}, {"甲"}},
+        {"the keyboard ticks rows and all", true, {"key:甲", "key:甲", "key:乙", "key all"}, {1, 0, 1, 3},
+         {"B", "*", "*"}, {"丙", "乙", "甲"}},
+        {"Delete on a chosen row removes it", true, {"甲", "乙", "key remove"}, {1, 2, 1}, {"B"}, {"乙", "甲"}},
     };
     for (const auto& c : cases) {
         auto d = Picker(c.multi);
@@ -249,10 +264,10 @@ TEST(AddMember, SingleChoiceHidesSelectAllAndMovesTheLabel)
 {
     auto multi = Picker(true);
     auto single = Picker(false);
-    EXPECT_TRUE(multi->Image4()->isVisible());
-    EXPECT_FALSE(single->Image4()->isVisible());
-    EXPECT_EQ(multi->Label2()->x(), 336);
-    EXPECT_EQ(single->Label2()->x(), 312);
+    EXPECT_TRUE(multi->SelectAllButton()->isVisible());
+    EXPECT_FALSE(single->SelectAllButton()->isVisible());
+    EXPECT_EQ(multi->MembersCaption()->x(), 336);
+    EXPECT_EQ(single->MembersCaption()->x(), 312);
     EXPECT_EQ(single->TitleLabel()->text(), LoadResText(906));
     EXPECT_EQ(single->ButtonLabel1()->Caption(), LoadResText(100) + " (0)");
 }

@@ -6,8 +6,8 @@
 #include "company/documents/comdoccheckuserlist.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
-#include "shell/account/accountparts.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 
@@ -43,7 +43,7 @@ QRect PickerLookIn(QWidget* top, QWidget* w, QRect r = {})
     return {w->mapTo(top, r.topLeft()), r.size()};
 }
 
-void ExpectWhole(QLabel* label, int right, const std::string& what)
+void ExpectWhole(QWidget* label, int right, const std::string& what)
 {
     EXPECT_GE(label->width(), label->sizeHint().width()) << what;
     EXPECT_LE(label->x() + label->width(), right) << what;
@@ -75,9 +75,9 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
 
         // Header texts whole and inside their columns; the confirm button inside the strip.
         ExpectWhole(d.Label1(), 295, lang + " departments");
-        ExpectWhole(d.Label2(), 591, lang + " members");
-        ExpectWhole(d.Label3(), d.Label4()->x(), lang + " chosen");
-        ExpectWhole(d.Label4(), 888, lang + " remove all");
+        ExpectWhole(d.MembersCaption(), 591, lang + " members");
+        ExpectWhole(d.Label3(), d.RemoveAllLink()->x(), lang + " chosen");
+        ExpectWhole(d.RemoveAllLink(), 888, lang + " remove all");
         EXPECT_LE(d.ButtonLabel1()->x() + d.ButtonLabel1()->width(), 888) << lang;
         EXPECT_GE(d.TitleLabel()->width(), d.TitleLabel()->sizeHint().width()) << lang << " title cut";
         EXPECT_EQ(d.ButtonLabel1()->Caption(), d.ConfirmFormat().arg(2)) << lang;
@@ -99,7 +99,7 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
                   0.99)
             << lang << " the chosen list has two rows only";
         // The select-all picture shows, and the remove-all link is blue.
-        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.Label4())).isEmpty()) << lang;
+        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty()) << lang;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "shell/account/intlcountry.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
@@ -20,6 +22,13 @@
 namespace {
 
 using testsupport::ScriptedPrompter;
+
+// Where the underline of a selected kind belongs: under the link's text, which is centred in it.
+QRect UnderlineOf(const TLinkLabel* link)
+{
+    const int text = link->fontMetrics().size(Qt::TextSingleLine, link->text()).width();
+    return QRect(link->x() + (link->width() - text) / 2, 30, text, 3);
+}
 
 struct TabFixture : ::testing::Test {
     TfmAccountTab tab;
@@ -42,7 +51,8 @@ TEST_F(TabFixture, NoKindUntilTheFirstSelectionThoughMobileIsDrawnSelected)
     EXPECT_EQ(tab.Kind(), -1);
     EXPECT_EQ(TextColour(tab.Labellink1()), TfmAccountTab::kHighlightColour);
     EXPECT_EQ(TextColour(tab.Labellink2()), TfmAccountTab::kDimColour);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), QRect(25, 30, tab.Labellink1()->width(), 3));
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
+    EXPECT_EQ(tab.Panelunderline()->x(), 25) << "the text starts at the strip's padding";
 
     QTest::mouseClick(tab.Labellink1(), Qt::LeftButton);
     EXPECT_EQ(Take(), QStringList{"0"}) << "the first click on the drawn-selected label is a change";
@@ -53,7 +63,7 @@ TEST_F(TabFixture, NoKindUntilTheFirstSelectionThoughMobileIsDrawnSelected)
 TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
 {
     const struct {
-        QLabel* label;
+        TLinkLabel* label;
         int kind;
         int textId;
     } cases[] = {{tab.Labellink2(), 2, 138}, {tab.Labellink3(), 1, 136}, {tab.Labellink1(), 0, 137}};
@@ -63,22 +73,44 @@ TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
         QTest::mouseClick(c.label, Qt::LeftButton);
         EXPECT_EQ(Take(), QStringList{QString::number(c.kind)});
         EXPECT_EQ(tab.Kind(), c.kind);
-        EXPECT_EQ(tab.Panelunderline()->geometry(), QRect(c.label->x(), 30, c.label->width(), 3));
-        for (QLabel* other : {tab.Labellink1(), tab.Labellink2(), tab.Labellink3()})
+        EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
+        for (TLinkLabel* other : {tab.Labellink1(), tab.Labellink2(), tab.Labellink3()})
             EXPECT_EQ(TextColour(other), other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
     }
     QTest::mouseClick(tab.Labellink3(), Qt::RightButton);
     EXPECT_TRUE(Take().isEmpty()) << "only the left button selects";
 }
 
+TEST_F(TabFixture, TabReachesEachKindInReadingOrderAndSpaceOrEnterSelectsIt)
+{
+    tab.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tab));
+    tab.setFocus();
+    const struct {
+        TLinkLabel* label;
+        Qt::Key key;
+        const char* kind;
+    } cases[] = {{tab.Labellink1(), Qt::Key_Space, "0"}, {tab.Labellink2(), Qt::Key_Return, "2"},
+                 {tab.Labellink3(), Qt::Key_Space, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), c.label);
+        QTest::keyClick(c.label, c.key);
+        EXPECT_EQ(Take(), QStringList{QString::fromLatin1(c.kind)});
+        EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
+    }
+    EXPECT_EQ(tab.Labellink1()->accessibleName(), LoadResText(137));
+}
+
 TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 {
     tab.SelectKind(1);
     EXPECT_EQ(Take(), QStringList{"1"});
-    EXPECT_EQ(tab.Panelunderline()->x(), tab.Labellink3()->x()) << "kind 1 is 用户名, the third label";
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink3())) << "kind 1 is 用户名, the third label";
     EXPECT_EQ(TextColour(tab.Labellink3()), TfmAccountTab::kHighlightColour);
     tab.SelectKind(2);
-    EXPECT_EQ(tab.Panelunderline()->x(), tab.Labellink2()->x());
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink2()));
     for (int outside : {-1, 3, 99})
         tab.SelectKind(outside);
     tab.SelectKind(2);
@@ -89,12 +121,15 @@ TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 TEST_F(TabFixture, PaddingAndFontSizeRefitTheUnderline)
 {
     tab.SetLeftPadding(10);
-    EXPECT_EQ(tab.Labellink1()->x(), 10);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
     EXPECT_EQ(tab.Panelunderline()->x(), 10);
     const int before = tab.Labellink1()->width();
     tab.SetFontSize(20);
     EXPECT_GT(tab.Labellink1()->width(), before);
-    EXPECT_EQ(tab.Panelunderline()->width(), tab.Labellink1()->width());
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
+    tab.SelectKind(1);
+    tab.SetFontSize(12);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink3())) << "the selected kind keeps it";
     tab.SetTabColor(Qt::white);
     EXPECT_EQ(BackgroundColour(tab.Paneltoptitletab()), QColor(Qt::white));
 }
@@ -230,11 +265,18 @@ TEST_F(AddUserFixture, PickerTakesTheChosenCountry)
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { DoubleClickCountry(d, QStringLiteral("54")); });
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
-    QTest::mouseClick(frame.Image2(), Qt::LeftButton);
+    QTest::mouseClick(frame.CodeButton(), Qt::LeftButton);
     EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54"));
     EXPECT_EQ(frame.IntlCode(), QStringLiteral("54"));
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
-    QTest::mouseClick(frame.Image2(), Qt::LeftButton);
+    // The keyboard reaches the arrow after the OK button (Space and Enter on a TImageButton are
+    // its own tests'); the second opening is cancelled.
+    QWidget* next = frame.Label2()->nextInFocusChain();
+    while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, frame.CodeButton());
+    EXPECT_EQ(frame.CodeButton()->accessibleName(), LoadResText(711));
+    QTest::mouseClick(frame.CodeButton(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54")) << "a cancelled dialog changes nothing";
 

@@ -3,7 +3,9 @@
 #include "shell/account/accounttab.h"
 #include "shell/account/adduser.h"
 #include "shell/account/intlcountry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -36,6 +38,11 @@ void ExpectWhole(const QLabel* label)
     EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
 }
 
+void ExpectWhole(const QAbstractButton* link)
+{
+    EXPECT_GE(link->width(), link->sizeHint().width()) << link->text().toStdString();
+}
+
 // The picker, under the user-name kind and back on mobile with a number typed.
 TEST_P(AccountShots, AccountEntry)
 {
@@ -49,12 +56,13 @@ TEST_P(AccountShots, AccountEntry)
     if (GetParam() == QStringLiteral("zh_CN")) {
         EXPECT_EQ(shot.width(), 280);
     }
-    const QLabel* userName = frame.FmAccountTab1()->Labellink3();
+    const TLinkLabel* userName = frame.FmAccountTab1()->Labellink3();
     const QRect underline = BoundsOf(shot, TfmAccountTab::kHighlightColour, 8, QRect(0, 28, shot.width(), 8));
     const QRect labelRect(userName->mapTo(&frame, QPoint(0, 0)), userName->size());
-    EXPECT_EQ(underline.left(), labelRect.left());
-    EXPECT_EQ(underline.width(), labelRect.width());
-    for (const QLabel* label : {frame.FmAccountTab1()->Labellink1(), frame.FmAccountTab1()->Labellink2(),
+    const int textWidth = userName->fontMetrics().size(Qt::TextSingleLine, userName->text()).width();
+    EXPECT_EQ(underline.left(), labelRect.left() + (labelRect.width() - textWidth) / 2);
+    EXPECT_EQ(underline.width(), textWidth) << "under the text";
+    for (const TLinkLabel* label : {frame.FmAccountTab1()->Labellink1(), frame.FmAccountTab1()->Labellink2(),
                                frame.FmAccountTab1()->Labellink3()})
         ExpectWhole(label);
     EXPECT_LE(labelRect.right(), frame.Label2()->x()) << "the links stay left of the OK button";
@@ -66,7 +74,7 @@ TEST_P(AccountShots, AccountEntry)
     const QRect editFrame = BoundsOf(shot, TfmAddUser::kEditFrameColour, 0, QRect(0, 36, shot.width(), 43));
     EXPECT_EQ(editFrame, QRect(10, 40, shot.width() - 20, 30)) << "the blue frame round picker and edit";
     ExpectWhole(frame.Label3());
-    const QRect arrow(frame.Image2()->mapTo(&frame, QPoint(0, 0)), frame.Image2()->size());
+    const QRect arrow(frame.CodeButton()->mapTo(&frame, QPoint(0, 0)), frame.CodeButton()->size());
     EXPECT_LT(ColourShare(shot, arrow, Qt::white), 0.95) << "the drop-down arrow shows";
 }
 

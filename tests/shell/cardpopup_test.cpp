@@ -8,6 +8,7 @@
 #include "shell/cardpopup/shownewcard.h"
 #include "shell/cardpopup/shownewcardframe.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -42,6 +43,32 @@ TEST_F(SettingsTest, EveryOpeningReloadsThePersonalInformation)
     }
 }
 
+TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeCloses)
+{
+    TfrmSettings settings;
+    settings.ShowUserInfoPage();
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    settings.UserInfoTab()->setFocus(Qt::TabFocusReason);
+    TfmUserinfo* page = settings.FmUserinfo1();
+    // The user name is set already: its button is gone from the chain.
+    ASSERT_FALSE(page->Btnqohao()->isVisible());
+    const QList<QWidget*> order{page->Btnmobile(), page->Btnemail(), page->PhotoLink(), settings.UserInfoTab()};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next)
+            << QApplication::focusWidget()->metaObject()->className() << " "
+            << QApplication::focusWidget()->accessibleName().toStdString() << " instead of "
+            << next->metaObject()->className();
+    }
+    QTest::keyClick(settings.UserInfoTab(), Qt::Key_Return);
+    EXPECT_EQ(Bodies("getuserinfo").size(), 2) << "the tab shows its page again, freshly loaded";
+    EXPECT_EQ(settings.UserInfoTab()->accessibleName(), LoadResText(412));
+    QTest::keyClick(settings.UserInfoTab(), Qt::Key_Escape);
+    EXPECT_FALSE(settings.isVisible());
+}
+
 TEST_F(SettingsTest, Screenshots)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
@@ -52,7 +79,8 @@ TEST_F(SettingsTest, Screenshots)
         ASSERT_EQ(shot.height(), 306 + 42);
         ASSERT_GE(shot.width(), 496 + 2);
         // Captions keep to one line: the tab, and the page's three row captions.
-        QList<QLabel*> captions{settings.Label1(), settings.FmUserinfo1()->Label1(), settings.FmUserinfo1()->Label4(),
+        EXPECT_GE(settings.UserInfoTab()->width(), settings.UserInfoTab()->sizeHint().width());
+        QList<QLabel*> captions{settings.FmUserinfo1()->Label1(), settings.FmUserinfo1()->Label4(),
                                 settings.FmUserinfo1()->Label5()};
         for (QLabel* caption : captions) {
             EXPECT_FALSE(caption->wordWrap()) << caption->text().toStdString();
@@ -62,7 +90,7 @@ TEST_F(SettingsTest, Screenshots)
         }
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 300, 126, 40), TfrmSettings::kColumnColour), 0.95);
         // The marked tab is white.
-        const QRect tab = settings.Label1()->geometry().translated(1, 41);
+        const QRect tab = settings.UserInfoTab()->geometry().translated(1, 41);
         EXPECT_GT(testsupport::ColourShare(shot, QRect(tab.left(), tab.top(), 4, tab.height()), Qt::white), 0.9);
     }
 }

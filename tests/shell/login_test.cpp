@@ -21,6 +21,7 @@
 #include "shell/base/winmsgwidget.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/login/accountrow.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/login/messageconnection.h"
@@ -406,7 +407,8 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
         EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordEdit));
         EXPECT_EQ(frame.RememberedCount(), n);
         ASSERT_EQ(frame.AccountRows().size(), n);
-        EXPECT_EQ(frame.AccountRows().first()->findChild<QLabel*>()->text(), QString::fromUtf8(c.row)) << "newest first";
+        EXPECT_EQ(frame.AccountRows().first()->text(), QString::fromUtf8(c.row)) << "newest first";
+        EXPECT_EQ(frame.AccountRows().first()->accessibleName(), QString::fromUtf8(c.row));
     }
 }
 
@@ -423,22 +425,9 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     EXPECT_EQ(frame.Panelhistory()->height(), 110);
     EXPECT_GT(frame.ScrollBox1()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
 
-    // A row under the mouse takes the hover colour.
-    QWidget* first = frame.AccountRows().first();
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(first->findChild<QLabel*>(), &enter);
-    EXPECT_EQ(BackgroundColour(first), TfmLogin::kRowHotColour);
-
     const int heights[] = {110, 110, 74, 38, 18};
     prompter_.infoAnswers = {2, 1, 1, 1, 1, 1};
-    auto deleteFirst = [&] {
-        QWidget* row = frame.AccountRows().first();
-        QLabel* picture = nullptr;
-        for (QLabel* l : row->findChildren<QLabel*>())
-            if (l->property("picture").toBool())
-                picture = l;
-        QTest::mouseClick(picture, Qt::LeftButton);
-    };
+    auto deleteFirst = [&] { QTest::mouseClick(frame.AccountRows().first()->DeleteButton(), Qt::LeftButton); };
     deleteFirst();
     EXPECT_EQ(frame.AccountRows().size(), 5) << "Cancel keeps the row";
     EXPECT_EQ(prompter_.asked.back().text, LoadResText(497).replace("%s", "user5@example.com"));
@@ -465,15 +454,73 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
     frame.Edtpassword()->setText(QStringLiteral("typed"));
     OpenAccountList(frame);
-    QTest::mouseClick(frame.AccountRows().at(1)->findChild<QLabel*>(), Qt::LeftButton);
+    QTest::mouseClick(frame.AccountRows().at(1), Qt::LeftButton);
     EXPECT_EQ(frame.FmAccountTab1()->Kind(), 0);
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("13800000000"));
     EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
     OpenAccountList(frame);
-    QTest::mouseClick(frame.AccountRows().at(0)->findChild<QLabel*>(), Qt::LeftButton);
+    QTest::mouseClick(frame.AccountRows().at(0), Qt::LeftButton);
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
     EXPECT_TRUE(frame.Edtpassword()->text().isEmpty());
     EXPECT_FALSE(frame.Panelhistory()->isVisible());
+}
+
+// Down opens the list and goes into it, Up and Down move over the rows (the row with the focus
+// is drawn hot), Enter chooses, Delete forgets and Escape gives the list up, the focus back in
+// the account edit each time.
+TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
+{
+    Remember(QStringLiteral("u1"), QStringLiteral("13800000000"), QStringLiteral("pw"), 1);
+    Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("pw"), 0);
+    Remember(QStringLiteral("u3"), QStringLiteral("demouser"), QStringLiteral("pw3"), 1);
+    TfmLogin frame;
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    frame.Edtloginname()->setFocus();
+    QLineEdit* edit = frame.Edtloginname();
+    const QList<TAccountRow*> rows = frame.AccountRows();
+    ASSERT_EQ(rows.size(), 3);
+
+    QTest::keyClick(edit, Qt::Key_Down);
+    ASSERT_TRUE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the first Down only opens the list";
+    QTest::keyClick(edit, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), rows[0]);
+    EXPECT_TRUE(rows[0]->Hot());
+    EXPECT_FALSE(rows[1]->Hot());
+    QTest::keyClick(rows[0], Qt::Key_Down);
+    QTest::keyClick(rows[1], Qt::Key_Down);
+    QTest::keyClick(rows[2], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), rows[2]) << "the last row keeps the focus";
+    QTest::keyClick(rows[2], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), rows[1]);
+    EXPECT_TRUE(frame.Panelhistory()->isVisible()) << "moving over the rows keeps the list open";
+    QTest::keyClick(rows[1], Qt::Key_Return);
+    EXPECT_EQ(edit->text(), QStringLiteral("demo@example.com"));
+    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(rows[0], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "Up from the first row goes back to the edit";
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(rows[0], Qt::Key_Escape);
+    EXPECT_FALSE(frame.Panelhistory()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+
+    prompter_.infoAnswers = {1};
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(rows[0], Qt::Key_Delete);
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked.back().text, LoadResText(497).replace("%s", "demouser"));
+    ASSERT_EQ(frame.AccountRows().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), frame.AccountRows().first()) << "the focus stays in the list";
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbuser")), QStringLiteral("2"));
+    EXPECT_EQ(rows[1]->DeleteButton()->accessibleName(), LoadResText(113));
 }
 
 // The list covers the password field: focus alone never opens it, so a click aimed at the
@@ -486,6 +533,7 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
     frame.resize(370, 310);
     frame.show();
     frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
     frame.Edtloginname()->setFocus();
     EnterAccountEdit(frame);

@@ -8,6 +8,7 @@
 #include "shell/boxes/inputbox.h"
 #include "shell/boxes/multinputbox.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/setphoto/setphoto.h"
 #include "shell/waitbox/showinfo.h"
@@ -301,7 +302,12 @@ TEST_F(UserinfoTest, PhotoGoesToTheServiceTheLocalTableAndThePicture)
             QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
             QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
         });
-        f.Label3Click();
+        if (loggedIn) {
+            QTest::mouseClick(f.PhotoLink(), Qt::LeftButton);
+        } else {
+            f.PhotoLink()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.PhotoLink(), Qt::Key_Space);
+        }
         EXPECT_EQ(driver.Pending(), 0);
         ASSERT_FALSE(Bodies("setphoto").isEmpty());
         const QString sent = Bodies("setphoto").last()["photo"].toString();
