@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -98,6 +99,7 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     listView1_->viewport()->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
     hot_ = new THotRow(listView1_);
+    listView1_->installEventFilter(this);
     QFont listFont = listView1_->font();
     listFont.setPointSize(10);
     listView1_->setFont(listFont);
@@ -144,13 +146,12 @@ void TfmGroupResdatum::BuildTopBar(QWidget* bar)
     label3_->setGeometry(150, 7, 87, 19);
     connect(label3_, &TResourceLink::Clicked, this, [this] { Label3Click(); });
 
-    image10_ = new QLabel(bar);
-    image10_->setObjectName(QStringLiteral("Image10"));
-    image10_->setFixedSize(26, 37);
-    image10_->setAlignment(Qt::AlignCenter);
-    image10_->setCursor(Qt::PointingHandCursor);
-    MakeRefreshButton(image10_);
-    image10_->installEventFilter(this);
+    refreshButton_ = new TImageButton(RefreshButtonNames(), bar);
+    refreshButton_->setObjectName(QStringLiteral("Image10"));
+    refreshButton_->setFixedSize(26, 37);
+    refreshButton_->setCursor(Qt::PointingHandCursor);
+    refreshButton_->setToolTip(LoadResText(128));
+    connect(refreshButton_, &QAbstractButton::clicked, this, &TfmGroupResdatum::Image10Click);
     bar->installEventFilter(this);
 }
 
@@ -455,9 +456,9 @@ void TfmGroupResdatum::Label3Click()
     LoadPage(1, QString());
 }
 
-// What no button reports: the resource rows a delegate paints, the column separators dragged
-// by the mouse, the top bar's width, and the base frame's refresh picture, which it still hands
-// out as a plain label.
+// What no button reports: the resource rows a delegate paints (a click on a title opens it, on
+// the rest of a row ticks it; Enter and Space do the same for the current row), the column
+// separators dragged by the mouse, and the top bar's width.
 bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
 {
     const auto isLeftRelease = [e](QWidget* w) {
@@ -479,10 +480,20 @@ bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
                 popupMenu1_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
             return true;
         }
-    } else if (obj == image10_ && isLeftRelease(image10_)) {
-        Image10Click();
+    } else if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const QModelIndex current = listView1_->currentIndex();
+        if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            OpenInline(current.row());
+            return true;
+        }
+        if (current.isValid() && key == Qt::Key_Space && look_.checkBoxes) {
+            rows_->Toggle(current.row());
+            return true;
+        }
     } else if (obj == topBar_ && e->type() == QEvent::Resize) {
-        image10_->move(topBar_->width() - 15 - image10_->width(), (topBar_->height() - image10_->height()) / 2);
+        refreshButton_->move(topBar_->width() - 15 - refreshButton_->width(),
+                             (topBar_->height() - refreshButton_->height()) / 2);
     } else if (obj == separators_[1] || obj == separators_[2]) {
         const int n = obj == separators_[1] ? 1 : 2;
         if (e->type() == QEvent::MouseButtonPress) {

@@ -63,7 +63,7 @@ public:
 
     TResourceLink* NewLink() const { return label2_; }
     TResourceLink* DeleteLink() const { return label3_; }
-    QLabel* RefreshButton() const { return image10_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     TImageButton* SelectAllPicture() const { return image5_; }
     QWidget* Separator(int n) const;
     QLabel* HeaderLabel(int n) const;
@@ -105,7 +105,7 @@ private:
     QWidget* topBar_;
     TResourceLink* label2_;
     TResourceLink* label3_;
-    QLabel* image10_;
+    TImageButton* refreshButton_;
     QWidget* header_;
     TImageButton* image5_;
     QWidget* separators_[3];

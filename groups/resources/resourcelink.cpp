@@ -1,21 +1,32 @@
 #include "groups/resources/resourcelink.h"
 
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 TResourceLink::TResourceLink(const QString& normal, const QString& hover, QWidget* parent)
-    : QFrame(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
+    : QAbstractButton(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     picture_->setFixedSize(14, 15);
     caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
     picture_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ShowPicture(normal_);
     Place(false);
+    connect(this, &QAbstractButton::pressed, this, [this] {
+        ShowPicture(hover_);
+        Place(true);
+    });
+    connect(this, &QAbstractButton::released, this, [this] { Place(false); });
+    connect(this, &QAbstractButton::clicked, this, &TResourceLink::Clicked);
 }
 
 void TResourceLink::SetCaption(const QString& caption)
@@ -23,6 +34,7 @@ void TResourceLink::SetCaption(const QString& caption)
     caption_->setText(caption);
     caption_->adjustSize();
     caption_->setToolTip(PlainToolTip(caption));
+    setAccessibleName(caption);
     Place(false);
 }
 
@@ -38,31 +50,47 @@ void TResourceLink::Place(bool pressed)
     caption_->move(picture_->width() + 4 + shift, (height() - caption_->height()) / 2 + shift);
 }
 
+// The picture and the caption are child labels; the link itself draws only its focus frame.
+void TResourceLink::paintEvent(QPaintEvent*)
+{
+    if (!focusFrame_ || !hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().intersected(picture_->geometry().united(caption_->geometry()).adjusted(-1, -1, 1, 1));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void TResourceLink::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
 void TResourceLink::enterEvent(QEnterEvent* e)
 {
     ShowPicture(hover_);
-    QFrame::enterEvent(e);
+    QAbstractButton::enterEvent(e);
 }
 
 void TResourceLink::leaveEvent(QEvent* e)
 {
     ShowPicture(normal_);
-    QFrame::leaveEvent(e);
+    QAbstractButton::leaveEvent(e);
 }
 
-void TResourceLink::mousePressEvent(QMouseEvent* e)
+void TResourceLink::focusInEvent(QFocusEvent* e)
 {
-    if (e->button() == Qt::LeftButton) {
-        ShowPicture(hover_);
-        Place(true);
-    }
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusInEvent(e);
 }
 
-void TResourceLink::mouseReleaseEvent(QMouseEvent* e)
+void TResourceLink::focusOutEvent(QFocusEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
-    Place(false);
-    if (rect().contains(e->position().toPoint()))
-        emit Clicked();
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QAbstractButton::focusOutEvent(e);
 }

@@ -1,12 +1,13 @@
 #pragma once
-#include <QFrame>
+#include <QAbstractButton>
 
 class QLabel;
 
-// A picture and a caption that act as one link: the hover picture while the mouse is over it,
-// the whole link shifted by its margin while the button is held, a click when the press ends
-// on it.
-class TResourceLink final : public QFrame {
+// A picture and a caption that act as one link button: the hover picture while the mouse is
+// over it, the whole link shifted by its margin while it is held, clicked() (and Clicked()) when
+// a press ends on it or on Space or Enter while it has the focus, which Tab gives it. The
+// caption is the accessible name.
+class TResourceLink final : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kShift = 2;
@@ -21,10 +22,12 @@ signals:
     void Clicked();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void ShowPicture(const QString& name);
@@ -34,4 +37,5 @@ private:
     QString hover_;
     QLabel* picture_;
     QLabel* caption_;
+    bool focusFrame_ = false;
 };

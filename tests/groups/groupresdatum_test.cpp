@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QTest>
@@ -162,8 +163,9 @@ TEST_F(GroupResdatum, ThirteenResourcesMakeTwoPages)
     frame.LoadPage(2, QString());
     EXPECT_EQ(ShownIds(), QStringList{"R13"});
     EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 2);
-    frame.Image10Click();
+    QTest::mouseClick(frame.RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("enumresource").last()["pageno"].toInt(), 2) << "a refresh reloads the page shown";
+    EXPECT_EQ(frame.RefreshButton()->accessibleName(), LoadResText(128));
 }
 
 TEST_F(GroupResdatum, OddRepliesKeepTheBarSane)
@@ -197,14 +199,15 @@ TEST_F(GroupResdatum, AFailedLoadShowsItsTextAndAnExpiredSessionAsksForTheLogin)
     int prompts = 0;
     SetReloginPrompt([&prompts] { ++prompts; });
     standin.Script("enumresource", R"({"returnCode":-2301})");
-    frame.Image10Click();
+    frame.RefreshButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame.RefreshButton(), Qt::Key_Space);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2301));
     EXPECT_EQ(prompts, 0);
     EXPECT_EQ(frame.Rows()->rowCount(), 3) << "the rows stay";
 
     standin.Admin("expire");
-    frame.Image10Click();
+    QTest::mouseClick(frame.RefreshButton(), Qt::LeftButton);
     SetReloginPrompt({});
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-903));
@@ -242,12 +245,48 @@ TEST_F(GroupResdatum, ATitleOpensItsPaneAndBesideItTicks)
     TfrmShowGroupSAInfo* third = frame.PaneOf("R03");
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(frame.DetailArea()->currentWidget(), third);
-    frame.Image10Click();
+    QTest::mouseClick(frame.RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(frame.PaneOf("R01"), pane);
     ClickTitle(0);
     EXPECT_EQ(frame.DetailArea()->currentWidget(), pane);
     EXPECT_EQ(frame.DetailArea()->count(), 2);
     EXPECT_TRUE(prompter.asked.empty());
+}
+
+TEST_F(GroupResdatum, EnterOpensTheCurrentRowAndSpaceTicksIt)
+{
+    SeedResources(standin, 3, kShare, 1);
+    Open(10, kShare);
+    frame.ListView1()->setCurrentIndex(frame.Rows()->index(1, 0));
+    QTest::keyClick(frame.ListView1(), Qt::Key_Space);
+    EXPECT_TRUE(frame.Rows()->Ticked(1));
+    EXPECT_TRUE(Bodies("getdatuminfo").isEmpty());
+    QTest::keyClick(frame.ListView1(), Qt::Key_Return);
+    ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
+    EXPECT_EQ(Bodies("getdatuminfo")[0]["datumid"].toString(), "R02");
+    EXPECT_EQ(frame.DetailArea()->currentWidget(), frame.PaneOf("R02"));
+    EXPECT_TRUE(frame.Rows()->Ticked(1)) << "opening keeps the tick";
+}
+
+TEST(ResourceLink, MouseSpaceAndEnterClickTheLeftButtonOnly)
+{
+    TResourceLink link(QStringLiteral("IDB_PNG_ADDATTACHDEF"), QStringLiteral("IDB_PNG_ADDATTACHON"), nullptr);
+    link.resize(120, 19);
+    link.SetCaption(QStringLiteral("新建"));
+    QSignalSpy clicks(&link, &TResourceLink::Clicked);
+    QTest::mouseClick(&link, Qt::LeftButton);
+    QTest::mouseClick(&link, Qt::RightButton);
+    EXPECT_EQ(clicks.count(), 1);
+    link.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&link, Qt::Key_Space);
+    QTest::keyClick(&link, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_EQ(link.focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(link.accessibleName(), QStringLiteral("新建"));
+    QTest::mousePress(&link, Qt::LeftButton);
+    EXPECT_EQ(link.Picture()->x(), TResourceLink::kShift) << "held: shifted";
+    QTest::mouseRelease(&link, Qt::LeftButton);
+    EXPECT_EQ(link.Picture()->x(), 0);
 }
 
 TEST_F(GroupResdatum, ADetailThatFailsOpensNothing)
