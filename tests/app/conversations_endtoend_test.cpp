@@ -206,8 +206,8 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
 
 // 1,000 pushes over three conversations while the user switches between them: the open box
 // takes its texts as they come, the others when they are opened again (older unread rows as the
-// reader scrolls up to them); every text in its own box exactly once, and the open row ends
-// with nothing unread.
+// reader scrolls up to them); every text in its own box exactly once, and the last row opened
+// ends with nothing unread.
 TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenMessages());
@@ -234,17 +234,21 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
     }
     ASSERT_TRUE(WaitForAcknowledged(last));
     QTest::qWait(300);
-    for (const QString& peer : peers)
-        Select(peer);
-    const auto all = [&] {
-        for (const QString& peer : peers)
-            ScrollToTheTop(peer);
-        for (int i = 0; i < kPushes; ++i)
-            if (!BoxText(peers[i % 3]).contains(tag(i)))
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(all, 60000));
+    // As a reader: each conversation opened in turn and scrolled up until its first text shows.
+    // Only the box on show writes the older rows of a long batch (how long depends on how far
+    // the list's reloads fell behind the pushes), so a box hidden behind another is not waited on.
+    for (int c = 0; c < 3; ++c) {
+        Select(peers[c]);
+        const auto complete = [&] {
+            ScrollToTheTop(peers[c]);
+            const QString text = BoxText(peers[c]);
+            for (int i = c; i < kPushes; i += 3)
+                if (!text.contains(tag(i)))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(complete, 60000)) << peers[c].toStdString();
+    }
     QTest::qWait(300);
 
     for (int c = 0; c < 3; ++c) {
