@@ -4,6 +4,7 @@
 
 #include <array>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -22,30 +23,51 @@ public:
 
     CURL* Take()
     {
+        CURL* handle = nullptr;
         {
             std::lock_guard lock(idleMutex_);
             if (!idle_.empty()) {
-                CURL* handle = idle_.back();
+                handle = idle_.back();
                 idle_.pop_back();
                 api_.easy_reset(handle);
-                api_.easy_setopt(handle, CURLOPT_SHARE, share_);
-                return handle;
             }
         }
-        CURL* handle = api_.easy_init();
-        if (handle)
-            api_.easy_setopt(handle, CURLOPT_SHARE, share_);
+        if (!handle)
+            handle = api_.easy_init();
+        if (!handle)
+            return nullptr;
+        api_.easy_setopt(handle, CURLOPT_SHARE, share_);
+        std::lock_guard lock(idleMutex_);
+        inUse_[handle] = generation_;
         return handle;
     }
 
     void Give(CURL* handle)
     {
-        std::lock_guard lock(idleMutex_);
-        if (idle_.size() < kMaxIdleHandles) {
-            idle_.push_back(handle);
-            return;
+        {
+            std::lock_guard lock(idleMutex_);
+            const auto taken = inUse_.find(handle);
+            const bool current = taken != inUse_.end() && taken->second == generation_;
+            if (taken != inUse_.end())
+                inUse_.erase(taken);
+            if (current && idle_.size() < kMaxIdleHandles) {
+                idle_.push_back(handle);
+                return;
+            }
         }
         api_.easy_cleanup(handle);
+    }
+
+    void CloseConnections()
+    {
+        std::vector<CURL*> closing;
+        {
+            std::lock_guard lock(idleMutex_);
+            closing.swap(idle_);
+            ++generation_;
+        }
+        for (CURL* handle : closing)
+            api_.easy_cleanup(handle);
     }
 
 private:
@@ -74,12 +96,22 @@ private:
     CURLSH* share_ = nullptr;
     std::mutex idleMutex_;
     std::vector<CURL*> idle_;
+    // Handles out on a call, each with the generation it was taken in: one taken before
+    // CloseConnections() is closed when it comes back instead of being kept.
+    std::unordered_map<CURL*, unsigned> inUse_;
+    unsigned generation_ = 0;
 };
 }  // namespace
 
 void CurlHandlePool::Release::operator()(CURL* handle) const
 {
     Pool::Instance()->Give(handle);
+}
+
+void CurlHandlePool::CloseConnections()
+{
+    if (Pool* pool = Pool::Instance())
+        pool->CloseConnections();
 }
 
 CurlHandlePool::Handle CurlHandlePool::Take()

@@ -20,4 +20,7 @@ public:
     // An idle handle, reset, attached to the share; or a new one. Null only when libcurl
     // cannot be loaded or cannot make a handle. Loads and initialises libcurl on first use.
     static Handle Take();
+    // Closes the connections the kept handles hold, at once for the idle ones and as each
+    // handle out on a call comes back: a session that ends leaves no connection of its open.
+    static void CloseConnections();
 };

@@ -433,3 +433,8 @@ int CurlHttpTransport::HttpPostStream(const QString& path, QIODevice* source, co
     }
     return complete ? static_cast<int>(x.status) : 0;
 }
+
+void CurlHttpTransport::CloseConnections()
+{
+    CurlHandlePool::CloseConnections();
+}

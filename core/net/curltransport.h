@@ -26,6 +26,7 @@ public:
                             TransferCallback callback, const QString& baseOverride = {}) override;
     int HttpPostStream(const QString& path, QIODevice* source, const QString& baseOverride,
                        QObject* progressBar) override;
+    void CloseConnections() override;
 
 private:
     HttpLimits limits_;

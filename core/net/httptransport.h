@@ -74,6 +74,10 @@ public:
     // writes the same bytes to the same place again.
     virtual int HttpPostStream(const QString& path, QIODevice* source, const QString& baseOverride,
                                QObject* progressBar) = 0;
+
+    // Closes the connections kept open for later calls, when a session ends; a transfer still
+    // running closes its own when it ends. Calls afterwards open new ones.
+    virtual void CloseConnections() {}
 };
 
 // The transport the program uses: the libcurl one unless another is installed.

@@ -1,5 +1,6 @@
 #include "work/facades/session.h"
 
+#include "core/net/httptransport.h"
 #include "core/net/sessioncookie.h"
 #include "service/base/sessionlogin.h"
 
@@ -7,4 +8,5 @@ void EndSession()
 {
     ClearSessionLogin();
     ClearSessionCookie();
+    HttpTransport().CloseConnections();
 }

@@ -1,5 +1,5 @@
 #pragma once
 
-// Forgets the session at log-out: the in-memory login used for silent re-login and the
-// session cookie.
+// Forgets the session at log-out: the in-memory login used for silent re-login, the
+// session cookie and the connections kept open to the service.
 void EndSession();
