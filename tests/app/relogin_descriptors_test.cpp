@@ -40,8 +40,11 @@ protected:
         const QDir fds(QStringLiteral("/proc/self/fd"));
         for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
             const QString target = QFile::symLinkTarget(fds.filePath(fd));
-            const int port = target.contains(QLatin1String("socket:")) ? peerPorts.value(target.section('[', 1).section(']', 0, 0)) : 0;
-            open.push_back({fd + QLatin1Char(' ') + target + (port ? QStringLiteral(" to port %1").arg(port) : QString()), port});
+            const int port = target.contains(QLatin1String("socket:"))
+                ? peerPorts.value(target.section('[', 1).section(']', 0, 0))
+                : 0;
+            open.push_back(
+                {fd + QLatin1Char(' ') + target + (port ? QStringLiteral(" to port %1").arg(port) : QString()), port});
         }
         return open;
     }
@@ -68,8 +71,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return Main().isVisible(); }, 5000));
         for (int i = 0; i < kSendersASession; ++i) {
             const QString sender = QString::number(30000 + session * 100 + i);
-            ASSERT_GT(Push(kPushPerson, {{"sender", sender}, {"text", QStringLiteral("hello")}, {"cardid", "C" + sender},
-                                         {"name", QStringLiteral("Sender ") + sender}, {"chatobj", 1}}),
+            ASSERT_GT(Push(kPushPerson,
+                           {{"sender", sender},
+                            {"text", QStringLiteral("hello")},
+                            {"cardid", "C" + sender},
+                            {"name", QStringLiteral("Sender ") + sender},
+                            {"chatobj", 1}}),
                       0);
         }
         QTest::qWait(500);
@@ -114,8 +121,9 @@ TEST_F(ReloginDescriptors, AForcedLogOffClosesTheSessionsConnectionsAndLoginsAdd
             EXPECT_TRUE(d.peerPort != standin_.HttpPort() && d.peerPort != standin_.TcpPort())
                 << "left open at the login window: " << d.text.toStdString();
     // The first session opened what every session shares (the store, the picture cache).
-    EXPECT_LE(loggedOut_.back().size(), loggedOut_.front().size())
-        << "at the first log-off:\n" << Listed(loggedOut_.front()) << "at the fourth:\n" << Listed(loggedOut_.back());
+    EXPECT_LE(loggedOut_.back().size(), loggedOut_.front().size()) << "at the first log-off:\n"
+                                                                   << Listed(loggedOut_.front()) << "at the fourth:\n"
+                                                                   << Listed(loggedOut_.back());
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }
 
