@@ -31,6 +31,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DEMO_USER = "10001"
@@ -289,7 +290,27 @@ class Soak:
                 "rss_kb": int(status["VmRSS"]), "anon_kb": int(status.get("RssAnon", 0)),
                 "threads": int(status["Threads"]), "fds": len(os.listdir(f"/proc/{pid}/fd")),
                 "store_bytes": size(store), "wal_bytes": size(store + "-wal"), "shm_bytes": size(store + "-shm"),
+                **(self.heap(pid) if self.args.heap else {}),
                 "pushed": self.pushed, "delivered": self.delivered, "typed_sends": self.sent}
+
+    def heap(self, pid):
+        """The allocator's own figures, read by calling malloc_info() in the program under gdb
+        (the program stops for a moment): what its heaps hold from the system, what of that is
+        free inside them, and how many arenas there are."""
+        out = os.path.join(self.home, "malloc-info.xml")
+        if os.path.exists(out):
+            os.remove(out)
+        # The program's file through /proc: one rebuilt meanwhile is no longer at its path.
+        subprocess.run(["gdb", "-batch", "-nx", "-ex", "set debuginfod enabled off", "-ex", f"file /proc/{pid}/exe",
+                        "-ex", f"attach {pid}", "-ex", f'call (void*)fopen("{out}", "w")', "-ex", "set $f = $",
+                        "-ex", "call (int)malloc_info(0, $f)", "-ex", "call (int)fclose($f)"],
+                       capture_output=True, timeout=120)
+        if not os.path.exists(out):
+            return {"heap_held_kb": "", "heap_free_kb": "", "arenas": ""}
+        root = ET.parse(out).getroot()
+        free = sum(int(t.get("size")) for t in root.findall("total") if t.get("type") in ("fast", "rest"))
+        held = int(root.find("system[@type='current']").get("size"))
+        return {"heap_held_kb": held // 1024, "heap_free_kb": free // 1024, "arenas": len(root.findall("heap"))}
 
     def run(self):
         self.start_standin()
@@ -381,9 +402,11 @@ def main():
     ap.add_argument("--no-typed", dest="typed", action="store_false", help="no typed sends")
     ap.add_argument("--csv", default="soak.csv")
     ap.add_argument("--wrap", default="", help="a command the program runs under, e.g. \"heaptrack -o out\"")
+    ap.add_argument("--heap", action="store_true",
+                    help="also the heap's held and free bytes and its arenas, a minute (needs gdb)")
     ap.add_argument("--keep", action="store_true", help="keep the temporary home (store, logs)")
     args = ap.parse_args()
-    for tool in ("Xvfb", "xdotool", "import"):
+    for tool in ("Xvfb", "xdotool", "import") + (("gdb",) if args.heap else ()):
         if not shutil.which(tool):
             sys.exit(f"soak: {tool} is needed")
     soak = Soak(args)
