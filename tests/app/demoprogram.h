@@ -56,18 +56,22 @@ inline std::unique_ptr<TProgramWindows> MakeProgram(std::unique_ptr<ITrayIcon> t
     return std::make_unique<TProgramWindows>(std::move(options));
 }
 
-// The next login window is answered as the demo user would: the e-mail tab, demo@example.com
-// and its password, the login button.
-inline void AnswerLoginAsDemo(testsupport::ModalDriver& driver)
+// The login window answered as the demo user would: the e-mail tab, demo@example.com and its
+// password, the login button.
+inline void LogInAsDemoIn(TfrmLogin& d)
 {
     constexpr int kEmailKind = 2;
-    driver.AnswerWith<TfrmLogin>([](TfrmLogin& d) {
-        TfmLogin& f = *d.FmLogin1();
-        f.FmAccountTab1()->SelectKind(kEmailKind);
-        f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-        f.Edtpassword()->setText(QStringLiteral("demo123"));
-        QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
-    });
+    TfmLogin& f = *d.FmLogin1();
+    f.FmAccountTab1()->SelectKind(kEmailKind);
+    f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
+    f.Edtpassword()->setText(QStringLiteral("demo123"));
+    QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
+}
+
+// The next login window is answered as above.
+inline void AnswerLoginAsDemo(testsupport::ModalDriver& driver)
+{
+    driver.AnswerWith<TfrmLogin>(&LogInAsDemoIn);
 }
 
 // Clicks the start window's login link with the login window answered as above.

@@ -92,11 +92,7 @@ protected:
             // Checked below, with the list: a connection still open here fails the test.
             std::ignore = QTest::qWaitFor([&] { return ConnectionsToTheService() == 0; }, 5000);
             loggedOut_.push_back(OpenDescriptors());
-            TfmLogin& f = *d.FmLogin1();
-            f.FmAccountTab1()->SelectKind(kEmailKind);
-            f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
-            f.Edtpassword()->setText(QStringLiteral("demo123"));
-            QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);
+            demoprogram::LogInAsDemoIn(d);
         });
         standin_.TcpControl({{"op", "kick"}, {"user", kDemoUser}});
         ASSERT_TRUE(WaitForEvents(QStringLiteral("login1"), messageLogins)) << "logged in again";
