@@ -119,6 +119,14 @@ bool KeepsFocusFrame(bool shown, QFocusEvent* e)
     }
 }
 
+void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area)
+{
+    QStyleOptionFocusRect frame;
+    frame.initFrom(control);
+    frame.rect = area;
+    control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+}
+
 TImageButton::TImageButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
@@ -144,7 +152,7 @@ QString TImageButton::ShownPicture() const
 {
     if (!isEnabled())
         return pictures_.disabled.isEmpty() ? pictures_.normal : pictures_.disabled;
-    if (isDown())
+    if (isDown() || clickedUnderMouse_)
         return pictures_.down;
     if (underMouse())
         return pictures_.hover;
@@ -172,6 +180,11 @@ void TImageButton::SetCaption(const QString& caption)
     FollowName();
 }
 
+void TImageButton::SetDownUntilLeave(bool on)
+{
+    downUntilLeave_ = on;
+}
+
 void TImageButton::SetScaled(bool scaled)
 {
     scaled_ = scaled;
@@ -180,7 +193,7 @@ void TImageButton::SetScaled(bool scaled)
 
 QSize TImageButton::sizeHint() const
 {
-    QSize size = SkinPixmap(pictures_.normal).deviceIndependentSize().toSize();
+    QSize size = pictures_.normal.isEmpty() ? QSize() : SkinPixmap(pictures_.normal).deviceIndependentSize().toSize();
     if (!text().isEmpty()) {
         const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
         size = size.expandedTo(textSize + QSize(8, 4));
@@ -193,13 +206,20 @@ void TImageButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (const QColor background = ShownBackground(); background.isValid())
         painter.fillRect(rect(), background);
-    const QPixmap picture = SkinPixmap(ShownPicture());
+    const QString shown = ShownPicture();
+    const QPixmap picture = shown.isEmpty() ? QPixmap() : SkinPixmap(shown);
     if (!picture.isNull()) {
         if (scaled_) {
-            painter.drawPixmap(rect(), picture);
+            // Scaled once to the device pixels, smoothly, so a stretched picture looks as it
+            // did on a scaled label.
+            const qreal ratio = devicePixelRatioF();
+            QPixmap fitted = picture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            fitted.setDevicePixelRatio(ratio);
+            painter.drawPixmap(QPoint(), fitted);
         } else {
-            QRect at(QPoint(), picture.deviceIndependentSize().toSize());
-            at.moveCenter(rect().center());
+            // Centred as a label centres its picture (an odd spare pixel goes below and right).
+            const QRect at = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter,
+                                                 picture.deviceIndependentSize().toSize(), rect());
             painter.drawPixmap(at, picture);
         }
     }
@@ -207,12 +227,8 @@ void TImageButton::paintEvent(QPaintEvent*)
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    if (focusFrame_ && hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
+    if (focusFrame_ && hasFocus())
+        PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
 }
 
 void TImageButton::keyPressEvent(QKeyEvent* e)
@@ -230,6 +246,13 @@ bool TImageButton::event(QEvent* e)
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
         update();
+        break;
+    case QEvent::Leave:
+        clickedUnderMouse_ = false;
+        update();
+        break;
+    case QEvent::MouseButtonRelease:
+        clickedUnderMouse_ = downUntilLeave_ && isDown() && underMouse();
         break;
     case QEvent::ToolTipChange:
     case QEvent::Polish:

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 // Which control for a clickable thing:
@@ -29,6 +30,10 @@ struct tagImgBtnFilename {
 // while its window is away and back.
 bool KeepsFocusFrame(bool shown, QFocusEvent* e);
 
+// Draws the style's focus frame around `area` of `control`: the one look of keyboard focus that
+// the picture buttons and the link texts share.
+void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area);
+
 // Colours of a title-bar button's panel: under the mouse, away (invalid: what is behind shows
 // through), pressed.
 struct tagImgBtnBgColor {
@@ -43,7 +48,8 @@ struct tagImgBtnBgColor {
 // ends on the button or the user presses Space or Enter while it has the focus. It takes the
 // focus by Tab only (a mouse click leaves the focus in the edit that has it) and then shows the
 // style's focus frame (KeepsFocusFrame). The accessible name follows the caption, else the tool
-// tip, unless the owner sets one.
+// tip, unless the owner sets one. Without pictures and with backgrounds it is a clickable panel:
+// the pictures and captions it holds as children are its face (their clicks reach it).
 class TImageButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -63,8 +69,12 @@ public:
     // The background colour painted now; invalid when none.
     QColor ShownBackground() const;
 
-    // The picture fills the button (true) or keeps its size, centred (false, the default).
+    // The picture fills the button, smoothly scaled as a label scales its contents (true), or
+    // keeps its size, centred (false, the default).
     void SetScaled(bool scaled);
+    // After a click the pressed picture stays until the mouse leaves (buttons with no look of
+    // their own for the release).
+    void SetDownUntilLeave(bool on);
 
     QSize sizeHint() const override;
 
@@ -83,6 +93,8 @@ private:
     QString autoName_;  // the accessible name this class gave; another one is the owner's
     bool scaled_ = false;
     bool focusFrame_ = false;
+    bool downUntilLeave_ = false;
+    bool clickedUnderMouse_ = false;
 };
 
 // Makes `image` an image button: its picture follows the mouse (enter: hover, leave: normal,

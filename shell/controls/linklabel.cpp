@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -56,6 +55,19 @@ void TLinkLabel::SetAlignment(Qt::Alignment alignment)
     update();
 }
 
+void TLinkLabel::SetUnderlineOnHover(bool on)
+{
+    underlineOnHover_ = on;
+    SetUnderline(on && underMouse());
+}
+
+void TLinkLabel::SetUnderline(bool on)
+{
+    QFont f = font();
+    f.setUnderline(on);
+    setFont(f);
+}
+
 QSize TLinkLabel::sizeHint() const
 {
     return fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2 * kFrameRoom, 2 * kFrameRoom);
@@ -73,12 +85,8 @@ void TLinkLabel::paintEvent(QPaintEvent*)
     const QRect textRect = rect().adjusted(kFrameRoom, 0, -kFrameRoom, 0);
     painter.drawText(textRect, int(alignment_) | Qt::TextSingleLine, text());
     if (focusFrame_ && hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text())
-                         .adjusted(-kFrameRoom, -1, kFrameRoom, 1)
-                         .intersected(rect());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        const QRect around = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text());
+        PaintFocusFrame(painter, this, around.adjusted(-kFrameRoom, -1, kFrameRoom, 1).intersected(rect()));
     }
 }
 
@@ -96,6 +104,20 @@ bool TLinkLabel::event(QEvent* e)
     if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverLeave)
         update();
     return QAbstractButton::event(e);
+}
+
+void TLinkLabel::enterEvent(QEnterEvent* e)
+{
+    QAbstractButton::enterEvent(e);
+    if (underlineOnHover_)
+        SetUnderline(true);
+}
+
+void TLinkLabel::leaveEvent(QEvent* e)
+{
+    QAbstractButton::leaveEvent(e);
+    if (underlineOnHover_)
+        SetUnderline(false);
 }
 
 void TLinkLabel::focusInEvent(QFocusEvent* e)

@@ -28,6 +28,8 @@ public:
     QColor ShownColour() const;
 
     void SetAlignment(Qt::Alignment alignment);
+    // Underlines the text while the mouse is on it.
+    void SetUnderlineOnHover(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -36,11 +38,16 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void SetUnderline(bool on);
+
     QColor hoverColour_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool focusFrame_ = false;
+    bool underlineOnHover_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -246,6 +247,21 @@ TEST(ImageButton, PictureAndBackgroundFollowMouseAndEnabledState)
     }
 }
 
+TEST(ImageButton, StretchedPictureLooksAsOnAScaledLabel)
+{
+    // The about box's update button: the skin picture stretched three times its width.
+    const QString picture = QStringLiteral("IDP_PNG_IMGBTN_USUALBTN");
+    const QSize size = SkinPixmap(picture).deviceIndependentSize().toSize() * 3;
+    QLabel label;
+    label.setScaledContents(true);
+    LoadPngResource(&label, picture);
+    label.resize(size);
+    TImageButton button({picture, picture, picture, QString(), 0}, nullptr);
+    button.SetScaled(true);
+    button.resize(size);
+    EXPECT_EQ(button.grab().toImage(), label.grab().toImage());
+}
+
 TEST(ImageButton, DisabledWithoutItsOwnPictureKeepsTheNormalOne)
 {
     tagImgBtnFilename names = kBack;
@@ -287,8 +303,11 @@ TEST(LinkLabel, HoverColourUnderTheMouseOwnColourAtRest)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QWindow* w = window.windowHandle();
+    // An earlier test may have left the mouse where the link now is, and a move to the point
+    // the mouse is at already changes nothing: two different points take it off the link.
+    QTest::mouseMove(w, QPoint(160, 90));
     QTest::mouseMove(w, QPoint(150, 80));
-    DrainEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !link->underMouse(); }, 1000));
     EXPECT_EQ(link->ShownColour(), QColor(62, 58, 57));
     EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseMove(w, link->geometry().center());
