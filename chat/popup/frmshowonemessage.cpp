@@ -82,6 +82,7 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     const QString cross = QStringLiteral("IDB_PNG_FRMCLOSE");
     image2_ = new TImageButton({cross, cross, cross, {}, 0}, panel3_);
     image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setAccessibleName(LoadResText(5070));
     image2_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The title bar shows through until the mouse comes onto the button.
     image2_->SetBackgrounds({kCloseHover, QColor(), kClosePressed});

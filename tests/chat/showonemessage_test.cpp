@@ -73,6 +73,7 @@ TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
     w.ShowPopup();
     TImageButton* close = w.Image2();
     EXPECT_EQ(close->ShownPicture(), "IDB_PNG_FRMCLOSE");
+    EXPECT_EQ(close->accessibleName(), LoadResText(5070)) << "a picture alone names nothing to a screen reader";
     EXPECT_FALSE(close->ShownBackground().isValid()) << "the title bar shows through";
     close->setDown(true);
     EXPECT_EQ(close->ShownBackground(), QColor(177, 1, 0));
