@@ -16,6 +16,7 @@
 #include "groups/page/memberlistmodel.h"
 #include "records/accountrecords.h"
 #include "service/account/loginmethod.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/standin.h"
 #include "work/facades/group.h"
@@ -164,7 +165,7 @@ void BM_NextPageClick(benchmark::State& state)
     double worst = 0;
     int pageNo = 1;
     for (auto _ : state) {
-        QLabel* arrow = pageNo == 1 ? page.PageBar()->NextArrow() : page.PageBar()->PreviousArrow();
+        QWidget* arrow = pageNo == 1 ? page.PageBar()->NextArrow() : page.PageBar()->PreviousArrow();
         const auto start = std::chrono::steady_clock::now();
         Click(arrow, arrow->rect().center());
         page.MemberList()->viewport()->repaint();

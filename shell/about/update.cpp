@@ -6,11 +6,12 @@
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/guardedtext.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -43,12 +44,12 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     label1_ = TextLabel(panel, QRect(kMargin, 12, inner, 24));
     label1_->setFont(boxlook::YaHei(15));
     label3_ = TextLabel(panel, QRect(kMargin, 40, inner, 36));
-    label2_ = TextLabel(panel, QRect(kMargin, 78, inner, 20));
-    label2_->setWordWrap(false);
-    QPalette link = label2_->palette();
-    link.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label2_->setPalette(link);
-    label2_->installEventFilter(this);
+    addressLink_ = new TLinkLabel(panel);
+    // The link draws its text two pixels in, for the focus frame: the text keeps the margin.
+    addressLink_->setGeometry(kMargin - 2, 78, inner + 4, 20);
+    SetTextColour(addressLink_, QColor(0, 0, 255));
+    addressLink_->SetHoverColour(QColor(0, 0, 255));
+    connect(addressLink_, &QAbstractButton::clicked, this, &TfrmUpdate::Label2Click);
     richEditUpdatecontent_ = new TGuardedTextBrowser(panel);
     richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
     richEditUpdatecontent_->setReadOnly(true);
@@ -66,6 +67,8 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     button2_->SetAutoSizeEx(true);
     connect(button1_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button1Click);
     connect(button2_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button2Click);
+    SetDefaultButton(button1_);
+    SetCancelButton(button2_);
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -90,9 +93,9 @@ void TfrmUpdate::Setup(const QString& headline, const QString& address, const QS
 {
     label1_->setText(headline);
     address_ = address;
-    const QString shown = label2_->fontMetrics().elidedText(address, Qt::ElideMiddle, label2_->width());
-    label2_->setText(shown);
-    label2_->setToolTip(shown == address ? QString() : PlainToolTip(address));
+    const QString shown = addressLink_->fontMetrics().elidedText(address, Qt::ElideMiddle, addressLink_->width() - 4);
+    addressLink_->SetCaption(shown);
+    addressLink_->setToolTip(shown == address ? QString() : PlainToolTip(address));
     richEditUpdatecontent_->clear();
     richEditUpdatecontent_->setPlainText(notes);
 }
@@ -121,17 +124,4 @@ void TfrmUpdate::Button2Click()
 void TfrmUpdate::Label2Click()
 {
     OpenDownloadAddress();
-}
-
-bool TfrmUpdate::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label2_) {
-        if (e->type() == QEvent::Enter)
-            setCursor(Qt::PointingHandCursor);
-        else if (e->type() == QEvent::Leave)
-            unsetCursor();
-        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            Label2Click();
-    }
-    return TBaseForm::eventFilter(obj, e);
 }

@@ -4,6 +4,7 @@
 class QLabel;
 class QTextBrowser;
 class TButtonLabel;
+class TLinkLabel;
 
 // Tells the user that a newer version exists: headline, download address and the notes of the
 // new version. The download page opens in the browser; nothing is downloaded or run here.
@@ -22,15 +23,12 @@ public:
     void Label2Click();
 
     QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
+    TLinkLabel* AddressLink() const { return addressLink_; }
     QLabel* Label3() const { return label3_; }
     QTextBrowser* RichEditUpdatecontent() const { return richEditUpdatecontent_; }
     TButtonLabel* Button1() const { return button1_; }
     TButtonLabel* Button2() const { return button2_; }
     QString Address() const { return address_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     // Opens the download address in the browser when it is an http(s) address; anything else is
@@ -40,7 +38,7 @@ private:
     QString address_;
     QLabel* label1_;
     QLabel* label3_;
-    QLabel* label2_;
+    TLinkLabel* addressLink_;
     QTextBrowser* richEditUpdatecontent_;
     TButtonLabel* button1_;
     TButtonLabel* button2_;

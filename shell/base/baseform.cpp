@@ -1,5 +1,6 @@
 #include "shell/base/baseform.h"
 
+#include "core/text/restext.h"
 #include "shell/base/centreon.h"
 #include "shell/base/firstfield.h"
 #include "shell/base/skinimage.h"
@@ -39,7 +40,6 @@ TBaseForm::TBaseForm(QWidget* owner) : TWinMsgWidget<QDialog>(owner)
     QPalette p = palette();
     p.setColor(QPalette::WindowText, QColor(37, 39, 37));
     setPalette(p);
-    buttonColours_ = {QColor(222, 3, 2), QColor(), QColor(177, 1, 0)};
 }
 
 TBaseForm::~TBaseForm() = default;
@@ -65,20 +65,14 @@ void TBaseForm::setVisible(bool visible)
     }
 }
 
-QFrame* TBaseForm::MakeButtonPanel(QLabel*& image, const QString& picture)
+TImageButton* TBaseForm::MakeTitleButton(const QString& picture, int name)
 {
-    auto* panel = new QFrame(titlePanel_);
-    panel->setFixedSize(40, 32);
-    auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(0, 0, 0, 0);
-    image = new QLabel(panel);
-    image->setFixedSize(40, 32);
-    image->setAlignment(Qt::AlignCenter);
-    image->setCursor(Qt::PointingHandCursor);
-    LoadPngResource(image, picture);
-    image->installEventFilter(this);
-    l->addWidget(image);
-    return panel;
+    auto* button = new TImageButton({picture, picture, picture, QString(), 0}, titlePanel_);
+    button->setFixedSize(40, 32);
+    // Away from the mouse the title strip shows through.
+    button->SetBackgrounds({QColor(222, 3, 2), QColor(), QColor(177, 1, 0)});
+    button->setAccessibleName(LoadResText(name));
+    return button;
 }
 
 void TBaseForm::BuildTitleBar()
@@ -125,11 +119,12 @@ void TBaseForm::BuildTitleBar()
     titleLabel_->setPalette(tp);
     strip->addWidget(titleLabel_, 0, Qt::AlignVCenter);
     strip->addStretch(1);
-    minPanel_ = MakeButtonPanel(minImage_, QStringLiteral("IDB_PNG_FRMMIN"));
+    minImage_ = MakeTitleButton(QStringLiteral("IDB_PNG_FRMMIN"), 5071);
     minImage_->hide();
-    closePanel_ = MakeButtonPanel(closeImage_, QStringLiteral("IDB_PNG_FRMCLOSE"));
-    strip->addWidget(minPanel_, 0, Qt::AlignTop);
-    strip->addWidget(closePanel_, 0, Qt::AlignTop);
+    closeImage_ = MakeTitleButton(QStringLiteral("IDB_PNG_FRMCLOSE"), 5070);
+    connect(closeImage_, &QAbstractButton::clicked, this, &QWidget::close);
+    strip->addWidget(minImage_, 0, Qt::AlignTop);
+    strip->addWidget(closeImage_, 0, Qt::AlignTop);
     for (QWidget* w : {static_cast<QWidget*>(titlePanel_), static_cast<QWidget*>(titleLabel_),
                        static_cast<QWidget*>(logoImage_)})
         w->installEventFilter(this);
@@ -223,30 +218,6 @@ bool TBaseForm::RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const 
 
 bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == closeImage_ || obj == minImage_) {
-        QWidget* panel = obj == closeImage_ ? closePanel_ : minPanel_;
-        switch (e->type()) {
-        case QEvent::Enter:
-            Fill(panel, buttonColours_.enter);
-            break;
-        case QEvent::MouseButtonPress:
-            Fill(panel, buttonColours_.down);
-            break;
-        case QEvent::Leave:
-            panel->setAutoFillBackground(false);
-            break;
-        case QEvent::MouseButtonRelease: {
-            const auto* me = static_cast<QMouseEvent*>(e);
-            if (obj == closeImage_ && me->button() == Qt::LeftButton &&
-                closeImage_->rect().contains(me->position().toPoint()))
-                close();
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
     if (obj == titlePanel_ || obj == titleLabel_ || obj == logoImage_) {
         const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
                            e->type() == QEvent::MouseButtonRelease;

@@ -40,10 +40,9 @@ public:
     QWidget* ContentArea() const { return content_; }
     QFrame* TitlePanel() const { return titlePanel_; }
     QLabel* TitleLabel() const { return titleLabel_; }
-    QFrame* ClosePanel() const { return closePanel_; }
-    QLabel* CloseImage() const { return closeImage_; }
-    QFrame* MinimisePanel() const { return minPanel_; }
-    QLabel* MinimiseImage() const { return minImage_; }
+    TImageButton* CloseImage() const { return closeImage_; }
+    // Hidden: dialogs do not minimise.
+    TImageButton* MinimiseImage() const { return minImage_; }
     QLabel* LogoImage() const { return logoImage_; }
 
     void setVisible(bool visible) override;
@@ -58,12 +57,13 @@ protected:
     void Dispatch(WinMsgEvent& msg) override;
     // A worker's report (1034) to this dialog: closes the wait box.
     virtual void WMThreadDone(WinMsgEvent& msg);
+    // Drags the dialog by its title strip, logo and title: surfaces, not buttons.
     bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QFrame* MakeButtonPanel(QLabel*& image, const QString& picture);
+    TImageButton* MakeTitleButton(const QString& picture, int name);
 
     QPointer<TfrmShowInfo> waitBox_;
     QPointer<QAbstractButton> defaultButton_;
@@ -72,12 +72,9 @@ private:
     QWidget* content_ = nullptr;
     QFrame* titlePanel_ = nullptr;
     QLabel* titleLabel_ = nullptr;
-    QFrame* closePanel_ = nullptr;
-    QLabel* closeImage_ = nullptr;
-    QFrame* minPanel_ = nullptr;
-    QLabel* minImage_ = nullptr;
+    TImageButton* closeImage_ = nullptr;
+    TImageButton* minImage_ = nullptr;
     QLabel* logoImage_ = nullptr;
-    tagImgBtnBgColor buttonColours_;
     bool centred_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -1,8 +1,9 @@
 #include "shell/controls/panelimage.h"
 
+#include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 QRect PictureRect(QSize picture, QSize client, bool center, bool stretch, bool proportional)
@@ -40,9 +41,13 @@ QRect PictureRect(QSize picture, QSize client, bool center, bool stretch, bool p
     return r;
 }
 
-class TPanelImage::ImageView final : public QWidget {
+// The picture is the button: the frame around it only shows where the mouse is.
+class TPanelImage::ImageView final : public QAbstractButton {
 public:
-    using QWidget::QWidget;
+    ImageView(TPanelImage* owner, QWidget* parent) : QAbstractButton(parent), owner_(owner)
+    {
+        setFocusPolicy(Qt::TabFocus);
+    }
     QPixmap shown;
     bool center = true;
     bool stretch = false;
@@ -51,13 +56,47 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (shown.isNull())
-            return;
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize size = shown.deviceIndependentSize().toSize();
-        p.drawPixmap(PictureRect(size, this->size(), center, stretch, proportional), shown);
+        if (!shown.isNull()) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QSize size = shown.deviceIndependentSize().toSize();
+            p.drawPixmap(PictureRect(size, this->size(), center, stretch, proportional), shown);
+        }
+        if (focusFrame_ && hasFocus())
+            PaintFocusFrame(p, this, rect().adjusted(1, 1, -1, -1));
     }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
+    }
+    void enterEvent(QEnterEvent* e) override
+    {
+        QAbstractButton::enterEvent(e);
+        owner_->ShowHover(true);
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        QAbstractButton::leaveEvent(e);
+        owner_->ShowHover(false);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+        QAbstractButton::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+        QAbstractButton::focusOutEvent(e);
+    }
+
+private:
+    TPanelImage* owner_;
+    bool focusFrame_ = false;
 };
 
 TPanelImage::TPanelImage(QWidget* parent) : QFrame(parent)
@@ -67,15 +106,16 @@ TPanelImage::TPanelImage(QWidget* parent) : QFrame(parent)
     inner_ = new QFrame(this);
     inner_->setFrameShape(QFrame::NoFrame);
     SetBackgroundColour(inner_, colorLeave_);
-    image_ = new ImageView(inner_);
-    image_->installEventFilter(this);
+    image_ = new ImageView(this, inner_);
+    // The owner may delete this panel from its OnClick.
+    connect(image_, &QAbstractButton::clicked, this, &TPanelImage::OnClick);
     resize(60, 60);
     PlaceInner();
 }
 
 TPanelImage::~TPanelImage() = default;
 
-QWidget* TPanelImage::Image() const
+QAbstractButton* TPanelImage::Image() const
 {
     return image_;
 }
@@ -150,37 +190,12 @@ void TPanelImage::SetProportional(bool on)
     image_->update();
 }
 
-bool TPanelImage::eventFilter(QObject* obj, QEvent* e)
+void TPanelImage::ShowHover(bool on)
 {
-    if (obj != image_ || !isEnabled())
-        return QFrame::eventFilter(obj, e);
-    switch (e->type()) {
-    case QEvent::Enter:
-        SetBackgroundColour(this, colorEnterBorder_);
-        SetBackgroundColour(inner_, colorEnter_);
-        break;
-    case QEvent::Leave:
-        SetBackgroundColour(this, colorLeave_);
-        SetBackgroundColour(inner_, colorLeave_);
-        break;
-    case QEvent::MouseButtonPress:
-        imagePressed_ = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto* me = static_cast<QMouseEvent*>(e);
-        const bool click = imagePressed_ && me->button() == Qt::LeftButton
-                           && image_->rect().contains(me->position().toPoint());
-        imagePressed_ = false;
-        if (click) {
-            emit OnClick();  // the owner may delete this panel here
-            return false;
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return QFrame::eventFilter(obj, e);
+    if (!isEnabled())
+        return;
+    SetBackgroundColour(this, on ? colorEnterBorder_ : colorLeave_);
+    SetBackgroundColour(inner_, on ? colorEnter_ : colorLeave_);
 }
 
 void TPanelImage::resizeEvent(QResizeEvent* e)

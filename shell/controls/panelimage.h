@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPixmap>
 
+class QAbstractButton;
+
 // Where a picture of `picture` size is drawn in a client area of `client` size: its own size
 // at the top left; with `stretch` the whole area; with `proportional` an oversized picture
 // (or, with `stretch`, any picture) is scaled to fit keeping its aspect; `center` centres the
@@ -10,9 +12,10 @@
 QRect PictureRect(QSize picture, QSize client, bool center, bool stretch, bool proportional);
 
 // A square picture button: a frame (the control's colour), an inner panel inset by the frame
-// width, and the picture on it. Over the picture the frame and the inner panel take the
-// hover colours; a click on the picture is raised as OnClick. Disabled, it shows its
-// disabled picture and ignores the mouse.
+// width, and the picture on it, which is the button (Tab, Space and Enter reach it; its
+// accessible name is the owner's to set). Over the picture the frame and the inner panel take
+// the hover colours; a click on the picture is raised as OnClick. Disabled, it shows its
+// disabled picture and ignores the mouse and the keys.
 class TPanelImage : public QFrame {
     Q_OBJECT
 public:
@@ -53,18 +56,18 @@ public:
     void SetProportional(bool on);
 
     QFrame* Inner() const { return inner_; }
-    QWidget* Image() const;
+    QAbstractButton* Image() const;
 
 signals:
     void OnClick();
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     class ImageView;
 
+    void ShowHover(bool on);
     void PlaceInner();
     void Show(const QPixmap& picture);
 
@@ -79,5 +82,4 @@ private:
     bool center_ = false;
     bool stretch_ = false;
     bool proportional_ = false;
-    bool imagePressed_ = false;
 };

@@ -20,6 +20,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/session.h"
@@ -54,8 +55,9 @@ constexpr int kBlinkMs = 500;
 const QColor kBorderColour(13, 111, 184);
 const QColor kLinkColour(62, 58, 57);
 const QColor kLinkChosenColour(13, 111, 184);
-const tagImgBtnBgColor kButtonColours{{67, 145, 203}, {13, 111, 184}, {9, 89, 146}};
-const tagImgBtnBgColor kCloseColours{{222, 3, 2}, {13, 111, 184}, {177, 1, 0}};
+// Away from the mouse the title picture shows through the buttons.
+const tagImgBtnBgColor kButtonColours{{67, 145, 203}, {}, {9, 89, 146}};
+const tagImgBtnBgColor kCloseColours{{222, 3, 2}, {}, {177, 1, 0}};
 
 struct AreaButton {
     int area;
@@ -170,28 +172,24 @@ void TfrmFuncsWindow::BuildTitleStrip()
     panelWndTitle_->installEventFilter(this);
     imageTitleBg_->installEventFilter(this);
 
-    const auto makeButton = [this](const QPixmap& glyph, const tagImgBtnBgColor& colours, int slot) {
-        auto* panel = new QFrame(panelWndTitle_);
-        panel->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth, kTitleButtonHeight);
-        panel->setProperty("enterColour", colours.enter);
-        panel->setProperty("leaveColour", colours.leave);
-        panel->setProperty("downColour", colours.down);
-        auto* image = new QLabel(panel);
-        image->setGeometry(panel->rect());
+    // The settings glyph is recoloured, so each glyph sits on its button as a picture of its own.
+    const auto makeButton = [this](const QPixmap& glyph, const tagImgBtnBgColor& colours, int slot, auto click) {
+        auto* button = new TImageButton(panelWndTitle_);
+        button->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth, kTitleButtonHeight);
+        button->SetBackgrounds(colours);
+        auto* image = new QLabel(button);
+        image->setGeometry(button->rect());
         image->setAlignment(Qt::AlignCenter);
         image->setPixmap(glyph);
-        panel->installEventFilter(this);
-        panel->setCursor(Qt::PointingHandCursor);
-        return panel;
+        connect(button, &QAbstractButton::clicked, this, click);
+        return button;
     };
-    settingsPanel_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3);
-    minPanel_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2);
-    closePanel_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1);
-    clicks_[settingsPanel_] = [this] {
-        popupMenu2_->popup(settingsPanel_->mapToGlobal(QPoint(0, settingsPanel_->height())));
-    };
-    clicks_[minPanel_] = [this] { ImagebtnminClick(); };
-    clicks_[closePanel_] = [this] { ImagebtncloseClick(); };
+    imagebtnsettings_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3, [this] {
+        popupMenu2_->popup(imagebtnsettings_->mapToGlobal(QPoint(0, imagebtnsettings_->height())));
+    });
+    imagebtnmin_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
+    imagebtnclose_ =
+        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1, [this] { ImagebtncloseClick(); });
 }
 
 void TfrmFuncsWindow::BuildLinkStrip()
@@ -203,27 +201,25 @@ void TfrmFuncsWindow::BuildLinkStrip()
 
     panelunloginnew_ = new QWidget;
     auto* out = new QHBoxLayout(panelunloginnew_);
-    out->setContentsMargins(12, 0, 16, 0);
-    out->setSpacing(14);
-    image4_ = new QLabel;
-    image4_->setFixedSize(24, 24);
-    image4_->setCursor(Qt::PointingHandCursor);
-    BindImageButton(image4_, {QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
-                              QStringLiteral("IDP_PNG_BACKDOWN"), QString(), 0});
-    image4_->hide();
-    clicks_[image4_] = [this] { Image4Click(); };
-    labellinklogin_ = new QLabel;
-    labellinkreg_ = new QLabel;
-    for (QLabel* link : {labellinklogin_, labellinkreg_}) {
+    // The links keep two pixels beside their text for the focus frame: the texts stay in place.
+    out->setContentsMargins(12, 0, 14, 0);
+    out->setSpacing(10);
+    backButton_ = new TImageButton({QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
+                                    QStringLiteral("IDP_PNG_BACKDOWN"), QString(), 0},
+                                   nullptr);
+    backButton_->setFixedSize(24, 24);
+    backButton_->hide();
+    connect(backButton_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::Image4Click);
+    labellinklogin_ = new TLinkLabel;
+    labellinkreg_ = new TLinkLabel;
+    for (TLinkLabel* link : {labellinklogin_, labellinkreg_}) {
         link->setFont(UiFont(14));
-        link->setCursor(Qt::PointingHandCursor);
         SetTextColour(link, kLinkColour);
-        link->installEventFilter(this);
+        link->SetHoverColour(kLinkChosenColour);
     }
-    clicks_[labellinklogin_] = [this] { LabellinkloginClick(); };
-    clicks_[labellinkreg_] = [this] { LabellinkregClick(); };
-    image4_->installEventFilter(this);
-    out->addWidget(image4_);
+    connect(labellinklogin_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkloginClick);
+    connect(labellinkreg_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::LabellinkregClick);
+    out->addWidget(backButton_);
     out->addStretch(1);
     out->addWidget(labellinklogin_);
     out->addWidget(labellinkreg_);
@@ -263,34 +259,30 @@ void TfrmFuncsWindow::BuildContent()
     int x = (paneldefault_->width() - shown * kAreaButtonSide - (shown - 1) * gap) / 2;
     const int y = (paneldefault_->height() - kAreaButtonSide) / 2;
     for (const AreaButton& b : kAreaButtons) {
-        auto* image = new QLabel(paneldefault_);
+        auto* image = new TImageButton(paneldefault_);
         image->setGeometry(x, y, kAreaButtonSide, kAreaButtonSide);
-        image->setCursor(Qt::PointingHandCursor);
         // A hidden area's button is never shown: its pictures, the dearest reads of the start,
         // are left unread.
         if (b.visible) {
             const QString name = QString::fromLatin1(b.picture);
-            BindImageButton(image, {name + "ENTER", name, name + "DOWN", QString(), b.area});
+            image->SetPictures({name + "ENTER", name, name + "DOWN", QString(), b.area});
         }
-        auto* label = new QLabel(paneldefault_);
-        label->setGeometry(x, y + kAreaButtonSide - 40, kAreaButtonSide, 30);
+        // The caption sits low on the picture, not in its middle: a label of the button's own.
+        auto* label = new QLabel(image);
+        label->setGeometry(0, kAreaButtonSide - 40, kAreaButtonSide, 30);
         label->setAlignment(Qt::AlignCenter);
         label->setFont(UiFont(16));
-        label->setCursor(Qt::PointingHandCursor);
+        // On a button a label would take the button's text colour.
+        label->setForegroundRole(QPalette::WindowText);
         SetTextColour(label, Qt::white);
-        BindImageButtonLabel(label, image);
-        image->installEventFilter(this);
-        label->installEventFilter(this);
-        clicks_[image] = [this, area = b.area] { AreaClick(area); };
-        clicks_[label] = clicks_[image];
+        connect(image, &QAbstractButton::clicked, this, [this, area = b.area] { AreaClick(area); });
         image->setVisible(b.visible);
-        label->setVisible(b.visible);
         areaImages_[b.area] = image;
         areaLabels_[b.area] = label;
         if (b.visible)
             x += kAreaButtonSide + gap;
     }
-    const auto makeMark = [this](QLabel* beside) {
+    const auto makeMark = [this](QWidget* beside) {
         auto* mark = new QLabel(paneldefault_);
         LoadPngResource(mark, QStringLiteral("IDP_PNG_REDPOINT"));
         mark->adjustSize();
@@ -362,10 +354,16 @@ void TfrmFuncsWindow::LoadTexts()
     LoadPngResource(imageTitleBg_, QString::fromLatin1(kTitlePicture));
     productTitle_ = LoadResText(105);
     setWindowTitle(productTitle_);
-    for (const AreaButton& b : kAreaButtons)
+    for (const AreaButton& b : kAreaButtons) {
         areaLabels_[b.area]->setText(LoadResText(b.text));
-    labellinklogin_->setText(LoadResText(300));
-    labellinkreg_->setText(LoadResText(302));
+        areaImages_[b.area]->setAccessibleName(LoadResText(b.text));
+    }
+    labellinklogin_->SetCaption(LoadResText(300));
+    labellinkreg_->SetCaption(LoadResText(302));
+    imagebtnsettings_->setAccessibleName(LoadResText(133));
+    imagebtnmin_->setAccessibleName(LoadResText(5071));
+    imagebtnclose_->setAccessibleName(LoadResText(5070));
+    backButton_->setAccessibleName(LoadResText(5074));
     label1_->setText(LoadResText(303) + ':');
     mnuchangeaccount_->setText(LoadResText(304));
     popmnuLanguageItem_->setText(LoadResText(99));
@@ -550,7 +548,7 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
     const LoginRun run = parts_.runLogin(this, account, password, flag);
     if (run.modalResult == 1 && run.code >= 0) {
         AfterLogin();
-        closePanel_->hide();
+        imagebtnclose_->hide();
         if (run.code == winmsg::loginwnd::kResultUpdateAvailable)
             ShowUpdate(run.code);
         return true;
@@ -619,7 +617,7 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
     panelContent_->show();
     ShowOnly(panelFindpwd_);
     if (withBack)
-        image4_->show();
+        backButton_->show();
 }
 
 void TfrmFuncsWindow::TakeShadowSnapshot()
@@ -649,7 +647,7 @@ void TfrmFuncsWindow::LabellinkloginClick()
 
 void TfrmFuncsWindow::LabellinkregClick()
 {
-    image4_->show();
+    backButton_->show();
     SetTextColour(labellinkreg_, kLinkChosenColour);
     SetTextColour(labellinklogin_, kLinkColour);
     ShowRegistration();
@@ -660,7 +658,7 @@ void TfrmFuncsWindow::Image4Click()
     SetTextColour(labellinkreg_, kLinkColour);
     SetTextColour(labellinklogin_, kLinkColour);
     ShowOnly(paneldefault_);
-    image4_->hide();
+    backButton_->hide();
 }
 
 void TfrmFuncsWindow::AfterRegistration()
@@ -734,7 +732,7 @@ void TfrmFuncsWindow::SetLoggedOutStrip()
     labUsername_->clear();
     accountText_.clear();
     static_cast<QStackedLayout*>(panelTopnew_->layout())->setCurrentWidget(panelunloginnew_);
-    closePanel_->show();
+    imagebtnclose_->show();
 }
 
 void TfrmFuncsWindow::ResetToLoggedOut()
@@ -904,39 +902,19 @@ void TfrmFuncsWindow::closeEvent(QCloseEvent* e)
 
 bool TfrmFuncsWindow::eventFilter(QObject* obj, QEvent* e)
 {
-    auto* w = qobject_cast<QWidget*>(obj);
-    const bool titleButton = obj == settingsPanel_ || obj == minPanel_ || obj == closePanel_;
-    if (titleButton) {
-        const char* colour = e->type() == QEvent::Enter ? "enterColour"
-                           : e->type() == QEvent::MouseButtonPress ? "downColour"
-                           : e->type() == QEvent::Leave ? "leaveColour" : nullptr;
-        if (colour)
-            SetPanelColour(w, w->property(colour).value<QColor>());
-    }
-    if ((obj == panelWndTitle_ || obj == imageTitleBg_) && e->type() >= QEvent::MouseButtonPress &&
-        e->type() <= QEvent::MouseMove) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
-            if (windowHandle() && windowHandle()->startSystemMove())
-                return true;
-            dragging_ = true;
-            dragOffset_ = me->globalPosition().toPoint() - frameGeometry().topLeft();
-        } else if (e->type() == QEvent::MouseMove && dragging_) {
-            move(me->globalPosition().toPoint() - dragOffset_);
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            dragging_ = false;
-        }
-        return true;
-    }
-    if (e->type() == QEvent::MouseButtonRelease && clicks_.contains(obj)) {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint()) && w->isEnabled()) {
-            if (titleButton)
-                SetPanelColour(w, w->property("leaveColour").value<QColor>());
-            const std::function<void()> click = clicks_.value(obj);
-            click();
+    if ((obj != panelWndTitle_ && obj != imageTitleBg_) || e->type() < QEvent::MouseButtonPress ||
+        e->type() > QEvent::MouseMove)
+        return TWinMsgWidget<QWidget>::eventFilter(obj, e);
+    auto* me = static_cast<QMouseEvent*>(e);
+    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+        if (windowHandle() && windowHandle()->startSystemMove())
             return true;
-        }
+        dragging_ = true;
+        dragOffset_ = me->globalPosition().toPoint() - frameGeometry().topLeft();
+    } else if (e->type() == QEvent::MouseMove && dragging_) {
+        move(me->globalPosition().toPoint() - dragOffset_);
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        dragging_ = false;
     }
-    return TWinMsgWidget<QWidget>::eventFilter(obj, e);
+    return true;
 }

@@ -15,6 +15,8 @@ class INotifyPopup;
 class QFrame;
 class QLabel;
 class QMenu;
+class TImageButton;
+class TLinkLabel;
 class TSqliteMethod;
 
 // The start window: the first window the user sees and the program's presence on the desktop
@@ -73,12 +75,13 @@ public:
     const std::shared_ptr<TSqliteMethod>& CardCache() const { return cardCache_; }
 
     QFrame* TitleStrip() const { return panelWndTitle_; }
-    QLabel* AreaImage(int area) const { return areaImages_.value(area); }
+    // An area's button, its picture and the caption on it.
+    TImageButton* AreaImage(int area) const { return areaImages_.value(area); }
     QLabel* AreaLabel(int area) const { return areaLabels_.value(area); }
     QLabel* NoticeMark(int kind) const;
-    QLabel* LoginLink() const { return labellinklogin_; }
-    QLabel* RegisterLink() const { return labellinkreg_; }
-    QLabel* BackButton() const { return image4_; }
+    TLinkLabel* LoginLink() const { return labellinklogin_; }
+    TLinkLabel* RegisterLink() const { return labellinkreg_; }
+    TImageButton* BackButton() const { return backButton_; }
     QLabel* UserNameLabel() const { return labUsername_; }
     QWidget* LoggedOutStrip() const { return panelunloginnew_; }
     QWidget* LoggedInStrip() const { return panellogined_; }
@@ -86,8 +89,9 @@ public:
     QWidget* RegistrationPanel() const { return panelreg_; }
     QWidget* RecoveryPanel() const { return panelFindpwd_; }
     QLabel* ShadowPanel() const { return panelShadow_; }
-    QFrame* CloseButton() const { return closePanel_; }
-    QFrame* SettingsButton() const { return settingsPanel_; }
+    TImageButton* CloseButton() const { return imagebtnclose_; }
+    TImageButton* MinimiseButton() const { return imagebtnmin_; }
+    TImageButton* SettingsButton() const { return imagebtnsettings_; }
     QMenu* TrayMenu() const { return popupMenu1_; }
     QMenu* SettingsMenu() const { return popupMenu2_; }
     QAction* ChangeAccountItem() const { return mnuchangeaccount_; }
@@ -96,6 +100,7 @@ public:
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     void closeEvent(QCloseEvent* e) override;
+    // Drags the window by its title strip: the strip is a surface, not a button.
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
@@ -132,7 +137,6 @@ private:
     std::unique_ptr<IAccountPanel> registration_;
     std::unique_ptr<IAccountPanel> recovery_;
     std::shared_ptr<TSqliteMethod> cardCache_;
-    QHash<QObject*, std::function<void()>> clicks_;
 
     QString productTitle_;
     QString newMessageText_;
@@ -148,15 +152,15 @@ private:
     QTimer timer1_;
     QFrame* panelWndTitle_ = nullptr;
     QLabel* imageTitleBg_ = nullptr;
-    QFrame* settingsPanel_ = nullptr;
-    QFrame* minPanel_ = nullptr;
-    QFrame* closePanel_ = nullptr;
+    TImageButton* imagebtnsettings_ = nullptr;
+    TImageButton* imagebtnmin_ = nullptr;
+    TImageButton* imagebtnclose_ = nullptr;
     QFrame* panelTopnew_ = nullptr;
     QWidget* panelunloginnew_ = nullptr;
     QWidget* panellogined_ = nullptr;
-    QLabel* image4_ = nullptr;
-    QLabel* labellinklogin_ = nullptr;
-    QLabel* labellinkreg_ = nullptr;
+    TImageButton* backButton_ = nullptr;
+    TLinkLabel* labellinklogin_ = nullptr;
+    TLinkLabel* labellinkreg_ = nullptr;
     QLabel* label1_ = nullptr;
     QLabel* labUsername_ = nullptr;
     QWidget* panelContent_ = nullptr;
@@ -164,7 +168,7 @@ private:
     QWidget* panelreg_ = nullptr;
     QWidget* panelFindpwd_ = nullptr;
     QLabel* panelShadow_ = nullptr;
-    QHash<int, QLabel*> areaImages_;
+    QHash<int, TImageButton*> areaImages_;
     QHash<int, QLabel*> areaLabels_;
     QLabel* image1_ = nullptr;
     QLabel* image2_ = nullptr;

@@ -9,7 +9,10 @@
 #include "shell/account/modifypwd.h"
 #include "shell/areas/arearegistry.h"
 #include "shell/areas/windowids.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -73,6 +76,38 @@ QLabel* MakeImage(QWidget* parent, const char* name, const char* picture)
     LoadPngResource(image, QLatin1String(picture));
     return image;
 }
+
+// The app link shows the code picture of the site while the mouse is on it or the keyboard's
+// focus is.
+class TAppLink final : public TLinkLabel {
+public:
+    TAppLink(QWidget* parent, std::function<void(bool)> onHover) : TLinkLabel(parent), onHover_(std::move(onHover)) {}
+
+protected:
+    void enterEvent(QEnterEvent* e) override
+    {
+        TLinkLabel::enterEvent(e);
+        onHover_(true);
+    }
+    void leaveEvent(QEvent* e) override
+    {
+        TLinkLabel::leaveEvent(e);
+        onHover_(hasFocus());
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        TLinkLabel::focusInEvent(e);
+        onHover_(true);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        TLinkLabel::focusOutEvent(e);
+        onHover_(underMouse());
+    }
+
+private:
+    std::function<void(bool)> onHover_;
+};
 
 }  // namespace
 
@@ -164,11 +199,10 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
     for (const TabLook& look : kTabs) {
         Tab& tab = tabs_[look.area - 1];
         tab.area = look.area;
-        tab.panel = MakePanel(strip, look.labelName);
+        tab.panel = new TImageButton(strip);
         tab.panel->setObjectName(QString::fromLatin1(look.labelName).replace(QLatin1String("Label"), QLatin1String("Panel")));
         tab.panel->setFixedSize(kTabWidth, kMainWindowStripHeight);
-        tab.panel->setCursor(Qt::PointingHandCursor);
-        SetPanelColour(tab.panel, normalColour_);
+        connect(tab.panel, &QAbstractButton::clicked, this, [this, area = look.area] { ShowArea(area, 0); });
         auto* logo = MakeImage(tab.panel, "", look.logo);
         logo->setGeometry((kTabWidth - 36) / 2, 20, 36, 36);
         logo->lower();
@@ -180,9 +214,9 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
         tab.label->setFont(YaHei(13));
         tab.label->setStyleSheet(QStringLiteral("color: white;"));
         tab.panel->setVisible(look.shown);
-        tab.panel->installEventFilter(this);
         row->addWidget(tab.panel);
     }
+    HighlightTab(0);
     for (std::size_t i = 0; i < dots_.size(); ++i) {
         Tab& tab = tabs_[kDots[i].area - 1];
         dots_[i] = MakeImage(tab.panel, kDots[i].name, "IDP_PNG_REDPOINT");
@@ -202,54 +236,57 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addStretch(1);
-    auto button = [&](QFrame*& panel, QLabel*& image, const char* panelName, const char* imageName, const char* picture) {
-        panel = MakePanel(column, panelName);
-        panel->setFixedSize(40, 32);
-        SetPanelColour(panel, normalColour_);
-        image = MakeImage(panel, imageName, picture);
-        image->setGeometry(0, 0, 40, 32);
-        image->setCursor(Qt::PointingHandCursor);
-        image->installEventFilter(this);
-        buttons->addWidget(panel);
+    auto button = [&](const char* name, const char* picture, const tagImgBtnBgColor& colours, auto click) {
+        const QString face = QLatin1String(picture);
+        auto* b = new TImageButton({face, face, face, QString(), 0}, column);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedSize(40, 32);
+        b->SetBackgrounds(colours);
+        connect(b, &QAbstractButton::clicked, this, click);
+        buttons->addWidget(b);
+        return b;
     };
-    button(settingsPanel_, imagebtnsettings_, "Panelbtnsettings", "Imagebtnsettings", "IDB_PNG_FRMSETTING");
-    button(minPanel_, imagebtnmin_, "Panelbtnmin", "Imagebtnmin", "IDB_PNG_FRMMIN");
-    button(maxPanel_, imagebtnmax_, "Panelbtnmax", "Imagebtnmax", "IDB_PNG_FRMMAX");
-    button(maxfullPanel_, imagebtnmaxfull_, "Panelbtnmaxfull", "Imagebtnmaxfull", "IDB_PNG_FRMRESTORE");
-    button(closePanel_, imagebtnclose_, "Panelbtnclose", "Imagebtnclose", "IDB_PNG_FRMCLOSE");
-    maxfullPanel_->hide();
+    imagebtnsettings_ = button("Imagebtnsettings", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
+        popupMenu1_->popup(imagebtnsettings_->mapToGlobal(imagebtnsettings_->rect().bottomLeft()));
+    });
+    imagebtnmin_ = button("Imagebtnmin", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
+    imagebtnmax_ = button("Imagebtnmax", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
+    imagebtnmaxfull_ = button("Imagebtnmaxfull", "IDB_PNG_FRMRESTORE", buttonColours_, [this] { SetMaximised(false); });
+    imagebtnclose_ = button("Imagebtnclose", "IDB_PNG_FRMCLOSE", closeColours_, [this] { CloseClick(); });
+    imagebtnmaxfull_->hide();
     rows->addLayout(buttons);
     rows->addSpacing(18);
 
     auto* account = new QHBoxLayout;
     account->setContentsMargins(0, 0, 12, 0);
-    account->setSpacing(16);
+    // The link keeps two pixels beside its text for the focus frame.
+    account->setSpacing(14);
     account->addStretch(1);
-    labeldownloadapp_ = new QLabel(column);
-    labeldownloadapp_->setObjectName(QStringLiteral("Labeldownloadapp"));
-    labeldownloadapp_->setStyleSheet(QStringLiteral("color: white;"));
-    labeldownloadapp_->setCursor(Qt::PointingHandCursor);
-    labeldownloadapp_->installEventFilter(this);
-    account->addWidget(labeldownloadapp_);
+    appLink_ = new TAppLink(column, [this](bool on) { ShowAppPicture(on); });
+    appLink_->setObjectName(QStringLiteral("Labeldownloadapp"));
+    SetTextColour(appLink_, Qt::white);
+    appLink_->SetHoverColour(Qt::white);
+    connect(appLink_, &QAbstractButton::clicked, this, &TfrmMainWindow::OpenWebSite);
+    account->addWidget(appLink_);
 
     panel16_ = new QFrame(column);
     panel16_->setObjectName(QStringLiteral("Panel16"));
     panel16_->setFixedHeight(30);
     auto* box = new QHBoxLayout(panel16_);
     box->setContentsMargins(0, 0, 0, 0);
-    panel22_ = MakePanel(panel16_, "Panel22");
-    SetPanelColour(panel22_, normalColour_);
-    panel22_->setCursor(Qt::PointingHandCursor);
-    panel22_->installEventFilter(this);
-    box->addWidget(panel22_);
-    auto* inner = new QHBoxLayout(panel22_);
+    accountBox_ = new TImageButton(panel16_);
+    accountBox_->setObjectName(QStringLiteral("Panel22"));
+    accountBox_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
+    connect(accountBox_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
+    box->addWidget(accountBox_);
+    auto* inner = new QHBoxLayout(accountBox_);
     inner->setContentsMargins(8, 0, 12, 0);
     inner->setSpacing(4);
-    labelUsername_ = NewPlainLabel(panel22_);
+    labelUsername_ = NewPlainLabel(accountBox_);
     labelUsername_->setObjectName(QStringLiteral("LabelUsername"));
     labelUsername_->setStyleSheet(QStringLiteral("color: white;"));
     inner->addWidget(labelUsername_, 1);
-    imagedownpull_ = MakeImage(panel22_, "Imagedownpull", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
+    imagedownpull_ = MakeImage(accountBox_, "Imagedownpull", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
     imagedownpull_->setFixedSize(12, 12);
     inner->addWidget(imagedownpull_);
     account->addWidget(panel16_);
@@ -270,21 +307,23 @@ void TfrmMainWindow::BuildAccountPanel()
     paneluserinfo_ = MakePanel(this, "Paneluserinfo");
     paneluserinfo_->setStyleSheet(QStringLiteral("#Paneluserinfo { background: white; border: 1px solid rgb(199,201,202); }"));
     paneluserinfo_->resize(200, 72);
-    image1_ = new QLabel(paneluserinfo_);
+    photoButton_ = new TImageButton(paneluserinfo_);
+    photoButton_->setGeometry(12, 12, 48, 48);
+    connect(photoButton_, &QAbstractButton::clicked, this, [this] { AccountPanelClick(false); });
+    image1_ = new QLabel(photoButton_);
     image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(12, 12, 48, 48);
-    image1_->setCursor(Qt::PointingHandCursor);
-    image1_->installEventFilter(this);
-    auto link = [&](QLabel*& label, const char* name, int top) {
-        label = NewPlainLabel(paneluserinfo_);
-        label->setObjectName(QLatin1String(name));
-        label->setGeometry(72, top, 120, 20);
-        label->setStyleSheet(QStringLiteral("color: rgb(13,111,184);"));
-        label->setCursor(Qt::PointingHandCursor);
-        label->installEventFilter(this);
+    image1_->setGeometry(photoButton_->rect());
+    auto link = [&](const char* name, int top, bool changeAccount) {
+        auto* l = new TLinkLabel(paneluserinfo_);
+        l->setObjectName(QLatin1String(name));
+        // The link draws its text two pixels in, for the focus frame: the text stays where it was.
+        l->setGeometry(70, top, 124, 20);
+        l->SetHoverColour(TextColour(l));
+        connect(l, &QAbstractButton::clicked, this, [this, changeAccount] { AccountPanelClick(changeAccount); });
+        return l;
     };
-    link(label2_, "Label2", 14);
-    link(label3_, "Label3", 38);
+    settingsLink_ = link("Label2", 14, false);
+    changeAccountLink_ = link("Label3", 38, true);
     paneluserinfo_->hide();
 }
 
@@ -346,21 +385,26 @@ void TfrmMainWindow::BuildLanguageMenu()
 void TfrmMainWindow::LoadTexts()
 {
     for (const TabLook& look : kTabs) {
-        QLabel* label = tabs_[look.area - 1].label;
+        const Tab& tab = tabs_[look.area - 1];
         const QString text = LoadResText(look.text);
-        const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
-        label->setText(shown);
-        label->setToolTip(shown == text ? QString() : PlainToolTip(text));
+        const QString shown = tab.label->fontMetrics().elidedText(text, Qt::ElideRight, tab.label->width());
+        tab.label->setText(shown);
+        tab.label->setToolTip(shown == text ? QString() : PlainToolTip(text));
+        tab.panel->setAccessibleName(text);
     }
+    const std::pair<TImageButton*, int> names[] = {{imagebtnsettings_, 360}, {imagebtnmin_, 5071}, {imagebtnmax_, 5072},
+                                                   {imagebtnmaxfull_, 5073}, {imagebtnclose_, 5070}};
+    for (const auto& [button, id] : names)
+        button->setAccessibleName(LoadResText(id));
     const std::pair<const char*, int> items[] = {{"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362},
                                                  {"mnuabout", 104}, {"mnuexit", 103}};
     for (const auto& [name, id] : items)
         popupMenu1_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
     mmuLanguage_->setTitle(LoadResText(99));
-    labeldownloadapp_->setText(LoadResText(719));
-    label2_->setText(LoadResText(720));
-    label3_->setText(LoadResText(721));
-    image1_->setToolTip(LoadResText(5060));
+    appLink_->SetCaption(LoadResText(719));
+    settingsLink_->SetCaption(LoadResText(720));
+    changeAccountLink_->SetCaption(LoadResText(721));
+    photoButton_->setToolTip(LoadResText(5060));
 }
 
 void TfrmMainWindow::CentreOnScreen()

@@ -17,6 +17,8 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QStackedLayout;
+class TImageButton;
+class TLinkLabel;
 class TRetiredFrames;
 
 // What the start window lends the main window: its language list and the actions that
@@ -93,6 +95,8 @@ public:
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
+    // Drags the window by its title strip and maximises it on a double-click there: the strip
+    // is a surface, not a button.
     bool eventFilter(QObject* obj, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -101,7 +105,7 @@ protected:
 private:
     struct Tab {
         int area = 0;
-        QFrame* panel = nullptr;
+        TImageButton* panel = nullptr;  // the whole tab is the button; logo and caption its face
         QLabel* label = nullptr;
     };
 
@@ -129,14 +133,13 @@ private:
     void OnCardsDeleted(WinMsgEvent& msg);
     void OnDeleteSystemMessage(WinMsgEvent& msg);
 
-    Tab* TabUnder(QObject* obj);
     void SetPanelColour(QWidget* panel, const QColor& colour);
     bool TitleDrag(QEvent* e);
     void TitleDblClick();
     void SetMaximised(bool on);
     void CloseClick();
-    bool TitleButtonEvent(QObject* obj, QEvent* e);
     void ToggleUserPanel();
+    void AccountPanelClick(bool changeAccount);
     void PlaceUserPanel();
     void ShowAppPicture(bool on);
     void OpenWebSite();
@@ -163,31 +166,27 @@ private:
     QStackedLayout* pages_ = nullptr;
     QWidget* blankPage_ = nullptr;
 
-    QFrame* settingsPanel_ = nullptr;
-    QFrame* minPanel_ = nullptr;
-    QFrame* maxPanel_ = nullptr;
-    QFrame* maxfullPanel_ = nullptr;
-    QFrame* closePanel_ = nullptr;
-    QLabel* imagebtnsettings_ = nullptr;
-    QLabel* imagebtnmin_ = nullptr;
-    QLabel* imagebtnmax_ = nullptr;
-    QLabel* imagebtnmaxfull_ = nullptr;
-    QLabel* imagebtnclose_ = nullptr;
+    TImageButton* imagebtnsettings_ = nullptr;
+    TImageButton* imagebtnmin_ = nullptr;
+    TImageButton* imagebtnmax_ = nullptr;
+    TImageButton* imagebtnmaxfull_ = nullptr;
+    TImageButton* imagebtnclose_ = nullptr;
     tagImgBtnBgColor buttonColours_;
     tagImgBtnBgColor closeColours_;
 
     QFrame* panel16_ = nullptr;
-    QFrame* panel22_ = nullptr;
+    TImageButton* accountBox_ = nullptr;
     QLabel* labelUsername_ = nullptr;
     QLabel* imagedownpull_ = nullptr;
-    QLabel* labeldownloadapp_ = nullptr;
+    TLinkLabel* appLink_ = nullptr;
     QFrame* panel1_ = nullptr;
     QLabel* image5_ = nullptr;
 
     QFrame* paneluserinfo_ = nullptr;
+    TImageButton* photoButton_ = nullptr;
     QLabel* image1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
+    TLinkLabel* settingsLink_ = nullptr;
+    TLinkLabel* changeAccountLink_ = nullptr;
 
     QMenu* popupMenu1_ = nullptr;
     QMenu* mmuLanguage_ = nullptr;

@@ -8,6 +8,7 @@
 #include "records/mainwindowrecords.h"
 #include "shell/areas/areainterfaces.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/mainwindow/noticesound.h"
 
 #include <QDragEnterEvent>
@@ -330,8 +331,11 @@ bool TfrmMainWindow::NewFlagShown(int dot) const
 
 void TfrmMainWindow::HighlightTab(int area)
 {
-    for (Tab& tab : tabs_)
-        SetPanelColour(tab.panel, tab.label->property("Tag").toInt() == area ? activeColour_ : normalColour_);
+    for (Tab& tab : tabs_) {
+        const bool current = tab.label->property("Tag").toInt() == area;
+        tab.panel->SetBackgrounds(current ? tagImgBtnBgColor{activeColour_, activeColour_, activeColour_}
+                                          : tagImgBtnBgColor{hoverColour_, normalColour_, hoverColour_});
+    }
 }
 
 void TfrmMainWindow::ShowExchangeRequests()

@@ -6,7 +6,9 @@
 #include "core/store/accountstore.h"
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "shell/links/serviceqrcode.h"
 #include "shell/waitbox/waitcall.h"
@@ -30,73 +32,10 @@ bool IsLeftPress(QEvent* e)
     return e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
 }
 
-bool IsLeftClick(QObject* obj, QEvent* e)
-{
-    if (e->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* me = static_cast<QMouseEvent*>(e);
-    auto* w = qobject_cast<QWidget*>(obj);
-    return me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint());
-}
-
 }  // namespace
-
-TfrmMainWindow::Tab* TfrmMainWindow::TabUnder(QObject* obj)
-{
-    for (Tab& tab : tabs_)
-        if (tab.panel == obj)
-            return &tab;
-    return nullptr;
-}
 
 bool TfrmMainWindow::eventFilter(QObject* obj, QEvent* e)
 {
-    if (Tab* tab = TabUnder(obj)) {
-        const int area = tab->label->property("Tag").toInt();
-        if (IsLeftClick(obj, e)) {
-            ShowArea(area, 0);
-            return true;
-        }
-        if (e->type() == QEvent::Enter && area != currentArea_)
-            SetPanelColour(tab->panel, hoverColour_);
-        else if (e->type() == QEvent::Leave && area != currentArea_)
-            SetPanelColour(tab->panel, normalColour_);
-        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
-    }
-    if (TitleButtonEvent(obj, e))
-        return true;
-    if (obj == panel22_) {
-        if (e->type() == QEvent::Enter)
-            SetPanelColour(panel22_, boxHoverColour_);
-        else if (e->type() == QEvent::Leave)
-            SetPanelColour(panel22_, normalColour_);
-        else if (IsLeftClick(obj, e))
-            ToggleUserPanel();
-        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
-    }
-    if (obj == labeldownloadapp_) {
-        if (e->type() == QEvent::Enter)
-            ShowAppPicture(true);
-        else if (e->type() == QEvent::Leave)
-            ShowAppPicture(false);
-        else if (IsLeftClick(obj, e))
-            OpenWebSite();
-        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
-    }
-    if (obj == image1_ || obj == label2_ || obj == label3_) {
-        if (IsLeftClick(obj, e)) {
-            paneluserinfo_->hide();
-            LoadPngResource(imagedownpull_, QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
-            if (obj == label3_) {
-                if (hooks_.onChangeAccount)
-                    hooks_.onChangeAccount();
-            } else {
-                ShowAccountSettings();
-            }
-        }
-        return e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease;
-    }
-    // The title strip and what lies on it without handling the mouse itself.
     if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         TitleDblClick();
         return true;
@@ -104,48 +43,6 @@ bool TfrmMainWindow::eventFilter(QObject* obj, QEvent* e)
     if (TitleDrag(e))
         return true;
     return TWinMsgWidget<QWidget>::eventFilter(obj, e);
-}
-
-bool TfrmMainWindow::TitleButtonEvent(QObject* obj, QEvent* e)
-{
-    const std::pair<QLabel*, QFrame*> buttons[] = {{imagebtnsettings_, settingsPanel_}, {imagebtnmin_, minPanel_},
-                                                   {imagebtnmax_, maxPanel_}, {imagebtnmaxfull_, maxfullPanel_},
-                                                   {imagebtnclose_, closePanel_}};
-    for (const auto& [image, panel] : buttons) {
-        if (obj != image)
-            continue;
-        const tagImgBtnBgColor& colours = image == imagebtnclose_ ? closeColours_ : buttonColours_;
-        switch (e->type()) {
-        case QEvent::Enter:
-            SetPanelColour(panel, colours.enter);
-            break;
-        case QEvent::Leave:
-            SetPanelColour(panel, colours.leave);
-            break;
-        case QEvent::MouseButtonPress:
-            SetPanelColour(panel, colours.down);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (!IsLeftClick(obj, e))
-                break;
-            SetPanelColour(panel, colours.leave);
-            if (image == imagebtnsettings_)
-                popupMenu1_->popup(settingsPanel_->mapToGlobal(settingsPanel_->rect().bottomLeft()));
-            else if (image == imagebtnmin_)
-                showMinimized();
-            else if (image == imagebtnmax_)
-                SetMaximised(true);
-            else if (image == imagebtnmaxfull_)
-                SetMaximised(false);
-            else
-                CloseClick();
-            break;
-        default:
-            return false;
-        }
-        return true;
-    }
-    return false;
 }
 
 bool TfrmMainWindow::TitleDrag(QEvent* e)
@@ -186,7 +83,7 @@ void TfrmMainWindow::TitleDblClick()
 {
     dragArmed_ = false;
     manualMove_ = false;
-    SetMaximised(!maxPanel_->isHidden());
+    SetMaximised(!imagebtnmax_->isHidden());
 }
 
 void TfrmMainWindow::SetMaximised(bool on)
@@ -195,8 +92,8 @@ void TfrmMainWindow::SetMaximised(bool on)
         showMaximized();
     else
         showNormal();
-    maxPanel_->setVisible(!on);
-    maxfullPanel_->setVisible(on);
+    imagebtnmax_->setVisible(!on);
+    imagebtnmaxfull_->setVisible(on);
 }
 
 void TfrmMainWindow::CloseClick()
@@ -210,6 +107,7 @@ void TfrmMainWindow::CloseClick()
 void TfrmMainWindow::SetUserName(const QString& text)
 {
     labelUsername_->setText(text);
+    accountBox_->setAccessibleName(text);
     panel16_->setFixedWidth(labelUsername_->fontMetrics().horizontalAdvance(text) + 36);
     PlaceUserPanel();
 }
@@ -228,6 +126,16 @@ void TfrmMainWindow::ToggleUserPanel()
     }
 }
 
+void TfrmMainWindow::AccountPanelClick(bool changeAccount)
+{
+    paneluserinfo_->hide();
+    LoadPngResource(imagedownpull_, QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
+    if (!changeAccount)
+        ShowAccountSettings();
+    else if (hooks_.onChangeAccount)
+        hooks_.onChangeAccount();
+}
+
 void TfrmMainWindow::PlaceUserPanel()
 {
     if (!paneluserinfo_)
@@ -239,9 +147,9 @@ void TfrmMainWindow::PlaceUserPanel()
 
 void TfrmMainWindow::ShowAppPicture(bool on)
 {
-    QFont f = labeldownloadapp_->font();
+    QFont f = appLink_->font();
     f.setUnderline(on);
-    labeldownloadapp_->setFont(f);
+    appLink_->setFont(f);
     if (!on) {
         panel1_->hide();
         return;
@@ -250,7 +158,7 @@ void TfrmMainWindow::ShowAppPicture(bool on)
     const QImage code = ServiceQrPicture(image5_->width());
     if (!code.isNull())
         image5_->setPixmap(QPixmap::fromImage(code));
-    const QPoint corner = labeldownloadapp_->mapTo(this, QPoint(labeldownloadapp_->width(), labeldownloadapp_->height()));
+    const QPoint corner = appLink_->mapTo(this, QPoint(appLink_->width(), appLink_->height()));
     panel1_->move(corner.x() - 20 - panel1_->width(), corner.y());
     panel1_->show();
     panel1_->raise();

@@ -1,9 +1,8 @@
 #include "shell/tabs/deftabbtn.h"
 
-#include "shell/base/plainlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
 
@@ -15,11 +14,11 @@ constexpr int kCaptionSpace = 20;
 constexpr int kDefTabBtnUnderlineHeight = 2;
 const char* const kPageProperty = "tabPage";
 
-void SetTabLabelColour(QLabel* label, const QColor& c)
+// A tab keeps its colour under the mouse: only a click changes it.
+void SetTabLabelColour(TLinkLabel* label, const QColor& c)
 {
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
-    label->setPalette(p);
+    SetTextColour(label, c);
+    label->SetHoverColour(c);
 }
 
 }  // namespace
@@ -40,23 +39,23 @@ TfmDefTabBtn::TfmDefTabBtn(QWidget* owner) : TfmBaseP(owner)
 
 TfmDefTabBtn::~TfmDefTabBtn() = default;
 
-QLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
+TLinkLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
 {
     auto* panel = new QWidget(panel11_);
     panel->hide();
-    QLabel* label = NewPlainLabel(panel);
+    auto* label = new TLinkLabel(panel);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPointSize(10);
     label->setFont(f);
-    label->setAlignment(Qt::AlignCenter);
+    label->SetAlignment(Qt::AlignCenter);
     SetTabLabelColour(label, Qt::black);
     const int width = std::max(kMinTabWidth, label->fontMetrics().horizontalAdvance(caption) + kCaptionSpace);
     panel->resize(width, panel11_->height());
     label->setGeometry(panel->rect());
-    label->setText(caption);
+    label->SetCaption(caption);
     // The page is not ours: it may go before the strip.
     label->setProperty(kPageProperty, QVariant::fromValue(QPointer<QWidget>(page)));
-    label->installEventFilter(this);
+    connect(label, &QAbstractButton::clicked, this, [this, label] { TabClick(label); });
     if (!firstPanel_) {
         firstPanel_ = panel;
         firstLabel_ = label;
@@ -72,10 +71,10 @@ QWidget* TfmDefTabBtn::TabPanel(int index) const
     return index >= 0 && index < tabs_.size() ? tabs_[index] : nullptr;
 }
 
-QLabel* TfmDefTabBtn::TabLabel(int index) const
+TLinkLabel* TfmDefTabBtn::TabLabel(int index) const
 {
     QWidget* panel = TabPanel(index);
-    return panel ? panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return panel ? panel->findChild<TLinkLabel*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void TfmDefTabBtn::ArrangeTabs()
@@ -83,7 +82,7 @@ void TfmDefTabBtn::ArrangeTabs()
     int x = 0;
     for (QWidget* panel : tabs_) {
         panel->setGeometry(x, 0, panel->width(), panel11_->height());
-        panel->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->setGeometry(panel->rect());
+        panel->findChild<TLinkLabel*>(QString(), Qt::FindDirectChildrenOnly)->setGeometry(panel->rect());
         x += panel->width();
     }
     panel11_->resize(x, panel11_->height());
@@ -98,7 +97,7 @@ void TfmDefTabBtn::resizeEvent(QResizeEvent* e)
     ArrangeTabs();
 }
 
-int TfmDefTabBtn::IndexOfTab(const QLabel* label) const
+int TfmDefTabBtn::IndexOfTab(const QObject* label) const
 {
     for (int i = 0; i < tabs_.size(); ++i)
         if (TabLabel(i) == label)
@@ -106,7 +105,7 @@ int TfmDefTabBtn::IndexOfTab(const QLabel* label) const
     return 0;
 }
 
-void TfmDefTabBtn::MarkTab(QLabel* label, bool current)
+void TfmDefTabBtn::MarkTab(TLinkLabel* label, bool current)
 {
     if (!current) {
         SetTabLabelColour(label, kTextColor);
@@ -121,7 +120,7 @@ void TfmDefTabBtn::MarkTab(QLabel* label, bool current)
     panel19_->raise();
 }
 
-void TfmDefTabBtn::BringPageToFront(QLabel* label)
+void TfmDefTabBtn::BringPageToFront(TLinkLabel* label)
 {
     QWidget* page = label->property(kPageProperty).value<QPointer<QWidget>>();
     if (!page)
@@ -132,10 +131,10 @@ void TfmDefTabBtn::BringPageToFront(QLabel* label)
         page->raise();
 }
 
-void TfmDefTabBtn::Report(QLabel* label)
+void TfmDefTabBtn::Report(TLinkLabel* label)
 {
     // A handler may rebuild the owner; the label must still be ours for the second event.
-    QPointer<QLabel> guard(label);
+    QPointer<TLinkLabel> guard(label);
     const int index = IndexOfTab(label);
     RaiseRequestText(index, label, QString());
     if (!guard)
@@ -143,7 +142,7 @@ void TfmDefTabBtn::Report(QLabel* label)
     RaiseRequest(index, label->property(kPageProperty).value<QPointer<QWidget>>());
 }
 
-void TfmDefTabBtn::TabClick(QLabel* label)
+void TfmDefTabBtn::TabClick(TLinkLabel* label)
 {
     if (label == current_)
         return;
@@ -167,21 +166,6 @@ void TfmDefTabBtn::SelectTab()
 
 void TfmDefTabBtn::SelectTabByIndex(int index)
 {
-    if (QLabel* label = TabLabel(index))
+    if (TLinkLabel* label = TabLabel(index))
         TabClick(label);
-}
-
-bool TfmDefTabBtn::eventFilter(QObject* obj, QEvent* e)
-{
-    auto* label = qobject_cast<QLabel*>(obj);
-    if (label && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease)) {
-        const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() != Qt::LeftButton)
-            return false;
-        // A click is a release over the tab that was pressed.
-        if (e->type() == QEvent::MouseButtonRelease && label->rect().contains(me->position().toPoint()))
-            TabClick(label);
-        return true;
-    }
-    return TfmBaseP::eventFilter(obj, e);
 }

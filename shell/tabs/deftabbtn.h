@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QList>
 
-class QLabel;
+class TLinkLabel;
 
 // A strip of text tabs built at run time. The current tab's caption takes the active text
 // colour and a bar underlines it; each tab may name a page that comes to the front when the
@@ -16,18 +16,18 @@ public:
     explicit TfmDefTabBtn(QWidget* owner = nullptr);
     ~TfmDefTabBtn() override;
 
-    QLabel* AddTab(const QString& caption, QWidget* page);
+    TLinkLabel* AddTab(const QString& caption, QWidget* page);
     // Makes the first tab current and reports it.
     void SelectTab();
     // As a click on the tab at `index`; nothing for an index outside the strip.
     void SelectTabByIndex(int index);
     // 0 as well when no tab has `label`.
-    int IndexOfTab(const QLabel* label) const;
+    int IndexOfTab(const QObject* label) const;
 
     int TabCount() const { return int(tabs_.size()); }
     QWidget* TabPanel(int index) const;
-    QLabel* TabLabel(int index) const;
-    QLabel* CurrentTab() const { return current_; }
+    TLinkLabel* TabLabel(int index) const;
+    TLinkLabel* CurrentTab() const { return current_; }
     QWidget* TabHolder() const { return panel11_; }
     QWidget* Underline() const { return panel19_; }
 
@@ -35,20 +35,19 @@ public:
     static constexpr QColor kTextColor{62, 58, 57};
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void TabClick(QLabel* label);
-    void MarkTab(QLabel* label, bool current);
+    void TabClick(TLinkLabel* label);
+    void MarkTab(TLinkLabel* label, bool current);
     void ArrangeTabs();
-    void BringPageToFront(QLabel* label);
-    void Report(QLabel* label);
+    void BringPageToFront(TLinkLabel* label);
+    void Report(TLinkLabel* label);
 
     QWidget* panel11_;
     QWidget* panel19_;
     QList<QWidget*> tabs_;
     QWidget* firstPanel_ = nullptr;
-    QLabel* firstLabel_ = nullptr;
-    QLabel* current_ = nullptr;
+    TLinkLabel* firstLabel_ = nullptr;
+    TLinkLabel* current_ = nullptr;
 };

@@ -1,12 +1,14 @@
 #include "shell/tabs/pagebar.h"
 
 #include "core/base/log.h"
+#include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -33,10 +35,12 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
 {
     resize(206, 22);
     auto* row = new QHBoxLayout(this);
+    // The arrows keep two pixels beside their glyphs for the focus frame: the gaps take them
+    // back, so the glyphs and the field stay 8 pixels apart.
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    labPagefirst_ = MakeArrow(QStringLiteral("|<"));
-    labPagePre_ = MakeArrow(QStringLiteral("<"));
+    row->setSpacing(0);
+    labPagefirst_ = MakeArrow(QStringLiteral("|<"), 5075);
+    labPagePre_ = MakeArrow(QStringLiteral("<"), 5076);
 
     auto* panel16 = new QWidget(this);
     auto* field = new QHBoxLayout(panel16);
@@ -62,25 +66,32 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     field->addWidget(labelpercentline_);
     field->addWidget(labPageno_);
 
-    labPageNext_ = MakeArrow(QStringLiteral(">"));
-    labPageend_ = MakeArrow(QStringLiteral(">|"));
-    for (QWidget* w : {static_cast<QWidget*>(labPagefirst_), static_cast<QWidget*>(labPagePre_),
-                       panel16, static_cast<QWidget*>(labPageNext_), static_cast<QWidget*>(labPageend_)})
+    labPageNext_ = MakeArrow(QStringLiteral(">"), 5077);
+    labPageend_ = MakeArrow(QStringLiteral(">|"), 5078);
+    const std::pair<QWidget*, int> items[] = {
+        {labPagefirst_, 4}, {labPagePre_, 6}, {panel16, 6}, {labPageNext_, 4}, {labPageend_, 0}};
+    for (const auto& [w, gap] : items) {
         row->addWidget(w, 0, Qt::AlignVCenter);
+        row->addSpacing(gap);
+    }
     row->addStretch(1);
 }
 
 Tfmpagebar::~Tfmpagebar() = default;
 
-QLabel* Tfmpagebar::MakeArrow(const QString& text)
+TLinkLabel* Tfmpagebar::MakeArrow(const QString& text, int name)
 {
-    auto* arrow = new QLabel(text, this);
+    auto* arrow = new TLinkLabel(text, this);
     QFont f = YaHeiPixels(13);
     f.setBold(true);
     arrow->setFont(f);
-    SetRoleColour(arrow, QPalette::WindowText, QColor(0, 128, 255));
-    arrow->setCursor(Qt::PointingHandCursor);
-    arrow->installEventFilter(this);
+    const QColor blue(0, 128, 255);
+    SetTextColour(arrow, blue);
+    arrow->SetHoverColour(blue);
+    arrow->SetUnderlineOnHover(true);
+    // The arrows' glyphs say nothing to a screen reader.
+    arrow->setAccessibleName(LoadResText(name));
+    connect(arrow, &QAbstractButton::clicked, this, [this, arrow] { ArrowClick(arrow); });
     return arrow;
 }
 
@@ -101,7 +112,7 @@ void Tfmpagebar::RequestPage(int page)
     RaiseRequest(page, this);
 }
 
-void Tfmpagebar::ArrowClick(QLabel* arrow)
+void Tfmpagebar::ArrowClick(TLinkLabel* arrow)
 {
     if (arrow == labPagefirst_) {
         if (currentPage_ > 1)
@@ -136,41 +147,12 @@ void Tfmpagebar::PageFieldEnter()
 
 bool Tfmpagebar::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == editpageno_) {
-        if (e->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                PageFieldEnter();
-                return true;
-            }
-        }
-        return TfmBaseP::eventFilter(obj, e);
-    }
-    auto* arrow = qobject_cast<QLabel*>(obj);
-    if (!arrow)
-        return TfmBaseP::eventFilter(obj, e);
-    switch (e->type()) {
-    case QEvent::Enter:
-    case QEvent::Leave: {
-        QFont f = arrow->font();
-        f.setUnderline(e->type() == QEvent::Enter);
-        arrow->setFont(f);
-        break;
-    }
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-            return true;
-        break;
-    case QEvent::MouseButtonRelease: {
-        const auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::LeftButton && arrow->rect().contains(me->position().toPoint())) {
-            ArrowClick(arrow);
+    if (obj == editpageno_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            PageFieldEnter();
             return true;
         }
-        break;
-    }
-    default:
-        break;
     }
     return TfmBaseP::eventFilter(obj, e);
 }

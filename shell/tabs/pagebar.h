@@ -3,6 +3,7 @@
 
 class QLabel;
 class QLineEdit;
+class TLinkLabel;
 
 // Navigator under a paged list: first, previous, page field, "/", page count, next, last. It
 // only asks its owner for a page through OnRequest(page, this); the owner loads the page and
@@ -21,29 +22,31 @@ public:
     // Kept for the owner's own requests; the bar does not use it.
     int PageSize = 30;
 
-    QLabel* FirstArrow() const { return labPagefirst_; }
-    QLabel* PreviousArrow() const { return labPagePre_; }
-    QLabel* NextArrow() const { return labPageNext_; }
-    QLabel* LastArrow() const { return labPageend_; }
+    TLinkLabel* FirstArrow() const { return labPagefirst_; }
+    TLinkLabel* PreviousArrow() const { return labPagePre_; }
+    TLinkLabel* NextArrow() const { return labPageNext_; }
+    TLinkLabel* LastArrow() const { return labPageend_; }
     QLineEdit* PageField() const { return editpageno_; }
     QLabel* PageCountLabel() const { return labPageno_; }
 
 protected:
+    // Enter in the page field asks for the page typed and goes no further: a line edit's own
+    // Enter would also reach the default button of the dialog around the bar.
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    QLabel* MakeArrow(const QString& text);
-    void ArrowClick(QLabel* arrow);
+    TLinkLabel* MakeArrow(const QString& text, int name);
+    void ArrowClick(TLinkLabel* arrow);
     void PageFieldEnter();
     void RequestPage(int page);
 
     int currentPage_ = 1;
     int pageCount_ = 1;
-    QLabel* labPagefirst_;
-    QLabel* labPagePre_;
+    TLinkLabel* labPagefirst_;
+    TLinkLabel* labPagePre_;
     QLineEdit* editpageno_;
     QLabel* labelpercentline_;
     QLabel* labPageno_;
-    QLabel* labPageNext_;
-    QLabel* labPageend_;
+    TLinkLabel* labPageNext_;
+    TLinkLabel* labPageend_;
 };

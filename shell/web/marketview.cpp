@@ -122,11 +122,7 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
 
     buttonLabelpublish_->SetCaption(LoadResText(kPublishSupply));
     label2_->setText(LoadResText(kMarketTitle));
-    tagImgBtnFilename close;
-    close.hover = QStringLiteral("IDB_PNG_DEFCLOSEON");
-    close.normal = QStringLiteral("IDB_PNG_DEFCLOSEDEF");
-    close.down = QStringLiteral("IDB_PNG_DEFCLOSEDOWN");
-    BindImageButton(image4_, close);
+    image4_->setAccessibleName(LoadResText(5070));
 
     timerInit_ = new QTimer(this);
     timerInit_->setInterval(10);
@@ -261,11 +257,11 @@ QWidget* TfmMarketView::MakeProductPage()
     label2_->setObjectName(QStringLiteral("Label2"));
     row->addWidget(label2_);
     row->addStretch(1);
-    image4_ = new QLabel(panel5);
+    image4_ = new TImageButton({QStringLiteral("IDB_PNG_DEFCLOSEON"), QStringLiteral("IDB_PNG_DEFCLOSEDEF"),
+                                QStringLiteral("IDB_PNG_DEFCLOSEDOWN"), QString(), 0},
+                               panel5);
     image4_->setObjectName(QStringLiteral("Image4"));
-    image4_->setCursor(Qt::PointingHandCursor);
-    image4_->setContentsMargins(0, 0, 0, 0);
-    image4_->installEventFilter(this);
+    connect(image4_, &QAbstractButton::clicked, this, &TfmMarketView::Image4Click);
     row->addWidget(image4_);
     row->addSpacing(20);
     top->addLayout(row, 1);
@@ -411,12 +407,4 @@ void TfmMarketView::ShowCardProducts(const QString& cardId)
 void TfmMarketView::Image4Click()
 {
     pages_->setCurrentIndex(0);
-}
-
-bool TfmMarketView::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == image4_ && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && image4_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-        Image4Click();
-    return TfmBaseP::eventFilter(obj, e);
 }

@@ -50,11 +50,8 @@ public:
     int FrontPage() const;
     // Market page in front: 0 the offer list, 1 the publishing centre.
     int FrontContent() const;
-    QLabel* Image4() const { return image4_; }
+    TImageButton* Image4() const { return image4_; }
     QTimer* TimerInit() const { return timerInit_; }
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QWidget* MakeMarketPage();
@@ -77,7 +74,7 @@ private:
     TfmMarketBaseChrome* fmMarketBaseChrome3_ = nullptr;
     TfmMarketWebClient* fmMarketWebClient1_ = nullptr;
     QLabel* label2_ = nullptr;
-    QLabel* image4_ = nullptr;
+    TImageButton* image4_ = nullptr;
     QTimer* timerInit_ = nullptr;
     int supplyMode_ = 1;
     int currentTab_ = 0;

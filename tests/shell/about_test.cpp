@@ -168,7 +168,7 @@ TEST_F(UpdateTest, OnlyWebAddressesReachTheBrowserAndNothingIsDownloaded)
         update.Setup(LoadResText(482), c.address, QStringLiteral("notes"));
         update.show();
         QTest::mouseClick(update.Button1(), Qt::LeftButton);
-        QTest::mouseClick(update.Label2(), Qt::LeftButton);
+        QTest::mouseClick(update.AddressLink(), Qt::LeftButton);
         EXPECT_EQ(opener.opened.size(), c.opens ? 2u : 0u);
         if (c.opens) {
             EXPECT_EQ(opener.opened[0], QUrl(c.address));
@@ -190,6 +190,9 @@ TEST_F(UpdateTest, LaterClosesWithTwo)
     ModalDriver driver;
     driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::mouseClick(u.Button2(), Qt::LeftButton); });
     EXPECT_EQ(update.exec(), 2);
+    TfrmUpdate byKey;
+    driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::keyClick(&u, Qt::Key_Escape); });
+    EXPECT_EQ(byKey.exec(), 2) << "Escape is the later button";
 }
 
 TEST_F(UpdateTest, Screenshots)

@@ -1,3 +1,4 @@
+#include "core/text/restext.h"
 #include "shell/base/baseform.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/definfobox.h"
@@ -81,7 +82,8 @@ TEST(BaseFormTitleBar, MovesControlsInOrderAndGrowsByTheStrip)
     EXPECT_EQ(d.TitlePanel()->palette().color(QPalette::Window), QColor(16, 137, 227));
     EXPECT_EQ(d.TitleLabel()->text(), QStringLiteral("分组"));
     EXPECT_EQ(SkinNameOf(d.LogoImage()), QStringLiteral("IDP_PNG_ICON_LOGO"));
-    EXPECT_EQ(SkinNameOf(d.CloseImage()), QStringLiteral("IDB_PNG_FRMCLOSE"));
+    EXPECT_EQ(d.CloseImage()->ShownPicture(), QStringLiteral("IDB_PNG_FRMCLOSE"));
+    EXPECT_EQ(d.CloseImage()->accessibleName(), LoadResText(5070));
     EXPECT_FALSE(d.MinimiseImage()->isVisible());
     EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
     d.SetTitle(QStringLiteral("移动"));
@@ -100,21 +102,36 @@ TEST(BaseFormTitleBar, CloseButtonColoursAndClick)
 {
     SampleDialog d;
     d.show();
-    QLabel* img = d.CloseImage();
-    QFrame* panel = d.ClosePanel();
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), img->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(img, &enter);
-    EXPECT_TRUE(panel->autoFillBackground());
-    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(222, 3, 2));
-    QTest::mousePress(img, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(177, 1, 0));
-    QTest::mouseRelease(img, Qt::LeftButton, {}, QPoint(-20, 5));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    TImageButton* close = d.CloseImage();
+    QWindow* w = d.windowHandle();
+    const QPoint on = close->mapTo(&d, QPoint(5, 5));
+    QTest::mouseMove(w, QPoint(20, 120));
+    EXPECT_FALSE(close->ShownBackground().isValid()) << "the strip shows through";
+    QTest::mouseMove(w, on);
+    EXPECT_EQ(close->ShownBackground(), QColor(222, 3, 2));
+    QTest::mousePress(w, Qt::LeftButton, {}, on);
+    EXPECT_EQ(close->ShownBackground(), QColor(177, 1, 0));
+    QTest::mouseMove(w, QPoint(20, 120));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(20, 120));
     EXPECT_TRUE(d.isVisible()) << "released outside: no click";
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(img, &leave);
-    EXPECT_FALSE(panel->autoFillBackground()) << "the strip shows through";
-    QTest::mouseClick(img, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(close->ShownBackground().isValid()) << "the strip shows through";
+    QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(d.isVisible());
+}
+
+TEST(BaseFormTitleBar, TheKeyboardReachesTheCloseButtonLast)
+{
+    SampleDialog d;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    d.second->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d.second, Qt::Key_Tab);
+    ASSERT_TRUE(d.CloseImage()->hasFocus()) << "the title strip is built after the dialog's own controls";
+    QTest::keyClick(d.CloseImage(), Qt::Key_Space);
+    EXPECT_FALSE(d.isVisible()) << "Space presses the close button it is on";
 }
 
 TEST(BaseFormTitleBar, DraggingTheStripMovesTheWindow)

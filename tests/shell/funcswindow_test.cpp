@@ -11,6 +11,8 @@
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
 #include "shell/areas/windowids.h"
+#include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/screenshot.h"
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmapCache>
+#include <QTest>
 #include <QTimer>
 
 #include <thread>
@@ -345,6 +348,48 @@ TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
     EXPECT_TRUE(main_.calls.contains("ShowArea 8 0"));
 }
 
+TEST_F(StartWindowTest, ButtonsAndLinksAreClickedAndReachedByKeyboard)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    // The registration link and the back button, clicked.
+    QTest::mouseClick(w.RegisterLink(), Qt::LeftButton);
+    EXPECT_TRUE(w.RegistrationPanel()->isVisible());
+    ASSERT_TRUE(w.BackButton()->isVisible());
+    QTest::mouseClick(w.BackButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.DefaultPanel()->isVisible());
+    EXPECT_FALSE(w.BackButton()->isVisible());
+
+    // Reading order: the title buttons, the links, the area buttons.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.SettingsButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> chain{w.focusWidget()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        chain << w.focusWidget();
+    }
+    EXPECT_EQ(chain, (QList<QWidget*>{w.SettingsButton(), w.MinimiseButton(), w.CloseButton(), w.LoginLink(),
+                                      w.RegisterLink(), w.AreaImage(1), w.AreaImage(2)}));
+    const QStringList names{w.SettingsButton()->accessibleName(), w.MinimiseButton()->accessibleName(),
+                            w.CloseButton()->accessibleName(), w.AreaImage(2)->accessibleName()};
+    EXPECT_EQ(names, (QStringList{LoadResText(133), LoadResText(5071), LoadResText(5070), LoadResText(305)}));
+
+    // Enter on the cards button logs in and opens the area.
+    results_ = {{1, 0}};
+    QTest::keyClick(w.AreaImage(2), Qt::Key_Return);
+    ASSERT_EQ(logins_.size(), 1u);
+    EXPECT_EQ(logins_[0].pendingArea, 2);
+    EXPECT_TRUE(main_.calls.contains("ShowArea 2 0"));
+
+    // The minimise button, clicked: no tray here, so the window minimises.
+    w.show();
+    QTest::mouseClick(w.MinimiseButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.isMinimized());
+}
+
 TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
 {
     TfrmFuncsWindow& w = Make();
@@ -408,13 +453,13 @@ TEST_F(StartWindowTest, CloseWhileLoggedOutAsksFirst)
     TfrmFuncsWindow& w = Make();
     w.show();
     prompter_.infoAnswers = {2, 1};
-    w.ImagebtncloseClick();
+    QTest::mouseClick(w.CloseButton(), Qt::LeftButton);
     ASSERT_EQ(prompter_.asked.size(), 1u);
     EXPECT_EQ(prompter_.asked[0].text, LoadResText(493));
     EXPECT_EQ(prompter_.asked[0].buttons, 1);
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(connection_.contains("quit"));
-    w.ImagebtncloseClick();
+    w.CloseButton()->click();
     EXPECT_TRUE(connection_.contains("quit")) << "a yes ends the program";
 }
 
@@ -556,13 +601,13 @@ TEST_F(StartWindowTest, ScreenshotsInEveryLanguage)
             QLabel* label = w.AreaLabel(area);
             ASSERT_TRUE(label->isVisible());
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << area;
-            const QRect r = label->geometry().translated(w.DefaultPanel()->mapTo(&w, QPoint(0, 0)));
+            const QRect r(label->mapTo(&w, QPoint(0, 0)), label->size());
             EXPECT_GT(testsupport::ColourShare(shot, r, Qt::white, 40), 0.02) << "caption drawn";
         }
         for (const int area : {3, 4, 6, 7})
             EXPECT_FALSE(w.AreaImage(area)->isVisible());
         // The links fit their strip.
-        for (QLabel* link : {w.LoginLink(), w.RegisterLink()})
+        for (TLinkLabel* link : {w.LoginLink(), w.RegisterLink()})
             EXPECT_LE(link->sizeHint().width(), link->width());
         window_.reset();
     }

@@ -1,6 +1,7 @@
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/mainwindowrecords.h"
+#include "shell/base/imagebutton.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "tests/common/casename.h"
 #include "tests/common/modaldriver.h"
@@ -19,14 +20,16 @@ namespace {
 
 using namespace winmsg::mainwnd;
 
-QFrame* Tab(const TfrmMainWindow& w, const char* labelName)
+// The tab is a button; its caption a label on it.
+TImageButton* Tab(const TfrmMainWindow& w, const char* labelName)
 {
-    return qobject_cast<QFrame*>(w.findChild<QLabel*>(QLatin1String(labelName))->parentWidget());
+    return qobject_cast<TImageButton*>(w.findChild<QLabel*>(QLatin1String(labelName))->parentWidget());
 }
 
-QColor PanelColour(const QWidget* panel)
+// The colour a tab shows away from the mouse.
+QColor PanelColour(const TImageButton* tab)
 {
-    return panel->palette().color(QPalette::Window);
+    return tab->ShownBackground();
 }
 
 const QColor kNormal(13, 111, 184);
@@ -102,7 +105,7 @@ TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
     Provide({area::kCards, area::kMessages});
     TfrmMainWindow w;
     w.show();
-    QFrame* cardsTab = Tab(w, "Labeltabqocard");
+    TImageButton* cardsTab = Tab(w, "Labeltabqocard");
     QTest::mouseClick(cardsTab, Qt::LeftButton);
     EXPECT_EQ(w.CurrentArea(), area::kCards);
     EXPECT_EQ(PanelColour(cardsTab), kActive);
@@ -110,9 +113,7 @@ TEST_F(MainWindowTest, ClickingTheCurrentTabChangesNothing)
 
     // Anything a second click would redo shows: a new highlight or the frame shown again.
     w.AreaFrame(area::kCards)->hide();
-    QPalette pal = cardsTab->palette();
-    pal.setColor(QPalette::Window, Qt::green);
-    cardsTab->setPalette(pal);
+    cardsTab->SetBackgrounds({Qt::green, Qt::green, Qt::green});
     QTest::mouseClick(cardsTab, Qt::LeftButton);
     EXPECT_EQ(PanelColour(cardsTab), QColor(Qt::green));
     EXPECT_TRUE(w.AreaFrame(area::kCards)->isHidden());
@@ -362,7 +363,7 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
     EXPECT_FALSE(w.NewFlagShown(2));
     EXPECT_EQ(CallsOf(5), QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
-    EXPECT_EQ(PanelColour(w.findChild<QLabel*>("Labeltabexchange")->parentWidget()), kActive);
+    EXPECT_EQ(PanelColour(Tab(w, "Labeltabexchange")), kActive);
     w.OpenFirstUnread();
     EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";
     w.ShowArea(area::kMessages, 0);

@@ -13,7 +13,9 @@
 #include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
 #include "shell/account/settings.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/controls/linklabel.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/languagescope.h"
@@ -41,11 +43,6 @@
 
 namespace {
 
-QColor MainWindowTitlePanelColour(const QWidget* panel)
-{
-    return panel->palette().color(QPalette::Window);
-}
-
 void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButtons buttons)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -71,8 +68,8 @@ TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
     TfrmMainWindow w;
     w.show();
     auto* spacer = w.findChild<QFrame*>("Panel17");
-    QWidget* max = w.findChild<QLabel*>("Imagebtnmax")->parentWidget();
-    QWidget* restore = w.findChild<QLabel*>("Imagebtnmaxfull")->parentWidget();
+    auto* max = w.findChild<TImageButton*>("Imagebtnmax");
+    auto* restore = w.findChild<TImageButton*>("Imagebtnmaxfull");
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(max->isVisible());
     EXPECT_FALSE(restore->isVisible());
@@ -86,9 +83,9 @@ TEST_F(MainWindowTitleTest, DoubleClickOnTheTitleMaximisesAndRestores)
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
     EXPECT_TRUE(max->isVisible());
 
-    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmax"), Qt::LeftButton);
+    QTest::mouseClick(max, Qt::LeftButton);
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
-    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmaxfull"), Qt::LeftButton);
+    QTest::mouseClick(restore, Qt::LeftButton);
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
 }
 
@@ -109,48 +106,92 @@ TEST_F(MainWindowTitleTest, TheTitleStripDragsTheWindow)
     EXPECT_EQ(w.pos(), start + QPoint(60, 30)) << "the drag ends with the button";
 }
 
-TEST_F(MainWindowTitleTest, TitleButtonsColourTheirPanels)
+TEST_F(MainWindowTitleTest, TitleButtonsColourThemselvesAndAreNamed)
 {
     TfrmMainWindow w;
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWindow* window = w.windowHandle();
+    // Off the buttons first, wherever an earlier test left the mouse: a move to where the mouse
+    // is already changes nothing.
+    QTest::mouseMove(window, QPoint(600, 400));
+    QTest::mouseMove(window, QPoint(610, 410));
     struct Case {
-        const char* image;
+        const char* name;
         QColor enter, down;
-    } cases[] = {{"Imagebtnsettings", {67, 145, 203}, {9, 89, 146}},
-                 {"Imagebtnmin", {67, 145, 203}, {9, 89, 146}},
-                 {"Imagebtnmax", {67, 145, 203}, {9, 89, 146}},
-                 {"Imagebtnclose", {222, 3, 2}, {177, 1, 0}}};
+        int text;
+    } cases[] = {{"Imagebtnsettings", {67, 145, 203}, {9, 89, 146}, 360},
+                 {"Imagebtnmin", {67, 145, 203}, {9, 89, 146}, 5071},
+                 {"Imagebtnmax", {67, 145, 203}, {9, 89, 146}, 5072},
+                 {"Imagebtnclose", {222, 3, 2}, {177, 1, 0}, 5070}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.image);
-        auto* image = w.findChild<QLabel*>(c.image);
-        QWidget* panel = image->parentWidget();
-        SendCrossing(image, QEvent::Enter);
-        EXPECT_EQ(MainWindowTitlePanelColour(panel), c.enter);
-        SendMouse(image, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
-        EXPECT_EQ(MainWindowTitlePanelColour(panel), c.down);
-        SendCrossing(image, QEvent::Leave);
-        EXPECT_EQ(MainWindowTitlePanelColour(panel), QColor(13, 111, 184));
+        SCOPED_TRACE(c.name);
+        auto* button = w.findChild<TImageButton*>(c.name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->accessibleName(), LoadResText(c.text));
+        const QPoint on = button->mapTo(&w, QPoint(5, 5));
+        QTest::mouseMove(window, on);
+        EXPECT_EQ(button->ShownBackground(), c.enter);
+        QTest::mousePress(window, Qt::LeftButton, {}, on);
+        EXPECT_EQ(button->ShownBackground(), c.down);
+        QTest::mouseMove(window, QPoint(600, 400));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(600, 400));
+        EXPECT_EQ(button->ShownBackground(), QColor(13, 111, 184));
     }
+    EXPECT_EQ(w.findChild<TImageButton*>("Imagebtnmaxfull")->accessibleName(), LoadResText(5073));
+
+    // The account box lights up under the mouse as well.
+    auto* box = w.findChild<TImageButton*>("Panel22");
+    QTest::mouseMove(window, box->mapTo(&w, QPoint(3, 3)));
+    EXPECT_EQ(box->ShownBackground(), QColor(67, 145, 203));
+    QTest::mouseMove(window, QPoint(600, 400));
+    EXPECT_EQ(box->ShownBackground(), QColor(13, 111, 184));
 }
 
-TEST_F(MainWindowTitleTest, CloseHidesOnlyWhereATrayCanBringItBack)
+TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
 {
-    for (bool tray : {false, true}) {
-        SCOPED_TRACE(tray);
-        TfrmMainWindow w;
-        TMainWindowHooks hooks;
-        if (tray)
-            hooks.hasSystemTray = [] { return true; };
-        w.SetHooks(hooks);
-        w.show();
-        QTest::mouseClick(w.findChild<QLabel*>("Imagebtnclose"), Qt::LeftButton);
-        EXPECT_EQ(w.isHidden(), tray);
-        EXPECT_EQ(bool(w.windowState() & Qt::WindowMinimized), !tray);
-    }
     TfrmMainWindow w;
+    int changes = 0;
+    TMainWindowHooks hooks;
+    hooks.onChangeAccount = [&] { ++changes; };
+    w.SetHooks(hooks);
+    w.SetUserName(QStringLiteral("demo"));
     w.show();
-    QTest::mouseClick(w.findChild<QLabel*>("Imagebtnmin"), Qt::LeftButton);
-    EXPECT_TRUE(w.windowState() & Qt::WindowMinimized);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* first = w.findChild<TImageButton*>("Paneltabmessage");
+    first->setFocus(Qt::TabFocusReason);
+    QStringList chain{w.focusWidget()->objectName()};
+    for (int i = 0; i < 9; ++i) {
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        chain << w.focusWidget()->objectName();
+    }
+    EXPECT_EQ(chain, (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket",
+                                  "Imagebtnsettings", "Imagebtnmin", "Imagebtnmax", "Imagebtnclose",
+                                  "Labeldownloadapp", "Panel22"}))
+        << "reading order: the tabs, the title buttons, then the account row";
+    EXPECT_EQ(w.findChild<TImageButton*>("Panel22")->accessibleName(), QStringLiteral("demo"));
+
+    // A tab chosen with the keyboard shows its area.
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(w.CurrentArea(), area::kCards);
+
+    // Enter on the account box opens its panel; Tab reaches its links; Enter changes the account.
+    auto* box = w.findChild<TImageButton*>("Panel22");
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    auto* panel = w.findChild<QFrame*>("Paneluserinfo");
+    ASSERT_TRUE(panel->isVisible());
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(w.focusWidget()->objectName(), "Label3");
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
@@ -217,7 +258,7 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
 
     // The account box opens the panel; its second link changes the account.
     w.SetHooks(hooks);
-    auto* box = w.findChild<QFrame*>("Panel22");
+    auto* box = w.findChild<TImageButton*>("Panel22");
     auto* panel = w.findChild<QFrame*>("Paneluserinfo");
     auto* arrow = w.findChild<QLabel*>("Imagedownpull");
     EXPECT_FALSE(panel->isVisible());
@@ -227,15 +268,11 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     const QRect boxRect(box->mapTo(&w, QPoint(0, 0)), box->size());
     EXPECT_EQ(panel->geometry().right(), boxRect.right());
     EXPECT_GT(panel->y(), boxRect.bottom());
-    QTest::mouseClick(w.findChild<QLabel*>("Label3"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<TLinkLabel*>("Label3"), Qt::LeftButton);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
 
-    SendCrossing(box, QEvent::Enter);
-    EXPECT_EQ(MainWindowTitlePanelColour(box), QColor(67, 145, 203));
-    SendCrossing(box, QEvent::Leave);
-    EXPECT_EQ(MainWindowTitlePanelColour(box), QColor(13, 111, 184));
 }
 
 TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
@@ -261,7 +298,7 @@ TEST_F(MainWindowTitleTest, TheAppLinkOpensTheServiceWebSiteAndShowsThePicture)
     SetServiceWebUrl(QString());  // a login earlier in this process may have set one
     TfrmMainWindow w;
     w.show();
-    auto* link = w.findChild<QLabel*>("Labeldownloadapp");
+    auto* link = w.findChild<TLinkLabel*>("Labeldownloadapp");
     auto* picture = w.findChild<QFrame*>("Panel1");
 
     SendCrossing(link, QEvent::Enter);
@@ -327,7 +364,10 @@ TEST_F(MainWindowStoreTest, TheOwnPhotoIsDrawnOverTheDefault)
     ASSERT_FALSE(photo->pixmap().isNull()) << "drawn when the window shows";
     EXPECT_EQ(photo->pixmap().size(), QSize(48, 48));
     const QImage before = photo->pixmap().toImage();
-    EXPECT_EQ(photo->toolTip(), "点击可设置头像");
+    auto* photoButton = qobject_cast<TImageButton*>(photo->parentWidget());
+    ASSERT_NE(photoButton, nullptr) << "the photo is the face of a button";
+    EXPECT_EQ(photoButton->toolTip(), "点击可设置头像");
+    EXPECT_EQ(photoButton->accessibleName(), "点击可设置头像");
 
     ASSERT_EQ(DbUserSave(QStringLiteral("demo"), QString(), 0), 1);
     QImage red(10, 10, QImage::Format_RGB32);
@@ -568,13 +608,13 @@ TEST(MainWindowLook, RenderedInEachLanguage)
         titles.push_back(shot.copy(rectOf("ImageTitleBg")));
 
         // The account panel drops down under the box, its links unclipped.
-        QTest::mouseClick(w.findChild<QFrame*>("Panel22"), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<TImageButton*>("Panel22"), Qt::LeftButton);
         const QImage open = testsupport::Screenshot(w, QStringLiteral("mainwindow_account_%1").arg(language));
         const QRect panel = rectOf("Paneluserinfo");
         EXPECT_GT(testsupport::ColourShare(open, panel, Qt::white), 0.5);
         EXPECT_FALSE(testsupport::BoundsOf(open, QColor(13, 111, 184), 40, rectOf("Label2")).isEmpty());
         for (const char* name : {"Label2", "Label3"}) {
-            auto* l = w.findChild<QLabel*>(name);
+            auto* l = w.findChild<TLinkLabel*>(name);
             EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << name;
         }
     }

@@ -3,9 +3,11 @@
 #include "shell/controls/panelimage.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QAbstractButton>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,29 @@ TEST(PanelImage, ClickOnThePictureIsRaised)
     panel->SetEnabledEx(false);
     QTest::mouseClick(w, Qt::LeftButton, {}, centre);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(PanelImage, TabReachesThePictureAndSpaceOrEnterClicksIt)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* panel = new TPanelImage(&window);
+    panel->move(20, 40);
+    window.resize(120, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QSignalSpy clicks(panel, &TPanelImage::OnClick);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(panel->Image()->hasFocus());
+    QTest::keyClick(panel->Image(), Qt::Key_Space);
+    QTest::keyClick(panel->Image(), Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 2);
+    panel->SetEnabledEx(false);
+    QTest::keyClick(panel->Image(), Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 2) << "disabled, the keys do nothing";
 }
 
 struct RectCase {

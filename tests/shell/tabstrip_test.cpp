@@ -1,5 +1,6 @@
 #include "card/cardfonts.h"
 #include "core/text/restext.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/common/languagescope.h"
@@ -22,7 +23,7 @@ struct Recorder {
     {
         strip.OnRequestText = [this, &strip](const TFrameTextRequest& r) {
             EXPECT_TRUE(r.text.isEmpty());
-            const auto* label = qobject_cast<QLabel*>(r.sender);
+            const auto* label = qobject_cast<TLinkLabel*>(r.sender);
             events << QStringLiteral("text %1 %2").arg(r.kind).arg(label ? label->text() : QStringLiteral("?"));
             EXPECT_EQ(label, strip.TabLabel(r.kind));
         };
@@ -33,7 +34,7 @@ struct Recorder {
     QStringList Take() { return std::exchange(events, {}); }
 };
 
-QColor TextColour(const QLabel* label)
+QColor TextColour(const QWidget* label)
 {
     return label->palette().color(QPalette::WindowText);
 }
@@ -81,6 +82,19 @@ TEST_F(StripFixture, ChangesOfTheCurrentTabReportTextThenRequest)
     EXPECT_TRUE(rec.Take().isEmpty()) << "clicking the current tab is silent";
     QTest::mouseClick(strip->TabLabel(2), Qt::RightButton);
     EXPECT_TRUE(rec.Take().isEmpty()) << "only the left button chooses";
+
+    // The keyboard: Tab goes from tab to tab, Space chooses.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    strip->TabLabel(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip->TabLabel(0), Qt::Key_Tab);
+    ASSERT_TRUE(strip->TabLabel(1)->hasFocus());
+    QTest::keyClick(strip->TabLabel(1), Qt::Key_Tab);
+    ASSERT_TRUE(strip->TabLabel(2)->hasFocus());
+    QTest::keyClick(strip->TabLabel(2), Qt::Key_Space);
+    EXPECT_EQ(rec.Take(), (QStringList{"text 2 no page", "request 2 -"}));
+    strip->SelectTabByIndex(1);
+    rec.Take();
 
     strip->SelectTabByIndex(2);
     EXPECT_EQ(rec.Take(), (QStringList{"text 2 no page", "request 2 -"}));
@@ -177,7 +191,7 @@ TEST_F(BarFixture, ArrowsRequestPagesInsideTheCount)
     for (const auto& c : cases) {
         bar.SetPageCount(c.count);
         bar.SetCurrentPage(c.current);
-        QLabel* arrows[] = {bar.FirstArrow(), bar.PreviousArrow(), bar.NextArrow(), bar.LastArrow()};
+        TLinkLabel* arrows[] = {bar.FirstArrow(), bar.PreviousArrow(), bar.NextArrow(), bar.LastArrow()};
         QTest::mouseClick(arrows[c.arrow], Qt::LeftButton);
         EXPECT_EQ(Take(), c.expected) << "page " << c.current << " of " << c.count << " arrow " << c.arrow;
         EXPECT_EQ(bar.CurrentPage(), c.current) << "the bar waits for its owner";
@@ -237,6 +251,30 @@ TEST_F(BarFixture, FieldsShowWhatTheOwnerSets)
     EXPECT_TRUE(bar.NextArrow()->font().bold());
 }
 
+TEST_F(BarFixture, KeyboardReachesTheArrowsAndTheField)
+{
+    bar.SetPageCount(7);
+    bar.SetCurrentPage(3);
+    bar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+    bar.FirstArrow()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> chain{bar.focusWidget()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(bar.focusWidget(), Qt::Key_Tab);
+        chain << bar.focusWidget();
+    }
+    EXPECT_EQ(chain, (QList<QWidget*>{bar.FirstArrow(), bar.PreviousArrow(), bar.PageField(), bar.NextArrow(),
+                                      bar.LastArrow()}));
+    QTest::keyClick(bar.LastArrow(), Qt::Key_Return);
+    QTest::keyClick(bar.LastArrow(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(bar.NextArrow(), Qt::Key_Space);
+    EXPECT_EQ(Take(), (QList<int>{7, 4}));
+    const QStringList names{bar.FirstArrow()->accessibleName(), bar.PreviousArrow()->accessibleName(),
+                            bar.NextArrow()->accessibleName(), bar.LastArrow()->accessibleName()};
+    EXPECT_EQ(names, (QStringList{LoadResText(5075), LoadResText(5076), LoadResText(5077), LoadResText(5078)}))
+        << "the arrows' glyphs say nothing to a screen reader";
+}
+
 TEST(TabStripLook, StripWithPageBarInEachLanguage)
 {
     InstallCardFontSubstitutes();
@@ -283,7 +321,7 @@ TEST(TabStripLook, StripWithPageBarInEachLanguage)
                 << lang << " tab " << i;
         }
         // The four arrows in their blue, each inside its own label.
-        for (QLabel* arrow : {bar->FirstArrow(), bar->PreviousArrow(), bar->NextArrow(), bar->LastArrow()}) {
+        for (TLinkLabel* arrow : {bar->FirstArrow(), bar->PreviousArrow(), bar->NextArrow(), bar->LastArrow()}) {
             const QRect r(arrow->mapTo(&host, QPoint(0, 0)), arrow->size());
             EXPECT_TRUE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, r).isValid()) << lang;
             EXPECT_GE(r.right(), r.left() + QFontMetrics(arrow->font()).horizontalAdvance(arrow->text()) - 1);

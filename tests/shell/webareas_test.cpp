@@ -2,7 +2,9 @@
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
 #include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/web/marketbasechrome.h"
 #include "shell/web/marketview.h"
@@ -14,6 +16,7 @@
 #include "tests/shell/accountfixture.h"
 #include "tests/shell/fakeweb.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -75,24 +78,44 @@ TEST_F(MeetingsTest, ButtonsDriveTheBrowserAndKeepThePressedPicture)
     meetings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&meetings));
     FakeWebView* view = FakeWebModule::Of(meetings.View());
-    for (QLabel* label : {meetings.Label7(), meetings.Label1(), meetings.Label3(), meetings.Image7()})
-        QTest::mouseClick(label, Qt::LeftButton);
+    for (QAbstractButton* button : {meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(),
+                                    meetings.RefreshButton()})
+        QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(view->calls, QStringList({"back", "forward", "reload"}));
     EXPECT_EQ(view->loads.size(), 2);  // at creation and from the home button
 
-    QLabel* back = meetings.Label7();
-    QLabel* image = meetings.ImageOf(back);
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(back, &enter);
-    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNON");
-    QTest::mousePress(back, Qt::LeftButton);
-    QTest::mouseRelease(back, Qt::LeftButton);
-    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNDOWN");
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(back, &leave);
-    EXPECT_EQ(SkinNameOf(image), "IDP_PNG_WORK_BTNDEF");
-    QTest::mousePress(meetings.Image7(), Qt::LeftButton);
-    EXPECT_EQ(SkinNameOf(meetings.Image7()), "IDB_PNG_FRESHDOWN");
+    // The keyboard reaches them in reading order, and Space presses the one it is on.
+    meetings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&meetings));
+    meetings.BackButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> chain{meetings.focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(meetings.focusWidget(), Qt::Key_Tab);
+        chain << meetings.focusWidget();
+    }
+    EXPECT_EQ(chain, (QList<QWidget*>{meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(),
+                                      meetings.RefreshButton()}));
+    QTest::keyClick(meetings.RefreshButton(), Qt::Key_Space);
+    EXPECT_EQ(view->calls.last(), "reload");
+    EXPECT_EQ(meetings.RefreshButton()->accessibleName(), LoadResText(128));
+    EXPECT_EQ(meetings.BackButton()->accessibleName(), LoadResText(130));
+
+    // After a click the pressed picture stays until the mouse leaves.
+    QWindow* window = meetings.windowHandle();
+    TImageButton* back = meetings.BackButton();
+    const QPoint on = back->mapTo(&meetings, back->rect().center());
+    // Off the buttons first, wherever an earlier test left the mouse.
+    QTest::mouseMove(window, QPoint(700, 400));
+    QTest::mouseMove(window, QPoint(710, 410));
+    QTest::mouseMove(window, on);
+    EXPECT_EQ(back->ShownPicture(), "IDP_PNG_WORK_BTNON");
+    QTest::mouseClick(window, Qt::LeftButton, {}, on);
+    EXPECT_EQ(back->ShownPicture(), "IDP_PNG_WORK_BTNDOWN");
+    QTest::mouseMove(window, QPoint(700, 400));
+    EXPECT_EQ(back->ShownPicture(), "IDP_PNG_WORK_BTNDEF");
+    QTest::mousePress(meetings.RefreshButton(), Qt::LeftButton);
+    EXPECT_EQ(meetings.RefreshButton()->ShownPicture(), "IDB_PNG_FRESHDOWN");
+    QTest::mouseRelease(meetings.RefreshButton(), Qt::LeftButton);
 }
 
 TEST(WebAreaProxy, HostsTheFrameOnFirstShowOrShowsTheTitle)
@@ -165,7 +188,7 @@ TEST_F(WebAreaShots, MarketAndMeetingsInEachLanguage)
         EXPECT_GE(publish->width(), publish->Label()->sizeHint().width());
         EXPECT_LE(publish->mapTo(&market, QPoint(publish->width(), 0)).x(), 1100);
         for (int i = 0; i < market.Tabs()->TabCount(); ++i) {
-            QLabel* tab = market.Tabs()->TabLabel(i);
+            TLinkLabel* tab = market.Tabs()->TabLabel(i);
             EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << i;
         }
 
@@ -173,8 +196,8 @@ TEST_F(WebAreaShots, MarketAndMeetingsInEachLanguage)
         meetings.resize(900, 500);
         const QImage meetingsShot = testsupport::Screenshot(meetings, "meetings_" + language);
         EXPECT_GT(testsupport::ColourShare(meetingsShot, QRect(0, 40, 900, 1), QColor(199, 201, 202)), 0.95);
-        for (QLabel* label : {meetings.Label7(), meetings.Label1(), meetings.Label3()})
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        for (QAbstractButton* b : {meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton()})
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width()) << b->text().toStdString();
     }
 }
 

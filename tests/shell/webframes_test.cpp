@@ -14,6 +14,7 @@
 #include "shell/web/bridgecommands.h"
 #include "shell/web/loadingbar.h"
 #include "shell/web/marketbasechrome.h"
+#include "shell/base/imagebutton.h"
 #include "shell/web/marketview.h"
 #include "shell/web/marketwebclient.h"
 #include "shell/web/productaddress.h"
@@ -456,6 +457,7 @@ TEST_F(MarketTest, CardProductsShowOverTheMarketAndClose)
     EXPECT_EQ(market->FrontPage(), 1);
     FakeWebView* product = FakeWebModule::Of(market->ProductPage()->View());
     EXPECT_EQ(product->loads.last(), Product("?action=101&cardid=C10002"));
+    EXPECT_EQ(market->Image4()->accessibleName(), LoadResText(5070));
     QTest::mouseClick(market->Image4(), Qt::LeftButton);
     EXPECT_EQ(market->FrontPage(), 0);
 
