@@ -22,7 +22,8 @@ constexpr int kMainWindowAfterPaintMs = 250;
 }  // namespace
 
 // Makes the main window a while after the start window has first painted. A start window that
-// is never shown (a start with "1") leaves it to its first use.
+// is never shown (a start with "1") leaves it to its first use. A filter, because only a filter
+// sees another widget's paint.
 class TProgramWindows::FirstPaintWatch final : public QObject {
 public:
     explicit FirstPaintWatch(TProgramWindows& windows) : w_(windows) { w_.funcs_->installEventFilter(this); }

@@ -268,11 +268,10 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     label6_->SetMinWidth(68);
     label6_->setFixedHeight(28);
     connect(label6_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::Label6Click);
-    image1_ = new QLabel(panel21);
+    image1_ = MakeRefreshButton(panel21);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setFixedSize(24, 24);
-    MakeRefreshButton(image1_);
-    image1_->installEventFilter(this);
+    connect(image1_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image1Click);
     bar21->addWidget(label6_);
     bar21->addStretch(1);
     bar21->addWidget(image1_);
@@ -798,8 +797,8 @@ void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
         PlaceEmojiPanel();
 }
 
-// What no button reports: the chips panel's width, a press in either text (closes the emoji
-// panel) and the base frame's refresh picture.
+// What no button reports: the chips panel's width and a press in either text (closes the emoji
+// panel).
 bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == panel11_ && e->type() == QEvent::Resize && chips_ &&
@@ -808,10 +807,5 @@ bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
     if (e->type() == QEvent::MouseButtonPress &&
         (obj == richEdit1_->viewport() || obj == richEditURL1_->viewport()))
         panel9_->hide();
-    // The refresh picture is made by the base frame, which still hands out a plain label.
-    if (obj == image1_ && e->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-        image1_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-        Image1Click();
     return TfmBaseP::eventFilter(obj, e);
 }

@@ -148,7 +148,7 @@ private:
     QWidget* panel20_ = nullptr;
     QWidget* panel19_ = nullptr;
     TButtonLabel* label6_ = nullptr;
-    QLabel* image1_ = nullptr;
+    TImageButton* image1_ = nullptr;
     QTreeWidget* treeView1_ = nullptr;
     QCheckBox* checkBox1_ = nullptr;
     TButtonLabel* label4_ = nullptr;

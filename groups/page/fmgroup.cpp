@@ -206,21 +206,18 @@ void TfmGroup::BuildRight(QWidget* side)
         tabLabels_[size_t(tag)] = label;
     }
     tabBar_ = ColourPanel(tabStrip_, kIndicator);
-    refresh_ = new QLabel(tabStrip_);
+    refresh_ = MakeRefreshButton(tabStrip_);
     refresh_->setObjectName(QStringLiteral("ImageRefresh"));
     refresh_->setFixedSize(24, 24);
-    refresh_->setScaledContents(true);
-    refresh_->setCursor(Qt::PointingHandCursor);
-    MakeRefreshButton(refresh_);
-    refresh_->installEventFilter(this);
-    more_ = new QLabel(tabStrip_);
+    refresh_->SetScaled(true);
+    connect(refresh_, &QAbstractButton::clicked, this, &TfmGroup::RefreshClick);
+    more_ = MakeMenuButton(tabStrip_);
     more_->setObjectName(QStringLiteral("ImageMore"));
     more_->setFixedSize(24, 24);
-    more_->setScaledContents(true);
-    more_->setCursor(Qt::PointingHandCursor);
+    more_->SetScaled(true);
     more_->setToolTip(LoadResText(726));
-    MakeMenuButton(more_);
-    more_->installEventFilter(this);
+    connect(more_, &QAbstractButton::clicked, this,
+            [this] { menu_->popup(more_->mapToGlobal(QPoint(0, more_->height()))); });
 
     rightArea_ = new QStackedWidget(side);
     memberArea_ = ColourPanel(rightArea_, kPageBack);
@@ -589,16 +586,9 @@ void TfmGroup::QrCodeClick()
 }
 
 // What no button reports: the member rows a delegate paints (hover, click, double click), the
-// tree's right button, the tab strip's width, and the base frame's refresh and menu pictures,
-// which it still hands out as plain labels.
+// tree's right button and the tab strip's width.
 bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
 {
-    const auto leftRelease = [e](QWidget* w) {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto* me = static_cast<QMouseEvent*>(e);
-        return me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint());
-    };
     if (memberList_ && obj == memberList_->viewport()) {
         switch (e->type()) {
         case QEvent::MouseMove:
@@ -626,10 +616,6 @@ bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         TreeRightRelease(static_cast<QMouseEvent*>(e)->position().toPoint());
         return true;
-    } else if (obj == refresh_ && leftRelease(refresh_)) {
-        RefreshClick();
-    } else if (obj == more_ && leftRelease(more_)) {
-        menu_->popup(more_->mapToGlobal(QPoint(0, more_->height())));
     } else if (obj == tabStrip_ && e->type() == QEvent::Resize) {
         const int right = tabStrip_->width();
         const int top = (tabStrip_->height() - refresh_->height()) / 2;

@@ -128,8 +128,8 @@ public:
     TButtonLabel* SearchButton() const { return buttonSearch_; }
     TImageButton* Tab(int tag) const { return tabLabels_[size_t(tag)]; }
     QWidget* TabIndicator() const { return tabBar_; }
-    QLabel* Refresh() const { return refresh_; }
-    QLabel* More() const { return more_; }
+    TImageButton* Refresh() const { return refresh_; }
+    TImageButton* More() const { return more_; }
     QMenu* PopupMenu() const { return menu_; }
     QAction* MenuItem(const QString& name) const;
     QStackedWidget* RightArea() const { return rightArea_; }
@@ -189,8 +189,8 @@ private:
     QWidget* tabBar_ = nullptr;
     QWidget* tabStrip_ = nullptr;
     int currentTab_ = 0;
-    QLabel* refresh_ = nullptr;
-    QLabel* more_ = nullptr;
+    TImageButton* refresh_ = nullptr;
+    TImageButton* more_ = nullptr;
     QMenu* menu_ = nullptr;
     QStackedWidget* rightArea_ = nullptr;
     QWidget* memberArea_ = nullptr;

@@ -146,11 +146,9 @@ void TfmGroupResdatum::BuildTopBar(QWidget* bar)
     label3_->setGeometry(150, 7, 87, 19);
     connect(label3_, &TResourceLink::Clicked, this, [this] { Label3Click(); });
 
-    refreshButton_ = new TImageButton(RefreshButtonNames(), bar);
+    refreshButton_ = MakeRefreshButton(bar);
     refreshButton_->setObjectName(QStringLiteral("Image10"));
     refreshButton_->setFixedSize(26, 37);
-    refreshButton_->setCursor(Qt::PointingHandCursor);
-    refreshButton_->setToolTip(LoadResText(128));
     connect(refreshButton_, &QAbstractButton::clicked, this, &TfmGroupResdatum::Image10Click);
     bar->installEventFilter(this);
 }

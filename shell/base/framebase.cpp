@@ -66,15 +66,16 @@ void TfmBaseP::WMThreadDone(WinMsgEvent&)
     CloseWaitBox();
 }
 
-void TfmBaseP::MakeRefreshButton(QLabel* image)
+TImageButton* TfmBaseP::MakeRefreshButton(QWidget* parent)
 {
-    image->setToolTip(LoadResText(128));
-    BindImageButton(image, refreshNames_);
+    auto* button = new TImageButton(refreshNames_, parent);
+    button->setToolTip(LoadResText(128));
+    return button;
 }
 
-void TfmBaseP::MakeMenuButton(QLabel* image)
+TImageButton* TfmBaseP::MakeMenuButton(QWidget* parent)
 {
-    BindImageButton(image, menuNames_);
+    return new TImageButton(menuNames_, parent);
 }
 
 void TfmBaseP::LinkLabelEnter(QLabel* label)

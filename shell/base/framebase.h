@@ -53,8 +53,10 @@ public:
     bool RunOperation(const std::shared_ptr<TThreadBase>& thread, const WaitBoxRun& run);
     bool RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const WaitBoxRun& run);
 
-    void MakeRefreshButton(QLabel* image);
-    void MakeMenuButton(QLabel* image);
+    // The frame's refresh button (named by its tool tip, string 128) and its menu button, for
+    // the frame to place and connect.
+    TImageButton* MakeRefreshButton(QWidget* parent);
+    TImageButton* MakeMenuButton(QWidget* parent);
     const tagImgBtnFilename& RefreshButtonNames() const { return refreshNames_; }
     const tagImgBtnFilename& MenuButtonNames() const { return menuNames_; }
 

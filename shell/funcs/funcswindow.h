@@ -1,5 +1,7 @@
 #pragma once
+#include "shell/base/imagebutton.h"
 #include "shell/base/winmsgwidget.h"
+#include "shell/controls/linklabel.h"
 #include "shell/funcs/noticerouter.h"
 #include "shell/funcs/startparts.h"
 
@@ -15,8 +17,6 @@ class INotifyPopup;
 class QFrame;
 class QLabel;
 class QMenu;
-class TImageButton;
-class TLinkLabel;
 class TSqliteMethod;
 
 // The start window: the first window the user sees and the program's presence on the desktop

@@ -1,10 +1,10 @@
 #pragma once
 #include "shell/base/framebase.h"
+#include "shell/controls/linklabel.h"
 
 #include <QColor>
 #include <QList>
 
-class TLinkLabel;
 
 // A strip of text tabs built at run time. The current tab's caption takes the active text
 // colour and a bar underlines it; each tab may name a page that comes to the front when the

@@ -841,7 +841,7 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         EXPECT_EQ(shot.pixelColor(plain.left() + 10, plain.top() + 5), QColor(Qt::white));
 
         for (int tab = 0; tab < 2; ++tab) {
-            const QLabel* caption = panel.Tabs()->TabLabel(tab);
+            const TLinkLabel* caption = panel.Tabs()->TabLabel(tab);
             EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
         }
         const TButtonLabel* button = panel.ButtonLabel6();

@@ -73,9 +73,9 @@ TEST_F(DefGroupLook, PanelShowsTheGreyBarTabsPicturesAndMembers)
         // Both tabs whole, the members in front of the notices.
         ASSERT_EQ(p.TabStrip()->TabCount(), 2) << lang;
         for (int i = 0; i < 2; ++i) {
-            const QLabel* tab = p.TabStrip()->TabLabel(i);
+            const TLinkLabel* tab = p.TabStrip()->TabLabel(i);
             EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width()) << lang;
-            EXPECT_LE(In(const_cast<QLabel*>(tab), &p).right(), refresh.left()) << lang;
+            EXPECT_LE(In(const_cast<TLinkLabel*>(tab), &p).right(), refresh.left()) << lang;
         }
         EXPECT_TRUE(p.MemberView()->isVisible()) << lang;
         EXPECT_GE(In(p.MemberView(), &p).top(), 42) << lang;

@@ -85,7 +85,7 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
         TfmDefTabBtn* tabs = panel.TabStrip();
         ASSERT_EQ(tabs->TabCount(), 2) << lang;
         for (int i = 0; i < 2; ++i) {
-            QLabel* label = tabs->TabLabel(i);
+            TLinkLabel* label = tabs->TabLabel(i);
             EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << lang;
         }
         const QRect refresh = In(panel.Image15()->parentWidget(), &panel, panel.Image15()->geometry());

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -100,17 +101,21 @@ TEST(BaseFormImageButton, CaptionLabelDrivesItsImage)
 TEST(BaseFormFrame, RefreshAndMenuButtons)
 {
     TfmBaseP frame;
-    auto* refresh = new QLabel(&frame);
-    auto* menu = new QLabel(&frame);
-    frame.MakeRefreshButton(refresh);
-    frame.MakeMenuButton(menu);
+    TImageButton* refresh = frame.MakeRefreshButton(&frame);
+    TImageButton* menu = frame.MakeMenuButton(&frame);
+    EXPECT_EQ(refresh->parentWidget(), &frame);
     EXPECT_EQ(refresh->toolTip(), QStringLiteral("刷新"));
-    EXPECT_EQ(SkinNameOf(refresh), "IDB_PNG_FRESHDEF");
-    EXPECT_EQ(SkinNameOf(menu), "IDB_PNG_MENUPOPDEF");
+    EXPECT_EQ(refresh->accessibleName(), QStringLiteral("刷新"));
+    EXPECT_EQ(refresh->ShownPicture(), "IDB_PNG_FRESHDEF");
+    EXPECT_EQ(menu->ShownPicture(), "IDB_PNG_MENUPOPDEF");
+    EXPECT_EQ(refresh->Pictures().down, "IDB_PNG_FRESHDOWN");
+    EXPECT_EQ(menu->Pictures().hover, "IDB_PNG_MENUPOPON");
     // The refresh button has no disabled picture: disabling keeps what it shows.
-    SetImageButtonEnabled(refresh, false);
-    EXPECT_EQ(SkinNameOf(refresh), "IDB_PNG_FRESHDEF");
-    EXPECT_FALSE(refresh->isEnabled());
+    refresh->setEnabled(false);
+    EXPECT_EQ(refresh->ShownPicture(), "IDB_PNG_FRESHDEF");
+    QSignalSpy clicks(menu, &QAbstractButton::clicked);
+    QTest::mouseClick(menu, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(BaseFormFrame, LinkLabelsUnderlineOnHover)
