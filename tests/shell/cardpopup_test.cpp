@@ -54,7 +54,9 @@ TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeClose
     TfmUserinfo* page = settings.FmUserinfo1();
     // The user name is set already: its button is gone from the chain.
     ASSERT_FALSE(page->Btnqohao()->isVisible());
-    const QList<QWidget*> order{page->Btnmobile(), page->Btnemail(), page->PhotoLink(), settings.UserInfoTab()};
+    // The title strip's close button comes after the dialog's own controls.
+    const QList<QWidget*> order{page->Btnmobile(), page->Btnemail(), page->PhotoLink(), settings.CloseImage(),
+                                settings.UserInfoTab()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next)
