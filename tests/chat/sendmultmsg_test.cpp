@@ -16,6 +16,7 @@
 #include "message/pushes/recvstore.h"
 #include "shell/areas/recipienthooks.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/casename.h"
@@ -30,7 +31,6 @@
 #include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -578,15 +578,18 @@ TEST_F(SendToMany, TheRealPickerAndChipsInEachLanguage)
         ASSERT_TRUE(ok) << lang;
         const int okLeft = ok->mapTo(&frame, QPoint(0, 0)).x();
         int kinds = 0;
-        for (QLabel* label : frame.PickerColumn()->findChildren<QLabel*>()) {
+        for (TLinkLabel* label : frame.PickerColumn()->findChildren<TLinkLabel*>()) {
             if (label->text() != LoadResText(136) && label->text() != LoadResText(137) && label->text() != LoadResText(138))
                 continue;
             ++kinds;
-            const int right = label->mapTo(&frame, QPoint(label->fontMetrics().horizontalAdvance(label->text()), 0)).x();
+            // A kind's caption sits centred in its link, with room for the focus frame around it.
+            const int advance = label->fontMetrics().horizontalAdvance(label->text());
+            const int room = (label->sizeHint().width() - advance) / 2;
+            const int right = label->mapTo(&frame, QPoint(room + advance, 0)).x();
             EXPECT_LT(right, okLeft) << lang << ": " << label->text().toStdString();
             // Nothing it sits in cuts it short either.
             const int shown = label->visibleRegion().boundingRect().width();
-            EXPECT_GE(shown, label->fontMetrics().horizontalAdvance(label->text())) << lang << ": " << label->text().toStdString();
+            EXPECT_GE(shown, room + advance) << lang << ": " << label->text().toStdString();
         }
         EXPECT_EQ(kinds, 3) << lang;
 
