@@ -177,7 +177,8 @@ TEST_F(PushStoreLive, RedeliveredPushStoredOnce)
     Raw(push);
     // Something after it proves the repeat was handled before it.
     Raw(pushtest::PersonPush(21001, "chat-78", "alice", kHistoryDate + 1, pushtest::Content("next")));
-    ASSERT_TRUE(Pump([&] { return start_.msgs.size() == 2; }));
+    ASSERT_TRUE(Pump([&] { return start_.msgs.size() >= 2; })) << start_.msgs.size() << " arrived";
+    EXPECT_EQ(start_.msgs.size(), 2u);
 
     EXPECT_EQ(Shell("select group_concat(fsChatid) from tbmessagedetail"), QStringLiteral("chat-77,chat-78"));
     EXPECT_EQ(start_.msgs[0].arrived->peerId, QStringLiteral("alice"));
