@@ -8,9 +8,10 @@
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/attachtile.h"
 #include "groups/resources/resourcekinds.h"
-#include "shell/base/skinimage.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -18,7 +19,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
@@ -108,23 +108,28 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     titleHint_ = new TPlaceholderText(richEdit1_, LoadResText(kTitleHint));
     bodyHint_ = new TPlaceholderText(richEdit2_, LoadResText(kBodyHint));
 
-    label1_ = new QWidget(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setCursor(Qt::PointingHandCursor);
-    auto* linkRow = new QHBoxLayout(label1_);
+    auto* attachRow = new QWidget(this);
+    attachRow->setObjectName(QStringLiteral("Label1"));
+    auto* linkRow = new QHBoxLayout(attachRow);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(4);
-    image1_ = new QLabel(label1_);
+    const QString attachPicture = QStringLiteral("IDB_PNG_ADDATTACHDEF");
+    image1_ = new TImageButton({attachPicture, attachPicture, attachPicture, QString()}, attachRow);
     image1_->setFixedSize(14, 14);
-    LoadPngResource(image1_, QStringLiteral("IDB_PNG_ADDATTACHDEF"));
-    label1Caption_ = new QLabel(LoadResText(kAttachText), label1_);
-    label1Caption_->setFont(boxlook::YaHei(15));
-    SetTextColour(label1Caption_, kLinkText);
+    image1_->setCursor(Qt::PointingHandCursor);
+    // The caption beside it is the one stop of the keyboard.
+    image1_->setFocusPolicy(Qt::NoFocus);
+    image1_->setAccessibleName(LoadResText(kAttachText));
+    connect(image1_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Image1Click);
+    attachLink_ = new TLinkLabel(LoadResText(kAttachText), attachRow);
+    attachLink_->setFont(boxlook::YaHei(15));
+    SetTextColour(attachLink_, kLinkText);
+    attachLink_->SetHoverColour(kLinkHot);
+    connect(attachLink_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Image1Click);
     linkRow->addWidget(image1_);
-    linkRow->addWidget(label1Caption_);
-    label1_->adjustSize();
-    label1_->move(14, 334);
-    label1_->installEventFilter(this);
+    linkRow->addWidget(attachLink_);
+    attachRow->adjustSize();
+    attachRow->move(14, 334);
 
     QWidget* tilesInner = nullptr;
     BorderedBox(QRect(15, 374, 845, 104), &tilesInner);
@@ -138,17 +143,17 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     scrollBox_->setWidget(tileHost_);
     FitTileHost();
 
-    label2_ = new QLabel(LoadResText(kPublishText), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setAlignment(Qt::AlignCenter);
-    label2_->setFont(boxlook::YaHei(15));
-    label2_->setAutoFillBackground(true);
-    SetBackgroundColour(label2_, kPublish);
-    SetTextColour(label2_, Qt::white);
-    label2_->setCursor(Qt::PointingHandCursor);
-    const int publishWidth = std::max(112, label2_->fontMetrics().horizontalAdvance(label2_->text()) + 24);
-    label2_->setGeometry(744 + 112 - publishWidth, 498, publishWidth, 30);
-    label2_->installEventFilter(this);
+    publishButton_ = new TImageButton(this);
+    publishButton_->setObjectName(QStringLiteral("Label2"));
+    publishButton_->SetCaption(LoadResText(kPublishText));
+    publishButton_->setFont(boxlook::YaHei(15));
+    publishButton_->SetBackgrounds({kPublishHover, kPublish, kPublishDown});
+    SetTextColour(publishButton_, Qt::white);
+    publishButton_->setCursor(Qt::PointingHandCursor);
+    const int publishWidth =
+        std::max(112, publishButton_->fontMetrics().horizontalAdvance(publishButton_->text()) + 24);
+    publishButton_->setGeometry(744 + 112 - publishWidth, 498, publishWidth, 30);
+    connect(publishButton_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Label2Click);
     BuildTitleBar();
     SetBackgroundColour(ContentArea(), Qt::white);
     // The title's hint stays readable until the user enters a field.
@@ -272,45 +277,4 @@ void TfmAddGroupRes::dropEvent(QDropEvent* e)
         return;
     e->acceptProposedAction();
     AddAttachment(path);
-}
-
-bool TfmAddGroupRes::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label1_) {
-        switch (e->type()) {
-        case QEvent::Enter:
-        case QEvent::MouseButtonPress:
-            SetTextColour(label1Caption_, kLinkHot);
-            break;
-        case QEvent::Leave:
-            SetTextColour(label1Caption_, kLinkText);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (label1_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-                Image1Click();
-            break;
-        default:
-            break;
-        }
-    } else if (obj == label2_) {
-        switch (e->type()) {
-        case QEvent::Enter:
-            SetBackgroundColour(label2_, kPublishHover);
-            break;
-        case QEvent::MouseButtonPress:
-            SetBackgroundColour(label2_, kPublishDown);
-            break;
-        case QEvent::Leave:
-            SetBackgroundColour(label2_, kPublish);
-            break;
-        case QEvent::MouseButtonRelease:
-            SetBackgroundColour(label2_, kPublishHover);
-            if (label2_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-                Label2Click();
-            break;
-        default:
-            break;
-        }
-    }
-    return TBaseForm::eventFilter(obj, e);
 }

@@ -5,11 +5,12 @@
 #include <QList>
 #include <QStringList>
 
-class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QTextEdit;
 class TAttachTile;
+class TImageButton;
+class TLinkLabel;
 class TPlaceholderText;
 
 // A new notice or share of a group, modal: a title, a text and files of up to 10 MiB each,
@@ -40,14 +41,14 @@ public:
     const QList<TAttachTile*>& Tiles() const { return tiles_; }
     QLineEdit* RichEdit1() const { return richEdit1_; }
     QTextEdit* RichEdit2() const { return richEdit2_; }
-    QWidget* AttachLink() const { return label1_; }
-    QLabel* PublishButton() const { return label2_; }
+    TImageButton* AttachPicture() const { return image1_; }
+    TLinkLabel* AttachLink() const { return attachLink_; }
+    TImageButton* PublishButton() const { return publishButton_; }
     QScrollArea* TileBox() const { return scrollBox_; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
@@ -62,10 +63,9 @@ private:
     QTextEdit* richEdit2_;
     TPlaceholderText* titleHint_;
     TPlaceholderText* bodyHint_;
-    QWidget* label1_;
-    QLabel* image1_;
-    QLabel* label1Caption_;
+    TImageButton* image1_;
+    TLinkLabel* attachLink_;
     QScrollArea* scrollBox_;
     QWidget* tileHost_;
-    QLabel* label2_;
+    TImageButton* publishButton_;
 };

@@ -5,6 +5,7 @@
 #include "groups/resources/attachtile.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/linklabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
@@ -226,6 +227,33 @@ TEST_F(AddGroupRes, AFailedPublicationKeepsEverythingAndUploadsAgain)
     EXPECT_EQ(window.result(), 1);
 }
 
+TEST_F(AddGroupRes, TheAttachLinkAndPublishAnswerTheMouseAndTheKeyboard)
+{
+    TfmAddGroupRes window(nullptr, group_, kShare, kOwnerGroup);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        prompter.filesAnswers.push_back({MakeFile(name, 10)});
+
+    QTest::mouseClick(window.AttachLink(), Qt::LeftButton);
+    QTest::mouseClick(window.AttachPicture(), Qt::LeftButton);
+    QTest::mouseClick(window.AttachLink(), Qt::RightButton);
+    window.AttachLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.AttachLink(), Qt::Key_Space);
+    EXPECT_EQ(window.Paths(), (QStringList{dir_.filePath("a.txt"), dir_.filePath("b.txt"), dir_.filePath("c.txt")}));
+    EXPECT_EQ(window.AttachLink()->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(window.AttachLink()->accessibleName(), LoadResText(601));
+
+    // Nothing typed: publishing only says so, whether clicked or pressed.
+    prompter.asked.clear();
+    QTest::mouseClick(window.PublishButton(), Qt::LeftButton);
+    window.PublishButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.PublishButton(), Qt::Key_Return);
+    EXPECT_EQ(Messages(), (QStringList{LoadResText(795), LoadResText(795)}));
+    EXPECT_EQ(window.PublishButton()->accessibleName(), LoadResText(604));
+    EXPECT_EQ(window.result(), 0);
+}
+
 TEST_F(AddGroupRes, LooksRightWithFiveTilesInEveryLanguage)
 {
     const QStringList names = {QStringLiteral("季度报告.xlsx"), "notes.txt", QStringLiteral("一个很长很长很长的文件名称.docx"),
@@ -239,7 +267,7 @@ TEST_F(AddGroupRes, LooksRightWithFiveTilesInEveryLanguage)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QImage shot = testsupport::Screenshot(window, "addgroupres_" + language);
-        const QLabel* publish = window.PublishButton();
+        const TImageButton* publish = window.PublishButton();
         const QPoint centreLeft = publish->mapTo(&window, QPoint(3, publish->height() / 2));
         EXPECT_EQ(shot.pixelColor(centreLeft * shot.devicePixelRatio()), QColor(79, 192, 81));
         EXPECT_GE(publish->width(), publish->fontMetrics().horizontalAdvance(publish->text()));
