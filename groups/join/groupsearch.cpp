@@ -8,12 +8,14 @@
 #include "groups/join/groupjoinmessage.h"
 #include "groups/join/groupsearchdelegate.h"
 #include "groups/join/groupsearchmodel.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/hotrow.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -29,7 +31,6 @@ constexpr int kFirstSplitter = 20;
 const QColor kLabel2Initial(79, 192, 81);
 const QColor kLabel2Down(65, 154, 66);
 const QColor kLabel2Enter(106, 202, 108);
-const QColor kLabel2Leave(81, 192, 79);
 
 QLabel* MakeSplitter(QWidget* parent, int x)
 {
@@ -78,12 +79,11 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     edit1_->setPlaceholderText(LoadResText(653));
     connect(edit1_, &QLineEdit::returnPressed, this, &TfrmGroupSearch::Label2Click);
 
-    label2_ = new QLabel(top);
+    label2_ = new TImageButton(top);
     label2_->setGeometry(455, 10, 70, 41);
-    label2_->setAutoFillBackground(true);
-    label2_->setCursor(Qt::PointingHandCursor);
-    label2_->installEventFilter(this);
-    SetLabel2Colour(kLabel2Initial);
+    label2_->SetBackgrounds({kLabel2Enter, kLabel2Initial, kLabel2Down});
+    label2_->setAccessibleName(LoadResText(425));
+    connect(label2_, &QAbstractButton::clicked, this, &TfrmGroupSearch::Label2Click);
     image1_ = new QLabel(label2_);
     LoadPngResource(image1_, QStringLiteral("IDP_PNG_SEARCHDEF"));
     image1_->setScaledContents(true);
@@ -130,6 +130,7 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     listView2_->setItemDelegate(delegate_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
     listView2_->viewport()->installEventFilter(this);
+    listView2_->installEventFilter(this);
     hot_ = new THotRow(listView2_);
     listView2_->hide();
 
@@ -137,13 +138,6 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
 }
 
 TfrmGroupSearch::~TfrmGroupSearch() = default;
-
-void TfrmGroupSearch::SetLabel2Colour(const QColor& c)
-{
-    QPalette p = label2_->palette();
-    p.setColor(QPalette::Window, c);
-    label2_->setPalette(p);
-}
 
 void TfrmGroupSearch::RefuseKey()
 {
@@ -244,28 +238,6 @@ bool TfrmGroupSearch::SplitterEvent(int splitter, QEvent* e)
     }
 }
 
-bool TfrmGroupSearch::Label2Event(QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        SetLabel2Colour(kLabel2Down);
-        return true;
-    case QEvent::MouseButtonRelease:
-        SetLabel2Colour(kLabel2Enter);
-        if (label2_->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            Label2Click();
-        return true;
-    case QEvent::Enter:
-        SetLabel2Colour(kLabel2Enter);
-        return false;
-    case QEvent::Leave:
-        SetLabel2Colour(kLabel2Leave);
-        return false;
-    default:
-        return false;
-    }
-}
-
 void TfrmGroupSearch::ListView2MouseMove(const QPoint& pos)
 {
     const QModelIndex index = listView2_->indexAt(pos);
@@ -287,13 +259,20 @@ void TfrmGroupSearch::ListView2Click(const QPoint& pos)
         popmnu_searchgr_joiningrClick();
 }
 
+// What no button reports: the splitters dragged by the mouse and the rows a delegate paints
+// (their join spot under the mouse; Enter on the current row joins as its spot does).
 bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == label2_)
-        return Label2Event(e);
     for (int i = 0; i < 3; ++i)
         if (obj == splitters_[size_t(i)])
             return SplitterEvent(i, e);
+    if (obj == listView2_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && listView2_->currentIndex().isValid()) {
+            popmnu_searchgr_joiningrClick();
+            return true;
+        }
+    }
     if (obj == listView2_->viewport()) {
         if (e->type() == QEvent::MouseMove) {
             ListView2MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());

@@ -9,6 +9,7 @@ class QLineEdit;
 class QListView;
 class TGroupSearchDelegate;
 class TGroupSearchModel;
+class TImageButton;
 struct tagSearchGroupParam;
 
 // Finds groups by number or name and applies to join one. Joined() is 1 once the service
@@ -30,7 +31,7 @@ public:
     void DragSplitter(int splitter, int x);
 
     QLineEdit* Edit1() const { return edit1_; }
-    QLabel* Label2() const { return label2_; }
+    TImageButton* Label2() const { return label2_; }
     QLabel* Image1() const { return image1_; }
     QLabel* Image2() const { return image2_; }
     QWidget* Panel6() const { return panel6_; }
@@ -47,8 +48,6 @@ private:
     void ListView2MouseMove(const QPoint& pos);
     void ListView2Click(const QPoint& pos);
     bool SplitterEvent(int splitter, QEvent* e);
-    bool Label2Event(QEvent* e);
-    void SetLabel2Colour(const QColor& c);
     void RefuseKey();
 
     int joined_ = 0;
@@ -56,7 +55,7 @@ private:
     THotRow* hot_ = nullptr;
 
     QLineEdit* edit1_;
-    QLabel* label2_;
+    TImageButton* label2_;
     QLabel* image1_;
     QLabel* image2_;
     QWidget* panel6_;

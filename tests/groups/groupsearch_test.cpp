@@ -307,3 +307,37 @@ TEST_F(GroupSearch, JoiningWithoutASelectedRowDoesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupSearch, TheSearchButtonAndEnterOnTheCurrentRowWorkFromTheKeyboard)
+{
+    TfrmGroupSearch dlg;
+    dlg.show();
+    const QByteArray found = SearchReply({{"G1", "10001", "销售群", "卖东西"}, {"G2", "10002", "Beta", ""}});
+    dlg.Edit1()->setText("群");
+    standin.Script("searchgroup", found);
+    QTest::mouseClick(dlg.Label2(), Qt::LeftButton);
+    EXPECT_EQ(dlg.Model()->rowCount(), 2);
+    standin.Script("searchgroup", found);
+    dlg.Label2()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dlg.Label2(), Qt::Key_Space);
+    EXPECT_EQ(Bodies("searchgroup").size(), 2);
+    ASSERT_EQ(dlg.Model()->rowCount(), 2);
+    EXPECT_EQ(dlg.Label2()->accessibleName(), LoadResText(425));
+
+    standin.Script("jointogroup", GroupSearchCodeReply(0));
+    testsupport::ModalDriver modals;
+    modals.AnswerWith<TfrmGroupjoinmessage>([](TfrmGroupjoinmessage& m) { m.done(1); });
+    dlg.ListView2()->setFocus(Qt::TabFocusReason);
+    dlg.ListView2()->setCurrentIndex(dlg.Model()->index(1));
+    QTest::keyClick(dlg.ListView2(), Qt::Key_Return);
+    EXPECT_EQ(modals.Answered(), 1);
+    EXPECT_TRUE(modals.Unexpected().isEmpty()) << modals.Unexpected().join(",").toStdString();
+    const QList<QJsonObject> sent = Bodies("jointogroup");
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]["groupid"].toString(), "G2");
+    EXPECT_EQ(dlg.Joined(), 1);
+}
+
+}  // namespace
