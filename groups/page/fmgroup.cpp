@@ -27,6 +27,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -242,6 +243,7 @@ void TfmGroup::BuildRight(QWidget* side)
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
     memberList_->viewport()->installEventFilter(this);
+    memberList_->installEventFilter(this);
     memberHot_ = new THotRow(memberList_);
     memberHot_->Clear(kNoMemberSpot);
     auto* bar = ColourPanel(listColumn, Qt::white);
@@ -585,10 +587,12 @@ void TfmGroup::QrCodeClick()
     dlg.exec();
 }
 
-// What no button reports: the member rows a delegate paints (hover, click, double click), the
-// tree's right button and the tab strip's width.
+// What no button reports: the member rows a delegate paints (hover, click, double click, and
+// the keys that stand for their spots), the tree's right button and the tab strip's width.
 bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
 {
+    if (memberList_ && obj == memberList_ && e->type() == QEvent::KeyPress && MemberKey(*static_cast<QKeyEvent*>(e)))
+        return true;
     if (memberList_ && obj == memberList_->viewport()) {
         switch (e->type()) {
         case QEvent::MouseMove:

@@ -23,6 +23,7 @@ class QTreeWidget;
 class ICardDetailView;
 class TButtonLabel;
 class TImageButton;
+class QKeyEvent;
 class TMemberListModel;
 class TMemberRowDelegate;
 class Tfmpagebar;
@@ -116,6 +117,11 @@ public:
     void MemberMouseLeave();
     void MemberClick(const QPoint& pos);
     void MemberDoubleClick();
+    // The member list's keys on the current row, for what its painted spots do under the mouse:
+    // Enter shows the details (the name), Space opens or closes a company (the arrow), the menu
+    // key or Shift+F10 opens the member menu, which holds the row's action icons. False for
+    // other keys.
+    bool MemberKey(const QKeyEvent& e);
     // The row under `pos` and its spot, -1 when none.
     int MemberHit(const QPoint& pos) const;
 

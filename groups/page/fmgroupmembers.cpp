@@ -20,6 +20,7 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QKeyEvent>
 #include <QListView>
 
 namespace {
@@ -216,6 +217,27 @@ void TfmGroup::MemberDoubleClick()
     const TMemberRow* row = members_->Row(memberList_->currentIndex().row());
     if (row && !row->IsContact() && MemberHandlers.showDetail)
         MemberHandlers.showDetail();
+}
+
+bool TfmGroup::MemberKey(const QKeyEvent& e)
+{
+    const QModelIndex current = memberList_->currentIndex();
+    const TMemberRow* row = members_->Row(current.row());
+    if (!row)
+        return false;
+    const bool menuKey = e.key() == Qt::Key_Menu || (e.key() == Qt::Key_F10 && e.modifiers() == Qt::ShiftModifier);
+    if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter) {
+        if (MemberHandlers.showDetail)
+            MemberHandlers.showDetail();
+    } else if (e.key() == Qt::Key_Space) {
+        CompanyToggle();
+    } else if (menuKey) {
+        if (MemberHandlers.menu)
+            MemberHandlers.menu(memberList_->viewport()->mapToGlobal(memberList_->visualRect(current).center()));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void TfmGroup::CompanyToggle()

@@ -393,13 +393,50 @@ TEST_F(GroupPage, SpotsCallTheirHandlersAndAClickBesideThemOnlyToggles)
     const TMemberRowSpots spots =
         RowSpots(r, TMemberRowKind::Person, page->MemberDelegate()->Line1Width(*page->Members()->Row(person), r),
                  page->MemberDelegate()->Metrics());
-    page->MemberClick(spots.name.center());
-    page->MemberClick(spots.actions[0].center());
-    page->MemberClick(spots.actions[1].center());
-    page->MemberClick(spots.actions[2].center());  // an ordinary member removes nobody
-    page->MemberDoubleClick();
+    QWidget* viewport = page->MemberList()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, spots.name.center());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, spots.actions[0].center());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, spots.actions[1].center());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, spots.actions[2].center());  // an ordinary member removes nobody
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, spots.name.center());
     EXPECT_EQ(called, (QStringList{"detail", "message", "exchange", "detail"}));
     EXPECT_EQ(Count("enumgroupcontact"), 0);
+}
+
+TEST_F(GroupPage, KeysOnTheCurrentMemberRowDoWhatItsSpotsDo)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    QStringList called;
+    QPoint menuAt;
+    page->MemberHandlers.showDetail = [&] { called << "detail"; };
+    page->MemberHandlers.menu = [&](const QPoint& global) {
+        called << "menu";
+        menuAt = global;
+    };
+    QListView* list = page->MemberList();
+    const int person = RowNamed(*page, "成员JP000");
+    const int company = RowNamed(*page, "九号公司");
+    const int before = page->Members()->Count();
+    list->setFocus(Qt::TabFocusReason);
+
+    list->setCurrentIndex(page->Members()->index(person));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Menu);
+    EXPECT_EQ(called, (QStringList{"detail", "menu"}));
+    const QRect row = list->visualRect(page->Members()->index(person));
+    EXPECT_EQ(menuAt, list->viewport()->mapToGlobal(row.center())) << "the menu opens on the row";
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(called.size(), 3);
+
+    list->setCurrentIndex(page->Members()->index(company));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(page->Members()->Count(), before + 3) << "Space opens the company";
+    EXPECT_TRUE(page->Members()->Row(company)->member->arrowDown);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(page->Members()->Count(), before);
+    EXPECT_EQ(called.size(), 3);
 }
 
 TEST_F(GroupPage, TheHotRowDrawsOnlyTheIconsItOffers)

@@ -154,7 +154,8 @@ protected:
     {
         const QModelIndex at = page.Members()->index(row);
         page.MemberList()->setCurrentIndex(at);
-        page.MemberClick(page.MemberList()->visualRect(at).topLeft() + QPoint(3, 3));
+        QTest::mouseClick(page.MemberList()->viewport(), Qt::LeftButton, {},
+                          page.MemberList()->visualRect(at).topLeft() + QPoint(3, 3));
     }
 
     void ScriptPhotos(double delay, int times)
