@@ -6,6 +6,8 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/historydownthread.h"
@@ -13,7 +15,6 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 
 #include <algorithm>
 #include <iterator>
@@ -31,6 +32,7 @@ constexpr int kDefaultPageSize = 10;
 
 constexpr QColor kBottomColour{212, 215, 212};
 constexpr QColor kArrowColour{0, 128, 255};
+constexpr QColor kArrowDisabledColour{160, 160, 160};
 constexpr QColor kChosenColour{198, 198, 198};
 constexpr QColor kSizeColour{236, 236, 236};
 constexpr QColor kSizeFrame{153, 153, 153};
@@ -53,12 +55,11 @@ QString BaseName(const QString& fileName)
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-QFont ArrowFont(bool underline)
+QFont ArrowFont()
 {
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(16);
     f.setBold(true);
-    f.setUnderline(underline);
     return f;
 }
 
@@ -109,7 +110,7 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     const QDate today = QDate::currentDate();
     range_ = HistoryRange(today, today);
     SelectPageSize(kDefaultPageSize);
-    label2_->setEnabled(false);
+    previousArrow_->setEnabled(false);
     ShowPageNumber();
 
     timer1_.setSingleShot(true);
@@ -187,28 +188,30 @@ void TfmGetMoreMsg::BuildBottom()
     panel2->setPalette(grey);
 
     const int arrowTop = (kBottomHeight - kArrowSize) / 2;
-    auto makeArrow = [this, panel2](const char* name, const QString& caption) {
-        auto* arrow = new QLabel(caption, panel2);
+    auto makeArrow = [panel2](const char* name, const QString& caption) {
+        auto* arrow = new TLinkLabel(caption, panel2);
         arrow->setObjectName(QString::fromLatin1(name));
-        arrow->setAlignment(Qt::AlignCenter);
-        arrow->setCursor(Qt::PointingHandCursor);
-        arrow->setFont(ArrowFont(false));
-        arrow->setStyleSheet(QStringLiteral("QLabel { color: rgb(%1,%2,%3); } QLabel:disabled { color: rgb(160,160,160); }")
-                                 .arg(kArrowColour.red())
-                                 .arg(kArrowColour.green())
-                                 .arg(kArrowColour.blue()));
+        arrow->SetAlignment(Qt::AlignCenter);
+        arrow->setFont(ArrowFont());
+        SetTextColour(arrow, kArrowColour);
+        QPalette greyed = arrow->palette();
+        greyed.setColor(QPalette::Disabled, QPalette::WindowText, kArrowDisabledColour);
+        arrow->setPalette(greyed);
+        arrow->SetHoverColour(kArrowColour);
+        arrow->SetUnderlineOnHover(true);
         arrow->resize(kArrowSize, kArrowSize);
-        arrow->installEventFilter(this);
         return arrow;
     };
-    label2_ = makeArrow("Label2", QStringLiteral("<"));
-    label2_->move(20, arrowTop);
+    previousArrow_ = makeArrow("Label2", QStringLiteral("<"));
+    previousArrow_->move(20, arrowTop);
     labelpageno_ = new QLabel(panel2);
     labelpageno_->setObjectName(QStringLiteral("Labelpageno"));
     labelpageno_->setAlignment(Qt::AlignCenter);
-    labelpageno_->setGeometry(label2_->geometry().right() + 4, arrowTop, 48, kArrowSize);
-    label1_ = makeArrow("Label1", QStringLiteral(">"));
-    label1_->move(labelpageno_->geometry().right() + 4, arrowTop);
+    labelpageno_->setGeometry(previousArrow_->geometry().right() + 4, arrowTop, 48, kArrowSize);
+    nextArrow_ = makeArrow("Label1", QStringLiteral(">"));
+    nextArrow_->move(labelpageno_->geometry().right() + 4, arrowTop);
+    connect(previousArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::Label2Click);
+    connect(nextArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::Label1Click);
 
     const int sizesWidth = kSizeLabel * int(std::size(kPageSizes)) + 2;
     auto* panel3 = new QFrame(panel2);
@@ -222,13 +225,14 @@ void TfmGetMoreMsg::BuildBottom()
     panel4_->setObjectName(QStringLiteral("Panel4"));
     panel4_->setGeometry(1, 1, sizesWidth - 2, kSizeLabel);
     for (int size : kPageSizes) {
-        auto* label = new QLabel(QString::number(size), panel4_);
+        auto* label = new TLinkLabel(QString::number(size), panel4_);
         label->setObjectName(QStringLiteral("Label%1").arg(size));
-        label->setAlignment(Qt::AlignCenter);
-        label->setCursor(Qt::PointingHandCursor);
-        label->setAutoFillBackground(true);
+        label->SetAlignment(Qt::AlignCenter);
+        SetTextColour(label, Qt::black);
+        label->SetHoverColour(Qt::black);
+        label->setBackgroundRole(QPalette::Window);
         label->resize(kSizeLabel, kSizeLabel);
-        label->installEventFilter(this);
+        connect(label, &QAbstractButton::clicked, this, [this, size] { Label3Click(size); });
         pageSizes_.append({size, label});
     }
 
@@ -258,7 +262,7 @@ QList<int> TfmGetMoreMsg::PageSizeOrder() const
     return order;
 }
 
-QLabel* TfmGetMoreMsg::PageSizeLabel(int pageSize) const
+TLinkLabel* TfmGetMoreMsg::PageSizeLabel(int pageSize) const
 {
     for (const SizeLabel& s : pageSizes_) {
         if (s.size == pageSize)
@@ -277,12 +281,15 @@ void TfmGetMoreMsg::SelectPageSize(int pageSize)
     pageSizes_.erase(chosen);
     pageSizes_.prepend(front);
     int x = 0;
+    QWidget* before = nullptr;
     for (const SizeLabel& s : pageSizes_) {
-        QPalette p = s.label->palette();
-        p.setColor(QPalette::Window, s.size == pageSize ? kChosenColour : kSizeColour);
-        s.label->setPalette(p);
+        SetBackgroundColour(s.label, s.size == pageSize ? kChosenColour : kSizeColour);
         s.label->move(x, 0);
         x += kSizeLabel;
+        // Tab walks the sizes in the order they stand, the chosen one first.
+        if (before)
+            setTabOrder(before, s.label);
+        before = s.label;
     }
 }
 
@@ -293,8 +300,8 @@ void TfmGetMoreMsg::ShowPageNumber()
 
 void TfmGetMoreMsg::RestartAtPageOne()
 {
-    label1_->setEnabled(true);
-    label2_->setEnabled(false);
+    nextArrow_->setEnabled(true);
+    previousArrow_->setEnabled(false);
     page_ = 1;
     ShowPageNumber();
     timer1_.start();
@@ -329,21 +336,21 @@ void TfmGetMoreMsg::Timer1Timer()
     timer1_.stop();
     const auto page = QueryPage();
     if (!page) {
-        label1_->setEnabled(false);
-        label2_->setEnabled(false);
+        nextArrow_->setEnabled(false);
+        previousArrow_->setEnabled(false);
         return;
     }
     richEditRecv_->clear();
     links_.clear();
     const int rows = RowCount(*page);
     if (rows == 0) {
-        label1_->setEnabled(false);
+        nextArrow_->setEnabled(false);
     } else {
         RenderPage(*page);
         if (rows < PageSize())
-            label1_->setEnabled(false);
+            nextArrow_->setEnabled(false);
     }
-    label2_->setEnabled(false);
+    previousArrow_->setEnabled(false);
 }
 
 void TfmGetMoreMsg::Label1Click()
@@ -353,22 +360,22 @@ void TfmGetMoreMsg::Label1Click()
     if (!page) {
         --page_;  // the page shown is still the one before
     } else if (RowCount(*page) == 0) {
-        label1_->setEnabled(false);
+        nextArrow_->setEnabled(false);
         --page_;
     } else {
         RenderPage(*page);
         if (RowCount(*page) < PageSize())
-            label1_->setEnabled(false);
+            nextArrow_->setEnabled(false);
     }
     if (page_ > 1)
-        label2_->setEnabled(true);
+        previousArrow_->setEnabled(true);
     ShowPageNumber();
 }
 
 void TfmGetMoreMsg::Label2Click()
 {
     if (page_ <= 1) {
-        label2_->setEnabled(false);
+        previousArrow_->setEnabled(false);
         return;
     }
     --page_;
@@ -376,15 +383,15 @@ void TfmGetMoreMsg::Label2Click()
     if (!page) {
         ++page_;
     } else if (RowCount(*page) == 0) {
-        label2_->setEnabled(false);
+        previousArrow_->setEnabled(false);
         ++page_;
     } else {
         RenderPage(*page);
-        label1_->setEnabled(true);
+        nextArrow_->setEnabled(true);
     }
     ShowPageNumber();
     if (page_ <= 1)
-        label2_->setEnabled(false);
+        previousArrow_->setEnabled(false);
 }
 
 void TfmGetMoreMsg::Label3Click(int pageSize)
@@ -397,30 +404,6 @@ void TfmGetMoreMsg::ButtonLabel1Click()
 {
     range_ = HistoryRange(edtstartdate_->date(), edtenddate_->date());
     RestartAtPageOne();
-}
-
-bool TfmGetMoreMsg::eventFilter(QObject* obj, QEvent* e)
-{
-    if (obj == label1_ || obj == label2_) {
-        auto* arrow = static_cast<QLabel*>(obj);
-        if (e->type() == QEvent::Enter)
-            arrow->setFont(ArrowFont(true));
-        else if (e->type() == QEvent::Leave)
-            arrow->setFont(ArrowFont(false));
-        else if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton &&
-                 arrow->isEnabled() && arrow->rect().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
-            obj == label1_ ? Label1Click() : Label2Click();
-        return TBaseForm::eventFilter(obj, e);
-    }
-    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        for (const SizeLabel& s : pageSizes_) {
-            if (s.label == obj) {
-                Label3Click(s.size);
-                return true;
-            }
-        }
-    }
-    return TBaseForm::eventFilter(obj, e);
 }
 
 void TfmGetMoreMsg::OnActionClick(const QString& actionId)

@@ -11,12 +11,13 @@
 class QDateEdit;
 class QLabel;
 class TButtonLabel;
+class TLinkLabel;
 class TRichEditURL;
 class THistoryDownThread;
 
 // A conversation's history on the message server, one page at a time within a date range, in
-// a modal dialog. The page size is chosen with six labels (the chosen one drawn first), the
-// arrows move between pages, "下载" links save an old attachment and other links open through
+// a modal dialog. The page size is chosen with six links (the chosen one drawn first), the
+// arrow links move between pages, "下载" links save an old attachment and other links open through
 // the safe opener. Page 1 loads 10 ms after the dialog is made.
 class TfmGetMoreMsg final : public TBaseForm {
     Q_OBJECT
@@ -56,20 +57,19 @@ public:
     QDateEdit* EndDate() const { return edtenddate_; }
     TButtonLabel* QueryButton() const { return buttonLabel1_; }
     TRichEditURL* View() const { return richEditRecv_; }
-    QLabel* NextArrow() const { return label1_; }
-    QLabel* PreviousArrow() const { return label2_; }
+    TLinkLabel* NextArrow() const { return nextArrow_; }
+    TLinkLabel* PreviousArrow() const { return previousArrow_; }
     QLabel* PageNumber() const { return labelpageno_; }
-    QLabel* PageSizeLabel(int pageSize) const;
+    TLinkLabel* PageSizeLabel(int pageSize) const;
     QTimer& LoadTimer() { return timer1_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
-    bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     struct SizeLabel {
         int size;
-        QLabel* label;
+        TLinkLabel* label;
     };
 
     void BuildTop();
@@ -94,8 +94,8 @@ private:
     QDateEdit* edtenddate_ = nullptr;
     TButtonLabel* buttonLabel1_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
+    TLinkLabel* nextArrow_ = nullptr;
+    TLinkLabel* previousArrow_ = nullptr;
     QLabel* labelpageno_ = nullptr;
     QWidget* panel4_ = nullptr;
     QTimer timer1_;

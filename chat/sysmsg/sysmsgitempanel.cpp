@@ -2,20 +2,21 @@
 
 #include "chat/sysmsg/sysmsgtables.h"
 #include "core/text/outsidetext.h"
-#include "shell/base/framebase.h"
+#include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 
 #include <QDateTime>
-#include <QEvent>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace {
 constexpr int kHeight = 60;
 constexpr int kTitleWidth = 200;
+// The room a link keeps on each side of its text for the focus frame.
+constexpr int kLinkRoom = 2;
 }  // namespace
 
 TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
-    : QFrame(parent), item_(std::move(item)), title_(new QLabel(this)), time_(new QLabel(this))
+    : QFrame(parent), item_(std::move(item)), title_(new TLinkLabel(this)), time_(new QLabel(this))
 {
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
@@ -26,16 +27,17 @@ TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
     QFont titleFont(QStringLiteral("微软雅黑"));
     titleFont.setPointSize(10);
     title_->setFont(titleFont);
-    QPalette titleColour = title_->palette();
-    titleColour.setColor(QPalette::WindowText, SystemMsgTitleColour(item_.msgtype));
-    title_->setPalette(titleColour);
-    title_->setCursor(Qt::PointingHandCursor);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    SetTextColour(title_, SystemMsgTitleColour(item_.msgtype));
+    title_->SetHoverColour(SystemMsgTitleColour(item_.msgtype));
+    title_->SetUnderlineOnHover(true);
+    title_->SetAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     titleText_ = SystemMsgTitle(item_).simplified();
-    title_->move(10, 10);
+    title_->move(10 - kLinkRoom, 10);
     FitTitle();
-    title_->installEventFilter(this);
+    connect(title_, &QAbstractButton::clicked, this, [this] {
+        if (OnOpen)
+            OnOpen(this);
+    });
 
     time_->setText(QDateTime::fromMSecsSinceEpoch(item_.time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QPalette grey = time_->palette();
@@ -58,9 +60,10 @@ void TSysMsgItemPanel::FitTitle()
     const QFontMetrics metrics(title_->font());
     const int room = std::max(kTitleWidth, width() - 20);
     const QString shown = metrics.elidedText(titleText_, Qt::ElideRight, room);
-    title_->setText(shown);
+    title_->SetCaption(shown);
+    title_->setAccessibleName(titleText_);
     title_->setToolTip(shown == titleText_ ? QString() : PlainToolTip(titleText_));
-    title_->resize(std::max(metrics.horizontalAdvance(shown) + 2, 1), 22);
+    title_->resize(metrics.horizontalAdvance(shown) + 2 + 2 * kLinkRoom, 22);
 }
 
 void TSysMsgItemPanel::resizeEvent(QResizeEvent* event)
@@ -68,27 +71,4 @@ void TSysMsgItemPanel::resizeEvent(QResizeEvent* event)
     QFrame::resizeEvent(event);
     separator_->setGeometry(10, height() - 1, std::max(width() - 20, 0), 1);
     FitTitle();
-}
-
-bool TSysMsgItemPanel::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == title_) {
-        switch (event->type()) {
-        case QEvent::Enter:
-            TfmBaseP::LinkLabelEnter(title_);
-            break;
-        case QEvent::Leave:
-            TfmBaseP::LinkLabelLeave(title_);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (const auto* mouse = static_cast<QMouseEvent*>(event); mouse->button() == Qt::LeftButton
-                                                                     && title_->rect().contains(mouse->position().toPoint())
-                                                                     && OnOpen)
-                OnOpen(this);
-            return true;
-        default:
-            break;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }

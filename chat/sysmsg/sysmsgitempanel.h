@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class TLinkLabel;
 
 // One item of the system message box: its title (a link that opens the item), its time and a
 // separator line. The panel owns its item record and the document last fetched for it.
@@ -19,14 +20,13 @@ public:
     const tagSystemMsgParam& Item() const { return item_; }
     std::shared_ptr<tagEnumcompanydocResults> Document;
 
-    QLabel* Title() const { return title_; }
+    TLinkLabel* Title() const { return title_; }
     QLabel* Time() const { return time_; }
 
     // A click on the title.
     std::function<void(TSysMsgItemPanel*)> OnOpen;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -34,7 +34,7 @@ private:
 
     tagSystemMsgParam item_;
     QString titleText_;
-    QLabel* title_;
+    TLinkLabel* title_;
     QLabel* time_;
     QFrame* separator_;
 };

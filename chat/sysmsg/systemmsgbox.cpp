@@ -10,6 +10,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -201,6 +202,10 @@ void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
         popmnu_panelitem_->popup(panel->mapToGlobal(pos));
     });
     itemLayout_->insertWidget(int(at), panel);
+    // Panels are made oldest first but stand newest first: Tab walks the titles as they stand.
+    const QList<TSysMsgItemPanel*> shown = Panels();
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        setTabOrder(shown[i - 1]->Title(), shown[i]->Title());
 }
 
 void TfmSystemMsgBox::ShowPane(QWidget* page)

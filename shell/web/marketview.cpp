@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,6 +161,7 @@ QWidget* TfmMarketView::MakeMarketPage()
     listView1_->setItemDelegate(new TMarketListDelegate(this, listView1_));
     TrackListViewHover(listView1_);
     connect(listView1_, &QListView::clicked, this, &TfmMarketView::ListView1Click);
+    listView1_->installEventFilter(this);
     left->addWidget(listView1_);
     row->addWidget(panelleft);
 
@@ -347,6 +349,22 @@ void TfmMarketView::ListView1Click(const QModelIndex& index)
     default:
         break;
     }
+}
+
+// The rows are painted by a delegate, not buttons: Enter opens the current row as a click
+// does. QListView::activated would do it too, but it also fires on a single click where the
+// style activates on one, and the row would open twice.
+bool TfmMarketView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = listView1_->currentIndex();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
+            ListView1Click(current);
+            return true;
+        }
+    }
+    return TfmBaseP::eventFilter(watched, event);
 }
 
 void TfmMarketView::ButtonLabelpublishClick()

@@ -53,6 +53,9 @@ public:
     TImageButton* Image4() const { return image4_; }
     QTimer* TimerInit() const { return timerInit_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QWidget* MakeMarketPage();
     QWidget* MakeProductPage();

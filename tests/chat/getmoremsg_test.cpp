@@ -7,6 +7,7 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
 #include "tests/common/casename.h"
@@ -236,12 +237,58 @@ TEST_F(HistoryViewer, PageSizeReloadsFromPageOneAndIsDrawnFirst)
     EXPECT_EQ(d->PageSizeOrder(), (QList<int>{50, 10, 15, 20, 30, 100}));
     EXPECT_EQ(server_->CountEvents("history", {{"first", 0}, {"count", 50}}), 1);
     for (int size : {10, 15, 20, 30, 50, 100}) {
-        QLabel* label = d->PageSizeLabel(size);
+        TLinkLabel* label = d->PageSizeLabel(size);
         EXPECT_EQ(label->palette().color(QPalette::Window), size == 50 ? QColor(198, 198, 198) : QColor(236, 236, 236))
             << size;
     }
     EXPECT_EQ(d->PageSizeLabel(50)->x(), 0) << "the chosen size stands first";
     EXPECT_LT(d->PageSizeLabel(10)->x(), d->PageSizeLabel(100)->x());
+}
+
+// The arrows and the sizes are links: the mouse and the keyboard (Tab, then Space or Enter) move
+// between pages and choose a size, and Tab walks the sizes in the order they stand.
+TEST_F(HistoryViewer, ArrowsAndSizesAnswerTheMouseAndTheKeyboard)
+{
+    AddPersonRows(25);
+    auto d = Viewer();
+    // Each query's wait box takes the activation for a moment: the dialog's own focus widget is
+    // where the keyboard goes once it is back.
+    d->show();
+    d->Timer1Timer();
+
+    QTest::mouseClick(d->PreviousArrow(), Qt::LeftButton);
+    EXPECT_EQ(State(*d), (Arrows{true, false, "1"})) << "a disabled arrow does nothing";
+    QTest::mouseClick(d->NextArrow(), Qt::LeftButton);
+    EXPECT_EQ(RowTexts(*d), Texts(5, 14));
+    EXPECT_EQ(State(*d), (Arrows{true, true, "2"}));
+    QTest::mouseClick(d->PreviousArrow(), Qt::LeftButton);
+    EXPECT_EQ(RowTexts(*d), Texts(15, 24));
+    EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
+
+    d->NextArrow()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(d->focusWidget() == d->NextArrow());
+    QTest::keyClick(d->NextArrow(), Qt::Key_Space);
+    EXPECT_EQ(State(*d), (Arrows{true, true, "2"}));
+    QTest::keyClick(d->NextArrow(), Qt::Key_Return);
+    EXPECT_EQ(RowTexts(*d), Texts(0, 4));
+    EXPECT_EQ(State(*d), (Arrows{false, true, "3"}));
+    ASSERT_TRUE(d->PreviousArrow()->isEnabled());
+    d->PreviousArrow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->PreviousArrow(), Qt::Key_Enter);
+    EXPECT_EQ(State(*d), (Arrows{true, true, "2"}));
+
+    d->NextArrow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(d->NextArrow(), Qt::Key_Tab);
+    ASSERT_TRUE(d->focusWidget() == d->PageSizeLabel(10)) << "after the arrows, the chosen size";
+    QTest::keyClick(d->PageSizeLabel(10), Qt::Key_Tab);
+    ASSERT_TRUE(d->focusWidget() == d->PageSizeLabel(15));
+    QTest::keyClick(d->PageSizeLabel(15), Qt::Key_Return);
+    EXPECT_EQ(d->PageSizeOrder(), (QList<int>{15, 10, 20, 30, 50, 100}));
+    EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
+    ASSERT_TRUE(Pump([&] { return RowTexts(*d) == Texts(10, 24); }));
+    ASSERT_TRUE(d->focusWidget() == d->PageSizeLabel(15));
+    QTest::keyClick(d->PageSizeLabel(15), Qt::Key_Tab);
+    EXPECT_TRUE(d->focusWidget() == d->PageSizeLabel(10)) << "Tab follows the sizes as they now stand";
 }
 
 TEST_F(HistoryViewer, EachChatKindAsksWithItsCommand)
@@ -379,7 +426,7 @@ TEST_F(HistoryViewer, LooksRightInEachLanguage)
             << "the date bar is white: " << language.toStdString();
         const QPoint margin = d->View()->mapTo(d.get(), QPoint(-10, 0));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(margin, QSize(10, 200)), Qt::white), 0.95) << "the view's margin";
-        QLabel* chosen = d->PageSizeLabel(10);
+        TLinkLabel* chosen = d->PageSizeLabel(10);
         const QRect chosenArea(chosen->mapTo(d.get(), QPoint(2, 2)), QSize(4, 4));
         EXPECT_GT(testsupport::ColourShare(shot, chosenArea, QColor(198, 198, 198), 2), 0.9) << language.toStdString();
 

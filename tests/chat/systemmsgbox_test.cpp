@@ -6,6 +6,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "core/store/systemmsgstore.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
@@ -52,7 +53,7 @@ QList<std::int64_t> Times(const TfmSystemMsgBox& box)
     return times;
 }
 
-void SystemMsgBoxServiceClick(QLabel* label)
+void SystemMsgBoxServiceClick(QWidget* label)
 {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(3, label->height() / 2));
 }
@@ -235,6 +236,39 @@ TEST(SystemMsgBox, WithoutTheFramesInstalledTheirItemsOpenAnEmptyPane)
         EXPECT_TRUE(box.Panel3()->isVisible());
         EXPECT_FALSE(box.TextView()->isVisible());
     }
+}
+
+// The titles are links the keyboard reaches: Tab walks them top to bottom, Enter and Space open
+// the item, and the accessible name is the whole title even when the shown one is cut.
+TEST(SystemMsgBox, TabReachesTheTitlesAndEnterOrSpaceOpensThem)
+{
+    TfmSystemMsgBox box;
+    QList<TFrameTextRequest> asked;
+    box.OnRequestText = [&](const TFrameTextRequest& r) { asked.append(r); };
+    const QString longTitle = QStringLiteral("维护通知").repeated(40);
+    box.AddItems({Notice(9, QStringLiteral("card77"), 9), SystemMessage(QStringLiteral("c1"), longTitle, 5)});
+    QCoreApplication::processEvents();
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    TLinkLabel* card = box.Panels()[0]->Title();
+    TLinkLabel* text = box.Panels()[1]->Title();
+    EXPECT_EQ(card->focusPolicy(), Qt::TabFocus);
+    EXPECT_EQ(text->accessibleName(), longTitle);
+    EXPECT_NE(text->text(), longTitle) << "the shown title is cut";
+
+    card->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(card->hasFocus());
+    QTest::keyClick(card, Qt::Key_Return);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("card77"));
+
+    QTest::keyClick(card, Qt::Key_Tab);
+    ASSERT_TRUE(text->hasFocus()) << "Tab goes on to the next title";
+    QTest::keyClick(text, Qt::Key_Space);
+    EXPECT_TRUE(box.TextView()->isVisible());
+    EXPECT_EQ(box.TextView()->toPlainText(), longTitle);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 class SystemMsgBoxStore : public LocalStoreFixture {};

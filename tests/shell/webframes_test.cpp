@@ -396,6 +396,34 @@ TEST_F(MarketTest, ListAndTabsChooseTheOffers)
     EXPECT_EQ(Checked(), QList<int>{0});
 }
 
+// Enter or Return opens the current row once, as a click does; the arrow keys alone open nothing.
+TEST_F(MarketTest, EnterOpensTheCurrentRowOnce)
+{
+    market->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(market.get()));
+    QListView* list = market->ListView1();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(market->ListModel()->index(0, 0));
+    const int loads = int(Offers()->loads.size());
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(Offers()->loads.size(), loads);
+    EXPECT_EQ(Checked(), QList<int>{0});
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(Offers()->loads.size(), loads + 1) << "one load for one key";
+    EXPECT_EQ(Offers()->loads.last(), Product("?action=204"));
+    EXPECT_EQ(Checked(), QList<int>{1});
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(market->FrontContent(), 1);
+    EXPECT_EQ(Checked(), QList<int>{2});
+
+    ClickRow(0);
+    EXPECT_EQ(Offers()->loads.size(), loads + 2) << "a click still opens a row once";
+    EXPECT_EQ(market->FrontContent(), 0);
+}
+
 TEST_F(MarketTest, PublishWithoutCardsLeadsToCardMaking)
 {
     FakeMainWindow main;
