@@ -3,7 +3,6 @@
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -42,9 +41,6 @@ void TfrmWait::ShowOverOwner()
     if (owner_ && !saved_) {
         saved_ = true;
         ownerWasEnabled_ = owner_->isEnabled();
-        // Disabling the owner takes the focus from its controls, and the box takes the activation
-        // from its window: both go back when the box closes, so the keyboard goes on where it was.
-        focus_ = QApplication::focusWidget();
     }
     if (owner_) {
         owner_->setEnabled(false);
@@ -88,11 +84,6 @@ void TfrmWait::CloseWait()
 {
     if (owner_ && saved_)
         owner_->setEnabled(ownerWasEnabled_);
-    const bool wasActive = isActiveWindow();
     hide();
-    if (owner_ && saved_ && wasActive)
-        owner_->activateWindow();
-    if (focus_ && focus_->isEnabled())
-        focus_->setFocus(Qt::OtherFocusReason);
     deleteLater();
 }

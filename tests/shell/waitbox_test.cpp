@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -293,32 +291,6 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-// The box that shows for a slow call takes the activation and, by greying the owner, the focus:
-// once the call is over the user types on in the field they were in.
-TEST(WaitBoxPlease, TheOwnersWindowGetsTheActivationAndTheFocusBack)
-{
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* owner = new QWidget(&window);
-    auto* field = new QLineEdit(owner);
-    layout->addWidget(owner);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    ASSERT_TRUE(field->hasFocus());
-    bool boxWasActive = false;
-    RunBehindWait(owner, QStringLiteral("正在提交，请稍候..."), [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
-    for (QWidget* w : QApplication::topLevelWidgets())
-        boxWasActive = boxWasActive || qobject_cast<TfrmWait*>(w);
-    ASSERT_TRUE(boxWasActive) << "the slow call showed the box";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 5000));
-    EXPECT_TRUE(field->hasFocus());
-    QTest::keyClicks(QApplication::focusWidget(), "ok");
-    EXPECT_EQ(field->text(), QStringLiteral("ok"));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Calls behind the box run on threads kept from earlier calls: each runs off the main thread
