@@ -191,6 +191,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     richEditRecv_->viewport()->installEventFilter(this);
     connect(richEditRecv_, &TRichEditURL::OnURLClick, this, &TChatBox::RichEditRecvURLClick);
     connect(richEditRecv_, &TRichEditURL::OnActionClick, this, &TChatBox::RichEditRecvActionClick);
+    connect(richEditRecv_, &TRichEditURL::OnObjectKey, this, &TChatBox::RichEditRecvObjectKey);
+    richEditRecv_->SetObjectNamer([this](int position) { return ObjectName(position); });
     connect(richEditRecv_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (QMenu* menu = PopupMenu2For(at))
             menu->popup(richEditRecv_->viewport()->mapToGlobal(at));

@@ -96,6 +96,12 @@ public:
     void ObjectClicked(const RedtPicRecord& object, const QPoint& globalPos);
     void OpenObject(const RedtPicRecord& object);
     void SaveObjectAs(const RedtPicRecord& object);
+    // Enter or Space on the object at `position` of the history: what a click does; a picture
+    // opens, as on a double click.
+    void RichEditRecvObjectKey(int position);
+    // What a screen reader says for the object at `position`: its kind with the picture's file
+    // name or the clip's length.
+    QString ObjectName(int position) const;
     void RichEditRecvURLClick(const QString& link);
     void RichEditRecvActionClick(const QString& actionId);
     // The history's object menu for the object (or none) at `viewportPos`.

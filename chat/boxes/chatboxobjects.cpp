@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
@@ -90,6 +91,38 @@ void TChatBox::ObjectClicked(const RedtPicRecord& object, const QPoint& globalPo
                 [this, object] { SendAgain(object); });
         popupMenu4_->popup(globalPos);
     }
+}
+
+void TChatBox::RichEditRecvObjectKey(int position)
+{
+    HideEmojiPanel();
+    const QList<RedtPicRecord> found = RichObjectsBetween(richEditRecv_, position, position + 1);
+    if (found.isEmpty())
+        return;
+    const RedtPicRecord object = found.first();
+    if (object->Kind == 0) {
+        OpenObject(object);
+        return;
+    }
+    // A menu (the failed message's) opens below the object, as it opens at a click.
+    const QRect glyph = GlyphRect(richEditRecv_, position);
+    ObjectClicked(object, richEditRecv_->viewport()->mapToGlobal(glyph.bottomLeft()));
+}
+
+QString TChatBox::ObjectName(int position) const
+{
+    const QList<RedtPicRecord> found = RichObjectsBetween(richEditRecv_, position, position + 1);
+    if (found.isEmpty())
+        return {};
+    const RedtPicRecord& object = found.first();
+    if (object->Kind == 0)
+        return LoadResText(732) + u' ' + QFileInfo(object->Path).fileName();
+    if (object->Kind == 1) {
+        // The clip's length stands right after its icon.
+        const QTextBlock block = richEditRecv_->document()->findBlock(position);
+        return LoadResText(725) + u' ' + block.text().mid(position - block.position() + 1).trimmed();
+    }
+    return LoadResText(558);
 }
 
 bool TChatBox::OpenLocalFile(const QString& path)

@@ -149,7 +149,6 @@ void TfmGetMoreMsg::BuildTop()
         picker->setCalendarPopup(true);
         picker->setMaximumDate(today);
         picker->resize(120, 26);
-        picker->setFocusPolicy(Qt::ClickFocus);
         return picker;
     };
     edtstartdate_ = makePicker("edtstartdate");

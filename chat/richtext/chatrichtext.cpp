@@ -101,8 +101,10 @@ bool InsertOleImage(QTextEdit* edit, const QString& path, RedtPicRecord userValu
     std::optional<QTextImageFormat> format = state.PictureFormat(path);
     if (!format)
         return false;
-    if (userValue)
+    if (userValue) {
         format->setProperty(kRichObjectIdProperty, state.Keep(std::move(userValue)));
+        MakeObjectLink(*format, edit->document());
+    }
     InsertRichObject(edit, *format);
     return true;
 }

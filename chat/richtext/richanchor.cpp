@@ -38,8 +38,10 @@ bool ReplaceRichObject(QTextEdit* edit, int position, const QString& path, RedtP
         return false;
     if (objects.first().id != 0)
         state.Forget(objects.first().id);
-    if (userValue)
+    if (userValue) {
         format->setProperty(kRichObjectIdProperty, state.Keep(std::move(userValue)));
+        chatrich::MakeObjectLink(*format, doc, chatrich::CharFormatAt(doc, position).anchorHref());
+    }
     QTextCursor object(doc);
     object.setPosition(position);
     object.setPosition(position + 1, QTextCursor::KeepAnchor);

@@ -101,6 +101,12 @@ void InsertRichObject(QTextEdit* edit, const QTextImageFormat& format)
         edit->setCurrentCharFormat(before);
 }
 
+void MakeObjectLink(QTextImageFormat& format, QTextDocument* doc, const QString& replacedHref)
+{
+    format.setAnchor(true);
+    format.setAnchorHref(IsObjectHref(replacedHref) ? replacedHref : NewObjectHref(doc));
+}
+
 QTextCharFormat CharFormatAt(const QTextDocument* doc, int position)
 {
     const QTextBlock block = doc->findBlock(position);

@@ -41,6 +41,11 @@ TTextRun InsertRun(QTextEdit* edit, const QString& text, const QTextCharFormat& 
 // Puts the object `format` in at the caret; what is written after it is text again.
 void InsertRichObject(QTextEdit* edit, const QTextImageFormat& format);
 
+// Makes the object `format` a link of `doc` that the keyboard reaches (the objects with a user
+// value: the user acts on them). It keeps `replacedHref`, the anchor of the object it takes the
+// place of, so that a focus mark on that one stays.
+void MakeObjectLink(QTextImageFormat& format, QTextDocument* doc, const QString& replacedHref = {});
+
 // The format of the character at `position`; an empty format past the text.
 QTextCharFormat CharFormatAt(const QTextDocument* doc, int position);
 

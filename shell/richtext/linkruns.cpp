@@ -40,6 +40,16 @@ bool IsActionHref(const QString& href)
     return href.startsWith(QLatin1StringView("#action"));
 }
 
+QString NewObjectHref(QTextDocument* document)
+{
+    return QStringLiteral("#object%1").arg(NextRun(document));
+}
+
+bool IsObjectHref(const QString& href)
+{
+    return href.startsWith(QLatin1StringView("#object"));
+}
+
 TTextRun LinkRunAt(const QTextDocument* document, int position, const QString& wantedHref)
 {
     const QTextBlock block = document->findBlock(position);

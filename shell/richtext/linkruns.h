@@ -27,6 +27,11 @@ QString NewLinkRunHref(QTextDocument* document);
 QString NewActionHref(QTextDocument* document);
 // Whether `href` is an anchor made by NewActionHref.
 bool IsActionHref(const QString& href);
+// A new anchor for an object (picture character) that the user can act on, so that the
+// keyboard reaches it like a link; unique within `document`.
+QString NewObjectHref(QTextDocument* document);
+// Whether `href` is an anchor made by NewObjectHref.
+bool IsObjectHref(const QString& href);
 
 // The link run covering the character at `position`: the characters around it that carry the
 // same anchor, within its paragraph. Empty (start == end) when that character is no link, or

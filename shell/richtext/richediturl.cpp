@@ -3,7 +3,11 @@
 #include "shell/richtext/linkruns.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -62,6 +66,33 @@ struct Piece {
     QTextCharFormat format;
 };
 
+QString HrefAt(const QTextDocument* doc, int position)
+{
+    const QTextBlock block = doc->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        if (it.fragment().contains(position))
+            return it.fragment().charFormat().anchorHref();
+    }
+    return {};
+}
+
+Qt::KeyboardModifiers WithoutKeypad(const QKeyEvent* e)
+{
+    return e->modifiers() & ~Qt::KeypadModifier;
+}
+
+bool IsActivationKey(const QKeyEvent* e)
+{
+    return WithoutKeypad(e) == Qt::NoModifier
+           && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space);
+}
+
+// The menu key itself reaches a window as a context menu event; Shift+F10 comes as a key.
+bool IsMenuKey(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_F10 && WithoutKeypad(e) == Qt::ShiftModifier;
+}
+
 }  // namespace
 
 TRichEditURL::TRichEditURL(QWidget* parent) : TGuardedTextBrowser(parent)
@@ -69,6 +100,149 @@ TRichEditURL::TRichEditURL(QWidget* parent) : TGuardedTextBrowser(parent)
     setOpenLinks(false);
     setOpenExternalLinks(false);
     connect(document(), &QTextDocument::contentsChange, this, &TRichEditURL::ContentsChanged);
+    connect(this, &QTextEdit::selectionChanged, this, &TRichEditURL::NameFocusedObject);
+}
+
+void TRichEditURL::SetObjectNamer(std::function<QString(int position)> namer)
+{
+    objectNamer_ = std::move(namer);
+}
+
+TTextRun TRichEditURL::FocusedRun() const
+{
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return {};
+    const TTextRun run = LinkRunAt(document(), c.selectionStart());
+    if (run.start != c.selectionStart() || run.end != c.selectionEnd())
+        return {};
+    return run;
+}
+
+bool TRichEditURL::event(QEvent* e)
+{
+    if (e->type() == QEvent::ContextMenu) {
+        const auto* asked = static_cast<QContextMenuEvent*>(e);
+        if (asked->reason() == QContextMenuEvent::Keyboard) {
+            // The window asks at the caret in the view's own coordinates; the menu belongs to the
+            // link with the focus mark, and a click's menu comes in viewport coordinates.
+            const QPoint at = KeyboardMenuPoint();
+            QContextMenuEvent inViewport(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at),
+                                         asked->modifiers());
+            const bool handled = TGuardedTextBrowser::event(&inViewport);
+            e->setAccepted(inViewport.isAccepted());
+            return handled;
+        }
+    }
+    return TGuardedTextBrowser::event(e);
+}
+
+bool TRichEditURL::focusNextPrevChild(bool next)
+{
+    bool stays = false;
+    if (hasFocus() && !textCursor().hasSelection()) {
+        // Qt would begin at the start or the end of the whole text; in a long history that is
+        // far out of sight.
+        const QRect sight = viewport()->rect();
+        stays = FocusLinkFrom(cursorForPosition(next ? sight.topLeft() : sight.bottomRight()).position(), next);
+    } else {
+        stays = TGuardedTextBrowser::focusNextPrevChild(next);
+    }
+    NameFocusedObject();
+    return stays;
+}
+
+bool TRichEditURL::FocusLinkFrom(int position, bool next)
+{
+    // Qt's own anchor search goes on from a selection, and only it draws the focus mark.
+    QTextCursor from(document());
+    const int last = document()->characterCount() - 1;
+    if (next && position > 0) {
+        from.setPosition(position - 1);
+        from.setPosition(position, QTextCursor::KeepAnchor);
+    } else if (!next && position < last) {
+        from.setPosition(position + 1);
+        from.setPosition(position, QTextCursor::KeepAnchor);
+    }
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    setTextCursor(from);
+    vertical->setValue(top);
+    horizontal->setValue(left);
+    return TGuardedTextBrowser::focusNextPrevChild(next);
+}
+
+void TRichEditURL::keyPressEvent(QKeyEvent* e)
+{
+    if (IsActivationKey(e)) {
+        const TTextRun run = FocusedRun();
+        if (run.start != run.end) {
+            e->accept();
+            Activate(run);
+            return;
+        }
+    }
+    if (IsMenuKey(e)) {
+        e->accept();
+        QContextMenuEvent asked(QContextMenuEvent::Keyboard, QPoint(), QPoint(), e->modifiers());
+        QCoreApplication::sendEvent(this, &asked);
+        return;
+    }
+    TGuardedTextBrowser::keyPressEvent(e);
+}
+
+void TRichEditURL::Activate(const TTextRun& run)
+{
+    const QString href = HrefAt(document(), run.start);
+    const QPointer<TRichEditURL> alive(this);
+    if (IsObjectHref(href))
+        emit OnObjectKey(run.start);
+    else if (IsActionHref(href))
+        emit OnActionClick(href);
+    else
+        emit OnURLClick(textCursor().selectedText());
+    if (!alive)
+        return;
+    // A receiver may take the selection away, as after a click; the keyboard keeps its place.
+    const TTextRun still = LinkRunAt(document(), run.start, href);
+    if (!textCursor().hasSelection() && still.start == run.start && still.end == run.end)
+        FocusLinkFrom(run.start, true);
+}
+
+QPoint TRichEditURL::KeyboardMenuPoint() const
+{
+    const TTextRun run = FocusedRun();
+    QTextCursor c(document());
+    c.setPosition(run.start != run.end ? run.start : textCursor().position());
+    const QRect first = cursorRect(c);
+    if (run.start == run.end)
+        return first.center();
+    c.setPosition(run.start + 1);
+    const QRect after = cursorRect(c);
+    if (after.top() != first.top())
+        return first.center();
+    return {(first.left() + after.left()) / 2, first.center().y()};
+}
+
+void TRichEditURL::NameFocusedObject()
+{
+    QString name;
+    const TTextRun run = FocusedRun();
+    if (objectNamer_ && run.end == run.start + 1 && IsObjectHref(HrefAt(document(), run.start)))
+        name = objectNamer_(run.start);
+    if (!name.isEmpty()) {
+        if (!namingObject_) {
+            ownName_ = accessibleName();
+            namingObject_ = true;
+        }
+        if (accessibleName() != name)
+            setAccessibleName(name);
+    } else if (namingObject_) {
+        namingObject_ = false;
+        setAccessibleName(ownName_);
+    }
 }
 
 void TRichEditURL::ContentsChanged(int position, int /*removed*/, int added)
@@ -142,6 +316,15 @@ void TRichEditURL::mousePressEvent(QMouseEvent* e)
     const QString href = anchorAt(at);
     if (href.isEmpty()) {
         QTextBrowser::mousePressEvent(e);
+        return;
+    }
+    if (IsObjectHref(href)) {
+        // The owner acts on a click on an object; to Qt it would be a link to follow.
+        setFocus(Qt::MouseFocusReason);
+        const int top = verticalScrollBar()->value();
+        setTextCursor(cursorForPosition(at));
+        verticalScrollBar()->setValue(top);
+        e->accept();
         return;
     }
     const QPointF inDocument = QPointF(at) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());

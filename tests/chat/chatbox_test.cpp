@@ -19,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -430,7 +431,7 @@ TEST_F(ChatBoxSends, TheInputIsTrimmedAndBlankTextIsNotSent)
     TfmMsgBox box;
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     box.RichEditSend()->setPlainText(QStringLiteral(" \r\n\t \n"));
-    box.SendInputText();
+    QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
     EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty());
     EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString());
 
@@ -647,6 +648,46 @@ TEST_F(ChatBoxSends, TheSendKeyPickedInTheMenuIsStoredAndFollowedByLaterBoxes)
         }
         Settle();
     }
+}
+
+// The same choice from the keyboard alone: Tab from the send button to the arrow, Space opens
+// the menu, the arrow keys and Enter pick an item, and the input follows it at once.
+TEST_F(ChatBoxSends, TheSendKeyMenuAnswersTheKeyboard)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.show();
+    const QString config = g_DataFolder + QStringLiteral("config.ini");
+    for (const bool ctrlEnter : {true, false}) {
+        // A closed menu leaves no window active on the test platform.
+        QApplication::setActiveWindow(&box);
+        ASSERT_TRUE(box.isActiveWindow());
+        box.ImageSendmsg()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box.ImageSendmsg(), Qt::Key_Tab);
+        ASSERT_TRUE(box.SendKeyButton()->hasFocus()) << "the arrow follows the send button";
+        QTest::keyClick(box.SendKeyButton(), Qt::Key_Space);
+        QMenu* menu = box.PopupMenu1();
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
+        for (int i = 0; i < (ctrlEnter ? 2 : 1); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
+        EXPECT_TRUE(menu->actions().at(ctrlEnter ? 1 : 0)->isChecked());
+        QFile stored(config);
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(stored.readAll().contains(QByteArray("SENDCTRLENTER=") + (ctrlEnter ? "1" : "0")));
+
+        box.RichEditSend()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(box.RichEditSend(), QStringLiteral("ab"));
+        QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
+        if (ctrlEnter) {
+            EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("ab\n")) << "Enter breaks the line";
+            QTest::keyClick(box.RichEditSend(), Qt::Key_Return, Qt::ControlModifier);
+        }
+        EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << ctrlEnter;
+        Settle();
+    }
+    EXPECT_EQ(CountOf(box.RichEditRecv(), QStringLiteral("ab")), 2);
 }
 
 class ChatBoxVoice : public ChatBoxStore {

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTextImageFormat>
 
@@ -93,7 +94,7 @@ TEST_F(ChatBoxWire, TextWithEmojiGoesOutOnceAndItsAnswerShowsSuccess)
     box.RichEditSend()->setTextCursor(end);
     ASSERT_TRUE(InsertEmoji(box.RichEditSend(), emoji, true));
     box.RichEditSend()->textCursor().insertText(QStringLiteral("\n"));
-    box.SendInputText();
+    QTest::keyClick(box.RichEditSend(), Qt::Key_Return);
     ASSERT_TRUE(Pump([&] { return IconsAre(box, {kSucc}); })) << StatusIcons(box).join(',').toStdString();
 
     const QJsonObject chat = server_->WaitEvent("chat");

@@ -346,6 +346,52 @@ TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
     EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("老王")) + QStringLiteral(" 12:00:00"))) << text.toStdString();
 }
 
+// The keyboard alone chooses a range and runs the search: Tab reaches the pickers in reading
+// order (through each picker's year, month and day), typed digits set a date, Space presses the
+// query button.
+TEST_F(HistoryViewer, TheRangeIsChosenAndSearchedWithTheKeyboardAlone)
+{
+    const QDate today = QDate::currentDate();
+    const QDate start = today.addDays(-4);
+    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1},
+                             {"date", QJsonValue(today.addDays(-3).startOfDay().addSecs(3600).toMSecsSinceEpoch())},
+                             {"text", "m3"}});
+    AddPersonRows(1);
+    auto d = Viewer();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    d->Timer1Timer();
+    ASSERT_TRUE(Pump([&] { return RowTexts(*d) == QStringList{"m0"}; }));
+
+    // Tab from the window's first stop reaches the start date before anything below it.
+    QList<QWidget*> stops;
+    for (int i = 0; i < 40 && d->focusWidget() != d->StartDate(); ++i) {
+        ASSERT_TRUE(d->focusWidget());
+        stops.append(d->focusWidget());
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(d->focusWidget() == d->StartDate());
+    for (QWidget* below : {static_cast<QWidget*>(d->EndDate()), static_cast<QWidget*>(d->QueryButton()),
+                           static_cast<QWidget*>(d->View()), static_cast<QWidget*>(d->NextArrow())})
+        EXPECT_FALSE(stops.contains(below)) << below->objectName().toStdString();
+
+    // A whole section moves on to the next one.
+    QTest::keyClicks(d->StartDate(), start.toString(QStringLiteral("yyyyMMdd")));
+    QTest::keyClick(d->StartDate(), Qt::Key_Tab);
+    EXPECT_EQ(d->StartDate()->date(), start);
+    ASSERT_TRUE(d->focusWidget() == d->EndDate()) << "after the start's day, the end date";
+    for (int section = 0; section < 3; ++section)
+        QTest::keyClick(d->EndDate(), Qt::Key_Tab);
+    ASSERT_TRUE(d->focusWidget() == d->QueryButton()) << "after the end's day, the query button";
+    QTest::keyClick(d->QueryButton(), Qt::Key_Space);
+    EXPECT_EQ(d->Range().start, start.startOfDay().toMSecsSinceEpoch());
+    EXPECT_EQ(d->Range().end, today.addDays(1).startOfDay().toMSecsSinceEpoch());
+    ASSERT_TRUE(Pump([&] { return RowTexts(*d) == QStringList{"m3", "m0"}; }));
+    QTest::keyClick(d->QueryButton(), Qt::Key_Tab);
+    EXPECT_TRUE(d->focusWidget() == d->View()) << "then the page";
+}
+
 // A page with one file: its "下载" link saves it under the base name of the sender's file
 // name, through a temporary file that only a whole 200 answer turns into the target.
 TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
