@@ -41,8 +41,11 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView1_->setUniformItemSizes(true);
     listView1_->setTextElideMode(Qt::ElideRight);
-    // Grid lines, and the selection kept visible while the focus is elsewhere.
-    listView1_->setStyleSheet(QStringLiteral("QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
+    // Grid lines, and the selection kept visible while the focus is elsewhere. The focus frame of
+    // the current row is a dotted line rather than the style's tinted box, so the chosen row
+    // keeps its own blue whether the list has the focus or not.
+    listView1_->setStyleSheet(QStringLiteral("QListWidget { outline: 1px dotted white; }"
+                                             "QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
                                              "QListWidget::item:selected { background: #3399ff; color: white; }"));
     connect(listView1_, &QListWidget::currentRowChanged, this, &TfrmTempate::ListView1SelectItem);
 

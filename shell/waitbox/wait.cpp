@@ -3,6 +3,7 @@
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -38,9 +39,14 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
 
 void TfrmWait::ShowOverOwner()
 {
+    // Showing the box takes the activation, and greying the owner takes the keyboard focus from
+    // its controls: CloseWait gives both back, so the user types on where they were.
+    if (!isVisible())
+        previousWindow_ = QApplication::activeWindow();
     if (owner_ && !saved_) {
         saved_ = true;
         ownerWasEnabled_ = owner_->isEnabled();
+        focus_ = owner_->window()->focusWidget();
     }
     if (owner_) {
         owner_->setEnabled(false);
@@ -84,6 +90,12 @@ void TfrmWait::CloseWait()
 {
     if (owner_ && saved_)
         owner_->setEnabled(ownerWasEnabled_);
+    // Without a window manager nothing else hands the activation on when the box hides.
+    const bool hadActivation = isActiveWindow();
     hide();
+    if (hadActivation && previousWindow_ && previousWindow_->isVisible())
+        previousWindow_->activateWindow();
+    if (focus_ && focus_->isEnabled() && focus_->isVisible())
+        focus_->setFocus(Qt::OtherFocusReason);
     deleteLater();
 }

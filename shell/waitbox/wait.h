@@ -6,7 +6,9 @@ class QLabel;
 class QProgressBar;
 
 // The modeless please-wait box for work done on the main thread itself. It disables its owner
-// while it is up; CloseWait gives the owner back its former state and frees the box.
+// while it is up; CloseWait gives the owner back its former state, the activation back to the
+// window that had it and the keyboard focus back to the owner's control that had it, and frees
+// the box.
 class TfrmWait final : public QDialog {
     Q_OBJECT
 public:
@@ -14,7 +16,8 @@ public:
 
     void ShowText(const QString& text);
     void ShowProgress(const QString& text);
-    // Restores the owner's Enabled state and frees the box (later, so the caller's stack is safe).
+    // Restores the owner's Enabled state, the activation and the focus, and frees the box (later,
+    // so the caller's stack is safe).
     void CloseWait();
 
     QLabel* TextLabel() const { return label1_; }
@@ -31,6 +34,8 @@ private:
     QPointer<QWidget> owner_;
     bool saved_ = false;
     bool ownerWasEnabled_ = true;
+    QPointer<QWidget> previousWindow_;
+    QPointer<QWidget> focus_;
     QLabel* label1_;
     QProgressBar* progressBar1_;
 };

@@ -3,8 +3,10 @@
 #include "cards/view/viewcard.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/taborder.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QTest>
 
@@ -128,6 +130,31 @@ TEST_F(TemplatesDialogTest, ButtonsEndTheDialogWithOneAndTwo)
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         });
         EXPECT_EQ(dialog.exec(), which);
+    }
+}
+
+// The chosen row keeps its own blue whether the dialog is active with the list focused or
+// another window is active; the focus shows as a dotted white frame on the row.
+TEST_F(TemplatesDialogTest, TheChosenRowKeepsItsColourWithAndWithoutTheFocus)
+{
+    const QColor chosen(0x33, 0x99, 0xff);
+    TfrmTempate dialog;
+    Load(dialog);
+    QWidget elsewhere;
+    elsewhere.show();
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "active, the list focused" : "another window active");
+        QWidget* active = focused ? static_cast<QWidget*>(&dialog) : &elsewhere;
+        active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+        dialog.ListView()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(dialog.ListView()->hasFocus(), focused);
+        const QRect row = dialog.ListView()->visualItemRect(dialog.ListView()->item(0));
+        const QImage shot = dialog.ListView()->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_GT(testsupport::ColourShare(shot, shot.rect(), chosen, 8), 0.65);
+        // The frame's dots are smoothed: white to a pale blue over the row's blue.
+        const QRect topEdge(0, 0, shot.width(), 3);
+        EXPECT_EQ(testsupport::ColourShare(shot, topEdge, QColor(200, 225, 255), 55) > 0.1, focused);
     }
 }
 

@@ -381,9 +381,9 @@ TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
 {
     ShowActive();
     QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
-    // On a busy machine the tab's service call outlasts the wait box's delay; the box takes the
-    // activation, and with no window manager here nothing gives it back.
-    ShowActive();
+    // On a busy machine the tab's service call outlasts the wait box's delay: the box takes the
+    // activation and hands it back as it closes.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
     frame->Paneltoptitletab()->Tab(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), frame->Paneltoptitletab()->Tab(1));

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -289,6 +291,50 @@ TEST(WaitBoxPlease, OnlyACallThatTakesAWhileShowsTheBox)
         EXPECT_TRUE(owner.isEnabled());
         for (QWidget* w : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<TfrmWait*>(w) && w->isVisible()) << "the box is gone";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The box that shows for a slow call takes the activation and, by greying the owner, the focus:
+// once the call is over the window the user was in is active again and the owner's field has
+// the keyboard back.
+TEST(WaitBoxPlease, TheActivationAndTheFocusGoBackWhenTheBoxCloses)
+{
+    for (const bool ownerActive : {true, false}) {
+        SCOPED_TRACE(ownerActive ? "the owner's window was active" : "another window was active");
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* owner = new QWidget(&window);
+        auto* field = new QLineEdit(owner);
+        (new QVBoxLayout(owner))->addWidget(field);
+        layout->addWidget(owner);
+        auto* other = new QLineEdit(&window);
+        layout->addWidget(other);
+        QLineEdit elsewhere;
+        window.show();
+        elsewhere.show();
+        field->setFocus();
+        QWidget* active = ownerActive ? &window : static_cast<QWidget*>(&elsewhere);
+        active->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+
+        bool boxWasActive = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&boxWasActive] {
+            boxWasActive = boxWasActive || qobject_cast<TfrmWait*>(QApplication::activeWindow());
+        });
+        watch.start(5);
+        RunBehindWait(owner, QStringLiteral("正在提交，请稍候..."), [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+        watch.stop();
+        ASSERT_TRUE(boxWasActive) << "the slow call's box took the activation";
+
+        ASSERT_TRUE(QTest::qWaitFor([active] { return active->isActiveWindow(); }, 5000));
+        EXPECT_EQ(window.focusWidget(), field);
+        if (ownerActive) {
+            QTest::keyClicks(QApplication::focusWidget(), "ok");
+            EXPECT_EQ(field->text(), QStringLiteral("ok"));
+            EXPECT_EQ(other->text(), QString());
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
