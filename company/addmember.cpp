@@ -12,13 +12,13 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/controls/treechange.h"
+#include "shell/controls/viewportclicks.h"
 
 #include <QEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -193,9 +193,12 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
         lvAuthUser_));
     connect(lvUnAuthUser_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { LvUnAuthUserClick(lvUnAuthUser_->row(item)); });
-    // A chosen row is removed by a click on its cross only, which the cursor shows over it; the
-    // lists' rows are painted, so Space or Enter on the current row stands for its click.
-    lvAuthUser_->viewport()->installEventFilter(this);
+    // A chosen row is removed by a click on its cross only, which the cursor shows over it; each
+    // click of a quick double click removes the row under it, as two clicks would.
+    const auto removeAt = [this](const QPoint& pos) { LvAuthUserClick(pos); };
+    new TViewportClicks(lvAuthUser_, {[this](const QPoint& pos) { LvAuthUserMouseMove(pos); },
+                                      [this] { lvAuthUser_->viewport()->unsetCursor(); }, removeAt, removeAt});
+    // The lists' rows are painted, so Space or Enter on the current row stands for its click.
     lvAuthUser_->installEventFilter(this);
     lvUnAuthUser_->installEventFilter(this);
 
@@ -531,17 +534,6 @@ bool TfrmAddMember::eventFilter(QObject* obj, QEvent* e)
             else
                 RemoveChosen(row);
             return true;
-        }
-    }
-    if (obj == lvAuthUser_->viewport()) {
-        if (e->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(e);
-            if (mouse->button() == Qt::LeftButton)
-                LvAuthUserClick(mouse->position().toPoint());
-        } else if (e->type() == QEvent::MouseMove) {
-            LvAuthUserMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-        } else if (e->type() == QEvent::Leave) {
-            lvAuthUser_->viewport()->unsetCursor();
         }
     }
     return TBaseForm::eventFilter(obj, e);

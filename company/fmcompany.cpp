@@ -21,6 +21,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/viewportclicks.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -28,10 +29,10 @@
 #include "work/threads/orgmethodthread.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTimer>
@@ -147,7 +148,7 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setAlignment(Qt::AlignCenter);
     label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
-    image7_ = NewRefreshButton(*this, header);
+    image7_ = MakeRefreshButton(header);
     image7_->setObjectName(QStringLiteral("Image7"));
     image7_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
     image7_->setToolTip(LoadResText(kCompanyRefreshHint));
@@ -169,7 +170,12 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
     listView1_->setMouseTracking(true);
-    listView1_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
+                                     [this] { ListView1MouseLeave(); },
+                                     [this](const QPoint& pos) { ListView1Released(pos); },
+                                     [this](const QPoint&) { ListView1DblClick(); },
+                                     [this](const QPoint&) { leftDownOnList_ = true; }});
+    listView1_->installEventFilter(this);
     hot_ = new THotRow(listView1_);
     // A list view paints its empty part in the Base colour: below the last row too.
     QPalette listPalette = listView1_->palette();
@@ -245,7 +251,6 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
                 else if (current.isValid())
                     ListView1SelectItem(current.row());
             });
-    connect(listView1_, &QAbstractItemView::doubleClicked, this, &TfmCompany::ListView1DblClick);
 
     timer1_ = new QTimer(this);
     timer1_->setSingleShot(true);
@@ -539,7 +544,21 @@ bool TfmCompany::InAdminIcon(int row, const QPoint& pos) const
     return TCompanyRowDelegate::AdminIconBox(listView1_->visualRect(model_->index(row))).contains(pos);
 }
 
+void TfmCompany::ListView1Released(const QPoint& pos)
+{
+    leftDownOnList_ = false;
+    if (const QPersistentModelIndex picked = std::exchange(pickedOnPress_, {}); picked.isValid())
+        ListView1SelectItem(picked.row());
+    ListView1Click(pos);
+}
+
 void TfmCompany::ListView1Click(const QPoint& pos)
+{
+    const int under = RowAt(pos);
+    ClickSelectedRow(under >= 0 && InAdminIcon(under, pos));
+}
+
+void TfmCompany::ClickSelectedRow(bool onAdminIcon)
 {
     const int selected = SelectedRow();
     TCompanyRow* row = model_->Row(selected);
@@ -558,10 +577,8 @@ void TfmCompany::ListView1Click(const QPoint& pos)
         } else {
             ClearMark(selected);
         }
-    } else if (row->kind == rowkind::kDiscussionGroup && row->administered) {
-        const int under = RowAt(pos);
-        if (under >= 0 && InAdminIcon(under, pos))
-            ShowDefGroupInfo(row->itemId);
+    } else if (row->kind == rowkind::kDiscussionGroup && row->administered && onAdminIcon) {
+        ShowDefGroupInfo(row->itemId);
     }
 }
 
@@ -796,29 +813,19 @@ void TfmCompany::RichEditURL1URLClick(const QString& url)
     richEditURL1_->setTextCursor(cursor);
 }
 
+// The rows are painted by a delegate, not buttons: Space or Enter on the selected row does what
+// a click on it does, the administrator icon of a group included (the keyboard has no spot to
+// aim at). QListView::activated would not do: some styles raise it on a single click.
 bool TfmCompany::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::Leave:
-            ListView1MouseLeave();
-            break;
-        case QEvent::MouseButtonPress:
-            leftDownOnList_ = static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-                leftDownOnList_ = false;
-                if (const QPersistentModelIndex picked = std::exchange(pickedOnPress_, {}); picked.isValid())
-                    ListView1SelectItem(picked.row());
-                ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-            }
-            break;
-        default:
-            break;
+    if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool press =
+            plain && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+        if (press && SelectedRow() >= 0) {
+            ClickSelectedRow(true);
+            return true;
         }
     }
     return TfmBaseP::eventFilter(obj, e);

@@ -52,6 +52,8 @@ public:
     void ListView1SelectItem(int row);
     // A click in the list at `pos` (viewport coordinates) after the selection followed it.
     void ListView1Click(const QPoint& pos);
+    // What a click on the selected row does; `onAdminIcon`: on its administrator icon.
+    void ClickSelectedRow(bool onAdminIcon);
     void ListView1DblClick();
     void ListView1MouseMove(const QPoint& pos);
     void ListView1MouseLeave();
@@ -106,6 +108,8 @@ private:
     int RowAt(const QPoint& pos) const;
     bool InAdminIcon(int row, const QPoint& pos) const;
     void SetHot(int row, bool inIcon);
+    // The end of a left click in the list: the row its press picked shows, then the click acts.
+    void ListView1Released(const QPoint& pos);
 
     QList<tagEnumMyCompanyParam> companies_;
     // The members each fixed group's panel fetched, by company and group, for the panel made

@@ -17,6 +17,7 @@
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
+#include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/comdocthread.h"
 
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMetaObject>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,8 +70,9 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     boxlook::Paint(listView1_->viewport(), Qt::white);
     TrackListViewHover(listView1_);
-    // A click on the list's empty space closes the details, and the failure note covers the
-    // viewport: a list view reports neither.
+    // A click on the list's empty space closes the details, which a list view does not report.
+    new TViewportClicks(listView1_, {{}, {}, [this](const QPoint& pos) { ListView1Click(pos); }});
+    // The failure note covers the viewport, whose size changes no layout reports.
     listView1_->viewport()->installEventFilter(this);
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
@@ -355,11 +356,7 @@ void TfmComdocViewPanel::ShowArrow()
 
 bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_) {
+    if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_)
         loadFailed_->setGeometry(listView1_->viewport()->rect());
-    } else if (obj == listView1_->viewport() && e->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
-        ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-    }
     return TfmBaseP::eventFilter(obj, e);
 }

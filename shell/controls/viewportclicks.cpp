@@ -27,6 +27,8 @@ bool TViewportClicks::eventFilter(QObject* watched, QEvent* e)
         return false;
     case QEvent::MouseButtonPress:
         inDoubleClick_ = false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && handlers_.press)
+            handlers_.press(static_cast<QMouseEvent*>(e)->position().toPoint());
         return false;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !std::exchange(inDoubleClick_, false)

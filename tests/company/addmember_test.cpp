@@ -132,6 +132,16 @@ void Act(TfrmAddMember& d, const QString& step)
     } else if (step == "key remove") {
         d.LvAuthUser()->setCurrentRow(0);
         QTest::keyClick(d.LvAuthUser(), Qt::Key_Delete);
+    } else if (step == "cross" || step == "cross twice") {
+        // The first chosen row's cross; after a removal the next row stands under the mouse.
+        const QRect r = d.LvAuthUser()->visualItemRect(d.LvAuthUser()->item(0));
+        const QPoint cross(r.left() + 10, r.top() + 10);
+        QTest::mouseClick(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
+        if (step == "cross twice") {
+            // What a window system sends for the second click of a double click.
+            QTest::mouseDClick(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
+            QTest::mouseRelease(d.LvAuthUser()->viewport(), Qt::LeftButton, {}, cross);
+        }
     } else if (step == "label") {
         QTest::mouseClick(d.MembersCaption(), Qt::LeftButton);
     } else if (step == "remove all") {
@@ -174,6 +184,9 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
         {"the keyboard ticks rows and all", true, {"key:甲", "key:甲", "key:乙", "key all"}, {1, 0, 1, 3},
          {"B", "*", "*"}, {"丙", "乙", "甲"}},
         {"Delete on a chosen row removes it", true, {"甲", "乙", "key remove"}, {1, 2, 1}, {"B"}, {"乙", "甲"}},
+        {"a click on a chosen row's cross removes it", true, {"甲", "乙", "cross"}, {1, 2, 1}, {"B"}, {"乙", "甲"}},
+        {"each click of a quick double click on the crosses removes a row", true, {"甲", "乙", "丙", "cross twice"},
+         {1, 2, 3, 1}, {"C"}, {"丙", "乙", "甲"}},
     };
     for (const auto& c : cases) {
         auto d = Picker(c.multi);

@@ -164,6 +164,42 @@ TEST_F(CompanyLook, OnlyTheAdministratorIconBoxOpensTheGroupsDataDialog)
     EXPECT_EQ(page->Model()->Row(kAdministered)->caption, "云帆项目组（新）") << "the row follows the dialog's change";
 }
 
+// The keyboard has no spot to aim at: Space or Enter on the selected row does what its click
+// does, the administrator icon's dialog included; a row without an action takes the keys quietly.
+TEST_F(CompanyLook, SpaceOrEnterOnTheSelectedRowDoesWhatItsClickDoes)
+{
+    int shown = 0;
+    RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam&) {
+        ++shown;
+        return 2;
+    });
+    auto page = LoadedPage();
+    page->resize(900, 720);
+    QListView* list = page->ListView1();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(page->Model()->index(kCompanyLookSecondHeader));
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(page->Model()->Row(kCompanyLookSecondHeader)->expanded);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(page->Model()->Row(kCompanyLookSecondHeader)->expanded);
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(page->Model()->Row(kCompanyLookSecondHeader)->expanded) << "a modified key is no click";
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(page->Model()->Row(kCompanyLookSecondHeader)->expanded) << "the keypad's Enter";
+
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(page->SelectedRow(), kCompanyLookSecondHeader + 1);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(shown, 0) << "a fixed group has no dialog";
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(page->SelectedRow(), kAdministered);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(shown, 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(shown, 2);
+}
+
 // A row picked for the first time makes its frame, which loads under a modal wait box; the
 // release of the user's click comes while the box is up and is lost to the page. The click on an
 // unselected group's icon must open its dialog all the same.

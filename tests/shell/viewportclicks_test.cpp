@@ -18,6 +18,8 @@ struct ClickHost {
     QList<QPoint> clicks;
     QList<QPoint> doubleClicks;
     QList<QPoint> moves;
+    QList<QPoint> presses;
+    QList<int> currentRowAtPress;
     int leaves = 0;
     ClickHost()
     {
@@ -26,7 +28,11 @@ struct ClickHost {
         view->resize(200, 120);
         new TViewportClicks(view.get(), {[this](const QPoint& p) { moves.append(p); }, [this] { ++leaves; },
                                          [this](const QPoint& p) { clicks.append(p); },
-                                         [this](const QPoint& p) { doubleClicks.append(p); }});
+                                         [this](const QPoint& p) { doubleClicks.append(p); },
+                                         [this](const QPoint& p) {
+                                             presses.append(p);
+                                             currentRowAtPress.append(view->currentIndex().row());
+                                         }});
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
@@ -54,6 +60,20 @@ TEST(ViewportClicks, ADoubleClickIsOneClickAndOneDoubleClickAndTheViewNeverSeesI
     EXPECT_EQ(viewDouble.count(), 0);
     QTest::mouseClick(host.Viewport(), Qt::LeftButton, {}, QPoint(30, 8));
     EXPECT_EQ(host.clicks.size(), 2) << "the next press starts a click again";
+}
+
+TEST(ViewportClicks, ALeftPressReachesTheWindowBeforeTheViewMovesItsCurrentRow)
+{
+    ClickHost host;
+    const QPoint second = host.view->visualRect(host.model.index(1)).center();
+    const int before = host.view->currentIndex().row();
+    ASSERT_NE(before, 1);
+    QTest::mouseClick(host.Viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(host.presses, QList<QPoint>({second}));
+    EXPECT_EQ(host.currentRowAtPress, QList<int>({before}));
+    EXPECT_EQ(host.view->currentIndex().row(), 1);
+    QTest::mouseClick(host.Viewport(), Qt::RightButton, {}, second);
+    EXPECT_EQ(host.presses.size(), 1) << "a right press is no press of a click";
 }
 
 TEST(ViewportClicks, MovesAndLeavingReachTheWindow)
