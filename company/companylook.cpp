@@ -1,8 +1,5 @@
 #include "company/companylook.h"
 
-#include "core/text/restext.h"
-#include "shell/base/framebase.h"
-#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
 
@@ -20,13 +17,6 @@ void FillBackground(QWidget* w, const QColor& colour)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, colour);
     w->setPalette(p);
-}
-
-TImageButton* NewRefreshButton(const TfmBaseP& frame, QWidget* parent)
-{
-    auto* button = new TImageButton(frame.RefreshButtonNames(), parent);
-    button->setToolTip(LoadResText(128));
-    return button;
 }
 
 Tfmpagebar* AddPageBarStrip(QWidget* owner, QBoxLayout* column, int height)

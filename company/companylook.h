@@ -3,8 +3,6 @@
 class QBoxLayout;
 class QColor;
 class QWidget;
-class TfmBaseP;
-class TImageButton;
 class Tfmpagebar;
 
 // Looks and clicks the company workspace's windows share, so they stay alike.
@@ -14,9 +12,6 @@ inline constexpr double kCardZoom = 1.2;
 
 // Paints `w`'s background in `colour`: plain Qt widgets are transparent by default.
 void FillBackground(QWidget* w, const QColor& colour);
-
-// The frames' refresh picture button with its tool tip, in `parent`.
-TImageButton* NewRefreshButton(const TfmBaseP& frame, QWidget* parent);
 
 // The white strip at the foot of a company list, `height` high, with the page bar centred in
 // it; the strip goes at the end of `column`, in `owner`.

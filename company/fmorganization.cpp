@@ -85,7 +85,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     top->installEventFilter(this);
     panelEx_ = MakeLabelButton(bar_, kOrganizationExchangeText);
     panelMsg_ = MakeLabelButton(bar_, kMessageText);
-    image7_ = NewRefreshButton(*this, bar_);
+    image7_ = MakeRefreshButton(bar_);
     image7_->setFixedSize(kRefreshWidth, kRefreshHeight);
     connect(image7_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
     connect(panelEx_, &QAbstractButton::clicked, this, [this] { Label1Click(); });

@@ -91,7 +91,7 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
                                  "Imagebtnfilter", kFilterHint);
     connect(imagebtnfilter_, &QAbstractButton::clicked, this, [this] { ImagebtnfilterClick(); });
     right->addWidget(imagebtnfilter_);
-    imagebtnfrush_ = BarPicture(NewRefreshButton(*this, bar), "Imagebtnfrush", kRefreshHint);
+    imagebtnfrush_ = BarPicture(MakeRefreshButton(bar), "Imagebtnfrush", kRefreshHint);
     connect(imagebtnfrush_, &QAbstractButton::clicked, this, [this] { ImagebtnfrushClick(); });
     right->addWidget(imagebtnfrush_);
     column->addWidget(bar);

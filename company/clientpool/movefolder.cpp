@@ -31,7 +31,7 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     : TClientFolderBrowser(owner, {Qt::white, 72, true, 450, 100, kCountText, true})
 {
     setObjectName(QStringLiteral("fmMovefolder"));
-    imageRefresh_ = NewRefreshButton(*this, this);
+    imageRefresh_ = MakeRefreshButton(this);
     imageRefresh_->setObjectName(QStringLiteral("ImageRefresh"));
     imageRefresh_->setFixedSize(kRefreshSize);
     connect(imageRefresh_, &QAbstractButton::clicked, this, [this] { Reset(); });
