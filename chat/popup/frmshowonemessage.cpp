@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -98,16 +97,30 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     panel2Layout->addWidget(panel5);
     auto* textLayout = new QVBoxLayout(panel5);
     textLayout->setContentsMargins(10, 0, 0, 0);
-    label1_ = new QLabel(QStringLiteral("新消息"), panel5);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label1_->setCursor(Qt::PointingHandCursor);
-    label1_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
-    TextColour(label1_, kText);
-    label1_->installEventFilter(this);
-    textLayout->addWidget(label1_);
+    // The text wraps over lines, which no button draws: the link is a bare button whose face
+    // is the label in it.
+    messageLink_ = new TImageButton(panel5);
+    messageLink_->setObjectName(QStringLiteral("Label1"));
+    messageLink_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* face = new QVBoxLayout(messageLink_);
+    face->setContentsMargins(0, 0, 0, 0);
+    messageText_ = new QLabel(QStringLiteral("新消息"), messageLink_);
+    messageText_->setTextFormat(Qt::PlainText);
+    messageText_->setWordWrap(true);
+    messageText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    messageText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button text colour.
+    messageText_->setForegroundRole(QPalette::WindowText);
+    messageText_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 13));
+    TextColour(messageText_, kText);
+    face->addWidget(messageText_);
+    connect(messageLink_, &QAbstractButton::clicked, this, [this] {
+        const int kind = kind_;
+        hide();
+        if (OnClick)
+            OnClick(kind);
+    });
+    textLayout->addWidget(messageLink_);
     auto* around = new QVBoxLayout;
     around->setContentsMargins(10, 10, 10, 10);
     around->addWidget(panel2);
@@ -121,7 +134,8 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
 
 void TfrmShowOneMessage::SetMessage(const QString& text, int kind)
 {
-    label1_->setText(text);
+    messageText_->setText(text);
+    messageLink_->setAccessibleName(text);
     kind_ = kind;
 }
 
@@ -152,22 +166,4 @@ void TfrmShowOneMessage::ShowPopup()
     }
     raise();
     activateWindow();
-}
-
-// The message text wraps over lines, which no button control does; a click on it opens what
-// it tells of.
-bool TfrmShowOneMessage::eventFilter(QObject* watched, QEvent* e)
-{
-    const auto released = [e](QWidget* w) {
-        auto* m = static_cast<QMouseEvent*>(e);
-        return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-    };
-    if (watched == label1_ && e->type() == QEvent::MouseButtonRelease && released(label1_)) {
-        const int kind = kind_;
-        hide();
-        if (OnClick)
-            OnClick(kind);
-        return true;
-    }
-    return QWidget::eventFilter(watched, e);
 }

@@ -22,7 +22,9 @@ public:
     void ShowPopup() override;
 
     int Kind() const { return kind_; }
-    QLabel* Label1() const { return label1_; }
+    // The message, a link that Tab reaches and Space or Enter presses.
+    TImageButton* MessageLink() const { return messageLink_; }
+    QLabel* MessageText() const { return messageText_; }
     QLabel* Label2() const { return label2_; }
     TImageButton* Image2() const { return image2_; }
     QWidget* Panel3() const { return panel3_; }
@@ -33,12 +35,9 @@ public:
 
     static constexpr int kSlideMs = 300;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
-
-    QLabel* label1_;
+    TImageButton* messageLink_;
+    QLabel* messageText_;
     QLabel* label2_;
     TImageButton* image2_;
     QWidget* panel3_;

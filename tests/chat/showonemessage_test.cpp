@@ -53,15 +53,35 @@ TEST(ShowOneMessage, SlidesIntoTheCornerAndTheClickActsOnTheLatestNotice)
     w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
     w.ShowPopup();
     EXPECT_EQ(w.pos(), corner) << "a notice that shows already stays in place";
-    EXPECT_EQ(w.Label1()->text(), "收到名片交换请求");
-    QTest::mouseClick(w.Label1(), Qt::LeftButton);
+    EXPECT_EQ(w.MessageText()->text(), "收到名片交换请求");
+    QTest::mouseClick(w.MessageLink(), Qt::LeftButton);
     EXPECT_EQ(clicked, QList<int>{2});
     EXPECT_FALSE(w.isVisible());
 
     w.SetMessage(QStringLiteral("收到新消息"), 1);
     w.ShowPopup();
-    QTest::mouseClick(w.Label1(), Qt::LeftButton);
-    EXPECT_EQ(clicked, (QList<int>{2, 1}));
+    QTest::mouseClick(w.MessageLink(), Qt::LeftButton, {}, w.MessageText()->geometry().center());
+    EXPECT_EQ(clicked, (QList<int>{2, 1})) << "a click on the text itself";
+}
+
+TEST(ShowOneMessage, TheKeyboardReachesTheMessageAndOpensIt)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        TfrmShowOneMessage w;
+        QList<int> clicked;
+        w.OnClick = [&](int kind) { clicked << kind; };
+        w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
+        w.ShowPopup();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.Image2()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Image2(), Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.MessageLink()->hasFocus(); }, 2000));
+        EXPECT_EQ(w.MessageLink()->accessibleName(), "收到名片交换请求") << "a screen reader reads the message";
+        QTest::keyClick(w.MessageLink(), key);
+        EXPECT_EQ(clicked, QList<int>{2});
+        EXPECT_FALSE(w.isVisible());
+    }
 }
 
 TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
@@ -132,14 +152,14 @@ TEST_P(ShowOneMessageLook, FrameTitleBarAndTextInEveryLanguage)
     EXPECT_EQ(shot.pixelColor(5, 45), QColor(232, 232, 232)) << "the body";
     EXPECT_GT(testsupport::ColourShare(shot, QRect(20, 39, 120, 2), QColor(16, 137, 227)), 0.9) << "the bar is 40 high";
     EXPECT_EQ(shot.pixelColor(20, 41), QColor(232, 232, 232)) << "and no higher";
-    EXPECT_GT(testsupport::ColourShare(shot, w.Label1()->geometry().translated(w.Label1()->parentWidget()->mapTo(&w, QPoint())),
+    EXPECT_GT(testsupport::ColourShare(shot, QRect(w.MessageText()->mapTo(&w, QPoint()), w.MessageText()->size()),
                                        QColor(0, 128, 0), 60),
               0.01)
         << "green text";
     // The title and the text are whole or shortened with their full text in the tooltip.
     QLabel* title = w.Label2();
     EXPECT_TRUE(title->fontMetrics().horizontalAdvance(title->text()) <= title->width() || !title->toolTip().isEmpty());
-    QLabel* text = w.Label1();
+    QLabel* text = w.MessageText();
     EXPECT_LE(text->heightForWidth(text->width()), text->height()) << "the notice text is not cut off";
     EXPECT_FALSE(title->geometry().intersects(w.Panel3()->geometry())) << "the title keeps clear of the close picture";
 }
