@@ -1,11 +1,11 @@
 #include "cards/designer/palettebutton.h"
 
 #include "cards/designer/cardpalette.h"
+#include "shell/base/imagebutton.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TPaletteButton::TPaletteButton(const QImage& hover, int kind, const QString& caption, QWidget* parent)
     : QAbstractButton(parent), hover_(hover), kind_(kind)
@@ -22,12 +22,8 @@ void TPaletteButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (hovered_)
         painter.drawImage(QPoint(0, 0), hover_);
-    if (hasFocus()) {
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(1, 1, -1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
-    }
+    if (focusFrame_ && hasFocus())
+        PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
 }
 
 void TPaletteButton::keyPressEvent(QKeyEvent* event)
@@ -51,4 +47,16 @@ void TPaletteButton::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
     hovered_ = false;
     update();
+}
+
+void TPaletteButton::focusInEvent(QFocusEvent* event)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void TPaletteButton::focusOutEvent(QFocusEvent* event)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, event);
+    QAbstractButton::focusOutEvent(event);
 }

@@ -606,6 +606,32 @@ TEST_F(Designer, BackSideAddedOnceAndTheCanvasActsOnTheActiveSide)
     EXPECT_TRUE(fm->CurrentCard()->SelectedItems.empty());
 }
 
+TEST_F(Designer, TabReachesAPaletteButtonWhichShowsTheFocusFrameAndSpaceAddsItsItem)
+{
+    fm->NewCard();
+    fm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fm.get()));
+    TPaletteButton* rule = fm->PaletteButton(kKindRule);
+    ASSERT_NE(rule, nullptr);
+    const QImage rest = rule->grab().toImage();
+    // Focus the program sets is no keyboard focus: it shows no frame.
+    rule->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(rule->hasFocus());
+    EXPECT_EQ(rule->grab().toImage(), rest);
+
+    QWidget* before = rule->previousInFocusChain();
+    while (before != rule && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    ASSERT_NE(before, rule);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(rule->hasFocus());
+    EXPECT_NE(rule->grab().toImage(), rest) << "the keyboard's focus shows";
+    QTest::keyClick(rule, Qt::Key_Space);
+    ASSERT_EQ(Side(0)->Items().size(), 1u);
+    EXPECT_NE(dynamic_cast<TCarLine*>(Side(0)->Items()[0]), nullptr);
+}
+
 TEST_F(Designer, MoreLinkShowsTheSecondColumnAndHoverShowsTheButtonPicture)
 {
     EXPECT_EQ(fm->Palette()->width(), 157);
