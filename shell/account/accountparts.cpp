@@ -7,7 +7,6 @@
 #include "shell/controls/linklabel.h"
 
 #include <QFrame>
-#include <QMouseEvent>
 
 namespace {
 
@@ -24,26 +23,6 @@ QFont FaceFont(int pixels)
 }
 
 }  // namespace
-
-TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TClickLabel::mousePressEvent(QMouseEvent* e)
-{
-    pressed_ = e->button() == Qt::LeftButton;
-    QLabel::mousePressEvent(e);
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent* e)
-{
-    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
-    pressed_ = false;
-    QLabel::mouseReleaseEvent(e);
-    if (click)
-        emit OnClick();
-}
 
 TBgEdit::TBgEdit(QWidget* parent, const QPoint& at) : QLineEdit(parent), image_(new QLabel(parent))
 {

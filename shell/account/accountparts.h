@@ -12,24 +12,6 @@ class TImageButton;
 class TLinkLabel;
 struct tagImgBtnFilename;
 
-// A label that reports a left click released over it. Older windows' clickable labels; new
-// code uses TLinkLabel or TImageButton, which the keyboard reaches too.
-class TClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TClickLabel(QWidget* parent = nullptr);
-
-signals:
-    void OnClick();
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-
-private:
-    bool pressed_ = false;
-};
-
 // A borderless line edit on its background picture (its Tag): entering the edit shows
 // "IDP_PNG_EDITBG_ENTER", leaving it "IDP_PNG_EDITBG_EXIT".
 class TBgEdit : public QLineEdit {

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QString>
 
-class QLabel;
 class QPainter;
 class QWidget;
 
@@ -13,8 +12,6 @@ class QWidget;
 // - a blue link text ("忘记密码"): TLinkLabel (shell/controls/linklabel.h).
 // All three are QAbstractButtons: connect to clicked(), click them in tests with QTest::mouseClick
 // or QAbstractButton::click(), and they take Tab focus and answer Space and Enter.
-// BindImageButton below only swaps the pictures of a plain QLabel; it is kept for pictures that
-// are not yet buttons and raises no click. New code uses TImageButton.
 
 // The skin pictures of an image button's states, plus a number its owner may keep there.
 struct tagImgBtnFilename {
@@ -96,19 +93,3 @@ private:
     bool downUntilLeave_ = false;
     bool clickedUnderMouse_ = false;
 };
-
-// Makes `image` an image button: its picture follows the mouse (enter: hover, leave: normal,
-// press: down, release: hover when the cursor is still on the image, else unchanged) and shows
-// the normal picture now. Nothing changes while the image is disabled. Binding again replaces
-// the pictures.
-void BindImageButton(QLabel* image, const tagImgBtnFilename& names);
-
-// The pictures of an image bound by BindImageButton, or null.
-const tagImgBtnFilename* ImageButtonNames(const QLabel* image);
-
-// Lets `label` act as the caption of the image button `image`: the label's mouse events drive
-// the image's pictures (nothing happens while the label is disabled).
-void BindImageButtonLabel(QWidget* label, QLabel* image);
-
-// Normal picture when enabled, the disabled picture otherwise; then enables or disables.
-void SetImageButtonEnabled(QLabel* image, bool enabled);
