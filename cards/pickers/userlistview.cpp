@@ -2,10 +2,13 @@
 
 #include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -35,12 +38,15 @@ int ChipColumns(int width, int margin)
 }
 
 // The scroll box's content: paints the chips that meet the exposed area, shows a chip's name
-// as its hint and removes a chip when its close button is clicked.
+// as its hint and removes a chip when its close button is clicked. The chips are painted, not
+// buttons, so the keyboard works on one current chip: Tab reaches it, the arrows move it, Delete,
+// Backspace, Space or Enter remove it as the click on its close button does.
 class TUserChipCanvas final : public QWidget {
 public:
     explicit TUserChipCanvas(TfmUserListView* view) : QWidget(nullptr), view_(view)
     {
         setMouseTracking(true);
+        setFocusPolicy(Qt::TabFocus);
         setAutoFillBackground(true);
         SetBackgroundColour(this, kBoxColour);
         close_ = QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE")));
@@ -57,8 +63,11 @@ public:
         }
         const QSize viewport = view_->ScrollBox1()->viewport()->size();
         resize(std::max(right, viewport.width()), std::max(bottom, viewport.height()));
+        SetCurrent(current_);
         update();
     }
+
+    int Current() const { return view_->ChipCount() == 0 ? -1 : current_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -80,6 +89,46 @@ protected:
             p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                        metrics.elidedText(view_->Chip(i).name, Qt::ElideRight, name.width()));
         }
+        if (focusFrame_ && hasFocus() && Current() >= 0)
+            PaintFocusFrame(p, this, view_->ChipRect(Current()));
+    }
+
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int current = Current();
+        if (current < 0 || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return QWidget::keyPressEvent(e);
+        const int columns = std::max(1, view_->Columns);
+        switch (e->key()) {
+        case Qt::Key_Left: SetCurrent(current - 1); break;
+        case Qt::Key_Right: SetCurrent(current + 1); break;
+        case Qt::Key_Up: SetCurrent(current - columns); break;
+        case Qt::Key_Down: SetCurrent(current + columns); break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Removing reports the new height to the host, which may lay this view out anew.
+            view_->RemoveChip(current);
+            return;
+        default: return QWidget::keyPressEvent(e);
+        }
+    }
+
+    void focusInEvent(QFocusEvent* e) override
+    {
+        focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+        SetCurrent(current_);
+        QWidget::focusInEvent(e);
+        update();
+    }
+
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+        QWidget::focusOutEvent(e);
+        update();
     }
 
     void mouseMoveEvent(QMouseEvent* e) override
@@ -114,8 +163,25 @@ protected:
     }
 
 private:
+    // Makes chip `index` (kept within the chips) the current one, in view and named to a screen
+    // reader.
+    void SetCurrent(int index)
+    {
+        const int count = view_->ChipCount();
+        current_ = std::clamp(index, 0, std::max(0, count - 1));
+        setAccessibleName(count == 0 ? QString() : view_->Chip(current_).name);
+        if (count > 0 && hasFocus()) {
+            const QRect chip = view_->ChipRect(current_);
+            view_->ScrollBox1()->ensureVisible(chip.center().x(), chip.center().y(), chip.width() / 2 + 2,
+                                               chip.height() / 2 + 2);
+        }
+        update();
+    }
+
     TfmUserListView* view_;
     QPixmap close_;
+    int current_ = 0;
+    bool focusFrame_ = false;
 };
 
 TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
@@ -133,6 +199,8 @@ TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
     scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox1_->setFrameShape(QFrame::NoFrame);
     scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab stops on the chips, not on the box around them.
+    scrollBox1_->setFocusPolicy(Qt::NoFocus);
     canvas_ = new TUserChipCanvas(this);
     canvas_->setFont(boxlook::YaHei(13));
     scrollBox1_->setWidget(canvas_);

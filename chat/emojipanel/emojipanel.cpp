@@ -102,6 +102,13 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     // A wheel notch scrolls one row of pictures.
     scrollBox1_->verticalScrollBar()->setSingleStep(TEmojiSheet::kCell);
     connect(image2_, &TEmojiSheet::Picked, this, &TfmEmojiPanel::ImageedgeClick);
+    // The box's focus is the sheet's, whose arrows move along the pictures; the keys the sheet
+    // leaves (the page keys) still scroll the box.
+    scrollBox1_->setFocusProxy(image2_);
+    connect(image2_, &TEmojiSheet::CurrentMoved, this, [this](const QRect& cell) {
+        const QPoint centre = image2_->mapTo(scrollBox1_->widget(), cell.center());
+        scrollBox1_->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+    });
 
     BuildTabs();
     if (tabs_.isEmpty()) {

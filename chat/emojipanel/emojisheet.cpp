@@ -1,5 +1,9 @@
 #include "chat/emojipanel/emojisheet.h"
 
+#include "shell/base/imagebutton.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +18,7 @@ TEmojiSheet::TEmojiSheet(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void TEmojiSheet::SetSheet(const QPixmap& sheet, int count)
@@ -43,14 +48,66 @@ void TEmojiSheet::HoverAt(QPoint pos)
 void TEmojiSheet::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    const QRect frame(hover_.x() * kCell, hover_.y() * kCell, kCell, kCell);
+    const QRect frame = CellRect(hover_);
     if (HoverFrameVisible())
         p.fillRect(frame, kFrameFill);
     p.drawPixmap(0, 0, sheet_);
     if (HoverFrameVisible()) {
         p.setPen(kFrameLine);
         p.drawRect(frame.adjusted(0, 0, -1, -1));
+        if (focusFrame_ && hasFocus())
+            PaintFocusFrame(p, this, frame.adjusted(2, 2, -2, -2));
     }
+}
+
+void TEmojiSheet::MoveTo(int index)
+{
+    hover_ = {index % kColumns, index / kColumns};
+    update();
+    emit CurrentMoved(CellRect(hover_));
+}
+
+void TEmojiSheet::keyPressEvent(QKeyEvent* e)
+{
+    if (count_ == 0 || (e->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QWidget::keyPressEvent(e);
+    const int current = HoverFrameVisible() ? hover_.y() * kColumns + hover_.x() : -1;
+    int next = current;
+    switch (e->key()) {
+    case Qt::Key_Left: next = current - 1; break;
+    case Qt::Key_Right: next = current + 1; break;
+    case Qt::Key_Up: next = current - kColumns; break;
+    case Qt::Key_Down: next = current + kColumns; break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current >= 0)
+            emit Picked(current);
+        return;
+    default: return QWidget::keyPressEvent(e);
+    }
+    // The first arrow shows where the keyboard is; no arrow leaves the pictures.
+    if (current < 0)
+        next = 0;
+    else if (next < 0 || next >= count_)
+        next = current;
+    MoveTo(next);
+}
+
+void TEmojiSheet::focusInEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    if (focusFrame_ && !HoverFrameVisible() && count_ > 0)
+        MoveTo(0);
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void TEmojiSheet::focusOutEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void TEmojiSheet::mouseMoveEvent(QMouseEvent* e)

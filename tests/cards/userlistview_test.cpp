@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QToolTip>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,52 @@ TEST(UserListView, ClickOnTheCloseButtonRemovesOnlyThatChip)
     QTest::mouseClick(canvas, Qt::LeftButton, {}, v.view.CloseRect(1).center());
     EXPECT_EQ(v.view.GetUserIds(), (QStringList{"u0", "u2"}));
     EXPECT_EQ(v.view.ChipRect(1).topLeft(), QPoint(186, 3));
+}
+
+TEST(UserListView, TheKeyboardReachesTheChipsMovesAlongThemAndRemovesOne)
+{
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    auto* view = new TfmUserListView(&host);
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(edit);
+    column->addWidget(view);
+    host.resize(400, 200);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    view->Relayout();
+    view->AddUsers({"u0=User 0", "u1=User 1", "u2=User 2", "u3=User 3"});
+    ASSERT_EQ(view->Columns, 2);
+    QWidget* canvas = view->Canvas();
+    const QImage rest = canvas->grab().toImage();
+
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(canvas->hasFocus()) << "one Tab: the box around the chips takes none";
+    EXPECT_NE(canvas->grab().toImage(), rest) << "the current chip shows the focus frame";
+    EXPECT_EQ(canvas->accessibleName(), "User 0");
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Down);
+    EXPECT_EQ(canvas->accessibleName(), "User 3");
+    QTest::keyClick(canvas, Qt::Key_Down);
+    EXPECT_EQ(canvas->accessibleName(), "User 3") << "the last chip stays current";
+    QTest::keyClick(canvas, Qt::Key_Up);
+    QTest::keyClick(canvas, Qt::Key_Delete);
+    EXPECT_EQ(view->GetUserIds(), (QStringList{"u0", "u2", "u3"}));
+    EXPECT_EQ(canvas->accessibleName(), "User 2") << "the next chip moved into its place";
+    QTest::keyClick(canvas, Qt::Key_Space);
+    QTest::keyClick(canvas, Qt::Key_Return);
+    EXPECT_EQ(view->GetUserIds(), (QStringList{"u0"})) << "each removes the current chip, then the one before the end";
+    view->AddUsers({"u4=User 4"});
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Backspace);
+    EXPECT_EQ(view->GetUserIds(), (QStringList{"u0"}));
+    // Focus the program sets shows no frame: only the keyboard's does.
+    edit->setFocus();
+    const QImage unfocused = canvas->grab().toImage();
+    canvas->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(canvas->hasFocus());
+    EXPECT_EQ(canvas->grab().toImage(), unfocused);
 }
 
 TEST(UserListView, AChipsHintIsItsWholeName)

@@ -130,6 +130,42 @@ TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
     EXPECT_EQ(keys, QStringList({"0030_20e3", "0023_20e3", "3299"}));
 }
 
+TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
+{
+    TEmojiSheet* sheet = panel.Image2();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    const QImage rest = sheet->grab().toImage();
+    panel.TabImage(4)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(panel.TabImage(4), Qt::Key_Tab);
+    ASSERT_TRUE(sheet->hasFocus()) << "the box around the pictures hands its focus on";
+    EXPECT_EQ(sheet->HoverCell(), QPoint(0, 0)) << "the keyboard starts on the first picture";
+    EXPECT_NE(sheet->grab().toImage(), rest);
+
+    QTest::keyClick(sheet, Qt::Key_Up);
+    QTest::keyClick(sheet, Qt::Key_Left);
+    EXPECT_EQ(sheet->HoverCell(), QPoint(0, 0)) << "no arrow leaves the pictures";
+    QTest::keyClick(sheet, Qt::Key_Right);
+    QTest::keyClick(sheet, Qt::Key_Return);
+    EXPECT_EQ(keys, QStringList({EmojiTables()[0][1]}));
+
+    // Emoticons: 185 pictures, so row 12 holds columns 0 to 4.
+    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(sheet, Qt::Key_Right);
+    for (int i = 0; i < 13; ++i)
+        QTest::keyClick(sheet, Qt::Key_Down);
+    EXPECT_EQ(sheet->HoverCell(), QPoint(5, 11)) << "column 5 has no picture in row 12";
+    EXPECT_GT(bar->value(), 0) << "the current picture is scrolled into view";
+    QTest::keyClick(sheet, Qt::Key_Left);
+    QTest::keyClick(sheet, Qt::Key_Down);
+    EXPECT_EQ(sheet->HoverCell(), QPoint(4, 12));
+    QTest::keyClick(sheet, Qt::Key_Space);
+    EXPECT_EQ(keys.last(), EmojiTables()[0][184]);
+    EXPECT_EQ(keys.size(), 2);
+}
+
 TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
 {
     const auto listener = panel.OnRequest;
