@@ -8,6 +8,7 @@
 #include "core/text/resultcodes.h"
 #include "groups/join/groupapplydeal.h"
 #include "groups/join/requestanswers.h"
+#include "groups/join/requestlistmodel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
@@ -16,7 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,8 +55,9 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     auto* middle = new QWidget(this);
     auto* sides = new QHBoxLayout(middle);
     sides->setContentsMargins(15, 0, 15, 0);
-    listView1_ = new QTreeWidget(middle);
-    listView1_->setColumnCount(4);
+    model_ = new TRequestListModel(kRowHeight, this);
+    listView1_ = new QTreeView(middle);
+    listView1_->setModel(model_);
     listView1_->setRootIsDecorated(false);
     listView1_->setUniformRowHeights(true);
     listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,9 +70,9 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     listView1_->setColumnWidth(0, kNameColumnWidth);
     listView1_->setColumnWidth(1, kNameColumnWidth);
     listView1_->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: rgb(255,255,225); }"
-        "QTreeWidget::item { border-right: 1px solid rgb(208,208,191); border-bottom: 1px solid rgb(208,208,191); }"
-        "QTreeWidget::item:selected { background: rgb(0,120,215); color: white; }"));
+        "QTreeView { background: rgb(255,255,225); }"
+        "QTreeView::item { border-right: 1px solid rgb(208,208,191); border-bottom: 1px solid rgb(208,208,191); }"
+        "QTreeView::item:selected { background: rgb(0,120,215); color: white; }"));
     sides->addWidget(listView1_);
 
     auto* bottom = new QWidget(this);
@@ -87,40 +89,31 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
     popmnuChakan_ = popupMenu1_->addAction(LoadResText(542));
     connect(popmnuChakan_, &QAction::triggered, this, &TfmGroupRequestDeal::popmnu_chakanClick);
     connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmGroupRequestDeal::PopupMenu1Popup);
-    connect(listView1_, &QTreeWidget::itemDoubleClicked, this, [this] { popmnu_chakanClick(); });
+    connect(listView1_, &QAbstractItemView::doubleClicked, this, [this] { popmnu_chakanClick(); });
     SetRequests({}, 1);
 }
 
 TfmGroupRequestDeal::~TfmGroupRequestDeal() = default;
 
+const std::vector<tagEnumApplyParam>& TfmGroupRequestDeal::Requests() const
+{
+    return model_->Requests();
+}
+
 void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
 {
     mode_ = mode;
-    listView1_->clear();
-    rows_.assign(requests.begin(), requests.end());
-    listView1_->setHeaderLabels({LoadResText(519), LoadResText(mode == 1 ? 515 : 517), LoadResText(520),
-                                 LoadResText(mode == 1 ? 516 : 518)});
+    const QStringList captions{LoadResText(519), LoadResText(mode == 1 ? 515 : 517), LoadResText(520),
+                               LoadResText(mode == 1 ? 516 : 518)};
+    model_->SetRequests({requests.begin(), requests.end()}, captions);
     // The last column is as wide as its caption needs; the message column takes what is left.
-    const QFontMetrics captions(listView1_->header()->font());
-    listView1_->setColumnWidth(3, std::max(kLastColumnWidth, captions.horizontalAdvance(listView1_->headerItem()->text(3)) +
-                                                                 kCaptionPadding));
-    for (const tagEnumApplyParam& r : rows_) {
-        auto* item = new QTreeWidgetItem(listView1_, {r.groupname, r.peer101, r.remark, r.peer102});
-        item->setSizeHint(0, QSize(0, kRowHeight));
-        for (int c = 0; c < 4; ++c)
-            item->setToolTip(c, PlainToolTip(item->text(c)));
-    }
-}
-
-void TfmGroupRequestDeal::RemoveRows(int first, int count)
-{
-    listView1_->model()->removeRows(first, count);
-    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+    const QFontMetrics captionFont(listView1_->header()->font());
+    listView1_->setColumnWidth(3, std::max(kLastColumnWidth, captionFont.horizontalAdvance(captions[3]) + kCaptionPadding));
 }
 
 void TfmGroupRequestDeal::Button1Click(int flag)
 {
-    if (rows_.empty()) {
+    if (Requests().empty()) {
         RaiseRequest(mode_, nullptr);
         return;
     }
@@ -129,7 +122,7 @@ void TfmGroupRequestDeal::Button1Click(int flag)
     if (mode_ != 1 && mode_ != 2)
         return;
     tagBulkAnswer outcome;
-    const std::vector<tagEnumApplyParam> requests = rows_;
+    const std::vector<tagEnumApplyParam> requests = Requests();
     const int mode = mode_;
     if (!RunBehindWait(this, LoadResText(110),
                        [&outcome, &requests, mode, flag] { outcome = AnswerRequests(requests, mode, flag); }))
@@ -150,13 +143,14 @@ void TfmGroupRequestDeal::Button1Click(int flag)
             continue;
         }
         if (runEnd >= 0) {
-            RemoveRows(i + 1, runEnd - (i + 1));
+            model_->RemoveRequests(i + 1, runEnd - (i + 1));
             runEnd = -1;
         }
         if (i < 0 || outcome.answers[size_t(i)].code == -903)
             continue;
-        report.prepend(kSeparator + rows_[size_t(i)].groupname + QLatin1Char(' ') + rows_[size_t(i)].peer101 +
-                       QLatin1Char('\n') + ErrorCodeText(outcome.answers[size_t(i)].code));
+        const tagEnumApplyParam& refused = Requests()[size_t(i)];
+        report.prepend(kSeparator + refused.groupname + QLatin1Char(' ') + refused.peer101 + QLatin1Char('\n') +
+                       ErrorCodeText(outcome.answers[size_t(i)].code));
     }
     if (outcome.expired) {
         if (!report.isEmpty())
@@ -174,34 +168,34 @@ void TfmGroupRequestDeal::Button1Click(int flag)
 
 void TfmGroupRequestDeal::popmnu_chakanClick()
 {
-    const int row = listView1_->indexOfTopLevelItem(listView1_->currentItem());
-    if (row < 0 || row >= int(rows_.size()))
+    const int row = listView1_->currentIndex().row();
+    if (row < 0 || row >= int(Requests().size()))
         return;
-    const QString authid = rows_[size_t(row)].authid;
+    const tagEnumApplyParam request = Requests()[size_t(row)];
     int result = 0;
     {
-        TfrmGroupApplydeal deal(this, mode_, rows_[size_t(row)]);
+        TfrmGroupApplydeal deal(this, mode_, request);
         result = deal.exec();
     }
     if (result != 1)
         return;
     // The row may have moved while the dialog was up.
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].authid == authid) {
-            RemoveRows(int(i), 1);
+    for (size_t i = 0; i < Requests().size(); ++i)
+        if (Requests()[i].authid == request.authid) {
+            model_->RemoveRequests(int(i), 1);
             break;
         }
     RaiseRequest(mode_, this);
-    if (rows_.empty())
+    if (Requests().empty())
         RaiseRequest(mode_, nullptr);
 }
 
 void TfmGroupRequestDeal::PopupMenu1Popup(const QPoint& pos)
 {
-    QTreeWidgetItem* item = listView1_->itemAt(pos);
-    if (item)
-        listView1_->setCurrentItem(item);
-    popmnuChakan_->setVisible(item != nullptr);
-    if (item)
+    const QModelIndex index = listView1_->indexAt(pos);
+    if (index.isValid())
+        listView1_->setCurrentIndex(index);
+    popmnuChakan_->setVisible(index.isValid());
+    if (index.isValid())
         popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
 }

@@ -7,8 +7,9 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QTreeWidget;
+class QTreeView;
 class TButtonLabel;
+class TRequestListModel;
 
 // The pending join applications (mode 1) or invitations (mode 2) of the user, answered all at
 // once or one by one. The frame keeps copies of the requests it shows. It raises
@@ -24,7 +25,7 @@ public:
 
     void SetRequests(const QList<tagEnumApplyParam>& requests, int mode);
     int Mode() const { return mode_; }
-    const std::vector<tagEnumApplyParam>& Requests() const { return rows_; }
+    const std::vector<tagEnumApplyParam>& Requests() const;
 
     // Both buttons: flag 0 agrees with every request, 1 refuses them.
     void Button1Click(int flag);
@@ -34,19 +35,18 @@ public:
     TButtonLabel* Button1() const { return button1_; }
     TButtonLabel* Button2() const { return button2_; }
     QLabel* Label1() const { return label1_; }
-    QTreeWidget* ListView1() const { return listView1_; }
+    QTreeView* ListView1() const { return listView1_; }
     QAction* PopmnuChakan() const { return popmnuChakan_; }
 
 private:
     void PopupMenu1Popup(const QPoint& pos);
-    void RemoveRows(int first, int count);
 
     int mode_ = 0;
-    std::vector<tagEnumApplyParam> rows_;
+    TRequestListModel* model_;
     TButtonLabel* button1_;
     TButtonLabel* button2_;
     QLabel* label1_;
-    QTreeWidget* listView1_;
+    QTreeView* listView1_;
     QMenu* popupMenu1_;
     QAction* popmnuChakan_;
 };

@@ -21,9 +21,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,16 @@ QList<tagEnumApplyParam> MakeRequests(int n)
     QList<tagEnumApplyParam> out;
     for (int i = 1; i <= n; ++i)
         out << MakeRequest(i);
+    return out;
+}
+
+// The text the list shows in `column` of each row.
+QStringList Shown(const TfmGroupRequestDeal& frame, int column)
+{
+    const QAbstractItemModel* model = frame.ListView1()->model();
+    QStringList out;
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->index(row, column).data().toString();
     return out;
 }
 
@@ -101,15 +112,17 @@ TEST_F(RequestDeal, CaptionsAndRowsFollowTheMode)
     for (const Case c : {Case{1, 515, 516}, Case{2, 517, 518}, Case{3, 517, 518}}) {
         TfmGroupRequestDeal frame;
         frame.SetRequests(MakeRequests(2), c.mode);
-        QTreeWidgetItem* header = frame.ListView1()->headerItem();
-        EXPECT_EQ(header->text(0), LoadResText(519));
-        EXPECT_EQ(header->text(1), LoadResText(c.peer)) << c.mode;
-        EXPECT_EQ(header->text(2), LoadResText(520));
-        EXPECT_EQ(header->text(3), LoadResText(c.info)) << c.mode;
-        ASSERT_EQ(frame.ListView1()->topLevelItemCount(), 2);
-        QTreeWidgetItem* row = frame.ListView1()->topLevelItem(1);
-        EXPECT_EQ(QStringList({row->text(0), row->text(1), row->text(2), row->text(3)}),
-                  (QStringList{"群2", "申请人2", "留言2", "公司2"}));
+        const QAbstractItemModel* model = frame.ListView1()->model();
+        QStringList header;
+        for (int column = 0; column < model->columnCount(); ++column)
+            header << model->headerData(column, Qt::Horizontal).toString();
+        EXPECT_EQ(header, (QStringList{LoadResText(519), LoadResText(c.peer), LoadResText(520), LoadResText(c.info)}))
+            << c.mode;
+        ASSERT_EQ(model->rowCount(), 2);
+        QStringList row;
+        for (int column = 0; column < 4; ++column)
+            row << model->index(1, column).data().toString();
+        EXPECT_EQ(row, (QStringList{"群2", "申请人2", "留言2", "公司2"}));
     }
 }
 
@@ -160,7 +173,7 @@ TEST_F(RequestDeal, ABulkAnswerKeepsTheFailedRowAndReportsIt)
     for (const QJsonObject& b : Bodies("agreegroup"))
         EXPECT_EQ(b["flag"].toInt(-1), 0);
     EXPECT_EQ(Authids(*host.Frame()), (QStringList{"A2"}));
-    EXPECT_EQ(host.Frame()->ListView1()->topLevelItemCount(), 1);
+    EXPECT_EQ(Shown(*host.Frame(), 1), QStringList{"申请人2"});
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text,
               QStringLiteral("\n--------------------\n群2 申请人2\n") + ErrorCodeText(-2304));
@@ -191,10 +204,7 @@ TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
         local.infoAnswers = {1};
         frame.Button1Click(0);
         EXPECT_EQ(Authids(frame), c.kept);
-        QStringList shown;
         QString report;
-        for (int i = 0; i < frame.ListView1()->topLevelItemCount(); ++i)
-            shown << frame.ListView1()->topLevelItem(i)->text(1);
         for (const QString& authid : c.kept) {
             const int n = authid.mid(1).toInt();
             report += QStringLiteral("\n--------------------\n群%1 申请人%1\n").arg(n)
@@ -203,7 +213,7 @@ TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
         QStringList expectedShown;
         for (const QString& authid : c.kept)
             expectedShown << QStringLiteral("申请人") + authid.mid(1);
-        EXPECT_EQ(shown, expectedShown);
+        EXPECT_EQ(Shown(frame, 1), expectedShown);
         ASSERT_EQ(local.asked.size(), 2u);
         EXPECT_EQ(local.asked[1].text, report);
     }
@@ -318,8 +328,8 @@ TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
     standin.Script(path, RequestDealCodeReply(c.code));
     TfrmGroupjoindeal host(nullptr, c.mode, MakeRequests(2));
     host.show();
-    QTreeWidget* list = host.Frame()->ListView1();
-    list->setCurrentItem(list->topLevelItem(1));
+    QTreeView* list = host.Frame()->ListView1();
+    list->setCurrentIndex(list->model()->index(1, 0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupApplydeal>([&c](TfrmGroupApplydeal& d) {
         if (c.refuse)
@@ -352,11 +362,37 @@ INSTANTIATE_TEST_SUITE_P(
                       SingleCase{"invite_refuse_fails", 2, true, -2, false, -1, 0}),
     [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
+// A double click on a row opens that row's own dialog; answering it sends that request and
+// takes that row out of the list.
+TEST_F(RequestDeal, DoubleClickingARowAnswersThatRow)
+{
+    TfmGroupRequestDeal frame;
+    frame.resize(500, 274);
+    frame.show();
+    frame.SetRequests(MakeRequests(3), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    standin.Script("agreegroup", RequestDealCodeReply(0));
+    QList<QObject*> raised;
+    frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.sender; };
+    testsupport::ModalDriver modals;
+    modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.Button1Click(); });
+    QTreeView* list = frame.ListView1();
+    const QPoint second = list->visualRect(list->model()->index(1, 1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(modals.Answered(), 1);
+    EXPECT_EQ(SentAuthids("agreegroup"), QStringList{"A2"});
+    EXPECT_EQ(Authids(frame), (QStringList{"A1", "A3"}));
+    EXPECT_EQ(Shown(frame, 1), (QStringList{"申请人1", "申请人3"}));
+    EXPECT_EQ(raised, QList<QObject*>{&frame});
+}
+
 TEST_F(RequestDeal, ClosingTheSingleDialogByItsTitleBarKeepsTheRow)
 {
     TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
     host.show();
-    host.Frame()->ListView1()->setCurrentItem(host.Frame()->ListView1()->topLevelItem(0));
+    QTreeView* list = host.Frame()->ListView1();
+    list->setCurrentIndex(list->model()->index(0, 0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.reject(); });
     host.Frame()->popmnu_chakanClick();
@@ -453,8 +489,7 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     frame.Button1()->click();
     EXPECT_EQ(sent(), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
     EXPECT_EQ(Authids(frame), (QStringList{"A2", "A5"}));
-    ASSERT_EQ(frame.ListView1()->topLevelItemCount(), 2);
-    EXPECT_EQ(frame.ListView1()->topLevelItem(1)->text(1), "申请人5");
+    EXPECT_EQ(Shown(frame, 1), (QStringList{"申请人2", "申请人5"}));
     ASSERT_EQ(first.asked.size(), 2u);
     EXPECT_EQ(first.asked[1].text, "\n--------------------\n群2 申请人2\n" + ErrorCodeText(-2304) +
                                        "\n--------------------\n群5 申请人5\n" + ErrorCodeText(-2304));
@@ -466,7 +501,7 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     frame.Button1()->click();
     EXPECT_EQ(sent(), (QStringList{"A2", "A5"}));
     EXPECT_TRUE(frame.Requests().empty());
-    EXPECT_EQ(frame.ListView1()->topLevelItemCount(), 0);
+    EXPECT_EQ(frame.ListView1()->model()->rowCount(), 0);
     ASSERT_EQ(second.asked.size(), 2u);
     EXPECT_EQ(second.asked[1].text, LoadResText(146));
     EXPECT_EQ(raised, (QList<int>{1}));
@@ -480,9 +515,9 @@ TEST_F(RequestDeal, Screens)
         list[1].remark = QStringLiteral("我们是同一个行业的，希望加入贵群交流经验，谢谢管理员通过");
         TfrmGroupjoindeal host(nullptr, 1, list);
         const QImage shot = testsupport::Screenshot(host, QStringLiteral("groupjoindeal_%1").arg(language));
-        QTreeWidget* tree = host.Frame()->ListView1();
-        EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(0)).height(), TfmGroupRequestDeal::kRowHeight);
-        const QRect row3 = tree->visualItemRect(tree->topLevelItem(3));
+        QTreeView* tree = host.Frame()->ListView1();
+        EXPECT_EQ(tree->visualRect(tree->model()->index(0, 0)).height(), TfmGroupRequestDeal::kRowHeight);
+        const QRect row3 = tree->visualRect(tree->model()->index(3, 0));
         const QRect inHost(tree->viewport()->mapTo(&host, row3.topLeft()), QSize(40, row3.height() - 2));
         EXPECT_GT(testsupport::ColourShare(shot, inHost.translated(160, 0), QColor(255, 255, 225)), 0.6);
         QLabel* note = host.Frame()->Label1();
@@ -490,7 +525,7 @@ TEST_F(RequestDeal, Screens)
         // Every caption fits its column, and the message has the widest one.
         const QFontMetrics captions(tree->header()->font());
         for (int c = 0; c < 4; ++c)
-            EXPECT_GT(tree->header()->sectionSize(c), captions.horizontalAdvance(tree->headerItem()->text(c)))
+            EXPECT_GT(tree->header()->sectionSize(c), captions.horizontalAdvance(tree->model()->headerData(c, Qt::Horizontal).toString()))
                 << language.toStdString() << " column " << c;
         for (const int c : {0, 1, 3})
             EXPECT_GT(tree->header()->sectionSize(2), tree->header()->sectionSize(c)) << language.toStdString();
