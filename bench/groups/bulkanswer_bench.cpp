@@ -3,7 +3,10 @@
 // round trip (0 ms shows the frame's own cost, 1 ms is a near server). Goals: within 1.5x of
 // the floor, and no main-thread stall above 100 ms, so the wait box keeps repainting; each
 // reports its ratio (lower is better). The floor runs in the same iterations as the frame, so
-// both see the same load.
+// both see the same load. The calls run on a worker while the main thread waits, so the frame
+// also pays one hand-off to a worker and one wake-up of the main thread: `handoff_ms`, the
+// round trip of a call that does nothing behind the wait box, shows that share apart
+// (`own_ratio_to_floor` is the ratio without it); the goal stays on the whole time.
 #include "groups/join/grouprequestdeal.h"
 #include "shell/waitbox/waitcall.h"
 #include "tests/common/fakehttptransport.h"
@@ -113,9 +116,15 @@ void BM_FrameBulkAgree(benchmark::State& state)
     host.show();
     double total = 0;
     double floorTotal = 0;
+    double handoffTotal = 0;
     double stall = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // The empty call goes first: the worker then sits idle through the floor and the
+        // list's fill as long as it did before, so it does not come to the frame's calls warm.
+        const auto handoffStart = std::chrono::steady_clock::now();
+        RunBehindWait(&host, QStringLiteral("..."), [] {});
+        handoffTotal += Ms(handoffStart);
         floorTotal += BareCallsMs(requests);
         http.ClearCalls();
         frame.SetRequests(requests, 1);
@@ -138,9 +147,12 @@ void BM_FrameBulkAgree(benchmark::State& state)
     }
     const double ms = total / double(state.iterations());
     const double floor = floorTotal / double(state.iterations());
+    const double handoff = handoffTotal / double(state.iterations());
     state.counters["ms"] = ms;
     state.counters["floor_ms"] = floor;
     state.counters["ratio_to_floor"] = ms / floor;
+    state.counters["handoff_ms"] = handoff;
+    state.counters["own_ratio_to_floor"] = (ms - handoff) / floor;
     state.counters["goal_ratio"] = kGoalRatio;
     state.counters["stall_ms"] = stall;
     state.counters["stall_goal_ms"] = kStallGoalMs;
