@@ -2,9 +2,14 @@
 // Per push: the message stored as the push store stores it, ReloadConversations of the peer
 // the notice names, and one paint of the list's viewport; goal under 16 ms and within 4x of the
 // floor, a bare QListView over a QStringListModel of the same 1,000 names, reset, sorted and
-// painted once. First paint: the frame made, its first load run and the area painted once,
-// under 100 ms; with no logo cached (each row's fetch queued in the download pool), under
-// 150 ms, and the threads that the fetches added.
+// painted once. A push takes a few tenths of a millisecond and the floor a tenth, so one
+// preempted sample moves a mean of all samples by more than the goal's margin. So the floor
+// and the push take turns in the same iterations, and both see the same load; the samples go
+// in batches that hold every busy conversation twice (the push to the conversation whose box
+// is on show costs more: the box takes its message), and each figure is the median of its
+// batches' means, the ratio the median of the batches' own ratios. First paint: the frame made, its first load run and the area painted once, under
+// 100 ms; with no logo cached (each row's fetch queued in the download pool), under 150 ms,
+// and the threads that the fetches added.
 #include "bench/common/frametiming.h"
 #include "bench/conversations/benchconversations.h"
 #include "bench/store/benchratio.h"
@@ -25,8 +30,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -37,6 +45,10 @@ constexpr int kConversations = 1000;
 // Pushes go round the newest few conversations, as a user's chats do; each already has its
 // box (made by one push before the timing), so the timing is of the steady state.
 constexpr int kBusy = 10;
+constexpr double kGoalRatio = 4.0;
+// Samples of each per-push case, in batches of two rounds of the busy conversations.
+constexpr int kBatch = 2 * kBusy;
+constexpr int kPushSamples = 25 * kBatch;
 const QSize kArea(578, 640);
 
 QString Name(int i)
@@ -86,39 +98,86 @@ struct Store : benchconversations::Store {
 };
 
 // The floor: the same names in a bare list, reset, sorted and painted once.
-void BM_Floor(benchmark::State& state)
-{
-    const QStringList names = Names();
-    QStringListModel model;
-    QListView view;
-    view.setModel(&model);
-    view.resize(300, kArea.height());
-    view.show();
-    QCoreApplication::processEvents();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        model.setStringList(names);
-        model.sort(0, Qt::DescendingOrder);
-        view.viewport()->repaint();
-        total += benchframe::MsSince(start);
+class Floor {
+public:
+    Floor() : names_(Names())
+    {
+        view_.setModel(&model_);
+        view_.resize(300, kArea.height());
+        view_.show();
+        QCoreApplication::processEvents();
     }
-    state.counters["ms"] = total / double(state.iterations());
+
+    double StepMs()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        model_.setStringList(names_);
+        model_.sort(0, Qt::DescendingOrder);
+        view_.viewport()->repaint();
+        return benchframe::MsSince(start);
+    }
+
+private:
+    const QStringList names_;
+    QStringListModel model_;
+    QListView view_;
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
-// Where a push's time goes, for the report after the runs.
-struct PushParts {
+// The mean of each batch of kBatch samples in turn.
+std::vector<double> BatchMeans(const std::vector<double>& samples)
+{
+    std::vector<double> means;
+    for (size_t first = 0; first + kBatch <= samples.size(); first += kBatch)
+        means.push_back(std::accumulate(samples.begin() + std::ptrdiff_t(first),
+                                        samples.begin() + std::ptrdiff_t(first + kBatch), 0.0) /
+                        double(kBatch));
+    return means;
+}
+
+double MedianOfBatches(const std::vector<double>& samples)
+{
+    return Median(BatchMeans(samples));
+}
+
+// The median of the batches' own ratios of the push to the floor.
+double MedianBatchRatio(const std::vector<double>& pushes, const std::vector<double>& floors)
+{
+    const std::vector<double> push = BatchMeans(pushes);
+    const std::vector<double> floor = BatchMeans(floors);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < push.size() && i < floor.size(); ++i)
+        if (floor[i] > 0)
+            ratios.push_back(push[i] / floor[i]);
+    return Median(ratios);
+}
+
+// The medians of a push's batches and of the floor's, for the report after the runs.
+struct PushFigures {
+    double floor = 0;
+    double push = 0;
+    double ratio = 0;
     double store = 0;
     double reload = 0;
     double paint = 0;
 };
-PushParts g_pushParts;
+PushFigures g_push;
 
 // The main window reloads the conversation a notice names; a notice that names none (a system
-// message) reloads every one.
+// message) reloads every one. Each iteration times one floor step (outside the benchmark's own
+// time) and then one push.
 void PerPush(benchmark::State& state, bool named)
 {
     Store store;
+    Floor floor;
     auto frame = ShownFrame(kArea);
     QWidget* viewport = frame->ListView1()->viewport();
     for (int i = 0; i < kBusy; ++i) {
@@ -126,9 +185,12 @@ void PerPush(benchmark::State& state, bool named)
         frame->ReloadConversations(Peer(kConversations - 1 - i));
     }
     QCoreApplication::processEvents();
-    PushParts parts;
+    std::vector<double> floors, pushes, stores, reloads, paints;
     int i = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        floors.push_back(floor.StepMs());
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const int conversation = kConversations - 1 - (i++ % kBusy);
         store.Push(conversation, 1);
@@ -139,17 +201,23 @@ void PerPush(benchmark::State& state, bool named)
             frame->ReloadConversations();
         const auto reloaded = std::chrono::steady_clock::now();
         viewport->repaint();
-        parts.store += std::chrono::duration<double, std::milli>(stored - start).count();
-        parts.reload += std::chrono::duration<double, std::milli>(reloaded - stored).count();
-        parts.paint += benchframe::MsSince(reloaded);
+        const auto painted = std::chrono::steady_clock::now();
+        stores.push_back(std::chrono::duration<double, std::milli>(stored - start).count());
+        reloads.push_back(std::chrono::duration<double, std::milli>(reloaded - stored).count());
+        paints.push_back(std::chrono::duration<double, std::milli>(painted - reloaded).count());
+        pushes.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
     }
-    const double n = double(state.iterations());
-    const PushParts mean{parts.store / n, parts.reload / n, parts.paint / n};
+    const PushFigures figures{MedianOfBatches(floors), MedianOfBatches(pushes), MedianBatchRatio(pushes, floors),
+                              MedianOfBatches(stores), MedianOfBatches(reloads), MedianOfBatches(paints)};
     if (named)
-        g_pushParts = mean;
-    state.counters["store_ms"] = mean.store;
-    state.counters["reload_ms"] = mean.reload;
-    state.counters["paint_ms"] = mean.paint;
+        g_push = figures;
+    state.counters["ms"] = figures.push;
+    state.counters["floor_ms"] = figures.floor;
+    state.counters["ratio_to_floor"] = figures.ratio;
+    state.counters["goal_ratio"] = kGoalRatio;
+    state.counters["store_ms"] = figures.store;
+    state.counters["reload_ms"] = figures.reload;
+    state.counters["paint_ms"] = figures.paint;
     state.counters["rows"] = frame->Model()->Count();
 }
 
@@ -216,11 +284,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchconversations::LoadChatResources();
-    benchmark::RegisterBenchmark("Floor1000", BM_Floor)->Unit(benchmark::kMillisecond)->Iterations(200);
-    benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(200);
+    benchmark::RegisterBenchmark("PerPush1000", BM_PerPush)->Unit(benchmark::kMillisecond)->Iterations(kPushSamples);
     benchmark::RegisterBenchmark("PerPushWholeReload1000", BM_PerPushWholeReload)
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(200);
+        ->Iterations(kPushSamples);
     benchmark::RegisterBenchmark("FirstPaint1000", BM_FirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::RegisterBenchmark("FirstPaint1000NoLogos", BM_FirstPaintNoLogos)
         ->Unit(benchmark::kMillisecond)
@@ -228,16 +295,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double floor = reporter.Seconds("Floor1000/iterations:200") * 1000;
-    const double push = reporter.Seconds("PerPush1000/iterations:200") * 1000;
     const double first = reporter.Seconds("FirstPaint1000/iterations:5") * 1000;
-    std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal 4x); first paint %.1f ms (goal 100)\n",
-                push, floor > 0 ? push / floor : 0.0, floor, first);
-    const double listOnly = g_pushParts.reload + g_pushParts.paint;
+    const PushFigures& p = g_push;
+    std::printf("per push %.2f ms (goal 16), %.2fx the floor of %.2f ms (goal %.0fx); first paint %.1f ms (goal 100)\n",
+                p.push, p.ratio, p.floor, kGoalRatio, first);
     std::printf("first paint without cached logos %.1f ms (goal 150)\n",
                 reporter.Seconds("FirstPaint1000NoLogos/iterations:5") * 1000);
-    std::printf("per push: store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx the floor\n",
-                g_pushParts.store, g_pushParts.reload, g_pushParts.paint, floor > 0 ? listOnly / floor : 0.0);
+    std::printf("per push (medians of batches): store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx the floor\n",
+                p.store, p.reload, p.paint, p.floor > 0 ? (p.reload + p.paint) / p.floor : 0.0);
     benchmark::Shutdown();
     return 0;
 }
