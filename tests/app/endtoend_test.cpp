@@ -336,7 +336,7 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     EXPECT_EQ(box->Label1()->text(), QStringLiteral("李四"));
 
     box->RichEditSend()->setPlainText(QStringLiteral("你好"));
-    box->SendInputText();
+    QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->WaitingSends() == 0; }, 20000));
     QJsonObject sent;
     for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
