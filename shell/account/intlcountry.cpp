@@ -72,6 +72,8 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the OK button; the arrow keys move between the countries.
+    listView1_->setTabKeyNavigation(false);
     listView1_->setWordWrap(false);
     QPalette p = listView1_->palette();
     p.setColor(QPalette::Base, kListColour);

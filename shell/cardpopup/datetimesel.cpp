@@ -22,6 +22,7 @@ TfrmDateTimeSel::TfrmDateTimeSel(QWidget* owner) : TBaseForm(owner)
     buttonLabel1_->SetMinWidth(68);
     buttonLabel1_->SetCaption(LoadResText(100));
     connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    SetDefaultButton(buttonLabel1_);
     SetTitle(QString());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
