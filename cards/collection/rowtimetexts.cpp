@@ -5,16 +5,11 @@
 
 #include <QDateTime>
 
-namespace {
-// Far above what a person pages through in a day; only bounds the memory.
-constexpr int kMostTexts = 20000;
-}  // namespace
-
 bool TRowTimeTexts::BeginFill()
 {
     const QDate today = today_.At(Clock().NowMs());
     const bool newDay = today != day_;
-    if (newDay || texts_.size() > kMostTexts) {
+    if (newDay || texts_.size() > most_) {
         texts_.clear();
         day_ = today;
         minuteStartMs_ = minuteEndMs_ = 0;

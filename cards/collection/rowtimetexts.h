@@ -13,6 +13,11 @@
 // Main thread only.
 class TRowTimeTexts {
 public:
+    // Far above what a person pages through in a day; only bounds the memory.
+    static constexpr int kMostTexts = 20000;
+    // A fill drops the texts first once more than `most` are kept.
+    explicit TRowTimeTexts(int most = kMostTexts) : most_(most) {}
+
     // Before a page is filled: texts made on another day than today are dropped. True when
     // today is another day than at the last fill, so that texts kept elsewhere may read wrong.
     bool BeginFill();
@@ -23,6 +28,7 @@ public:
 private:
     QString Make(std::int64_t ms);
 
+    int most_;
     TLocalToday today_;
     QDate day_;
     QHash<std::int64_t, QString> texts_;

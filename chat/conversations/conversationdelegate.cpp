@@ -4,15 +4,18 @@
 #include "chat/conversations/conversationpictures.h"
 #include "core/picture/picture.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QPainter>
 
 namespace {
 
 constexpr int kSmallPoints = 9;
-// Far above the rows a list shows; only bound the memory.
-constexpr int kMostElided = 4096;
-constexpr int kMostPainted = 64;
+// Each push brings a preview never seen before: the texts kept are mostly the shown rows'
+// names, previews and times, and the rest only hold memory.
+constexpr int kMostElided = 512;
+// Rows kept painted beyond those the list shows: a short scroll back copies them again.
+constexpr int kSparePainted = 4;
 
 QFont SmallFont(const QFont& base)
 {
@@ -65,21 +68,25 @@ void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     auto it = painted_.find(peerId);
     if (it == painted_.end() || !(it->look == look)) {
         if (it == painted_.end()) {
-            if (painted_.size() >= kMostPainted)
-                painted_.clear();
+            ForgetLeastPainted(MostPainted(option));
             it = painted_.insert(peerId, {});
         }
         if (it->base.isNull() || !(it->look.base == look.base))
             it->base = PaintBase(row, look.base, option.font);
-        QPixmap pixmap(look.base.size * pixelRatio);
-        pixmap.setDevicePixelRatio(pixelRatio);
-        QPainter onPixmap(&pixmap);
+        // A push repaints its row in the picture it had: a new one for each push would leave
+        // the heap holes of a row's size between the small blocks around it.
+        const QSize pixels = look.base.size * pixelRatio;
+        if (it->pixmap.size() != pixels || it->pixmap.devicePixelRatio() != pixelRatio) {
+            it->pixmap = QPixmap(pixels);
+            it->pixmap.setDevicePixelRatio(pixelRatio);
+        }
+        QPainter onPixmap(&it->pixmap);
         onPixmap.drawPixmap(0, 0, it->base);
         PaintTop(&onPixmap, QRect(QPoint(0, 0), look.base.size), row, look, option.font);
         onPixmap.end();
         it->look = look;
-        it->pixmap = std::move(pixmap);
     }
+    it->used = ++paints_;
     painter->drawPixmap(option.rect.topLeft(), it->pixmap);
 }
 
@@ -196,6 +203,24 @@ int TConversationDelegate::Advance(const QString& text, const QFontMetrics& metr
     if (advances_.size() > kMostElided)
         advances_.clear();
     return *advances_.insert(key, metrics.horizontalAdvance(text));
+}
+
+int TConversationDelegate::MostPainted(const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int height = view ? view->viewport()->height() : option.rect.height();
+    return (height + kRowHeight - 1) / kRowHeight + 1 + kSparePainted;
+}
+
+void TConversationDelegate::ForgetLeastPainted(int most) const
+{
+    while (painted_.size() >= most) {
+        auto oldest = painted_.begin();
+        for (auto it = painted_.begin(); it != painted_.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        painted_.erase(oldest);
+    }
 }
 
 void TConversationDelegate::Forget()

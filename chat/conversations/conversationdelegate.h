@@ -39,6 +39,10 @@ public:
     // Texts measured for eliding since the delegate was made: a repaint of rows that did not
     // change measures none.
     int TextsMeasured() const { return measured_; }
+    // Rows kept as painted: those the list shows and a few more, the least recently painted
+    // going first.
+    int RowsKept() const { return int(painted_.size()); }
+    int TextsKept() const { return int(elided_.size()); }
 
 private:
     // What a row's pixels under its changing parts come from: its ground, its picture or icon
@@ -66,6 +70,7 @@ private:
         RowLook look;
         QPixmap base;
         QPixmap pixmap;
+        quint64 used = 0;  // the paint that last drew it
     };
     // The fonts and measures of a row's second line, for one font on devices of one resolution:
     // a font made and measured on each paint would look its glyphs up in the font database
@@ -91,6 +96,10 @@ private:
     // The width of a text in the font of `metrics`, kept by font and text: the times of the rows
     // are few texts.
     int Advance(const QString& text, const QFontMetrics& metrics, const QString& fontKey) const;
+    // The rows a list of the option's view shows at once, and a few to scroll back to.
+    static int MostPainted(const QStyleOptionViewItem& option);
+    // Leaves fewer than `most` rows kept, dropping the least recently painted.
+    void ForgetLeastPainted(int most) const;
     void Forget();
 
     const TConversationModel& model_;
@@ -107,5 +116,6 @@ private:
     mutable TTextStrips timeStrips_;
     mutable std::optional<TopFonts> topFonts_;
     mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted
+    mutable quint64 paints_ = 0;
     mutable int measured_ = 0;
 };

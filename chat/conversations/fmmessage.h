@@ -159,7 +159,9 @@ private:
     // The conversation boxes, most recently opened first.
     std::vector<QPointer<TfmBaseP>> recentBoxes_;
     int pinnedCount_ = 0;
-    TRowTimeTexts timeTexts_;
+    // Each push brings a time of its own, five a second from a busy list: the texts kept are
+    // about those of the rows, and are made again after a drop.
+    TRowTimeTexts timeTexts_{1024};
 };
 
 // Registers the frame above for the messages area, with what the chat needs at start-up.

@@ -7,8 +7,9 @@
 
 namespace {
 
-// Far above the distinct times a list shows; only bounds the memory.
-constexpr int kMostStrips = 512;
+// Above the distinct times a list shows at once in its few grounds. The times move on each
+// minute, so the strips of times no row shows any more are dropped with the rest now and then.
+constexpr int kMostStrips = 64;
 // Antialiasing may touch a pixel beyond the glyphs' boxes.
 constexpr int kMargin = 2;
 

@@ -63,6 +63,25 @@ TEST_F(RowTimeTexts, AFillOnAnotherDayMakesTheTextsAnew)
     EXPECT_EQ(texts.Text(morning), QStringLiteral("2026-12"));
 }
 
+// A list that gets a new time with every push keeps no more texts than it was made for: the
+// next fill drops them, and the texts made again are the same.
+TEST_F(RowTimeTexts, AFillDropsTheTextsOnceMoreThanTheBoundAreKept)
+{
+    TRowTimeTexts texts(8);
+    texts.BeginFill();
+    const std::int64_t first = Ms({2026, 12, 14}, {8, 0});
+    for (int i = 0; i < 9; ++i)
+        texts.Text(first + i * 1000LL);
+    EXPECT_EQ(texts.Size(), 9);
+    EXPECT_FALSE(texts.BeginFill()) << "the same day";
+    EXPECT_EQ(texts.Size(), 0);
+    EXPECT_EQ(texts.Text(first), QStringLiteral("08:00"));
+    for (int i = 0; i < 8; ++i)
+        texts.Text(first + i * 1000LL);
+    texts.BeginFill();
+    EXPECT_EQ(texts.Size(), 8) << "up to the bound the texts stay";
+}
+
 // Texts of times seconds apart share their local minute's text: each must still be the one made
 // afresh where the zone's offset has seconds, so that its minutes start within the service's,
 // and where the offset changes within a minute.

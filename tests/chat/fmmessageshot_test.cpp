@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,49 @@ TEST_F(ConversationPaint, RowsPaintedAgainMeasureNoText)
     emit qGuiApp->fontDatabaseChanged();
     Frame().ListView1()->viewport()->grab();
     EXPECT_GT(ListDelegate().TextsMeasured(), measured);
+}
+
+// A list left open for days: pushes from many senders move rows through the top of the list
+// and the reader scrolls through it now and then. It keeps painted about the rows it shows, not
+// every row it ever painted, nor every preview it cut short.
+TEST_F(ConversationPaint, ABusyListKeepsAboutTheRowsItShows)
+{
+    constexpr int kSenders = 60;
+    constexpr int kPushes = 1200;
+    const auto push = [](int n) {
+        tagEnumChatPersonParam item;
+        item.senduserid = QStringLiteral("p%1").arg(n % kSenders);
+        item.senderid = QStringLiteral("card-") + item.senduserid;
+        item.sendertype = 7;
+        item.name = QStringLiteral("联系人 ") + item.senduserid;
+        item.lastchat = QStringLiteral("soak message %1: 测试 text").arg(n);
+        item.lasttime = QDateTime(QDate(2026, 12, 14), QTime(10, 0)).toMSecsSinceEpoch() + n * 1000LL;
+        return item;
+    };
+    for (int n = 0; n < kSenders; ++n)
+        ASSERT_EQ(DbMsgListSave(push(n), 1), 1);
+    QListView* list = Frame().ListView1();
+    ASSERT_GT(Rows().Count(), kSenders);
+    QScrollBar* bar = list->verticalScrollBar();
+    for (int n = kSenders; n < kPushes; ++n) {
+        const tagEnumChatPersonParam item = push(n);
+        ASSERT_EQ(DbMsgListSave(item, 1), 1);
+        Frame().RefreshList(item.senduserid);
+        list->viewport()->grab();
+        if (n % 200 == 0) {
+            for (int at = 0; at <= bar->maximum(); at += bar->pageStep()) {
+                bar->setValue(at);
+                list->viewport()->grab();
+            }
+            bar->setValue(0);
+        }
+    }
+    ASSERT_EQ(RowOf(QStringLiteral("p%1").arg((kPushes - 1) % kSenders)).preview,
+              QStringLiteral("soak message %1: 测试 text").arg(kPushes - 1));
+    const int shown = list->viewport()->height() / TConversationDelegate::kRowHeight + 1;
+    EXPECT_GT(ListDelegate().RowsKept(), 0);
+    EXPECT_LE(ListDelegate().RowsKept(), 2 * shown);
+    EXPECT_LT(ListDelegate().TextsKept(), kPushes / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ConversationShot, ::testing::ValuesIn(testsupport::WindowLanguages()),

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,20 @@ TEST(TextStrips, PaintersAPictureCannotMatchDrawTheText)
     both(1.5, 1);
     both(1, 1.5);
     EXPECT_EQ(strips.Size(), 0);
+}
+
+// The times of a list move on each minute: the pictures of times drawn long ago do not stay.
+TEST(TextStrips, KeepsAboutTheTextsAListShows)
+{
+    TTextStrips strips;
+    QImage image(120, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(kPen);
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        strips.Draw(painter, QPoint(2, 20), QTime(0, 0).addSecs(minute * 60).toString(QStringLiteral("HH:mm")),
+                    Qt::white);
+    EXPECT_GT(strips.Size(), 0);
+    EXPECT_LE(strips.Size(), 100);
 }
 
 }  // namespace
