@@ -134,6 +134,10 @@ public:
     // oldest leave the history; the store keeps them and "更多消息" reads them in again.
     static constexpr qsizetype kMostRowsShown = 300;
     static constexpr qsizetype kDroppedTogether = 50;
+    // A box another conversation replaced in the pane, left at its newest rows, keeps only a
+    // screenful of them until it shows again: eight kept boxes of 300 laid-out rows each hold
+    // megabytes that no one is reading.
+    static constexpr qsizetype kMostRowsHidden = 40;
     // The stored rows the history holds, written or waiting to be written.
     int RowsShown() const;
     // Older rows of a long batch are still to go in above the newest ones: as the reader
@@ -215,6 +219,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
@@ -266,7 +271,7 @@ private:
     // end() when none.
     std::deque<RowsAbove>::iterator RowsAboveWanted();
     // Bounds the rows of the history and of the batches waiting to show (chatboxrows.cpp).
-    void BoundRows();
+    void BoundRows(qsizetype most = kMostRowsShown, qsizetype together = kDroppedTogether);
     void BoundRowsWhenShown();
     // Drops up to `count` of the oldest written rows; how many it dropped.
     qsizetype DropOldestRows(qsizetype count);

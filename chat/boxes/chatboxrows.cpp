@@ -1,5 +1,6 @@
 // The bound on the stored rows a chat box holds: the oldest leave its history and the paging
-// anchor follows them, so that "更多消息" reads them in again from the store.
+// anchor follows them, so that "更多消息" reads them in again from the store. A box another
+// conversation replaced keeps fewer.
 #include "chat/boxes/chatbox.h"
 
 #include "chat/richtext/richtextparts.h"
@@ -23,10 +24,10 @@ int TChatBox::RowsShown() const
     return int(rowMarks_.size() + waiting);
 }
 
-void TChatBox::BoundRows()
+void TChatBox::BoundRows(qsizetype most, qsizetype together)
 {
-    qsizetype excess = RowsShown() - kMostRowsShown;
-    if (excess <= kDroppedTogether)
+    qsizetype excess = RowsShown() - most;
+    if (excess <= together)
         return;
     // Oldest first. The rows still to go in above a batch's newest ones are older than those
     // and newer than every row written above the place they go in.
@@ -59,6 +60,16 @@ void TChatBox::BoundRows()
         anchor_ = rowsAbove_.front().rows.front().row.sn;
     else if (!rowMarks_.empty() && rowMarks_.front().sn != 0)
         anchor_ = rowMarks_.front().sn;
+}
+
+void TChatBox::hideEvent(QHideEvent* e)
+{
+    TfmBaseP::hideEvent(e);
+    // Only a reader who left the box at its newest rows, with nothing selected, comes back to
+    // the same view; one who scrolled up keeps his place.
+    const QScrollBar* bar = richEditRecv_->verticalScrollBar();
+    if (window()->isVisible() && bar->value() >= bar->maximum() && !richEditRecv_->textCursor().hasSelection())
+        BoundRows(kMostRowsHidden, 0);
 }
 
 void TChatBox::SortRowMarks()

@@ -107,6 +107,56 @@ TEST_F(ChatBoxBound, AHiddenBoxKeepsOnlyTheNewestWaitingRowsAndShowsThemWithoutA
     EXPECT_EQ(ShownSerials(*hidden), Range(oldest - 10, kPushed)) << "paging fills in what never showed";
 }
 
+// Another conversation takes the pane: a box whose reader was at its newest rows keeps only a
+// screenful of them until it shows again, and paging reads the others back; a box whose reader
+// had scrolled up keeps its rows.
+TEST_F(ChatBoxBound, ABoxAnotherConversationReplacedKeepsAScreenfulOnlyWhenLeftAtItsNewestRows)
+{
+    constexpr int kWritten = kMost;
+    constexpr int kKept = int(TChatBox::kMostRowsHidden);
+    StoreRows(kWritten + 1);
+    for (const bool atNewest : {true, false}) {
+        SCOPED_TRACE(atNewest ? "left at the newest rows" : "scrolled up");
+        QStackedWidget stack;
+        auto* other = new TfmMsgBox(&stack);
+        auto* box = new TfmMsgBox(&stack);
+        stack.addWidget(other);
+        stack.addWidget(box);
+        stack.setCurrentWidget(box);
+        stack.resize(600, 500);
+        stack.show();
+        QList<tagEnumChatParam> rows;
+        for (int sn = kWritten; sn >= 1; --sn)
+            rows.append(Row(sn));
+        box->LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
+        QScrollBar* bar = box->RichEditRecv()->verticalScrollBar();
+        // Every row written, as for a reader who scrolled up through them.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!box->RowsAboveDue()) {
+                    bar->setValue(bar->maximum());
+                    bar->setValue(0);
+                }
+                return !box->WritingRowsAbove();
+            },
+            20000));
+        ASSERT_EQ(ShownSerials(*box), Range(1, kWritten));
+        bar->setValue(atNewest ? bar->maximum() : bar->maximum() / 2);
+
+        stack.setCurrentWidget(other);
+        box->ShowMessages({Row(kWritten + 1)});
+        stack.setCurrentWidget(box);
+        if (atNewest) {
+            EXPECT_EQ(ShownSerials(*box), Range(kWritten - kKept + 1, kWritten + 1));
+            EXPECT_EQ(box->PagingAnchor(), kWritten - kKept + 1);
+            box->labmoremessageClick();
+            EXPECT_EQ(ShownSerials(*box), Range(kWritten - kKept - 9, kWritten + 1)) << "nothing lost, nothing twice";
+        } else {
+            EXPECT_EQ(ShownSerials(*box), Range(1, kWritten + 1));
+        }
+    }
+}
+
 // A conversation opened with more unread rows than a box keeps: the newest are written, the
 // older ones it keeps go in above them as the reader scrolls up, and paging reads the rest.
 TEST_F(ChatBoxBound, AConversationOpenedWithMoreRowsThanABoxKeepsHoldsTheNewestAndPagesTheRest)
