@@ -11,6 +11,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/common/screenshot.h"
 
@@ -237,11 +238,16 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
     // As a reader: each conversation opened in turn and scrolled up until its first text shows.
     // Only the box on show writes the older rows of a long batch (how long depends on how far
     // the list's reloads fell behind the pushes), so a box hidden behind another is not waited on.
+    // A box left at its newest rows while another conversation showed kept only a screenful of
+    // them: once nothing is left to write above, "更多消息" reads the older ones back.
     for (int c = 0; c < 3; ++c) {
         Select(peers[c]);
         const auto complete = [&] {
             ScrollToTheTop(peers[c]);
             const QString text = BoxText(peers[c]);
+            auto* box = qobject_cast<TChatBox*>(Rows().Row(RowOf(peers[c])).box.data());
+            if (box && !text.contains(tag(c)) && !box->WritingRowsAbove())
+                QTest::mouseClick(box->Labmoremessage(), Qt::LeftButton);
             for (int i = c; i < kPushes; i += 3)
                 if (!text.contains(tag(i)))
                     return false;
