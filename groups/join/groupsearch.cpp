@@ -12,6 +12,7 @@
 #include "shell/base/skinimage.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/viewportclicks.h"
 #include "work/threads/groupmethodthread.h"
 
 #include <QFrame>
@@ -129,7 +130,9 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     delegate_ = new TGroupSearchDelegate(*model_, listView2_);
     listView2_->setItemDelegate(delegate_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
-    listView2_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView2_, {[this](const QPoint& pos) { ListView2MouseMove(pos); },
+                                     [this] { ListView2MouseMove(QPoint(-1, -1)); },
+                                     [this](const QPoint& pos) { ListView2Click(pos); }});
     listView2_->installEventFilter(this);
     hot_ = new THotRow(listView2_);
     listView2_->hide();
@@ -259,8 +262,8 @@ void TfrmGroupSearch::ListView2Click(const QPoint& pos)
         popmnu_searchgr_joiningrClick();
 }
 
-// What no button reports: the splitters dragged by the mouse and the rows a delegate paints
-// (their join spot under the mouse; Enter on the current row joins as its spot does).
+// What no button reports: the splitters dragged by the mouse and Enter on the current row of
+// the list a delegate paints, which joins as the row's spot does.
 bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
 {
     for (int i = 0; i < 3; ++i)
@@ -271,17 +274,6 @@ bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && listView2_->currentIndex().isValid()) {
             popmnu_searchgr_joiningrClick();
             return true;
-        }
-    }
-    if (obj == listView2_->viewport()) {
-        if (e->type() == QEvent::MouseMove) {
-            ListView2MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-        } else if (e->type() == QEvent::Leave) {
-            ListView2MouseMove(QPoint(-1, -1));
-        } else if (e->type() == QEvent::MouseButtonRelease) {
-            const auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton)
-                ListView2Click(me->position().toPoint());
         }
     }
     return TBaseForm::eventFilter(obj, e);

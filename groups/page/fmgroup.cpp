@@ -22,6 +22,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -242,7 +243,10 @@ void TfmGroup::BuildRight(QWidget* side)
     delegate_ = new TMemberRowDelegate(*members_, memberList_);
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
-    memberList_->viewport()->installEventFilter(this);
+    new TViewportClicks(memberList_, {[this](const QPoint& pos) { MemberMouseMove(pos); },
+                                      [this] { MemberMouseLeave(); },
+                                      [this](const QPoint& pos) { MemberClick(pos); },
+                                      [this](const QPoint&) { MemberDoubleClick(); }});
     memberList_->installEventFilter(this);
     memberHot_ = new THotRow(memberList_);
     memberHot_->Clear(kNoMemberSpot);
@@ -587,31 +591,13 @@ void TfmGroup::QrCodeClick()
     dlg.exec();
 }
 
-// What no button reports: the member rows a delegate paints (hover, click, double click, and
-// the keys that stand for their spots), the tree's right button and the tab strip's width.
+// What no button reports: the keys that stand for the spots of the member rows a delegate
+// paints, the tree's right button and the tab strip's width.
 bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
 {
     if (memberList_ && obj == memberList_ && e->type() == QEvent::KeyPress && MemberKey(*static_cast<QKeyEvent*>(e)))
         return true;
-    if (memberList_ && obj == memberList_->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseMove:
-            MemberMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::Leave:
-            MemberMouseLeave();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-                MemberClick(static_cast<QMouseEvent*>(e)->position().toPoint());
-            break;
-        case QEvent::MouseButtonDblClick:
-            MemberDoubleClick();
-            break;
-        default:
-            break;
-        }
-    } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonPress &&
+    if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonPress &&
                static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         // The release picks the group and opens the menu: picked here, the group would load its
         // members under a modal wait box that swallows the release.

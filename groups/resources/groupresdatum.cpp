@@ -17,6 +17,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
 #include "work/threads/groupmethodthread.h"
 
@@ -98,6 +99,9 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::DefaultContextMenu);
     listView1_->viewport()->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
+    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
+                                     [this] { ListView1MouseLeave(); },
+                                     [this](const QPoint& pos) { ListView1Click(pos); }});
     hot_ = new THotRow(listView1_);
     listView1_->installEventFilter(this);
     QFont listFont = listView1_->font();
@@ -454,30 +458,15 @@ void TfmGroupResdatum::Label3Click()
     LoadPage(1, QString());
 }
 
-// What no button reports: the resource rows a delegate paints (a click on a title opens it, on
-// the rest of a row ticks it; Enter and Space do the same for the current row), the column
-// separators dragged by the mouse, and the top bar's width.
+// What no button reports: the keys that stand for the spots of the resource rows a delegate
+// paints (Enter opens the current row, Space ticks it), their menu only while a row is chosen,
+// the column separators dragged by the mouse, and the top bar's width.
 bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
 {
-    const auto isLeftRelease = [e](QWidget* w) {
-        if (e->type() != QEvent::MouseButtonRelease)
-            return false;
-        auto* m = static_cast<QMouseEvent*>(e);
-        return m->button() == Qt::LeftButton && w->rect().contains(m->position().toPoint());
-    };
-    if (obj == listView1_->viewport()) {
-        if (e->type() == QEvent::MouseMove)
-            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
-        else if (e->type() == QEvent::Leave)
-            ListView1MouseLeave();
-        else if (isLeftRelease(listView1_->viewport()))
-            ListView1Click(static_cast<QMouseEvent*>(e)->position().toPoint());
-        else if (e->type() == QEvent::ContextMenu) {
-            // Offered only while a row with a record is selected.
-            if (listView1_->currentIndex().isValid())
-                popupMenu1_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
-            return true;
-        }
+    if (obj == listView1_->viewport() && e->type() == QEvent::ContextMenu) {
+        if (listView1_->currentIndex().isValid())
+            popupMenu1_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
     } else if (obj == listView1_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const QModelIndex current = listView1_->currentIndex();

@@ -360,6 +360,27 @@ TEST_F(GroupPage, ACompanyOpensToItsContactsInReverseAndClosesAgain)
     EXPECT_EQ(page->Members()->Count(), before);
 }
 
+// A double click is a press, a release, a second press that the system reports as the double
+// click, and a second release: the company opens at the first release and the second is no
+// click of its own, so the company stays open.
+TEST_F(GroupPage, ADoubleClickOnACompanyOpensItOnce)
+{
+    Seed({CompanyGroup()});
+    auto page = MakePage();
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const int company = RowNamed(*page, "九号公司");
+    ASSERT_GE(company, 0);
+    const int before = page->Members()->Count();
+    QWidget* viewport = page->MemberList()->viewport();
+    const QPoint at = page->MemberList()->visualRect(page->Members()->index(company)).topLeft() + QPoint(3, 3);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(page->Members()->Row(company)->member->arrowDown);
+    EXPECT_EQ(page->Members()->Count(), before + 3);
+}
+
 TEST_F(GroupPage, AFailedContactFetchShowsNothingAndIsNotRepeated)
 {
     Seed({CompanyGroup()});
