@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -91,7 +93,7 @@ protected:
         driver_.AnswerWith<TfrmLogin>([this](TfrmLogin& d) {
             // Checked below, with the list: a connection still open here fails the test.
             std::ignore = QTest::qWaitFor([&] { return ConnectionsToTheService() == 0; }, 5000);
-            loggedOut_.push_back(OpenDescriptors());
+            loggedOut_.push_back({OpenDescriptors(), ThreadsAlive()});
             demoprogram::LogInAsDemoIn(d);
         });
         standin_.TcpControl({{"op", "kick"}, {"user", kDemoUser}});
@@ -101,7 +103,25 @@ protected:
 
     static constexpr int kPushPerson = 21001;
     static constexpr int kSendersASession = 8;
-    std::vector<std::vector<Descriptor>> loggedOut_;
+    // A thread that runs an event loop wakes it through an eventfd of its own, and how many
+    // threads are alive at a login window (pooled workers wait a while for the next job) depends
+    // on timing: eventfds may grow as far as the threads did, other descriptors not at all.
+    struct Snapshot {
+        std::vector<Descriptor> open;
+        int threads = 0;
+        int EventFds() const
+        {
+            return int(std::count_if(open.begin(), open.end(),
+                                     [](const Descriptor& d) { return d.text.endsWith(QLatin1String("[eventfd]")); }));
+        }
+        int Others() const { return int(open.size()) - EventFds(); }
+    };
+    static int ThreadsAlive()
+    {
+        return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    }
+
+    std::vector<Snapshot> loggedOut_;
 };
 
 TEST_F(ReloginDescriptors, AForcedLogOffClosesTheSessionsConnectionsAndLoginsAddNoDescriptors)
@@ -112,14 +132,18 @@ TEST_F(ReloginDescriptors, AForcedLogOffClosesTheSessionsConnectionsAndLoginsAdd
         ASSERT_NO_FATAL_FAILURE(ForcedLogOffAndLogIn(login));
     }
     ASSERT_EQ(loggedOut_.size(), 4u);
-    for (const std::vector<Descriptor>& open : loggedOut_)
-        for (const Descriptor& d : open)
+    for (const Snapshot& snapshot : loggedOut_)
+        for (const Descriptor& d : snapshot.open)
             EXPECT_TRUE(d.peerPort != standin_.HttpPort() && d.peerPort != standin_.TcpPort())
                 << "left open at the login window: " << d.text.toStdString();
     // The first session opened what every session shares (the store, the picture cache).
-    EXPECT_LE(loggedOut_.back().size(), loggedOut_.front().size()) << "at the first log-off:\n"
-                                                                   << Listed(loggedOut_.front()) << "at the fourth:\n"
-                                                                   << Listed(loggedOut_.back());
+    const Snapshot& first = loggedOut_.front();
+    const Snapshot& fourth = loggedOut_.back();
+    const std::string listed = "at the first log-off, " + std::to_string(first.threads) + " threads:\n" +
+                               Listed(first.open) + "at the fourth, " + std::to_string(fourth.threads) +
+                               " threads:\n" + Listed(fourth.open);
+    EXPECT_LE(fourth.Others(), first.Others()) << listed;
+    EXPECT_LE(fourth.EventFds() - first.EventFds(), std::max(0, fourth.threads - first.threads)) << listed;
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }
 
