@@ -1,14 +1,12 @@
 #include "cards/designer/palettebutton.h"
 
 #include "cards/designer/cardpalette.h"
-#include "shell/base/imagebutton.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 TPaletteButton::TPaletteButton(const QImage& hover, int kind, const QString& caption, QWidget* parent)
-    : QAbstractButton(parent), hover_(hover), kind_(kind)
+    : TFocusFrameButton(parent), hover_(hover), kind_(kind)
 {
     resize(kPaletteButtonWidth, kPaletteButtonHeight);
     setCursor(Qt::PointingHandCursor);
@@ -22,7 +20,7 @@ void TPaletteButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (hovered_)
         painter.drawImage(QPoint(0, 0), hover_);
-    if (focusFrame_ && hasFocus())
+    if (FocusFrameShown())
         PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
 }
 
@@ -49,14 +47,3 @@ void TPaletteButton::leaveEvent(QEvent* event)
     update();
 }
 
-void TPaletteButton::focusInEvent(QFocusEvent* event)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void TPaletteButton::focusOutEvent(QFocusEvent* event)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, event);
-    QAbstractButton::focusOutEvent(event);
-}

@@ -1,18 +1,15 @@
 #include "groups/resources/resourcelink.h"
 
 #include "core/text/outsidetext.h"
-#include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 TResourceLink::TResourceLink(const QString& normal, const QString& hover, QWidget* parent)
-    : QAbstractButton(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
+    : TFocusFrameButton(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -53,13 +50,11 @@ void TResourceLink::Place(bool pressed)
 // The picture and the caption are child labels; the link itself draws only its focus frame.
 void TResourceLink::paintEvent(QPaintEvent*)
 {
-    if (!focusFrame_ || !hasFocus())
+    if (!FocusFrameShown())
         return;
     QPainter painter(this);
-    QStyleOptionFocusRect frame;
-    frame.initFrom(this);
-    frame.rect = rect().intersected(picture_->geometry().united(caption_->geometry()).adjusted(-1, -1, 1, 1));
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    PaintFocusFrame(painter, this,
+                    rect().intersected(picture_->geometry().united(caption_->geometry()).adjusted(-1, -1, 1, 1)));
 }
 
 void TResourceLink::keyPressEvent(QKeyEvent* e)
@@ -83,14 +78,3 @@ void TResourceLink::leaveEvent(QEvent* e)
     QAbstractButton::leaveEvent(e);
 }
 
-void TResourceLink::focusInEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusInEvent(e);
-}
-
-void TResourceLink::focusOutEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusOutEvent(e);
-}

@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractButton>
+#include "shell/base/focusframebutton.h"
+
 
 class QLabel;
 
@@ -7,7 +8,7 @@ class QLabel;
 // over it, the whole link shifted by its margin while it is held, clicked() (and Clicked()) when
 // a press ends on it or on Space or Enter while it has the focus, which Tab gives it. The
 // caption is the accessible name.
-class TResourceLink final : public QAbstractButton {
+class TResourceLink final : public TFocusFrameButton {
     Q_OBJECT
 public:
     static constexpr int kShift = 2;
@@ -26,8 +27,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void ShowPicture(const QString& name);
@@ -37,5 +36,4 @@ private:
     QString hover_;
     QLabel* picture_;
     QLabel* caption_;
-    bool focusFrame_ = false;
 };

@@ -2,36 +2,12 @@
 
 #include "shell/base/skinimage.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTextDocumentFragment>
 
-bool KeepsFocusFrame(bool shown, QFocusEvent* e)
-{
-    switch (e->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        return e->gotFocus();
-    case Qt::ActiveWindowFocusReason:
-        return shown;
-    default:
-        return false;
-    }
-}
-
-void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area)
-{
-    QStyleOptionFocusRect frame;
-    frame.initFrom(control);
-    frame.rect = area;
-    control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
-}
-
-TImageButton::TImageButton(QWidget* parent) : QAbstractButton(parent)
+TImageButton::TImageButton(QWidget* parent) : TFocusFrameButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -131,7 +107,7 @@ void TImageButton::paintEvent(QPaintEvent*)
         painter.setPen(palette().color(foregroundRole()));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
-    if (focusFrame_ && hasFocus())
+    if (FocusFrameShown())
         PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
 }
 
@@ -166,18 +142,6 @@ bool TImageButton::event(QEvent* e)
         break;
     }
     return QAbstractButton::event(e);
-}
-
-void TImageButton::focusInEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusInEvent(e);
-}
-
-void TImageButton::focusOutEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusOutEvent(e);
 }
 
 void TImageButton::FollowName()

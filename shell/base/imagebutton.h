@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractButton>
+#include "shell/base/focusframebutton.h"
+
 #include <QColor>
 #include <QString>
 
@@ -22,15 +23,6 @@ struct tagImgBtnFilename {
     int area = 0;
 };
 
-// Whether a control that takes the focus for `reason` shows its focus frame: only when the
-// keyboard brought it there (a window opening or a click shows none), and it keeps the frame
-// while its window is away and back.
-bool KeepsFocusFrame(bool shown, QFocusEvent* e);
-
-// Draws the style's focus frame around `area` of `control`: the one look of keyboard focus that
-// the picture buttons and the link texts share.
-void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area);
-
 // Colours of a title-bar button's panel: under the mouse, away (invalid: what is behind shows
 // through), pressed.
 struct tagImgBtnBgColor {
@@ -47,7 +39,7 @@ struct tagImgBtnBgColor {
 // style's focus frame (KeepsFocusFrame). The accessible name follows the caption, else the tool
 // tip, unless the owner sets one. Without pictures and with backgrounds it is a clickable panel:
 // the pictures and captions it holds as children are its face (their clicks reach it).
-class TImageButton : public QAbstractButton {
+class TImageButton : public TFocusFrameButton {
     Q_OBJECT
 public:
     explicit TImageButton(QWidget* parent = nullptr);
@@ -79,8 +71,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void FollowName();
@@ -89,7 +79,6 @@ private:
     tagImgBtnBgColor backgrounds_;
     QString autoName_;  // the accessible name this class gave; another one is the owner's
     bool scaled_ = false;
-    bool focusFrame_ = false;
     bool downUntilLeave_ = false;
     bool clickedUnderMouse_ = false;
 };

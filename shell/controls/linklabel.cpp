@@ -3,7 +3,6 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -17,7 +16,7 @@ constexpr int kFrameRoom = 2;
 
 }  // namespace
 
-TLinkLabel::TLinkLabel(QWidget* parent) : QAbstractButton(parent), hoverColour_(kLinkHover)
+TLinkLabel::TLinkLabel(QWidget* parent) : TFocusFrameButton(parent), hoverColour_(kLinkHover)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -84,7 +83,7 @@ void TLinkLabel::paintEvent(QPaintEvent*)
     painter.setPen(ShownColour());
     const QRect textRect = rect().adjusted(kFrameRoom, 0, -kFrameRoom, 0);
     painter.drawText(textRect, int(alignment_) | Qt::TextSingleLine, text());
-    if (focusFrame_ && hasFocus()) {
+    if (FocusFrameShown()) {
         const QRect around = style()->itemTextRect(fontMetrics(), textRect, int(alignment_), true, text());
         PaintFocusFrame(painter, this, around.adjusted(-kFrameRoom, -1, kFrameRoom, 1).intersected(rect()));
     }
@@ -120,14 +119,3 @@ void TLinkLabel::leaveEvent(QEvent* e)
         SetUnderline(false);
 }
 
-void TLinkLabel::focusInEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusInEvent(e);
-}
-
-void TLinkLabel::focusOutEvent(QFocusEvent* e)
-{
-    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
-    QAbstractButton::focusOutEvent(e);
-}

@@ -1,5 +1,6 @@
 #pragma once
-#include <QAbstractButton>
+#include "shell/base/focusframebutton.h"
+
 #include <QColor>
 #include <QString>
 
@@ -11,7 +12,7 @@
 // squeezes it away.
 // For the framed dialog buttons use TButtonLabel (buttonlabel.h), for pictures TImageButton
 // (shell/base/imagebutton.h).
-class TLinkLabel : public QAbstractButton {
+class TLinkLabel : public TFocusFrameButton {
     Q_OBJECT
 public:
     explicit TLinkLabel(QWidget* parent = nullptr);
@@ -40,14 +41,11 @@ protected:
     bool event(QEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void SetUnderline(bool on);
 
     QColor hoverColour_;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
-    bool focusFrame_ = false;
     bool underlineOnHover_ = false;
 };
