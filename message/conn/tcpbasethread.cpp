@@ -83,8 +83,23 @@ bool TTcpNewBaseThread::ConnectOnce()
     }
 }
 
+bool TTcpNewBaseThread::MayConnect() const
+{
+    if (state_->EndedElsewhere()) {
+        WriteLog(QStringLiteral("Recv Thread: no connect, the session was ended elsewhere"));
+        return false;
+    }
+    if (ownConnection == 0 && client != state_->Client()) {
+        WriteLog(QStringLiteral("Recv Thread: no connect, the message connection was stopped or replaced"));
+        return false;
+    }
+    return true;
+}
+
 bool TTcpNewBaseThread::Connect()
 {
+    if (!MayConnect())
+        return false;
     for (int i = 0; i < kConnectTries; ++i) {
         if (ConnectOnce())
             return true;
@@ -187,8 +202,11 @@ bool TTcpNewBaseThread::Login()
             WriteLog(QStringLiteral("hand shake failed"));
             continue;
         }
-        if (SecondLogin() || FirstLogin())
+        if (SecondLogin() || FirstLogin()) {
+            if (ownConnection == 0)
+                state_->SetLoggedInSerial(session_);
             return true;
+        }
         WriteLog(QStringLiteral("first login failed"));
     }
     return false;
@@ -206,8 +224,26 @@ bool TTcpNewBaseThread::LoginSecondOnly()
     return false;
 }
 
+bool TTcpNewBaseThread::Repair(std::uint64_t broken)
+{
+    const auto shared = state_->Client();
+    const std::uint64_t current = shared ? shared->SessionSerial() : 0;
+    if (ownConnection == 0 && current != 0 && current != broken && current == state_->LoggedInSerial()
+        && shared->Connected() && !state_->EndedElsewhere()) {
+        client = shared;
+        session_ = current;
+        return true;
+    }
+    return Login();
+}
+
 bool TTcpNewBaseThread::WritePacket(QByteArrayView bytes)
 {
+    writtenSerial_ = client ? client->SessionSerial() : 0;
+    if (state_->EndedElsewhere()) {
+        WriteLog(QStringLiteral("not written: the session was ended elsewhere"));
+        return false;
+    }
     if (!client || !client->Connected())
         return false;
     try {

@@ -27,8 +27,15 @@ public:
     bool Login();
     // Up to 3 attempts of connect, hand shake, second login (the history connection).
     bool LoginSecondOnly();
+    // After a read or write failed on the connection `broken`: takes the shared connection
+    // when another thread has logged in on a newer one meanwhile, else logs in. Called under
+    // the write lock, so one broken connection gets one new login whoever noticed it.
+    bool Repair(std::uint64_t broken);
 
+    // False without writing once the session was ended elsewhere.
     bool WritePacket(QByteArrayView bytes);
+    // The connection the last WritePacket was meant for (0: none was open).
+    std::uint64_t WrittenSerial() const { return writtenSerial_; }
     // What a read waits for. While the receive loop waits for the next frame, a time-out before
     // a frame begins is the ordinary idle re-login and is logged as such; while an answer is
     // awaited it is a fault.
@@ -64,4 +71,12 @@ protected:
     // connection another thread opened meanwhile is never read here.
     std::uint64_t session_ = 0;
     QString certificateRefusal_;
+
+private:
+    // Whether this thread may open a connection: never after the session was ended
+    // elsewhere, and on the shared connection only with the client that is still shared (a
+    // thread that outlived a stop must not reopen the client it copied).
+    bool MayConnect() const;
+
+    std::uint64_t writtenSerial_ = 0;
 };

@@ -91,6 +91,12 @@ void TTcpConnState::SetSessionId(const QByteArray& id)
     sessionId_ = id;
 }
 
+void TTcpConnState::MarkEndedElsewhere()
+{
+    std::lock_guard write(tcpWriteLock);
+    endedElsewhere_ = true;
+}
+
 int TTcpConnState::NextGeneration()
 {
     int g;
@@ -112,7 +118,7 @@ bool TTcpConnState::PauseWhile(int generation, int ms)
 bool TTcpConnState::KickHeartbeat()
 {
     auto client = Client();
-    if (!client)
+    if (!client || EndedElsewhere())
         return false;
     std::shared_ptr<TTcpNewSendBeatThread> beat;
     {

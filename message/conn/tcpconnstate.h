@@ -94,6 +94,18 @@ public:
     // g_TcpWriteLock: serialises every frame written on the shared connection.
     std::mutex tcpWriteLock;
 
+    // After the service said the session is used elsewhere (22001) nothing may be written and
+    // nobody may connect until the user logs in again. Marked under the write lock, so no
+    // write that starts after the mark can miss it.
+    void MarkEndedElsewhere();
+    void ClearEndedElsewhere() { endedElsewhere_ = false; }
+    bool EndedElsewhere() const { return endedElsewhere_; }
+
+    // The connection of the shared client that the last login opened (its serial), so that
+    // threads that find one broken connection repair it once, not once each.
+    std::uint64_t LoggedInSerial() const { return loggedInSerial_; }
+    void SetLoggedInSerial(std::uint64_t serial) { loggedInSerial_ = serial; }
+
     // g_TcpThreadGeneration: a receive thread runs while its copy equals it.
     int Generation() const { return generation_; }
     // Raises the generation and wakes every pause that waits on the old one.
@@ -118,6 +130,8 @@ private:
     std::mutex kickM_;
     bool shutDown_ = false;
 
+    std::atomic<bool> endedElsewhere_{false};
+    std::atomic<std::uint64_t> loggedInSerial_{0};
     std::atomic<int> generation_{1};
     std::mutex pauseM_;
     std::condition_variable pauseCv_;

@@ -194,7 +194,8 @@ void TTcpMsgClient::Connect()
     Disconnect();
     auto s = Open();
     std::lock_guard lk(m_);
-    s->serial = ++lastSerial_;
+    static std::atomic<std::uint64_t> lastSerial{0};
+    s->serial = ++lastSerial;
     current_ = std::move(s);
 }
 

@@ -58,8 +58,9 @@ public:
     void Disconnect();
     // True between a successful Connect and a Disconnect or a broken stream.
     bool Connected() const;
-    // The serial of the current connection (0: none). Reads can be bound to one, so that a
-    // reader never takes bytes from a connection that another thread opened meanwhile.
+    // The serial of the current connection (0: none), unique in the process. Reads can be bound
+    // to one, so that a reader never takes bytes from a connection that another thread opened
+    // meanwhile.
     std::uint64_t SessionSerial() const;
 
     // Write all bytes, or throw.
@@ -84,5 +85,4 @@ private:
     std::atomic<int> readTimeoutMs_{120000};
     mutable std::mutex m_;
     std::shared_ptr<Session> current_;
-    std::uint64_t lastSerial_ = 0;
 };

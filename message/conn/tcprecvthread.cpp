@@ -78,7 +78,7 @@ bool TTcpNewRecvThread::LoginAndBeat()
     {
         // The heartbeat and send threads must not write into the middle of a login exchange.
         std::lock_guard write(state_->tcpWriteLock);
-        ok = Login();
+        ok = Repair(session_);
     }
     if (ok) {
         holdAcknowledgements_ = false;
@@ -107,7 +107,7 @@ void TTcpNewRecvThread::PauseAfterFailedLogin()
 
 void TTcpNewRecvThread::Execute()
 {
-    while (Current()) {
+    while (Current() && !state_->EndedElsewhere()) {
         if (!LoginAndBeat()) {
             PauseAfterFailedLogin();
             continue;
@@ -115,6 +115,12 @@ void TTcpNewRecvThread::Execute()
         for (;;) {
             if (!Current())
                 return;
+            if (state_->EndedElsewhere()) {
+                // Whatever the start window made of it, this session stays off until the user
+                // logs in again; what still waits for an answer will not get one.
+                FailPendingTcpMsgs();
+                return;
+            }
             bool failed;
             try {
                 failed = !Dispatch();
@@ -148,6 +154,8 @@ bool TTcpNewRecvThread::DispatchFrame(const QByteArray& frame)
     if (!command)
         return true;
     if (*command == kCmdForcedOffline) {
+        state_->MarkEndedElsewhere();
+        WriteLog(QStringLiteral("Recv Thread: the session was ended elsewhere; nothing more is sent"));
         SendMessage(window, winmsg::startwnd::WM_TCPMSG_KICKED, 0, 0);
         return true;
     }

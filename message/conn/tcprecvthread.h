@@ -9,7 +9,8 @@
 
 // The reading side of the shared message connection: logs in, then reads frame after frame.
 // Answers to chat messages go back to their windows, a forced log-off is sent to the start
-// window. Pushes are handed to the store, those that arrived together at once, and are
+// window and ends the session for good: after it nothing is written and nobody connects
+// until the connection is started again. Pushes are handed to the store, those that arrived together at once, and are
 // acknowledged by a heartbeat once stored; after a push that could not be stored nothing
 // more is acknowledged until the next login, when the server delivers it again. A failed
 // read fails every waiting message and logs in again. The thread runs while its generation

@@ -53,6 +53,7 @@ void TdmOtherTcp::StartRecvThread()
 void TdmOtherTcp::StartTcpMsgService(WinId startWindow)
 {
     window_ = startWindow;
+    state_->ClearEndedElsewhere();
     state_->SetClient(state_->CreateTcpMsgClient());
     Timer1TcpMsgCheckStatus.start();
     StartRecvThread();
@@ -94,7 +95,7 @@ bool TdmOtherTcp::RecvThreadAlive() const
 
 void TdmOtherTcp::Timer2Timer()
 {
-    if (RecvThreadAlive())
+    if (RecvThreadAlive() || state_->EndedElsewhere())
         return;
     WriteLog(QStringLiteral("start tcpmsgrecv thread..."));
     StartRecvThread();

@@ -99,6 +99,12 @@ protected:
     {
         server = std::make_unique<MsgStandin>(standinArgs);
         ASSERT_TRUE(server->Started());
+        StartControl(host, caFile);
+    }
+
+    // A new connection control for the running stand-in.
+    void StartControl(QString host = "msg://127.0.0.1", QString caFile = {})
+    {
         auto config = std::make_shared<tagConfigParam>();
         config->msghost = host;
         config->msgport = server->standin.TcpPort();
@@ -480,6 +486,156 @@ TEST_F(ConnTest, ReceiveForcedLogOffStopsTheConnectionAndFailsWaitingMessages)
     EXPECT_TRUE(ctl->State()->SessionId().isEmpty());
     Pump([] { return false; }, 500);
     EXPECT_EQ(Logins(), 1);  // no login after the kick
+}
+
+// After the forced log-off the session stays off, whatever the server does with the socket
+// and whether or not a start window takes the message: the heartbeat timer and a chat send
+// in the moment before the window stops the connection write nothing, and nobody logs in
+// (the heartbeat and send threads used to log in again when their write failed).
+TEST_F(ConnTest, AfterTheForcedLogOffNothingIsWrittenAndNobodyLogsIn)
+{
+    options.readTimeoutMs = 300;  // a stalled socket would soon bring the idle re-login
+    const char* frameEvents[] = {"handshake", "login1", "login2", "heartbeat", "chat", "unknown", "malformed"};
+    const auto frames = [&] {
+        int n = 0;
+        for (const char* type : frameEvents)
+            n += server->CountEvents(type);
+        return n;
+    };
+    struct Case {
+        const char* then;
+        bool windowStops;  // false: no start window takes the message
+    } cases[] = {
+        {"close", true}, {"reset", true}, {"stall", true}, {"close", false}, {"reset", false}, {"stall", false},
+    };
+    for (const Case& c : cases) {
+        Start();
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(testing::Message()
+                         << c.then << (c.windowStops ? ", window stops" : ", no window") << ", run " << run);
+            if (run > 0)
+                StartControl();
+            const int loginsBefore = Logins();
+            const int beatsBefore = server->CountEvents("heartbeat");
+            RecordingWindow chat;
+            int framesAtKick = -1;
+            bool beatRefused = false;
+            startWindow.msgs.clear();
+            startWindow.onMessage = [&](const RecordingWindow::Msg& m) {
+                if (m.msg != startwnd::WM_TCPMSG_KICKED)
+                    return;
+                // The moment between the read of the log-off and the window's stop.
+                framesAtKick = frames();
+                ctl->Timer1Timer();
+                beatRefused = !ctl->State()->KickHeartbeat();
+                Send(chat, 7);
+                Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; });
+                ctl->StopTcpMsgService();
+            };
+            ctl->StartTcpMsgService(c.windowStops ? startWindow.Id() : WinId(0));
+            ASSERT_TRUE(LoggedIn(loginsBefore + 1));
+            ASSERT_TRUE(Pump([&] { return server->CountEvents("heartbeat") > beatsBefore; }));
+            server->Control({{"op", "kick"}, {"user", kUser}, {"then", c.then}});
+            ASSERT_TRUE(Pump([&] { return !ctl->RecvThreadAlive(); })) << "the receive thread goes on";
+            if (c.windowStops) {
+                ASSERT_EQ(startWindow.Count(startwnd::WM_TCPMSG_KICKED), 1);
+                EXPECT_TRUE(beatRefused);
+            } else {
+                framesAtKick = frames();
+                ctl->Timer1Timer();
+                EXPECT_FALSE(ctl->State()->KickHeartbeat());
+                Send(chat, 7);
+                ASSERT_TRUE(Pump([&] { return chat.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; }));
+                ctl->Timer2Timer();  // the watchdog
+                EXPECT_FALSE(ctl->RecvThreadAlive()) << "the watchdog brought the session back";
+            }
+            ASSERT_EQ(chat.Count(chatwnd::WM_TCPMSG_WRITTEN), 1);
+            for (const auto& m : chat.msgs) {
+                if (m.msg == chatwnd::WM_TCPMSG_WRITTEN) {
+                    EXPECT_EQ(m.lParam, 0) << "a chat frame was written after the log-off";
+                }
+            }
+            ctl.reset();  // ends the heartbeat thread: whatever it was asked to write is written by now
+            EXPECT_EQ(frames(), framesAtKick) << "frames written after the log-off";
+            EXPECT_EQ(Logins(), loginsBefore + 1);
+            FailPendingTcpMsgs();
+        }
+    }
+}
+
+// The user logs in again after a forced log-off: the next login writes again, and every drop
+// after it is repaired by one login, while heartbeats and chat messages go out around it.
+TEST_F(ConnTest, AfterALogOffAndALoginAgainEachDropGivesOneLogin)
+{
+    Start();
+    startWindow.onMessage = [&](const RecordingWindow::Msg& m) {
+        if (m.msg == startwnd::WM_TCPMSG_KICKED)
+            ctl->StopTcpMsgService();
+    };
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control({{"op", "kick"}, {"user", kUser}, {"then", "close"}});
+    ASSERT_TRUE(Pump([&] { return !ctl->Started() && !ctl->RecvThreadAlive(); }));
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn(2));
+    RecordingWindow chat;
+    const auto answered = [&](const TcpSendMsgRecord& r, std::int32_t status) {
+        return std::any_of(chat.msgs.begin(), chat.msgs.end(), [&](const RecordingWindow::Msg& m) {
+            return m.msg == chatwnd::WM_TCPMSG_STATUS && m.record == r && m.status == status;
+        });
+    };
+    for (int drop = 1; drop <= 8; ++drop) {
+        SCOPED_TRACE(drop);
+        const int logins = Logins();
+        const int beats = server->CountEvents("heartbeat");
+        server->Control({{"op", "silent"}, {"count", 1}});
+        auto waiting = Send(chat, 100 + drop);
+        ASSERT_FALSE(server->WaitEvent("chat", {{"key", 100 + drop}}).isEmpty());
+        auto state = ctl->State();
+        TcpSendMsgRecord sent;
+        {
+            // Everyone who writes meets the dropped connection: the receive thread (whose read
+            // failed the waiting message), the heartbeat thread and a send thread.
+            std::unique_lock hold(state->tcpWriteLock);
+            server->Control({{"op", "drop"}});
+            ASSERT_TRUE(Pump([&] { return answered(waiting, kTcpMsgConnectionLost); }));
+            EXPECT_TRUE(state->KickHeartbeat());
+            sent = Send(chat, 200 + drop);
+        }
+        ASSERT_TRUE(Pump([&] { return answered(sent, 0); }));
+        ASSERT_TRUE(Pump([&] { return server->CountEvents("heartbeat") > beats; }));
+        ASSERT_TRUE(LoggedIn(logins + 1));
+        // The receive thread reads again on the repaired connection: a push comes through.
+        const int seq = server->Control({{"op", "push"}, {"user", kUser}, {"command", 21006}})["sequence"].toInt();
+        ASSERT_FALSE(server->WaitEvent("heartbeat", {{"sequence", seq}}).isEmpty());
+        EXPECT_EQ(Logins(), logins + 1);
+    }
+}
+
+// Whichever thread notices a broken connection first logs in; the others take the repaired
+// connection instead of opening one more.
+TEST_F(ConnTest, ABrokenConnectionIsRepairedByOneLoginWhoeverNoticedIt)
+{
+    Start();
+    auto state = ctl->State();
+    state->SetClient(state->CreateTcpMsgClient());
+    TTcpNewBaseThread reader(state), writer(state);
+    ASSERT_TRUE(reader.Login());
+    const std::uint64_t broken = state->Client()->SessionSerial();
+    server->Control({{"op", "drop"}});
+    ASSERT_FALSE(server->WaitEvent("closed").isEmpty());
+    ASSERT_TRUE(writer.Repair(broken));
+    ASSERT_TRUE(reader.Repair(broken));
+    EXPECT_EQ(Logins(), 2);
+    EXPECT_EQ(server->CountEvents("handshake"), 2);
+    // The reader reads on the repaired connection.
+    server->Control({{"op", "raw"}, {"user", kUser}, {"hex", "0A0000002835750000FF"}});
+    QByteArray frame;
+    EXPECT_TRUE(reader.ReadPacket(frame));
+
+    // Its own broken connection is repaired by a login of its own.
+    ASSERT_TRUE(reader.Repair(state->Client()->SessionSerial()));
+    EXPECT_EQ(Logins(), 3);
 }
 
 // A push whose handling fails, as the first frame after a login, is no fault of the

@@ -501,9 +501,26 @@ class MsgServer:
             self.history.setdefault((kind, conv, owner if kind == 0 else ""), []).append(
                 (command, "chat-%d" % self.chat_counter, msg))
 
-    def force_offline(self, user):
+    def force_offline(self, user, then=None):
+        """Sends the forced log-off; `then` "close" shuts the sending side but goes on reading
+        (so whatever the client still writes is seen), "reset" closes with a reset, anything
+        else leaves the connection open and silent."""
         for c in self.connections(user):
             c.send(frame(FORCED_OFFLINE))
+            self._event(type="kicked", user=user, then=then or "stall")
+            if then == "close":
+                with c.write_lock:
+                    c.closed = True
+                try:
+                    c.sock.shutdown(socket.SHUT_WR)
+                except OSError:
+                    pass
+            elif then == "reset":
+                try:
+                    c.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                except OSError:
+                    pass
+                c.close()
 
     def send_raw(self, user, data):
         """Writes bytes as they are (a malformed frame) to the user's shared connections."""
@@ -557,7 +574,7 @@ class Control:
 
     def handle(self, cmd):
         """Commands ({"op": ...}):
-        authcode {code}; push {user, command, msg, chat_id?}; kick {user}; raw {user, hex};
+        authcode {code}; push {user, command, msg, chat_id?}; kick {user, then?}; raw {user, hex};
         oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
         refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
         history {kind, conv, msg, owner?}; wait {type, timeout?, match?} -> {event};
@@ -581,7 +598,7 @@ class Control:
                 return {"ok": False, "error": "chat_id must be a text"}
             return {"ok": True, "sequence": s.push(cmd["user"], command, msg, chat_id=chat_id)}
         elif op == "kick":
-            s.force_offline(cmd["user"])
+            s.force_offline(cmd["user"], cmd.get("then"))
         elif op == "raw":
             s.send_raw(cmd["user"], bytes.fromhex(cmd["hex"]))
         elif op == "oversized":
