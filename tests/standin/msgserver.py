@@ -186,6 +186,7 @@ class MsgServer:
         self.redeliver = False       # keep pushes until acknowledged, send them again at login
         self.unacked = {}            # user id -> [(sequence, frame bytes)] while redeliver is on
         self.offline = {}            # user id -> [(command, msg)] pushed once at the next login
+        self.members_of = lambda group: []  # group id -> member user ids (set by the stand-in)
         self.delay = 0.0             # seconds before each answer
         self.sequence = 0
         self.chat_counter = 0
@@ -412,10 +413,21 @@ class MsgServer:
                                      [s["userid"] for s in success])
         elif result == 0:
             kind = 2 if command == 31002 else 4
-            msg = {"sender": conn.user or "", "date": date, "content": content, "group": group}
+            info = self.directory.get(conn.user or "", {})
+            msg = {"sender": conn.user or "", "date": date, "content": content, "group": group,
+                   "extra": company, "cardid": info.get("cardid", ""), "name": info.get("s101", "")}
             with self.lock:
                 self.history.setdefault((kind, group, ""), []).append((PUSH_OF_SEND[command], chat_id, msg))
+            for member in self._group_recipients(group, recipients, conn.user):
+                self.deliver(member, PUSH_OF_SEND[command], dict(msg, chatobj=1), chat_id=chat_id)
         self._answer(conn, frame(command + 30000, answer))
+
+    def _group_recipients(self, group, recipients, sender):
+        """Who a group message reaches: the members it names (a message to some members), or
+        every member of the group when it names none; never the sender."""
+        named = [r.get("id") if isinstance(r, dict) else r for r in recipients] if isinstance(recipients, list) else []
+        named = [str(r) for r in named if r not in (None, "")]
+        return [m for m in dict.fromkeys(named or self.members_of(group)) if m != sender]
 
     def _deliver_person(self, sender, command, chat_id, date, content, company, recipients):
         push = PUSH_OF_SEND[command]
@@ -460,10 +472,19 @@ class MsgServer:
             if conn.send(data):
                 self._event(type="redelivered", user=conn.user, sequence=seq)
         for command, msg in waiting:
-            self.push(conn.user, command, msg)
+            self.push(conn.user, command, msg, chat_id=msg.get("chat_id"))
 
-    def leave_offline(self, user, command, msg):
-        """Keeps a push for the user's next login, as the service keeps offline messages."""
+    def deliver(self, user, command, msg, chat_id=None):
+        """Pushes to the user when online; otherwise keeps the message for the user's next
+        login, as the service does."""
+        if self.push(user, command, msg, chat_id=chat_id) is None:
+            self.leave_offline(user, command, msg, chat_id=chat_id)
+
+    def leave_offline(self, user, command, msg, chat_id=None):
+        """Keeps a push for the user's next login, as the service keeps offline messages; a
+        message the history holds too keeps its chat id there."""
+        if chat_id is not None:
+            msg = dict(msg, chat_id=chat_id)
         with self.lock:
             self.offline.setdefault(user, []).append((command, msg))
 
@@ -489,17 +510,19 @@ class MsgServer:
         self._event(type="push", user=user, command=command, sequence=seq, delivered=len(sent))
         return seq if sent else None
 
-    def add_history(self, kind, conv, msg, command=None, owner=""):
+    def add_history(self, kind, conv, msg, command=None, owner="", chat_id=None):
         """Stores a message that a history query of chat kind 0/2/4 for `conv` will return.
-        For person chats `owner` is the user who asks."""
+        For person chats `owner` is the user who asks. Returns the message's chat id."""
         command = command or {0: PUSH_PERSON, 2: PUSH_GROUP, 4: PUSH_FIXGROUP}[kind]
         msg = dict(msg)
         if kind != 0:
             msg.setdefault("group", conv)
         with self.lock:
-            self.chat_counter += 1
-            self.history.setdefault((kind, conv, owner if kind == 0 else ""), []).append(
-                (command, "chat-%d" % self.chat_counter, msg))
+            if chat_id is None:
+                self.chat_counter += 1
+                chat_id = "chat-%d" % self.chat_counter
+            self.history.setdefault((kind, conv, owner if kind == 0 else ""), []).append((command, chat_id, msg))
+        return chat_id
 
     def force_offline(self, user, then=None):
         """Sends the forced log-off; `then` "close" shuts the sending side but goes on reading

@@ -74,6 +74,9 @@ def main():
         tcp.auth_codes = state.auth_codes  # the codes "getserverauthcode" hands out open a first login
         state.data["tcp_port"] = tcp.port  # named by "getconfigurl" as the message port
         state.push = tcp.push  # notices the HTTP methods start (an offered card, a changed collection)
+        state.deliver = tcp.deliver  # notices kept for a user who is offline (approvals)
+        from methods import fixedgroup
+        tcp.members_of = lambda group: fixedgroup.members_of(state, group)
         if args.demo_conversations and not args.no_demo:
             demoseed.seed_conversations(state, tcp, msgserver.content_json)
         control = msgserver.Control(tcp, 0)

@@ -57,6 +57,7 @@ class State:
         self.auth_codes = set()     # codes handed out for the message connection's first login
         self.data = {}              # free room for method families: data["cards"], ...
         self.push = None            # the message server's push(user, command, msg), when it runs
+        self.deliver = None         # the same, keeping the message for the user's next login when offline
         self._ids = itertools.count(100001)
 
     def new_id(self, prefix=""):

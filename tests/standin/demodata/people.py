@@ -37,5 +37,10 @@ def details(name, company):
         131: f"{street}{rng.randrange(1, 999)}号",
         132: postcode,
         135: f"www.c{zlib.crc32(company.encode('utf-8')) % 10000:04d}.{domain}",
-        "colour": COLOURS[zlib.crc32(company.encode("utf-8")) % len(COLOURS)],
+        "colour": colour_of(company),
     }
+
+
+def colour_of(key):
+    """The colour a company (or any other name) always gets."""
+    return COLOURS[zlib.crc32(key.encode("utf-8")) % len(COLOURS)]

@@ -112,3 +112,19 @@ def snapshot(rng, width=160, height=120):
     for n, shade in enumerate(((70, 140, 80), (50, 110, 60))):
         c.ellipse(width * (0.3 + 0.4 * n), height * 1.05, width * 0.55, height * (0.45 - 0.1 * n), shade)
     return c.png()
+
+
+def photographed_card(colour, width=360, height=220):
+    """A business card photographed on a desk: the paper card with its shadow, the company's
+    mark and band, and grey lines where its printed details are; the top left is left clear
+    for the name that the card document writes over it."""
+    c = Canvas(width, height, (156, 124, 92), (112, 86, 62))
+    c.rect(16, 14, width - 10, height - 8, (84, 64, 46))
+    c.rect(10, 8, width - 16, height - 14, (248, 247, 242))
+    c.rect(10, height - 44, width - 16, height - 14, colour)
+    c.ellipse(width - 60, 52, 26, 26, colour)
+    c.ellipse(width - 60, 52, 18, 18, (248, 247, 242))
+    c.ellipse(width - 60, 52, 9, 9, _mix(colour, (255, 255, 255), 0.3))
+    for y, x1 in ((66, 210), (92, 180), (114, 236), (136, 200)):
+        c.rect(40, y, x1, y + 5, (128, 128, 132))
+    return c.png()

@@ -11,7 +11,7 @@ apart by them): the logo of card n is (40 + n % 200, 90, 160), its owner's photo
 """
 import base64
 
-from demodata import cards, picture
+from demodata import cards, people, picture
 
 from .card import T0, _card, collection, store
 
@@ -31,12 +31,9 @@ def portrait(key):
 
 def picture_card_xml(name):
     """A picture card: one side, a photographed card as its picture and the name field over it."""
-    shot = picture.Canvas(360, 220, (90, 140, 200))
-    shot.rect(0, 170, 360, 220, (245, 245, 240))
-    shot.ellipse(300, 60, 34, 34, (245, 245, 240))
-    shot.rect(40, 120, 200, 128, (230, 236, 245))
+    shot = picture.photographed_card(people.colour_of(name))
     return ('<?xml version="1.0" encoding="utf-8"?><C><S><NO>1</NO><G>'
-            + base64.b64encode(shot.png()).decode()
+            + base64.b64encode(shot).decode()
             + "</G><P><h>550</h><w>900</w></P><I><TP>101</TP><T>" + name.replace("&", "&amp;").replace("<", "&lt;")
             + "</T><P><x>100</x><y>50</y><w>400</w><h>60</h></P></I></S></C>")
 

@@ -21,7 +21,7 @@ import json
 from demodata import files as demofiles
 
 from . import fail, listed, method, ok
-from .group import PEOPLE, T0, page
+from .group import PEOPLE, page
 
 ERR_NO_TYPE = -3015
 ERR_NO_DOC = -3001
@@ -33,6 +33,8 @@ ERR_DECIDED = -3008
 ERR_NOT_DELETABLE = -3010
 ERR_FINISHED = -3013
 ALREADY_HELD = 203
+PUSH_SYS_PERSON = 21004
+REQUEST, PASSED, RETURNED = 70, 71, 72  # msgtype of the approval notices
 
 # Field lists (a type's "tempdata") and values (a document's "data") in the client's form
 # format: between them every data type 10-17, prefixes, suffixes, required fields, options and
@@ -54,10 +56,14 @@ EXPENSE_FORM = [{"id": "E1", "datatype": 16, "prefix": "金额", "suffix": "元"
                  "option": [{"id": "K1", "text": "差旅", "sort": 1, "status": 1},
                             {"id": "K2", "text": "招待", "sort": 2, "status": 1},
                             {"id": "K3", "text": "办公", "sort": 3, "status": 1}]}]
-LEAVE_VALUES = [{"id": "F1", "value": "O1"}, {"id": "F2", "value": 1704157200000},
-                {"id": "F3", "value": 1704157200000}, {"id": "F4", "value": 1704330000000},
-                {"id": "F5", "value": 2}, {"id": "F6", "value": "回家"}]
-DAY = 86400000
+HOUR, DAY = 3600000, 86400000
+
+
+def _leave(start, days):
+    """The values of a leave request from `start` (ms, a day at nine) for `days` days."""
+    return [{"id": "F1", "value": "O1"}, {"id": "F2", "value": start}, {"id": "F3", "value": start},
+            {"id": "F4", "value": start + days * DAY + 8 * HOUR}, {"id": "F5", "value": days},
+            {"id": "F6", "value": "回家"}]
 
 
 def _values(values):
@@ -81,25 +87,31 @@ def _flow(docid, card, start, end=0, status=1, remark=""):
             "starttime": start, "endtime": end, "status": status}
 
 
-def _seed_docs():
-    docs = [_doc("DOC1", "10001", 1, "回家", _values(LEAVE_VALUES), 1, "CP3", T0, ["R900"]),
-            _doc("DOC2", "10001", 2, "客户拜访交通费", _expense(280, "出租车 4 次"), 0, "", T0 - DAY),
-            _doc("DOC3", "10001", 2, "展会差旅费", _expense(3650, "机票与酒店"), 2, "CP5", T0 - 2 * DAY,
+def _seed_docs(now):
+    """The demo's documents, dated back from `now` in step with the approval notices the demo
+    user finds at his first login (see demoseed.NOTICES): DOC5 asked of him 200 minutes ago,
+    DOC3 passed two days ago, DOC4 returned three days ago."""
+    minute = 60000
+    nine = now - now % DAY + DAY + HOUR  # nine in the morning in China, tomorrow or so
+    docs = [_doc("DOC1", "10001", 1, "回家", _values(_leave(nine + 7 * DAY, 2)), 1, "CP3", now - 5 * HOUR,
+                 ["R900"]),
+            _doc("DOC2", "10001", 2, "客户拜访交通费", _expense(280, "出租车 4 次"), 0, "", now - DAY),
+            _doc("DOC3", "10001", 2, "展会差旅费", _expense(3650, "机票与酒店"), 2, "CP5", now - 3 * DAY,
                  ["R2"]),
-            _doc("DOC4", "10001", 2, "客户招待费", _expense(1200, "晚餐", "K2"), 3, "CP3", T0 - 3 * DAY),
-            _doc("DOC5", "P3", 1, "家中有事", _values(LEAVE_VALUES), 1, "C10001", T0 - DAY // 2)]
-    flows = {"DOC1": [_flow("DOC1", "CP3", T0 + 1)],
-             "DOC3": [_flow("DOC3", "CP3", T0 - 2 * DAY + 1, T0 - 2 * DAY + 3600000, 2, "同意"),
-                      _flow("DOC3", "CP5", T0 - 2 * DAY + 3600000, T0 - DAY - 3600000, 2, "已核对票据")],
-             "DOC4": [_flow("DOC4", "CP3", T0 - 3 * DAY + 1, T0 - 3 * DAY + 7200000, 3, "金额有误，请重新核对")],
-             "DOC5": [_flow("DOC5", "C10001", T0 - DAY // 2 + 1)]}
+            _doc("DOC4", "10001", 2, "客户招待费", _expense(1200, "晚餐", "K2"), 3, "CP3", now - 4 * DAY),
+            _doc("DOC5", "P3", 1, "家中有事", _values(_leave(nine + 2 * DAY, 1)), 1, "C10001", now - 205 * minute)]
+    flows = {"DOC1": [_flow("DOC1", "CP3", now - 5 * HOUR + 1)],
+             "DOC3": [_flow("DOC3", "CP3", now - 3 * DAY + 1, now - 3 * DAY + HOUR, 2, "同意"),
+                      _flow("DOC3", "CP5", now - 3 * DAY + HOUR, now - 2 * DAY, 2, "已核对票据")],
+             "DOC4": [_flow("DOC4", "CP3", now - 4 * DAY + 1, now - 3 * DAY, 3, "金额有误，请重新核对")],
+             "DOC5": [_flow("DOC5", "C10001", now - 200 * minute)]}
     return {d["docid"]: d for d in docs}, flows
 
 
 def store(state):
     s = state.data.get("docstore")
     if s is None:
-        docs, flows = _seed_docs()
+        docs, flows = _seed_docs(state.now_ms())
         s = {"types": {1: {"doctype": 1, "name": "请假单", "tempdata": LEAVE_FORM, "company": "CO1"},
                        2: {"doctype": 2, "name": "报销单", "tempdata": json.dumps(EXPENSE_FORM, ensure_ascii=False),
                            "company": "CO1"}},
@@ -138,6 +150,15 @@ def approver_card(who):
 def approver_name(card):
     person = card[1:] if card.startswith("C") else card
     return PEOPLE.get(person, (card,))[0]
+
+
+def notify(state, card, msgtype, d):
+    """Tells the person behind a company card of a document's approval (70 a request to decide,
+    71 passed, 72 returned), at once or at the next login."""
+    person = card[1:] if card.startswith("C") else card
+    if state.deliver is not None and person:
+        state.deliver(person, PUSH_SYS_PERSON, {"msgtype": msgtype, "id1": d["docid"], "id2": d["company"],
+                                                "date": state.now_ms()})
 
 
 def step(docid, card, state):
@@ -210,6 +231,7 @@ def submitcompanydoc(state, req, me):
         return fail(ERR_SELF_APPROVER)
     d["status"], d["checker"] = 1, card
     store(state)["flows"].setdefault(d["docid"], []).append(step(d["docid"], card, state))
+    notify(state, card, REQUEST, d)
     return ok()
 
 
@@ -230,8 +252,10 @@ def checkcompanydoc(state, req, me):
     if approve and nxt:
         d["checker"] = nxt
         flows.append(step(d["docid"], nxt, state))
+        notify(state, nxt, REQUEST, d)
     else:
         d["status"] = 2 if approve else 3
+        notify(state, d["uploadcardid"], PASSED if approve else RETURNED, d)
     return ok()
 
 

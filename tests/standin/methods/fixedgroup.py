@@ -40,6 +40,24 @@ def _datum(did, owner, restype, title, **kw):
     return d
 
 
+SALES_TOPICS = [
+    ("销售周报", "请各位在周五下班前提交本周客户拜访与签单情况。"),
+    ("客户回访安排", "本周回访名单已发到群共享，请按区域分工联系。"),
+    ("报价单模板更新", "新版报价单模板已上传，旧模板请勿再用。"),
+    ("展会筹备分工", "展台搭建、物料和接待的负责人见附件，有问题找张三。"),
+    ("月度业绩目标", "本月目标已按区域拆分，请各组长确认后回复。"),
+    ("合同审批提醒", "合同金额超过十万元的须先走公司审批流程。"),
+    ("新人培训", "本周四下午三点在会议室进行产品培训，新同事务必参加。"),
+    ("差旅报销说明", "报销单请附发票原件，月底前统一提交财务。"),
+]
+
+
+def _sales_notices():
+    """The discussion group's notices, newest first: real subjects, one for each past week."""
+    topics = [SALES_TOPICS[i % len(SALES_TOPICS)] for i in range(1, 32)]
+    return [(f"第 {32 - i} 周{title}", remark) for i, (title, remark) in enumerate(topics, start=1)]
+
+
 def store(state):
     s = state.data.get("resourcestore")
     if s is None:
@@ -47,11 +65,15 @@ def store(state):
             _datum("D1", "G1", 1, "本周例会", remark="周五下午三点",
                    attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
             _datum("D2", "G1", 11, "产品手册", uploaddate=T0 + 10,
+                   remark="2024 版产品手册：新增云帆系列三款型号的参数表与报价说明，展台效果图一并附上。",
                    attachfiles=[{"resid": "R3", "filename": "产品手册.pdf"}, {"resid": "R4", "filename": "展台.png"}]),
             _datum("D3", "DP1", 1, "部门通知"),
             _datum("D4", "FG113", 1, "部门例会", attachfiles=[{"resid": "R1", "filename": "议程.docx"}]),
-            _datum("D5", "CO1", 1, "公司年会", company="CO1", groupid="CG1", groupname="销售部讨论组"),
-        ] + [_datum(f"N{i:02d}", "CG1", 1, f"讨论组通知 {i:02d}", uploaddate=T0 - i * 60000) for i in range(1, 32)]
+            _datum("D5", "CO1", 1, "公司年会", company="CO1", groupid="CG1", groupname="销售部讨论组",
+                   remark="公司年会定于本月 28 日下午两点在三楼多功能厅举行，会后聚餐。"
+                          "请各部门在 20 日前报送节目，届时请准时到场。"),
+        ] + [_datum(f"N{i:02d}", "CG1", 1, title, remark=remark, uploaddate=T0 - i * 60000)
+             for i, (title, remark) in enumerate(_sales_notices(), start=1)]
           + [_datum(f"S{i:02d}", "CO1", 11, f"公司共享 {i:02d}", uploaddate=T0 - i * 3600000, company="CO1",
                     attachfiles=[{"resid": "R3", "filename": "产品手册.pdf"}] if i <= 2 else [])
              for i in range(1, 14)]}, "files": {}}
@@ -173,3 +195,12 @@ def enumfixgroupmember(state, req, me):
     members = [{"id": mid, "101": STAFF[mid][0], "102": STAFF[mid][1], "type": 0, "role": STAFF[mid][2],
                 "status": 1, "userid": mid} for mid in fg[2] if not like or like in STAFF[mid][0]]
     return listed("members", page(members, req))
+
+
+def members_of(state, groupid):
+    """The user ids a message to a group or fixed group reaches."""
+    fg = FIXGROUPS.get(groupid)
+    if fg is not None:
+        return list(fg[2])
+    g = find(state, groupid)
+    return list(g["members"]) if g is not None else []

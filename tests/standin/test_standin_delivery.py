@@ -1,0 +1,222 @@
+"""What the stand-in delivers between its users: group messages to the other members (at once
+or at their next login), approval notices to the approver and the initiator, and the demo's
+recent conversations as offline messages for each account."""
+import json
+import os
+import socket
+import struct
+import sys
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import demoseed  # noqa: E402
+import methods  # noqa: E402
+import msgserver  # noqa: E402
+from methods import companydoc, fixedgroup  # noqa: E402
+from state import State  # noqa: E402
+
+methods.load_all()
+
+
+def demo_state():
+    state = State()
+    state.add_account("demo", "demo123", "演示用户", userid="10001")
+    state.add_account("zhangsan", "demo123", "张三", userid="P3")
+    demoseed.seed_files(state)
+    return state
+
+
+class Client:
+    """One logged-in message connection, speaking the frames as the client does."""
+
+    def __init__(self, server, user):
+        code = f"code-{user}"
+        server.auth_codes.add(code)
+        self.sock = socket.create_connection(("127.0.0.1", server.port), timeout=5)
+        digits = b"123456"
+        self.send(msgserver.HANDSHAKE, digits + struct.pack("<I", zlib.crc32(digits)))
+        assert self.read()[0] == msgserver.HANDSHAKE
+        body = bytearray(171)
+        body[0:40] = msgserver.fixed(user, 40)
+        body[67:99] = msgserver.fixed(code, 32)
+        self.send(msgserver.FIRST_LOGIN, bytes(body))
+        command, answer = self.read()
+        assert (command, struct.unpack_from("<i", answer)[0]) == (msgserver.FIRST_LOGIN, 0)
+
+    def send(self, command, body):
+        self.sock.sendall(msgserver.frame(command, body))
+
+    def send_group(self, group, text, recipients=()):
+        recvers = json.dumps([{"id": r, "type": 0} for r in recipients]).encode()
+        content = msgserver.content_json(text)
+        body = (struct.pack("<qi", 7, 0) + struct.pack("<i", len(recvers)) + recvers
+                + struct.pack("<i", len(content)) + content + msgserver.fixed(group, 40) + b"\0"
+                + msgserver.fixed("", 40))
+        self.send(31002, body)
+
+    def read(self):
+        head = self._exact(9)
+        total, _, command = struct.unpack("<iBi", head)
+        return command, self._exact(total - 9)
+
+    def read_push(self, command):
+        """The body of the next frame of `command`, skipping others."""
+        while True:
+            got, body = self.read()
+            if got == command:
+                return body
+
+    def _exact(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            if not chunk:
+                raise ConnectionError("closed")
+            data += chunk
+        return data
+
+    def close(self):
+        self.sock.close()
+
+
+def group_push_text(body):
+    """(sender, group, text) of a 21002 push body (after chat id and sequence)."""
+    rest = body[44:]
+    sender = msgserver.cut_text(rest[0:40])
+    (length,) = struct.unpack_from("<i", rest, 49)
+    content = json.loads(rest[53:53 + length])
+    group = msgserver.cut_text(rest[53 + length:93 + length])
+    return sender, group, content["content"]
+
+
+class GroupDeliveryTest(unittest.TestCase):
+    def setUp(self):
+        self.state = demo_state()
+        self.server = msgserver.MsgServer().start()
+        self.server.members_of = lambda group: fixedgroup.members_of(self.state, group)
+        self.clients = []
+
+    def tearDown(self):
+        for c in self.clients:
+            c.close()
+        self.server.stop()
+
+    def login(self, user):
+        client = Client(self.server, user)
+        self.clients.append(client)
+        return client
+
+    def pushes(self):
+        return [(ev["user"], ev["delivered"]) for ev in self.server.events if ev["type"] == "push"]
+
+    def test_a_group_message_reaches_online_members_and_waits_for_the_others(self):
+        demo = self.login("10001")
+        demo.send_group("G1", "例会改到三点")
+        self.assertEqual(demo.read_push(31002 + 30000)[:4], struct.pack("<i", 0))
+        self.assertEqual([u for u, _ in self.server.offline.items()], ["10002", "P3"])
+        zhangsan = self.login("P3")
+        self.assertEqual(group_push_text(zhangsan.read_push(msgserver.PUSH_GROUP)), ("10001", "G1", "例会改到三点"))
+        zhangsan.send_group("G1", "收到")
+        self.assertEqual(group_push_text(demo.read_push(msgserver.PUSH_GROUP)), ("P3", "G1", "收到"))
+        with self.server.lock:
+            self.server.lock.wait_for(lambda: len(self.pushes()) >= 5, timeout=10)
+        self.assertEqual(self.pushes(), [("10002", 0), ("P3", 0), ("P3", 1), ("10001", 1), ("10002", 0)],
+                         "never to the sender")
+
+    def test_a_message_to_some_members_reaches_only_them(self):
+        demo = self.login("10001")
+        demo.send_group("G1", "只发给张三", recipients=["P3"])
+        demo.read_push(31002 + 30000)
+        self.assertEqual(list(self.server.offline), ["P3"])
+
+    def test_a_fixed_group_message_reaches_the_department(self):
+        demo = self.login("10001")
+        zhangsan = self.login("P3")
+        body = bytearray()
+        recvers, content = b"[]", msgserver.content_json("部门通知")
+        body += struct.pack("<qi", 9, 0) + struct.pack("<i", len(recvers)) + recvers
+        body += struct.pack("<i", len(content)) + content + msgserver.fixed("FG113", 40) + b"\0"
+        demo.send(31003, bytes(body))
+        push = zhangsan.read_push(msgserver.PUSH_FIXGROUP)
+        self.assertEqual(msgserver.cut_text(push[44:84]), "10001")
+
+
+class ApprovalNoticeTest(unittest.TestCase):
+    def setUp(self):
+        self.state = demo_state()
+        self.sent = []
+        self.state.deliver = lambda user, command, msg: self.sent.append((user, command, msg["msgtype"], msg["id1"]))
+
+    def call(self, path, me, **req):
+        reply = methods.HANDLERS[path].fn(self.state, dict(req, companyid="CO1"), me)
+        self.assertEqual(reply["returnCode"], 0, reply)
+        return reply
+
+    def test_the_approver_hears_of_a_request_and_the_initiator_of_the_outcome(self):
+        docid = self.call("addcompanydoc", "10001", doctype=2, title="", data="[]")["returnValue"]["docid"]
+        self.call("submitcompanydoc", "10001", docid=docid, checkcardid="CP3")
+        self.call("checkcompanydoc", "P3", docid=docid, flag=1, nextcheckcardid="CP5")
+        self.call("checkcompanydoc", "P5", docid=docid, flag=2)
+        self.assertEqual(self.sent, [("P3", 21004, 70, docid), ("P5", 21004, 70, docid),
+                                     ("10001", 21004, 72, docid)])
+
+    def test_a_final_approval_tells_the_initiator_it_passed(self):
+        self.call("checkcompanydoc", "10001", docid="DOC5", flag=1)
+        self.assertEqual(self.sent, [("P3", 21004, 71, "DOC5")])
+
+    def test_seeded_documents_are_dated_with_their_notices(self):
+        server = msgserver.MsgServer()
+        demoseed.seed_conversations(self.state, server, msgserver.content_json)
+        notices = {m["id1"]: m["date"] for c, m in server.offline["10001"] if c == 21004 and m["msgtype"] >= 70}
+        flows = companydoc.store(self.state)["flows"]
+        for docid, when in notices.items():
+            step = flows[docid][-1]
+            moment = step["starttime"] if step["status"] == 1 else step["endtime"]
+            self.assertLess(abs(moment - when), 10 * 60000, docid)
+
+
+class DemoConversationTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.state = demo_state()
+        cls.server = msgserver.MsgServer()
+        demoseed.seed_conversations(cls.state, cls.server, msgserver.content_json)
+
+    def waiting(self, user, command, conv):
+        key = "group" if command != msgserver.PUSH_PERSON else "sender"
+        return [m for c, m in self.server.offline[user] if c == command and m.get(key) == conv]
+
+    def test_each_conversation_opens_with_its_recent_messages(self):
+        for user, command, conv, at_least in (("10001", 21001, "10002", 5), ("10001", 21002, "G1", 4),
+                                              ("10001", 21001, "P3", 2), ("P3", 21001, "10001", 1),
+                                              ("P3", 21002, "G1", 4), ("P3", 21003, "FG113", 2)):
+            with self.subTest(user=user, conv=conv):
+                self.assertGreaterEqual(len(self.waiting(user, command, conv)), at_least)
+
+    def test_waiting_messages_are_the_historys_own(self):
+        for reader, waiting in self.server.offline.items():
+            for command, m in waiting:
+                if command == 21004:
+                    continue
+                key = (0, m["sender"], reader) if command == 21001 else ({21002: 2, 21003: 4}[command], m["group"], "")
+                with self.subTest(reader=reader, key=key):
+                    self.assertIn(m["chat_id"], [chat_id for _, chat_id, _ in self.server.history[key]])
+
+    def test_older_messages_are_kept_only_in_the_history(self):
+        waiting = {m.get("chat_id") for rows in self.server.offline.values() for _, m in rows}
+        for key in ((0, "10002", "10001"), (0, "P3", "10001"), (0, "10001", "P3"), (2, "G1", "")):
+            rows = self.server.history[key]
+            newest = max(msg["date"] for _, _, msg in rows)
+            with self.subTest(key=key):
+                self.assertTrue([c for _, c, msg in rows if newest - msg["date"] > 3 * 86400000 and c not in waiting])
+
+    def test_a_person_message_waits_only_for_the_other_side(self):
+        for user in ("10001", "P3"):
+            self.assertFalse([m for c, m in self.server.offline[user] if c == 21001 and m["sender"] == user])
+
+
+if __name__ == "__main__":
+    unittest.main()
