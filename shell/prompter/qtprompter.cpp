@@ -2,6 +2,7 @@
 
 #include "core/desktop/filefolders.h"
 #include "shell/boxes/definfobox.h"
+#include "shell/prompter/filedialoglanguage.h"
 #include "shell/prompter/filefilter.h"
 
 #include <QColorDialog>
@@ -27,20 +28,38 @@ int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& te
     return result;
 }
 
+namespace {
+
+// The chosen paths, or none when the user cancelled.
+QStringList RunFileDialog(QWidget* owner, const QString& caption, const QString& start, const QString& filter,
+                          const std::function<void(QFileDialog&)>& setup)
+{
+    QFileDialog dialog(owner, caption, start, QtFileFilter(filter));
+    setup(dialog);
+    SpeakProgramLanguage(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+}  // namespace
+
 QString TQtPrompter::OpenFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter)
 {
-    const TFileFolders folders = Folders();
-    const QString path = QFileDialog::getOpenFileName(owner, caption, folders.StartFolder(kind), QtFileFilter(filter));
-    if (!path.isEmpty())
-        folders.Remember(kind, QFileInfo(path).absolutePath());
-    return path;
+    return OpenFileNamesOf(owner, kind, caption, filter, QFileDialog::ExistingFile).value(0);
 }
 
 QStringList TQtPrompter::OpenFileNames(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter)
 {
+    return OpenFileNamesOf(owner, kind, caption, filter, QFileDialog::ExistingFiles);
+}
+
+QStringList TQtPrompter::OpenFileNamesOf(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter,
+                                         int fileMode) const
+{
     const TFileFolders folders = Folders();
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(owner, caption, folders.StartFolder(kind), QtFileFilter(filter));
+    const QStringList paths = RunFileDialog(owner, caption, folders.StartFolder(kind), filter,
+                                            [&](QFileDialog& d) { d.setFileMode(QFileDialog::FileMode(fileMode)); });
     if (!paths.isEmpty())
         folders.Remember(kind, QFileInfo(paths.front()).absolutePath());
     return paths;
@@ -56,10 +75,13 @@ QString TQtPrompter::SaveFileName(QWidget* owner, TFileKind kind, const QString&
         base.clear();
     const TFileFolders folders = Folders();
     const QString folder = folders.StartFolder(kind);
-    // The window asks its own overwrite question, once.
-    const QString path =
-        QFileDialog::getSaveFileName(owner, caption, base.isEmpty() ? folder : QDir(folder).filePath(base),
-                                     QtFileFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path = RunFileDialog(owner, caption, base.isEmpty() ? folder : QDir(folder).filePath(base), filter,
+                                       [](QFileDialog& d) {
+                                           d.setAcceptMode(QFileDialog::AcceptSave);
+                                           // The window asks its own overwrite question, once.
+                                           d.setOption(QFileDialog::DontConfirmOverwrite);
+                                       })
+                             .value(0);
     if (!path.isEmpty())
         folders.Remember(kind, QFileInfo(path).absolutePath());
     return path;
@@ -68,7 +90,10 @@ QString TQtPrompter::SaveFileName(QWidget* owner, TFileKind kind, const QString&
 QString TQtPrompter::ExistingDirectory(QWidget* owner, TFileKind kind, const QString& caption)
 {
     const TFileFolders folders = Folders();
-    const QString folder = QFileDialog::getExistingDirectory(owner, caption, folders.StartFolder(kind));
+    const QString folder = RunFileDialog(owner, caption, folders.StartFolder(kind), QString(), [](QFileDialog& d) {
+                               d.setFileMode(QFileDialog::Directory);
+                               d.setOption(QFileDialog::ShowDirsOnly);
+                           }).value(0);
     if (!folder.isEmpty())
         folders.Remember(kind, folder);
     return folder;

@@ -27,6 +27,8 @@ public:
 
 private:
     TFileFolders Folders() const;
+    QStringList OpenFileNamesOf(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter,
+                                int fileMode) const;
 
     std::function<QString()> settingsFile_;
 };

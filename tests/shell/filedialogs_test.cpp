@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +94,55 @@ TEST_F(QtDialogTexts, FileAndColourDialogsSpeakTheChosenLanguageAndSwitchWithIt)
         EXPECT_EQ(lookIn, c.lookIn);
         EXPECT_EQ(colourTitle, c.colourTitle);
     }
+}
+
+// The dialog's list shows a folder's type and every date in the program's language, not in the
+// desktop's: the program's language is its own setting, the desktop may speak another.
+TEST_F(QtDialogTexts, TheListSpeaksTheProgramsLanguageInItsTypesAndDates)
+{
+    const QLocale saved;
+    const struct {
+        const char* name;
+        QLocale locale;
+        QString folderType;
+    } cases[] = {
+        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China), "文件夹"},
+        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), "資料夾"},
+        {"en", QLocale(QLocale::English, QLocale::UnitedStates), "Folder"},
+    };
+    QTemporaryDir shown;
+    ASSERT_TRUE(QDir(shown.path()).mkdir(QStringLiteral("合同")));
+    const QDateTime modified = QFileInfo(shown.filePath(QStringLiteral("合同"))).lastModified();
+    TQtPrompter prompter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SelectQtTranslations(c.locale));
+        QLocale::setDefault(c.locale);
+        QString type, date;
+        WhenUp<QFileDialog>([&](QFileDialog& d) {
+            d.setDirectory(shown.path());
+            auto* list = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            const auto row = [&] {
+                const QModelIndex root = list->rootIndex();
+                for (int r = 0; r < list->model()->rowCount(root); ++r)
+                    if (list->model()->index(r, 0, root).data().toString() == QStringLiteral("合同"))
+                        return r;
+                return -1;
+            };
+            if (QTest::qWaitFor([&] { return row() >= 0; }, 10000)) {
+                const QModelIndex root = list->rootIndex();
+                type = list->model()->index(row(), 2, root).data().toString();
+                date = list->model()->index(row(), 3, root).data().toString();
+                testsupport::Screenshot(d, QStringLiteral("filedialog-list-%1").arg(c.name));
+            }
+            d.reject();
+        });
+        prompter.OpenFileName(nullptr, TFileKind::Documents, QString(), QString());
+        EXPECT_EQ(type, c.folderType);
+        EXPECT_EQ(date, c.locale.toString(modified, QLocale::ShortFormat));
+    }
+    QLocale::setDefault(saved);
 }
 
 // A home with the desktop's own folders named in user-dirs.dirs, as a desktop session sets them.
