@@ -182,9 +182,17 @@ void TfmGroupResdatum::BuildHeader(QWidget* header)
             sep->installEventFilter(this);
         }
     }
-    PlaceSeparator(0, kFirstSeparator);
-    PlaceSeparator(1, kFirstSeparator + look_.column1);
-    PlaceSeparator(2, kFirstSeparator + look_.column1 + look_.column2);
+    PlaceColumns();
+}
+
+void TfmGroupResdatum::PlaceColumns()
+{
+    // The rows draw each value at the text offset plus the columns before it; the captions
+    // follow, so they stay above their values whether the tick column shows or not.
+    const int first = look_.checkBoxes ? kFirstSeparator : kNoCheckSeparator;
+    PlaceSeparator(0, first);
+    PlaceSeparator(1, first + look_.column1);
+    PlaceSeparator(2, first + look_.column1 + look_.column2);
 }
 
 QWidget* TfmGroupResdatum::Separator(int n) const
@@ -235,7 +243,7 @@ void TfmGroupResdatum::SetGroup(const tagEnumGroupParam& group, int restype, int
     look_.checkBoxes = level_ != 0 && resourcekind::OwnerCanDelete(ownerKind);
     image5_->setVisible(look_.checkBoxes);
     label3_->setVisible(look_.checkBoxes);
-    PlaceSeparator(0, look_.checkBoxes ? kFirstSeparator : kNoCheckSeparator);
+    PlaceColumns();
 
     ShowDetailArea(false);
     timer1_.start();

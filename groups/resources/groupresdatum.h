@@ -88,6 +88,7 @@ private:
     void OpenInline(int row);
     void ShowDetailArea(bool on);
     void PlaceSeparator(int n, int x);
+    void PlaceColumns();
     void DragSeparator(int n, int headerX);
 
     tagEnumGroupParam group_;
