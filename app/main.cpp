@@ -1,12 +1,13 @@
 #include "app/start/programwindows.h"
 #include "app/start/quitsignals.h"
 #include "app/start/singleinstance.h"
-#include "app/start/startheap.h"
 #include "app/start/startargs.h"
+#include "app/start/startheap.h"
 #include "app/start/tapplication.h"
 #include "card/cardfonts.h"
 #include "core/base/paths.h"
 #include "core/base/quietwarnings.h"
+#include "core/base/sharedthreadpool.h"
 #include "core/data/languageid.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -41,6 +42,7 @@ int Run(int argc, char** argv)
             ChromiumFlagsWithLocale(QuietChromiumFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")),
                                     ReadLanguageId(DataFolderPath(), SystemUiLanguageId)));
     TApplication app(argc, argv);
+    BoundSharedThreadPool();
     QuietExpectedQtWarnings();
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));

@@ -132,6 +132,10 @@ TEST_F(ConversationPhotos, AThousandRowsFetchTheirLogosInTheBoundedPoolTopRowsFi
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.RowPicture(Rows().FindRow(Peer(0))).pixel(26, 26) == QColor(Qt::darkCyan).rgb(); },
                                 5000))
         << "the top row shows its logo";
+    // Idle pool threads end: none of those the fill started stays (Qt keeps them 30 s unless
+    // told otherwise).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ThreadsAlive() <= before; }, 15000))
+        << "threads before " << before << ", now " << ThreadsAlive();
 }
 
 }  // namespace

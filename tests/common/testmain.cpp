@@ -1,3 +1,4 @@
+#include "core/base/sharedthreadpool.h"
 #include "tests/common/casename.h"
 
 #include <gtest/gtest.h>
@@ -46,5 +47,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::RegisterCaseNameCheck();
     TestApplication app(argc, argv);
+    // As the program does at start: tests that count threads see the program's bound.
+    BoundSharedThreadPool();
     return RUN_ALL_TESTS();
 }

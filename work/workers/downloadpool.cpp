@@ -1,5 +1,6 @@
 #include "work/workers/downloadpool.h"
 
+#include "core/base/sharedthreadpool.h"
 #include "core/winmsg/workerthread.h"
 
 #include <QThreadPool>
@@ -17,6 +18,7 @@ QThreadPool& Pool()
     static QThreadPool pool;
     static const bool sized = [] {
         pool.setMaxThreadCount(kDownloadPoolSize);
+        pool.setExpiryTimeout(kIdlePoolThreadMs);
         return true;
     }();
     (void)sized;
