@@ -1,13 +1,15 @@
 // A person chat box over a stored conversation of 1,000 unread messages (texts with emoji), and
-// over one of 10,000 unread messages.
+// over ones of 10,000 and 100,000 unread messages, opened as the conversation list opens them.
 // Floor: the same texts put into a bare QTextDocument with QTextCursor's insertText and
 // insertImage, laid out and one frame painted. Goals: opening the conversation (the store read
 // included) to its first painted frame within 3x the floor and under 100 ms (150 ms with
-// 10,000); one more message written and painted in the box showing 1,000 under 16 ms; ten older
-// messages paged in above the 1,000 under 100 ms; with 10,000 unread, done (done_ms: the box
-// has painted all it writes before the reader scrolls up; the older rows go in as he nears
-// them) under 500 ms. Opening also reports its steps (store read, writing the newest rows, the
-// first frame) and the time from a scroll to the top to the frame with the next rows above
+// 10,000 and 100,000 too); one more message written and painted in the box showing 1,000 under
+// 16 ms; ten older messages paged in above the 1,000 under 100 ms; with 10,000 and 100,000
+// unread, done (done_ms: the box has painted all it writes before the reader scrolls up; the
+// older rows go in as he nears them) under 500 ms, and no turn of the event loop after the
+// first frame over 16 ms (slice_max_ms, the scroll to the top and the rows it brings in
+// included). Opening also reports its steps (store read, writing the newest rows, the first
+// frame) and the time from a scroll to the top to the frame with the next rows above
 // (scroll_up_ms). The timed rounds come after one untimed round (reported as cold_open_ms) that
 // loads the fonts and pictures, as the program has done by the time a user opens a
 // conversation; the floor gets the same.
@@ -19,8 +21,11 @@
 #include "core/base/paths.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
+#include "core/store/conversationopening.h"
 #include "core/store/conversationstore.h"
+#include "core/store/localdb.h"
 #include "core/store/messagestore.h"
+#include "core/store/storelock.h"
 #include "shell/richtext/richediturl.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -45,6 +50,8 @@ namespace {
 
 constexpr int kMessages = 1000;
 constexpr int kOlder = 10;
+// The conversation list's first page.
+constexpr int kFirstPage = 10;
 const QSize kBox(760, 560);
 
 QString Text(int n)
@@ -85,10 +92,19 @@ struct Store {
         tagEnumChatPersonParam item;
         item.senduserid = QStringLiteral("p1");
         DbMsgListSave(item, 1);
+        std::lock_guard lock(g_StoreLock);
+        TStoreTransaction together(LocalDb());
         for (int sn = 1; sn <= kOlder + unread; ++sn)
             DbMsgAdd(QStringLiteral("p1"), Row(sn, start + sn * 1000LL), sn > kOlder ? 1 : 0);
+        together.Commit();
     }
     ~Store() { g_UserInfo.Clear(); }
+    // Opening marked the messages read: they are unread again for the next round.
+    static void MarkUnread()
+    {
+        std::lock_guard lock(g_StoreLock);
+        LocalDb().Write("update tbmessagedetail set fsStatus=1 where fsChatsn>?", {std::int64_t{kOlder}});
+    }
 };
 
 void Paint(QWidget* w, QImage& frame)
@@ -136,20 +152,21 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
 // top to the frame with the next rows above (`scrollUpMs`).
 double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, double* frameMs = nullptr,
                         double* allRowsMs = nullptr, QList<tagEnumChatParam>* rowsRead = nullptr,
-                        double* scrollUpMs = nullptr)
+                        double* scrollUpMs = nullptr, double* sliceMaxMs = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     TfmMsgBox box;
     box.resize(kBox);
     box.show();
     auto step = std::chrono::steady_clock::now();
-    auto rows = DbMsgPage(QStringLiteral("p1"), 0, 1, -1);
+    QList<tagEnumChatParam> rows =
+        DbOpenConversation(QStringLiteral("p1"), false, false, kFirstPage, int(TChatBox::kMostRowsShown)).personPage;
     if (readMs)
         *readMs += benchframe::MsSince(step);
     if (rowsRead)
-        *rowsRead = *rows;
+        *rowsRead = rows;
     step = std::chrono::steady_clock::now();
-    box.LoadConversation(std::move(*rows), QStringLiteral("张三"), QStringLiteral("p1"));
+    box.LoadConversation(std::move(rows), QStringLiteral("张三"), QStringLiteral("p1"));
     if (writeMs)
         *writeMs += benchframe::MsSince(step);
     // The first frame: what the event loop does before it paints (posted events: the scroll to
@@ -161,8 +178,14 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     if (frameMs)
         *frameMs += benchframe::MsSince(step);
     const double openMs = benchframe::MsSince(start);
-    while (box.RowsAboveDue())
+    // Each turn of the event loop, and the frame after it, is one slice the user waits through.
+    while (box.RowsAboveDue()) {
+        step = std::chrono::steady_clock::now();
         QCoreApplication::processEvents();
+        Paint(&box, frame);
+        if (sliceMaxMs)
+            *sliceMaxMs = std::max(*sliceMaxMs, benchframe::MsSince(step));
+    }
     Paint(&box, frame);
     if (allRowsMs)
         *allRowsMs += benchframe::MsSince(start);
@@ -170,8 +193,13 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     if (scrollUpMs && box.WritingRowsAbove()) {
         step = std::chrono::steady_clock::now();
         box.RichEditRecv()->verticalScrollBar()->setValue(0);
-        while (box.RowsAboveDue())
+        while (box.RowsAboveDue()) {
+            const auto slice = std::chrono::steady_clock::now();
             QCoreApplication::processEvents();
+            Paint(&box, frame);
+            if (sliceMaxMs)
+                *sliceMaxMs = std::max(*sliceMaxMs, benchframe::MsSince(slice));
+        }
         Paint(&box, frame);
         *scrollUpMs += benchframe::MsSince(step);
     }
@@ -192,10 +220,11 @@ void Spread(benchmark::State& state, const std::string& name, std::vector<double
 void BM_OpenConversation(benchmark::State& state)
 {
     const int unread = int(state.range(0));
-    std::unique_ptr<Store> store = std::make_unique<Store>(unread);
+    Store store(unread);
     QList<tagEnumChatParam> rows;
     const double coldMs = OpenToFirstFrame(nullptr, nullptr, nullptr, nullptr, &rows);
     FloorMs(rows);
+    double sliceMaxMs = 0;
     double openMs = 0;
     double floorMs = 0;
     double readMs = 0;
@@ -206,14 +235,13 @@ void BM_OpenConversation(benchmark::State& state)
     std::vector<double> dones;
     double scrollUpMs = 0;
     for (auto _ : state) {
-        // Reading the unread rows marks them read: every round gets a fresh store, made
-        // outside the measured time.
+        // Reading the unread rows marks them read: they are marked unread again outside the
+        // measured time.
         state.PauseTiming();
-        store.reset();
-        store = std::make_unique<Store>(unread);
+        Store::MarkUnread();
         state.ResumeTiming();
         const double doneBefore = allRowsMs;
-        const double open = OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs);
+        const double open = OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs, &sliceMaxMs);
         openMs += open;
         opens.push_back(open);
         dones.push_back(allRowsMs - doneBefore);
@@ -224,7 +252,7 @@ void BM_OpenConversation(benchmark::State& state)
     state.counters["floor_ms"] = floorMs / n;
     state.counters["ratio_to_floor"] = openMs / floorMs;
     state.counters["goal_ratio"] = 3;
-    state.counters["goal_ms"] = unread > kMessages ? 150 : 100;
+    state.counters["goal_ms"] = 100;
     state.counters["step_read_ms"] = readMs / n;
     state.counters["step_write_ms"] = writeMs / n;
     state.counters["step_frame_ms"] = frameMs / n;
@@ -232,6 +260,8 @@ void BM_OpenConversation(benchmark::State& state)
     state.counters["done_ratio_to_floor"] = allRowsMs / floorMs;
     if (unread > kMessages)
         state.counters["done_goal_ms"] = 500;
+    state.counters["slice_max_ms"] = sliceMaxMs;
+    state.counters["slice_goal_ms"] = 16;
     state.counters["scroll_up_ms"] = scrollUpMs / n;
     state.counters["cold_open_ms"] = coldMs;
     Spread(state, "open", opens);
@@ -282,6 +312,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("OpenConversation", BM_OpenConversation)
         ->Arg(kMessages)
         ->Arg(10 * kMessages)
+        ->Arg(100 * kMessages)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("FramesOn1000", BM_FramesOn1000)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -256,7 +256,9 @@ private:
         QString chatId;
     };
     static constexpr qsizetype kFirstScreenRows = 40;
-    static constexpr qsizetype kRowsAboveSlice = 100;
+    // The rows above go in a slice per turn of the event loop, each slice written and painted
+    // within a frame; the next slice follows at once while the reader is near them.
+    static constexpr qsizetype kRowsAboveSlice = 20;
 
     void BuildLayout(const QString& fontName);
     void BuildMenus();

@@ -124,8 +124,9 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     // reload instead of being cleared unseen. A kept box reads what came unread since it was
     // last open: the row's count in memory is gone once the row is selected, the stored
     // messages' marks are not.
-    TConversationOpening opening = Stored(peerId, TConversationOpening(),
-                                          [&] { return DbOpenConversation(peerId, group, box != nullptr, kFirstPage); });
+    TConversationOpening opening = Stored(peerId, TConversationOpening(), [&] {
+        return DbOpenConversation(peerId, group, box != nullptr, kFirstPage, int(TChatBox::kMostRowsShown));
+    });
 
     if (box) {
         if (show)

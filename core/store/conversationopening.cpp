@@ -8,7 +8,19 @@
 
 #include <algorithm>
 
-TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage)
+namespace {
+
+// The unread rows beyond the most a box holds would only be read, planned and dropped again
+// before the first of them shows; they stay in the store, read, for "更多消息".
+int PageSize(int unread, int firstPage, int mostRows)
+{
+    return std::min(std::max(unread, firstPage), std::max(firstPage, mostRows));
+}
+
+}  // namespace
+
+TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
+                                        int mostRows)
 {
     std::lock_guard lock(g_StoreLock);
     // One write to the store for the messages' marks and the row's count.
@@ -16,10 +28,11 @@ TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bo
     TConversationOpening opening;
     const int mode = unreadOnly ? 1 : 0;
     if (group) {
-        const int size = unreadOnly ? 0 : std::max(DbGroupMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage);
+        const int size =
+            unreadOnly ? 0 : PageSize(DbGroupMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage, mostRows);
         opening.groupPage = DbGroupMsgPage(partnerId, size, mode, -1).value_or(QList<tagEnumGroupChatParam>());
     } else {
-        const int size = unreadOnly ? 0 : std::max(DbMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage);
+        const int size = unreadOnly ? 0 : PageSize(DbMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage, mostRows);
         opening.personPage = DbMsgPage(partnerId, size, mode, -1).value_or(QList<tagEnumChatParam>());
     }
     opening.cleared = DbMsgListClearCount(partnerId);

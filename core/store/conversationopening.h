@@ -21,8 +21,10 @@ struct TConversationOpening {
 // Reads the page of the partner's conversation (the group table's when `group`) and clears the
 // conversation row's unread count, in one transaction. `unreadOnly` (a box that is still open
 // since last time): every message that came unread since; otherwise the newest `firstPage`
-// messages, or every unread one when there are more of them.
-TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage);
+// messages, or every unread one when there are more of them, up to the newest `mostRows`. Every
+// unread message is marked read, those beyond `mostRows` too.
+TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
+                                        int mostRows);
 
 // The notices a pinned row's box shows when it opens: the system row's (`system`) or the
 // company's. `boxOpen`: only the new ones (they become listed); otherwise every one, listed ones

@@ -319,14 +319,14 @@ TEST_F(ChatBoxView, WhatComesBetweenTheSlicesOfALongBatchLandsWhereItBelongs)
     box.show();
     box.LoadConversation(rows, QStringLiteral("张三"), QStringLiteral("p1"));
     QTextEdit* view = box.RichEditRecv();
-    // One slice, as the reader reaches the top: the rows next to the newest are in, the older
-    // ones still missing.
+    // The slices a reader at the top brings in: the rows next to the newest screenful are in,
+    // the oldest still missing.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
     view->verticalScrollBar()->setValue(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !box.RowsAboveDue(); }, 20000));
     ASSERT_TRUE(box.WritingRowsAbove());
-    ASSERT_EQ(CountOf(view, QStringLiteral("text of m171\n")), 1);
-    ASSERT_EQ(CountOf(view, QStringLiteral("text of m170\n")), 0);
+    ASSERT_EQ(CountOf(view, QStringLiteral("text of m270\n")), 1);
+    ASSERT_EQ(CountOf(view, QStringLiteral("text of m11\n")), 0);
     box.ShowMessages(pushed);
     box.labmoremessageClick();
     box.ShowMessages(later);

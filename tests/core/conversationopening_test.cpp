@@ -58,7 +58,8 @@ protected:
 };
 
 // A box opened for the first time shows a page of the newest messages, or every unread one
-// when more are unread than a page holds; a box still open shows what came unread since. Either
+// when more are unread than a page holds, up to the most a box holds; a box still open shows
+// what came unread since. Either
 // way the messages are read afterwards and the row's mark is gone, for persons and groups alike.
 TEST_F(ConversationOpeningTest, OpeningReadsThePageAndClearsTheRowsMark)
 {
@@ -69,11 +70,15 @@ TEST_F(ConversationOpeningTest, OpeningReadsThePageAndClearsTheRowsMark)
         int unread;
         bool unreadOnly;
         QList<int> page;
+        int most = 300;
     };
     const Case cases[] = {
         {"fewer than a page", false, 3, 1, false, {3, 2, 1}},
         {"a page of the newest", false, 15, 2, false, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6}},
         {"every unread beyond a page", false, 15, 12, false, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4}},
+        {"unread beyond the most a box holds", false, 15, 12, false, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5}, 11},
+        {"most below a page", false, 15, 12, false, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6}, 3},
+        {"group unread beyond the most", true, 15, 12, false, {15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5}, 11},
         {"open box: the unread only", false, 15, 2, true, {15, 14}},
         {"open box, nothing new", false, 5, 0, true, {}},
         {"group page", true, 12, 1, false, {12, 11, 10, 9, 8, 7, 6, 5, 4, 3}},
@@ -88,13 +93,13 @@ TEST_F(ConversationOpeningTest, OpeningReadsThePageAndClearsTheRowsMark)
         else
             FillPerson(partner, c.total, c.unread);
 
-        const TConversationOpening opened = DbOpenConversation(partner, c.group, c.unreadOnly, 10);
+        const TConversationOpening opened = DbOpenConversation(partner, c.group, c.unreadOnly, 10, c.most);
         EXPECT_EQ(c.group ? Sequence(opened.groupPage) : Sequence(opened.personPage), c.page);
         EXPECT_TRUE(c.group ? opened.personPage.isEmpty() : opened.groupPage.isEmpty());
         EXPECT_EQ(opened.cleared, c.unread > 0 ? 1 : 0);
         EXPECT_EQ(RowCount(partner), 0);
-        EXPECT_EQ(DbOpenConversation(partner, c.group, true, 10).personPage.size()
-                      + DbOpenConversation(partner, c.group, true, 10).groupPage.size(),
+        EXPECT_EQ(DbOpenConversation(partner, c.group, true, 10, c.most).personPage.size()
+                      + DbOpenConversation(partner, c.group, true, 10, c.most).groupPage.size(),
                   0)
             << "the opened messages are read";
     }
@@ -102,7 +107,7 @@ TEST_F(ConversationOpeningTest, OpeningReadsThePageAndClearsTheRowsMark)
 
 TEST_F(ConversationOpeningTest, OpeningAConversationTheStoreDoesNotHoldGivesNothing)
 {
-    const TConversationOpening opened = DbOpenConversation("nobody", false, false, 10);
+    const TConversationOpening opened = DbOpenConversation("nobody", false, false, 10, 300);
     EXPECT_TRUE(opened.personPage.isEmpty());
     EXPECT_EQ(opened.cleared, 0);
 }
