@@ -59,6 +59,9 @@ constexpr int kEnumFoldsOp = 4;
 constexpr int kWholeCollection = 3;
 constexpr int kLocalMode = 3;
 constexpr int kNoDefaultCardResult = -701;
+// The service's refusal of a card: for a card being shown, it was not there to be read.
+constexpr int kCardRefusedResult = -702;
+constexpr int kCardUnreadableText = 5171;
 constexpr int kQuorelPictureCardFlag = 0x10;
 constexpr int kActionKindFlag = 0x20;
 constexpr int kThumbnailKind = 0;
@@ -634,7 +637,9 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
         const bool done = RunOperation(thread, {LoadResText(kQuorelLoadingText), false, 0, {}});
         detailBusy_ = false;
         if (const int code = thread->ResultCode(); code != 0) {
-            ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
+            // The refusal's general text speaks of changing the card: nothing was changed here.
+            const QString text = code == kCardRefusedResult ? LoadResText(kCardUnreadableText) : ErrorCodeText(code);
+            ShowInfoBox(this, QString(), text, 0);
             ReloginIfSessionExpired(code);
         }
         // The waits ran the event loop: rows may have been replaced or removed meanwhile.

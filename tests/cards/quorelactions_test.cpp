@@ -401,6 +401,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"U2", -1301}, {"U3", -706}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The first row's card, chosen by the page itself, is refused by the service: the box says the
+// card could not be read, not that the user may not change it; other failures keep their text.
+TEST_F(QuorelActions, ACardTheServiceRefusesIsSaidToBeUnreadable)
+{
+    page.StopFirstLoad();
+    standin.Script("downcard", R"({"returnCode":-702})");
+    page.SortByTime()->click();
+    ASSERT_TRUE(WaitFor([&] { return !prompter.asked.empty() && !page.WaitBox(); }));
+    EXPECT_EQ(Said(), QStringList{Text(5171)});
+    EXPECT_NE(Text(5171), ErrorCodeText(-702));
+
+    prompter.asked.clear();
+    standin.Script("downcard", R"({"returnCode":-1001})");
+    page.ListView1()->setCurrentIndex(page.Model()->index(3));
+    ASSERT_TRUE(WaitFor([&] { return !prompter.asked.empty() && !page.WaitBox(); }));
+    EXPECT_EQ(Said(), QStringList{ErrorCodeText(-1001)});
+}
+
 // A received card without an owner (the service names no user) has nobody to chat with.
 TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
 {
