@@ -5,7 +5,7 @@
 
 QString ClientVersionText()
 {
-    return QStringLiteral("4.5.0.8.11.100");
+    return QStringLiteral(TESV_CLIENT_VERSION);
 }
 
 TLoginMethod::TLoginMethod() : TMethodOf(QStringLiteral("login"), QString()) {}

@@ -3,6 +3,7 @@
 // Writes into --share: emotions/emoji_<key>.gif (24 x 24) for every key, the chat view's icons
 // and emoji.db (the sealed dictionary); into --skin: the panel's five sheets, its ten tab
 // pictures and emojiart.qrc listing them under the skin prefix.
+// Outside data: fonts-noto-color-emoji
 #include "core/base/sealedtext.h"
 #include "core/text/emojidictreader.h"
 #include "core/text/emojitext.h"

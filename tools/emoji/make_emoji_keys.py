@@ -12,6 +12,8 @@ inside a sheet the keys follow emoji-test.txt, except for the keys pinned at a s
 tail. The sheet counts and the pinned keys are fixed: the panel's pictures are laid out by them.
 
 Usage: make_emoji_keys.py [--unicode DIR] [--output FILE]   (default: print to stdout)
+
+Outside data: unicode-data
 """
 import argparse
 import os

@@ -22,6 +22,8 @@ Where every column comes from (all Debian packages, read at tool time only):
   Debian's unicode-data, tones removed) for fnLang 0 and 2, the English name otherwise.
 
 Run from the source root: tools/intlmobile/make_intlmobile_sql.py > resources/db/intlmobile.sql
+
+Outside data: python3-phonenumbers, iso-codes, unicode-data
 """
 import bz2
 import gettext

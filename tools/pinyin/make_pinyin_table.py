@@ -14,6 +14,8 @@ ideograph the Unihan readings cover (the characters outside GB2312's level 1 hav
 the first of kMandarin, else of kXHC1983, kTGHZ2013, kHanyuPinyin. Run from the source root:
     tools/pinyin/make_pinyin_table.py [Unihan_Readings.txt.bz2] > core/base/pinyintable.inc
     tools/pinyin/make_pinyin_table.py --readings [Unihan_Readings.txt.bz2] > core/base/pinyinreadings.inc
+
+Outside data: unicode-data
 """
 import bz2
 import subprocess

@@ -2,6 +2,7 @@
 // core/skin/png/ (pictures with words once per language: zh_CN there, zh_TW and en in
 // subfolders), the application icon at the hicolor sizes into core/skin/appicon/, and writes
 // core/skin/skin.qrc. Nothing is written unless every picture could be drawn.
+// Outside data: breeze-icon-theme, fonts-noto-cjk
 
 #include "tools/skin/brandart.h"
 #include "tools/skin/controlart.h"

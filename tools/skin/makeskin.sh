@@ -2,6 +2,7 @@
 # Makes the skin from tools/skin/skin.tsv: every picture, the application icons, the notice
 # sound and core/skin/skin.qrc. Needs breeze-icon-theme, fonts-noto-cjk and sox (tool time
 # only; the results are kept in the repository). Usage: tools/skin/makeskin.sh [build dir]
+# Outside data: breeze-icon-theme, fonts-noto-cjk
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}

@@ -17,6 +17,8 @@ reports whether the store's log files were folded away.
 
 Needs Xvfb, xdotool (the login is typed) and ImageMagick's import (screenshots). The program runs in English so that the controls
 it clicks sit where the script expects them.
+
+Outside data: none
 """
 import argparse
 import csv

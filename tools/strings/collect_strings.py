@@ -12,7 +12,10 @@ Usage:
   collect_strings.py --overrides OVERRIDES.tsv --out DIR DOC...
 writes DIR/zh_CN.txt (ids below 10001) and DIR/card_zh_CN.txt (10001 and up)
 and prints what it decided to stderr. Exit status 1 when an id is left with
-more than one text and no override."""
+more than one text and no override.
+
+Outside data: none
+"""
 import argparse
 import collections
 import re

@@ -4,7 +4,10 @@
 
 Usage: convert_zh_TW.py STRINGS_DIR
 reads zh_CN.txt, card_zh_CN.txt and zh_TW_overrides.tsv beside this script,
-writes zh_TW.txt and card_zh_TW.txt."""
+writes zh_TW.txt and card_zh_TW.txt.
+
+Outside data: opencc
+"""
 import os
 import subprocess
 import sys

@@ -1,6 +1,7 @@
 // wav2amr INPUT.wav OUTPUT.amr
 // Converts a recorded voice message (8000 Hz mono 16-bit PCM WAV) to AMR-NB 12.2 kbit/s in the
 // AMR storage format. Exit status: 0 done, 1 input refused, 2 wrong arguments, 3 output failed.
+// Outside data: none
 #include "tools/wav2amr/amrwriter.h"
 #include "tools/wav2amr/wavreader.h"
 

@@ -48,7 +48,9 @@ QString TThreadWavToAmr::ConverterProgram()
     QMutexLocker lock(&g_programLock);
     if (!g_program.isEmpty())
         return g_program;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/wav2amr");
+    // Beside the program in the build tree; in the program's own libexec folder once installed.
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/wav2amr");
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(TESV_LIBEXEC_DIR "/wav2amr");
 }
 
 void TThreadWavToAmr::SetConverterProgram(const QString& path)

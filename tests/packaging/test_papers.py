@@ -1,0 +1,152 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The papers the package carries: one version everywhere, a machine-readable copyright that
+covers what the generators read, metainfo and manual page that their own tools accept.
+
+Usage: test_papers.py SOURCE_ROOT CLIENT_VERSION
+"""
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+VERSION = sys.argv[2] if len(sys.argv) > 2 else ""
+PACKAGING = ROOT / "packaging"
+
+
+def run(*args, **kwargs):
+    return subprocess.run(args, capture_output=True, text=True, **kwargs)
+
+
+def paragraphs(text):
+    """DEP-5 paragraphs as lists of (field, value) with continuation lines joined."""
+    result = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        fields = []
+        for line in block.split("\n"):
+            if line.startswith((" ", "\t")):
+                fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line.strip())
+            else:
+                name, _, value = line.partition(":")
+                fields.append((name, value.strip()))
+        result.append(fields)
+    return result
+
+
+class Version(unittest.TestCase):
+    def test_changelog_metainfo_and_client_speak_of_one_version(self):
+        top = (ROOT / "debian" / "changelog").read_text(encoding="utf-8").split("\n", 1)[0]
+        self.assertRegex(top, r"^tesvoffice \(" + re.escape(VERSION) + r"-\d+\) ")
+        metainfo = (PACKAGING / "tesvoffice.metainfo.xml").read_text(encoding="utf-8")
+        self.assertIn(f'<release version="{VERSION}"', metainfo)
+
+    def test_changelog_parses(self):
+        if not shutil.which("dpkg-parsechangelog"):
+            self.skipTest("dpkg-dev missing")
+        r = run("dpkg-parsechangelog", "-l", str(ROOT / "debian" / "changelog"), "-S", "Version")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertTrue(r.stdout.strip().startswith(VERSION + "-"))
+
+
+class Copyright(unittest.TestCase):
+    def setUp(self):
+        self.paras = paragraphs((ROOT / "debian" / "copyright").read_text(encoding="utf-8"))
+
+    def test_is_machine_readable_and_every_licence_is_spelt_out(self):
+        header = dict(self.paras[0])
+        self.assertEqual(header["Format"], "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        used, given = set(), set()
+        for para in self.paras[1:]:
+            fields = dict(para)
+            if "Files" in fields:
+                self.assertIn("Copyright", fields, fields["Files"])
+                self.assertIn("License", fields, fields["Files"])
+                self.assertEqual(fields["License"].count("\n"), 0, "a Files paragraph names its licence only")
+                used.update(re.split(r"\s+(?:and|or)\s+", fields["License"]))
+            else:
+                name, _, body = fields["License"].partition("\n")
+                self.assertTrue(body.strip(), name)
+                given.add(name)
+        self.assertEqual(used - given, set(), "licences named but not given")
+        self.assertEqual(given - used, set(), "licences given but not used")
+        self.assertEqual(dict(self.paras[1])["Files"], "*")
+        self.assertEqual(dict(self.paras[1])["License"], "GPL-3+")
+
+    def test_names_each_bundled_source_and_its_licence(self):
+        text = " ".join((ROOT / "debian" / "copyright").read_text(encoding="utf-8").split())
+        for source, licence in [("python3-phonenumbers", "Apache-2.0"), ("iso-codes", "LGPL-2.1+"),
+                                ("unicode-data", "Unicode-DFS-2016"), ("fonts-noto-color-emoji", "OFL-1.1"),
+                                ("breeze-icon-theme", "LGPL-3+")]:
+            self.assertIn(f"Debian package {source}", text)
+            self.assertIn(licence, text)
+
+    def test_licence_file_at_the_root_is_the_gpl3(self):
+        text = (ROOT / "LICENSE").read_text(encoding="utf-8")
+        self.assertIn("GNU GENERAL PUBLIC LICENSE", text)
+        self.assertIn("Version 3, 29 June 2007", text)
+
+
+class GeneratorSources(unittest.TestCase):
+    """scripts/check-sources on the tree, and on small trees that show each fault."""
+
+    def check(self, root):
+        return run(sys.executable, str(ROOT / "scripts" / "check-sources"), str(root))
+
+    def test_the_tree_passes(self):
+        r = self.check(ROOT)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_each_fault_is_named(self):
+        copyright_text = "Comment: from the Debian package unicode-data.\n"
+        cases = [
+            ("reads /usr/share, names nothing", 'DATA = "/usr/share/unicode/x.txt"\n', "no 'Outside data:' line"),
+            ("reads /usr/share, says none", '"""Outside data: none"""\nDATA = "/usr/share/iso-codes/x.json"\n',
+             "reads outside data but names none"),
+            ("names a package not in copyright", '"""Outside data: unicode-data, iso-codes"""\n',
+             "iso-codes is not in debian/copyright"),
+        ]
+        for why, script, said in cases:
+            with self.subTest(why), tempfile.TemporaryDirectory() as tmp:
+                root = pathlib.Path(tmp)
+                (root / "tools" / "gen").mkdir(parents=True)
+                (root / "debian").mkdir()
+                (root / "debian" / "copyright").write_text(copyright_text)
+                (root / "tools" / "gen" / "make_table.py").write_text(script)
+                r = self.check(root)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(said, r.stderr)
+
+
+class DesktopPapers(unittest.TestCase):
+    def test_metainfo_passes_the_pedantic_validator(self):
+        if not shutil.which("appstreamcli"):
+            self.skipTest("appstream missing")
+        r = run("appstreamcli", "validate", "--pedantic", "--no-net", str(PACKAGING / "tesvoffice.metainfo.xml"))
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertNotRegex(r.stdout, r"^[EW]:", r.stdout)
+
+    def test_metainfo_launches_the_desktop_entry_and_provides_the_card_type(self):
+        metainfo = (PACKAGING / "tesvoffice.metainfo.xml").read_text(encoding="utf-8")
+        self.assertIn('<launchable type="desktop-id">tesvoffice.desktop</launchable>', metainfo)
+        desktop = (PACKAGING / "tesvoffice.desktop").read_text(encoding="utf-8")
+        mime = re.search(r"^MimeType=(.*);$", desktop, re.M).group(1)
+        self.assertIn(f"<mediatype>{mime}</mediatype>", metainfo)
+        self.assertIn(f'type="{mime}"', (PACKAGING / "tesvoffice-mime.xml").read_text(encoding="utf-8"))
+        self.assertRegex(desktop, r"(?m)^Keywords=.+;$")
+
+    def test_manual_page_renders_without_warnings(self):
+        if not shutil.which("man"):
+            self.skipTest("man-db missing")
+        r = run("man", "--warnings", "-l", "-E", "UTF-8", str(PACKAGING / "tesvoffice.1"),
+                env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": "0"})
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stderr.strip(), "")
+        self.assertIn("tesvoffice", r.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
