@@ -40,15 +40,22 @@ void RunTool(const QString& tool, const QString& folder)
         WriteLog(QStringLiteral("%1 %2 failed").arg(tool, folder));
 }
 
+// TryExec: once the program is gone, the desktop ignores the entry instead of starting nothing.
+QByteArray TryExecLine(const QString& program)
+{
+    return "TryExec=" + QString(program).replace('\\', QStringLiteral("\\\\")).toUtf8() + "\n";
+}
+
 QByteArray AutostartEntry(const QString& program)
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=tesvoffice\n"
-           "Exec=" + DesktopExecArgument(program).toUtf8() + " 1\n"
-           "Icon=tesvoffice\n"
-           "Terminal=false\n"
-           "X-GNOME-Autostart-enabled=true\n";
+        + TryExecLine(program) + "Exec=" + DesktopExecArgument(program).toUtf8()
+        + " 1\n"
+          "Icon=tesvoffice\n"
+          "Terminal=false\n"
+          "X-GNOME-Autostart-enabled=true\n";
 }
 
 QByteArray CardFileEntry(const QString& program)
@@ -56,25 +63,26 @@ QByteArray CardFileEntry(const QString& program)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=tesvoffice\n"
-           "Exec=" + DesktopExecArgument(program).toUtf8() + " %f\n"
-           "Icon=tesvoffice\n"
-           "Terminal=false\n"
-           "NoDisplay=true\n"
-           "MimeType=" + QByteArray(kCardFileMimeType) + ";\n";
-}
-
-QByteArray MimePackage()
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-           "  <mime-type type=\"" + QByteArray(kCardFileMimeType) + "\">\n"
-           "    <comment>tesvoffice card</comment>\n"
-           "    <glob pattern=\"*.qoc\" case-sensitive=\"false\"/>\n"
-           "  </mime-type>\n"
-           "</mime-info>\n";
+        + TryExecLine(program) + "Exec=" + DesktopExecArgument(program).toUtf8()
+        + " %f\n"
+          "Icon=tesvoffice\n"
+          "Terminal=false\n"
+          "NoDisplay=true\n"
+          "MimeType="
+        + QByteArray(kCardFileMimeType) + ";\n";
 }
 
 const QString kCardFileEntryName = QStringLiteral("tesvoffice-cardfile.desktop");
+
+QString AutostartPath(const DesktopPlaces& places)
+{
+    return places.configHome + "/autostart/tesvoffice.desktop";
+}
+
+QString CardFileEntryPath(const DesktopPlaces& places)
+{
+    return places.dataHome + "/applications/" + kCardFileEntryName;
+}
 }  // namespace
 
 DesktopPlaces CurrentDesktopPlaces()
@@ -101,25 +109,41 @@ QString DesktopExecArgument(const QString& path)
 
 bool SetAutoRun(const DesktopPlaces& places)
 {
-    return WriteIfDifferent(places.configHome + "/autostart/tesvoffice.desktop", AutostartEntry(places.program));
+    return WriteIfDifferent(AutostartPath(places), AutostartEntry(places.program));
+}
+
+bool RemoveAutoRun(const DesktopPlaces& places)
+{
+    return !QFile::exists(AutostartPath(places)) || QFile::remove(AutostartPath(places));
 }
 
 bool AssociateCardFile(const DesktopPlaces& places)
 {
-    const QString mimeFolder = places.dataHome + "/mime";
-    const QString appFolder = places.dataHome + "/applications";
     const QString mimeApps = places.configHome + "/mimeapps.list";
     // A new list gets the line ends the desktop's readers expect.
     if (!QFile::exists(mimeApps))
         WriteIfDifferent(mimeApps, "[Default Applications]\n");
-    const bool written = WriteIfDifferent(mimeFolder + "/packages/tesvoffice.xml", MimePackage()) &&
-                         WriteIfDifferent(appFolder + '/' + kCardFileEntryName, CardFileEntry(places.program)) &&
-                         TIniFile(mimeApps)
-                             .WriteString(QStringLiteral("Default Applications"), QString::fromLatin1(kCardFileMimeType),
-                                          kCardFileEntryName);
-    RunTool(QStringLiteral("update-mime-database"), mimeFolder);
-    RunTool(QStringLiteral("update-desktop-database"), appFolder);
+    const bool written = WriteIfDifferent(CardFileEntryPath(places), CardFileEntry(places.program))
+        && TIniFile(mimeApps).WriteString(QStringLiteral("Default Applications"),
+                                          QString::fromLatin1(kCardFileMimeType), kCardFileEntryName);
+    RunTool(QStringLiteral("update-desktop-database"), places.dataHome + "/applications");
     return written;
+}
+
+bool DissociateCardFile(const DesktopPlaces& places)
+{
+    bool done = !QFile::exists(CardFileEntryPath(places)) || QFile::remove(CardFileEntryPath(places));
+    // Only our own default goes; a handler the user chose for card files stays.
+    const QString mimeApps = places.configHome + "/mimeapps.list";
+    const QByteArray ours = QByteArray(kCardFileMimeType) + '=' + kCardFileEntryName.toUtf8();
+    const QByteArray list = ReadAll(mimeApps);
+    QList<QByteArray> lines = list.split('\n');
+    const qsizetype before = lines.size();
+    lines.removeIf([&ours](const QByteArray& line) { return line.trimmed() == ours; });
+    if (lines.size() != before)
+        done = SaveFileBytes(mimeApps, lines.join('\n')) && done;
+    RunTool(QStringLiteral("update-desktop-database"), places.dataHome + "/applications");
+    return done;
 }
 
 void RunFirstStart(const QString& configIni, const DesktopPlaces& places)

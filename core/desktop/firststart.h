@@ -20,12 +20,17 @@ QString DesktopExecArgument(const QString& path);
 // autostart/tesvoffice.desktop unless it already holds that Exec line. True when the entry
 // is in place.
 bool SetAutoRun(const DesktopPlaces& places);
+// Takes the autostart entry away. True when none is left.
+bool RemoveAutoRun(const DesktopPlaces& places);
 
-// Card files (*.qoc, any case) get their own type, opened by this program by default: a
-// shared-mime-info package, a desktop entry with the file argument and the default in
-// mimeapps.list (its other lines kept); the desktop's caches are refreshed when their tools
-// exist. True when the files are written.
+// Card files (*.qoc, any case; the type comes with the package) are opened by this program by
+// default: a desktop entry with the file argument and the default in mimeapps.list (its other
+// lines kept); the desktop's cache is refreshed when its tool exists. True when the files are
+// written.
 bool AssociateCardFile(const DesktopPlaces& places);
+// Takes that entry and that default away; a default the user set to another program stays.
+// True when neither is left.
+bool DissociateCardFile(const DesktopPlaces& places);
 
 // The card file type (as the package declares it).
 inline constexpr char kCardFileMimeType[] = "application/x-tesvari-card";

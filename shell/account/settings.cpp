@@ -1,10 +1,16 @@
 #include "shell/account/settings.h"
 
+#include "core/base/inifile.h"
+#include "core/data/tdm.h"
+#include "core/desktop/firststart.h"
 #include "core/text/restext.h"
 #include "shell/account/userinfo.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -14,6 +20,27 @@ constexpr int kTabHeight = 36;
 constexpr int kTabPadding = 16;
 constexpr int kSettingsHeight = 306;
 constexpr int kSettingsPageWidth = 496 - kColumnWidth;
+constexpr int kDesktopTabText = 5095;
+constexpr int kAutoRunText = 5096;
+constexpr int kCardFileText = 5097;
+constexpr int kPageMargin = 24;
+
+QString ConfigIni()
+{
+    return g_DataFolder + QStringLiteral("config.ini");
+}
+
+// The column's tabs: captions in the column's text colour, painted as the column is.
+TLinkLabel* MakeTab(QWidget* column)
+{
+    auto* tab = new TLinkLabel(column);
+    tab->SetAlignment(Qt::AlignCenter);
+    tab->setBackgroundRole(QPalette::Window);
+    tab->setAutoFillBackground(true);
+    SetTextColour(tab, Qt::black);
+    tab->SetHoverColour(Qt::black);
+    return tab;
+}
 
 }  // namespace
 
@@ -24,16 +51,11 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
     panel1_ = new QWidget(this);
     panel1_->setGeometry(0, 0, kColumnWidth, 306);
     boxlook::Paint(panel1_, kColumnColour);
-    // A tab, not a link: its caption keeps the column's text colour under the mouse.
-    userInfoTab_ = new TLinkLabel(panel1_);
-    userInfoTab_->setGeometry(0, 12, kColumnWidth, kTabHeight);
-    userInfoTab_->SetAlignment(Qt::AlignCenter);
-    // Painted as the column is, not as a button.
-    userInfoTab_->setBackgroundRole(QPalette::Window);
-    userInfoTab_->setAutoFillBackground(true);
-    SetTextColour(userInfoTab_, Qt::black);
-    userInfoTab_->SetHoverColour(Qt::black);
+    // Tabs, not links: their captions keep the column's text colour under the mouse.
+    userInfoTab_ = MakeTab(panel1_);
     connect(userInfoTab_, &QAbstractButton::clicked, this, &TfrmSettings::Label1Click);
+    desktopTab_ = MakeTab(panel1_);
+    connect(desktopTab_, &QAbstractButton::clicked, this, &TfrmSettings::ShowDesktopPage);
 
     panel2_ = new QWidget(this);
     panel2_->setGeometry(kColumnWidth, 0, 496 - kColumnWidth, 306);
@@ -41,6 +63,22 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
     fmUserinfo1_ = new TfmUserinfo(panel2_);
     fmUserinfo1_->move((panel2_->width() - fmUserinfo1_->width()) / 2, (306 - fmUserinfo1_->height()) / 2);
     fmUserinfo1_->hide();
+
+    desktopPage_ = new QWidget(panel2_);
+    desktopPage_->setGeometry(0, 0, kSettingsPageWidth, kSettingsHeight);
+    auto* switches = new QVBoxLayout(desktopPage_);
+    switches->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    autoRunBox_ = new QCheckBox(desktopPage_);
+    cardFileBox_ = new QCheckBox(desktopPage_);
+    for (QCheckBox* box : {autoRunBox_, cardFileBox_}) {
+        SetTextColour(box, Qt::black);
+        switches->addWidget(box);
+    }
+    switches->addStretch();
+    // A click, not a programmatic change, turns the desktop's entries on or off.
+    connect(autoRunBox_, &QCheckBox::clicked, this, &TfrmSettings::SetAutoRun);
+    connect(cardFileBox_, &QCheckBox::clicked, this, &TfrmSettings::SetCardFileDefault);
+    desktopPage_->hide();
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -53,20 +91,56 @@ void TfrmSettings::LoadTexts()
     setWindowTitle(LoadResText(133));
     SetTitle(windowTitle());
     userInfoTab_->SetCaption(LoadResText(412));
-    // The tab's caption stays on one line: a longer one widens the column and the dialog.
-    const int column = std::max(kColumnWidth, userInfoTab_->fontMetrics().horizontalAdvance(userInfoTab_->text()) + kTabPadding);
+    desktopTab_->SetCaption(LoadResText(kDesktopTabText));
+    autoRunBox_->setText(LoadResText(kAutoRunText));
+    cardFileBox_->setText(LoadResText(kCardFileText));
+    // The tabs' captions stay on one line: a longer one widens the column and the dialog.
+    int column = kColumnWidth;
+    for (const TLinkLabel* tab : {userInfoTab_, desktopTab_})
+        column = std::max(column, tab->fontMetrics().horizontalAdvance(tab->text()) + kTabPadding);
     resize(column + kSettingsPageWidth, height());
     panel1_->setGeometry(0, 0, column, kSettingsHeight);
     userInfoTab_->setGeometry(0, 12, column, kTabHeight);
+    desktopTab_->setGeometry(0, 12 + kTabHeight, column, kTabHeight);
     panel2_->setGeometry(column, 0, kSettingsPageWidth, kSettingsHeight);
+}
+
+void TfrmSettings::MarkTab(TLinkLabel* tab)
+{
+    marked_ = tab == userInfoTab_;
+    for (TLinkLabel* each : {userInfoTab_, desktopTab_})
+        boxlook::Paint(each, each == tab ? QColor(Qt::white) : kColumnColour);
+    fmUserinfo1_->setVisible(tab == userInfoTab_);
+    desktopPage_->setVisible(tab == desktopTab_);
 }
 
 void TfrmSettings::ShowUserInfoPage()
 {
-    marked_ = true;
-    boxlook::Paint(userInfoTab_, Qt::white);
-    fmUserinfo1_->show();
+    MarkTab(userInfoTab_);
     fmUserinfo1_->Reload();
+}
+
+void TfrmSettings::ShowDesktopPage()
+{
+    const TIniFile ini(ConfigIni());
+    // Never decided (-1) counts as on: the first start turns both on.
+    autoRunBox_->setChecked(ini.ReadInteger("SETTINGS", "AUTORUN", -1) != 0);
+    cardFileBox_->setChecked(ini.ReadInteger("SETTINGS", "FILEASSOCIATE", -1) != 0);
+    MarkTab(desktopTab_);
+}
+
+void TfrmSettings::SetAutoRun(bool on)
+{
+    TIniFile(ConfigIni()).WriteString("SETTINGS", "AUTORUN", on ? QStringLiteral("1") : QStringLiteral("0"));
+    const DesktopPlaces places = CurrentDesktopPlaces();
+    on ? ::SetAutoRun(places) : RemoveAutoRun(places);
+}
+
+void TfrmSettings::SetCardFileDefault(bool on)
+{
+    TIniFile(ConfigIni()).WriteString("SETTINGS", "FILEASSOCIATE", on ? QStringLiteral("1") : QStringLiteral("0"));
+    const DesktopPlaces places = CurrentDesktopPlaces();
+    on ? AssociateCardFile(places) : DissociateCardFile(places);
 }
 
 void TfrmSettings::Label1Click()

@@ -1,11 +1,13 @@
 #pragma once
 #include "shell/base/baseform.h"
 
+class QCheckBox;
 class TLinkLabel;
 class TfmUserinfo;
 
-// The settings dialog: a tab column on the left and the page of the marked tab; its one page
-// is the user's personal information. The caller shows the page, then runs the dialog modally.
+// The settings dialog: a tab column on the left and the page of the marked tab: the user's
+// personal information, and the desktop switches (start at login, open card files). The caller
+// shows the personal-information page, then runs the dialog modally.
 class TfrmSettings final : public TBaseForm {
     Q_OBJECT
 public:
@@ -18,16 +20,29 @@ public:
     // Marks the personal-information tab, shows its page and reloads it from the service.
     void ShowUserInfoPage();
     void Label1Click();
+    // Marks the desktop tab and shows its switches as config.ini holds them.
+    void ShowDesktopPage();
 
     // The personal-information tab of the left column.
     TLinkLabel* UserInfoTab() const { return userInfoTab_; }
     TfmUserinfo* FmUserinfo1() const { return fmUserinfo1_; }
     bool UserInfoTabMarked() const { return marked_; }
+    TLinkLabel* DesktopTab() const { return desktopTab_; }
+    QCheckBox* AutoRunBox() const { return autoRunBox_; }
+    QCheckBox* CardFileBox() const { return cardFileBox_; }
 
 private:
+    void MarkTab(TLinkLabel* tab);
+    void SetAutoRun(bool on);
+    void SetCardFileDefault(bool on);
+
     QWidget* panel1_;
     QWidget* panel2_;
     TLinkLabel* userInfoTab_;
+    TLinkLabel* desktopTab_;
     TfmUserinfo* fmUserinfo1_;
+    QWidget* desktopPage_;
+    QCheckBox* autoRunBox_;
+    QCheckBox* cardFileBox_;
     bool marked_ = false;
 };

@@ -24,7 +24,6 @@ struct Places {
     }
     QString Autostart() const { return places.configHome + "/autostart/tesvoffice.desktop"; }
     QString CardEntry() const { return places.dataHome + "/applications/tesvoffice-cardfile.desktop"; }
-    QString Package() const { return places.dataHome + "/mime/packages/tesvoffice.xml"; }
     QString MimeApps() const { return places.configHome + "/mimeapps.list"; }
 };
 
@@ -65,18 +64,18 @@ TEST(FirstStart, OnlyAbsentSwitchesActAndOnlyOnce)
         testsupport::WriteFile(ini, c.settings);
         RunFirstStart(ini, p.places);
         EXPECT_EQ(QFileInfo::exists(p.Autostart()), c.autostart);
-        EXPECT_EQ(QFileInfo::exists(p.Package()), c.association);
         EXPECT_EQ(QFileInfo::exists(p.CardEntry()), c.association);
+        EXPECT_FALSE(QFileInfo::exists(p.places.dataHome + "/mime")) << "the type comes with the package";
         const TIniFile settings(ini);
         EXPECT_NE(settings.ReadInteger("SETTINGS", "AUTORUN", -1), -1);
         EXPECT_NE(settings.ReadInteger("SETTINGS", "FILEASSOCIATE", -1), -1);
 
         // The second start leaves every file alone, even one the user removed.
         QFile::remove(p.Autostart());
-        QFile::remove(p.Package());
+        QFile::remove(p.CardEntry());
         RunFirstStart(ini, p.places);
         EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
-        EXPECT_FALSE(QFileInfo::exists(p.Package()));
+        EXPECT_FALSE(QFileInfo::exists(p.CardEntry()));
     }
 }
 
@@ -111,6 +110,31 @@ TEST(FirstStart, DesktopEntriesPassTheValidator)
         EXPECT_FALSE(r.out.contains("error")) << r.out.constData();
     }
     EXPECT_TRUE(ReadFile(p.CardEntry()).contains("\" %f\n"));
+    // Once the program is gone, the desktop skips both entries instead of starting nothing.
+    for (const QString& entry : {p.Autostart(), p.CardEntry()})
+        EXPECT_TRUE(ReadFile(entry).contains("\nTryExec=/opt/tes voffice/it's \"q\"/tesvoffice\n"))
+            << ReadFile(entry).constData();
+}
+
+TEST(FirstStart, SwitchingOffTakesAwayOnlyWhatTheProgramWrote)
+{
+    Places p;
+    QDir().mkpath(p.places.configHome);
+    testsupport::WriteFile(p.MimeApps(), "[Default Applications]\ntext/plain=editor.desktop\n");
+    ASSERT_TRUE(SetAutoRun(p.places));
+    ASSERT_TRUE(AssociateCardFile(p.places));
+    ASSERT_TRUE(RemoveAutoRun(p.places));
+    ASSERT_TRUE(DissociateCardFile(p.places));
+    EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
+    EXPECT_FALSE(QFileInfo::exists(p.CardEntry()));
+    EXPECT_EQ(ReadFile(p.MimeApps()), "[Default Applications]\ntext/plain=editor.desktop\n");
+    EXPECT_TRUE(RemoveAutoRun(p.places)) << "nothing left to take away";
+    EXPECT_TRUE(DissociateCardFile(p.places));
+
+    // A handler the user chose for card files himself stays his.
+    testsupport::WriteFile(p.MimeApps(), "[Default Applications]\napplication/x-tesvari-card=viewer.desktop\n");
+    ASSERT_TRUE(DissociateCardFile(p.places));
+    EXPECT_TRUE(ReadFile(p.MimeApps()).contains("application/x-tesvari-card=viewer.desktop\n"));
 }
 
 TEST(FirstStart, MimeAppsKeepsOtherLines)
@@ -136,12 +160,15 @@ TEST(FirstStart, ChildMimeProbe)
         printf("%s %s\n", name, qPrintable(db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension).name()));
 }
 
+// The type the package installs for every user, read by a fresh database.
 TEST(FirstStart, MimeDatabaseKnowsCardFilesInAnyCase)
 {
     if (!testsupport::HaveTool("update-mime-database"))
         GTEST_SKIP() << "update-mime-database missing";
     Places p;
-    ASSERT_TRUE(AssociateCardFile(p.places));
+    QDir().mkpath(p.places.dataHome + "/mime/packages");
+    ASSERT_TRUE(QFile::copy(testsupport::SourcePath("packaging/tesvoffice-mime.xml"),
+                            p.places.dataHome + "/mime/packages/tesvoffice.xml"));
     const auto check = testsupport::Run("update-mime-database", {p.places.dataHome + "/mime"});
     ASSERT_EQ(check.exitCode, 0) << check.err.constData();
     EXPECT_TRUE(QFileInfo::exists(p.places.dataHome + "/mime/application/x-tesvari-card.xml"));

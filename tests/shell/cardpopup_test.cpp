@@ -55,8 +55,8 @@ TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeClose
     // The user name is set already: its button is gone from the chain.
     ASSERT_FALSE(page->Btnqohao()->isVisible());
     // The title strip's close button comes after the dialog's own controls.
-    const QList<QWidget*> order{page->Btnmobile(), page->Btnemail(), page->PhotoLink(), settings.CloseImage(),
-                                settings.UserInfoTab()};
+    const QList<QWidget*> order{settings.DesktopTab(), page->Btnmobile(),     page->Btnemail(),
+                                page->PhotoLink(),     settings.CloseImage(), settings.UserInfoTab()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next)
