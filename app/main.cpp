@@ -72,12 +72,17 @@ int Run(int argc, char** argv)
     options.createFontDb = CreateFontDb;
     Tdm dm(options);
     if (dm.TerminateRequested())
-        return 0;
+        return 1;
     SelectSkinLanguage(dm.LanguageId());
     SelectQtTranslations(QLocale());
+    // Said in the chosen language, which the settings have just given.
+    if (const QString failure = FolderWriteFailureText(g_DataFolder); !failure.isEmpty()) {
+        ShowInfoBox(nullptr, QString(), failure, 0);
+        return 1;
+    }
     if (!QFile::exists(g_DataFolder + "font.db")) {
         ShowInfoBox(nullptr, QString(), FileFailureText(g_DataFolder, kFileMissingText), 0);
-        return 0;
+        return 1;
     }
     // The start window's larger pictures decode beside the store's opening and its making.
     auto pictures = std::make_unique<TPngPrefetch>(TfrmFuncsWindow::LargePicturePaths());
@@ -103,13 +108,14 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     PrepareStartHeap();
+    int code = 0;
     try {
-        Run(argc, argv);
+        code = Run(argc, argv);
     } catch (...) {
-        // Nothing may end the program with another code; the event loop logged what it saw.
+        // The event loop logged what it saw; the user's session ended as a quit does.
     }
     // A worker may still be inside a transfer the user left (a picture, an upload): it would
     // run on into the teardown of the objects it uses. A bounded wait: quitting never hangs.
     EndWorkersForExit(std::chrono::seconds(3));
-    return 0;
+    return code;
 }

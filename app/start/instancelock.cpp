@@ -33,6 +33,7 @@ bool TInstanceLock::TryLock()
     // The file stays when the lock goes: removing it could let one process lock the removed
     // file while another locks a new one of the same name.
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    openFailed_ = fd < 0;
     if (fd < 0) {
         WriteLog(QStringLiteral("cannot open %1: %2").arg(path_, SystemError(errno)));
         return false;

@@ -16,8 +16,11 @@ public:
     // or the file cannot be opened; the reason then goes to the log.
     bool TryLock();
     void Unlock();
+    // True when the last TryLock could not even open the file (the folder cannot be written).
+    bool OpenFailed() const { return openFailed_; }
 
 private:
     QString path_;
     int fd_ = -1;
+    bool openFailed_ = false;
 };

@@ -28,7 +28,12 @@ bool TSingleInstance::CheckSingleInstance(const QString& argument)
     const QString folder = dataFolder_();
     lock_ = std::make_unique<TInstanceLock>(folder + "instance.lock");
     if (!lock_->TryLock()) {
+        // A folder that cannot be written holds no instance to hand over to: the start goes on
+        // and its data-folder check says why it cannot run.
+        const bool noFolder = lock_->OpenFailed();
         lock_.reset();
+        if (noFolder)
+            return false;
         HandOver(folder, argument);
         return true;
     }

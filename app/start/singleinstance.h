@@ -21,7 +21,8 @@ public:
     ~TSingleInstance() override;
 
     // True when this process must end now: the argument begins with "--", or another
-    // instance runs (it has been handed the argument when it could be reached).
+    // instance runs (it has been handed the argument when it could be reached). False, with no
+    // lock held, when the data folder cannot be written.
     bool CheckSingleInstance(const QString& argument);
 
     // Where 1025 and 1026 go. Requests that came before the start window existed are

@@ -6,10 +6,10 @@
 #include <QSaveFile>
 
 int HttpDownloadToFile(const QString& path, const QString& targetFile, const QString& baseOverride,
-                       QObject* progressBar)
+                       QObject* progressBar, SavedFileAccess access)
 {
     QSaveFile file(targetFile);
-    if (!OpenSaveFile(file))
+    if (!OpenSaveFile(file, access))
         return 0;
     const int status = HttpTransport().HttpGetToStreamWithProgress(path, &file, baseOverride, progressBar);
     if (status != 200) {

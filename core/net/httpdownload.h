@@ -1,4 +1,6 @@
 #pragma once
+#include "core/base/savefile.h"
+
 #include <QString>
 
 class QObject;
@@ -8,4 +10,4 @@ class QObject;
 // reply arrived with status 200: a failed download never harms an existing file.
 // Returns the transport's status, or 0 when the file could not be written.
 int HttpDownloadToFile(const QString& path, const QString& targetFile, const QString& baseOverride = {},
-                       QObject* progressBar = nullptr);
+                       QObject* progressBar = nullptr, SavedFileAccess access = SavedFileAccess::OwnerOnly);

@@ -3,11 +3,19 @@
 #include "core/text/restext.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 constexpr int kDiskFullText = 5090;
+constexpr int kFolderNotWritableText = 5098;
 // Less than this left counts as a full disk: every file the program makes at its start fits.
 constexpr qint64 kFullDiskReserve = 1024 * 1024;
 
@@ -20,7 +28,36 @@ QString ExistingFolder(const QString& folder)
         at = QFileInfo(at.absolutePath());
     return at.absoluteFilePath();
 }
+// 0 when a file can be made in `folder` (made itself when missing), else the error number.
+int FolderWriteError(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray probe =
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-probe-%1").arg(::getpid())));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return 0;
+}
 }  // namespace
+
+QString FolderWriteFailureText(const QString& folder)
+{
+    const int error = FolderWriteError(folder);
+    if (error == 0)
+        return QString();
+    if (error == ENOSPC || error == EDQUOT)
+        return LoadResText(kDiskFullText).replace(QLatin1String("%s"), QDir::toNativeSeparators(folder));
+    QString text = LoadResText(kFolderNotWritableText);
+    for (const QString& value : {QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error))}) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"));
+        if (at >= 0)
+            text.replace(at, 2, value);
+    }
+    return text;
+}
 
 QString FileFailureText(const QString& folder, int otherwiseText)
 {

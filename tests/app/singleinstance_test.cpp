@@ -35,6 +35,18 @@ bool Start(ChildProcess& p, const QStringList& args = {})
     return p.Start(QStringLiteral(TESV_PROGRAM), args);
 }
 
+// A data folder that cannot be made holds no instance to hand over to: the start does not end
+// silently with 0, it stays to show its box (which names the folder) and then ends with 1.
+TEST(SingleInstance, AnUnwritableDataFolderDoesNotEndTheStartSilently)
+{
+    ProgramHome home;
+    ASSERT_TRUE(testsupport::WriteFile(home.Root() + "/data", "a file where the data folder should be"));
+    ChildProcess start;
+    ASSERT_TRUE(Start(start));
+    EXPECT_FALSE(start.WaitFor(4000)) << "ended with " << start.ExitCode() << " and no word";
+    start.Kill();
+}
+
 TEST(SingleInstance, ASecondStartHandsItsArgumentOverAndEnds)
 {
     ProgramHome home;

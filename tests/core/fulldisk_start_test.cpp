@@ -4,9 +4,13 @@
 #include "core/text/restext.h"
 #include "tests/common/diskfault.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/common/testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +79,27 @@ TEST(FullDiskStart, TheTextSaysDiskFullOnlyWhereTheDiskIsFull)
     if (rc == testsupport::kDiskFaultUnavailable)
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(rc, kWorded);
+}
+
+// A folder that cannot be written ends the start with a box that names it and says why; one
+// that can be written (made when missing) lets the start go on and is left as it was.
+TEST(FullDiskStart, AnUnwritableFolderIsNamedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/made/at/start/");
+    EXPECT_EQ(FolderWriteFailureText(missing), QString());
+    EXPECT_TRUE(QDir(missing).exists());
+    EXPECT_TRUE(QDir(missing).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << "no probe file is left";
+
+    // A file where the folder should be stops even root, who may write anywhere else.
+    const QString file = dir.path() + QStringLiteral("/plain");
+    ASSERT_TRUE(testsupport::WriteFile(file, "x"));
+    const QString blocked = file + QStringLiteral("/tesvariper/");
+    const QString text = FolderWriteFailureText(blocked);
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(blocked))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("%s"))) << text.toStdString();
 }
 
 }  // namespace

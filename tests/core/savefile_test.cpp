@@ -125,6 +125,30 @@ TEST(SaveFile, WritesWholeFilesOwnerOnlyWhateverTheUmask)
     EXPECT_FALSE(SaveFileBytes(dir.filePath("missing/folder/x"), "x"));
 }
 
+// A document the user saves where he chose gets what his umask gives, new or replaced.
+TEST(SaveFile, UserDocumentsFollowTheUmask)
+{
+    const struct {
+        mode_t mask;
+        unsigned mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
+    for (const auto& c : cases) {
+        const Umask mask(c.mask);
+        QTemporaryDir dir;
+        const QString created = dir.filePath("new.bin");
+        const QString replaced = dir.filePath("old.bin");
+        ASSERT_TRUE(testsupport::WriteFile(replaced, "old"));
+        ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner));
+        for (const QString& path : {created, replaced}) {
+            QSaveFile file(path);
+            ASSERT_TRUE(OpenSaveFile(file, SavedFileAccess::UserUmask));
+            file.write(kNew);
+            ASSERT_TRUE(CommitSaveFile(file));
+            EXPECT_EQ(ModeOf(path), c.mode) << std::oct << c.mask << ' ' << path.toStdString();
+        }
+    }
+}
+
 TEST(SaveFile, PrivateFoldersAndFilesAreSoWhateverTheUmask)
 {
     const Umask loose(0);

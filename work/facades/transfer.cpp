@@ -84,10 +84,10 @@ int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice
 }
 
 int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                          QObject* progressBar, const std::atomic<bool>* cancel)
+                          QObject* progressBar, const std::atomic<bool>* cancel, SavedFileAccess access)
 {
     const TransferCancelScope scope(cancel);
-    return HttpDownloadToFile(DownloadPath(resid, startpos), targetFile, QString(), progressBar);
+    return HttpDownloadToFile(DownloadPath(resid, startpos), targetFile, QString(), progressBar, access);
 }
 
 int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, const QString& targetFile,

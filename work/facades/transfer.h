@@ -1,4 +1,5 @@
 #pragma once
+#include "core/base/savefile.h"
 #include "core/net/transferrecord.h"
 
 #include <atomic>
@@ -27,9 +28,11 @@ int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice
 
 // The same downloads into a file: the body goes to a temporary file beside `targetFile`,
 // which replaces the target only when the whole file arrived with status 200. Setting
-// `cancel` (may be null) abandons the transfer: status 0, no file written.
+// `cancel` (may be null) abandons the transfer: status 0, no file written. `access`: a file the
+// user saves where he chose follows his umask.
 int CtrlDownloadResToFile(const QString& resid, const QString& startpos, const QString& targetFile,
-                          QObject* progressBar = nullptr, const std::atomic<bool>* cancel = nullptr);
+                          QObject* progressBar = nullptr, const std::atomic<bool>* cancel = nullptr,
+                          SavedFileAccess access = SavedFileAccess::OwnerOnly);
 int CtrlDownloadDocFileToFile(const QString& resid, const QString& startpos, const QString& targetFile,
                               QObject* progressBar = nullptr);
 

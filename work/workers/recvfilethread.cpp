@@ -15,7 +15,8 @@ TRecvFileThread::TRecvFileThread(QString resId, QString savePath, QString fileNa
 void TRecvFileThread::Execute()
 {
     ProgressRelay relay(progress_);
-    const int status = CtrlDownloadResToFile(resId_, QStringLiteral("0"), savePath_, relay.Bar(), &cancel_);
+    const int status = CtrlDownloadResToFile(resId_, QStringLiteral("0"), savePath_, relay.Bar(), &cancel_,
+                                             SavedFileAccess::UserUmask);
     if (cancel_) {
         WriteLog(QStringLiteral("download of %1 cancelled").arg(resId_));
         return;
