@@ -46,6 +46,63 @@ QString DefaultHandler(const QString& path)
     return RunQuery(xdgMime, {QStringLiteral("query"), QStringLiteral("default"), type});
 }
 
+// The keys of a desktop entry's main group that say whether it can run a file here.
+struct HandlerEntry {
+    bool found = false;
+    bool terminal = false;
+    QString tryExec;
+    QString exec;
+};
+
+HandlerEntry ReadHandlerEntry(const QString& desktopId)
+{
+    HandlerEntry entry;
+    QFile file(QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId));
+    if (desktopId.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return entry;
+    entry.found = true;
+    bool mainGroup = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith('[')) {
+            mainGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!mainGroup || eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1).trimmed();
+        if (key == QLatin1String("Terminal"))
+            entry.terminal = value == QLatin1String("true");
+        else if (key == QLatin1String("TryExec"))
+            entry.tryExec = value;
+        else if (key == QLatin1String("Exec"))
+            entry.exec = value;
+    }
+    return entry;
+}
+
+bool CanRun(const QString& program)
+{
+    if (program.isEmpty())
+        return false;
+    if (QFileInfo(program).isAbsolute())
+        return QFileInfo(program).isExecutable();
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+// xdg-open starts a handler's program as it is, without a terminal: a handler that needs one,
+// or whose program is missing, would take the package and show the user nothing.
+bool HandlerRunsHere(const QString& desktopId)
+{
+    const HandlerEntry entry = ReadHandlerEntry(desktopId);
+    if (!entry.found || entry.terminal)
+        return false;
+    const QString program = QProcess::splitCommand(entry.exec).value(0);
+    return CanRun(program) && (entry.tryExec.isEmpty() || CanRun(entry.tryExec));
+}
+
 QString ShellQuoted(const QString& text)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@%,=-]+$"));
@@ -96,7 +153,7 @@ bool OpenInstaller(const QString& path)
     if (QFileInfo(path).isExecutable())
         return QProcess::startDetached(path, {});
     const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (xdgOpen.isEmpty() || DefaultHandler(path).isEmpty())
+    if (xdgOpen.isEmpty() || !HandlerRunsHere(DefaultHandler(path)))
         return false;
     return QProcess::startDetached(xdgOpen, {path});
 }
@@ -110,7 +167,11 @@ bool SeedServiceAddress(const QString& configFile, const QString& url, QString* 
             *reason = QString::fromLocal8Bit(ec.message().c_str());
         return false;
     }
-    if (TIniFile(configFile).WriteString(QStringLiteral("SERVER"), QStringLiteral("URL"), url))
+    TIniFile ini(configFile);
+    // An address already there is the user's own choice (or an earlier run's): it stays.
+    if (!ini.ReadString(QStringLiteral("SERVER"), QStringLiteral("URL")).trimmed().isEmpty())
+        return true;
+    if (ini.WriteString(QStringLiteral("SERVER"), QStringLiteral("URL"), url))
         return true;
     if (reason)
         *reason = WhyNotWritable(configFile);
@@ -136,6 +197,11 @@ QString FailureText(const SetupResult& result)
     if (parts.isEmpty())
         return {};
     return SetupTexts::FailureCaption() + QStringLiteral("\n\n") + parts.join(QStringLiteral("\n\n"));
+}
+
+int SetupExitCode(const SetupResult& result)
+{
+    return FailureText(result).isEmpty() ? 0 : 1;
 }
 
 SetupResult RunSetup(const SetupJob& job)

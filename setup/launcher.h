@@ -33,11 +33,12 @@ QString WriteInstaller(const SetupPayload& payload, const QString& tempRoot, QSt
 
 // The default opener: executables are started detached, other files are handed to the
 // desktop's handler for their type (a .deb to the software installer). False when no
-// program on this system is registered for the file, so the user can be told. Never waits.
+// program on this system is registered for the file, or the one registered cannot run it
+// here (it needs a terminal, or its program is missing), so the user can be told. Never waits.
 bool OpenInstaller(const QString& path);
 
-// Writes only [SERVER] URL, creating the folders, keeping every other byte of the file.
-// On failure `reason` says why, in the system's words.
+// Writes only [SERVER] URL, creating the folders, keeping every other byte of the file; an
+// address the file already holds is kept. On failure `reason` says why, in the system's words.
 bool SeedServiceAddress(const QString& configFile, const QString& url, QString* reason = nullptr);
 
 // The shell command that installs the written package by hand (empty when there is none
@@ -49,6 +50,9 @@ QString InstallCommand(const QString& installerPath);
 // a title bar never shows the caption), then what went wrong and what the user can do.
 // Empty when nothing failed.
 QString FailureText(const SetupResult& result);
+
+// The launcher's exit status: 0 when nothing failed, 1 when the user was told of a failure.
+int SetupExitCode(const SetupResult& result);
 
 // The launcher's steps in order: write, open, seed. An installer that cannot be written
 // ends the run; one that cannot be opened does not stop the address being seeded.

@@ -14,5 +14,7 @@ int main(int argc, char** argv)
                  EmbeddedServiceUrl(), OpenInstaller};
     TForm1 form(std::move(job), ShowFailureBox);
     form.show();
-    return app.exec();
+    app.exec();
+    // Non-zero when the user was told that something failed, so a script that ran it knows.
+    return SetupExitCode(form.Result());
 }

@@ -2,8 +2,12 @@
 
 namespace SetupTexts {
 
-QString FailureCaption()
+QString FailureCaption(const QLocale& locale)
 {
+    if (locale.language() != QLocale::Chinese)
+        return QStringLiteral("Setup failed");
+    if (locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral("應用程式初始化失敗");
     return QStringLiteral("应用程序初始化失败");
 }
 

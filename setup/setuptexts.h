@@ -1,10 +1,14 @@
 #pragma once
 #include <QString>
 
+#include <QLocale>
+
 // The launcher has no language setting of its own (it runs before the client ever has), so
-// what it tells the user is written in Simplified Chinese with the English line beneath.
+// what it tells the user is written in Simplified Chinese with the English line beneath; the
+// box's title, one short line, is in the user's language (Simplified or Traditional Chinese,
+// otherwise English).
 namespace SetupTexts {
-QString FailureCaption();
+QString FailureCaption(const QLocale& locale = QLocale());
 QString NoProgramOpensThePackage(const QString& path);
 QString RunThisCommand(const QString& command);
 QString CannotWriteInstaller(const QString& path, const QString& reason);

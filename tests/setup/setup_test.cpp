@@ -3,6 +3,7 @@
 #include "setup/failurebox.h"
 #include "setup/launcher.h"
 #include "setup/setupform.h"
+#include "setup/setuptexts.h"
 #include "tests/common/testsupport.h"
 
 #include <QCryptographicHash>
@@ -72,15 +73,22 @@ TEST_F(SetupFixture, CreatesTheDataFolderAndSeedsOnlyTheServiceAddress)
     EXPECT_EQ(ReadFile(configFile()), "[SERVER]\r\nURL=https://service.example/qo/\r\n");
 }
 
-TEST_F(SetupFixture, KeepsEveryOtherByteOfAnExistingConfigAndStaysReadable)
+// An address the file holds is the user's own: it stays, and so does every byte. An empty one
+// is seeded, and only its line changes.
+TEST_F(SetupFixture, KeepsTheUsersAddressAndEveryOtherByteOfAnExistingConfig)
 {
-    const QByteArray before = ReadFile(testsupport::SourcePath("tests/setup/data/config-crlf.ini"));
-    ASSERT_FALSE(before.isEmpty());
+    const QByteArray chosen = ReadFile(testsupport::SourcePath("tests/setup/data/config-crlf.ini"));
+    ASSERT_TRUE(chosen.contains("URL=http://old.example/qo/"));
     QDir().mkpath(QFileInfo(configFile()).absolutePath());
-    ASSERT_TRUE(testsupport::WriteFile(configFile(), before));
+    ASSERT_TRUE(testsupport::WriteFile(configFile(), chosen));
+    EXPECT_TRUE(RunSetup(Job()).configWritten);
+    EXPECT_EQ(ReadFile(configFile()), chosen);
 
+    QByteArray empty = chosen;
+    empty.replace("URL=http://old.example/qo/", "URL=");
+    ASSERT_TRUE(testsupport::WriteFile(configFile(), empty));
     RunSetup(Job());
-    QByteArray expected = before;
+    QByteArray expected = chosen;
     expected.replace("URL=http://old.example/qo/", "URL=https://service.example/qo/");
     EXPECT_EQ(ReadFile(configFile()), expected);
 
@@ -91,14 +99,14 @@ TEST_F(SetupFixture, KeepsEveryOtherByteOfAnExistingConfigAndStaysReadable)
     EXPECT_EQ(QString::fromUtf8(py.out), "https://service.example/qo/\n1033\n值\n");
 }
 
-TEST_F(SetupFixture, ASecondRunOverwrites)
+TEST_F(SetupFixture, ASecondRunWritesItsPackageAndKeepsTheAddress)
 {
     RunSetup(Job("first run, longer payload"));
     SetupJob second = Job("second");
     second.serviceUrl = "https://other.example/qo/";
     const SetupResult r = RunSetup(second);
     EXPECT_EQ(ReadFile(r.installerPath), "second");
-    EXPECT_EQ(ReadFile(configFile()), "[SERVER]\r\nURL=https://other.example/qo/\r\n");
+    EXPECT_EQ(ReadFile(configFile()), "[SERVER]\r\nURL=https://service.example/qo/\r\n");
 
     QString error;
     const QString again = WriteInstaller({"x", "same.deb"}, tmp.path(), &error);
@@ -133,8 +141,9 @@ TEST_F(SetupFixture, TheWindowShowsTheBoxOnAFailedOpenAndThenCloses)
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 5000));
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(TForm1::FailureCaption(), "应用程序初始化失败");
-    EXPECT_TRUE(boxes[0].startsWith("应用程序初始化失败\n")) << "the caption repeated as the body's first line";
+    EXPECT_TRUE(boxes[0].startsWith(TForm1::FailureCaption() + "\n"))
+        << "the caption repeated as the body's first line";
+    EXPECT_EQ(SetupExitCode(form.Result()), 1);
     EXPECT_TRUE(boxes[0].contains(form.Result().installerPath));
     EXPECT_TRUE(form.Result().configWritten) << "the address is still seeded";
     EXPECT_TRUE(QFileInfo::exists(form.Result().installerPath)) << "the package is kept for the user";
@@ -150,6 +159,31 @@ TEST_F(SetupFixture, AFailedOpenTellsWhereThePackageIsAndHowToInstallIt)
     EXPECT_TRUE(body.contains(r.installerPath));
     EXPECT_TRUE(body.contains("sudo apt install " + r.installerPath)) << body.toStdString();
     EXPECT_TRUE(body.contains("No program on this system opens the installer package"));
+}
+
+TEST(SetupTexts, TheBoxTitleFollowsTheUsersLanguage)
+{
+    const struct {
+        const char* locale;
+        const char* caption;
+    } cases[] = {
+        {"zh_CN", "应用程序初始化失败"}, {"zh_SG", "应用程序初始化失败"}, {"zh_TW", "應用程式初始化失敗"},
+        {"zh_HK", "應用程式初始化失敗"}, {"en_US", "Setup failed"},       {"de_DE", "Setup failed"},
+        {"C", "Setup failed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SetupTexts::FailureCaption(QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.caption))
+            << c.locale;
+}
+
+TEST_F(SetupFixture, TheExitStatusSaysWhetherTheUserWasToldOfAFailure)
+{
+    EXPECT_EQ(SetupExitCode(RunSetup(Job())), 0);
+    EXPECT_EQ(SetupExitCode(RunSetup(Job("bytes", false))), 1) << "nothing installed";
+    SetupJob unwritable = Job();
+    unwritable.tempRoot = tmp.filePath("file/below");
+    ASSERT_TRUE(testsupport::WriteFile(tmp.filePath("file"), "x"));
+    EXPECT_EQ(SetupExitCode(RunSetup(unwritable)), 1);
 }
 
 TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
@@ -279,6 +313,35 @@ TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(marker) == QFile::encodeName(package); }, 20000));
 }
 
+// A registered handler that cannot run the package here counts as none: the user is told.
+TEST_F(DesktopWithoutHandlers, AHandlerThatCannotRunHereCountsAsNone)
+{
+    if (!testsupport::HaveTool("xdg-open") || !testsupport::HaveTool("xdg-mime"))
+        GTEST_SKIP() << "xdg-utils missing";
+    const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
+    ASSERT_TRUE(testsupport::WriteFile(
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+        "[Default Applications]\napplication/vnd.debian.binary-package=test-installer.desktop\n"));
+    const struct {
+        const char* why;
+        QByteArray keys;
+    } cases[] = {
+        {"needs a terminal", "Exec=sh -c true %f\nTerminal=true\n"},
+        {"its program is missing", "Exec=/nonexistent/installer %f\n"},
+        {"its TryExec is missing", "TryExec=no-such-installer-program\nExec=sh -c true %f\n"},
+    };
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":tesv-test");
+    const QString package = Package();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
+                                           "[Desktop Entry]\nType=Application\nName=Installer\n" + c.keys
+                                               + "MimeType=application/vnd.debian.binary-package;\n"));
+        EXPECT_FALSE(OpenInstaller(package)) << c.why;
+    }
+    display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
+}
+
 TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWindow)
 {
     QString body;
@@ -287,7 +350,7 @@ TEST_F(DesktopWithoutHandlers, TheBoxShowsThePathAsSelectableTextCentredOnTheWin
         std::unique_ptr<QMessageBox> box(MakeFailureBox(owner, text));
         box->setAttribute(Qt::WA_DeleteOnClose, false);
         box->show();
-        EXPECT_EQ(box->windowTitle(), "应用程序初始化失败");
+        EXPECT_EQ(box->windowTitle(), SetupTexts::FailureCaption());
         EXPECT_EQ(box->text(), text);
         const auto labels = box->findChildren<QLabel*>();
         const bool selectable = std::any_of(labels.begin(), labels.end(), [&](QLabel* l) {
