@@ -306,14 +306,16 @@ void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
         ExpandAll(depart.item);
 }
 
-void TfrmAddMember::OrderPeople(DepartNode& node)
+void TfrmAddMember::OrderPeople(DepartNode& node) const
 {
     node.captions.clear();
     node.people.clear();
     if (!node.members)
         return;
     const Level& members = *node.members;
-    const auto listed = [](const tagEnumDepartMemberParam& m) { return m.type == 0 && m.status == 1; };
+    const auto listed = [this](const tagEnumDepartMemberParam& m) {
+        return m.type == 0 && m.status == 1 && !leftOut_.contains(m.userid);
+    };
     const auto count = std::count_if(members.begin(), members.end(), listed);
     QStringList captions;
     std::vector<int> people;

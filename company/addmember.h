@@ -49,6 +49,10 @@ public:
     // The chosen people in the order of choosing; empty when nobody is chosen.
     std::vector<TChosenMember> GetChosenMembers() const { return chosen_; }
 
+    // People the picker does not offer, by user id (an approver picker leaves out the user
+    // himself: nobody approves his own document). Call before the dialog shows.
+    void LeaveOut(QSet<QString> userIds) { leftOut_ = std::move(userIds); }
+
     // Where department levels come from: the service, through the dialog's wait box, unless
     // replaced.
     void SetLevelFetch(LevelFetch fetch) { levelFetch_ = std::move(fetch); }
@@ -99,7 +103,7 @@ private:
     };
 
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const tagEnumDepartMemberParam& record);
-    static void OrderPeople(DepartNode& node);
+    void OrderPeople(DepartNode& node) const;
     void FillPeople(int node);
     const tagEnumDepartMemberParam* MemberOfRow(int row) const;
     void SetTick(int row, bool ticked);
@@ -115,6 +119,7 @@ private:
 
     QString rootId_;
     QString rootName_;
+    QSet<QString> leftOut_;
     bool multi_ = true;
     bool selectAll_ = false;
     QString confirmFormat_;

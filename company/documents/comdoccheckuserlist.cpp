@@ -2,6 +2,7 @@
 
 #include "company/addmember.h"
 #include "company/pickerrowdelegate.h"
+#include "core/data/userinfo.h"
 #include "core/picture/picture.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
@@ -134,6 +135,7 @@ void TfmComdocCheckUserlist::ButtonLabel1Click()
     // takes the picker with it.
     QPointer<TfrmAddMember> picker = new TfrmAddMember(this, RootId, RootName);
     picker->SetMultiSelect(false);
+    picker->LeaveOut({g_UserInfo.UserId()});
     const int result = picker->exec();
     if (!picker)
         return;

@@ -73,6 +73,9 @@ protected:
         picker.TreeView1()->setCurrentItem(root->child(0));
         QCoreApplication::processEvents();  // the picker takes the change up from the event loop
         QListWidget* people = picker.LvUnAuthUser();
+        // 演示用户 is the stand-in's user 10001: nobody approves his own document.
+        for (int r = 0; r < people->count() && g_UserInfo.UserId() == "10001"; ++r)
+            EXPECT_FALSE(people->item(r)->text().startsWith("演示用户"));
         for (int r = 0; r < people->count(); ++r) {
             if (people->item(r)->text() == "张三") {
                 const QRect rect = people->visualItemRect(people->item(r));
