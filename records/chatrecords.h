@@ -37,6 +37,7 @@ struct tagEnumChatParam {
     QString generalid;
     QList<tagChatAttachment> attachfiles;
     int attachcount = 0;
+    int status = 0;  // the stored message's status (not a field of the reply)
 };
 
 // Request record and reply item of "enumgroupchat", "enumfixgroupchat" and
@@ -65,6 +66,7 @@ struct tagEnumGroupChatParam {
     QString contactcard101;
     QList<tagChatAttachment> attachfiles;
     int attachcount = 0;
+    int status = 0;  // the stored message's status (not a field of the reply)
 };
 
 // One conversation of the local user's conversation list.

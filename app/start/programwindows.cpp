@@ -93,7 +93,11 @@ TProgramWindows::TProgramWindows(Options options)
     parts.languageList = std::move(options.languageList);
     parts.makeRegistration = MakeRegistrationPanel;
     parts.makeRecovery = MakeRecoveryPanel;
-    parts.startConnection = [this](WinId window) { tcp_->StartTcpMsgService(window); };
+    parts.startConnection = [this](WinId window) {
+        tcp_->StartTcpMsgService(window);
+        // What an earlier session or run left unsaved or unanswered is settled once it logged in.
+        CheckOwnMessagesAfterLogin();
+    };
     parts.stopConnection = [this] { tcp_->StopTcpMsgService(); };
     parts.showUpdate = ShowUpdateDialog;
     parts.showAbout = ShowAboutBox;

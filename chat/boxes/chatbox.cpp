@@ -13,6 +13,7 @@
 #include "core/base/paths.h"
 #include "core/picture/picture.h"
 #include "core/seams/clock.h"
+#include "core/store/messagestore.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
@@ -174,7 +175,8 @@ void TChatBox::BuildLayout(const QString& fontName)
     storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
     // One line where the box is wide enough; never clipped where it is not.
     storeNotice_->setWordWrap(true);
-    storeNotice_->hide();
+    storeNotice_->setVisible(IncomingChatsHeld());
+    connect(&ChatStoreNotices(), &TChatStoreNotices::Changed, this, &TChatBox::UpdateStoreNotice);
     column->addWidget(storeNotice_);
 
     splitter1_ = new QSplitter(Qt::Vertical, panel1);
@@ -664,8 +666,14 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
                        QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
         return;
     }
-    AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"), row.chatObj != 0 ? 1 : 0,
-                   toEnd);
+    if (row.chatObj == 0 && row.status == kMsgStatusFailed) {
+        AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QLatin1Char(' '), 0, toEnd);
+        WriteFailedIcon(row, toEnd);
+        AppendChatText(richEditRecv_, QStringLiteral("\r\n"), 0, toEnd);
+    } else {
+        AppendChatText(richEditRecv_, HeaderText(row, time, olderPage) + QStringLiteral("\r\n"),
+                       row.chatObj != 0 ? 1 : 0, toEnd);
+    }
     if (!row.remark.isEmpty())
         AppendChatMessageText(richEditRecv_, row.remark, row.chatObj != 0, toEnd);
     WriteAttachments(row, olderPage, toEnd);

@@ -50,6 +50,7 @@ struct TChatBoxRow {
     int senderType = 0;     // group: 1 when the sender speaks with a contact card
     QString contactCard101;
     QList<tagChatAttachment> attachments;
+    int status = 0;  // the store's: an own message whose send failed shows the icon to resend it
 };
 
 // The history viewer a chat box opens (its owner, the peer's id, the display name, the
@@ -155,6 +156,12 @@ public:
     bool Busy() const;
     QLabel* StoreNotice() const { return storeNotice_; }
 
+signals:
+    // The user's own message reached the store (its copy, the sent message or a late write):
+    // the conversation's last message and time changed for whoever lists it.
+    void OwnMessageInStore(const QString& peerId);
+
+public:
     QLabel* Label1() const { return label1_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
     // The history with every row given to the box written into it, also those waiting for the
@@ -293,6 +300,14 @@ private:
     // Stores the own message's copy; a refused one is marked and kept for a later try.
     void StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon);
     void MarkUnsaved(const QString& localChatId, const TRichAnchor& icon);
+    // The notice above the history shows while own messages wait for the store, or incoming
+    // ones wait at the service for it.
+    void UpdateStoreNotice();
+    // The failure icon after the header of a stored own message whose send failed; a click on
+    // it sends the message again.
+    void WriteFailedIcon(const TChatBoxRow& row, bool toEnd);
+    // The message of a stored own row as a send record of this box.
+    TcpSendMsgRecord StoredSendRecord(const TChatBoxRow& row) const;
     void OwnMessageStored(WinMsgEvent& msg);
     void PutTextBack(const QString& text);
     bool CheckSendSize(const QString& path);

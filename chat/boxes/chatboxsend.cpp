@@ -19,6 +19,7 @@
 #include "core/text/restext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
+#include "work/facades/ownmessagecheck.h"
 #include "work/servertime.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
@@ -132,10 +133,11 @@ void TChatBox::StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnch
                 ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
             unsaved_.erase(mark);
         }
+        emit OwnMessageInStore(PeerId());
     } else {
         MarkUnsaved(record.localChatId, icon);
     }
-    storeNotice_->setVisible(!unsaved_.isEmpty());
+    UpdateStoreNotice();
 }
 
 void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
@@ -159,6 +161,45 @@ void TChatBox::MarkUnsaved(const QString& localChatId, const TRichAnchor& icon)
     unsaved_.insert(localChatId, TRichAnchor(doc, start, int(mark.size())));
 }
 
+void TChatBox::UpdateStoreNotice()
+{
+    storeNotice_->setVisible(!unsaved_.isEmpty() || IncomingChatsHeld());
+}
+
+void TChatBox::WriteFailedIcon(const TChatBoxRow& row, bool toEnd)
+{
+    const int iconAt = AppendChatText(richEditRecv_, QString(), 0, toEnd);
+    auto failed = std::make_shared<tagRedtPicParam>();
+    failed->Kind = 2;
+    failed->Message = StoredSendRecord(row);
+    if (InsertOleImage(richEditRecv_, IconPath("icon_msgbox_state_err.gif"), failed))
+        failedIcons_.append({TRichAnchor(richEditRecv_->document(), iconAt, 1), failed});
+}
+
+TcpSendMsgRecord TChatBox::StoredSendRecord(const TChatBoxRow& row) const
+{
+    QList<tagTcpJsonMsgattachfiles> files;
+    for (const tagChatAttachment& stored : row.attachments) {
+        tagTcpJsonMsgattachfiles file;
+        file.filename = stored.filename;
+        file.resid = stored.resid;
+        file.checkstr = stored.checkstr;
+        file.size = stored.size;
+        file.param = stored.flag;
+        file.localPath = stored.pathfile;
+        files.append(file);
+    }
+    auto record = std::make_shared<tagNewTcpSendMsgParam>();
+    record->window = Id();
+    record->msgKey = row.date;
+    record->contentJson = QString::fromUtf8(BuildChatContentJson(row.remark, files, 0));
+    record->filePath = files.isEmpty() ? QString() : files.first().localPath;
+    // The stored copy is the one its answer turns into the sent message.
+    record->localChatId = row.chatId;
+    AddressMessage(*record);
+    return record;
+}
+
 void TChatBox::OwnMessageStored(WinMsgEvent& msg)
 {
     const auto localChatId = msg.payload.Take<QString>();
@@ -168,7 +209,8 @@ void TChatBox::OwnMessageStored(WinMsgEvent& msg)
     if (mark->IsValid())
         ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
     unsaved_.erase(mark);
-    storeNotice_->setVisible(!unsaved_.isEmpty());
+    UpdateStoreNotice();
+    emit OwnMessageInStore(PeerId());
 }
 
 void TChatBox::StartSend(const TcpSendMsgRecord& record)
@@ -197,10 +239,22 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
     if (it == outgoing_.end())
         return;
     const TRichAnchor icon = it->icon;
+    // No answer in time does not mean the service lacks it: its history tells, where it can be
+    // read, before the user is offered to send it again.
+    if (record->status == kTcpMsgExpired && msg.lParam != kSendOutcomeChecked && !record->localChatId.isEmpty()
+        && ChatConnState()) {
+        StartSendOutcomeCheck(ChatConnState(), record, OwnMessageTarget());
+        return;
+    }
     outgoing_.erase(it);
     // The receive thread stores an accepted message; what it could not store, or a copy still
-    // waiting for the store, is stored from here with the answer's chat id.
+    // waiting for the store, is stored from here with the answer's chat id. A failure marks the
+    // copy, so that it still offers to be sent again after a restart.
     if (record->status >= 0 && (record->storeFailed || OutgoingChatWaiting(record->localChatId)))
+        StoreOwnCopy(*record, icon);
+    else if (record->status >= 0)
+        emit OwnMessageInStore(PeerId());  // stored by the receive thread, at the service's time
+    else if (!record->localChatId.isEmpty())
         StoreOwnCopy(*record, icon);
     if (record->status < 0) {
         auto failed = std::make_shared<tagRedtPicParam>();
@@ -235,6 +289,8 @@ void TChatBox::SendAgain(const RedtPicRecord& failed)
     again->window = Id();
     ReplaceRichObject(richEditRecv_, icon, IconPath("icon_progress_waiting.gif"));
     outgoing_.push_back({icon, again});
+    if (!again->localChatId.isEmpty())
+        StoreOwnCopy(*again, icon);  // sending again, also for the store
     StartSend(again);
 }
 

@@ -25,6 +25,7 @@ TChatBoxRow TfmMsgBox::RowOf(const tagEnumChatParam& message)
     row.date = message.chatdate;
     row.chatObj = message.chatobj;
     row.attachments = message.attachfiles;
+    row.status = message.status;
     return row;
 }
 

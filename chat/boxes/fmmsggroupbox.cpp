@@ -26,6 +26,7 @@ TChatBoxRow TfmMsgGroupBox::RowOf(const tagEnumGroupChatParam& message)
     row.senderType = message.sendertype;
     row.contactCard101 = message.contactcard101;
     row.attachments = message.attachfiles;
+    row.status = message.status;
     return row;
 }
 

@@ -173,6 +173,10 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
     default:
         return nullptr;
     }
+    // The user's own sends move their row as a push would.
+    if (auto* chat = qobject_cast<TChatBox*>(box))
+        connect(chat, &TChatBox::OwnMessageInStore, this,
+                [this](const QString& peerId) { ReloadConversations(peerId); });
     panel6_->addWidget(box);
     if (show)
         panel6_->setCurrentWidget(box);

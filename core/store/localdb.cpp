@@ -268,6 +268,7 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // general way.
     orderMarks_ = AddOrderMarks(db);
     db_ = db;
+    path_ = path;
     return empty ? OpenResult::Created : OpenResult::Opened;
 }
 
@@ -278,6 +279,7 @@ void TLocalDb::Close()
     statements_.Clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    path_.clear();
 }
 
 int TLocalDb::AddColumn(const char* table, const char* column, const char* type)

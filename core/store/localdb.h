@@ -46,6 +46,8 @@ public:
     OpenResult Open(const QString& path);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
+    // The file of the open store; empty when none is open.
+    const QString& Path() const { return path_; }
 
     // Adds a column when the table lacks it: 1 when added, 0 when present or on error.
     int AddColumn(const char* table, const char* column, const char* type);
@@ -67,6 +69,7 @@ private:
     [[noreturn]] void Fail(int rc) const;
 
     sqlite3* db_ = nullptr;
+    QString path_;
     bool orderMarks_ = false;
     TStatementCache statements_;
 };

@@ -323,8 +323,9 @@ std::optional<QList<Message>> ReadMessagePage(const char* table, const char* col
 std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
 {
     return ReadMessagePage<tagEnumChatParam>(
-        "tbmessagedetail", "fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,fsAttachcount",
-        partnerId, count, mode, before, [](const TStoreRow& row) {
+        "tbmessagedetail",
+        "fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,fsAttachcount,fsStatus", partnerId,
+        count, mode, before, [](const TStoreRow& row) {
             tagEnumChatParam message;
             message.id = row.Int(0);
             message.chatid = row.Text(1);
@@ -334,6 +335,7 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
             message.remark = row.Text(5);
             message.generalid = row.Text(6);
             message.attachcount = row.Int(7);
+            message.status = row.Int(8);
             return message;
         });
 }
@@ -344,7 +346,7 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partne
     return ReadMessagePage<tagEnumGroupChatParam>(
         "tbmessagegroupdetail",
         "fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
-        "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid",
+        "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid,fsStatus",
         partnerId, count, mode, before, [](const TStoreRow& row) {
             tagEnumGroupChatParam message;
             message.id = row.Int(0);
@@ -360,6 +362,7 @@ std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partne
             message.contactcard101 = row.Text(10);
             message.senderuserid = row.Text(11);
             message.senderid = row.Text(12);
+            message.status = row.Int(13);
             return message;
         });
 }

@@ -19,6 +19,9 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
 // The status of the user's own message stored before the service accepted it: neither read
 // nor unread.
 inline constexpr int kMsgStatusSending = 2;
+// The user's own message whose send failed or whose answer never came: shown with the icon that
+// sends it again.
+inline constexpr int kMsgStatusFailed = 3;
 // The own message stored under `localChatId` (in a conversation of the logged-in user) takes
 // the service's chat id, time and `status`; its attachment rows follow the new id. Rows
 // changed: 0 when no message is stored under that id.

@@ -49,6 +49,9 @@ inline constexpr std::int32_t kTcpMsgNotWritten = -11;
 inline constexpr std::int32_t kTcpMsgConnectionLost = -10;
 inline constexpr std::int32_t kTcpMsgExpired = -13;
 inline constexpr std::int32_t kTcpMsgPartlyDelivered = -12;
+// The answer was neither an acceptance with the service's chat id nor a refusal: the send ends
+// as failed, for the user to send it again.
+inline constexpr std::int32_t kTcpMsgUnclearAnswer = -14;
 inline constexpr std::int64_t kTcpMsgExpiryMs = 120000;
 
 using TcpSendMsgRecord = std::shared_ptr<tagNewTcpSendMsgParam>;

@@ -86,6 +86,8 @@ public:
 
     std::atomic<std::int32_t> sequence{0};
     std::atomic<std::uint32_t> instanceNumber{0};
+    // Pushes the store refused wait at the service, unacknowledged, until the next login.
+    std::atomic<bool> pushesHeld{false};
 
     // g_TcpSessionId: the session id of the last accepted login, or empty.
     QByteArray SessionId() const;

@@ -82,6 +82,7 @@ bool TTcpNewRecvThread::LoginAndBeat()
     }
     if (ok) {
         holdAcknowledgements_ = false;
+        state_->pushesHeld = false;
         certificatePauseMs_ = 0;
         KickHeartbeat();
     }
@@ -205,6 +206,7 @@ void TTcpNewRecvThread::StoreAndAcknowledge(const QList<TPushFrame>& pushes)
     }
     if (done < pushes.size() && !holdAcknowledgements_) {
         holdAcknowledgements_ = true;
+        state_->pushesHeld = true;
         WriteLog(QStringLiteral("Recv Thread: pushes are no longer acknowledged until the next login"));
     }
 }
@@ -229,6 +231,17 @@ void TTcpNewRecvThread::DispatchAnswer(std::int32_t command, const QByteArray& f
             record->chatDate = *date;
             at += 8;
         }
+    }
+    if (result > 0 || (result == 0 && record->chatId.isEmpty())) {
+        // Nothing to store it under, and nothing says the service refused it.
+        WriteLog(QStringLiteral("Recv Thread: the answer %1 to message %2 is neither accepted nor refused (result %3):"
+                                " the send failed")
+                     .arg(command)
+                     .arg(record->msgKey)
+                     .arg(result));
+        record->status = kTcpMsgUnclearAnswer;
+        PostTcpMsgStatus(record);
+        return;
     }
     auto store = state_->RecvStore();
     if (CarriesLists(command)) {

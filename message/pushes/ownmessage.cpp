@@ -37,12 +37,14 @@ void SetSentFilePath(const QList<tagChatAttachment>& attachments)
         DbAttachSetPath(first.resid, first.pathfile, 1);
 }
 
-void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
+void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target, bool asLast)
 {
     const bool accepted = !record.chatId.isEmpty() && record.status >= 0;
     const QString chatId = accepted ? record.chatId : record.localChatId;
     const std::int64_t date = accepted && record.chatDate > 0 ? record.chatDate : record.msgKey;
-    const int status = !accepted ? kMsgStatusSending : target.group ? 0 : record.multiSend;
+    const int status = accepted ? (target.group ? 0 : record.multiSend)
+        : record.status < 0     ? kMsgStatusFailed
+                                : kMsgStatusSending;
     const QString remark = GetChatContentText(record.contentJson);
     const QList<tagChatAttachment> attachments = SentAttachments(record);
 
@@ -56,10 +58,11 @@ void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarge
         row.lasttime = date;
         DbMsgListSave(row, 1);
     }
-    const bool promoted = accepted && !record.localChatId.isEmpty()
-                          && (target.group ? DbGroupMsgSetSent(record.localChatId, chatId, date, status)
-                                           : DbMsgSetSent(record.localChatId, chatId, date, status))
-                                 > 0;
+    // The copy stored before takes the message's state now: sent, still sending or failed.
+    const bool promoted = !record.localChatId.isEmpty()
+        && (target.group ? DbGroupMsgSetSent(record.localChatId, chatId, date, status)
+                         : DbMsgSetSent(record.localChatId, chatId, date, status))
+            > 0;
     if (!promoted && target.group) {
         tagEnumGroupChatParam row;
         row.id = DbGroupMsgMaxSn() + 1;
@@ -80,7 +83,8 @@ void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarge
         row.attachcount = int(attachments.size());
         DbMsgAdd(target.peerId, row, status);
     }
-    DbMsgListSetLast(target.peerId, date, remark, 0, -1, -1);
+    if (asLast)
+        DbMsgListSetLast(target.peerId, date, remark, 0, -1, -1);
     SetSentFilePath(attachments);
     together.Commit();
 }

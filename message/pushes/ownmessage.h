@@ -16,9 +16,11 @@ struct TOwnMessageTarget {
 
 // Stores the user's own message of `record` in the target's conversation: before sending, the
 // copy under `record.localChatId` with status kMsgStatusSending; once the service accepted it
-// (a chat id and a status of 0 or more), the sent message, turning that copy into it. Running
-// it again stores nothing twice. Store errors throw TStoreError and leave nothing half-stored.
-void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target);
+// (a chat id and a status of 0 or more), the sent message, turning that copy into it; once the
+// send failed (a status below 0), the copy with status kMsgStatusFailed. Running it again stores
+// nothing twice. With `asLast` the conversation's last message becomes this one. Store errors
+// throw TStoreError and leave nothing half-stored.
+void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target, bool asLast = true);
 
 // The attachments of a sent message, the sender's own file as the first one's local copy.
 QList<tagChatAttachment> SentAttachments(const tagNewTcpSendMsgParam& record);

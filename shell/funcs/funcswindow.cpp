@@ -2,12 +2,12 @@
 
 #include "core/base/inifile.h"
 #include "core/base/intlrules.h"
+#include "core/data/tdm.h"
+#include "core/data/userinfo.h"
 #include "core/desktop/firststart.h"
 #include "core/skin/skinresources.h"
 #include "core/store/accountstore.h"
 #include "core/store/cardcache.h"
-#include "core/data/userinfo.h"
-#include "core/data/tdm.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -23,6 +23,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/funcs/menulook.h"
 #include "work/facades/accountcard.h"
+#include "work/facades/chatconnection.h"
 #include "work/facades/session.h"
 #include "work/workers/threadgetphoto.h"
 #include "work/workers/threadgetupdate.h"
@@ -857,6 +858,12 @@ void TfrmFuncsWindow::Quit()
 
 void TfrmFuncsWindow::popmnuexitClick()
 {
+    // Messages the store could not take yet live only in this program: the user chooses whether
+    // to wait for the disk's space or to leave them.
+    if (const int waiting = OutgoingChatsWaiting(); waiting > 0
+        && ShowInfoBox(this, QString(), LoadResText(5091).replace(QStringLiteral("%d"), QString::number(waiting)), 2)
+            != 1)
+        return;
     tray_->SetVisible(false);
     Logout();
     Quit();

@@ -69,10 +69,10 @@ TEST_F(ChatBoxOwnCopy, TheCopyIsStoredBeforeSendingAndOnlyUntilTheAnswer)
     box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("p1"));
     box.show();
     TypeAndSend(box, QStringLiteral("hello"));
-    // No connection here: the message fails, its copy is kept for the user to send again.
+    // No connection here: the message fails, its copy is kept, marked, for the user to send again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return SendIcons(box) == QStringList{kFailedIcon}; }, 5000));
     EXPECT_EQ(Shell(QStringLiteral("select fsRemark || ':' || fsChatobj || ':' || fsStatus from tbmessagedetail")),
-              QStringLiteral("hello:0:%1").arg(kMsgStatusSending));
+              QStringLiteral("hello:0:%1").arg(kMsgStatusFailed));
     EXPECT_EQ(Shell(QStringLiteral("select fsLastchat from tbmessagelist where fsSenduserid='p1'")),
               QStringLiteral("hello"));
     EXPECT_FALSE(box.StoreNotice()->isVisible());
@@ -100,7 +100,8 @@ TEST_F(ChatBoxOwnCopy, AFullStoreMarksTheMessageAndStoresItOnceThereIsRoom)
     EXPECT_EQ(UnsavedMarks(box), 0);
     EXPECT_FALSE(box.StoreNotice()->isVisible());
     EXPECT_EQ(Shell(QStringLiteral("select length(fsRemark) || ':' || fsStatus from tbmessagedetail")),
-              QStringLiteral("%1:%2").arg(text.size()).arg(kMsgStatusSending));
+              QStringLiteral("%1:%2").arg(text.size()).arg(kMsgStatusFailed))
+        << "the copy as the send left it";
 }
 
 class ChatBoxOwnCopyShot : public ChatBoxOwnCopy, public ::testing::WithParamInterface<QString> {};
@@ -197,6 +198,33 @@ TEST_F(ChatBoxStoredLive, AMessageTheServiceTookWhileTheDiskWasFullIsStoredWhenR
                                    " from tbmessagedetail")),
               QStringLiteral("%1|0|0|1").arg(text.size()))
         << "once, under the service's id";
+}
+
+}  // namespace
+
+namespace {
+
+// Incoming messages the full store refused wait at the service: the notice says so, in an open
+// box as well, even when none of the user's own messages waits.
+TEST_F(ChatBoxStoredLive, IncomingMessagesHeldForTheStoreShowTheNotice)
+{
+    TfmMsgBox box;
+    box.LoadConversation({}, QStringLiteral("张三"), QStringLiteral("20001"));
+    box.show();
+    ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
+    EXPECT_FALSE(box.StoreNotice()->isVisible());
+    testsupport::SetStoreFull(true);
+    server_->Control(
+        {{"op", "push"},
+         {"user", kUser},
+         {"command", 21001},
+         {"msg",
+          QJsonObject{{"sender", "20001"},
+                      {"content", QString::fromUtf8(BuildChatContentJson(testsupport::PageFillingText(), {}, 0))}}}});
+    ASSERT_TRUE(Pump([&] { return box.StoreNotice()->isVisible(); }));
+    EXPECT_EQ(box.StoreNotice()->text(), LoadResText(5240));
+    EXPECT_EQ(box.UnsavedMessages(), 0);
+    EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail")), QStringLiteral("0"));
 }
 
 }  // namespace

@@ -353,6 +353,54 @@ TEST_F(ConnTest, ReceiveAnswersCarryResultsListsAndReachTheStore)
     EXPECT_EQ(store->sent, (std::vector<std::int32_t>{61001, 61002}));  // the refused one is not stored
 }
 
+// An answer that neither carries the service's chat id nor refuses the message ends the send as
+// failed, stores nothing and says so in the log; the connection goes on.
+struct UnclearAnswer {
+    const char* name;
+    QJsonObject control;
+    int kind;  // 0 person, 1 group
+};
+
+class ReceiveUnclearAnswer : public ConnTest, public ::testing::WithParamInterface<UnclearAnswer> {};
+
+TEST_P(ReceiveUnclearAnswer, EndsTheSendAsFailedAndLogsIt)
+{
+    testsupport::TempHome home;
+    QDir().mkpath(LogFolder());
+    g_PrintLog = 1;
+    const std::unique_ptr<void, void (*)(void*)> logOff(&home, [](void*) { g_PrintLog = 0; });
+    Start();
+    ctl->StartTcpMsgService(startWindow.Id());
+    ASSERT_TRUE(LoggedIn());
+    server->Control(GetParam().control);
+    RecordingWindow w;
+    auto unclear = Send(w, 20, {"u2"}, GetParam().kind);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 1; }));
+    EXPECT_EQ(unclear->status, kTcpMsgUnclearAnswer);
+    EXPECT_TRUE(unclear->chatId.isEmpty());
+    EXPECT_EQ(PendingTcpMsgCount(), 0);
+
+    auto next = Send(w, 21, {"u2"}, GetParam().kind);
+    ASSERT_TRUE(Pump([&] { return w.Count(chatwnd::WM_TCPMSG_STATUS) == 2; }));
+    EXPECT_EQ(next->status, 0) << "the connection goes on";
+    {
+        std::lock_guard lk(store->m);
+        EXPECT_EQ(store->sent.size(), 1u) << "only the accepted one is stored";
+    }
+    const QString log = QString::fromUtf8(testsupport::ReadFile(LogFolder() + "tesvariPersonClient.txt"));
+    EXPECT_TRUE(log.contains(QStringLiteral("answer %1 to message 20 is neither accepted nor refused")
+                                 .arg(GetParam().kind == 0 ? 61001 : 61002)))
+        << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReceiveUnclearAnswer,
+    ::testing::Values(UnclearAnswer{"PositiveResultPerson", {{"op", "results"}, {"codes", QJsonArray{7}}}, 0},
+                      UnclearAnswer{"PositiveResultGroup", {{"op", "results"}, {"codes", QJsonArray{7}}}, 1},
+                      UnclearAnswer{"AcceptedWithoutIdPerson", {{"op", "bare_answers"}, {"count", 1}}, 0},
+                      UnclearAnswer{"AcceptedWithoutIdGroup", {{"op", "bare_answers"}, {"count", 1}}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------
 // Faults of the stream: the waiting message fails with -10 and the thread logs in again.
 

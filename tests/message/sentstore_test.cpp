@@ -227,3 +227,28 @@ TEST_F(OwnMessageStore, ACopyStoredLateGivesWayToTheAnsweredMessage)
     StoreOwnMessage(Answered(out), target_);
     EXPECT_EQ(Rows(), QStringLiteral("srv-1:0:0:%1:4").arg(kSentDate));
 }
+
+// A send that failed leaves its copy marked failed, so the icon that sends it again shows also
+// after a restart; the new attempt marks it sending again, and its answer makes it the sent one.
+TEST_F(OwnMessageStore, TheCopyFollowsAFailureAndTheAttemptAfterIt)
+{
+    auto out = Outgoing(QStringLiteral("again"));
+    StoreOwnMessage(out, target_);
+    out.status = kTcpMsgExpired;
+    StoreOwnMessage(out, target_);
+    EXPECT_EQ(Rows(), QStringLiteral("local-1:0:%1:%2:5").arg(kMsgStatusFailed).arg(kSentDate - 500));
+
+    out.status = 0;
+    StoreOwnMessage(out, target_);
+    EXPECT_EQ(Rows(), QStringLiteral("local-1:0:%1:%2:5").arg(kMsgStatusSending).arg(kSentDate - 500));
+    StoreOwnMessage(Answered(out), target_);
+    EXPECT_EQ(Rows(), QStringLiteral("srv-1:0:0:%1:5").arg(kSentDate));
+
+    // A failure stored before the copy ever was (the store refused it) is one row too.
+    auto refused = Outgoing(QStringLiteral("never"));
+    refused.localChatId = QStringLiteral("local-2");
+    refused.status = kTcpMsgConnectionLost;
+    StoreOwnMessage(refused, target_);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail where fsChatid='local-2' and fsStatus=3"),
+              QStringLiteral("1"));
+}

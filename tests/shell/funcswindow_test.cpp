@@ -3,21 +3,24 @@
 
 #include "core/base/inifile.h"
 #include "core/data/tdm.h"
-#include "core/store/cardcache.h"
+#include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
 #include "core/skin/skinresources.h"
+#include "core/store/cardcache.h"
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/fullstore.h"
 #include "tests/common/languagescope.h"
-#include "tests/common/scriptedprompter.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
 #include "tests/shell/shelltestutil.h"
+#include "work/facades/chatconnection.h"
 #include "work/operationrunner.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +464,45 @@ TEST_F(StartWindowTest, CloseWhileLoggedOutAsksFirst)
     EXPECT_FALSE(connection_.contains("quit"));
     w.CloseButton()->click();
     EXPECT_TRUE(connection_.contains("quit")) << "a yes ends the program";
+}
+
+// Messages the store could not take yet are lost to this computer when the program ends: the
+// exit says how many, and the user may keep the program running until there is space.
+TEST_F(StartWindowTest, ExitWithMessagesWaitingForTheStoreAsksFirst)
+{
+    TdmOtherStore store(g_DataFolder);
+    ASSERT_TRUE(store.OpenLocalDb());
+    tagLoginParam user;
+    user.userid = QStringLiteral("10001");
+    g_UserInfo.Set(user);
+    testsupport::SetStoreFull(true);
+    for (const char* id : {"local-1", "local-2"}) {
+        tagNewTcpSendMsgParam waiting;
+        waiting.localChatId = QString::fromLatin1(id);
+        waiting.msgKey = 1'700'000'000'000LL;
+        waiting.contentJson = QString::fromUtf8(BuildChatContentJson(testsupport::PageFillingText(), {}, 0));
+        ASSERT_FALSE(StoreOutgoingChat(waiting, {QStringLiteral("p1"), 0, QStringLiteral("P"), false}));
+    }
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    QAction* exit = nullptr;
+    for (QAction* item : w.TrayMenu()->actions())
+        exit = item->text() == LoadResText(103) ? item : exit;
+    ASSERT_NE(exit, nullptr);
+
+    prompter_.infoAnswers = {2, 1};
+    exit->trigger();
+    ASSERT_EQ(prompter_.asked.size(), 1u);
+    EXPECT_EQ(prompter_.asked[0].text, LoadResText(5091).replace(QStringLiteral("%d"), QStringLiteral("2")));
+    EXPECT_EQ(prompter_.asked[0].buttons, 2);
+    EXPECT_FALSE(connection_.contains("quit")) << "no: the program waits for space";
+    exit->trigger();
+    EXPECT_TRUE(connection_.contains("quit")) << "yes: it quits all the same";
+
+    testsupport::SetStoreFull(false);
+    g_UserInfo.Set(user);
+    EXPECT_EQ(RetryOutgoingChats(), 0);
+    EXPECT_EQ(OutgoingChatsWaiting(), 0);
 }
 
 TEST_F(StartWindowTest, ChangeAccountTakesTheSessionDown)

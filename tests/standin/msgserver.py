@@ -182,6 +182,8 @@ class MsgServer:
         self.failed_recipients = set()
         self.chat_results = []       # results for the next chat answers; 0 when empty
         self.silent_answers = 0      # the next n chat messages get no answer
+        self.unanswered = 0          # the next n chat messages are taken but get no answer
+        self.bare_answers = 0        # the next n chat messages are taken, answered without chat id
         self.refuse_handshakes = 0   # the next n hand shakes are refused
         self.redeliver = False       # keep pushes until acknowledged, send them again at login
         self.unacked = {}            # user id -> [(sequence, frame bytes)] while redeliver is on
@@ -392,9 +394,15 @@ class MsgServer:
                 result = -903
             self.chat_counter += 1
             chat_id = "chat-%d" % self.chat_counter
+            answered = self.unanswered == 0 or result != 0
+            if not answered:
+                self.unanswered -= 1
+            bare = answered and result == 0 and self.bare_answers > 0
+            if bare:
+                self.bare_answers -= 1
         date = now_ms()
         answer = struct.pack("<iq", result, key)
-        if result == 0:
+        if result == 0 and not bare:
             answer += fixed(chat_id, 40) + struct.pack("<q", date)
         if command in PERSON_SENDS:
             failed, success = [], []
@@ -420,7 +428,8 @@ class MsgServer:
                 self.history.setdefault((kind, group, ""), []).append((PUSH_OF_SEND[command], chat_id, msg))
             for member in self._group_recipients(group, recipients, conn.user):
                 self.deliver(member, PUSH_OF_SEND[command], dict(msg, chatobj=1), chat_id=chat_id)
-        self._answer(conn, frame(command + 30000, answer))
+        if answered:
+            self._answer(conn, frame(command + 30000, answer))
 
     def _group_recipients(self, group, recipients, sender):
         """Who a group message reaches: the members it names (a message to some members), or
@@ -599,6 +608,7 @@ class Control:
         """Commands ({"op": ...}):
         authcode {code}; push {user, command, msg, chat_id?}; kick {user, then?}; raw {user, hex};
         oversized {user}; drop {user?}; delay {seconds}; results {codes}; silent {count};
+        unanswered {count}; bare_answers {count};
         refuse_handshakes {count}; fail_recipient {id}; expire_sessions; redeliver {on};
         history {kind, conv, msg, owner?}; wait {type, timeout?, match?} -> {event};
         events -> {events}."""
@@ -636,6 +646,12 @@ class Control:
         elif op == "silent":
             with s.lock:
                 s.silent_answers += int(cmd["count"])
+        elif op == "unanswered":
+            with s.lock:
+                s.unanswered += int(cmd["count"])
+        elif op == "bare_answers":
+            with s.lock:
+                s.bare_answers += int(cmd["count"])
         elif op == "refuse_handshakes":
             with s.lock:
                 s.refuse_handshakes += int(cmd["count"])

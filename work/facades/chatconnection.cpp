@@ -3,9 +3,12 @@
 #include "core/base/log.h"
 #include "core/data/userinfo.h"
 #include "core/store/localdb.h"
+#include "core/store/owncopies.h"
 #include "core/store/storeerror.h"
+#include "core/store/storelock.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/history/historythread.h"
+#include "work/facades/ownmessagecheck.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -20,11 +23,16 @@ std::mutex g_stateM;
 std::shared_ptr<TTcpConnState> g_state;
 
 constexpr int kStoreRetryMs = 5000;
+// How often the chat windows' notice looks whether incoming messages wait for the store.
+constexpr int kHeldPollMs = 1000;
+// How long the check after a login waits for the connection's login.
+constexpr int kLoginWaitMs = 60000;
 
 struct TWaitingOwnMessage {
     tagNewTcpSendMsgParam record;
     TOwnMessageTarget target;
-    QString userId;  // whose conversations it belongs to
+    QString userId;     // whose conversations it belongs to
+    QString storePath;  // the store that holds them
 };
 
 // Main thread only: the chat boxes store and retry there.
@@ -41,12 +49,14 @@ QTimer& RetryTimer()
     return *timer;
 }
 
-bool StoreOpen()
+// The open store's file; empty when none is open.
+QString StorePath()
 {
     try {
-        return LocalDb().IsOpen();
+        std::lock_guard lock(g_StoreLock);
+        return LocalDb().Path();
     } catch (const TStoreError&) {
-        return false;
+        return {};
     }
 }
 
@@ -102,7 +112,8 @@ bool TakeChatSend(const TcpSendMsgRecord& record)
 
 bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target)
 {
-    if (!StoreOpen()) {
+    const QString storePath = StorePath();
+    if (storePath.isEmpty()) {
         // Without a store there is nothing to keep it in, now or later.
         WriteLog(QStringLiteral("own message %1 not stored: no message store").arg(record.localChatId));
         return true;
@@ -115,10 +126,13 @@ bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTar
             g_waitingOwn.erase(kept);
         return true;
     }
-    if (kept != g_waitingOwn.end())
-        *kept = {record, target, g_UserInfo.UserId()};
-    else
-        g_waitingOwn.push_back({record, target, g_UserInfo.UserId()});
+    if (kept != g_waitingOwn.end()) {
+        *kept = {record, target, g_UserInfo.UserId(), storePath};
+    } else {
+        g_waitingOwn.push_back({record, target, g_UserInfo.UserId(), storePath});
+        // Should the program end before the store takes it, the next login looks for it.
+        MarkOwnMessagesOwed(target);
+    }
     if (QCoreApplication::instance() && !RetryTimer().isActive())
         RetryTimer().start();
     return false;
@@ -130,13 +144,22 @@ bool OutgoingChatWaiting(const QString& localChatId)
                        [&](const TWaitingOwnMessage& w) { return w.record.localChatId == localChatId; });
 }
 
+int OutgoingChatsWaiting()
+{
+    return int(g_waitingOwn.size());
+}
+
 int RetryOutgoingChats()
 {
+    const QString storePath = StorePath();
+    const auto ours = [&](const TWaitingOwnMessage& w) {
+        return w.storePath == storePath && w.userId == g_UserInfo.UserId();
+    };
     for (auto it = g_waitingOwn.begin(); it != g_waitingOwn.end();) {
-        if (it->userId != g_UserInfo.UserId() || !StoreOpen()) {
-            // Another account's store, or none: that session's messages cannot go there.
-            WriteLog(QStringLiteral("own message %1 of an ended session not stored").arg(it->record.localChatId));
-            it = g_waitingOwn.erase(it);
+        // A message belongs to its account and store, not to the session that sent it: one of
+        // an account not logged in waits for that account's next login.
+        if (!ours(*it)) {
+            ++it;
             continue;
         }
         if (!TryStore(it->record, it->target))
@@ -147,7 +170,53 @@ int RetryOutgoingChats()
     }
     if (g_waitingOwn.empty() && QCoreApplication::instance())
         RetryTimer().stop();
-    return int(g_waitingOwn.size());
+    return int(std::count_if(g_waitingOwn.cbegin(), g_waitingOwn.cend(), ours));
+}
+
+bool IncomingChatsHeld()
+{
+    const auto state = ChatConnState();
+    return state && state->pushesHeld;
+}
+
+TChatStoreNotices::TChatStoreNotices()
+{
+    poll_.setInterval(kHeldPollMs);
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        if (IncomingChatsHeld() == held_)
+            return;
+        held_ = !held_;
+        emit Changed();
+    });
+    poll_.start();
+}
+
+TChatStoreNotices& ChatStoreNotices()
+{
+    static auto* notices = [] {
+        auto* made = new TChatStoreNotices;
+        made->setParent(QCoreApplication::instance());
+        return made;
+    }();
+    return *notices;
+}
+
+void CheckOwnMessagesAfterLogin()
+{
+    RetryOutgoingChats();
+    QList<TOwnMessageTarget> targets = OwedOwnMessages();
+    try {
+        for (const TOwnCopyConversation& sending : DbConversationsSending()) {
+            const bool listed = std::any_of(targets.cbegin(), targets.cend(), [&](const TOwnMessageTarget& t) {
+                return t.peerId == sending.peerId && t.group == sending.group;
+            });
+            if (!listed)
+                targets.append({sending.peerId, sending.kind, sending.name, sending.group});
+        }
+    } catch (const TStoreError& e) {
+        WriteLog(QStringLiteral("own messages to check not read: %1").arg(QString::fromUtf8(e.what())));
+    }
+    StartOwnMessagesCheck(ChatConnState(), std::move(targets), kLoginWaitMs);
 }
 
 TChatHistoryThread::TChatHistoryThread(std::shared_ptr<tagHistoryQueryParam> query) : query_(std::move(query)) {}

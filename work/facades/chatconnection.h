@@ -10,6 +10,9 @@
 #include "message/pushes/ownmessage.h"
 #include "work/threadbase.h"
 
+#include <QObject>
+#include <QTimer>
+
 #include <memory>
 
 // The connection's shared state, installed once at start-up by whoever owns the connection
@@ -37,8 +40,33 @@ bool TakeChatSend(const TcpSendMsgRecord& record);
 bool StoreOutgoingChat(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& target);
 // True while the message of that local chat id waits to be stored again.
 bool OutgoingChatWaiting(const QString& localChatId);
-// Tries the kept messages once, oldest first; how many still wait.
+// Tries the kept messages of the logged-in account once, oldest first; how many of them still
+// wait. A message outlives the session that sent it: the next login of its account stores it.
 int RetryOutgoingChats();
+// How many kept messages wait for the store, of every account.
+int OutgoingChatsWaiting();
+// True while incoming messages wait at the service because the store refused them.
+bool IncomingChatsHeld();
+// Tells the chat windows, on the main thread, when incoming messages start or stop waiting
+// for the store.
+class TChatStoreNotices final : public QObject {
+    Q_OBJECT
+public:
+    TChatStoreNotices();
+
+signals:
+    void Changed();
+
+private:
+    QTimer poll_;
+    bool held_ = false;
+};
+TChatStoreNotices& ChatStoreNotices();
+
+// After a login: the kept messages are tried, and the conversations that may lack own messages
+// the service took, or hold copies an earlier run left "sending", are checked against the
+// service's history once the connection logged in (ownmessagecheck.h).
+void CheckOwnMessagesAfterLogin();
 
 // One page of a conversation's history on a connection of its own, as an operation thread a
 // wait box can run. The rows are in the record once the thread ended and the answer was whole.
