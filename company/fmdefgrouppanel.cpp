@@ -172,16 +172,22 @@ void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
     delete picker;
     if (result != 1)
         return;
-    const bool added = AddMembers(companyId_, group_.groupid, picked);
+    int code = 0;
+    const bool added = AddMembers(companyId_, group_.groupid, picked, code);
     if (!self)
         return;
+    if (code == kResultOutcomeUnknown) {
+        fmDeptCardView1_->ReloadPage(1);
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+        return;
+    }
     ShowInfoBox(this, QString(), LoadResText(added ? kDefGroupPanelDoneText : kDefGroupPanelFailedText), 0);
     if (added && self)
         fmDeptCardView1_->ReloadPage(1);
 }
 
 bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& groupId,
-                                  const std::vector<TChosenMember>& picked)
+                                  const std::vector<TChosenMember>& picked, int& code)
 {
     tagAddGroupMemberParam request{companyId, groupId, {}};
     for (const TChosenMember& m : picked)
@@ -191,10 +197,11 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
     auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddGroupMembers, record);
     const QPointer<TfmDefGroupPanel> self(this);
     const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->resultCode == 1;
+    code = thread->ResultCode();
     if (!self)
         return false;
-    if (!added)
-        ReportFailure(this, thread->ResultCode());
+    if (!added && code != kResultOutcomeUnknown)
+        ReportFailure(this, code);
     return added;
 }
 

@@ -28,8 +28,10 @@ public:
     void SetGroup(const tagEnumGroupParam& group, const QString& companyId, const QString& companyName);
     // Brings the members tab to the front and lists the first page.
     void ShowMembers();
-    // Adds the picked people to the group; a failure is reported (box, login prompt).
-    bool AddMembers(const QString& companyId, const QString& groupId, const std::vector<TChosenMember>& picked);
+    // Adds the picked people to the group; a failure is reported (box, login prompt), except a
+    // cut answer (`code` kResultOutcomeUnknown), after which the caller reads the members again.
+    bool AddMembers(const QString& companyId, const QString& groupId, const std::vector<TChosenMember>& picked,
+                    int& code);
 
     void ImagemenuClick();
     // Decides which items show for the group.

@@ -155,6 +155,11 @@ void TfrmGroupCreate::ButtonLabel1Click()
         done(1);
         return;
     }
+    if (thread->ResultCode() == kResultOutcomeUnknown) {
+        outcomeUnknown_ = true;
+        done(2);
+        return;
+    }
     ShowInfoBox(this, QString(), ErrorCodeText(thread->ResultCode()), 0);
     ReloginIfSessionExpired(thread->ResultCode());
 }

@@ -10,7 +10,8 @@ class TPlaceholderText;
 
 // Creates an ordinary group with the user's default card: name, description, logo, options and
 // organisation form. Created() tells the caller, after the dialog has closed, whether the
-// service created the group.
+// service created the group; OutcomeUnknown() that the answer was cut, so the group may exist
+// and the caller's list must be read again before the user tries once more.
 class TfrmGroupCreate final : public TBaseForm {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     ~TfrmGroupCreate() override;
 
     int Created() const { return created_; }
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
     // Takes a chosen picture as the logo: refused when too large or not a picture the dialog
     // can show. Returns whether it became the logo.
     bool SetLogo(const QByteArray& bytes);
@@ -35,6 +37,7 @@ private:
     void ButtonLabel2Click();
 
     int created_ = 0;
+    bool outcomeUnknown_ = false;
     QByteArray logo_;
     QLineEdit* richEdit1_;
     QTextEdit* richEdit2_;

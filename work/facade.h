@@ -1,5 +1,6 @@
 #pragma once
 #include "core/base/globals.h"
+#include "core/text/resultcodes.h"
 
 #include <QString>
 
@@ -30,11 +31,21 @@ enum class ResultWrite {
 
 struct Reply {
     bool performed = false;            // Execute succeeded
-    int code = kResultRequestFailed;   // reply code, or -404505
+    int code = kResultRequestFailed;   // reply code, or -404505 (-404506: outcome unknown)
 };
 
 template <class M>
 using ItemPtr = decltype(std::declval<M&>().GetItem(0));
+
+// The code of a request that got no reply: unknown outcome when it may have been done.
+template <class M>
+int FailureCode(const M& method)
+{
+    if constexpr (requires { method.OutcomeUnknown(); })
+        return method.OutcomeUnknown() ? kResultOutcomeUnknown : kResultRequestFailed;
+    else
+        return kResultRequestFailed;
+}
 
 // Runs the method once and records its code as `write` says.
 template <class M>
@@ -42,7 +53,7 @@ Reply Perform(M& method, ResultWrite write = ResultWrite::Always)
 {
     Reply r;
     r.performed = method.Execute();
-    r.code = r.performed ? method.GetReturnCode() : kResultRequestFailed;
+    r.code = r.performed ? method.GetReturnCode() : FailureCode(method);
     const bool store = write == ResultWrite::Always || (write == ResultWrite::OnReply && r.performed) ||
                        (write == ResultWrite::OnFailure && !r.performed);
     if (store)

@@ -6,6 +6,7 @@
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/waitbox/waitcall.h"
@@ -188,6 +189,10 @@ void TfrmEditFlods::Button3Click()
         return;
     int code = 0;
     auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kSubmittingText, code);
+    if (code == kResultOutcomeUnknown) {
+        RereadAfterUnknownOutcome();
+        return;
+    }
     if (!record || !foldcalls::CreatedId(record->text)) {
         foldcalls::ReportFailure(this, code);
         return;
@@ -202,6 +207,13 @@ void TfrmEditFlods::Button3Click()
     BuildRows();
 }
 
+void TfrmEditFlods::RereadAfterUnknownOutcome()
+{
+    hasList_ = false;
+    FillFolders();
+    foldcalls::ReportUnknownOutcome(this, hasList_);
+}
+
 void TfrmEditFlods::DeleteClick(int index)
 {
     if (index < 0 || index >= folders_.size())
@@ -213,6 +225,10 @@ void TfrmEditFlods::DeleteClick(int index)
         return;
     int code = 0;
     auto record = foldcalls::Run(*this, foldcalls::kDeleteFold, fold.foldid, {}, kSubmittingText, code);
+    if (code == kResultOutcomeUnknown) {
+        RereadAfterUnknownOutcome();
+        return;
+    }
     if (!record || record->count == 0) {
         foldcalls::ReportFailure(this, code);
         return;

@@ -32,6 +32,9 @@ public:
 
 private:
     void BuildRows();
+    // After a change whose answer was cut: the folders as the service has them now, and the
+    // user told so, before another try can make the change twice.
+    void RereadAfterUnknownOutcome();
 
     QList<tagEnumfoldParam> folders_;
     bool hasList_ = false;

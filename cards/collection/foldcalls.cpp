@@ -49,6 +49,11 @@ void ReportFailure(QWidget* owner, int code)
     ReloginIfSessionExpired(code);
 }
 
+void ReportUnknownOutcome(QWidget* owner, bool reread)
+{
+    ShowInfoBox(owner, QString(), UnknownOutcomeText(reread), 0);
+}
+
 void ReportDone(QWidget* owner)
 {
     ShowInfoBox(owner, QString(), LoadResText(kDoneText), 0);

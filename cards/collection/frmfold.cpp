@@ -5,6 +5,7 @@
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 
@@ -135,6 +136,11 @@ void TfrmFold::Image1Click()
         return;
     int code = 0;
     auto record = foldcalls::Run(*this, foldcalls::kCreateFold, {}, *name, kFoldSubmittingText, code);
+    if (code == kResultOutcomeUnknown) {
+        LoadFolds();
+        foldcalls::ReportUnknownOutcome(this, !folds_.isEmpty());
+        return;
+    }
     if (!record || !foldcalls::CreatedId(record->text)) {
         foldcalls::ReportFailure(this, code);
         return;

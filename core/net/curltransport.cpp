@@ -6,6 +6,7 @@
 #include "core/net/curlapi.h"
 #include "core/net/curlhandlepool.h"
 #include "core/net/httpwork.h"
+#include "core/net/postoutcome.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
 
@@ -66,6 +67,7 @@ struct Exchange {
     QByteArray statusLine;
     QList<QByteArray> headers;        // of the last reply, in order
     QString error;                    // empty when the transfer completed
+    bool bodySent = false;            // every byte of the request body went out
 
     // Transfer state.
     qint64 uploadStart = 0;
@@ -290,6 +292,9 @@ bool Run(Exchange& x, const HttpLimits& limits)
 
     x.Touch();
     const CURLcode code = curl.easy_perform(h);
+    curl_off_t uploaded = 0;
+    curl.easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+    x.bodySent = uploaded >= x.uploadSize && (x.postFields || x.upload);
     curl.easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
     curl.easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);
     curl.slist_free_all(headers);
@@ -350,7 +355,9 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
     x.uploadProgress = &progress;
     x.buffer = &reply;
     x.downloadProgress = &progress;
-    if (!Run(x, limits_) || !Is2xx(x.status)) {
+    const bool complete = Run(x, limits_);
+    SetLastPostUnanswered(!complete && x.bodySent);
+    if (!complete || !Is2xx(x.status)) {
         WriteLog(FailureText(x));
         return {};
     }

@@ -523,13 +523,17 @@ void TfmGroup::Timer2Timer()
 void TfmGroup::ButtonCreateClick()
 {
     int created = 0;
+    bool unknown = false;
     {
         TfrmGroupCreate dlg(this);
         dlg.exec();
         created = dlg.Created();
+        unknown = dlg.OutcomeUnknown();
     }
-    if (created)
+    if (created || unknown)
         LoadGroupTree(0);
+    if (unknown)
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
 }
 
 void TfmGroup::ButtonSearchClick()

@@ -3,6 +3,7 @@
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/grouptext.h"
 #include "groups/placeholdertext.h"
 #include "groups/resources/attachmentupload.h"
@@ -258,6 +259,11 @@ void TfmAddGroupRes::Label2Click()
     auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kAddResource, record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
+        done(1);
+        return;
+    }
+    if (thread->ResultCode() == kResultOutcomeUnknown) {
+        outcomeUnknown_ = true;
         done(1);
         return;
     }

@@ -37,6 +37,10 @@ public:
     bool AddAttachment(const QString& path);
     void RemoveAttachment(int index);
 
+    // The publication was sent and its answer cut: it may exist. The window then closes as
+    // after a success, so that its caller reads the list again before the user tries anew.
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
+
     const QStringList& Paths() const { return paths_; }
     const QList<TAttachTile*>& Tiles() const { return tiles_; }
     QLineEdit* RichEdit1() const { return richEdit1_; }
@@ -51,6 +55,8 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    bool outcomeUnknown_ = false;
+
     QWidget* BorderedBox(const QRect& geometry, QWidget** inner);
     void PlaceTile(TAttachTile* tile, int index);
     void FitTileHost();

@@ -420,8 +420,11 @@ void TfmGroupResdatum::popmnuViewdetail1Click()
 void TfmGroupResdatum::Label2Click()
 {
     TfmAddGroupRes compose(this, group_, restype_, ownerKind_);
-    if (compose.exec() == 1)
-        Image10Click();
+    if (compose.exec() != 1)
+        return;
+    Image10Click();
+    if (compose.OutcomeUnknown())
+        ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
 }
 
 void TfmGroupResdatum::Image10Click()

@@ -5,6 +5,7 @@
 #include "core/json/jsonparse.h"
 #include "core/json/wirejson.h"
 #include "core/net/httptransport.h"
+#include "core/net/postoutcome.h"
 #include "core/net/sessioncookie.h"
 #include "service/base/methodresend.h"
 #include "service/base/sessionlogin.h"
@@ -79,6 +80,7 @@ bool TBaseMethod::Execute()
 bool TBaseMethod::Send()
 {
     const TLogCall call;
+    outcomeUnknown_ = false;
     try {
         const std::string body = BuildRequestText();
         // Pretty-printing a large reply costs more than parsing it: only when the log is on.
@@ -87,10 +89,15 @@ bool TBaseMethod::Send()
             WriteLog(QStringLiteral("method:") + MethodPath);
             WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
         }
-        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl,
-                                                           MethodResend(MethodPath));
-        if (reply.isEmpty())
+        const HttpResend resend = MethodResend(MethodPath);
+        SetLastPostUnanswered(false);
+        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl, resend);
+        if (reply.isEmpty()) {
+            outcomeUnknown_ = resend == HttpResend::Never && LastPostUnanswered();
+            if (outcomeUnknown_)
+                WriteLog(QStringLiteral("%1: sent, but the answer was cut; its outcome is unknown").arg(MethodPath));
             return false;
+        }
         const std::string bytes = reply.toStdString();
         if (logging)
             WriteLog(QStringLiteral("result:\n") + QString::fromStdString(FormatJsonForLog(bytes)));

@@ -42,6 +42,10 @@ public:
     // expired. True when a reply was received and parsed, whatever its code.
     bool Execute();
 
+    // True when the last Execute failed after a request that is not safe to repeat went out
+    // whole: the service may have done it (kResultOutcomeUnknown).
+    bool OutcomeUnknown() const { return outcomeUnknown_; }
+
     // The first element's values; -10000 (and no items) when the last reply had none.
     int GetReturnCode() const;
     // For a batch reply the code of the element named `name`; for a single reply the first.
@@ -74,6 +78,7 @@ private:
 
     Json::Value ReplyRoot;
     bool SingleReply = false;
+    bool outcomeUnknown_ = false;
     std::vector<tagSingleJOSN> Elements;
 };
 

@@ -2,6 +2,8 @@
 #include "cards/collection/editflods.h"
 #include "cards/collection/foldcalls.h"
 #include "cards/collection/frmfold.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/controls/buttonlabel.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -167,6 +170,69 @@ TEST_F(FoldDialogs, DeleteAsksByCardCount)
         }
         prompter.infoAnswers.clear();
     }
+}
+
+// The service makes or removes the folder and the answer is cut: both dialogs read the folders
+// again before the user may try again, say that the outcome is unknown, and show the folder
+// as the service has it, once.
+TEST_F(FoldDialogs, ACutAnswerRereadsTheFoldersAndSaysTheOutcomeIsUnknown)
+{
+    const QString unknown = UnknownOutcomeText(true);
+    ASSERT_FALSE(unknown.isEmpty());
+    const auto named = [](const QList<tagEnumfoldParam>& folds, const QString& name) {
+        return std::count_if(folds.begin(), folds.end(), [&](const tagEnumfoldParam& f) { return f.foldname == name; });
+    };
+    const auto dropAnswerOf = [&](const char* path) {
+        ClearRequests();
+        prompter.asked.clear();
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", path}, {"dropafter", true}}));
+    };
+    {
+        SCOPED_TRACE("new folder in the edit dialog");
+        TfrmEditFlods edit;
+        edit.SetFolderList(Folds());
+        edit.FillFolders();
+        dropAnswerOf("createfold");
+        Type(QStringLiteral("展会"));
+        QTest::mouseClick(edit.NewButton(), Qt::LeftButton);
+        EXPECT_EQ(Bodies("createfold").size(), 1);
+        EXPECT_EQ(Bodies("enumfold").size(), 1) << "the folders were not read again";
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked.back().text, unknown);
+        EXPECT_EQ(named(edit.FolderList(), QStringLiteral("展会")), 1);
+        EXPECT_EQ(edit.Rows().size(), edit.FolderList().size());
+    }
+    {
+        SCOPED_TRACE("removed folder in the edit dialog");
+        TfrmEditFlods edit;
+        edit.SetFolderList(Folds());
+        edit.FillFolders();
+        dropAnswerOf("deletefold");
+        prompter.infoAnswers.push_back(1);
+        edit.DeleteClick(0);
+        prompter.infoAnswers.clear();
+        EXPECT_EQ(Bodies("deletefold").size(), 1);
+        EXPECT_EQ(Bodies("enumfold").size(), 1);
+        EXPECT_EQ(prompter.asked.back().text, unknown);
+        EXPECT_EQ(named(edit.FolderList(), QStringLiteral("客户")), 0) << "the removed folder still shows";
+    }
+    {
+        SCOPED_TRACE("new folder in the choice dialog");
+        TfrmFold dialog;
+        dialog.LoadFolds();
+        dropAnswerOf("createfold");
+        Type(QStringLiteral("供应商"));
+        dialog.NewFoldButton()->click();
+        EXPECT_EQ(Bodies("createfold").size(), 1);
+        EXPECT_EQ(Bodies("enumfold").size(), 1);
+        EXPECT_EQ(prompter.asked.back().text, unknown);
+        const QList<QRadioButton*> radios = dialog.RadioButtons();
+        EXPECT_EQ(std::count_if(radios.begin(), radios.end(),
+                                [](QRadioButton* r) { return r->text() == QStringLiteral("供应商"); }),
+                  1);
+    }
+    EXPECT_EQ(named(Folds(), QStringLiteral("展会")), 1) << "made twice";
+    EXPECT_EQ(driver.Pending(), 0);
 }
 
 TEST_F(FoldDialogs, RenameKeepsTheCountWithoutReload)

@@ -1,6 +1,7 @@
 #include "tests/common/fakehttptransport.h"
 
 #include "core/net/httpwork.h"
+#include "core/net/postoutcome.h"
 
 #include <QIODevice>
 
@@ -80,6 +81,7 @@ QString FakeHttpTransport::HttpPostText(const QString& path, const QString& body
                                         HttpResend resend)
 {
     const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8(), resend});
+    SetLastPostUnanswered(reply.unanswered);
     if (!Is2xx(reply.status))
         return {};
     const qsizetype zero = reply.body.indexOf('\0');

@@ -36,6 +36,7 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
+        bool unanswered = false;  // a text post went out whole and its answer was cut
     };
 
     FakeHttpTransport();

@@ -25,16 +25,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,21 @@ TEST_F(DefGroupPanel, AFailedInvitationShowsTheCodeThenFailure)
     p->InviteAction()->trigger();
     EXPECT_EQ(Boxes(), (QStringList{ErrorCodeText(-2302), LoadResText(147)}));
     EXPECT_TRUE(Bodies("enumgroupmember").isEmpty());
+}
+
+// The service adds the member and the answer is cut: the members are read again first, then
+// the user hears that the outcome is unknown; the new member shows once.
+TEST_F(DefGroupPanel, AnInvitationWhoseAnswerWasCutRereadsTheMembers)
+{
+    auto p = Panel(10);
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addgroupmember"}, {"dropafter", true}}));
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& d) { PickAndConfirm(d, {"吴六 - [设计师]"}); });
+    p->InviteAction()->trigger();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(Bodies("addgroupmember").size(), 1);
+    EXPECT_EQ(Boxes(), QStringList{UnknownOutcomeText(true)});
+    ASSERT_EQ(Bodies("enumgroupmember").size(), 1) << "the members are listed again";
 }
 
 TEST_F(DefGroupPanel, ACancelledPickerSendsNothing)

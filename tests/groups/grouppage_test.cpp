@@ -7,6 +7,7 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
+#include "groups/groupcreate.h"
 #include "groups/groupsetting.h"
 #include "groups/join/groupjoindeal.h"
 #include "groups/join/grouprequestdeal.h"
@@ -22,6 +23,7 @@
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
+#include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -30,7 +32,6 @@
 #include "tests/common/whenup.h"
 #include "tests/groups/grouppagefixture.h"
 #include "tests/work/standinfixture.h"
-#include "tests/common/joiningrunner.h"
 #include "work/operationrunner.h"
 #include "work/workers/logocache.h"
 
@@ -656,6 +657,32 @@ TEST_F(GroupPage, FindAndCreateReloadOnlyWhenTheyJoinedOrCreated)
     page->ButtonCreateClick();
     EXPECT_EQ(modals.Answered(), 2);
     EXPECT_EQ(Count("enumgroup"), 1);
+}
+
+// The service makes the group and its answer is cut: the dialog closes, the page reads its
+// groups again and then says the outcome is unknown, and the group shows once.
+TEST_F(GroupPage, ACreationWhoseAnswerWasCutRereadsTheGroupsAndSaysSo)
+{
+    Seed({GroupJson("M", 10, 1)});
+    auto page = MakePage();
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "creategroup"}, {"dropafter", true}}));
+    testsupport::ModalDriver modals;
+    modals.Answer([](QWidget& d) {
+        auto& dialog = static_cast<TfrmGroupCreate&>(d);
+        dialog.RichEdit1()->setFocus();
+        dialog.RichEdit1()->setText(QStringLiteral("新项目组"));
+        QTest::mouseClick(dialog.ButtonLabel1(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->CreateButton(), Qt::LeftButton);
+    EXPECT_EQ(modals.Answered(), 1);
+    EXPECT_EQ(Count("creategroup"), 1);
+    EXPECT_EQ(Count("enumgroup"), 2) << "the groups were not read again";
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true));
+    int shown = 0;
+    for (QTreeWidgetItem* root : {page->ManagedRoot(), page->JoinedRoot()})
+        shown += ChildNamed(root, "新项目组") != nullptr;
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GroupPage, ThePageAsAUserSeesIt)

@@ -1,29 +1,33 @@
 // The resource list of a group against the stand-in: what each owner kind sends, who sees
 // which links, paging, clicks measured where the title is drawn, inline panes kept by id,
 // and deleting ticked rows.
+#include "core/base/globals.h"
+#include "core/text/relogin.h"
+#include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "groups/resources/addgroupres.h"
 #include "groups/resources/groupresdatum.h"
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelink.h"
 #include "groups/resources/resourcelistmodel.h"
 #include "groups/resources/showgroupsainfo.h"
-#include "core/base/globals.h"
-#include "core/text/relogin.h"
-#include "core/text/restext.h"
-#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
-#include "shell/tabs/pagebar.h"
 #include "shell/richtext/richediturl.h"
+#include "shell/tabs/pagebar.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/groups/resourcestandin.h"
 
+#include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +159,33 @@ TEST_F(GroupResdatum, LinksAndTicksFollowTheViewersLevel)
         EXPECT_EQ(fresh.NewLink()->Caption()->text(), KindName(c.restype));
         EXPECT_EQ(fresh.DeleteLink()->Caption()->text(), LoadResText(113));
     }
+}
+
+// The service publishes the notice and the answer is cut: the compose window closes, the
+// list is read again and shows the notice once, and then the user hears the outcome is unknown.
+TEST_F(GroupResdatum, ANoticeWhoseAnswerWasCutRereadsTheList)
+{
+    Open(10, kNotice);
+    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addresource"}, {"dropafter", true}}));
+    testsupport::ModalDriver driver;
+    driver.AnswerWith<TfmAddGroupRes>([](TfmAddGroupRes& d) {
+        d.RichEdit1()->setFocus();
+        d.RichEdit1()->setText(QStringLiteral("停电通知"));
+        d.RichEdit2()->setFocus();
+        d.RichEdit2()->setPlainText(QStringLiteral("周六停电"));
+        QTest::mouseClick(d.PublishButton(), Qt::LeftButton);
+    });
+    const int before = loads();
+    frame.NewLink()->click();
+    EXPECT_EQ(driver.Pending(), 0);
+    EXPECT_EQ(Bodies("addresource").size(), 1);
+    EXPECT_EQ(loads(), before + 1) << "the list was not read again";
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, UnknownOutcomeText(true));
+    int shown = 0;
+    for (int i = 0; i < frame.Rows()->rowCount(); ++i)
+        shown += frame.Rows()->Row(i).title == QStringLiteral("停电通知");
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GroupResdatum, ThirteenResourcesMakeTwoPages)
