@@ -1,12 +1,15 @@
 #include "card/carimage.h"
 
+#include "card/cardprops.h"
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/cardprops.h"
 #include "core/picture/imagetype.h"
+#include "core/picture/shownpicture.h"
 #include "core/picture/stretchdraw.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
 
 namespace {
 
@@ -63,6 +66,11 @@ QString TCarImage::GetText() const
 
 void TCarImage::SetText(const QString& text)
 {
+    SetPictureText(text, nullptr);
+}
+
+void TCarImage::SetPictureText(const QString& text, TPixelBudget* budget)
+{
     LoadedText = text;
     QByteArray clean;
     clean.reserve(text.size());
@@ -70,7 +78,7 @@ void TCarImage::SetText(const QString& text)
         if (IsBase64Char(c))
             clean += static_cast<char>(c.unicode());
     }
-    LoadPicture(QByteArray::fromBase64(clean), false);
+    LoadPicture(QByteArray::fromBase64(clean), false, budget);
     Changed();
 }
 
@@ -83,19 +91,32 @@ bool TCarImage::LoadPicture(QIODevice& stream, bool fit)
     return LoadPicture(bytes, fit);
 }
 
-bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit)
+bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit, TPixelBudget* budget)
 {
     PictureData = bytes;
     const int type = DetectImageType(PictureData);
     if (type < 0) {
         Picture = QImage();
+        PictureSize = QSize();
+        PictureOverBudget = false;
         return false;
     }
     const char* format = FormatOfType(type);
     if (!format)
         return false;
     // A picture beyond the cap or one that does not decode leaves no graphic.
-    Picture = PictureData.size() <= kMaxPictureBytes ? QImage::fromData(PictureData, format) : QImage();
+    Picture = QImage();
+    PictureSize = QSize();
+    if (PictureData.size() <= kMaxPictureBytes) {
+        QBuffer buffer(&PictureData);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        PictureSize = reader.size();
+        Picture = ReadShownPicture(reader, QSize(TCardSide::kBufferWidth, TCardSide::kBufferHeight), budget,
+                                   QStringLiteral("card picture %1").arg(ItemId), &PictureOverBudget);
+        if (!PictureSize.isValid())
+            PictureSize = Picture.size();
+    }
     if (Picture.isNull())
         return false;
     if (fit)
@@ -105,18 +126,28 @@ bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit)
 
 void TCarImage::DrawContent(QPainter& canvas)
 {
-    if (Hidden || Picture.isNull())
+    if (Hidden)
         return;
     const int left = GetPixelLeft();
     const int top = GetPixelTop();
+    if (PictureOverBudget) {
+        // The box shows where the picture is, without its pixels.
+        canvas.save();
+        canvas.setPen(QColor(200, 200, 200));
+        canvas.setBrush(QColor(236, 236, 236));
+        canvas.drawRect(QRect(left, top, GetPixelWidth() - 1, GetPixelHeight() - 1));
+        canvas.restore();
+        return;
+    }
+    if (Picture.isNull())
+        return;
     const QColor background = Side() ? ColorFromBgr(Side()->BackColor) : QColor(Qt::white);
     StretchDrawGraphic(canvas, left, top, left + GetPixelWidth(), top + GetPixelHeight(), Picture, background);
 }
 
 bool TCarImage::CanFit(int mode)
 {
-    return mode != 0 && !Picture.isNull() && Picture.width() != 0 && Picture.height() != 0
-           && GetPixelWidth() != 0 && GetPixelHeight() != 0;
+    return mode != 0 && !Picture.isNull() && !PictureSize.isEmpty() && GetPixelWidth() != 0 && GetPixelHeight() != 0;
 }
 
 void TCarImage::FitPicture(int mode)
@@ -124,8 +155,8 @@ void TCarImage::FitPicture(int mode)
     if (!CanFit(mode))
         return;
     Changed();
-    const double pw = Picture.width();
-    const double ph = Picture.height();
+    const double pw = PictureSize.width();
+    const double ph = PictureSize.height();
     const double bw = GetPixelWidth();
     const double bh = GetPixelHeight();
     if (mode == 1) {

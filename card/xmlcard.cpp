@@ -139,6 +139,7 @@ int TXMLCard::LoadCard(const QString& cardXml, TECard& card)
     if (!root)
         return kCardNotRead;
     int unread = 0;
+    pictureBudget_.emplace();
     for (const pugi::xml_node s : root.children("S")) {
         if (card.GetSideCount() >= TECard::kMaxSides) {
             ++unread;
@@ -203,7 +204,10 @@ void TXMLCard::ReadItem(const pugi::xml_node& i, TCardSide& side)
             continue;
         const std::string_view name = child.name();
         if (name == "T") {
-            item->SetText(ElementText(child));
+            if (auto* picture = dynamic_cast<TCarImage*>(item); picture && pictureBudget_)
+                picture->SetPictureText(ElementText(child), &*pictureBudget_);
+            else
+                item->SetText(ElementText(child));
         } else if (name == "ID") {
             item->ItemId = ElementText(child);
             hasId = true;

@@ -1,9 +1,11 @@
 #pragma once
 #include "card/cardprops.h"
+#include "core/picture/shownpicture.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,7 @@ public:
     // or kCardMalformed (not well-formed, or too large; nothing added). Items of kinds this
     // program does not know are kept on their side unread and written back as they came.
     // Sides beyond TECard::kMaxSides and items beyond kMaxItemsPerSide are left out, with a
-    // log line.
+    // log line; pictures beyond a budget of decoded pixels for the card show a placeholder.
     int LoadCard(const QString& cardXml, TECard& card);
     // The card's XML; empty when the first side holds no items.
     QString SaveCard(const TECard& card);
@@ -58,6 +60,8 @@ private:
 
     // Reused for every side and item.
     TCardProps props_;
+    // The decoded pixels the pictures of the card being read may take together.
+    std::optional<TPixelBudget> pictureBudget_;
     // The document being written.
     std::string out_;
 };

@@ -56,6 +56,26 @@ hostile = {
                                            for n in range(1, 90)) + b"</C>",
     "hostile_items.xml": b"<C><S><NO>1</NO><I><TP>101</TP><T>N</T></I>" + b"<I/>" * 990 + b"</S></C>",
 }
+
+
+def png(width, height, rows=True):
+    """A one-bit grey PNG of zero rows: a few bytes that decode to many pixels; without rows
+    only the header that claims them."""
+    import base64
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    head = chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 1, 0, 0, 0, 0))
+    data = chunk(b"IDAT", zlib.compress(b"\0" * ((width + 7) // 8 + 1) * height, 9)) if rows else b""
+    return base64.b64encode(b"\x89PNG\r\n\x1a\n" + head + data + chunk(b"IEND", b""))
+
+
+# Pictures that are small files but large when decoded.
+picture = b"<I><TP>204</TP><T>%s</T><P><w>20</w><h>20</h></P></I>"
+hostile["hostile_picture.xml"] = b"<C><S><NO>1</NO>" + picture % png(4000, 4000) + b"</S></C>"
+hostile["hostile_picture_claims.xml"] = b"<C><S><NO>1</NO>" + (picture % png(60000, 60000, False)) * 8 + b"</S></C>"
 for name, body in hostile.items():
     with open(os.path.join(folder, name), "wb") as f:
         f.write(body)

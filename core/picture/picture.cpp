@@ -2,6 +2,7 @@
 
 #include "core/base/log.h"
 #include "core/picture/imagetype.h"
+#include "core/picture/shownpicture.h"
 #include "core/picture/stretchdraw.h"
 #include "core/skin/skinresources.h"
 
@@ -120,14 +121,25 @@ QString EllipsizeStrict(const QString& text, int width, const QFontMetrics& metr
 
 }  // namespace
 
-QImage LoadGraphicFromStream(QIODevice& stream)
+QImage LoadGraphicFromStream(QIODevice& stream, QSize shown)
 {
     const char* format = ReaderFormat(DetectImageType(stream));
     if (!format)
         return {};
     QImageReader reader(&stream, format);
     reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
+    QImage image;
+    if (shown.isValid()) {
+        TPixelBudget budget;
+        bool overBudget = false;
+        image = ReadShownPicture(reader, shown, &budget, QStringLiteral("picture"), &overBudget);
+        if (overBudget) {
+            stream.seek(0);
+            return {};
+        }
+    } else {
+        image = reader.read();
+    }
     stream.seek(0);
     if (image.isNull())
         WriteLog(QStringLiteral("picture not loaded: %1").arg(reader.errorString()));
@@ -148,7 +160,8 @@ TRect FitRect(int outer, int inner, int pictureWidth, int pictureHeight)
 
 QImage MakeThumbnail52(QIODevice& stream)
 {
-    const QImage picture = LoadGraphicFromStream(stream);
+    // Decoded at a few times the thumbnail's size, so the scaling down keeps its detail.
+    const QImage picture = LoadGraphicFromStream(stream, QSize(4 * kThumbnailSize, 4 * kThumbnailSize));
     if (picture.isNull())
         return {};
     QImage thumb(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);

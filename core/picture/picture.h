@@ -13,8 +13,10 @@ class QIODevice;
 // Pictures and texts for small places in the list windows.
 
 // The BMP, JPEG, GIF or PNG picture held by `stream` (type sniffed from its first bytes);
-// a null image for any other type and for damaged data.
-QImage LoadGraphicFromStream(QIODevice& stream);
+// a null image for any other type and for damaged data. With a `shown` size it is decoded no
+// larger (proportions kept), and a picture whose full size is beyond TPixelBudget::kPerDocument
+// decoded pixels is not decoded at all: a picture from outside costs what it shows.
+QImage LoadGraphicFromStream(QIODevice& stream, QSize shown = {});
 
 // `picture` fitted into a square of side `outer`: the picture's proportions scaled so that
 // its longer side is `inner`, centred. Integer division throughout, as the lists expect.

@@ -5,6 +5,7 @@
 #include "card/carimage.h"
 #include "card/carline.h"
 #include "card/ecard.h"
+#include "core/picture/shownpicture.h"
 #include "tests/card/picturefixtures.h"
 
 #include <QBuffer>
@@ -189,6 +190,46 @@ TEST_F(ItemKinds, PictureTextRoundTripsTheBytesInBase64Lines)
     TCarImage* q = Add<TCarImage>();
     q->SetText(" \n" + Base64Lines(png).replace("\r\n", "\n  *") + "\n");
     EXPECT_EQ(q->PictureData, png);
+}
+
+TEST_F(ItemKinds, LargePicturesDecodeNoLargerThanASideAndWithinTheBudget)
+{
+    const QByteArray wide = fixtures::Encode(fixtures::Gradient(3000, 1000), "PNG");
+    TPixelBudget budget(7'000'000);
+    const struct {
+        const char* name;
+        bool decoded;
+    } pictures[] = {{"first", true}, {"second", true}, {"third: beyond the budget", false}};
+    std::vector<TCarImage*> items;
+    for (const auto& c : pictures) {
+        TCarImage* p = Add<TCarImage>();
+        items.push_back(p);
+        p->SetPictureText(Base64Lines(wide), &budget);
+        EXPECT_EQ(p->PictureData, wide) << c.name << ": the bytes stay whole";
+        EXPECT_EQ(p->PictureSize, QSize(3000, 1000)) << c.name;
+        EXPECT_EQ(p->PictureOverBudget, !c.decoded) << c.name;
+        if (c.decoded)
+            EXPECT_EQ(p->Picture.size(), QSize(TCardSide::kBufferWidth, TCardSide::kBufferWidth / 3)) << c.name;
+        else
+            EXPECT_TRUE(p->Picture.isNull()) << c.name;
+    }
+
+    // The proportions a fit keeps are the picture's own, not those of its decoded copy.
+    items[0]->SetPixelWidth(90);
+    items[0]->SetPixelHeight(90);
+    items[0]->FitPicture(2);
+    EXPECT_EQ(items[0]->GetPixelWidth(), 90);
+    EXPECT_EQ(items[0]->GetPixelHeight(), 30);
+
+    // The picture beyond the budget paints a grey box where it stands.
+    items[2]->SetPixelLeft(10);
+    items[2]->SetPixelTop(10);
+    items[2]->SetPixelWidth(40);
+    items[2]->SetPixelHeight(40);
+    for (TCarImage* p : {items[0], items[1]})
+        p->Hidden = true;
+    Paint();
+    EXPECT_EQ(side->Buffer().pixelColor(30, 30), QColor(236, 236, 236));
 }
 
 TEST_F(ItemKinds, LoadPictureOfOtherDataKeepsTheBytes)

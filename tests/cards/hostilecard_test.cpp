@@ -1,5 +1,6 @@
 #include "card/carditem.h"
 #include "card/cardside.h"
+#include "card/carimage.h"
 #include "card/ecard.h"
 #include "card/xmlcard.h"
 #include "cards/canvas/cardhostpanel.h"
@@ -46,6 +47,25 @@ QString HostileCard(int sides, int items)
     for (int n = 1; n <= sides; ++n)
         xml += QStringLiteral("<S><NO>%1</NO><I><TP>101</TP><T>S%1</T></I>").arg(n) + rest + QStringLiteral("</S>");
     return xml + QStringLiteral("</C>");
+}
+
+// A card of one side holding `count` copies of a PNG picture of `edge` x `edge` pixels, each in
+// a box of 20 x 20 mm, after a name item holding "S1". The picture is one colour, so its file
+// is small and only its decoded pixels are large.
+QString PictureCard(int count, int edge)
+{
+    QByteArray png;
+    {
+        QImage picture(edge, edge, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    const QString item = QStringLiteral("<I><TP>204</TP><T>%1</T><P><x>0</x><y>0</y><w>20</w><h>20</h></P></I>")
+                             .arg(QString::fromLatin1(png.toBase64()));
+    return QStringLiteral("<C><S><NO>1</NO><I><TP>101</TP><T>S1</T></I>") + item.repeated(count)
+        + QStringLiteral("</S></C>");
 }
 
 // The windows that show a card from another user: the viewer, the card pane, the card
@@ -117,6 +137,7 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
     } cases[] = {
         {"1,000 sides", HostileCard(1000, 1), 1},
         {"100,000 items", HostileCard(1, 100000), size_t(TXMLCard::kMaxItemsPerSide)},
+        {"30 pictures of 5600 x 5600", PictureCard(30, 5600), 31},
     };
     for (const auto& c : cases) {
         const qint64 before = ResidentBytes();
@@ -142,6 +163,14 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
             ASSERT_NE(widget, nullptr) << c.name;
             EXPECT_TRUE(widget->isVisible()) << c.name;
             EXPECT_FALSE(side->Buffer().isNull()) << c.name << ": the side was painted";
+            for (const TCardItem* item : side->Items()) {
+                if (const auto* picture = dynamic_cast<const TCarImage*>(item)) {
+                    EXPECT_EQ(picture->PictureSize, QSize(5600, 5600)) << c.name;
+                    EXPECT_LE(picture->Picture.width(), TCardSide::kBufferWidth) << c.name;
+                    EXPECT_LE(picture->Picture.height(), TCardSide::kBufferHeight) << c.name;
+                    EXPECT_EQ(picture->Picture.isNull(), picture->PictureOverBudget) << c.name;
+                }
+            }
         }
         EXPECT_FALSE(picture.isNull()) << c.name;
     }

@@ -98,7 +98,8 @@ void TDownloadPicThread::Execute()
         return;
     const QString ext = ImageTypeExtension(DetectImageType(*data));
     data->seek(0);
-    const QImage picture = ext.isEmpty() ? QImage() : LoadGraphicFromStream(*data);
+    // Only the preview is drawn from it: decoded at a few times its size, never at a huge one.
+    const QImage picture = ext.isEmpty() ? QImage() : LoadGraphicFromStream(*data, QSize(400, 400));
 
     tagDownloadedPicture result{resid_, start_, length_, {}, {}};
     if (!picture.isNull() && KeepAs(*data, base + ext)) {
