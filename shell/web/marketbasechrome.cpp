@@ -72,7 +72,9 @@ TfmMarketBaseChrome::TfmMarketBaseChrome(QWidget* owner, IWebModule& web)
     topLayout->addWidget(line);
 
     TWebViewHooks hooks;
-    hooks.navigation = [this](const QString& target, const QString& page) { return HandleSchemeUrl(target, page); };
+    hooks.navigation = [this](const QString& target, const QString& requester, bool userGesture) {
+        return HandleSchemeUrl(target, requester, userGesture);
+    };
     hooks.loadStarted = [this] { loadingBar_->Start(); };
     hooks.loadFinished = [this](bool) { loadingBar_->Stop(); };
     hooks.titleChanged = [this](const QString& title) { OnTitle(title); };
@@ -133,13 +135,17 @@ void TfmMarketBaseChrome::OnTitle(const QString& title)
     labelcaption_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
 }
 
-bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString& pageAddress)
+bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString& requester, bool userGesture)
 {
     const TBridgeCommand command = BridgeCommandOf(address);
     if (command == TBridgeCommand::None)
         return false;
-    if (!IsBridgeOrigin(pageAddress)) {
-        WriteLog("web bridge: refused " + address.left(200) + " from " + QUrl(pageAddress).host());
+    if (!IsBridgeOrigin(requester)) {
+        WriteLog("web bridge: refused " + address.left(200) + " from " + QUrl(requester).host());
+        return true;
+    }
+    if (command == TBridgeCommand::PublishCardId && !(userGesture && IsProductOrigin(requester))) {
+        WriteLog("web bridge: refused " + address.left(200) + " without the user's click on a product page");
         return true;
     }
     // Commands open modal boxes and wait boxes: never inside the engine's navigation callback.

@@ -25,10 +25,11 @@ public:
     void LoadUrl(const QString& address);
     void ShowTitleBar(bool visible);
 
-    // Decides a main-frame navigation to `address` from the page at `pageAddress`: true
+    // Decides a main-frame navigation to `address` asked by the frame at `requester`: true
     // cancels it. A bridge command runs after the navigation callback has returned, and only
-    // for a page of the product pages' or the service's own origin.
-    bool HandleSchemeUrl(const QString& address, const QString& pageAddress);
+    // for a frame of the product pages' or the service's own origin; one that changes data
+    // (publishing a card) only for a frame of the product pages' origin on a user's gesture.
+    bool HandleSchemeUrl(const QString& address, const QString& requester, bool userGesture);
 
     QString Address() const { return address_; }
     IWebView* View() const { return view_; }

@@ -13,7 +13,7 @@ TfmMarketWebClient::TfmMarketWebClient(QWidget* owner, IWebModule& web) : TfmBas
 {
     setObjectName(QStringLiteral("TfmMarketWebClient"));
     TWebViewHooks hooks;
-    hooks.navigation = [this](const QString& target, const QString&) { return CheckLink(target); };
+    hooks.navigation = [this](const QString& target, const QString&, bool) { return CheckLink(target); };
     hooks.loadStarted = [this] { loadingBar_->Start(); };
     hooks.loadFinished = [this](bool) { loadingBar_->Stop(); };
     hooks.alert = [this](const QString& message) { ShowInfoBox(this, QString(), message, 0); };

@@ -28,14 +28,18 @@ public:
 
 // What a view reports to its owner. Every member may be left empty.
 struct TWebViewHooks {
-    // A navigation of the main frame to `target` (fully encoded) from the page at
-    // `pageAddress`; true cancels it. Called inside the engine's navigation callback: it must
-    // decide at once and defer any work that could open a window or run a local event loop.
-    std::function<bool(const QString& target, const QString& pageAddress)> navigation;
+    // A navigation of the main frame to `target` (fully encoded); true cancels it. `requester`
+    // is the address of the page shown, or for a tesvari:// address the origin of the frame
+    // that asked, which may be a frame of another origin inside the page (a tesvari://
+    // navigation never loads, whatever the answer). `userGesture`: the user clicked or typed
+    // in the view just before. Called inside the engine's navigation callback: it must decide
+    // at once and defer any work that could open a window or run a local event loop.
+    std::function<bool(const QString& target, const QString& requester, bool userGesture)> navigation;
     std::function<void()> loadStarted;
     std::function<void(bool ok)> loadFinished;
     std::function<void(const QString& title)> titleChanged;
-    // JavaScript alert and confirm; without a hook the engine shows its own.
+    // JavaScript alert and confirm; without a hook the engine shows its own. A page has one
+    // dialog up at a time, and after two the next waits until the user acts on the page.
     std::function<void(const QString& message)> alert;
     std::function<bool(const QString& message)> confirm;
 };
@@ -58,9 +62,10 @@ struct TWebModuleSetup {
     // other scheme), from a link or a new window: the program's safe opener decides. The
     // engine never hands an address to the desktop on its own.
     std::function<void(const QUrl&)> openLink;
-    // A download that the page at `pageAddress` asks for: the full path to save it to, or
-    // empty to refuse it. `owner` is the window of the page's view, when there is one.
-    std::function<QString(QWidget* owner, const QUrl& pageAddress, const QString& suggestedName)> chooseDownload;
+    // A download that the frame of origin `requester` asks for (empty when the engine cannot
+    // tell which frame asked): the full path to save it to, or empty to refuse it. `owner` is
+    // the window of the page's view, when there is one.
+    std::function<QString(QWidget* owner, const QUrl& requester, const QString& suggestedName)> chooseDownload;
 };
 
 // The module's one exported function: the module object (kept for the program's life), or

@@ -24,12 +24,27 @@ namespace {
 
 const QByteArray kScheme = QByteArrayLiteral("tesvari");
 
-// The bridge's addresses are messages to the client, never pages: any request that reaches
-// the engine (a sub-frame's, a cancelled one's) fails.
-class TFailingSchemeHandler final : public QWebEngineUrlSchemeHandler {
+// The bridge's addresses are messages to the client, never pages: every request ends here
+// without a page (aborted, so the page that asked stays as it is). A main-frame navigation
+// that a page let start goes to that page's owner with the origin of the frame that asked.
+class TBridgeSchemeHandler final : public QWebEngineUrlSchemeHandler {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+    TBridgeSchemeHandler(TBridgeRouter& router, QObject* parent) : QWebEngineUrlSchemeHandler(parent), router_(router)
+    {}
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const QUrl url = job->requestUrl();
+        const QUrl initiator = job->initiator();
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+        const TBridgeRouter::TWaiting waiting = router_.Take(url);
+        if (waiting.carrier)
+            waiting.carrier->deleteLater();
+        if (auto* page = qobject_cast<TWebEnginePage*>(waiting.page.data()))
+            page->RunBridge(url, initiator);
+    }
+
+private:
+    TBridgeRouter& router_;
 };
 
 // Takes the execute bits off a finished download: a script or a launcher saved over an
@@ -47,10 +62,12 @@ class TWebEngineModule final : public IWebModule {
 public:
     explicit TWebEngineModule(const TWebModuleSetup& setup) : setup_(setup)
     {
+        shared_.openLink = setup.openLink;
+        shared_.log = setup.log;
         profile_ = new QWebEngineProfile(QStringLiteral("tesvari"), qApp);
         profile_->setCachePath(setup.cacheFolder + "cache");
         profile_->setPersistentStoragePath(setup.cacheFolder + "storage");
-        profile_->installUrlSchemeHandler(kScheme, new TFailingSchemeHandler(profile_));
+        profile_->installUrlSchemeHandler(kScheme, new TBridgeSchemeHandler(shared_.bridge, profile_));
         // Only a user's click reaches a page's navigation check with an address the engine
         // does not show itself; the pages refuse every such navigation and hand it to
         // openLink, so the engine never passes one to the desktop.
@@ -61,7 +78,7 @@ public:
 
     IWebView* CreateView(QWidget* parent, TWebViewHooks hooks) override
     {
-        return new TWebEngineView(parent, profile_, std::move(hooks), setup_.openLink);
+        return new TWebEngineView(parent, profile_, shared_, std::move(hooks));
     }
 
     void SetCookie(const QUrl& origin, const QByteArray& name, const QByteArray& value) override
@@ -76,14 +93,21 @@ public:
 private:
     // Saved where the program's question put it, or not at all; never opened. Decided here
     // and now: a download neither accepted nor cancelled when the signal returns is dropped.
+    // The program judges the origin of the frame that asked for it, not the page's; the
+    // question is the page's one dialog.
     void Offer(QWebEngineDownloadRequest* download)
     {
-        QWebEnginePage* page = download->page();
+        auto* page = qobject_cast<TWebEnginePage*>(download->page());
         QWidget* view = page ? QWebEngineView::forPage(page) : nullptr;
-        const QString path = setup_.chooseDownload
-                                 ? setup_.chooseDownload(view ? view->window() : nullptr, page ? page->url() : QUrl(),
-                                                         download->suggestedFileName())
-                                 : QString();
+        QString path;
+        if (page && setup_.chooseDownload) {
+            const QUrl requester(page->RequesterOf(download->url()));
+            const QString name = download->suggestedFileName();
+            const bool asked = page->RunDialog(
+                [&] { path = setup_.chooseDownload(view ? view->window() : nullptr, requester, name); });
+            if (!asked)
+                Log(QStringLiteral("web download not offered: the page's dialogs are refused"));
+        }
         if (path.isEmpty()) {
             download->cancel();
             return;
@@ -98,7 +122,14 @@ private:
         download->accept();
     }
 
+    void Log(const QString& line) const
+    {
+        if (setup_.log)
+            setup_.log(line);
+    }
+
     TWebModuleSetup setup_;
+    TPageShared shared_;
     QWebEngineProfile* profile_ = nullptr;
 };
 

@@ -1,10 +1,13 @@
 #include "shell/webengine/webengineview.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInfo>
 
 namespace {
 
@@ -22,30 +25,52 @@ void OpenOutside(QObject* context, const std::function<void(const QUrl&)>& openL
 }
 
 // A pop-up's page: its first navigation is loaded in the page that opened it instead, or,
-// when it leaves the engine, handed to the program's opener.
+// when it leaves the engine, handed to the program's opener. Only a frame of the opening
+// page's own origin may open one: the request shows which frame asked.
 class TPopupRedirect final : public QWebEnginePage {
 public:
-    TPopupRedirect(QWebEngineProfile* profile, QWebEnginePage* target, std::function<void(const QUrl&)> openLink)
-        : QWebEnginePage(profile, target), target_(target), openLink_(std::move(openLink))
+    TPopupRedirect(QWebEngineProfile* profile, TWebEnginePage* target, TPageShared& shared)
+        : QWebEnginePage(profile, target), target_(target), shared_(shared)
     {
+        setUrlRequestInterceptor(new TRequestWatcher([this](QWebEngineUrlRequestInfo& info) { Judge(info); }, this));
     }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
         if (!StaysInEngine(url)) {
-            OpenOutside(target_, openLink_, url);
+            OpenOutside(target_, shared_.openLink, url);
             deleteLater();
-        } else if (isMainFrame && url.isValid() && url != QUrl(QStringLiteral("about:blank"))) {
-            target_->load(url);
-            deleteLater();
+            return false;
         }
-        return false;
+        if (!isMainFrame || !url.isValid() || url == QUrl(QStringLiteral("about:blank")))
+            return false;
+        if (IsBridgeAddress(url))
+            shared_.bridge.Expect(url, target_, this);
+        else if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+            return false;
+        return true;
     }
 
 private:
-    QWebEnginePage* target_;
-    std::function<void(const QUrl&)> openLink_;
+    // Nothing a pop-up asks for is loaded here: its page goes to the opener, when the frame
+    // that opened it is of the opener's origin.
+    void Judge(QWebEngineUrlRequestInfo& info)
+    {
+        info.block(true);
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const QString opener = target_ ? OriginOf(target_->url()) : QString();
+        if (!opener.isEmpty() && OriginOf(info.initiator()) == opener)
+            QTimer::singleShot(0, target_, [target = target_, url = info.requestUrl()] { target->load(url); });
+        else if (shared_.log)
+            shared_.log(QStringLiteral("web page: a pop-up from a frame of another origin refused: %1")
+                            .arg(OriginOf(info.initiator())));
+        deleteLater();
+    }
+
+    QPointer<TWebEnginePage> target_;
+    TPageShared& shared_;
 };
 
 }  // namespace
@@ -57,51 +82,105 @@ bool StaysInEngine(const QUrl& url)
     return kSchemes.contains(url.scheme(), Qt::CaseInsensitive);
 }
 
-TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks,
-                               std::function<void(const QUrl&)> openLink, QObject* parent)
-    : QWebEnginePage(profile, parent), hooks_(std::move(hooks)), openLink_(std::move(openLink))
+TWebEnginePage::TWebEnginePage(QWebEngineProfile* profile, TPageShared& shared, TWebViewHooks hooks, QObject* parent)
+    : QWebEnginePage(profile, parent), shared_(shared), hooks_(std::move(hooks))
 {
     connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, Feature feature) {
         setFeaturePermission(origin, feature, PermissionDeniedByUser);
     });
+    setUrlRequestInterceptor(new TRequestWatcher(
+        [this](QWebEngineUrlRequestInfo& info) { requesters_.Note(info.requestUrl(), info.initiator()); }, this));
 }
 
 bool TWebEnginePage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame)
 {
     if (!StaysInEngine(url)) {
-        OpenOutside(this, openLink_, url);
+        OpenOutside(this, shared_.openLink, url);
         return false;
+    }
+    if (IsBridgeAddress(url)) {
+        // Judged where the engine tells which frame asked: the scheme handler.
+        if (isMainFrame)
+            shared_.bridge.Expect(url, this);
+        return isMainFrame;
     }
     if (!isMainFrame || !hooks_.navigation)
         return true;
-    return !hooks_.navigation(url.toString(QUrl::FullyEncoded), this->url().toString(QUrl::FullyEncoded));
+    return !hooks_.navigation(url.toString(QUrl::FullyEncoded), this->url().toString(QUrl::FullyEncoded),
+                              HasUserGesture());
+}
+
+void TWebEnginePage::RunBridge(const QUrl& url, const QUrl& initiator)
+{
+    if (hooks_.navigation)
+        hooks_.navigation(url.toString(QUrl::FullyEncoded), OriginOf(initiator), HasUserGesture());
+}
+
+void TWebEnginePage::NoteUserInput()
+{
+    lastInput_.start();
+    dialogsSinceInput_ = 0;
+    dialogsRefusedNoted_ = false;
+}
+
+bool TWebEnginePage::HasUserGesture() const
+{
+    return lastInput_.isValid() && lastInput_.elapsed() < kGestureMs;
+}
+
+bool TWebEnginePage::RunDialog(const std::function<void()>& show)
+{
+    if (dialogUp_ || dialogsSinceInput_ >= kDialogsWithoutInput) {
+        if (!dialogsRefusedNoted_ && shared_.log)
+            shared_.log(QStringLiteral("web page: its dialogs refused until the user acts on it"));
+        dialogsRefusedNoted_ = true;
+        return false;
+    }
+    ++dialogsSinceInput_;
+    dialogUp_ = true;
+    QPointer<TWebEnginePage> alive(this);
+    show();
+    if (alive)
+        dialogUp_ = false;
+    return true;
+}
+
+QString TWebEnginePage::RequesterOf(const QUrl& url) const
+{
+    if (url.scheme() == QLatin1String("blob"))
+        return OriginOf(url);
+    return requesters_.RequesterOf(url);
 }
 
 void TWebEnginePage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg)
 {
-    if (hooks_.alert)
-        hooks_.alert(msg);
-    else
-        QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    RunDialog([&] {
+        if (hooks_.alert)
+            hooks_.alert(msg);
+        else
+            QWebEnginePage::javaScriptAlert(securityOrigin, msg);
+    });
 }
 
 bool TWebEnginePage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg)
 {
-    return hooks_.confirm ? hooks_.confirm(msg) : QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
+    bool yes = false;
+    RunDialog(
+        [&] { yes = hooks_.confirm ? hooks_.confirm(msg) : QWebEnginePage::javaScriptConfirm(securityOrigin, msg); });
+    return yes;
 }
 
 QWebEnginePage* TWebEnginePage::createWindow(WebWindowType)
 {
-    return new TPopupRedirect(profile(), this, openLink_);
+    return new TPopupRedirect(profile(), this, shared_);
 }
 
-TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks,
-                               std::function<void(const QUrl&)> openLink)
+TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TPageShared& shared, TWebViewHooks hooks)
     : QWebEngineView(parent), hooks_(std::move(hooks))
 {
-    auto* page = new TWebEnginePage(profile, hooks_, std::move(openLink), this);
-    setPage(page);
-    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    page_ = new TWebEnginePage(profile, shared, hooks_, this);
+    setPage(page_);
+    connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         // A cancelled bridge navigation still reports its start: it is no page load.
         if (IsBridgeAddress(info.url()))
             return;
@@ -112,7 +191,7 @@ TWebEngineView::TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWeb
             hooks_.loadFinished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
         }
     });
-    connect(page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+    connect(page_, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
         if (hooks_.titleChanged)
             hooks_.titleChanged(title);
     });
@@ -157,4 +236,24 @@ void TWebEngineView::contextMenuEvent(QContextMenuEvent* e)
         menu->removeAction(actions.last());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(e->globalPos());
+}
+
+// The engine draws into a child widget that takes the input: its clicks and keys are the
+// user's acts on the page.
+void TWebEngineView::childEvent(QChildEvent* e)
+{
+    QWebEngineView::childEvent(e);
+    if (e->added() && e->child()->isWidgetType())
+        e->child()->installEventFilter(this);
+}
+
+bool TWebEngineView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin: page_->NoteUserInput(); break;
+    default: break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "shell/web/webview.h"
+#include "shell/webengine/framerequests.h"
 
+#include <QElapsedTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -14,14 +16,33 @@ bool StaysInEngine(const QUrl& url);
 
 // The page of a view: a navigation that leaves the page is refused and, from a link or a new
 // window, handed to `openLink` once the engine's callback has returned; main-frame
-// navigations go to the owner's hook, sub-frames pass (the scheme handler fails any
-// tesvari:// request of theirs); JavaScript alert and confirm go to the owner; pop-ups load
-// in the same view.
+// navigations go to the owner's hook. A tesvari:// navigation of the main frame is let start
+// and reaches the hook from the scheme handler, with the origin of the frame that asked;
+// a sub-frame's is refused. JavaScript alert and confirm go to the owner, one at a time and
+// only two until the user acts on the page again; pop-ups load in the same view, when the
+// frame that opened them is of the page's own origin.
 class TWebEnginePage final : public QWebEnginePage {
     Q_OBJECT
 public:
-    TWebEnginePage(QWebEngineProfile* profile, TWebViewHooks hooks, std::function<void(const QUrl&)> openLink,
-                   QObject* parent);
+    TWebEnginePage(QWebEngineProfile* profile, TPageShared& shared, TWebViewHooks hooks, QObject* parent);
+
+    // The scheme handler's half of a bridge navigation: `initiator` is the origin of the frame
+    // that started it.
+    void RunBridge(const QUrl& url, const QUrl& initiator);
+    // The user clicked or typed in the page.
+    void NoteUserInput();
+    // True shortly after the user clicked or typed in the page.
+    bool HasUserGesture() const;
+    // Runs `show` as the page's one dialog; false, without running it, while another of the
+    // page's dialogs is up or when the page has had its dialogs since the user last acted on it.
+    bool RunDialog(const std::function<void()>& show);
+    // The origin of the frame that asked for `url` most recently, as far as it is known.
+    QString RequesterOf(const QUrl& url) const;
+
+    // The dialogs a page may open in a row without the user acting on it in between.
+    static constexpr int kDialogsWithoutInput = 2;
+    // How long after a click or a key a command still counts as the user's.
+    static constexpr int kGestureMs = 5000;
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -30,16 +51,20 @@ protected:
     QWebEnginePage* createWindow(WebWindowType type) override;
 
 private:
+    TPageShared& shared_;
     // A copy: the view's own hooks are gone before Qt frees this child page.
     TWebViewHooks hooks_;
-    std::function<void(const QUrl&)> openLink_;
+    TRequesterLog requesters_;
+    QElapsedTimer lastInput_;
+    int dialogsSinceInput_ = 0;
+    bool dialogUp_ = false;
+    bool dialogsRefusedNoted_ = false;
 };
 
 class TWebEngineView final : public QWebEngineView, public IWebView {
     Q_OBJECT
 public:
-    TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TWebViewHooks hooks,
-                   std::function<void(const QUrl&)> openLink);
+    TWebEngineView(QWidget* parent, QWebEngineProfile* profile, TPageShared& shared, TWebViewHooks hooks);
 
     QWidget* Widget() override { return this; }
     void Load(const QString& address) override;
@@ -51,7 +76,10 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* e) override;
 
 private:
     TWebViewHooks hooks_;
+    TWebEnginePage* page_;
 };

@@ -32,11 +32,13 @@ public:
     void RunJavaScript(const QString& script) override { scripts << script; }
     QString Address() const override { return page; }
 
-    // A main-frame navigation from the page shown; true when the owner cancelled it. Work the
-    // owner deferred has run when this returns.
-    bool Navigate(const QString& target)
+    // A main-frame navigation asked by the page shown (or by a frame of origin `requester`),
+    // on the user's click unless `userGesture` is false; true when the owner cancelled it.
+    // Work the owner deferred has run when this returns.
+    bool Navigate(const QString& target, bool userGesture = true, const QString& requester = {})
     {
-        const bool cancelled = hooks.navigation && hooks.navigation(target, page);
+        const bool cancelled =
+            hooks.navigation && hooks.navigation(target, requester.isEmpty() ? page : requester, userGesture);
         QCoreApplication::processEvents();
         return cancelled;
     }

@@ -219,6 +219,32 @@ TEST_F(ChromeTest, PublishSendsTheCardIdWithoutAnswer)
     EXPECT_TRUE(view->scripts.isEmpty());
 }
 
+// Publishing changes the user's data: only on the user's click, in a frame of the product
+// pages' origin. Reading commands need no click.
+TEST_F(ChromeTest, PublishNeedsTheUsersClickInAProductFrame)
+{
+    const QString productOrigin = QUrl(Product("")).adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toString();
+    const struct {
+        const char* name;
+        bool userGesture;
+        QString requester;
+        bool published;
+    } cases[] = {
+        {"a script of the product page", false, QString(), false},
+        {"a click in a frame of another origin", true, "http://evil.example", false},
+        {"a click in the product page", true, QString(), true},
+        {"a click in a frame of the product pages' origin", true, productOrigin, true},
+    };
+    for (const auto& c : cases) {
+        const qsizetype before = Bodies("setcardpublic").size();
+        EXPECT_TRUE(view->Navigate("tesvari://native/publishcardid?cardid=C10001", c.userGesture, c.requester))
+            << c.name;
+        EXPECT_EQ(Bodies("setcardpublic").size() - before, c.published ? 1 : 0) << c.name;
+    }
+    EXPECT_TRUE(view->Navigate("tesvari://card/getcards", false));
+    EXPECT_EQ(view->scripts.size(), 1) << "cards are read without a click";
+}
+
 TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
 {
     std::vector<std::unique_ptr<tagOneSendMsgParam>> chats;

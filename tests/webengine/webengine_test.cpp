@@ -5,6 +5,7 @@
 #include "shell/web/productaddress.h"
 #include "shell/web/webmodule.h"
 #include "shell/web/webview.h"
+#include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/shell/accountfixture.h"
 #include "work/operationrunner.h"
@@ -12,11 +13,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -339,6 +342,183 @@ TEST_F(WebEngineTest, DownloadsOnlyFromTheProductPagesThroughTheSaveDialog)
         [&] { return !(QFile::permissions(target) & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther)); },
         kPageWaitMs));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no second file beside it";
+}
+
+// Serves fixed pages on a loopback port of its own: another origin than the stand-in's product
+// pages. Each page is found by its path; anything else is a 404.
+class PageServer : public QObject {
+public:
+    PageServer()
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+                if (socket->bytesAvailable() > 0)
+                    Answer(socket);
+            }
+        });
+    }
+    QString Origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+    QMap<QString, QByteArray> pages;
+    QStringList asked;
+
+private:
+    void Answer(QTcpSocket* socket)
+    {
+        QByteArray& head = heads_[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n"))
+            return;
+        const QString path = QUrl(QString::fromLatin1(head.split(' ').value(1))).path();
+        heads_.remove(socket);
+        asked << path;
+        const bool found = pages.contains(path);
+        const QByteArray body = pages.value(path, "not found");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+                      + QByteArray("Content-Type: text/html;charset=utf-8\r\nConnection: close\r\nContent-Length: ")
+                      + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> heads_;
+};
+
+// A frame of another origin that fills its box with one button; a click on it runs `attack`.
+QByteArray AttackFrame(const QString& attack)
+{
+    return QStringLiteral("<!DOCTYPE html><html><body style='margin:0'>"
+                          "<button id='go' style='width:100%;height:100vh'>go</button><script>"
+                          "document.getElementById('go').onclick = function() { %1; };"
+                          "</script></body></html>")
+        .arg(attack)
+        .toUtf8();
+}
+
+// Puts a frame of `address` over the whole product page and waits until it has loaded.
+bool EmbedFrame(IWebView* view, const QString& address)
+{
+    Eval(view,
+         QStringLiteral("window.frameLoaded = false; var f = document.createElement('iframe');"
+                        "f.style = 'position:fixed;left:0;top:0;width:100%;height:100%;border:0';"
+                        "f.onload = function() { window.frameLoaded = true; };"
+                        "f.src = '%1'; document.body.appendChild(f); 1")
+             .arg(address));
+    return QTest::qWaitFor([&] { return Eval(view, "window.frameLoaded").toBool(); }, kPageWaitMs);
+}
+
+// A user's click in the middle of the view.
+void ClickView(IWebView* view)
+{
+    QWidget* input = view->Widget()->focusProxy();
+    const QPoint middle = input->rect().center();
+    QTest::mouseMove(input, middle);
+    QTest::mousePress(input, Qt::LeftButton, Qt::NoModifier, middle);
+    QTest::mouseRelease(input, Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+TEST_F(WebEngineTest, AFrameOfAnotherOriginCannotDriveTheBridgeOrDownload)
+{
+    PageServer stranger;
+    const QString cardid = "C10001";
+    const struct {
+        const char* name;
+        QString attack;
+    } attacks[] = {
+        {"publish through a popup",
+         QStringLiteral("window.open('tesvari://native/publishcardid?cardid=%1')").arg(cardid)},
+        {"cards through the top page", "top.location = 'tesvari://card/getcards'"},
+        {"cards through a link to the top",
+         "var a = document.createElement('a'); a.href = 'tesvari://card/getcards'; a.target = '_top';"
+         "document.body.appendChild(a); a.click()"},
+        {"cards through a popup", "window.open('tesvari://card/getcards')"},
+        {"date picker through the top page", "top.location = 'tesvari://native/getmanudate'"},
+        {"a product page through a popup", QStringLiteral("window.open('%1')").arg(BuildProductUrl("?action=101"))},
+        {"download",
+         "var a = document.createElement('a'); a.href = URL.createObjectURL(new Blob(['x']));"
+         "a.download = 'bill.txt'; document.body.appendChild(a); a.click()"},
+    };
+    testsupport::ModalDriver modals;
+    TfmMarketBaseChrome chrome(nullptr, *web);
+    chrome.resize(800, 600);
+    chrome.show();
+    const QString page = BuildProductUrl("?action=100");
+    for (const auto& attack : attacks) {
+        SCOPED_TRACE(attack.name);
+        const qsizetype cardsAsked = standin.Bodies("enumcard_s").size();
+        const qsizetype publishAsked = standin.Bodies("setcardpublic").size();
+        const size_t asked = prompter.asked.size();
+        Eval(chrome.View(), "window.before = true");
+        chrome.LoadUrl(page);
+        ASSERT_TRUE(WaitForRoutePage(chrome.View(), page));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return Eval(chrome.View(), "!window.before && document.readyState == 'complete'").toBool(); },
+            kPageWaitMs));
+        stranger.pages["/frame.html"] = AttackFrame(attack.attack);
+        ASSERT_TRUE(EmbedFrame(chrome.View(), stranger.Origin() + "/frame.html"));
+        ClickView(chrome.View());
+        QTest::qWait(1500);
+        EXPECT_TRUE(Results(chrome.View()).isEmpty());
+        EXPECT_EQ(standin.Bodies("enumcard_s").size(), cardsAsked);
+        EXPECT_EQ(standin.Bodies("setcardpublic").size(), publishAsked);
+        EXPECT_EQ(prompter.asked.size(), asked) << Asked(prompter);
+        EXPECT_TRUE(modals.Unexpected().isEmpty()) << modals.Unexpected().join(' ').toStdString();
+        EXPECT_TRUE(Eval(chrome.View(), "location.href").toString().contains("action=100"));
+    }
+}
+
+// The product page itself publishes a card on the user's click, never from a script alone.
+TEST_F(WebEngineTest, PublishingRunsOnTheUsersClickOnly)
+{
+    TfmMarketBaseChrome chrome(nullptr, *web);
+    chrome.resize(800, 600);
+    chrome.show();
+    const QString page = BuildProductUrl("?action=100");
+    chrome.LoadUrl(page);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), page));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Eval(chrome.View(), "document.readyState == 'complete'").toBool(); },
+                                kPageWaitMs));
+    Eval(chrome.View(), "location.href = 'tesvari://native/publishcardid?cardid=C10001'");
+    QTest::qWait(1500);
+    EXPECT_TRUE(standin.Bodies("setcardpublic").isEmpty());
+
+    chrome.View()->Widget()->setFocus();
+    FollowLink(chrome.View(), "publish", "a.href = 'tesvari://native/publishcardid?cardid=C10001'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !standin.Bodies("setcardpublic").isEmpty(); }, kPageWaitMs));
+    EXPECT_TRUE(standin.Bodies("setcardpublic")[0].contains("C10001"));
+}
+
+// A page that asks for one box after another gets two, then none until the user acts on it.
+TEST_F(WebEngineTest, APageGetsTwoDialogsUntilTheUserActs)
+{
+    TfmMarketBaseChrome chrome(nullptr, *web);
+    chrome.resize(800, 600);
+    chrome.show();
+    const QString page = BuildProductUrl("?action=100");
+    chrome.LoadUrl(page);
+    ASSERT_TRUE(WaitForRoutePage(chrome.View(), page));
+    prompter.infoAnswers = {1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(Eval(chrome.View(), "for (var i = 0; i < 5; ++i) alert('box ' + i); confirm('sure?') ? 'yes' : 'no'")
+                  .toString(),
+              "no");
+    EXPECT_EQ(Boxes(), QStringList({"box 0", "box 1"}));
+
+    const auto savesAsked = [&] {
+        return std::count_if(prompter.asked.begin(), prompter.asked.end(),
+                             [](const auto& q) { return q.kind == "save"; });
+    };
+    Eval(chrome.View(),
+         "for (var i = 0; i < 5; ++i) { var a = document.createElement('a');"
+         "a.href = URL.createObjectURL(new Blob(['x'])); a.download = 'f' + i + '.txt'; a.click(); }");
+    QTest::qWait(1500);
+    EXPECT_EQ(savesAsked(), 0);
+
+    // A click on the page: the page may ask again, twice.
+    chrome.View()->Widget()->setFocus();
+    FollowLink(chrome.View(), "again", "a.href = '#'; a.onclick = function() { alert('after'); return false; }");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Boxes().size() == 3; }, kPageWaitMs));
+    EXPECT_EQ(Boxes().last(), "after");
 }
 
 }  // namespace
