@@ -181,7 +181,7 @@ private:
     TfmUserListView* view_;
     QPixmap close_;
     int current_ = 0;
-    bool focusFrame_ = false;
+    bool focusFrame_ = true;
 };
 
 TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)

@@ -149,7 +149,8 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
     if (tab < 0 || tab >= tabs_.size())
         return;
     ShowTab(tab);
-    scrollBox1_->setFocus();
+    // The mouse chose the tab: the sheet takes the keys without a focus mark at its first cell.
+    scrollBox1_->setFocus(Qt::MouseFocusReason);
 }
 
 void TfmEmojiPanel::ShowTab(int tab)
@@ -184,7 +185,7 @@ void TfmEmojiPanel::ImageedgeClick(int index)
 
 void TfmEmojiPanel::ScrollBox1MouseWheel(int deltaY)
 {
-    scrollBox1_->setFocus();
+    scrollBox1_->setFocus(Qt::MouseFocusReason);
     // One line per notch; a high-resolution wheel's small steps add up to notches.
     wheelRest_ += deltaY;
     QScrollBar* bar = scrollBox1_->verticalScrollBar();

@@ -2,29 +2,31 @@
 
 #include <QFocusEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 
 bool KeepsFocusFrame(bool shown, QFocusEvent* e)
 {
     switch (e->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        return e->gotFocus();
+    case Qt::MouseFocusReason: return false;
     case Qt::ActiveWindowFocusReason:
-        return shown;
-    default:
-        return false;
+    case Qt::PopupFocusReason: return shown;
+    default: return e->gotFocus() || shown;
     }
 }
 
-void PaintFocusFrame(QPainter& painter, const QWidget* control, const QRect& area)
+void PaintFocusFrame(QPainter& painter, const QWidget*, const QRect& area)
 {
-    QStyleOptionFocusRect frame;
-    frame.initFrom(control);
-    frame.rect = area;
-    control->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, control);
+    if (area.width() < 2 || area.height() < 2)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kFocusRingDark, 0));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    if (area.width() > 4 && area.height() > 4) {
+        painter.setPen(QPen(kFocusRingLight, 0));
+        painter.drawRect(area.adjusted(1, 1, -2, -2));
+    }
+    painter.restore();
 }
 
 void TFocusFrameButton::focusInEvent(QFocusEvent* e)

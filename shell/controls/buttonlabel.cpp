@@ -18,7 +18,6 @@ const QColor kButtonLabelFace(254, 254, 254);
 const QColor kHover(237, 240, 247);
 const QColor kBorderDisabled(209, 212, 214);
 const QColor kCaptionDisabled(214, 212, 209);
-const QColor kFocusBorder(13, 111, 184);
 constexpr int kButtonHeight = 26;
 constexpr int kPressShift = 2;
 
@@ -195,7 +194,7 @@ void TButtonLabel::SetPressed(bool pressed)
 
 void TButtonLabel::ShowBorder()
 {
-    SetBackgroundColour(this, focusFrame_ && hasFocus() ? kFocusBorder : greyLook_ ? kBorderDisabled : kBorder);
+    SetBackgroundColour(this, focusFrame_ && hasFocus() ? kFocusRingDark : greyLook_ ? kBorderDisabled : kBorder);
 }
 
 void TButtonLabel::PlaceParts()

@@ -8,7 +8,7 @@ class QLabel;
 // own colour), a face filling the rest and a centred caption on it. Under the mouse the caption
 // turns the hover colour; while pressed it moves 2 pixels right and down. A click (clicked() and
 // OnClick()) is raised when a press ends inside the button, or on Space or Enter while it has
-// the focus; keyboard focus (KeepsFocusFrame, imagebutton.h) turns the border blue; a click leaves
+// the focus; focus (KeepsFocusFrame, focusframebutton.h) turns the border the dark focus ring; a click leaves
 // the focus where it was. The caption is the
 // accessible name; the size hint is the caption plus its padding (at least MinWidth with AutoSizeEx), and
 // a layout never narrows it below its caption.
@@ -72,5 +72,5 @@ private:
     bool pressed_ = false;
     bool greyLook_ = false;
     bool mouseHeld_ = false;
-    bool focusFrame_ = false;
+    bool focusFrame_ = true;
 };

@@ -96,7 +96,7 @@ protected:
 
 private:
     TPanelImage* owner_;
-    bool focusFrame_ = false;
+    bool focusFrame_ = true;
 };
 
 TPanelImage::TPanelImage(QWidget* parent) : QFrame(parent)

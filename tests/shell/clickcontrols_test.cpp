@@ -145,8 +145,8 @@ TEST_P(ClickControls, FocusFrameShowsOnlyWhileFocused)
     host.edit->setFocus();
     DrainEvents();
     EXPECT_EQ(host.control->grab().toImage(), rest);
-    // Focus the window gave or the program set shows no frame: only the keyboard's does.
-    host.control->setFocus(Qt::OtherFocusReason);
+    // Focus the mouse brought shows no frame: the user sees where they clicked.
+    host.control->setFocus(Qt::MouseFocusReason);
     DrainEvents();
     ASSERT_TRUE(host.control->hasFocus());
     EXPECT_EQ(host.control->grab().toImage(), rest);
@@ -208,6 +208,8 @@ TEST(ImageButton, PictureAndBackgroundFollowMouseAndEnabledState)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QWindow* w = window.windowHandle();
     QTest::mouseMove(w, QPoint(150, 80));
+    // The window's first focus would mark the button: this test looks at its pictures.
+    b->clearFocus();
     DrainEvents();
     const QPoint centre = b->geometry().center();
 

@@ -87,6 +87,9 @@ TEST_P(ControlShots, RenderInEveryLanguage)
 
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The window's first focus marks its button; the borders at rest are looked at here.
+    if (QWidget* first = page.focusWidget())
+        first->clearFocus();
     // The pointer an earlier test left over a button would show its hover look.
     QTest::mouseMove(page.windowHandle(), QPoint(page.width() - 1, page.height() - 1));
     {

@@ -1,0 +1,148 @@
+// A focused control shows a mark the eye finds on whatever ground it sits: the same pixels,
+// focused and not, differ by 3:1 along a whole ring.
+#include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
+#include "shell/boxes/definfobox.h"
+#include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
+#include "tests/common/contrast.h"
+#include "tests/shell/shelltestutil.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QRect AreaAround(QWidget* control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size()).adjusted(-2, -2, 2, 2);
+}
+
+QImage WindowImage(QWidget* control)
+{
+    DrainEvents();
+    return control->window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A control on a ground of `ground`, beside an edit that holds the focus first.
+struct MarkCase {
+    const char* name;
+    QColor ground;
+    std::function<QWidget*(QWidget*)> make;
+};
+
+const tagImgBtnFilename kTile{QStringLiteral("IDB_PNG_CHANGEENTER"), QStringLiteral("IDB_PNG_CHANGE"),
+                              QStringLiteral("IDB_PNG_CHANGEDOWN"), QString(), 0};
+const tagImgBtnFilename kClose{QStringLiteral("IDB_PNG_FRMCLOSE"), QStringLiteral("IDB_PNG_FRMCLOSE"),
+                               QStringLiteral("IDB_PNG_FRMCLOSE"), QString(), 0};
+const tagImgBtnFilename kBackPictures{QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
+                                      QStringLiteral("IDP_PNG_BACKDOWN"), QString(), 0};
+
+const MarkCase kMarkControls[] = {
+    {"area tile on the start window's blue", QColor(13, 111, 184),
+     [](QWidget* p) { return new TImageButton(kTile, p); }},
+    {"title button on the title strip", QColor(13, 111, 184),
+     [](QWidget* p) {
+         auto* b = new TImageButton(kClose, p);
+         b->setFixedSize(40, 32);
+         b->SetBackgrounds({QColor(222, 3, 2), QColor(), QColor(177, 1, 0)});
+         return b;
+     }},
+    {"picture button on white", Qt::white, [](QWidget* p) { return new TImageButton(kBackPictures, p); }},
+    {"link text on white", Qt::white, [](QWidget* p) { return new TLinkLabel(QStringLiteral("忘了密码"), p); }},
+    {"link text on grey", QColor(212, 215, 212),
+     [](QWidget* p) { return new TLinkLabel(QStringLiteral("Forgot password"), p); }},
+    {"field on white", Qt::white, [](QWidget* p) { return new QLineEdit(QStringLiteral("13800000000"), p); }},
+    {"button on the button strip", QColor(212, 215, 212),
+     [](QWidget* p) {
+         auto* b = new TButtonLabel(p);
+         b->SetCaption(QStringLiteral("确定"));
+         return b;
+     }},
+};
+
+class FocusMark : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(FocusMark, TabFocusChangesARingOfPixelsByThreeToOne)
+{
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, GetParam().ground);
+    window.setPalette(p);
+    auto* row = new QHBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    QWidget* control = GetParam().make(&window);
+    row->addWidget(edit);
+    row->addWidget(control);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    const QImage rest = WindowImage(control);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(control->hasFocus());
+    const QImage focused = WindowImage(control);
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, focused, AreaAround(control)).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(All, FocusMark, ::testing::ValuesIn(kMarkControls), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+});
+
+TEST(FocusMark, ABoxShowsItsFirstFocusAndItsTitleButtonsFocus)
+{
+    for (const int buttons : {0, 1, 2}) {
+        SCOPED_TRACE(buttons);
+        TfrmDefInfoBox box;
+        box.Setup(LoadResText(100), QStringLiteral("确定上载吗?"), buttons);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        box.activateWindow();
+        DrainEvents();
+        QWidget* first = box.focusWidget();
+        ASSERT_NE(first, nullptr);
+        const QImage opened = WindowImage(first);
+        first->clearFocus();
+        const QImage rest = WindowImage(first);
+        EXPECT_EQ(testsupport::FocusMarkFault(rest, opened, AreaAround(first)).toStdString(), "")
+            << first->metaObject()->className();
+
+        box.CloseImage()->setFocus(Qt::BacktabFocusReason);
+        EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(first), AreaAround(box.CloseImage())).toStdString(),
+                  "");
+    }
+}
+
+TEST(FocusMark, TheMouseBringsNoMarkAndTheKeyboardBringsItBack)
+{
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    auto* link = new TLinkLabel(QStringLiteral("忘了密码"), &window);
+    row->addWidget(edit);
+    row->addWidget(link);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    const QRect area = AreaAround(link);
+    const QImage rest = WindowImage(link);
+    link->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(WindowImage(link).copy(area), rest.copy(area));
+    edit->setFocus(Qt::MouseFocusReason);
+    link->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(WindowImage(link).copy(area), rest.copy(area)) << "the window coming back keeps the mouse's choice";
+    edit->setFocus(Qt::OtherFocusReason);
+    link->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, WindowImage(link), area).toStdString(), "");
+}
+
+}  // namespace
