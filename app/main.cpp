@@ -20,6 +20,7 @@
 #include "core/text/qttranslations.h"
 #include "core/winmsg/workerexit.h"
 #include "service/font/fontdb.h"
+#include "shell/base/skinpalette.h"
 #include "shell/funcs/funcswindow.h"
 #include "shell/links/desktopopener.h"
 #include "shell/prompter/qtprompter.h"
@@ -47,6 +48,7 @@ int Run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tesvoffice"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallSkinPalette();
     // Reading the system's font configuration is a good part of the start. It runs beside the
     // rest of it; the first text laid out waits for it (the font database locks itself). A start
     // handed over to a running instance waits for it before it ends.

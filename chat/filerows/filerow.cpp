@@ -24,7 +24,8 @@ constexpr int kLinkLeft = 215;
 constexpr int kLinkWidth = 50;
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 128, 0);
-const QColor kGrey(128, 128, 128);
+// Reads at 5.7:1 on the white rows.
+const QColor kGrey(102, 102, 102);
 
 void Colour(QLabel* label, const QColor& colour)
 {

@@ -2,6 +2,7 @@
 
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinpalette.h"
 #include "shell/boxes/boxlook.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ namespace {
 const QSize kShowOneMessageClient(275, 133);
 const QColor kShowOneMessageFrame(56, 93, 138);
 const QColor kBody(232, 232, 232);
-const QColor kTitleBar(16, 137, 227);
+// The product's blue: the white title reads at 5.3:1 on it.
+const QColor kTitleBar(13, 111, 184);
 const QColor kCloseHover(222, 3, 2);
 const QColor kClosePressed(177, 1, 0);
 const QColor kText(0, 128, 0);
@@ -45,6 +47,7 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     setObjectName(QStringLiteral("frmShowOneMessage"));
     setFixedSize(kShowOneMessageClient);
     boxlook::Paint(this, kShowOneMessageFrame);
+    UseSkinPalette(this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(1, 1, 1, 1);
 

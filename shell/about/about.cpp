@@ -8,6 +8,7 @@
 #include "shell/about/update.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
+#include "shell/base/skinpalette.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/linklabel.h"
 #include "shell/links/safelink.h"
@@ -51,6 +52,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     setFixedSize(kWidth, kHeight);
     setFont(boxlook::YaHei(12));
     boxlook::Paint(this, kFrameColour);
+    UseSkinPalette(this);
 
     panelWndTitle_ = new QFrame(this);
     panelWndTitle_->setGeometry(1, 1, kInner, kStrip);

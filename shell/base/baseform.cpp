@@ -24,6 +24,8 @@ void Fill(QWidget* w, const QColor& c)
     w->setAutoFillBackground(true);
 }
 
+constexpr QColor kTitleStripColour{13, 111, 184};
+
 QFont YaHei()
 {
     return QFont(QStringLiteral("微软雅黑"));
@@ -100,7 +102,8 @@ void TBaseForm::BuildTitleBar()
 
     titlePanel_ = new QFrame(clientPanel_);
     titlePanel_->setFixedHeight(40);
-    Fill(titlePanel_, QColor(16, 137, 227));
+    // The product's blue: the white title reads at 5.3:1 on it.
+    Fill(titlePanel_, kTitleStripColour);
     auto* strip = new QHBoxLayout(titlePanel_);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);

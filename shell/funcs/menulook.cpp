@@ -1,5 +1,7 @@
 #include "shell/funcs/menulook.h"
 
+#include "shell/base/skinpalette.h"
+
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
@@ -79,7 +81,9 @@ void ApplyMenuLook(QMenu* menu)
     QFont font(QStringLiteral("微软雅黑"));
     font.setPixelSize(12);
     menu->setFont(font);
-    QPalette pal = menu->palette();
+    // The skin's colours under the menu's own ground: a dark desktop palette would leave light
+    // text on it.
+    QPalette pal = SkinPalette();
     pal.setColor(QPalette::Window, kGround);
     menu->setPalette(pal);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {

@@ -30,8 +30,8 @@ TEST(ChatStyles, EachStyleWritesItsCharacterAndParagraphFormat)
     const QString tahoma = QStringLiteral("Tahoma");
     const QString yahei = QStringLiteral("微软雅黑");
     const StyleCase cases[] = {
-        {0, tahoma, 9, QColor(128, 128, 128), false, QColor(), 1, 0},
-        {1, tahoma, 9, QColor(128, 128, 128), true, QColor(), 1, 0},
+        {0, tahoma, 9, QColor(102, 102, 102), false, QColor(), 1, 0},
+        {1, tahoma, 9, QColor(102, 102, 102), true, QColor(), 1, 0},
         {2, yahei, 12, QColor(0, 128, 0), false, QColor(230, 230, 230), 10, 0},
         {3, yahei, 10, QColor(0, 102, 204), false, QColor(), 10, 0},
         {4, yahei, 10, QColor(255, 0, 0), false, QColor(), 10, 0},
@@ -73,7 +73,7 @@ TEST(ChatStyles, AnotherStyleNumberKeepsTheCaretFormatWithIndentTen)
     const int start = AppendChatText(&v.edit, QString(), 1, true);
     AppendChatText(&v.edit, QStringLiteral("next"), 42, true);
     const QTextCharFormat f = FormatAt(v.doc(), start);
-    EXPECT_EQ(f.foreground().color(), QColor(128, 128, 128)) << "the empty style-1 run set the caret's format";
+    EXPECT_EQ(f.foreground().color(), QColor(102, 102, 102)) << "the empty style-1 run set the caret's format";
     EXPECT_EQ(f.fontWeight(), QFont::Bold);
     EXPECT_DOUBLE_EQ(v.doc()->findBlock(start).blockFormat().leftMargin(), 10 * v.edit.logicalDpiX() / 72.0);
     EXPECT_EQ(ChatCharFormat(-1), std::nullopt);

@@ -148,9 +148,9 @@ TEST_P(ShowOneMessageLook, FrameTitleBarAndTextInEveryLanguage)
     const QImage shot = testsupport::Screenshot(w, QStringLiteral("showonemessage_%1").arg(GetParam()));
     ASSERT_EQ(shot.size(), QSize(275, 133));
     EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), QColor(56, 93, 138))) << "the thin blue frame";
-    EXPECT_EQ(shot.pixelColor(3, 3), QColor(16, 137, 227)) << "the title bar";
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(13, 111, 184)) << "the title bar";
     EXPECT_EQ(shot.pixelColor(5, 45), QColor(232, 232, 232)) << "the body";
-    EXPECT_GT(testsupport::ColourShare(shot, QRect(20, 39, 120, 2), QColor(16, 137, 227)), 0.9) << "the bar is 40 high";
+    EXPECT_GT(testsupport::ColourShare(shot, QRect(20, 39, 120, 2), QColor(13, 111, 184)), 0.9) << "the bar is 40 high";
     EXPECT_EQ(shot.pixelColor(20, 41), QColor(232, 232, 232)) << "and no higher";
     EXPECT_GT(testsupport::ColourShare(shot, QRect(w.MessageText()->mapTo(&w, QPoint()), w.MessageText()->size()),
                                        QColor(0, 128, 0), 60),

@@ -79,7 +79,7 @@ TEST(BaseFormTitleBar, MovesControlsInOrderAndGrowsByTheStrip)
     EXPECT_EQ(d.TitlePanel()->geometry(), QRect(1, 1, 300, 40));
     EXPECT_EQ(d.ContentArea()->geometry(), QRect(1, 41, 300, 200)) << "the designed client area";
     EXPECT_EQ(d.ClientPanel()->palette().color(QPalette::Window), QColor(13, 74, 119));
-    EXPECT_EQ(d.TitlePanel()->palette().color(QPalette::Window), QColor(16, 137, 227));
+    EXPECT_EQ(d.TitlePanel()->palette().color(QPalette::Window), QColor(13, 111, 184));
     EXPECT_EQ(d.TitleLabel()->text(), QStringLiteral("分组"));
     EXPECT_EQ(SkinNameOf(d.LogoImage()), QStringLiteral("IDP_PNG_ICON_LOGO"));
     EXPECT_EQ(d.CloseImage()->ShownPicture(), QStringLiteral("IDB_PNG_FRMCLOSE"));

@@ -250,7 +250,7 @@ TEST(InfoBoxLook, RenderedInEachLanguage)
         EXPECT_EQ(content, QPoint(1, 41)) << language.toStdString();
         // The 1-pixel border of the window and the title strip.
         EXPECT_TRUE(testsupport::OutlineIs(shot, shot.rect(), QColor(13, 74, 119))) << language.toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 1, shot.width() - 2, 40), QColor(16, 137, 227)), 0.6);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 1, shot.width() - 2, 40), QColor(13, 111, 184)), 0.6);
         // Button panel below a silver line; the text on white.
         const QRect buttons(content.x(), content.y() + h - 38, w, 38);
         EXPECT_GT(testsupport::ColourShare(shot, buttons, QColor(212, 215, 212)), 0.5) << language.toStdString();
