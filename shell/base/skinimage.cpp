@@ -3,6 +3,7 @@
 #include "core/base/log.h"
 #include "core/skin/skinresources.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -10,14 +11,38 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+namespace {
+
+// The picture `name` at twice its size on a screen that shows two pixels for one, when the skin
+// has one; else the picture itself.
+QImage ReadSkinPicture(const QString& name, int ratio)
+{
+    if (ratio > 1) {
+        QImage twice = ReadResourcePng(SkinPngPath(name + QStringLiteral("@2x")));
+        if (!twice.isNull()) {
+            twice.setDevicePixelRatio(2);
+            return twice;
+        }
+    }
+    return ReadResourcePng(SkinPngPath(name));
+}
+
+}  // namespace
+
 QPixmap SkinPixmap(const QString& name)
 {
+    return SkinPixmap(name, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QPixmap SkinPixmap(const QString& name, qreal screenRatio)
+{
+    const int ratio = screenRatio > 1.0 ? 2 : 1;
     // Pictures with words differ by language: the key names the locale the load would pick.
-    const QString key = QStringLiteral("skin:%1:%2").arg(QLocale().name(), name);
+    const QString key = QStringLiteral("skin:%1:%2:%3").arg(QLocale().name(), name).arg(ratio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         if (!name.isEmpty())
-            pixmap = QPixmap::fromImage(ReadResourcePng(SkinPngPath(name)));
+            pixmap = QPixmap::fromImage(ReadSkinPicture(name, ratio));
         if (pixmap.isNull()) {
             WriteLog(QStringLiteral("skin picture missing: %1").arg(name));
             return {};

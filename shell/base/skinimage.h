@@ -1,12 +1,17 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 class QIcon;
 class QLabel;
 class QPixmap;
 
-// The skin picture `name` ("IDP_PNG_PLAY"); a null pixmap, logged, when there is none.
+// The skin picture `name` ("IDP_PNG_PLAY"); a null pixmap, logged, when there is none. On a
+// screen of device pixel ratio above 1 it is the picture's "@2x" form where the skin has one
+// (with a device pixel ratio of 2: its size in logical pixels is the same).
 QPixmap SkinPixmap(const QString& name);
+// The same for a screen of device pixel ratio `screenRatio`.
+QPixmap SkinPixmap(const QString& name, qreal screenRatio);
 
 // An icon that shows `pixmap` as it is also on a selected row: left to itself, the style tints
 // a selected icon with the selection colour, and a blue picture vanishes on the blue row.

@@ -96,6 +96,14 @@ double Difference(const QImage& a, const QImage& b)
     return total / (4.0 * x.width() * x.height());
 }
 
+// The pictures a 2x screen shows from their own "@2x" files: the area tiles, the title
+// wordmarks and the main window's tab icons.
+bool HasTwiceSize(const Row& row)
+{
+    return row.style == QLatin1String("area") || row.style == QLatin1String("title")
+        || row.style == QLatin1String("about") || row.name.startsWith(QLatin1String("IDP_PNG_MAINTAB_"));
+}
+
 // Restores the default locale a test changed.
 struct LocaleGuard {
     QLocale saved;
@@ -126,10 +134,12 @@ TEST(Skin, NoPictureOutsideTheTable)
 {
     std::set<QString> expected;
     for (const Row& row : Table()) {
-        expected.insert("png/" + row.name + ".png");
-        if (row.words)
-            for (const QString& language : kOtherLanguages)
-                expected.insert("png/" + language + '/' + row.name + ".png");
+        for (const QString& size : HasTwiceSize(row) ? QStringList{"", "@2x"} : QStringList{""}) {
+            expected.insert("png/" + row.name + size + ".png");
+            if (row.words)
+                for (const QString& language : kOtherLanguages)
+                    expected.insert("png/" + language + '/' + row.name + size + ".png");
+        }
     }
     const QString skinDir = testsupport::SourcePath("core/skin/");
     std::set<QString> onDisk;
@@ -178,6 +188,35 @@ TEST(Skin, EveryNameTheProgramLoadsExists)
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/skin/%1.%2").arg(name, sound ? "wav" : "png")))
             << name.toStdString() << " (named in " << path.toStdString() << ")";
     }
+}
+
+TEST(Skin, LargePicturesComeAtTwiceTheSizeForA2xScreen)
+{
+    InitSkinResources();
+    int twice = 0;
+    for (const Row& row : Table()) {
+        if (!HasTwiceSize(row))
+            continue;
+        ++twice;
+        SCOPED_TRACE(row.name.toStdString());
+        for (const QString& language : row.words ? QStringList{QString()} + kOtherLanguages : QStringList{QString()}) {
+            const QImage one(PngFile(row.name, language), "png");
+            const QImage two(PngFile(row.name + "@2x", language), "png");
+            ASSERT_EQ(two.size(), row.size * 2) << language.toStdString();
+            // The same picture, drawn with its own detail rather than blown up from the small one.
+            EXPECT_LT(Difference(two.scaled(row.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), one), 12.0);
+            EXPECT_GT(Difference(two, one.scaled(row.size * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), 0.3);
+        }
+        const QPixmap shown = SkinPixmap(row.name, 2.0);
+        EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), row.size);
+        EXPECT_EQ(SkinPixmap(row.name, 1.0).size(), row.size);
+    }
+    EXPECT_GT(twice, 0);
+    // A picture without a large form keeps its own at 2x: Qt scales it.
+    const QPixmap small = SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE"), 2.0);
+    EXPECT_EQ(small.devicePixelRatio(), 1.0);
+    EXPECT_EQ(small.size(), QSize(40, 32));
 }
 
 TEST(Skin, NoPictureIsAFlatTile)

@@ -9,9 +9,19 @@
 
 #include <cmath>
 
+namespace {
+int g_artScale = 1;
+}  // namespace
+
+void SetArtScale(int scale)
+{
+    g_artScale = scale;
+}
+
 QImage Canvas(const QSize& size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * g_artScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_artScale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -10,8 +10,12 @@ class QPainter;
 // Pictures made from Breeze icons: the icon drawn in one colour (glyph), as Breeze colours it
 // (colour), white on a rounded ground (badge, area) or on a circle (round).
 
-// A transparent picture of `size`, ready to paint on.
+// A transparent picture of `size` logical pixels, ready to paint on: at the art scale, with as
+// many pixels per logical pixel, so the drawing code works in logical pixels whatever the scale.
 QImage Canvas(const QSize& size);
+
+// The scale every canvas is made at: 1, or 2 for the pictures of a 2x screen ("<name>@2x.png").
+void SetArtScale(int scale);
 
 // The SVG file of a Breeze icon ("actions/22/view-refresh") below the theme root.
 QString BreezeFile(const QString& root, const QString& icon);

@@ -58,6 +58,14 @@ QImage Draw(const SkinRow& row, const SkinLanguage& language, const QList<SkinRo
     return image;
 }
 
+// The pictures a window shows large or as its face (the start window's area tiles, the title
+// wordmarks, the main window's tab icons) come at twice the size as well, for 2x screens.
+bool DrawnAtTwice(const SkinRow& row)
+{
+    return row.style == QLatin1String("area") || row.style == QLatin1String("title")
+        || row.style == QLatin1String("about") || row.name.startsWith(QLatin1String("IDP_PNG_MAINTAB_"));
+}
+
 QString QrcSection(const QString& lang, const QStringList& files)
 {
     QString out = lang.isEmpty() ? QStringLiteral("<qresource prefix=\"/skin\">\n")
@@ -109,9 +117,18 @@ int main(int argc, char** argv)
             const QImage image = Draw(row, language, *rows, breeze, brandSvg);
             if (image.isNull() || image.size() != row.size)
                 return Fail(QStringLiteral("%1: cannot draw style %2").arg(row.name, row.style));
-            const QString path = QStringLiteral("png/") + (own ? QString() : language.code + '/') + row.name + ".png";
-            pictures.append({path, image});
-            sections[own ? QString() : language.code].append(path);
+            const QString folder = QStringLiteral("png/") + (own ? QString() : language.code + '/');
+            pictures.append({folder + row.name + ".png", image});
+            sections[own ? QString() : language.code].append(folder + row.name + ".png");
+            if (!DrawnAtTwice(row))
+                continue;
+            SetArtScale(2);
+            const QImage twice = Draw(row, language, *rows, breeze, brandSvg);
+            SetArtScale(1);
+            if (twice.size() != row.size * 2)
+                return Fail(QStringLiteral("%1: cannot draw style %2 at twice the size").arg(row.name, row.style));
+            pictures.append({folder + row.name + "@2x.png", twice});
+            sections[own ? QString() : language.code].append(folder + row.name + "@2x.png");
         }
     }
     for (const int side : kAppIconSizes)
