@@ -1,5 +1,6 @@
 #include "card/cardfonts.h"
 #include "core/text/restext.h"
+#include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
@@ -33,11 +34,6 @@ struct Recorder {
     }
     QStringList Take() { return std::exchange(events, {}); }
 };
-
-QColor TextColour(const QWidget* label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
 
 struct StripFixture : ::testing::Test {
     QWidget host;
