@@ -117,7 +117,7 @@ void TfrmGroupSetting::Fill()
     options_->SetEditable(editable);
 
     const QString number = LoadResText(434) + record_.groupno;
-    labelGroupNo_->setText(labelGroupNo_->fontMetrics().elidedText(number, Qt::ElideRight, labelGroupNo_->width()));
+    labelGroupNo_->setText(ElidedName(labelGroupNo_->fontMetrics(), number, Qt::ElideRight, labelGroupNo_->width()));
     labelGroupNo_->setToolTip(PlainToolTip(number));
     richEdit1_->setText(record_.groupname);
     richEdit2_->setPlainText(ScreenText(record_.groupremark));

@@ -87,7 +87,7 @@ protected:
                              close_);
             const QRect name = chip.adjusted(kNameLeft, 0, 0, 0);
             p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(view_->Chip(i).name, Qt::ElideRight, name.width()));
+                       ElidedName(metrics, view_->Chip(i).name, Qt::ElideRight, name.width()));
         }
         if (focusFrame_ && hasFocus() && Current() >= 0)
             PaintFocusFrame(p, this, view_->ChipRect(Current()));

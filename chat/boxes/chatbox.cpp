@@ -109,7 +109,7 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
         }
     };
     OpenCardMaking = [] { DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {}); };
-    ScrollBox1()->SetColumnWidthCallback([this](int width) { panel7_->setFixedWidth(width); });
+    ScrollBox1()->SetColumnWidthCallback([this](int width) { SetFileColumnWidth(width); });
     connect(scrollBox1_, &TFileRowList::LinkClicked, this, [this](int rowId) {
         const TFileRow* row = scrollBox1_->Row(rowId);
         if (row && row->RowKind() == TFileRow::Kind::Upload)
@@ -153,8 +153,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     panel14->setStyleSheet(QStringLiteral("background:#eef3f8;"));
     auto* title = new QHBoxLayout(panel14);
     title->setContentsMargins(12, 0, 12, 0);
-    label1_ = new QLabel(panel14);
-    label1_->setTextFormat(Qt::PlainText);
+    label1_ = new TElidedLabel(panel14);
     QFont nameFont = label1_->font();
     nameFont.setPointSize(11);
     nameFont.setBold(true);
@@ -340,7 +339,7 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     HideEmojiPanel();
     name_ = name;
     peerId_ = peerId;
-    label1_->setText(name);
+    label1_->SetFullText(name);
     // A tool tip set again is announced again, through the style sheets, on every push.
     const QString tip = PlainToolTip(name);
     if (label1_->toolTip() != tip)
@@ -441,12 +440,21 @@ void TChatBox::ButtonLabel1Click()
 
 void TChatBox::ShowFileList()
 {
-    panel7_->setFixedWidth(300);
+    SetFileColumnWidth(kOpenFileColumnWidth);
 }
 
 void TChatBox::Panel13Click()
 {
-    panel7_->setFixedWidth(panel7_->width() == 300 ? TFileRowList::kClosedColumnWidth : 300);
+    const bool open = panel7_->width() > TFileRowList::kClosedColumnWidth;
+    SetFileColumnWidth(open ? TFileRowList::kClosedColumnWidth : kOpenFileColumnWidth);
+}
+
+void TChatBox::SetFileColumnWidth(int wanted)
+{
+    // The column opens into the room the box has beside its chat column: it never widens the
+    // box, nor the main window around it. On a narrow box it opens narrower.
+    const int room = isVisible() ? width() - splitter1_->parentWidget()->minimumSizeHint().width() : wanted;
+    panel7_->setFixedWidth(std::max(TFileRowList::kClosedColumnWidth, std::min(wanted, room)));
 }
 
 int TChatBox::FileColumnWidth() const

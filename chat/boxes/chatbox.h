@@ -4,6 +4,7 @@
 #include "core/base/localtoday.h"
 #include "records/chatrecords.h"
 #include "shell/base/framebase.h"
+#include "shell/controls/elidedlabel.h"
 #include "work/facades/chatconnection.h"
 #include "work/workers/loadgeneration.h"
 
@@ -115,8 +116,11 @@ public:
     RedtPicRecord PlayingClip() const { return playing_; }
 
     // File column.
+    static constexpr int kOpenFileColumnWidth = 300;
     void ShowFileList();
     void Panel13Click();
+    // Opens the column to `wanted` pixels, or as far as the box has room.
+    void SetFileColumnWidth(int wanted);
     int FileColumnWidth() const;
     void FileRowDownloadClick(int rowId);
     void UploadRowCancelClick(int rowId);
@@ -162,7 +166,7 @@ signals:
     void OwnMessageInStore(const QString& peerId);
 
 public:
-    QLabel* Label1() const { return label1_; }
+    TElidedLabel* Label1() const { return label1_; }
     TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
     // The history with every row given to the box written into it, also those waiting for the
     // box to show.
@@ -345,7 +349,7 @@ private:
     RedtPicRecord playing_;
     TRichAnchor playingAt_;
 
-    QLabel* label1_ = nullptr;
+    TElidedLabel* label1_ = nullptr;
     QLabel* storeNotice_ = nullptr;
     TButtonLabel* buttonLabel1_ = nullptr;
     QSplitter* splitter1_ = nullptr;

@@ -1,5 +1,7 @@
 #include "chat/conversations/conversationmodel.h"
 
+#include "core/text/outsidetext.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -39,7 +41,7 @@ QVariant TConversationModel::data(const QModelIndex& index, int role) const
     const TConversationRow& row = Row(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.record.name;
+        return BoundedName(row.record.name);
     case Qt::CheckStateRole:
         return row.open ? Qt::Checked : Qt::Unchecked;
     default:

@@ -31,7 +31,7 @@ TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
     title_->SetHoverColour(SystemMsgTitleColour(item_.msgtype));
     title_->SetUnderlineOnHover(true);
     title_->SetAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    titleText_ = SystemMsgTitle(item_).simplified();
+    titleText_ = BoundedName(SystemMsgTitle(item_).simplified());
     title_->move(10 - kLinkRoom, 10);
     FitTitle();
     connect(title_, &QAbstractButton::clicked, this, [this] {

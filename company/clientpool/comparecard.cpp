@@ -2,6 +2,7 @@
 
 #include "cards/view/viewcarddetail.h"
 #include "company/companylook.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
@@ -111,7 +112,7 @@ Tfmcomparecard::~Tfmcomparecard() = default;
 void Tfmcomparecard::SetCards(const QString& uploadedXml, const QString& poolXml, const QString& title)
 {
     SelectSide(0);
-    const QString shown = title_->fontMetrics().elidedText(title, Qt::ElideRight, title_->width());
+    const QString shown = ElidedName(title_->fontMetrics(), title, Qt::ElideRight, title_->width());
     title_->setText(shown);
     title_->setToolTip(shown == title ? QString() : QStringLiteral("<p>%1</p>").arg(title.toHtmlEscaped()));
     DrawSide(0, uploadedXml);

@@ -109,13 +109,15 @@ QString LongestFittingPrefix(const QString& text, Fits fits, qsizetype guess)
 
 QString EllipsizeStrict(const QString& text, int width, const QFontMetrics& metrics)
 {
-    if (width >= metrics.horizontalAdvance(text))
+    // No character is narrower than a pixel: a longer text cannot fit, and is not measured whole.
+    if (text.size() <= width && width >= metrics.horizontalAdvance(text))
         return text;
+    const QString head = text.left(std::max(width, 0));
     const QString dots = QStringLiteral("...");
     const int room = width - metrics.horizontalAdvance(dots);
     return LongestFittingPrefix(
-               text, [&](const QString& cut) { return metrics.horizontalAdvance(cut) < room; },
-               GuessFit(text, room - 1, metrics))
+               head, [&](const QString& cut) { return metrics.horizontalAdvance(cut) < room; },
+               GuessFit(head, room - 1, metrics))
         + dots;
 }
 
@@ -234,9 +236,10 @@ bool IsImageFileName(const QString& extension)
 
 QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics, std::optional<int> dotsWidth)
 {
-    const int width = metrics.horizontalAdvance(text);
+    // No character is narrower than a pixel: only the first `limit` can fit, and measuring a
+    // name of a million characters would hold the caller for seconds.
     const QString cut = text.size() > limit ? text.left(std::max(limit, 0)) : text;
-    if (limit >= width)
+    if (cut.size() == text.size() && limit >= metrics.horizontalAdvance(text))
         return cut;
     const QString dots = QStringLiteral("...");
     const int room = limit - (dotsWidth ? *dotsWidth : metrics.horizontalAdvance(dots));

@@ -1,5 +1,6 @@
 #include "core/text/outsidetext.h"
 
+#include <QFontMetrics>
 #include <QTextDocument>
 
 namespace {
@@ -9,29 +10,95 @@ bool IsBidiControl(char16_t c)
     return (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069');
 }
 
+// The controls that give a run a direction of its own; a first strong isolate and its end only
+// set a run apart, as IsolatedName does.
+bool IsDirectionSetting(char16_t c)
+{
+    return (c >= u'\u202A' && c <= u'\u202E') || c == u'\u2066' || c == u'\u2067';
+}
+
+// How many of the last characters a cut text keeps: enough for any extension in use.
+constexpr qsizetype kKeptTail = 16;
+
+QString CutInTheMiddle(const QString& text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype head = limit - 1 - kKeptTail;
+    if (text.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tailStart = text.size() - kKeptTail;
+    if (text.at(tailStart).isLowSurrogate())
+        ++tailStart;
+    return text.left(head) + QChar(u'\u2026') + text.mid(tailStart);
+}
+
+// The line broken into pieces of at most kToolTipLineLength characters, at the last blank of
+// a piece where it has one in its second half.
+void AppendBrokenLine(QStringView line, QString& out)
+{
+    while (line.size() > kToolTipLineLength) {
+        qsizetype cut = line.first(kToolTipLineLength + 1).lastIndexOf(u' ');
+        qsizetype next = cut + 1;
+        if (cut < kToolTipLineLength / 2) {
+            cut = kToolTipLineLength;
+            if (line.at(cut - 1).isHighSurrogate())
+                --cut;
+            next = cut;
+        }
+        out.append(line.first(cut));
+        out.append(u'\n');
+        line = line.sliced(next);
+    }
+    out.append(line);
+}
+
 }  // namespace
+
+QString BoundedName(const QString& text)
+{
+    return CutInTheMiddle(text, kShownNameLimit);
+}
+
+QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width)
+{
+    return metrics.elidedText(BoundedName(text), mode, width);
+}
 
 QString IsolatedName(const QString& name)
 {
-    QString shown;
-    shown.reserve(name.size() + 2);
-    shown.append(QChar(u'\u2068'));
-    for (const QChar c : name) {
-        if (!IsBidiControl(c.unicode()))
-            shown.append(c);
-    }
+    QString kept = name;
+    kept.removeIf([](QChar c) { return IsBidiControl(c.unicode()); });
     // Nothing to set apart: an empty value stays empty.
-    if (shown.size() == 1)
+    if (kept.isEmpty())
         return {};
-    shown.append(QChar(u'\u2069'));
-    return shown;
+    return QChar(u'\u2068') + BoundedName(kept) + QChar(u'\u2069');
 }
 
 QString PlainToolTip(const QString& text)
 {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    QString kept = text;
+    kept.removeIf([](QChar c) { return IsDirectionSetting(c.unicode()); });
+    const QString cut = CutInTheMiddle(kept, kToolTipLimit);
+    QString tip;
+    tip.reserve(cut.size() + cut.size() / kToolTipLineLength);
+    bool first = true;
+    for (const QStringView line : QStringView(cut).split(u'\n')) {
+        if (!first)
+            tip.append(u'\n');
+        first = false;
+        AppendBrokenLine(line, tip);
+    }
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    return Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal);
+}
+
+QString WithoutIsolationMarks(QString text)
+{
+    text.remove(QChar(u'\u2068'));
+    text.remove(QChar(u'\u2069'));
+    return text;
 }
 
 QString WithoutBadCharacters(QString text)

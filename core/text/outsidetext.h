@@ -1,21 +1,48 @@
 #pragma once
 #include <QString>
 
+class QFontMetrics;
+
 // Text that another person, the service or a web page wrote, made ready for the program's
 // own displays. The stored value stays as it came; only what is shown changes.
 //
 // Labels that show such text use Qt::PlainText; rich text of ours that quotes it uses
 // QString::toHtmlEscaped(); tool tips go through PlainToolTip.
 
+// At most this many characters of a name, title or file name are shown. Laying out a text
+// costs time in its length and a label is as wide as its text: a name of a million
+// characters would hold the program for minutes and push its window off the screen.
+constexpr qsizetype kShownNameLimit = 256;
+
+// `text` cut to kShownNameLimit characters when longer: its start and its last characters
+// around an ellipsis, so a file name keeps its extension in sight. A pair of surrogates is
+// never split. What is stored stays whole; only what is shown is cut.
+QString BoundedName(const QString& text);
+
+// `text` elided to `width` pixels in `metrics`, of which no more than BoundedName keeps is
+// measured: QFontMetrics::elidedText lays out the whole text, seconds for a million characters.
+QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width);
+
 // The name set apart from the sentence around it: explicit bidi embeddings, overrides and
 // isolates are dropped and the rest is wrapped in FIRST STRONG ISOLATE .. POP DIRECTIONAL
 // ISOLATE, so a right-to-left override can neither turn the program's own words around nor
-// hide the end of a file name. A name that is empty without those controls gives "".
+// hide the end of a file name. A name that is empty without those controls gives "". The
+// name is bounded as BoundedName does.
 QString IsolatedName(const QString& name);
 
-// A tool tip that shows `text` literally. Qt takes a tool tip for rich text whenever it
-// looks like markup; such a text is handed over as escaped rich text, line breaks kept.
+// A tool tip that shows `text` literally, without embeddings, overrides and directional
+// isolates (first strong isolates stay: a caller's IsolatedName), and fits on a screen: a text
+// of more than kToolTipLimit characters is cut as BoundedName cuts, and a line longer than
+// kToolTipLineLength is broken, at a blank where it has one. Qt takes a tool tip for rich text
+// whenever it looks like markup; such a text is handed over as escaped rich text, line breaks
+// kept.
+constexpr qsizetype kToolTipLimit = 1024;
+constexpr qsizetype kToolTipLineLength = 80;
 QString PlainToolTip(const QString& text);
+
+// `text` without the isolation marks IsolatedName adds (U+2068, U+2069): what the user copies
+// from a view that shows isolated names carries no invisible characters along.
+QString WithoutIsolationMarks(QString text);
 
 // `text` with each U+0000 and each lone surrogate replaced by U+FFFD, so a bad character
 // neither ends the text early nor takes the rest of it along.

@@ -1,5 +1,6 @@
 #include "groups/grpcard/grpcardrowdelegate.h"
 
+#include "core/text/outsidetext.h"
 #include "groups/grpcard/grpcardlistmodel.h"
 #include "shell/base/skinimage.h"
 
@@ -29,7 +30,7 @@ void TGrpCardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QFontMetrics fm(option.font);
     const QRect text(r.left() + kTextLeft, r.top(), r.width() - kTextLeft - 6, r.height());
     painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
+                      ElidedName(fm, index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
     painter->setPen(kBottomLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     painter->restore();

@@ -25,7 +25,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
     auto* l = new QLabel(parent);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(x, y, width, 24);
-    l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    l->setText(ElidedName(l->fontMetrics(), text, Qt::ElideRight, width));
     if (l->text() != text)
         l->setToolTip(PlainToolTip(text));
     return l;

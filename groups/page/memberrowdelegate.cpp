@@ -1,5 +1,6 @@
 #include "groups/page/memberrowdelegate.h"
 
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/page/memberlistmodel.h"
 #include "shell/base/skinimage.h"
@@ -64,7 +65,8 @@ QString TMemberRowDelegate::Drawn(const QString& line, const TMemberRow& row, co
     // The action icons start 346 px, the more icon 40 px from the right edge.
     const int iconsLeft = rect.left() + rect.width() - (detailMode_ ? 40 : 346);
     const int room = std::max(0, iconsLeft - 8 - RowTextLeft(rect, row.Kind()));
-    return QFontMetrics(font_).elidedText(line, Qt::ElideRight, room);
+    // A member's name can be as long as the service lets it be; only a bounded part is measured.
+    return QFontMetrics(font_).elidedText(BoundedName(line), Qt::ElideRight, room);
 }
 
 int TMemberRowDelegate::Line1Width(const TMemberRow& row, const QRect& rect) const

@@ -1,13 +1,18 @@
 #pragma once
+#include "core/text/outsidetext.h"
 #include "core/text/resourceguard.h"
 
+#include <QMimeData>
 #include <QTextBrowser>
 #include <QTextEdit>
+
+#include <memory>
 
 // A rich text view that takes pictures and style sheets only from the program's own resources
 // and from pictures the program added to its document; any other source named by its text
 // (a local path, "file:", a network address) is refused without being opened. Every rich
-// text view of the program is one of these.
+// text view of the program is one of these. What the user copies or drags from it carries no
+// isolation marks of the names it shows.
 template <class View>
 class TGuardedText : public View {
 public:
@@ -18,6 +23,18 @@ public:
         if (IsOwnTextResource(name))
             return View::loadResource(type, name);
         return RefusedTextResource(type, name);
+    }
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        const std::unique_ptr<QMimeData> selected(View::createMimeDataFromSelection());
+        auto* copied = new QMimeData;
+        if (selected->hasHtml())
+            copied->setHtml(WithoutIsolationMarks(selected->html()));
+        if (selected->hasText())
+            copied->setText(WithoutIsolationMarks(selected->text()));
+        return copied;
     }
 };
 

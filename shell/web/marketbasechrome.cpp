@@ -130,7 +130,7 @@ void TfmMarketBaseChrome::OnTitle(const QString& title)
     const QString caption = PageCaption(title, QUrl(ServerUrl()).host());
     const int room = labelcaption_->width() - labelcaption_->contentsMargins().left() -
                      labelcaption_->contentsMargins().right();
-    const QString shown = labelcaption_->fontMetrics().elidedText(caption, Qt::ElideRight, qMax(room, 0));
+    const QString shown = ElidedName(labelcaption_->fontMetrics(), caption, Qt::ElideRight, qMax(room, 0));
     labelcaption_->setText(shown);
     labelcaption_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
 }

@@ -1,6 +1,7 @@
 #include "shell/web/marketview.h"
 
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "shell/areas/windowids.h"
@@ -61,8 +62,8 @@ public:
         painter->setFont(option.font);
         painter->setPen(QColor(29, 27, 27));
         const QRect text = option.rect.adjusted(kTextLeft, 0, 0, 0);
-        const QString caption = option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight,
-                                                              qMax(option.rect.width() - kTextLeft, 0));
+        const QString caption = ElidedName(option.fontMetrics, index.data().toString(), Qt::ElideRight,
+                                           qMax(option.rect.width() - kTextLeft, 0));
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, caption);
     }
 

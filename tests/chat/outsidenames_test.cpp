@@ -5,10 +5,16 @@
 #include "chat/filerows/filerowlist.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/controls/elidedlabel.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/outsidetextcheck.h"
 #include "tests/common/screenshot.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +47,7 @@ TEST_F(ChatBoxOutsideText, PersonAndGroupTitlesShowMarkupLiterally)
         TfmMsgBox box;
         box.LoadConversation({}, hostile, QStringLiteral("p1"));
         testsupport::ExpectShownLiterally(&box, QStringLiteral("person chat box"));
-        EXPECT_EQ(box.Label1()->text(), hostile);
+        EXPECT_EQ(box.Label1()->FullText(), BoundedName(hostile));
     }
     {
         TfmMsgGroupBox box;
@@ -73,6 +79,24 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().filename, spoofed);
 }
 
+TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)
+{
+    TfmMsgBox box;
+    box.LoadConversation({FileOffer("c1", 1, Noon())}, QStringLiteral("Eve"), QStringLiteral("p1"));
+    ASSERT_TRUE(box.RichEditRecv()->toPlainText().contains(QChar(0x2068))) << "the box isolates the names it shows";
+    QGuiApplication::clipboard()->clear();
+    box.RichEditRecv()->selectAll();
+    QTest::keyClick(box.RichEditRecv(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    for (const QString& text : {copied->text(), copied->html()}) {
+        EXPECT_FALSE(text.contains(QChar(0x2068)) || text.contains(QChar(0x2069))) << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
+    }
+    EXPECT_TRUE(copied->text().startsWith(QStringLiteral("Eve "))) << copied->text().toStdString();
+    EXPECT_TRUE(copied->text().contains(QStringLiteral(".hiddentxt.sh")));
+}
+
 TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
@@ -83,9 +107,9 @@ TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
         box.resize(700, 500);
         box.LoadConversation({m}, QStringLiteral("<b>Eve</b>"), QStringLiteral("p1"));
         testsupport::Screenshot(box, QStringLiteral("chatbox_outsidenames_") + language);
-        // Shown as markup, the title would be as wide as "Eve" alone.
-        const QFontMetrics metrics(box.Label1()->font());
-        EXPECT_GE(box.Label1()->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("<b>Eve</b>")));
+        // The title shows the name as it stands, never as markup.
+        EXPECT_EQ(box.Label1()->FullText(), QStringLiteral("<b>Eve</b>"));
+        EXPECT_EQ(box.Label1()->textFormat(), Qt::PlainText);
     }
 }
 

@@ -35,6 +35,69 @@ TEST(IsolatedName, WrapsTheNameAndDropsItsDirectionControls)
         EXPECT_EQ(IsolatedName(c.name), c.shown) << c.name.toStdString();
 }
 
+TEST(BoundedName, LongNamesKeepTheirStartAndTheirExtension)
+{
+    const QString ellipsis = QString(QChar(0x2026));
+    const QString face = QString::fromUtf16(u"\U0001F600");
+    const QString atLimit(kShownNameLimit, u'a');
+    const QString longFile = QString(300, u'名') + QStringLiteral(".desktop");
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {QString(), QString()},
+        {atLimit, atLimit},
+        {atLimit + u'b', QString(kShownNameLimit - 17, u'a') + ellipsis + QString(15, u'a') + u'b'},
+        {longFile, QString(kShownNameLimit - 17, u'名') + ellipsis + QStringLiteral("名名名名名名名名.desktop")},
+        // A pair of surrogates at either edge of the cut goes whole or not at all.
+        {face.repeated(200), face.repeated((kShownNameLimit - 18) / 2) + ellipsis + face.repeated(8)},
+    };
+    for (const auto& c : cases) {
+        const QString shown = BoundedName(c.name);
+        EXPECT_EQ(shown, c.shown) << c.name.size();
+        EXPECT_LE(shown.size(), kShownNameLimit);
+    }
+}
+
+TEST(BoundedName, IsolationAndToolTipsAreBoundedForEveryCaller)
+{
+    for (const qsizetype size : {qsizetype(100'000), qsizetype(1'000'000)}) {
+        const QString name = QString(size, u'x') + kRlo + QStringLiteral("gpj.exe");
+        const QString shown = IsolatedName(name);
+        EXPECT_EQ(shown.size(), kShownNameLimit + 2) << size;
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("xxxxxxgpj.exe") + kPdi)) << "the end of the name stays in sight";
+        const QString tip = PlainToolTip(name);
+        EXPECT_LE(tip.size(), kToolTipLimit + kToolTipLimit / kToolTipLineLength) << size;
+        EXPECT_FALSE(tip.contains(kRlo));
+    }
+}
+
+TEST(PlainToolTip, LongLinesAreBrokenToFitTheScreen)
+{
+    const QString words = QStringLiteral("word ").repeated(100) + QStringLiteral("end");
+    const QString unbroken(5000, u'标');
+    const QString face = QString::fromUtf16(u"\U0001F600");
+    for (const QString& text : {words, QStringLiteral("word ").repeated(1000), unbroken, face.repeated(100),
+                                QStringLiteral("short\n") + unbroken}) {
+        const QStringList lines = PlainToolTip(text).split(u'\n');
+        EXPECT_GT(lines.size(), 1);
+        for (const QString& line : lines) {
+            EXPECT_LE(line.size(), kToolTipLineLength) << line.toStdString();
+            EXPECT_FALSE(line.endsWith(QChar(0xD83D))) << "no pair is split";
+        }
+    }
+    // A break at a blank takes the blank; the words stay whole.
+    for (const QString& line : PlainToolTip(words).split(u'\n'))
+        EXPECT_TRUE(line.startsWith(QStringLiteral("word")) && line.endsWith(u'd')) << line.toStdString();
+}
+
+TEST(WithoutIsolationMarks, DropsOnlyTheMarks)
+{
+    EXPECT_EQ(WithoutIsolationMarks(IsolatedName(QStringLiteral("张三")) + QStringLiteral(": hi")),
+              QStringLiteral("张三: hi"));
+    EXPECT_EQ(WithoutIsolationMarks(kRlo + QStringLiteral("a\u200Fb")), kRlo + QStringLiteral("a\u200Fb"));
+}
+
 TEST(PlainToolTip, MarkupShowsAsCharacters)
 {
     const QString cases[] = {
