@@ -26,6 +26,13 @@ hostile_content = b'{"attachfiles":[{"filename":"' + spoofed_file.encode() + b'"
 pushes["person"].append((21101, dict(card, sender="u1", name=hostile_name, content=hostile_content)))
 pushes["group"].append((21002, dict(card, sender="u1", group=hostile_name, extra=spoofed_file, text=hostile_name)))
 pushes["systogroup"].append((21005, {"id1": "a", "msgtype": 9, "content": hostile_name, "group": "g"}))
+# A name as long as the fuzzer's 4 KB lets it be, and a file name with every isolate control.
+long_name = "\u540d" * 1000
+isolated_file = "a\u2066b\u2067c\u2068d\u2069.txt"
+isolated_content = b'{"attachfiles":[{"filename":"' + isolated_file.encode() + b'","resid":"r","size":1}],' \
+                   b'"content":"x","contenttype":0}\n'
+pushes["person"].append((21101, dict(card, sender="u1", name=long_name, content=isolated_content)))
+pushes["group"].append((21002, dict(card, sender="u1", group=long_name, extra=isolated_file, text="x")))
 for name, frames in pushes.items():
     folder = os.path.join(out, "fuzz_recv_" + name)
     os.makedirs(folder, exist_ok=True)
@@ -38,7 +45,8 @@ os.makedirs(folder, exist_ok=True)
 texts = [m.content_json("hi", [{"checkstr": "A", "filename": "f.jpg", "param": 0, "resid": "r", "size": 5}]),
          b'{"cardid":"c","s101":"\\u4e2d"}', b'[1,2.5,true,null,"\\u0001"]',
          m.frame(30001, b"\0\0\0\0" + b"s" * 36), hostile_content,
-         b'{"content":"\\ud800\\ud800\\udc00\\\\ud800","s101":"' + hostile_name.encode() + b'"}']
+         b'{"content":"\\ud800\\ud800\\udc00\\\\ud800","s101":"' + hostile_name.encode() + b'"}',
+         isolated_content, b'{"cardid":"c","s101":"' + long_name.encode() + b'"}']
 for i, t in enumerate(texts):
     with open(os.path.join(folder, "seed%d" % i), "wb") as f:
         f.write(t)

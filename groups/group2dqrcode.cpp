@@ -1,5 +1,6 @@
 #include "groups/group2dqrcode.h"
 
+#include "core/base/downloadname.h"
 #include "core/base/log.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
@@ -101,7 +102,7 @@ void TfrmGroup2DQRCode::ShowCode(const QByteArray& payload, const QString& group
 // A long name would run off the panel: it ends in "…" and the tooltip holds it whole.
 void TfrmGroup2DQRCode::ShowElided(QLabel* label, const QString& text)
 {
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    const QString shown = ElidedName(label->fontMetrics(), text, Qt::ElideRight, label->width());
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : PlainToolTip(text));
 }
@@ -123,7 +124,7 @@ void TfrmGroup2DQRCode::Button1Click()
         WriteLog(QStringLiteral("group QR code: the picture could not be made a JPEG"));
         return;
     }
-    QString path = Prompter().SaveFileName(this, TFileKind::Pictures, LoadResText(704), groupName_,
+    QString path = Prompter().SaveFileName(this, TFileKind::Pictures, LoadResText(704), CleanDownloadName(groupName_),
                                            QStringLiteral("jpg|*.jpg|All Files|*.*"));
     if (path.isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include "chat/richtext/chatrichtext.h"
 #include "chat/voice/amrfiletowav.h"
 #include "chat/voice/voiceplayer.h"
+#include "core/base/downloadname.h"
 #include "core/base/paths.h"
 #include "core/seams/opener.h"
 #include "core/seams/prompter.h"
@@ -163,8 +164,9 @@ void TChatBox::SaveObjectAs(const RedtPicRecord& object)
         return;
     }
     const QPointer<TChatBox> alive(this);
-    const QString target = Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704),
-                                                   QFileInfo(source).fileName(), SaveAsFilter(source));
+    const QString offered = CleanDownloadName(QFileInfo(source).fileName());
+    const QString target =
+        Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704), offered, SaveAsFilter(offered));
     if (!alive || target.isEmpty())
         return;
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
@@ -305,8 +307,9 @@ void TChatBox::FileRowDownloadClick(int rowId)
     }
     const tagChatAttachment file = row->File();
     const QPointer<TChatBox> alive(this);
-    const QString target = Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704),
-                                                   QFileInfo(file.filename).fileName(), SaveAsFilter(file.filename));
+    const QString offered = CleanDownloadName(file.filename);
+    const QString target =
+        Prompter().SaveFileName(this, TFileKind::Downloads, LoadResText(704), offered, SaveAsFilter(offered));
     if (!alive || target.isEmpty())
         return;
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))

@@ -2,6 +2,7 @@
 
 #include "chat/history/historylinks.h"
 #include "chat/richtext/chatfilelines.h"
+#include "core/base/downloadname.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
@@ -47,13 +48,6 @@ constexpr int kTitleText = 887;
 constexpr int kPerPageText = 890;
 constexpr int kQueryText = 943;
 constexpr int kDateText = 944;
-
-QString BaseName(const QString& fileName)
-{
-    QString name = fileName;
-    name.replace(u'\\', u'/');
-    return name.mid(name.lastIndexOf(u'/') + 1);
-}
 
 QFont ArrowFont()
 {
@@ -416,7 +410,7 @@ void TfmGetMoreMsg::DownloadAttachment(const QString& resId, const QString& file
 {
     if (download_)
         return;
-    const QString path = Prompter().SaveFileName(this, TFileKind::Downloads, QString(), BaseName(fileName),
+    const QString path = Prompter().SaveFileName(this, TFileKind::Downloads, QString(), CleanDownloadName(fileName),
                                                  LoadResText(kAllFilesText));
     if (path.isEmpty())
         return;

@@ -72,7 +72,7 @@ void AppendFileReceivedLines(QTextEdit* edit, const QString& fileName, const QSt
     }
     AppendChatText(edit, FileLine(fileName, 647), 3, toEnd);
     AppendChatText(edit, lineEnd, 3, toEnd);
-    AppendChatText(edit, LoadResText(689) + QStringLiteral(" \"") + savedPath + u'"', 3, toEnd);
+    AppendChatText(edit, LoadResText(689) + QStringLiteral(" \"") + IsolatedName(savedPath) + u'"', 3, toEnd);
     AppendChatText(edit, lineEnd, 3, toEnd);
     AppendChatText(edit, QString(), 7, toEnd);
     AppendFileActionLink(edit, LoadResText(152), fileName, savedPath, false, links, toEnd);

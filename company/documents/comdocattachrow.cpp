@@ -51,7 +51,7 @@ void BuildAttachRow(tagAttPanelDataParam& row, QWidget* rowsBox, int top, int wi
     row.name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int nameLeft = 2 * kMargin + kPictureWidth;
     row.name->setGeometry(nameLeft, 0, deleteLeft - kMargin - nameLeft, h);
-    row.name->setText(EllipsizeTextForFont(QFileInfo(row.path).fileName(), width - kNameReserve, font));
+    row.name->setText(EllipsizeTextForFont(IsolatedName(QFileInfo(row.path).fileName()), width - kNameReserve, font));
     row.name->setToolTip(PlainToolTip(row.path));
 
     row.outer->show();

@@ -1,5 +1,6 @@
 #include "groups/join/groupsearchdelegate.h"
 
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/join/groupsearchmodel.h"
 #include "shell/base/skinimage.h"
@@ -64,13 +65,15 @@ QString TGroupSearchDelegate::FieldText(int row, int column) const
     const tagSearchGroupParam* r = model_.Record(row);
     if (!r)
         return {};
+    // Every column is the group's own text: isolated and bounded, so neither an override nor a
+    // name of a million characters reaches the painter.
     switch (column) {
     case 0:
-        return r->groupno;
+        return IsolatedName(r->groupno);
     case 1:
-        return r->groupname;
+        return IsolatedName(r->groupname);
     default:
-        return r->groupremark;
+        return IsolatedName(r->groupremark);
     }
 }
 

@@ -43,7 +43,7 @@ TAttachTile::TAttachTile(const QString& path, QWidget* parent)
     font.setPointSize(kNamePoints);
     name_->setFont(font);
     SetTextColour(name_, Qt::black);
-    name_->setText(EllipsizeTextForFont(QFileInfo(path).fileName(), kNameWidth, font));
+    name_->setText(EllipsizeTextForFont(IsolatedName(QFileInfo(path).fileName()), kNameWidth, font));
     name_->setToolTip(PlainToolTip(path));
     name_->setAlignment(Qt::AlignCenter);
     const int nameLeft = kPictureLeft + kPictureWidth;

@@ -100,7 +100,7 @@ void TfrmResourceDetail::ShowAttachments()
     listView1_->header()->setStretchLastSection(false);
     listView1_->setColumnWidth(0, kResourceDetailWidth - 30);
     for (qsizetype i = 0; i < detail_.attachfiles->size(); ++i) {
-        auto* row = new QTreeWidgetItem(listView1_, {detail_.attachfiles->at(i).filename});
+        auto* row = new QTreeWidgetItem(listView1_, {IsolatedName(detail_.attachfiles->at(i).filename)});
         row->setData(0, Qt::UserRole, qlonglong(i));
         row->setToolTip(0, PlainToolTip(detail_.attachfiles->at(i).filename));
     }

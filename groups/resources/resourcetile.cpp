@@ -47,7 +47,7 @@ TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
     const QFont font = NameFont();
     name_->setFont(font);
     SetTextColour(name_, Qt::black);
-    name_->setText(EllipsizeTextForFont(file_.filename, kResourceTileNameWidth, font));
+    name_->setText(EllipsizeTextForFont(IsolatedName(file_.filename), kResourceTileNameWidth, font));
     name_->setToolTip(PlainToolTip(file_.filename));
     name_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     name_->setGeometry(55, 0, 200 - 55 - 18 - 20, 50);

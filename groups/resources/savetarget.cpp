@@ -1,5 +1,6 @@
 #include "groups/resources/savetarget.h"
 
+#include "core/base/downloadname.h"
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
@@ -36,7 +37,7 @@ QString ResourceSaveFilter(const QString& fileName)
 
 QString AskSaveTarget(QWidget* owner, const QString& caption, const QString& fileName)
 {
-    const QString path = Prompter().SaveFileName(owner, TFileKind::Downloads, caption, SenderBaseName(fileName),
+    const QString path = Prompter().SaveFileName(owner, TFileKind::Downloads, caption, CleanDownloadName(fileName),
                                                  ResourceSaveFilter(fileName));
     if (path.isEmpty())
         return {};

@@ -96,7 +96,7 @@ TEST(ChatLinks, ReceivedAndOfferedFileLines)
     SetClock(nullptr);
     EXPECT_EQ(v.doc()->toPlainText(), QStringLiteral("09:05:07\n"
                                                      "文件： \u2068a.txt\u2069, 下载完成\n"
-                                                     "保存目录： \"/d/a.txt\"\n"
+                                                     "保存目录： \"\u2068/d/a.txt\u2069\"\n"
                                                      "打开文件 打开所在文件夹\n"
                                                      "文件： \u2068b.txt\u2069, 下载失败\n"
                                                      "文件： \u2068c.zip\u2069  1.2MB   下载 \n"));

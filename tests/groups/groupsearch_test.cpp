@@ -1,6 +1,7 @@
 // The group search dialog against the stand-in: what a key sends, the rows a reply makes and
 // how they are drawn, the column splitters, and applying to join from a row's button.
 #include "core/base/globals.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -162,14 +163,18 @@ TEST_F(GroupSearch, EveryDrawnTextFitsItsColumnAndALongOneEndsInDots)
         for (int c = 0; c < 3; ++c)
             EXPECT_LE(fm.horizontalAdvance(drawn[c]), dlg.Delegate()->ColumnWidth(c)) << row << "/" << c;
     }
-    EXPECT_EQ(dlg.Delegate()->DrawnTexts(0), (QStringList{"10001", "销售群", "卖东西"}));
+    // The group's texts are set apart from each other, as every name from outside is.
+    EXPECT_EQ(dlg.Delegate()->DrawnTexts(0),
+              (QStringList{IsolatedName("10001"), IsolatedName("销售群"), IsolatedName("卖东西")}));
     const QStringList cut = dlg.Delegate()->DrawnTexts(1);
-    EXPECT_TRUE(cut[1].endsWith("...") && kLong.startsWith(cut[1].chopped(3))) << cut[1].toStdString();
+    const QString isolate = QString(QChar(0x2068));
+    ASSERT_TRUE(cut[1].startsWith(isolate)) << cut[1].toStdString();
+    EXPECT_TRUE(cut[1].endsWith("...") && kLong.startsWith(cut[1].mid(1).chopped(3))) << cut[1].toStdString();
     EXPECT_TRUE(cut[2].endsWith("..."));
     EXPECT_GT(cut[2].size(), cut[1].size()) << "the introduction column is wider";
     // The cut keeps every character that still fits: one more would not.
     const QString head = cut[1].chopped(3);
-    EXPECT_GT(fm.horizontalAdvance(kLong.left(head.size() + 1) + "..."), dlg.Delegate()->ColumnWidth(1));
+    EXPECT_GT(fm.horizontalAdvance(isolate + kLong.left(head.size()) + "..."), dlg.Delegate()->ColumnWidth(1));
 
     // Characters outside the basic plane are never cut in half.
     const QString faces = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(60);

@@ -1,6 +1,7 @@
 // The resource detail dialog: its text, its attachment list and downloads from it, and which
 // links in the text may open.
 #include "core/base/timeutil.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "groups/resources/resourcedetail.h"
 #include "groups/resources/savetarget.h"
@@ -104,7 +105,7 @@ TEST_F(ResourceDetail, ShowsTitleTimeAndTextAndListsTheAttachments)
     EXPECT_EQ(dialog.windowTitle(), LoadResText(649));
     ASSERT_TRUE(dialog.ListView1()->isVisibleTo(&dialog));
     ASSERT_EQ(dialog.ListView1()->topLevelItemCount(), 2);
-    EXPECT_EQ(dialog.ListView1()->topLevelItem(0)->text(0), QStringLiteral("方案.docx"));
+    EXPECT_EQ(dialog.ListView1()->topLevelItem(0)->text(0), IsolatedName(QStringLiteral("方案.docx")));
     EXPECT_EQ(dialog.ListView1()->headerItem()->text(0), LoadResText(433));
     EXPECT_EQ(dialog.ListView1()->columnWidth(0), dialog.ListView1()->width() - 30);
 

@@ -121,7 +121,8 @@ const FilterCase kFilterCases[] = {
     {"LastDotCounts", "backup.tar.gz", "backup.tar.gz", "gz|*.gz"},
     {"NoExtension", "README", "README", ""},
     {"SenderFolderDropped", "..\\..\\etc\\evil.sh", "evil.sh", "sh|*.sh"},
-    {"SlashFolderDropped", "/home/x/.profile", ".profile", "pro|*.profile"},
+    // A leading dot would hide the saved file.
+    {"SlashFolderDropped", "/home/x/.profile", "profile", "pro|*.profile"},
     {"PatternCharactersAreNoExtension", "a.b*|c", "a.b*|c", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Names, SaveDialogOffer, ::testing::ValuesIn(kFilterCases),

@@ -1,3 +1,4 @@
+#include "core/base/downloadname.h"
 #include "service/account/serverconfig.h"
 #include "shell/web/webdownload.h"
 #include "tests/common/scriptedprompter.h"
