@@ -343,7 +343,7 @@ void TfmComdocDetails::ElideAttachmentNames()
     const int width = std::max(0, attachRows_->width() - kLinkSlack);
     for (int i = 0; i < attachLinks_.size(); ++i) {
         TLinkLabel* link = attachLinks_[i];
-        const QString name = IsolatedName(SenderBaseName(document_->attachfiles[i].filename));
+        const QString name = SenderBaseName(document_->attachfiles[i].filename);
         link->SetCaption(EllipsizeTextForFont(name, width, link->font()));
         link->setAccessibleName(name);
     }
