@@ -8,23 +8,23 @@
 #include "company/companyrows.h"
 #include "company/deptcardrows.h"
 #include "company/resources/groupresource.h"
-#include "groups/resources/resourcekinds.h"
 #include "core/base/globals.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "shell/base/imagebutton.h"
-#include "shell/base/plainlabel.h"
-#include "work/facades/noticeshares.h"
+#include "groups/resources/resourcekinds.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
+#include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
-#include "shell/links/safelink.h"
+#include "shell/links/openorsay.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
+#include "work/facades/noticeshares.h"
 #include "work/threads/groupmethodthread.h"
 #include "work/threads/orgmethodthread.h"
 
@@ -807,7 +807,7 @@ void TfmCompany::Image7Click()
 
 void TfmCompany::RichEditURL1URLClick(const QString& url)
 {
-    OpenSafeLink(url);
+    OpenLinkOrSay(this, url);
     QTextCursor cursor = richEditURL1_->textCursor();
     cursor.clearSelection();
     richEditURL1_->setTextCursor(cursor);

@@ -63,6 +63,8 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
     memo1_->setPalette(pal);
+    // Tab goes on to the send button: a remark has no use for a tab character.
+    memo1_->setTabChangesFocus(true);
     connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { LimitMemo(); });
     row->addWidget(memo1_, 1);
     auto* panel2 = new QWidget(panel1);

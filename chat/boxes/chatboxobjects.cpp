@@ -13,7 +13,7 @@
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
-#include "shell/links/safelink.h"
+#include "shell/links/openorsay.h"
 #include "shell/richtext/richediturl.h"
 #include "work/workers/recvfilethread.h"
 
@@ -145,7 +145,7 @@ void TChatBox::ShowFileInFolder(const QString& path)
         ShowInfoBox(this, QString(), LoadResText(553), 0);
         return;
     }
-    DesktopOpener().ShowInFolder(path);
+    ShowInFolderOrSay(this, path);
 }
 
 void TChatBox::OpenObject(const RedtPicRecord& object)
@@ -218,7 +218,7 @@ QMenu* TChatBox::PopupMenu2For(const QPoint& viewportPos)
 
 void TChatBox::RichEditRecvURLClick(const QString& link)
 {
-    OpenSafeLink(CutServiceLinkFragment(link));
+    OpenLinkOrSay(this, CutServiceLinkFragment(link));
     QTextCursor c = richEditRecv_->textCursor();
     c.clearSelection();
     richEditRecv_->setTextCursor(c);

@@ -136,6 +136,8 @@ void TfmComdocAdd::BuildForm()
 
     memo1_ = new QPlainTextEdit(form_);
     memo1_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
+    // Tab goes on to the next field, as in every text field of a document.
+    memo1_->setTabChangesFocus(true);
 
     itemAutoGen_ = new TfmComdocItemAutoGen(form_);
     itemAutoGen_->setGeometry(QRect(kFieldsAt, QSize(kFieldsWidth, 0)));

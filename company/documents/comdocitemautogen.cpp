@@ -191,6 +191,8 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     case fieldtype::kText: {
         auto* memo = new QPlainTextEdit(content_);
         LimitLength(memo, f.length);
+        // Tab goes on to the next field: a tab character would trap the keyboard here.
+        memo->setTabChangesFocus(true);
         place(memo, kComDocItemAutoGenMemoSize, x);
         c.input = memo;
         y += kComDocItemAutoGenMemoSize.height();

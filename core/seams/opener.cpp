@@ -31,6 +31,12 @@ bool IDesktopOpener::ShowInFolder(const QString& path)
     return OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+void IDesktopOpener::ShowInFolderOrReport(const QString& path, std::function<void()> failed)
+{
+    if (!ShowInFolder(path) && failed)
+        failed();
+}
+
 IDesktopOpener& DesktopOpener()
 {
     return *g_opener.load();

@@ -21,6 +21,10 @@ public:
     // Shows the file at `path` in the file browser. Here: opens the folder that holds it; the
     // program asks the desktop's file manager to select the file.
     virtual bool ShowInFolder(const QString& path);
+    // ShowInFolder for a caller with something to tell the user when nothing on this desktop
+    // shows the folder: `failed` then runs on the calling thread, possibly later. Here: when
+    // ShowInFolder reports false.
+    virtual void ShowInFolderOrReport(const QString& path, std::function<void()> failed);
 };
 
 IDesktopOpener& DesktopOpener();

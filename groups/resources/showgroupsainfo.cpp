@@ -1,12 +1,12 @@
 #include "groups/resources/showgroupsainfo.h"
 
 #include "core/base/timeutil.h"
-#include "core/seams/opener.h"
 #include "core/text/outsidetext.h"
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/savetarget.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/links/openorsay.h"
 #include "shell/richtext/guardedtext.h"
 #include "work/workers/resdownthread.h"
 
@@ -207,9 +207,7 @@ void TfrmShowGroupSAInfo::DoAction(int tile)
     case kFailed:
         StartDownload(tile);
         break;
-    case kDone:
-        DesktopOpener().ShowInFolder(it->second.path);
-        break;
+    case kDone: ShowInFolderOrSay(this, it->second.path); break;
     case kNone:
         break;
     }

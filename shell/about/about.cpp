@@ -7,13 +7,15 @@
 #include "core/text/resultcodes.h"
 #include "shell/about/update.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/returnfocus.h"
 #include "shell/base/skinimage.h"
 #include "shell/base/skinpalette.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/linklabel.h"
-#include "shell/links/safelink.h"
+#include "shell/links/openorsay.h"
 #include "work/facades/versioncheck.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -95,6 +97,8 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::Label1Click);
     setTabOrder(siteLink_, updateButton_);
     setTabOrder(updateButton_, imagebtnclose_);
+    // The box opens on its one action, never on the title strip's close.
+    updateButton_->setFocus(Qt::OtherFocusReason);
 
     for (QObject* o : {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(image4_),
                        static_cast<QObject*>(labelWndTitle_)})
@@ -112,6 +116,16 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
 }
 
 TfrmAbout::~TfrmAbout() = default;
+
+void TfrmAbout::setVisible(bool visible)
+{
+    if (visible && !isVisible() && !isAncestorOf(QApplication::focusWidget()))
+        focusBefore_ = QApplication::focusWidget();
+    const bool closing = !visible && isVisible() && isActiveWindow();
+    QDialog::setVisible(visible);
+    if (closing)
+        ReturnFocus(this, focusBefore_);
+}
 
 void TfrmAbout::LoadTexts()
 {
@@ -145,7 +159,7 @@ void TfrmAbout::Label1Click()
 
 void TfrmAbout::Label3Click()
 {
-    OpenSafeLink(siteLink_->text());
+    OpenLinkOrSay(this, siteLink_->text());
 }
 
 // The strip, its logo and its title drag the box: that is all a filter does here.

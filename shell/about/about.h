@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QFrame;
@@ -22,6 +23,9 @@ public:
     // wants it centred moves it afterwards.
     explicit TfrmAbout(QWidget* owner = nullptr);
     ~TfrmAbout() override;
+
+    // Gives the focus back to where it was when the box opened, once it closes.
+    void setVisible(bool visible) override;
 
     void LoadTexts();
     // Asks the service whether a newer version exists and tells the user.
@@ -50,6 +54,7 @@ private:
     QLabel* label4_;
     TLinkLabel* siteLink_;
     TImageButton* updateButton_;
+    QPointer<QWidget> focusBefore_;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

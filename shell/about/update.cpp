@@ -8,6 +8,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
+#include "shell/links/openorsay.h"
 #include "shell/links/safelink.h"
 #include "shell/richtext/guardedtext.h"
 
@@ -104,9 +105,11 @@ void TfrmUpdate::OpenDownloadAddress()
 {
     const QUrl url(address_.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        OpenSafeLink(address_.trimmed()))
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && SafeLinkUrl(address_.trimmed()).isValid()) {
+        OpenLinkOrSay(this, address_.trimmed());
         return;
+    }
     WriteLog(QStringLiteral("update: download address refused: %1").arg(address_));
     ShowInfoBox(this, QString(), LoadResText(144), 0);
 }

@@ -13,7 +13,7 @@
 #include "shell/account/smsinstruction.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
-#include "shell/links/safelink.h"
+#include "shell/links/openorsay.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "shell/waitbox/waitcall.h"
@@ -60,7 +60,7 @@ void TfmFindPassword::BuildOtherWay()
     QFont underlined = label3_->font();
     underlined.setUnderline(true);
     supportLink_->setFont(underlined);
-    connect(supportLink_, &QAbstractButton::clicked, this, [this] { OpenSafeLink(supportLink_->text()); });
+    connect(supportLink_, &QAbstractButton::clicked, this, [this] { OpenLinkOrSay(window(), supportLink_->text()); });
 }
 
 void TfmFindPassword::BuildMobileWay()

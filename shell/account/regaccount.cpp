@@ -10,7 +10,7 @@
 #include "shell/account/accountparts.h"
 #include "shell/account/smsinstruction.h"
 #include "shell/controls/linklabel.h"
-#include "shell/links/safelink.h"
+#include "shell/links/openorsay.h"
 #include "shell/links/serviceqrcode.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
@@ -324,7 +324,7 @@ void TfmRegAccount::LabelbtnsubmitClick()
 void TfmRegAccount::LabelXieYiClick()
 {
     const QUrl page = QUrl(ServiceWebAddress()).resolved(QUrl(LoadResText(445)));
-    OpenSafeLink(page.toString());
+    OpenLinkOrSay(window(), page.toString());
 }
 
 void TfmRegAccount::Raise()

@@ -3,9 +3,11 @@
 #include "core/text/restext.h"
 #include "shell/base/centreon.h"
 #include "shell/base/firstfield.h"
+#include "shell/base/returnfocus.h"
 #include "shell/base/skinimage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,11 +62,35 @@ void TBaseForm::setVisible(bool visible)
     // chain would take it, often a button above the field. Given only once shown: a focus set
     // before would reach the field as a Tab, which selects its whole text.
     const bool opening = visible && !isVisible() && !focusWidget();
+    if (opening && !isAncestorOf(QApplication::focusWidget()))
+        focusBefore_ = QApplication::focusWidget();
+    // Focus goes back where it came from only when this dialog had it: a dialog hidden
+    // behind another leaves the activation alone.
+    const bool closing = !visible && isVisible() && isActiveWindow();
     QDialog::setVisible(visible);
     if (opening) {
-        if (QWidget* field = FirstField(this))
-            field->setFocus(Qt::OtherFocusReason);
+        if (QWidget* first = OpeningFocus())
+            first->setFocus(Qt::OtherFocusReason);
     }
+    if (closing)
+        ReturnFocus(this, focusBefore_);
+}
+
+QWidget* TBaseForm::OpeningFocus() const
+{
+    if (QWidget* field = FirstField(const_cast<TBaseForm*>(this)))
+        return field;
+    if (defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisibleTo(this)
+        && (defaultButton_->focusPolicy() & Qt::TabFocus))
+        return defaultButton_;
+    // Without a field or a default button the first control takes it, but never a title-bar
+    // button: Enter there would close the dialog.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() == this && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)
+            && !(titlePanel_ && titlePanel_->isAncestorOf(w)))
+            return w;
+    }
+    return nullptr;
 }
 
 TImageButton* TBaseForm::MakeTitleButton(const QString& picture, int name)

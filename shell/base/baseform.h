@@ -64,10 +64,15 @@ protected:
 
 private:
     TImageButton* MakeTitleButton(const QString& picture, int name);
+    // The control a dialog opening gives the focus: its first field, else its default button,
+    // else its first control below the title strip.
+    QWidget* OpeningFocus() const;
 
     QPointer<TfrmShowInfo> waitBox_;
     QPointer<QAbstractButton> defaultButton_;
     QPointer<QAbstractButton> cancelButton_;
+    // The control that had the focus when the dialog opened: it gets it back on close.
+    QPointer<QWidget> focusBefore_;
     QFrame* clientPanel_ = nullptr;
     QWidget* content_ = nullptr;
     QFrame* titlePanel_ = nullptr;

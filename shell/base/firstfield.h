@@ -2,7 +2,9 @@
 
 class QWidget;
 
-// The first text field (line edit, text edit, spin box, editable combo box) in `window`'s Tab
-// chain that the user could type in once the window shows, or null. Windows give it the
-// focus when they open, so typing goes to the field and not to a button before it.
-QWidget* FirstField(QWidget* window);
+// The text field (line edit, text edit, spin box, editable combo box) inside `area` that a
+// window opening on it gives the focus: the first in the Tab chain that is still empty, else
+// the first; only fields the user could type in once the area shows count. Null when there is
+// none. A window whose account is filled in in advance thus opens on its password, and typing
+// never goes to a button before the field.
+QWidget* FirstField(QWidget* area);

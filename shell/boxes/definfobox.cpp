@@ -71,6 +71,9 @@ TfrmDefInfoBox::TfrmDefInfoBox(QWidget* owner) : TBaseForm(owner)
     button2_->SetCaption(LoadResText(101));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    // The box opens on its first button, never on the title strip's close.
+    SetDefaultButton(button1_);
+    SetCancelButton(button2_);
 
     column->addWidget(panel4_, 1);
     column->addWidget(panel1_);

@@ -40,7 +40,8 @@ TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
     button1_->SetMinWidth(68);
     button1_->SetCaption(LoadResText(100));
     connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    connect(edit1_, &QLineEdit::returnPressed, this, [this] { done(1); });
+    // Enter in the field confirms too.
+    SetDefaultButton(button1_);
 
     column->addWidget(panel1, 1);
     column->addWidget(panel2);

@@ -1,6 +1,7 @@
 #include "shell/controls/colorgrid.h"
 
 #include "core/seams/prompter.h"
+#include "shell/base/focusframebutton.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -135,6 +136,8 @@ void TqoColorGrid::paintEvent(QPaintEvent*)
     }
     p.setPen(ContrastColor(palette_[0]));
     p.drawText(SquareRect(0), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, QStringLiteral("C"));
+    if (hasFocus())
+        PaintFocusFrame(p, this, rect());
     // A disabled grid shows its colours faded, so it does not look pickable.
     if (!isEnabled())
         p.fillRect(rect(), kDisabledVeil);
@@ -194,6 +197,16 @@ void TqoColorGrid::keyPressEvent(QKeyEvent* e)
     case Qt::Key_End:
         next = kSquares - 1;
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter on the "C" square chooses its colour, as a click there does.
+        if (s != 0) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        ChooseCustomColor();
+        return;
     case Qt::Key_B:
     case Qt::Key_F:
         e->accept();

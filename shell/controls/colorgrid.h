@@ -7,7 +7,7 @@
 // A grid of 6 x 4 colour squares. Square 0 holds a custom colour, marked with a "C" and chosen
 // in the colour dialog when clicked; the chosen colour is Color. The right button can be
 // dragged over the squares. Keys: Space/Right, Left, Up, Down (wrapping through the grid),
-// Home, End; B and F raise OnClick.
+// Home, End; Enter on square 0 chooses its colour; B and F raise OnClick.
 class TqoColorGrid : public QWidget {
     Q_OBJECT
 public:

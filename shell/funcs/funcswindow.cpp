@@ -16,6 +16,7 @@
 #include "shell/areas/windowhooks.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/baseform.h"
+#include "shell/base/firstfield.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/plainlabel.h"
 #include "shell/base/skinimage.h"
@@ -582,6 +583,13 @@ void TfrmFuncsWindow::ShowUpdate(int code)
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
 }
 
+void TfrmFuncsWindow::FocusFirstField(QWidget* panel)
+{
+    // The focus would stay on the link that opened the panel, now hidden behind it.
+    if (QWidget* field = FirstField(panel))
+        field->setFocus(Qt::OtherFocusReason);
+}
+
 void TfrmFuncsWindow::ShowOnly(QWidget* panel)
 {
     for (QWidget* p : {paneldefault_, panelreg_, panelFindpwd_})
@@ -600,6 +608,7 @@ void TfrmFuncsWindow::ShowRegistration()
         registration_->ResetView();
         registration_->SetOnDone([this] { AfterRegistration(); });
     }
+    FocusFirstField(panelreg_);
 }
 
 void TfrmFuncsWindow::ShowRecovery(bool withBack)
@@ -619,6 +628,7 @@ void TfrmFuncsWindow::ShowRecovery(bool withBack)
     ShowOnly(panelFindpwd_);
     if (withBack)
         backButton_->show();
+    FocusFirstField(panelFindpwd_);
 }
 
 void TfrmFuncsWindow::TakeShadowSnapshot()

@@ -111,6 +111,8 @@ private:
     void BuildLanguageMenus();
     void LoadTexts();
     void ShowOnly(QWidget* panel);
+    // Gives the focus to the first field of `panel`, just shown.
+    void FocusFirstField(QWidget* panel);
     void Quit();
     void SetLoggedOutStrip();
     void TakeShadowSnapshot();

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -30,6 +31,13 @@ bool TDesktopOpener::ShowInFolder(const QString& path)
 {
     AskFileManagerToShow(QDBusConnection::sessionBus(), path, [this, path] { IDesktopOpener::ShowInFolder(path); });
     return true;
+}
+
+void TDesktopOpener::ShowInFolderOrReport(const QString& path, std::function<void()> failed)
+{
+    AskFileManagerToShow(QDBusConnection::sessionBus(), path, [this, path, failed = std::move(failed)] {
+        OpenUrlOrReport(QUrl::fromLocalFile(QFileInfo(path).absolutePath()), failed);
+    });
 }
 
 void RunDesktopProgram(const QString& program, const QStringList& arguments, std::function<void()> failed)

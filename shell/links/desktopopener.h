@@ -16,6 +16,9 @@ public:
     void OpenUrlOrReport(const QUrl& url, std::function<void()> failed) override;
     // Asks the session bus's file manager; when there is none, opens the folder.
     bool ShowInFolder(const QString& path) override;
+    // The file manager when one answers on the session bus, else the folder through xdg-open,
+    // whose exit status tells whether anything opened it.
+    void ShowInFolderOrReport(const QString& path, std::function<void()> failed) override;
 };
 
 // Starts `program` with `arguments` and returns at once; `failed` runs later on the calling

@@ -441,6 +441,12 @@ void TfmLogin::Timer1Timer()
     } catch (const std::exception& ex) {
         WriteLog(QStringLiteral("remembered accounts not loaded: %1").arg(QString::fromLocal8Bit(ex.what())));
     }
+    // The window opened on the account field while it was empty; now filled, the password is
+    // what is left to type.
+    QWidget* const focus = window()->focusWidget();
+    if ((!focus || focus == edtloginname_) && !edtloginname_->text().isEmpty() && edtpassword_->text().isEmpty()
+        && edtpassword_->isVisibleTo(window()))
+        edtpassword_->setFocus(Qt::OtherFocusReason);
 }
 
 void TfmLogin::Timer2Timer()

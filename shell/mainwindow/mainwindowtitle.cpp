@@ -1,3 +1,4 @@
+#include "shell/links/openorsay.h"
 #include "shell/mainwindow/mainwindow.h"
 
 #include "core/data/userinfo.h"
@@ -9,7 +10,6 @@
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
-#include "shell/links/safelink.h"
 #include "shell/links/serviceqrcode.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/fontupdate.h"
@@ -166,7 +166,7 @@ void TfrmMainWindow::ShowAppPicture(bool on)
 
 void TfrmMainWindow::OpenWebSite()
 {
-    OpenSafeLink(ServiceWebAddress());
+    OpenLinkOrSay(this, ServiceWebAddress());
 }
 
 void TfrmMainWindow::DrawUserPhoto()

@@ -12,11 +12,12 @@
 // and from pictures the program added to its document; any other source named by its text
 // (a local path, "file:", a network address) is refused without being opened. Every rich
 // text view of the program is one of these. What the user copies or drags from it carries no
-// isolation marks of the names it shows.
+// isolation marks of the names it shows. Tab moves the focus on, as in every text field of the
+// program: none of them holds code, and a tab character would trap the keyboard inside.
 template <class View>
 class TGuardedText : public View {
 public:
-    using View::View;
+    explicit TGuardedText(QWidget* parent = nullptr) : View(parent) { View::setTabChangesFocus(true); }
 
     QVariant loadResource(int type, const QUrl& name) override
     {

@@ -6,18 +6,22 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 
 namespace {
 constexpr int kProductNameText = 105;
+// The 1-pixel edge of the program's dialogs.
+constexpr QColor kBorderColour(13, 74, 119);
 }  // namespace
 
 // The box is a window of its own rather than a child of the owner: disabling the owner would
 // otherwise disable (and grey) the box too. It still dies with the owner.
 TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
-    // Without a title the window manager would show the program file's name.
+    // Frameless as the program's other boxes: the window manager adds no buttons to minimise
+    // or maximise a box that only waits. The title names it in the task list.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(LoadResText(kProductNameText));
     setFixedSize(474, 92);
     QFont f(QStringLiteral("微软雅黑"));
@@ -35,6 +39,14 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
     progressBar1_->hide();
     if (owner)
         connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+void TfrmWait::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    p.setPen(kBorderColour);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TfrmWait::ShowOverOwner()

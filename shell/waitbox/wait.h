@@ -28,6 +28,9 @@ public slots:
     void SetProgressMax(int max);
     void SetProgressPosition(int pos);
 
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
 private:
     void ShowOverOwner();
 

@@ -9,6 +9,7 @@
 #include "tests/cards/collectionfixture.h"
 #include "tests/common/outsidetextcheck.h"
 
+#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -107,6 +108,22 @@ TEST(Remark, MemoTakes200CharactersWithoutSplittingAPair)
     frame.Memo()->insertPlainText(QString(198, QLatin1Char('b')));
     frame.Memo()->insertPlainText(QStringLiteral("xyz"));
     EXPECT_EQ(frame.Memo()->toPlainText(), QString(198, QLatin1Char('b')) + QStringLiteral("xy"));
+}
+
+// Tab in the remark goes on to its send button and types nothing: the keyboard is not trapped.
+TEST(Remark, TabLeavesTheMemoForTheSendButton)
+{
+    TfmRemark frame;
+    frame.show();
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    frame.Memo()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(frame.Memo(), QStringLiteral("ok"));
+    QTest::keyClick(frame.Memo(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame.AddButton());
+    EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("ok"));
+    QTest::keyClick(frame.AddButton(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), frame.Memo());
 }
 
 TEST(Remark, BrowserFetchesNothingAndFollowsNothing)

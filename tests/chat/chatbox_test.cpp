@@ -884,6 +884,9 @@ TEST_F(ChatBoxLinks, HostileLinksAreRefusedAndFilesOpenOnlyByTheirLinks)
     QFile(saved).open(QIODevice::WriteOnly);
     select(box.FileLinks()[0]);
     EXPECT_EQ(InfoTexts().last(), LoadResText(554));
+    // Nothing shows the folder either: that is said too.
+    select(box.FileLinks()[1]);
+    EXPECT_EQ(InfoTexts().last(), LoadResText(5086));
 }
 
 TEST_F(ChatBoxLinks, SaveAsProposesTheBaseNameAndAsksBeforeOverwriting)

@@ -55,6 +55,18 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
     SetServerConfig(nullptr);
 }
 
+// Without a browser the link says so instead of doing nothing.
+TEST_F(AboutTest, ALinkNothingOpensSaysSo)
+{
+    testsupport::RecordingOpener opener;
+    opener.answer = false;
+    TfrmAbout about;
+    about.show();
+    QTest::mouseClick(about.SiteLink(), Qt::LeftButton);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    EXPECT_EQ(Boxes(), QStringList{LoadResText(5085)});
+}
+
 TEST_F(AboutTest, VersionCheckAnswers)
 {
     struct Case {

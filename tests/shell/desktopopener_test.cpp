@@ -136,6 +136,19 @@ TEST(DesktopOpenerMissing, WithoutXdgOpenTheFailureIsReported)
     EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 10000));
 }
 
+// Without a file manager on the bus the folder goes to xdg-open, and its failure is reported.
+TEST(DesktopOpenerMissing, ShowInFolderWithoutAnythingToOpenItReportsTheFailure)
+{
+    testsupport::FakeXdgOpen xdgOpen(3);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("报价.pdf"));
+    TDesktopOpener opener;
+    int failures = 0;
+    opener.ShowInFolderOrReport(file, [&] { ++failures; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures == 1; }, 15000));
+    EXPECT_EQ(xdgOpen.Said(), QUrl::fromLocalFile(folder.path()).toEncoded() + '\n');
+}
+
 }  // namespace
 
 #include "desktopopener_test.moc"

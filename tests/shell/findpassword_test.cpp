@@ -297,6 +297,12 @@ TEST_F(FindPasswordTest, TheOtherWayLeadsToSupportsContactDetails)
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl(ServiceWebAddress()));
     EXPECT_TRUE(Bodies("sendpassauthcode").isEmpty()) << "nothing is sent";
+
+    // Without a browser the link says so.
+    opener.answer = false;
+    QTest::mouseClick(frame->SupportLink(), Qt::LeftButton);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(5085));
 }
 
 TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)

@@ -27,6 +27,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QTest>
@@ -145,13 +146,17 @@ public:
 
 class FakePanel final : public IAccountPanel {
 public:
-    explicit FakePanel(QWidget* parent, QStringList* log) : widget_(new QWidget(parent)), log_(log) {}
+    explicit FakePanel(QWidget* parent, QStringList* log) : widget_(new QWidget(parent)), log_(log)
+    {
+        field = new QLineEdit(widget_);
+    }
     QWidget* Widget() override { return widget_; }
     void ResetView() override { *log_ << "ResetView"; }
     void SetOnDone(std::function<void()> done) override { onDone = std::move(done); }
     QString Account() const override { return QStringLiteral("newuser"); }
     QString Password() const override { return QStringLiteral("secret1"); }
     std::function<void()> onDone;
+    QLineEdit* field = nullptr;  // the panel's first field
 
 private:
     QWidget* widget_;
@@ -391,6 +396,28 @@ TEST_F(StartWindowTest, ButtonsAndLinksAreClickedAndReachedByKeyboard)
     w.show();
     QTest::mouseClick(w.MinimiseButton(), Qt::LeftButton);
     EXPECT_TRUE(w.isMinimized());
+}
+
+// Registration and recovery open over the start window's links: the focus goes into their first
+// field, not left on the link now hidden behind them.
+TEST_F(StartWindowTest, RegistrationAndRecoveryOpenWithTheFocusInTheirFirstField)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.RegisterLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
+    ASSERT_TRUE(registration_ && w.RegistrationPanel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), registration_->field);
+
+    QTest::keyClick(w.BackButton(), Qt::Key_Space);
+    results_ = {{2, winmsg::loginwnd::kResultRecovery}};
+    w.LoginLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.LoginLink(), Qt::Key_Return);
+    ASSERT_TRUE(recovery_ && recovery_->Widget()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), recovery_->field);
+    EXPECT_EQ(QApplication::activeWindow(), &w);
 }
 
 TEST_F(StartWindowTest, TrayTipBlinkAndMarks)

@@ -412,6 +412,43 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
     }
 }
 
+// After a log-off the login opens with the last account filled in: the focus waits in the
+// empty password field, and in the account field while that is empty too.
+TEST_F(LoginFixture, TheLoginOpensOnTheFirstFieldLeftToFill)
+{
+    const struct {
+        const char* name;
+        const char* password;
+        int remember;
+        bool onPassword;
+    } cases[] = {
+        {"no account remembered", nullptr, 0, false},
+        {"account without its password", "", 0, true},
+        {"account and password", "pw", 1, false},
+    };
+    testsupport::ModalDriver driver;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.password) {
+            ++n;
+            Remember(QStringLiteral("f%1").arg(n), QStringLiteral("demo%1@example.com").arg(n),
+                     QString::fromUtf8(c.password), c.remember);
+        }
+        TfrmLogin dialog;
+        QWidget* focus = nullptr;
+        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !d.FmLogin1()->Timer1()->isActive(); }, 2000));
+            QApplication::processEvents();
+            focus = QApplication::focusWidget();
+            d.done(2);
+        });
+        dialog.exec();
+        TfmLogin& frame = *dialog.FmLogin1();
+        EXPECT_EQ(focus, c.onPassword ? frame.Edtpassword() : frame.Edtloginname());
+    }
+}
+
 TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
 {
     for (int i = 1; i <= 5; ++i)

@@ -443,6 +443,12 @@ TEST_F(RegAccountTest, AgreementOpensOnTheServicesSite)
     EXPECT_EQ(opener.opened[1], QUrl("https://www.example.com/tesvari/agreement.html"));
     EXPECT_TRUE(prompter.asked.empty()) << "no separate consent box";
     SetServiceWebUrl(QString());
+
+    // Without a browser the link says so.
+    opener.answer = false;
+    QTest::mouseClick(frame->LabelXieYi(), Qt::LeftButton);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, LoadResText(5085));
 }
 
 }  // namespace

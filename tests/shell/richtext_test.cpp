@@ -1,14 +1,18 @@
+#include "shell/richtext/guardedtext.h"
 #include "shell/richtext/linkruns.h"
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +301,36 @@ TEST(RichText, AppendsScrollToTheTopAndLinksLeaveTheViewWhereItWas)
     AppendRichTextStyled(&edit, QStringLiteral("more"), QStringLiteral("Tahoma"), 10, Qt::black, false);
     DrainEvents();
     EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Rich text fields (notices, resources, group descriptions) take Tab as a move to the next
+// control and type no tab character; Shift+Tab moves back.
+TEST(RichTextFields, TabMovesTheFocusOn)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* text = new TGuardedTextEdit(&window);
+    auto* after = new QLineEdit(&window);
+    column->addWidget(before);
+    column->addWidget(text);
+    column->addWidget(after);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(text, QStringLiteral("notice"));
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("notice"));
+    QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), text);
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
 }  // namespace
