@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -355,6 +356,7 @@ void TfmQuorel::BuildBody(QWidget* body)
             });
     connect(listView1_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { ListView1Click(index); });
     connect(listView1_, &QAbstractItemView::doubleClicked, this, [this] { Label3Click(); });
+    listView1_->installEventFilter(this);
     column->addWidget(listView1_, 1);
     auto* panel2 = new QWidget(panel1);
     auto* bottom = new QVBoxLayout(panel2);
@@ -883,6 +885,16 @@ bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
     // A line edit has no signal for its focus, so the search box watches it for its frame colour.
     if (obj == editsearchparam_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         SetSearchFrameColour(e->type() == QEvent::FocusIn);
+    // Enter on a row acts as a double click on it; the list's own activation follows the
+    // desktop's click setting, so it cannot stand for the key.
+    if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Label3Click();
+            return true;
+        }
+    }
     return TfmBaseP::eventFilter(obj, e);
 }
 

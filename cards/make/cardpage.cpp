@@ -145,9 +145,14 @@ int TfmCardPage::Box(const QString& text, int buttons, const QString& caption)
 
 void TfmCardPage::Label7Click()
 {
-    if (CheckCard() != kEmptyCard && Box(LoadResText(529), 1) != 1)
+    if (!MayDropCard(529))
         return;
     StartNewCard();
+}
+
+bool TfmCardPage::MayDropCard(int questionId)
+{
+    return CheckCard() == kEmptyCard || Box(LoadResText(questionId), 1) == 1;
 }
 
 void TfmCardPage::Label3Click()

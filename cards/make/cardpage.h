@@ -31,6 +31,8 @@ public:
 
     // 新建: asks before dropping a card that holds anything.
     void Label7Click();
+    // True when the card is empty, or the user agreed to let it go when asked `questionId`.
+    bool MayDropCard(int questionId);
     // 打开: a card file replaces the card without a question.
     void Label3Click();
     // 另存为: a valid card into a card file, asking before replacing one.

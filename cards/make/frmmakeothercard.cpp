@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMakeOtherCardWidth = 1033;
 constexpr int kMakeOtherCardHeight = 600;
+constexpr int kCloseWithCardText = 5171;
 
 }  // namespace
 
@@ -24,3 +25,9 @@ TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner
 }
 
 TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;
+
+void TfrmMakeOtherCard::reject()
+{
+    if (fmMakecard1_->MayDropCard(kCloseWithCardText))
+        TBaseForm::reject();
+}

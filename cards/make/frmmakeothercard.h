@@ -13,6 +13,10 @@ public:
 
     TfmMakecard* Page() const { return fmMakecard1_; }
 
+    // Escape and the close button: a card that holds anything is dropped only when the user
+    // agrees.
+    void reject() override;
+
 private:
     TfmMakecard* fmMakecard1_;
 };

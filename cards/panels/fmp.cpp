@@ -132,6 +132,8 @@ TqoColorGrid* TfmP::AddColorGrid(QPoint at, std::function<void(const QColor&)> p
     auto* grid = new TqoColorGrid(panel3_);
     grid->setObjectName(QStringLiteral("qoColorGrid1"));
     grid->setGeometry(QRect(at, kGridSize));
+    // Colours are chosen by keys too.
+    grid->SetTabStop(true);
     connect(grid, &TqoColorGrid::OnChange, this, [grid, picked = std::move(picked)] { picked(grid->GetColor()); });
     return grid;
 }

@@ -83,6 +83,18 @@ void TfmText::FillFonts()
     comboBox1_->setCurrentIndex(-1);
 }
 
+void TfmText::ShowFontName(const QString& name)
+{
+    SelectComboText(comboBox1_, name);
+    if (name.isEmpty() || comboBox1_->currentText() == name)
+        return;
+    // A font the program stands in for (the card's default 微软雅黑) is in no installed list;
+    // the box names it all the same, or a new text would show an empty font.
+    const QSignalBlocker block(comboBox1_);
+    comboBox1_->insertItem(0, name);
+    comboBox1_->setCurrentIndex(0);
+}
+
 void TfmText::LoadItem(TCardItem* item, TECard*)
 {
     Unsubscribe();
@@ -93,7 +105,7 @@ void TfmText::LoadItem(TCardItem* item, TECard*)
     const QSignalBlocker blockSize(comboBox2_);
     const QSignalBlocker blockGrid(qoColorGrid1_);
     const QSignalBlocker blockBold(checkBox1_);
-    SelectComboText(comboBox1_, item_->FontName);
+    ShowFontName(item_->FontName);
     SelectComboText(comboBox2_, QString::number(item_->FontSize));
     qoColorGrid1_->SetColor(ColorFromBgr(item_->FontColor));
     ItemMoved();
@@ -123,7 +135,7 @@ void TfmText::LoadSelection(const std::vector<TCardItem*>& selection, TECard* ca
     const QSignalBlocker blockSize(comboBox2_);
     const QSignalBlocker blockGrid(qoColorGrid1_);
     if (AllSame(texts, [](const TCardText& t) { return t.FontName; }))
-        SelectComboText(comboBox1_, texts.front()->FontName);
+        ShowFontName(texts.front()->FontName);
     if (AllSame(texts, [](const TCardText& t) { return t.FontSize; }))
         SelectComboText(comboBox2_, QString::number(texts.front()->FontSize));
     else

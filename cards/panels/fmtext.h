@@ -35,6 +35,8 @@ public:
 
 private:
     void FillFonts();
+    // Shows `name` chosen in the font box, adding it to the box when no installed font has it.
+    void ShowFontName(const QString& name);
     // The item shown and the card's selected texts, each once.
     std::vector<TCardText*> Targets(bool withShown) const;
     void FontChosen();

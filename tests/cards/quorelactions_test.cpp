@@ -445,6 +445,21 @@ TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
     }
 }
 
+// Enter on a card row does what a double click on it does: a chat with the card's sender.
+TEST_F(QuorelActions, EnterOnARowActsAsADoubleClick)
+{
+    OpenByTime();
+    std::vector<int> raised;
+    page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.code); };
+    QListView* list = page.ListView1();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        raised.clear();
+        QTest::keyClick(list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(raised, std::vector<int>{2});
+    }
+}
+
 TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 {
     OpenByTime();

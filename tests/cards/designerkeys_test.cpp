@@ -1,0 +1,107 @@
+// The card making dialog by the keyboard: the colour grids, the font of a new text and Escape
+// over a card that holds something.
+#include "card/itemkinds.h"
+#include "cards/designer/fmcard.h"
+#include "cards/editors/frmtext.h"
+#include "cards/make/fmmakecard.h"
+#include "cards/make/frmmakeothercard.h"
+#include "cards/panels/fmtext.h"
+#include "core/text/restext.h"
+#include "shell/controls/colorgrid.h"
+#include "tests/cards/makecardfixture.h"
+#include "tests/common/taborder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using DesignerKeys = MakeCardFixture;
+
+// A text item added from the palette, as the keyboard adds one (Enter on 姓名, then 确定).
+TfmText& AddName(TfmCard& designer, testsupport::ModalDriver& driver)
+{
+    driver.AnswerWith<TfrmText>([](TfrmText& d) {
+        d.Memo()->setPlainText(QStringLiteral("张三"));
+        d.OkButton()->click();
+    });
+    designer.PaletteClick(kKindName);
+    return dynamic_cast<TfmText&>(designer.Panel(TCardPanelKind::Text));
+}
+
+// The colour grid of a text takes the focus by Tab, after the font box above it.
+TEST_F(DesignerKeys, TheColourGridIsInTheTabChain)
+{
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfmMakecard& page = *dialog.Page();
+    page.Timer1Timer();
+    TfmText& text = AddName(*page.Designer(), driver);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QList<QWidget*> chain = testsupport::TabChain(&dialog);
+    EXPECT_GT(chain.indexOf(text.ColorGrid()), chain.indexOf(text.FontBox()));
+    EXPECT_GE(chain.indexOf(text.FontBox()), 0);
+}
+
+// A new text shows its font in the font box, though the card's default font is one the
+// program stands in for and no installed list names.
+TEST_F(DesignerKeys, TheFontBoxNamesTheFontOfANewText)
+{
+    TfmMakecard page;
+    page.Timer1Timer();
+    TfmText& text = AddName(*page.Designer(), driver);
+    ASSERT_NE(text.Item(), nullptr);
+    EXPECT_EQ(text.FontBox()->currentText(), text.Item()->FontName);
+    EXPECT_FALSE(text.FontBox()->currentText().isEmpty());
+}
+
+// Enter on the "C" square of a colour grid chooses its colour, as a click does; arrows move.
+TEST_F(DesignerKeys, EnterOnTheCustomSquareChoosesAColour)
+{
+    TfmMakecard page;
+    page.Timer1Timer();
+    TfmText& text = AddName(*page.Designer(), driver);
+    TqoColorGrid* grid = text.ColorGrid();
+    page.show();
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Home);
+    ASSERT_EQ(grid->Selection(), 0);
+    prompter.colourAnswers = {QColor(10, 200, 30)};
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->GetColor(), QColor(10, 200, 30));
+    EXPECT_EQ(text.Item()->FontColor & 0xFFFFFF, 0x1EC80A) << "the text takes the colour (BGR)";
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->Selection(), 1);
+}
+
+// Escape (or the close button) over a card that holds something asks "当前名片内容将会丢失，
+// 确定关闭吗？" first; an empty card closes at once.
+TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
+{
+    {
+        TfrmMakeOtherCard empty(nullptr, 0);
+        empty.Page()->Timer1Timer();
+        driver.AnswerWith<TfrmMakeOtherCard>(
+            [](TfrmMakeOtherCard& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); });
+        EXPECT_NE(empty.exec(), 1);
+        EXPECT_TRUE(Boxes().isEmpty());
+    }
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    dialog.Page()->Timer1Timer();
+    AddName(*dialog.Page()->Designer(), driver);
+    bool keptOpen = false;
+    driver.AnswerWith<TfrmMakeOtherCard>([&](TfrmMakeOtherCard& d) {
+        prompter.infoAnswers = {2, 1};
+        QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+        keptOpen = d.isVisible();
+        QTest::keyClick(d.focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_NE(dialog.exec(), 1);
+    EXPECT_TRUE(keptOpen) << "No keeps the card";
+    EXPECT_EQ(Boxes(), (QStringList{LoadResText(5171), LoadResText(5171)}));
+}
+
+}  // namespace
