@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kMakeOtherCardWidth = 1033;
 constexpr int kMakeOtherCardHeight = 600;
-constexpr int kCloseWithCardText = 5171;
+constexpr int kCloseWithCardText = 5172;
 
 }  // namespace
 

@@ -101,7 +101,7 @@ TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
     });
     EXPECT_NE(dialog.exec(), 1);
     EXPECT_TRUE(keptOpen) << "No keeps the card";
-    EXPECT_EQ(Boxes(), (QStringList{LoadResText(5171), LoadResText(5171)}));
+    EXPECT_EQ(Boxes(), (QStringList{LoadResText(5172), LoadResText(5172)}));
 }
 
 }  // namespace
