@@ -7,6 +7,7 @@
 #include "core/store/storelock.h"
 #include "core/text/restext.h"
 #include "message/chatjson.h"
+#include "message/pushes/lastline.h"
 
 #include <QFileInfo>
 
@@ -84,7 +85,7 @@ void StoreOwnMessage(const tagNewTcpSendMsgParam& record, const TOwnMessageTarge
         DbMsgAdd(target.peerId, row, status);
     }
     if (asLast)
-        DbMsgListSetLast(target.peerId, date, remark, 0, -1, -1);
+        DbMsgListSetLast(target.peerId, date, ConversationLastLine(remark, attachments), 0, -1, -1);
     SetSentFilePath(attachments);
     together.Commit();
 }

@@ -7,13 +7,14 @@
 #include "core/base/textutil.h"
 #include "core/store/conversationstore.h"
 #include "core/store/localdb.h"
-#include "core/store/storeerror.h"
 #include "core/store/messagestore.h"
+#include "core/store/storeerror.h"
 #include "core/store/storelock.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/chatjson.h"
+#include "message/pushes/lastline.h"
 #include "message/pushes/noticesharelist.h"
 #include "message/tcpframe.h"
 
@@ -228,7 +229,7 @@ int TTcpPushStore::StorePersonPush(const QString& chatId, std::int32_t command, 
     row.chatobj = ChatObjOfSender(push.senderId);
     row.attachfiles = AttachmentsOf(push.content, row.attachcount);
     DbMsgAdd(push.senderId, row, 1);
-    DbMsgListSetLast(push.senderId, row.chatdate, row.remark, 1, row.id, 0);
+    DbMsgListSetLast(push.senderId, row.chatdate, ConversationLastLine(row.remark, row.attachfiles), 1, row.id, 0);
     transaction.Commit();
     return kNoticeChat;
 }
@@ -242,7 +243,7 @@ bool TTcpPushStore::AddGroupRow(const QString& groupId, const QString& chatId, t
     row.id = DbGroupMsgMaxSn() + 1;
     row.chatid = chatId;
     DbGroupMsgAdd(groupId, row, 1);
-    DbMsgListSetLast(groupId, row.chatdate, row.remark, 1, row.id, 0);
+    DbMsgListSetLast(groupId, row.chatdate, ConversationLastLine(row.remark, row.attachfiles), 1, row.id, 0);
     transaction.Commit();
     return true;
 }

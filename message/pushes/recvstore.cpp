@@ -11,6 +11,7 @@
 #include "message/chatjson.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcprecvthread.h"
+#include "message/pushes/lastline.h"
 #include "message/pushes/ownmessage.h"
 
 #include <json/value.h>
@@ -101,7 +102,8 @@ void TTcpRecvStore::StoreSentPersonRows(std::int32_t command, tagNewTcpSendMsgPa
         row.attachcount = int(row.attachfiles.size());
         TStoreTransaction together(LocalDb());
         pushes_.SavePersonConversation(command, e->userid, e->cardid, e->s101, QString(), 0);
-        DbMsgListSetLast(e->userid, row.chatdate, row.remark, record.multiSend, -1, -1);
+        DbMsgListSetLast(e->userid, row.chatdate, ConversationLastLine(row.remark, row.attachfiles), record.multiSend,
+                         -1, -1);
         // The copy stored before sending becomes this message; without one it is stored now.
         if (record.localChatId.isEmpty()
             || DbMsgSetSent(record.localChatId, row.chatid, row.chatdate, record.multiSend) == 0)
@@ -124,7 +126,7 @@ void TTcpRecvStore::StoreSentGroupRows(std::int32_t command, tagNewTcpSendMsgPar
     row.attachfiles = SentAttachments(record);
     row.attachcount = int(row.attachfiles.size());
     TStoreTransaction together(LocalDb());
-    DbMsgListSetLast(record.groupId, row.chatdate, row.remark, 0, -1, -1);
+    DbMsgListSetLast(record.groupId, row.chatdate, ConversationLastLine(row.remark, row.attachfiles), 0, -1, -1);
     if (record.localChatId.isEmpty() || DbGroupMsgSetSent(record.localChatId, row.chatid, row.chatdate, 0) == 0)
         DbGroupMsgAdd(record.groupId, row, 0);
     SetSentFilePath(row.attachfiles);

@@ -356,3 +356,49 @@ TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
     EXPECT_EQ(store_->StorePushes(start_.Id(), again), 4);
     EXPECT_EQ(Shell("select count(*), count(distinct fsChatid) from tbmessagedetail"), "12|12");
 }
+
+namespace {
+
+struct LastLineCase {
+    const char* name;
+    const char* why;
+    const char* text;
+    const char* fileName;
+    const char* lastLine;
+};
+
+class PushStoreLastLine : public PushStoreFixture, public ::testing::WithParamInterface<LastLineCase> {};
+
+}  // namespace
+
+// A message of an attachment alone would leave its conversation row without a preview.
+TEST_P(PushStoreLastLine, AttachmentWithoutTextNamesItsKind)
+{
+    const LastLineCase c = GetParam();
+    tagTcpJsonMsgattachfiles file;
+    file.filename = QString::fromUtf8(c.fileName);
+    file.resid = QStringLiteral("res-1");
+    file.size = 1606;
+    const QByteArray content = Content(QString::fromUtf8(c.text), {file});
+    sources_.insert("g1", tagGetChatSoureinfoParam{});
+
+    Store(PersonPush(21001, "p-1", "alice", kPushDate, content, CardJson("card-a", "Alice")));
+    Store(GroupPush(21002, "g-1", "g1", "alice", kPushDate, content));
+
+    const QString expected = QString::fromUtf8(c.lastLine);
+    EXPECT_EQ(Shell("select fsLastchat from tbmessagelist where fsSenduserid='alice'"), expected) << c.why;
+    EXPECT_EQ(Shell("select fsLastchat from tbmessagelist where fsSenduserid='g1'"), expected) << c.why;
+    // The message itself keeps its own (empty) text: the bracket is the row's alone.
+    EXPECT_EQ(Shell("select fsRemark from tbmessagedetail"), QString::fromUtf8(c.text).trimmed()) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PushStoreLastLine,
+    ::testing::Values(LastLineCase{"Voice", "voice clip", "", "clip.amr", "[语音]"},
+                      LastLineCase{"VoiceUpperCase", "voice clip, upper-case name", "", "CLIP.AMR", "[语音]"},
+                      LastLineCase{"Picture", "picture", "", "photo.JPG", "[图片]"},
+                      LastLineCase{"File", "file", "", "报价单.pdf", "[文件]"},
+                      LastLineCase{"FileWithoutExtension", "file without extension", "", "README", "[文件]"},
+                      LastLineCase{"BlankText", "blank text counts as none", "  ", "clip.amr", "[语音]"},
+                      LastLineCase{"TextAndPicture", "text wins over the attachment", "看这个", "photo.png", "看这个"}),
+    [](const auto& info) { return std::string(info.param.name); });

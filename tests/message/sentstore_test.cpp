@@ -194,6 +194,24 @@ TEST_F(OwnMessageStore, AGroupMessageGoesTheSameWay)
     EXPECT_EQ(Shell("select fsSendertype || ':' || fsName from tbmessagelist"), QStringLiteral("2:Team"));
 }
 
+TEST_F(OwnMessageStore, AnOwnVoiceClipNamesItselfInTheRow)
+{
+    const auto out = Outgoing(QString(), QStringLiteral("clip.amr"));
+    StoreOwnMessage(out, target_);
+    EXPECT_EQ(Shell("select fsLastchat from tbmessagelist"), QStringLiteral("[语音]")) << "while it is sent";
+    auto answer = Answered(out);
+    recv_->StoreSentPerson(61001, answer);
+    EXPECT_EQ(Shell("select fsLastchat from tbmessagelist"), QStringLiteral("[语音]")) << "once the service took it";
+
+    sources_.insert("g1", tagGetChatSoureinfoParam{});
+    auto toGroup = Outgoing(QString(), QStringLiteral("p.gif"));
+    toGroup.groupId = QStringLiteral("g1");
+    toGroup.chatId = QStringLiteral("srv-g");
+    toGroup.chatDate = kSentDate;
+    recv_->StoreSentGroup(61002, toGroup);
+    EXPECT_EQ(Shell("select fsLastchat from tbmessagelist where fsSenduserid='g1'"), QStringLiteral("[图片]"));
+}
+
 TEST_F(OwnMessageStore, AFullStoreLosesNothingTheServiceAccepted)
 {
     StoreOwnMessage(Outgoing(QStringLiteral("first")), target_);
