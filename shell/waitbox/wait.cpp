@@ -12,7 +12,7 @@
 namespace {
 constexpr int kProductNameText = 105;
 // The 1-pixel edge of the program's dialogs.
-constexpr QColor kBorderColour(13, 74, 119);
+constexpr QColor kWaitBoxEdge(13, 74, 119);
 }  // namespace
 
 // The box is a window of its own rather than a child of the owner: disabling the owner would
@@ -45,7 +45,7 @@ void TfrmWait::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
     QPainter p(this);
-    p.setPen(kBorderColour);
+    p.setPen(kWaitBoxEdge);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
