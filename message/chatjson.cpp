@@ -39,6 +39,16 @@ QByteArray BuildIdTypeArrayJson(const QList<tagTcpJsonGroupRecversParam>& recipi
     return Wire(root);
 }
 
+tagTcpJsonMsgattachfiles WireAttachment(const tagChatAttachment& stored) {
+    tagTcpJsonMsgattachfiles file;
+    file.filename = stored.filename;
+    file.resid = stored.resid;
+    file.checkstr = stored.checkstr;
+    file.size = stored.size;
+    file.param = stored.flag;
+    return file;
+}
+
 QByteArray BuildChatContentJson(const QString& content,
                                 const QList<tagTcpJsonMsgattachfiles>& attachments,
                                 std::int32_t contentType) {

@@ -24,6 +24,10 @@ struct tagTcpJsonMsgattachfiles {
     QString localPath;  // not sent; the chat window keeps it with the message
 };
 
+// The wire form of an attachment kept with a stored message, for sending it again; the local
+// path is left to the caller.
+tagTcpJsonMsgattachfiles WireAttachment(const tagChatAttachment& stored);
+
 // One recipient of the object form (send-to-many to groups).
 struct tagTcpJsonGroupRecversParam {
     QString id;

@@ -180,12 +180,7 @@ TcpSendMsgRecord TChatBox::StoredSendRecord(const TChatBoxRow& row) const
 {
     QList<tagTcpJsonMsgattachfiles> files;
     for (const tagChatAttachment& stored : row.attachments) {
-        tagTcpJsonMsgattachfiles file;
-        file.filename = stored.filename;
-        file.resid = stored.resid;
-        file.checkstr = stored.checkstr;
-        file.size = stored.size;
-        file.param = stored.flag;
+        tagTcpJsonMsgattachfiles file = WireAttachment(stored);
         file.localPath = stored.pathfile;
         files.append(file);
     }

@@ -49,15 +49,8 @@ void CollectOwn(const QList<Row>& rows, QList<THistoryOwnRow>& own)
 QString HistoryContent(const THistoryOwnRow& row)
 {
     QList<tagTcpJsonMsgattachfiles> files;
-    for (const tagChatAttachment& a : row.attachments) {
-        tagTcpJsonMsgattachfiles f;
-        f.filename = a.filename;
-        f.resid = a.resid;
-        f.checkstr = a.checkstr;
-        f.size = a.size;
-        f.param = a.flag;
-        files.append(f);
-    }
+    for (const tagChatAttachment& a : row.attachments)
+        files.append(WireAttachment(a));
     return QString::fromUtf8(BuildChatContentJson(row.remark, files, 0));
 }
 
