@@ -96,10 +96,9 @@ bool OpenSafeLink(const QString& text)
 void OpenSafeLink(const QString& text, std::function<void()> failed)
 {
     const QUrl url = SafeLinkUrl(text);
+    // A refused link is not a failure to tell the user of: it was never meant to open.
     if (url.isEmpty()) {
         WriteLog(QStringLiteral("OpenSafeLink: refused a link: %1").arg(text.left(200)));
-        if (failed)
-            failed();
         return;
     }
     DesktopOpener().OpenUrlOrReport(url, std::move(failed));

@@ -15,8 +15,8 @@
 // Everything else (javascript:, file:, data:, relative paths, other schemes) is refused with
 // a log line. True when the opener took the link.
 bool OpenSafeLink(const QString& text);
-// The same for a caller with something to tell the user: `failed` runs when the link is
-// refused (at once) or when nothing on the desktop opens it (maybe later).
+// The same for a caller with something to tell the user: `failed` runs when nothing on the
+// desktop opens the link (maybe later); a refused link is only logged.
 void OpenSafeLink(const QString& text, std::function<void()> failed);
 
 // The address OpenSafeLink hands to the opener for `text`; an empty QUrl when it refuses.
