@@ -614,8 +614,8 @@ TEST_F(Designer, TabReachesAPaletteButtonWhichShowsTheFocusFrameAndSpaceAddsItsI
     TPaletteButton* rule = fm->PaletteButton(kKindRule);
     ASSERT_NE(rule, nullptr);
     const QImage rest = rule->grab().toImage();
-    // Focus the program sets is no keyboard focus: it shows no frame.
-    rule->setFocus(Qt::OtherFocusReason);
+    // Focus the mouse brought shows no frame.
+    rule->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(rule->hasFocus());
     EXPECT_EQ(rule->grab().toImage(), rest);
 

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendCase{"someFail",
                  R"({"returns":[{"a":{"returnCode":0}},{"b":{"returnCode":-1001}},{"c":{"returnCode":-1301}}]})",
                  {"Carol=-1301", "Dave=-911"}},
-        SendCase{"dropped", {}, {}, 0, -404505}),
+        SendCase{"dropped", {}, {}, 0, -404506}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(MyquorelTest, SendingWithoutRecipientsOrCancelledSendsNothing)

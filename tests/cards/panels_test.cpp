@@ -409,7 +409,7 @@ TEST_F(Panels, HiddenTextsShowTheirGeometryButNoFormat)
     EXPECT_TRUE(panel.BoldBox()->isEnabled());
 }
 
-TEST_F(Panels, AnUninstalledFontIsBlankAndNeverRenamed)
+TEST_F(Panels, AnUninstalledFontIsShownAndNeverRenamed)
 {
     // Every card made on Windows names this font; this computer lacks it.
     const QString windowsFont = QString::fromUtf8("微软雅黑");
@@ -419,10 +419,9 @@ TEST_F(Panels, AnUninstalledFontIsBlankAndNeverRenamed)
     b->SetFontName(windowsFont);
     Side(0)->DeselectItems(true);
     Side(0)->SelectItem(a);
-    EXPECT_EQ(TextPanel().FontBox()->currentIndex(), -1);
-    EXPECT_EQ(TextPanel().FontBox()->count(), 3);
+    EXPECT_EQ(TextPanel().FontBox()->currentText(), windowsFont);
     Side(0)->SelectItem(b);
-    EXPECT_EQ(TextPanel().FontBox()->currentIndex(), -1);
+    EXPECT_EQ(TextPanel().FontBox()->currentText(), windowsFont);
     Pick(TextPanel().ColorGrid(), TextPanel().ColorGrid()->PaletteEntry(2));
     Choose(TextPanel().SizeBox(), "20");
     QTest::mouseClick(TextPanel().BoldBox(), Qt::LeftButton);

@@ -226,10 +226,10 @@ TEST(UserListView, TheKeyboardReachesTheChipsMovesAlongThemAndRemovesOne)
     QTest::keyClick(canvas, Qt::Key_Right);
     QTest::keyClick(canvas, Qt::Key_Backspace);
     EXPECT_EQ(view->GetUserIds(), (QStringList{"u0"}));
-    // Focus the program sets shows no frame: only the keyboard's does.
+    // Focus the mouse brought shows no frame: the keyboard's and the program's do.
     edit->setFocus();
     const QImage unfocused = canvas->grab().toImage();
-    canvas->setFocus(Qt::OtherFocusReason);
+    canvas->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(canvas->hasFocus());
     EXPECT_EQ(canvas->grab().toImage(), unfocused);
 }

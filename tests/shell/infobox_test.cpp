@@ -1,6 +1,7 @@
 #include "card/cardfonts.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "shell/base/focusframebutton.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/prompter/qtprompter.h"
@@ -262,10 +263,12 @@ TEST(InfoBoxLook, RenderedInEachLanguage)
         EXPECT_FALSE(ink.isEmpty()) << "the message is drawn";
         EXPECT_GE(ink.left(), text.left() + 10);
         EXPECT_LE(ink.right(), text.right() - 10);
-        // Two buttons with their grey border, captions inside.
+        // Two buttons with their grey border, the one with the focus (the default) with the
+        // focus ring's, captions inside.
         for (TButtonLabel* b : {box.FirstButton(), box.SecondButton()}) {
             const QRect r(b->mapTo(&box, QPoint(0, 0)), b->size());
-            EXPECT_TRUE(testsupport::OutlineIs(shot, r, QColor(181, 184, 186))) << language.toStdString();
+            const QColor edge = b->hasFocus() ? kFocusRingDark : QColor(181, 184, 186);
+            EXPECT_TRUE(testsupport::OutlineIs(shot, r, edge)) << language.toStdString();
             EXPECT_TRUE(testsupport::BoundsOf(shot, Qt::black, 120, r.adjusted(1, 1, -1, -1)).isValid());
             EXPECT_LE(QFontMetrics(b->Label()->font()).horizontalAdvance(b->Caption()), r.width() - 4)
                 << b->Caption().toStdString();
