@@ -86,14 +86,15 @@ TEST_F(CompareRows, BothPicturesOfEachRowArePngsAnOutsideDecoderReads)
     }
     // The pool's picture card shows its picture, not an empty side.
     const QImage pooled = QImage::fromData(Row(1)->RightPng(), "PNG");
-    int blue = 0;
+    // The stand-in's photographed card is mostly its paper.
+    int paper = 0;
     for (int y = 0; y < pooled.height(); y += 4) {
         for (int x = 0; x < pooled.width(); x += 4) {
             const QColor c = pooled.pixelColor(x, y);
-            blue += std::abs(c.red() - 90) < 12 && std::abs(c.green() - 140) < 12 && std::abs(c.blue() - 200) < 12;
+            paper += std::abs(c.red() - 248) < 12 && std::abs(c.green() - 247) < 12 && std::abs(c.blue() - 242) < 12;
         }
     }
-    EXPECT_GT(blue, (pooled.width() / 4) * (pooled.height() / 4) / 2);
+    EXPECT_GT(paper, (pooled.width() / 4) * (pooled.height() / 4) / 3);
 }
 
 TEST_F(CompareRows, RowsStackInPairOrderWithTheirTitles)

@@ -147,14 +147,14 @@ TEST_F(ResourceList, TheFramePagesThirtyAndTheDialogTwelve)
     TResourceListCore& core = *frame.Core();
     EXPECT_EQ(core.List()->topLevelItemCount(), 30);
     EXPECT_EQ(Pages(core), "1/2");
-    EXPECT_EQ(Titles(core).first(), QStringLiteral("讨论组通知 01"));
+    EXPECT_EQ(Titles(core).first(), QStringLiteral("第 31 周客户回访安排"));
     const QJsonObject first = Bodies("enumresource").last();
     EXPECT_EQ(first["groupid"].toString(), "CG1");
     EXPECT_EQ(first["countperpage"].toInt(), 30);
     EXPECT_EQ(first["manager"].toInt(), 1);
     EXPECT_EQ(first["like"].toString("x"), "");
     core.LoadPage(2, QString());
-    EXPECT_EQ(Titles(core), QStringList{QStringLiteral("讨论组通知 31")});
+    EXPECT_EQ(Titles(core), QStringList{QStringLiteral("第 1 周差旅报销说明")});
     EXPECT_EQ(Pages(core), "2/2");
 
     // Loaded once unless forced.
@@ -247,7 +247,7 @@ TEST_F(ResourceList, DeleteModeDeletesTheTickedRows)
     EXPECT_EQ(Bodies("delgroupresource")[0]["datumids"].toArray(), (QJsonArray{"N01", "N03"}));
     ASSERT_EQ(Bodies("enumresource").size(), 1);
     EXPECT_EQ(Bodies("enumresource")[0]["pageno"].toInt(), 1);
-    EXPECT_EQ(Titles(core).first(), QStringLiteral("讨论组通知 02"));
+    EXPECT_EQ(Titles(core).first(), QStringLiteral("第 30 周报价单模板更新"));
     EXPECT_EQ(Pages(core), "1/1") << "29 left";
 
     // Select all, then off again.
