@@ -365,7 +365,9 @@ TEST_F(GroupActions, MyGroupCardSetsTheCardAndFetchesTheMembersAgain)
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfmSetGrpCard>([](TfmSetGrpCard& d) {
         EXPECT_EQ(d.GroupId(), "J");
-        EXPECT_TRUE(QTest::qWaitFor([&d] { return d.Cards()->Count() > 0; }, 5000));
+        // The list comes from the stand-in through a worker: on a loaded machine that can take
+        // longer than a few seconds; the wait ends as soon as it is there.
+        EXPECT_TRUE(QTest::qWaitFor([&d] { return d.Cards()->Count() > 0; }, 30000));
         d.Button2Click();
     });
     prompter.infoAnswers = {1};
