@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTest>
 
@@ -47,7 +48,9 @@ TEST(ShowOneMessage, SlidesIntoTheCornerAndTheClickActsOnTheLatestNotice)
     const QPoint corner =
         TfrmShowOneMessage::NoticePosition(QGuiApplication::primaryScreen()->availableGeometry(), w.size());
     EXPECT_GT(w.pos().y(), corner.y()) << "starts below its place";
-    QTest::qWait(TfrmShowOneMessage::kSlideMs + 150);
+    // The slide runs on wall time but moves only when the event loop gets a turn, so a loaded
+    // machine can still be short of the corner after its length: wait for it to end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.findChild<QPropertyAnimation*>() == nullptr; }, 10000));
     EXPECT_EQ(w.pos(), corner);
 
     w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
