@@ -215,7 +215,8 @@ void TfmComdocDetails::ShowDoc(std::shared_ptr<tagEnumcompanydocResults> documen
     companyId_ = document_->companyid;
     companyName_ = document_->companyname;
     ShowButtons();
-    const QString title = document_->upload101 + QStringLiteral(" : ") + document_->doctypename;
+    const QString title =
+        IsolatedName(document_->upload101) + QStringLiteral(" : ") + BoundedName(document_->doctypename);
     titleLabel_->setText(title);
     reasonLabel_->setText(document_->remark);
     if (!ShowFields())
@@ -343,7 +344,7 @@ void TfmComdocDetails::ElideAttachmentNames()
     const int width = std::max(0, attachRows_->width() - kLinkSlack);
     for (int i = 0; i < attachLinks_.size(); ++i) {
         TLinkLabel* link = attachLinks_[i];
-        const QString name = SenderBaseName(document_->attachfiles[i].filename);
+        const QString name = IsolatedName(SenderBaseName(document_->attachfiles[i].filename));
         link->SetCaption(EllipsizeTextForFont(name, width, link->font()));
         link->setAccessibleName(name);
     }

@@ -5,6 +5,7 @@
 #include "company/documents/comdocflowview.h"
 #include "company/documents/comdocitemautogen.h"
 #include "core/base/timeutil.h"
+#include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
@@ -203,14 +204,14 @@ TEST_F(ComdocDetails, ShowsTheDocumentItsAttachmentsAndItsRecord)
                         Attachment(QStringLiteral("报价单"), QStringLiteral("R2"))};
     frame->ShowDoc(doc);
     QCoreApplication::processEvents();
-    EXPECT_EQ(frame->TitleLabel()->text(), "演示用户 : 请假单");
+    EXPECT_EQ(frame->TitleLabel()->text(), IsolatedName("演示用户") + " : 请假单");
     EXPECT_EQ(frame->ReasonLabel()->text(), "<b>出差</b>");
     EXPECT_EQ(frame->ReasonLabel()->textFormat(), Qt::PlainText) << "a sender's text is never markup";
     ASSERT_EQ(frame->AttachmentLinks().size(), 2);
     EXPECT_TRUE(frame->AttachmentCaption()->isVisible());
-    EXPECT_EQ(frame->AttachmentLinks()[0]->text(), "合同.docx") << "the folder part is never shown";
+    EXPECT_EQ(frame->AttachmentLinks()[0]->text(), IsolatedName("合同.docx")) << "the folder part is never shown";
     EXPECT_EQ(frame->AttachmentLinks()[0]->toolTip(), "..\\..\\合同.docx");
-    EXPECT_EQ(frame->AttachmentLinks()[1]->text(), "报价单");
+    EXPECT_EQ(frame->AttachmentLinks()[1]->text(), IsolatedName("报价单"));
     EXPECT_FALSE(frame->FlowCard()->isVisible()) << "no record loaded";
 
     doc->flows = {Step("张三", 2), Step("钱七", 1)};
@@ -243,6 +244,46 @@ TEST_F(ComdocDetails, LongNamesAreCutToTheWidthAndFollowIt)
     frame->resize(900, 560);
     QCoreApplication::processEvents();
     EXPECT_GT(link->text().size(), narrow.size()) << "a wider page shows more of the name";
+}
+
+// The initiator's name and an attachment's file name are shown set apart and bounded,
+// whatever they hold: an override cannot turn "invoice<RLO>gpj.desktop" into
+// "invoicepotksed.jpg" nor the document type after the name around, and a name of 100 KB
+// reaches neither the title, the link nor what a screen reader is given.
+TEST_F(ComdocDetails, HostileNamesAreIsolatedAndBounded)
+{
+    struct Case {
+        const char* what;
+        QString name;
+    };
+    const Case cases[] = {
+        {"right-to-left override", QStringLiteral("invoice\u202Egpj.desktop")},
+        {"isolates", QStringLiteral("a\u2066b\u2067c\u2068d\u2069.txt")},
+        {"100 KB", QString(100 * 1024, QChar(u'x')) + QStringLiteral(".pdf")},
+    };
+    auto frame = Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = Doc("DOC9", 1, 0);
+        doc->attachfiles = {Attachment(QStringLiteral("..\\") + c.name, QStringLiteral("R1"))};
+        doc->upload101 = c.name;
+        frame->ShowDoc(doc);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(frame->AttachmentLinks().size(), 1);
+        const TLinkLabel* link = frame->AttachmentLinks()[0];
+        for (const QString& shown : {link->text(), link->accessibleName()}) {
+            EXPECT_TRUE(shown.startsWith(QChar(u'\u2068'))) << "set apart from what follows";
+            EXPECT_LE(shown.size(), kShownNameLimit + 2);
+            EXPECT_EQ(shown.count(QChar(u'\u2068')), 1);
+            for (const QChar mark : {u'\u202E', u'\u2066', u'\u2067'})
+                EXPECT_FALSE(shown.contains(mark)) << shown.left(40).toStdString();
+        }
+        EXPECT_EQ(link->accessibleName(), IsolatedName(c.name));
+        const QString title = frame->TitleLabel()->text();
+        EXPECT_EQ(title, IsolatedName(c.name) + " : 请假单") << "the initiator's name cannot turn the type around";
+        EXPECT_LE(title.size(), kShownNameLimit + 10);
+        EXPECT_LE(link->fontMetrics().horizontalAdvance(link->text()), link->width());
+    }
 }
 
 TEST_F(ComdocDetails, SystemMessageBoxGetsTheFrameThroughItsHook)

@@ -17,6 +17,7 @@
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/controls/buttonlabel.h"
@@ -865,7 +866,7 @@ TEST_F(ComdocList, LooksInEveryLanguage)
             EXPECT_TRUE(frame.contains(QRect(b->mapTo(&panel, QPoint(0, 0)), b->size())));
         }
         ASSERT_EQ(details->AttachmentLinks().size(), 2);
-        EXPECT_EQ(details->AttachmentLinks()[0]->text(), QStringLiteral("发票.pdf"));
+        EXPECT_EQ(details->AttachmentLinks()[0]->text(), IsolatedName(QStringLiteral("发票.pdf")));
         EXPECT_EQ(details->FlowView()->Entries()[0].text,
                   QStringLiteral("钱七 : ") + LoadResText(911) + QStringLiteral(" (发票不全)"));
         const QRect title(details->TitleLabel()->mapTo(&panel, QPoint(0, 0)), details->TitleLabel()->size());

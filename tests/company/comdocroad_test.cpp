@@ -18,6 +18,7 @@
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/net/sessioncookie.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "records/accountrecords.h"
@@ -341,7 +342,7 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
     TfmComdocDetails* staleDetails = Select(*stale, docid);
     details = Select(*zhang, docid);
     ASSERT_EQ(details->AttachmentLinks().size(), 1);
-    EXPECT_EQ(details->AttachmentLinks()[0]->text(), QStringLiteral("行程单.pdf"));
+    EXPECT_EQ(details->AttachmentLinks()[0]->text(), IsolatedName(QStringLiteral("行程单.pdf")));
     AnswerPassChoice(false);
     ClickThrough(details->Button(ComdocAction::Pass));
     EXPECT_EQ(TakeInfoTexts(), QStringList{LoadResText(146)});
