@@ -53,6 +53,11 @@ constexpr int kSelectAllText = 126;
 constexpr int kSearchHint = 377;
 constexpr int kAllCardsText = 5161;
 constexpr int kExportText = 5162;
+constexpr int kFoldersName = 5199;
+constexpr int kSortByNameName = 5198;
+constexpr int kSortByTimeName = 5197;
+constexpr int kSearchButtonName = 868;
+constexpr int kCardListName = 672;
 
 constexpr int kBrowseCardsOp = 3;
 constexpr int kDownloadWithRemarksOp = 2;
@@ -385,6 +390,12 @@ void TfmQuorel::SetupTexts()
     checkBox1_->setText(LoadResText(kSelectAllText));
     editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));
     editsearchparam_->setToolTip(LoadResText(kSearchHint));
+    editsearchparam_->setAccessibleName(LoadResText(kSearchHint));
+    imagesearchbtn_->setToolTip(LoadResText(kSearchButtonName));
+    imgFlod_->setToolTip(LoadResText(kFoldersName));
+    sortByNameButton_->setToolTip(LoadResText(kSortByNameName));
+    sortByTimeButton_->setToolTip(LoadResText(kSortByTimeName));
+    listView1_->setAccessibleName(LoadResText(kCardListName));
     for (const BarButton& b : kActionButtons) {
         TButtonLabel* button = ActionButton(QString::fromLatin1(b.name));
         button->SetCaption(LoadResText(b.text));

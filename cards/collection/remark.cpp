@@ -18,6 +18,8 @@
 
 namespace {
 constexpr int kEnterTextHint = 381;
+constexpr int kRemarkSendName = 397;
+constexpr int kRemarkName = 379;
 constexpr int kRemarkSubmittingText = 110;
 constexpr int kRemarkLoadingText = 109;
 constexpr int kRemarkDoneText = 146;
@@ -86,6 +88,8 @@ void TfmRemark::SetupTexts()
 {
     memo1_->setPlaceholderText(LoadResText(kEnterTextHint));
     memo1_->setToolTip(LoadResText(kEnterTextHint));
+    memo1_->setAccessibleName(LoadResText(kRemarkName));
+    addButton_->setToolTip(LoadResText(kRemarkSendName));
     const QString addPicture = QStringLiteral("IDP_PNG_REMARK_ADDREMARK");
     addButton_->SetPictures({addPicture, addPicture, addPicture, {}, 0});
 }

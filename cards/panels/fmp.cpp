@@ -78,6 +78,7 @@ QLabel* TfmP::AddCaption(const QString& name, int textId, QPoint at, int rightEd
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const int width = rightEdge - at.x() - 4;
     label->setGeometry(at.x(), at.y(), width, label->heightForWidth(width));
+    lastCaption_ = label;
     return label;
 }
 
@@ -85,6 +86,9 @@ TqoNumberEdit* TfmP::AddNumberField(const QString& name, QPoint at, std::functio
 {
     auto* field = new TqoNumberEdit(panel3_);
     field->setObjectName(name);
+    // Each field sits below the caption made just before it: the caption names it to a screen reader.
+    if (lastCaption_ && !lastCaption_->buddy())
+        lastCaption_->setBuddy(field);
     field->SetMask(QStringLiteral("0.00"));
     field->SetAutoSelectSigns(2);
     field->setGeometry(QRect(at, kFieldSize));

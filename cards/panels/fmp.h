@@ -44,7 +44,7 @@ protected:
     // A caption from the card texts at `at` in Panel3, as wide as the room before `rightEdge`.
     QLabel* AddCaption(const QString& name, int textId, QPoint at, int rightEdge);
     // A millimetre field at `at` in Panel3: leaving it or Enter hands its number to `apply`,
-    // whose answer the field then shows.
+    // whose answer the field then shows. The caption made just before it names it.
     TqoNumberEdit* AddNumberField(const QString& name, QPoint at, std::function<double(double)> apply);
     // Left, top, width and height of an item (captions `firstTextId` to +3 at `captionY`, the
     // fields a row of 28 px each): a field applies its millimetres to `item()` and then shows
@@ -68,4 +68,5 @@ private:
     QWidget* panel3_;
     QLabel* note_;
     std::map<TqoNumberEdit*, std::function<double(double)>> fields_;
+    QLabel* lastCaption_ = nullptr;  // the caption the next number field takes as its name
 };

@@ -49,6 +49,10 @@
 
 namespace {
 
+// The names a screen reader gives the history and the input (neither has a label of its own).
+constexpr int kChatHistoryName = 5299;
+constexpr int kInputName = 5298;
+
 HistoryViewerHook& ViewerHook()
 {
     static HistoryViewerHook hook;
@@ -185,6 +189,7 @@ void TChatBox::BuildLayout(const QString& fontName)
 
     richEditRecv_ = new TRichEditURL(splitter1_);
     richEditRecv_->setFrameShape(QFrame::NoFrame);
+    richEditRecv_->setAccessibleName(LoadResText(kChatHistoryName));
     // The history's bar is tall and repaints with every message written to an open box.
     richEditRecv_->verticalScrollBar()->setStyle(BandedScrollStyle());
     richEditRecv_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -225,9 +230,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     for (QWidget* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
         tools->addWidget(tool);
     tools->addStretch(1);
-    imgmessage_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), QString());
-    // The link beside it is the one Tab stops at; the picture is the same click for the mouse.
-    imgmessage_->setFocusPolicy(Qt::NoFocus);
+    imgmessage_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
     labmoremessage_ = new TLinkLabel(LoadResText(396), panel3);
     SetTextColour(labmoremessage_, QColor(0x1e, 0x5a, 0xa0));
     tools->addWidget(imgmessage_);
@@ -237,6 +240,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     richEditSend_ = new TGuardedTextEdit(panel8_);
     richEditSend_->setFrameShape(QFrame::NoFrame);
     richEditSend_->setAcceptRichText(false);
+    richEditSend_->setAccessibleName(LoadResText(kInputName));
     richEditSend_->setContextMenuPolicy(Qt::CustomContextMenu);
     SetDefaultFont(richEditSend_, fontName);
     // Tab goes on to the buttons below, so the box can be driven from the keyboard.
@@ -287,6 +291,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     panel11->setContentsMargins(10, 0, 0, 0);
     list->addWidget(panel11);
     scrollBox1_ = new TFileRowList(panel7_);
+    scrollBox1_->setAccessibleName(LoadResText(400));
     list->addWidget(scrollBox1_, 1);
     files->addLayout(list, 1);
     outer->addWidget(panel7_);

@@ -31,6 +31,7 @@
 
 namespace {
 
+constexpr int kListName = 5297;
 const QColor kFrameColour{235, 241, 245};
 const QColor kLeftPaneColour{184, 191, 197};
 
@@ -120,6 +121,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     auto* list = new TFixedRowListView(parent);
     listView1_ = list;
     listView1_->setFrameShape(QFrame::NoFrame);
+    listView1_->setAccessibleName(LoadResText(kListName));
     listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

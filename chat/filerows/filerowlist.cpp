@@ -12,6 +12,8 @@ TFileRowList::TFileRowList(QWidget* parent) : QScrollArea(parent)
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The rows' links take the focus; the frame around them is no control.
+    setFocusPolicy(Qt::NoFocus);
     body_ = new QWidget;
     column_ = new QVBoxLayout(body_);
     column_->setContentsMargins(0, 0, 0, 0);

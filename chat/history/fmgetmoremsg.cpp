@@ -40,6 +40,9 @@ constexpr QColor kSizeFrame{153, 153, 153};
 
 constexpr int kSubmittingText = 110;
 constexpr int kDownloadingText = 145;
+constexpr int kHistoryViewName = 5299;
+constexpr int kStartDateName = 5296;
+constexpr int kEndDateName = 5295;
 constexpr int kOverwriteText = 531;
 constexpr int kDownloadedText = 647;
 constexpr int kDownloadFailedText = 648;
@@ -88,6 +91,7 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     richEditRecv_->setObjectName(QStringLiteral("RichEditRecv"));
     richEditRecv_->setGeometry(kViewMargin, kTopHeight, kWidth - kViewMargin, kHeight - kTopHeight - kBottomHeight);
     richEditRecv_->setReadOnly(true);
+    richEditRecv_->setAccessibleName(LoadResText(kHistoryViewName));
     richEditRecv_->setFrameShape(QFrame::NoFrame);
     richEditRecv_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette paper = richEditRecv_->palette();
@@ -154,6 +158,8 @@ void TfmGetMoreMsg::BuildTop()
     edtenddate_ = makePicker("edtenddate");
     edtenddate_->move(label11->geometry().right() + 6, edtstartdate_->y());
     edtenddate_->setMinimumDate(edtstartdate_->date());
+    edtstartdate_->setAccessibleName(LoadResText(kStartDateName));
+    edtenddate_->setAccessibleName(LoadResText(kEndDateName));
     connect(edtstartdate_, &QDateEdit::dateChanged, this,
             [this](const QDate& start) { edtenddate_->setMinimumDate(start); });
 

@@ -48,6 +48,10 @@ TfrmModifyPwd::TfrmModifyPwd(QWidget* owner) : TBaseForm(owner)
     editOld_ = new QLineEdit(groupBox1_);
     editPwd_ = new QLineEdit(groupBox1_);
     editPwdConfirm_ = new QLineEdit(groupBox1_);
+    // The captions name their fields to a screen reader.
+    label1_->setBuddy(editOld_);
+    label2_->setBuddy(editPwd_);
+    label3_->setBuddy(editPwdConfirm_);
     for (QLabel* l : {label1_, label2_, label3_}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -84,6 +84,10 @@ void TfmRegAccount::BuildNamePanel()
     // The image-code row: the service never asks this client for an image code, so the row
     // stays hidden and its empty text is what the request carries.
     image1_ = new QLabel(panel1_);
+    // The captions name their fields to a screen reader.
+    label1_->setBuddy(edit1_);
+    label2_->setBuddy(edtPassword_);
+    label3_->setBuddy(edtconPassword_);
     edtimage_ = new TBgEdit(panel1_, QPoint(kRegAccountEditLeft, 166));
     image1_->hide();
     edtimage_->SetShown(false);

@@ -31,6 +31,8 @@
 
 namespace {
 
+constexpr int kUnbindMobileText = 5099;
+constexpr int kUnbindMailText = 5092;
 constexpr int kPhotoSide = 110;
 constexpr int kCaptionWidth = 56;
 // Beyond this the values would have no room before the photo: the caption is elided instead.
@@ -273,6 +275,9 @@ void TfmUserinfo::ShowMobile()
     const bool none = mobileAccount_.isEmpty();
     SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), panel1_->x() - 4);
     btnmobile_->SetCaption(LoadResText(none ? 415 : 417));
+    // Both unbind buttons read "解绑": the name says which field goes.
+    if (!none)
+        btnmobile_->setAccessibleName(LoadResText(kUnbindMobileText));
     mobileTag_ = none ? 1 : 0;
     btnmobile_->show();
     labmobile_->show();
@@ -283,6 +288,8 @@ void TfmUserinfo::ShowMail()
     const bool none = mail_.isEmpty();
     SetValue(labemail_, none ? LoadResText(573) : mail_, panel1_->x() - 4);
     btnemail_->SetCaption(LoadResText(none ? 416 : 417));
+    if (!none)
+        btnemail_->setAccessibleName(LoadResText(kUnbindMailText));
     mailTag_ = none ? 1 : 0;
     btnemail_->show();
     labemail_->show();

@@ -38,6 +38,7 @@ constexpr QColor kLineColour{220, 220, 220};
 constexpr int kLoginFieldLeft = 25;
 constexpr int kFieldWidth = 320;
 constexpr int kFieldHeight = 38;
+constexpr int kRememberedAccountsText = 5089;
 
 // The progress label's text when the first login frame was made, and the step of the dots:
 // both shared by every login frame of the run.
@@ -170,7 +171,7 @@ void TfmLogin::BuildInputView()
     FieldRow(panel7_)->addWidget(edtloginname_, 1);
     historyArrow_ = new QToolButton(panel7_);
     historyArrow_->setAutoRaise(true);
-    historyArrow_->setFocusPolicy(Qt::NoFocus);
+    historyArrow_->setFocusPolicy(Qt::TabFocus);
     historyArrow_->setCursor(Qt::PointingHandCursor);
     historyArrow_->setIcon(SkinPixmap(QStringLiteral("IDP_PNG_XIALA")));
     historyArrow_->setFixedSize(20, 36);
@@ -269,12 +270,17 @@ void TfmLogin::LoadTexts()
     imagexiala_->setToolTip(LoadResText(711));
     edtpassword_->setPlaceholderText(LoadResText(460));
     edtpassword_->setToolTip(LoadResText(460));
+    edtpassword_->setAccessibleName(LoadResText(460));
+    historyArrow_->setToolTip(LoadResText(kRememberedAccountsText));
+    historyArrow_->setAccessibleName(LoadResText(kRememberedAccountsText));
 }
 
 void TfmLogin::SetAccountHint(const QString& hint)
 {
     edtloginname_->setPlaceholderText(hint);
     edtloginname_->setToolTip(hint);
+    // The hint goes when the user types: a screen reader keeps hearing what the field is for.
+    edtloginname_->setAccessibleName(hint);
 }
 
 void TfmLogin::ShowMobileHint()

@@ -184,7 +184,7 @@ TEST_F(ChatBoxKeys, TabWalksLinksAndObjectsAndEnterOrSpaceActsAsAClick)
 
     QTest::keyClick(view, Qt::Key_Tab);
     EXPECT_FALSE(view->hasFocus()) << "past the last link Tab leaves the history";
-    EXPECT_EQ(view->accessibleName(), QString());
+    EXPECT_EQ(view->accessibleName(), LoadResText(5299)) << "the history's own name again";
     EXPECT_EQ(opener_.opened.size(), 3u);
     EXPECT_TRUE(InfoTexts().isEmpty());
 }

@@ -6,16 +6,19 @@
 #include "core/net/serviceaddress.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "shell/base/skinpalette.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/livechat.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
+#include "tests/common/textcontrast.h"
 #include "work/facades/transfer.h"
 
 #include <QBuffer>
@@ -448,6 +451,37 @@ TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
     EXPECT_EQ(prompter_.asked.size(), 3u) << "overwrite question, then a cancelled save";
     EXPECT_EQ(int(server_->standin.Admin("requests").array().size()), downloads);
     EXPECT_EQ(ReadFile(kept), "mine");
+}
+
+// A page shown under a dark desktop palette keeps the program's light colours: its headers,
+// texts, file lines and bottom bar stand out from their grounds.
+TEST_F(HistoryViewer, UnderADarkDesktopEveryTextStaysReadable)
+{
+    AddPersonRow(QJsonObject{{"sender", kPeer},
+                             {"chatobj", 1},
+                             {"date", QJsonValue(TodayAt(0))},
+                             {"content", ContentWithFile("你好，这是上周的报价单", "报价.pdf", "R1", 12345)}});
+    AddPersonRow(
+        QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(60))}, {"text", "收到，谢谢"}});
+    testsupport::DarkDesktopPalette dark(InstallSkinPalette);
+    auto d = Viewer();
+    d->Timer1Timer();
+    const QImage shot = testsupport::Screenshot(*d, QStringLiteral("getmoremsg_dark_desktop"));
+    EXPECT_EQ(testsupport::FaintTexts(shot, d.get()).join(u'\n').toStdString(), "");
+}
+
+// What a screen reader finds in the dialog: every control it can focus has a name.
+TEST_F(HistoryViewer, EveryControlHasANameInEachLanguage)
+{
+    AddPersonRows(12);
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        auto d = Viewer();
+        d->Timer1Timer();
+        d->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::UnnamedControls(d.get()).join(u'\n').toStdString(), "") << language.toStdString();
+    }
 }
 
 // The dialog with a page in each language: the grey bottom bar, the chosen page size, every

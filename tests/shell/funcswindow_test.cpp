@@ -14,6 +14,8 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/accessibletree.h"
+#include "tests/common/contrast.h"
 #include "tests/common/fullstore.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +357,51 @@ TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
     w.AreaClick(8);
     EXPECT_EQ(logins_.size(), 1u);
     EXPECT_TRUE(main_.calls.contains("ShowArea 8 0"));
+}
+
+TEST_F(StartWindowTest, EveryFocusedControlShowsAMarkOnItsGround)
+{
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QList<QWidget*> controls{w.SettingsButton(), w.MinimiseButton(), w.CloseButton(), w.LoginLink(),
+                                   w.RegisterLink(),   w.AreaImage(1),     w.AreaImage(2)};
+    // The window's first focus is marked as well as a focus the keyboard moved.
+    QWidget* first = w.focusWidget();
+    ASSERT_NE(first, nullptr);
+    const auto image = [&w] {
+        DrainEvents();
+        return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto around = [&w](QWidget* c) {
+        return QRect(c->mapTo(&w, QPoint(0, 0)), c->size()).adjusted(-2, -2, 2, 2);
+    };
+    const QImage opened = image();
+    first->clearFocus();
+    const QImage rest = image();
+    EXPECT_EQ(testsupport::FocusMarkFault(rest, opened, around(first)).toStdString(), "")
+        << first->accessibleName().toStdString();
+    for (QWidget* c : controls) {
+        c->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(testsupport::FocusMarkFault(rest, image(), around(c)).toStdString(), "")
+            << c->accessibleName().toStdString();
+        c->clearFocus();
+    }
+}
+
+TEST_F(StartWindowTest, AScreenReaderFindsAWindowWithNamedControlsInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmFuncsWindow& w = Make();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        DrainEvents();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(&w)->role(), QAccessible::Window);
+        EXPECT_EQ(testsupport::UnnamedControls(&w).join(u'\n').toStdString(), "") << language.toStdString();
+    }
 }
 
 TEST_F(StartWindowTest, ButtonsAndLinksAreClickedAndReachedByKeyboard)

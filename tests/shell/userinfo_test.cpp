@@ -103,6 +103,21 @@ TEST_F(UserinfoTest, ReplyVariantsFillLabelsButtonsAndTags)
     }
 }
 
+TEST_F(UserinfoTest, TheTwoUnbindButtonsSayWhichFieldEachUnbinds)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        standin.Script("getuserinfo",
+                       R"({"returnCode":0,"returnValue":{"mobiles":["0086-13900001111"],)"
+                       R"("mails":["a@x.com"],"username":"alice_1","usertype":0}})");
+        TfmUserinfo f;
+        Load(f);
+        ASSERT_EQ(f.Btnmobile()->Caption(), f.Btnemail()->Caption()) << "both read the same word";
+        EXPECT_EQ(f.Btnmobile()->accessibleName(), LoadResText(5099));
+        EXPECT_EQ(f.Btnemail()->accessibleName(), LoadResText(5092));
+    }
+}
+
 TEST_F(UserinfoTest, MobileDisplayTextIsTheTextBehindTheFirstDash)
 {
     EXPECT_EQ(MobileDisplayText("0086-13900001111"), "13900001111");
