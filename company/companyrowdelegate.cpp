@@ -166,9 +166,12 @@ void TCompanyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->restore();
 }
 
-QSize TCompanyRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize TCompanyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
-    return {option.rect.width(), kRowHeight};
+    // The list widens a row to its viewport but never narrows one: a row laid out as wide as
+    // the list was before its scroll bar showed would answer clicks beyond where it is drawn,
+    // and its administrator icon would miss them.
+    return {1, kRowHeight};
 }
 
 bool TCompanyRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,

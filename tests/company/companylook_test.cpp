@@ -234,6 +234,42 @@ TEST_F(CompanyLook, OneClickOnTheIconOfAnUnselectedGroupOpensItsDialog)
     EXPECT_EQ(shown, 1);
 }
 
+// Opening a header can give the list its scroll bar, which narrows the rows. The user clicks
+// the icon where it is drawn, with no move of the mouse since opening the header: the first
+// click opens the dialog.
+TEST_F(CompanyLook, TheIconAnswersWhereItIsDrawnOnceTheListScrolls)
+{
+    int shown = 0;
+    RegisterDefGroupInfoDialog([&](QWidget*, tagEnumGroupParam&) {
+        ++shown;
+        return 2;
+    });
+    auto page = LoadedPage();
+    QListView* list = page->ListView1();
+    ASSERT_FALSE(list->verticalScrollBar()->isVisible()) << "the closed list fits the page";
+    ClickRow(*page, kCompanyLookSecondHeader);
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible()) << "the open list does not";
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+
+    const QImage shot = testsupport::Screenshot(*list->viewport(), "company_rows_scrolled");
+    const QRect row = ViewRect(*page, kAdministered);
+    ASSERT_TRUE(list->viewport()->rect().contains(row.center()));
+    // The trophy's orange, sought across the whole row.
+    QRect trophy;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 100 && c.green() < 190 && c.blue() < 80)
+                trophy |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(trophy.isEmpty()) << "the icon is drawn";
+    EXPECT_LE(trophy.right(), list->viewport()->width() - 1) << "the icon is drawn inside the narrowed row";
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, trophy.center());
+    EXPECT_EQ(page->SelectedRow(), kAdministered);
+    EXPECT_EQ(shown, 1) << "the first click on the drawn icon";
+}
+
 TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
