@@ -496,7 +496,7 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
 
     Select(*list, 1);
     EXPECT_EQ(details->Document(), list->Model()->Row(1)->doc) << "the record is shared, not copied";
-    EXPECT_EQ(details->TitleLabel()->text(), QStringLiteral("演示用户 : 请假单"));
+    EXPECT_EQ(details->TitleLabel()->text(), IsolatedName(QStringLiteral("演示用户")) + QStringLiteral(" : 请假单"));
     ASSERT_EQ(details->FlowView()->Entries().size(), 1u);
     EXPECT_EQ(details->FlowView()->Entries()[0].text, QStringLiteral("张三 : ") + LoadResText(896));
     EXPECT_FALSE(details->ButtonBar()->isVisible()) << "nothing to do on one's own document under approval";
