@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,6 +100,9 @@ TfmComdocItemAutoGen::TfmComdocItemAutoGen(QWidget* owner) : TfmBaseP(owner)
     content_->setFont(boxlook::YaHei(13));
     scroll_->setWidget(content_);
     layout->addWidget(scroll_);
+    // A form filled before its page had its width (the system message box fills its pane
+    // first) would leave the rest of a wider view bare.
+    scroll_->viewport()->installEventFilter(this);
 }
 
 TfmComdocItemAutoGen::~TfmComdocItemAutoGen() = default;
@@ -130,7 +134,19 @@ void TfmComdocItemAutoGen::BuildFields(const QString& fieldList, bool readOnly)
         else
             BuildEditable(i);
     }
+    FitContent();
+}
+
+void TfmComdocItemAutoGen::FitContent()
+{
     content_->setFixedSize(std::max(content_->childrenRect().right() + 1, scroll_->viewport()->width()), height_);
+}
+
+bool TfmComdocItemAutoGen::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize)
+        FitContent();
+    return TfmBaseP::eventFilter(watched, e);
 }
 
 void TfmComdocItemAutoGen::ShowReadOnly(const QString& fieldList, const QString& values)

@@ -43,6 +43,9 @@ public:
     // The read-only row of a field, null when it has none.
     QWidget* RowOf(int field) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     struct Controls {
         QWidget* input = nullptr;
@@ -53,6 +56,8 @@ private:
     };
 
     void Clear();
+    // The content as wide as what it holds and never narrower than the view it scrolls in.
+    void FitContent();
     void BuildEditable(int index);
     void BuildRow(int index);
     QLabel* MakePrefix(QWidget* parent, const tagComDocTypeDataParam& field, int y);

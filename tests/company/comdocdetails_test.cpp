@@ -323,6 +323,31 @@ std::shared_ptr<tagEnumcompanydocResults> RenderedDoc()
     return doc;
 }
 
+// The system message box fills its document pane before the pane has its width. Once the pane
+// is wide, the form shows no empty box beside its values: the card is white from edge to edge.
+TEST_F(ComdocDetails, AFormFilledWhileNarrowLeavesNoEmptyBoxOnceWide)
+{
+    QWidget box;
+    box.resize(900, 720);
+    auto* frame = new TfmComdocDetails(&box);
+    frame->resize(100, 100);
+    auto doc = RenderedDoc();
+    doc->attachfiles.clear();
+    frame->ShowDoc(doc);
+    frame->setGeometry(0, 0, 576, 720);
+    box.show();
+    QCoreApplication::processEvents();
+    const QImage shot = testsupport::Screenshot(*frame, QStringLiteral("comdocdetails_filled_narrow"));
+    QWidget* fields = frame->Fields();
+    ASSERT_GT(fields->height(), 0);
+    const QRect area(fields->mapTo(frame, QPoint(0, 0)), fields->size());
+    EXPECT_GT(area.width(), 500) << "the form takes the card's width";
+    // Right of the values, where the form was built narrower than it is shown.
+    const QRect beside = area.adjusted(TfmComdocItemAutoGen::kPrefixIndent + 240, 0, 0, 0);
+    EXPECT_EQ(testsupport::ColourShare(shot, beside, Qt::white), 1.0)
+        << testsupport::PixelText(shot, beside.topRight() + QPoint(-20, 10)).toStdString();
+}
+
 TEST_F(ComdocDetails, RenderedInEveryLanguage)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
