@@ -529,8 +529,11 @@ TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
 {
     Seed({CompanyGroup()});
     auto page = MakePage();
-    // Only the first request finds a photo; the loads a refill starts find none.
+    // Only the first request finds a photo; the loads a refill starts find none (the stand-in
+    // knows a portrait of the user's own row).
     ScriptPhotos(0.6, 1);
+    standin.Admin("script", QJsonDocument(QJsonObject{
+                                {"path", "getphoto"}, {"reply", QJsonObject{{"returnCode", -911}}}, {"times", 50}}));
     Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
     const int person = RowNamed(*page, "成员JP000");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Count("getphoto") >= 1; }, 3000));

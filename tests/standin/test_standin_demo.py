@@ -176,6 +176,30 @@ class DemoDataTest(unittest.TestCase):
         companies = self.call("enummycompany", {}, self.zhangsan)["returnValue"]["companys"]
         self.assertEqual([c["companyid"] for c in companies], ["CO1"])
 
+    def test_every_person_in_a_member_list_has_a_photo_by_the_id_the_groups_page_asks(self):
+        # The groups page asks a member's picture by the member's id as a card id; the own row
+        # has no conversation whose picture could stand in for it.
+        for sid, own in ((self.demo, "10001"), (self.zhangsan, "P3")):
+            seen_self = False
+            for group in self.call("enumgroup", {}, sid)["returnValue"]["groups"]:
+                members = self.call("enumgroupmember", {"groupid": group["groupid"], "pageno": 0,
+                                                        "countperpage": 0}, sid)["returnValue"]["members"]
+                for m in (m for m in members if m["type"] == 0):
+                    seen_self = seen_self or m["id"] == own
+                    reply = self.call("getphoto", {"cardid": m["id"]}, sid)
+                    self.assertEqual(reply["returnCode"], 0, (group["groupid"], m["id"]))
+                    by_user = self.call("getphoto", {"userid": m["userid"]}, sid)["returnValue"]["photo"]
+                    self.assertEqual(reply["returnValue"]["photo"], by_user, m["id"])
+            self.assertTrue(seen_self, own)
+        # A photo the user set is the one the member lists show.
+        portrait = self.call("getphoto", {}, self.zhangsan)["returnValue"]["photo"]
+        self.assertEqual(self.call("setphoto", {"photo": "c2V0"}, self.zhangsan)["returnCode"], 0)
+        try:
+            self.assertEqual(self.call("getphoto", {"cardid": "P3"})["returnValue"]["photo"], "c2V0")
+        finally:
+            self.call("setphoto", {"photo": portrait}, self.zhangsan)
+        self.assertEqual(self.call("getphoto", {"cardid": "NOPE"})["returnCode"], -911)
+
     def test_conversation_sources_name_the_person_or_group(self):
         def source(chatfromid, kind):
             return self.call("getchatsoureinfo", {"chatfromid": chatfromid, "sendertype": kind})["returnValue"]

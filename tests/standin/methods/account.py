@@ -217,19 +217,21 @@ def setphoto(state, req, session):
 
 
 def _known_person(state, userid):
-    from .group import PEOPLE
-    return userid in PEOPLE or state.account_by_userid(userid) is not None
+    from .group import COLLEAGUES, PEOPLE
+    return userid in PEOPLE or userid in COLLEAGUES or state.account_by_userid(userid) is not None
 
 
 @method("getphoto")
 def getphoto(state, req, session):
     """The photo of a user, card or group; without an id, the caller's own. People the service
-    knows without a photo of their own get their generated portrait."""
+    knows without a photo of their own get their generated portrait. A group member's id is the
+    person's user id here, and the groups page asks a member's photo by that id as a card id."""
     asked = next(((kind, req[kind]) for kind in ("userid", "cardid", "groupid") if req.get(kind)),
                  ("userid", session))
-    photo = state.data.get("photos", {}).get(asked)
-    if photo is None and asked[0] == "userid" and _known_person(state, asked[1]):
-        photo = (portrait(asked[1]), T0)
+    photos = state.data.get("photos", {})
+    photo = photos.get(asked)
+    if photo is None and asked[0] in ("userid", "cardid") and _known_person(state, asked[1]):
+        photo = photos.get(("userid", asked[1])) or (portrait(asked[1]), T0)
     if photo is None:
         return fail(ERR_NO_ACCOUNT)
     return ok({"photo": photo[0], "addtime": photo[1], "userid": asked[1] if asked[0] == "userid" else ""})

@@ -34,6 +34,8 @@ PEOPLE = {  # the persons the stand-in knows besides its accounts: id -> (101, 1
     "P7": ("郑八", "演示公司"),
 }
 
+COLLEAGUES = [f"M{n:02d}" for n in range(1, 26)]  # CG1's further members
+
 
 def _group(gid, name, no, **kw):
     g = {"groupid": gid, "groupname": name, "groupno": no, "groupremark": "", "grouplogo": "",
@@ -58,8 +60,7 @@ def _sales_members():
     members = {"10001": _member("10001", 10), "10002": _member("10002", 10), "P3": _member("P3"),
                "P5": _member("P5", 5), "P6": _member("P6"),
                "DP1": _member("DP1", type=10, userid="", cardid="", **{"101": "销售部", "102": ""})}
-    for n in range(1, 26):
-        mid = f"M{n:02d}"
+    for n, mid in enumerate(COLLEAGUES, 1):
         members[mid] = _member(mid, **{"101": f"同事{n:02d}", "102": "演示公司"})
     return members
 
