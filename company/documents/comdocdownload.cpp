@@ -27,7 +27,7 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
         return;
 
     auto file = std::make_shared<QSaveFile>(target);
-    if (!OpenSaveFile(*file)) {
+    if (!OpenSaveFile(*file, SavedFileAccess::UserUmask)) {
         ShowInfoBox(&owner, QString(), LoadResText(kFailedText), 0);
         return;
     }

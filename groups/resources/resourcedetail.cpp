@@ -120,7 +120,7 @@ void TfrmResourceDetail::popmnudownloadresClick()
         return;
     int status = 0;
     RunBehindWaitWithProgress(this, LoadResText(kDownloadingText), [&status, &file, &path](QObject* bar) {
-        status = CtrlDownloadResToFile(file.resid, QStringLiteral("0"), path, bar);
+        status = CtrlDownloadResToFile(file.resid, QStringLiteral("0"), path, bar, nullptr, SavedFileAccess::UserUmask);
     });
     ReloginIfSessionExpired();
     ShowInfoBox(this, QString(), LoadResText(status == 200 ? kDownloadedText : kDownloadFailedText), 0);

@@ -12,7 +12,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
@@ -136,9 +135,6 @@ TEST_F(ComdocDownload, WholeFileIsSavedByteForByte)
     ASSERT_TRUE(testsupport::HaveTool("cmp"));
     EXPECT_EQ(testsupport::Run("cmp", {source, target}).exitCode, 0);
     EXPECT_EQ(Files(), (QStringList{"source.bin", "季度报告.pdf"})) << "no temporary file is left";
-    EXPECT_EQ(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        << "the owner's only";
     const QJsonArray asked = Requests("downloaddocfile.qo");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0]["query"]["resid"].toString(), "R7");

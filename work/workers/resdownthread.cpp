@@ -34,7 +34,7 @@ void TResDownThread::Execute()
 {
     QSaveFile file(targetPath_);
     int status = 0;
-    if (OpenSaveFile(file)) {
+    if (OpenSaveFile(file, SavedFileAccess::UserUmask)) {
         taglistattachdownparam record;
         record.resid = resid_;
         record.stream = &file;
