@@ -2,14 +2,59 @@
 
 #include "core/base/log.h"
 
+namespace {
+
+const QString kService = QStringLiteral("tesvoffice");
+
+// What names an account's entry: the attributes entries of earlier versions carry too, so
+// that their passwords are still found and a new one replaces them.
+TSecretServiceClient::Attributes EntryOf(const QString& key)
+{
+    return {{QStringLiteral("server"), kService}, {QStringLiteral("user"), key}};
+}
+
+TSecretServiceClient::Attributes NewEntryOf(const QString& key)
+{
+    auto attributes = EntryOf(key);
+    attributes.insert(QStringLiteral("type"), QStringLiteral("plaintext"));
+    attributes.insert(QStringLiteral("xdg:schema"), QStringLiteral("org.qt.keychain"));
+    return attributes;
+}
+
+bool KeychainWrite(const QString& key, const QString& password);
+std::optional<QString> KeychainRead(const QString& key);
+bool KeychainDelete(const QString& key);
+
+}  // namespace
+
+bool TDesktopKeyring::WritePassword(const QString& key, const QString& password)
+{
+    if (!TSecretServiceClient::Reachable())
+        return KeychainWrite(key, password);
+    return secrets_.Store(QStringLiteral("%1 %2").arg(kService, key), NewEntryOf(key), password.toUtf8());
+}
+
+std::optional<QString> TDesktopKeyring::ReadPassword(const QString& key)
+{
+    if (!TSecretServiceClient::Reachable())
+        return KeychainRead(key);
+    const auto secret = secrets_.Find(EntryOf(key));
+    return secret ? std::optional<QString>(QString::fromUtf8(*secret)) : std::nullopt;
+}
+
+bool TDesktopKeyring::DeletePassword(const QString& key)
+{
+    if (!TSecretServiceClient::Reachable())
+        return KeychainDelete(key);
+    return secrets_.Remove(EntryOf(key));
+}
+
 #ifdef TESV_HAVE_QTKEYCHAIN
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
 
 namespace {
-
-const QString kService = QStringLiteral("tesvoffice");
 
 // Runs a keychain job to its end. The job reports through the event loop of the calling
 // thread, so a local loop waits for it (user input is held back meanwhile).
@@ -29,16 +74,14 @@ bool RunJob(QKeychain::Job& job, const QString& key)
     return job.error() == QKeychain::NoError;
 }
 
-}  // namespace
-
-bool TDesktopKeyring::WritePassword(const QString& key, const QString& password)
+bool KeychainWrite(const QString& key, const QString& password)
 {
     QKeychain::WritePasswordJob job(kService);
     job.setTextData(password);
     return RunJob(job, key);
 }
 
-std::optional<QString> TDesktopKeyring::ReadPassword(const QString& key)
+std::optional<QString> KeychainRead(const QString& key)
 {
     QKeychain::ReadPasswordJob job(kService);
     if (!RunJob(job, key))
@@ -46,28 +89,34 @@ std::optional<QString> TDesktopKeyring::ReadPassword(const QString& key)
     return job.textData();
 }
 
-bool TDesktopKeyring::DeletePassword(const QString& key)
+bool KeychainDelete(const QString& key)
 {
     QKeychain::DeletePasswordJob job(kService);
     return RunJob(job, key) || job.error() == QKeychain::EntryNotFound;
 }
 
+}  // namespace
+
 #else
 
-bool TDesktopKeyring::WritePassword(const QString&, const QString&)
+namespace {
+
+bool KeychainWrite(const QString&, const QString&)
 {
     WriteLog(QStringLiteral("keyring: not available in this build; the password is not remembered"));
     return false;
 }
 
-std::optional<QString> TDesktopKeyring::ReadPassword(const QString&)
+std::optional<QString> KeychainRead(const QString&)
 {
     return std::nullopt;
 }
 
-bool TDesktopKeyring::DeletePassword(const QString&)
+bool KeychainDelete(const QString&)
 {
     return true;
 }
+
+}  // namespace
 
 #endif

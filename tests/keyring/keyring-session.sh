@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Runs a test program on a private session bus in temporary homes. "service": a Secret Service
 # runs on the bus (gnome-keyring-daemon, its login keyring unlocked with a test password);
-# "none": nothing on the bus offers one, as on a desktop without a keyring. The bus starts no
-# services on demand, so the machine's own keyring is never reached.
-# Usage: keyring-session.sh service|none program [args...]; exit 77 (skipped) without the tools.
+# "fresh": a Secret Service with no keyring yet and no default one (fresh-secret-service.py, a
+# stand-in: the real daemon asks for a new keyring's password through a prompter that needs a
+# display); "none": nothing on the bus offers one, as on a desktop without a keyring. The bus
+# starts no services on demand, so the machine's own keyring is never reached.
+# Usage: keyring-session.sh service|fresh|none program [args...]; exit 77 (skipped) without the tools.
 set -euo pipefail
 
 if [ "${1:-}" = --inside ]; then
   mode=$2
   shift 2
-  [ "$mode" = service ] || exec "$@"
-  printf '%s' "$TESV_KEYRING_UNLOCK" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+  case $mode in
+    service)
+      printf '%s' "$TESV_KEYRING_UNLOCK" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+      ;;
+    fresh) /usr/bin/python3 "$(dirname "$0")/fresh-secret-service.py" & ;;
+    *) exec "$@" ;;
+  esac
   daemon=$!
   trap 'kill "$daemon" 2>/dev/null; wait "$daemon" 2>/dev/null || true' EXIT
   for _ in $(seq 100); do
@@ -27,15 +34,22 @@ mode=$1
 shift
 tools=(dbus-run-session dbus-daemon)
 [ "$mode" = service ] && tools+=(dbus-send gnome-keyring-daemon secret-tool)
+[ "$mode" = fresh ] && tools+=(dbus-send /usr/bin/python3)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps)"; exit 77; }
 done
+# Debian's python3-dbus and python3-gi serve the system's python, whatever python3 the PATH finds.
+if [ "$mode" = fresh ] && ! /usr/bin/python3 -c 'import dbus, gi.repository.GLib' 2>/dev/null; then
+  echo "python3-dbus and python3-gi are not installed (scripts/install-deps)"
+  exit 77
+fi
 
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/runtime"
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
 export XDG_RUNTIME_DIR=$home/runtime TESV_KEYRING_MODE=$mode TESV_KEYRING_UNLOCK=test-unlock-password
+export TESV_PROMPT_ANSWERS=$home/prompt-answers TESV_PROMPT_LOG=$home/prompts.log
 cat >"$home/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -1,5 +1,6 @@
-// The desktop keyring against a real Secret Service. keyring-session.sh puts each case on a
+// The desktop keyring against a Secret Service. keyring-session.sh puts each case on a
 // private session bus: SecretServiceKeyring with gnome-keyring-daemon unlocked on it,
+// FreshDesktopKeyring with a service that has no keyring yet and prompts for one,
 // NoSecretService with nothing that keeps secrets. secret-tool, a separate client of the same
 // service, checks that the entries are really there.
 #include "core/keyring/desktopkeyring.h"
@@ -62,6 +63,54 @@ TEST_F(SecretServiceKeyring, AnEntryStoredByAnotherClientIsRead)
     ASSERT_EQ(stored.exitCode, 0) << stored.err.toStdString();
     EXPECT_EQ(TDesktopKeyring().ReadPassword(QStringLiteral("10003")),
               std::optional<QString>(QStringLiteral("from outside")));
+}
+
+class FreshDesktopKeyring : public ::testing::Test {
+protected:
+    void SetUp() override { SkipOutsideItsSession("fresh"); }
+    static void AnswerNextPrompt(const QByteArray& answer)
+    {
+        ASSERT_TRUE(testsupport::WriteFile(qEnvironmentVariable("TESV_PROMPT_ANSWERS"), answer + '\n'));
+    }
+    // The answers of the prompts the service has shown so far.
+    static QStringList PromptsShown()
+    {
+        return QString::fromUtf8(testsupport::ReadFile(qEnvironmentVariable("TESV_PROMPT_LOG")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(FreshDesktopKeyring, TheKeyringTheUserCreatesIsUsedAndACancelledPromptIsNotRaisedAgain)
+{
+    {
+        SCOPED_TRACE("the user cancels the new keyring's prompt");
+        TDesktopKeyring run;
+        AnswerNextPrompt("dismiss");
+        EXPECT_FALSE(run.WritePassword(QStringLiteral("10001"), QStringLiteral("pw")));
+        EXPECT_EQ(PromptsShown(), QStringList{"dismiss"});
+        EXPECT_FALSE(run.WritePassword(QStringLiteral("10001"), QStringLiteral("pw")));
+        EXPECT_EQ(run.ReadPassword(QStringLiteral("10001")), std::nullopt);
+        EXPECT_TRUE(run.DeletePassword(QStringLiteral("10001")));
+        EXPECT_EQ(PromptsShown(), QStringList{"dismiss"}) << "not asked again in the same run";
+    }
+    const QString password = QStringLiteral("pä$s 密码");
+    {
+        SCOPED_TRACE("the next run asks again and the user creates a keyring");
+        TDesktopKeyring run;
+        EXPECT_TRUE(run.WritePassword(QStringLiteral("10001"), password));
+        EXPECT_EQ(PromptsShown(), (QStringList{"dismiss", "create"}));
+    }
+    {
+        SCOPED_TRACE("a restarted client finds it in the new default keyring");
+        TDesktopKeyring run;
+        EXPECT_EQ(run.ReadPassword(QStringLiteral("10001")), std::optional<QString>(password));
+        EXPECT_TRUE(run.WritePassword(QStringLiteral("10002"), QStringLiteral("second")));
+        EXPECT_EQ(TDesktopKeyring().ReadPassword(QStringLiteral("10002")),
+                  std::optional<QString>(QStringLiteral("second")));
+        EXPECT_TRUE(run.DeletePassword(QStringLiteral("10001")));
+        EXPECT_EQ(TDesktopKeyring().ReadPassword(QStringLiteral("10001")), std::nullopt);
+        EXPECT_EQ(PromptsShown().size(), 2) << "the default keyring is there now: no new prompt";
+    }
 }
 
 class NoSecretService : public ::testing::Test {
