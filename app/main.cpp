@@ -13,7 +13,6 @@
 #include "core/data/tdmother_store.h"
 #include "core/seams/opener.h"
 #include "core/seams/prompter.h"
-#include "core/skin/pngprefetch.h"
 #include "core/skin/skinresources.h"
 #include "core/text/filefailuretext.h"
 #include "core/text/infobox.h"
@@ -26,11 +25,8 @@
 #include "shell/prompter/qtprompter.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QLocale>
 
-#include <future>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -49,13 +45,10 @@ int Run(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tesvoffice"));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallSkinPalette();
-    // Reading the system's font configuration is a good part of the start. It runs beside the
-    // rest of it; the first text laid out waits for it (the font database locks itself). A start
-    // handed over to a running instance waits for it before it ends.
+    // The start makes no thread of its own: on a busy machine each thread's start and the memory
+    // map changes every other thread then has to see cost more CPU time than they save. The
+    // font database is read with the first text laid out.
     InstallCardFontSubstitutes();
-    std::future<void> fonts = std::async(std::launch::async, [] { QFontDatabase::families(); });
-    // The application icon's pictures decode beside the single-instance check.
-    auto iconPictures = std::make_unique<TPngPrefetch>(ApplicationIconPaths());
 
     TSingleInstance instance(DataFolder);
     if (instance.CheckSingleInstance(argument))
@@ -63,7 +56,6 @@ int Run(int argc, char** argv)
     // A session that ends, or a user's Ctrl+C, quits as the program's own quit does.
     TQuitSignals quitSignals([&instance] { instance.RequestQuit(); });
     QApplication::setWindowIcon(ApplicationIcon());
-    iconPictures.reset();
 
     // The last folders of the file dialogs are kept beside the other settings.
     TQtPrompter prompter([] { return g_DataFolder.isEmpty() ? QString() : g_DataFolder + "config.ini"; });
@@ -86,8 +78,6 @@ int Run(int argc, char** argv)
         ShowInfoBox(nullptr, QString(), FileFailureText(g_DataFolder, kFileMissingText), 0);
         return 1;
     }
-    // The start window's larger pictures decode beside the store's opening and its making.
-    auto pictures = std::make_unique<TPngPrefetch>(TfrmFuncsWindow::LargePicturePaths());
     TdmOtherStore store(g_DataFolder);
     store.OpenLocalDb();
 
@@ -95,7 +85,6 @@ int Run(int argc, char** argv)
     windowOptions.languageList = dm.LanguageList();
     windowOptions.releaseInstance = [&instance] { instance.Release(); };
     TProgramWindows windows(std::move(windowOptions));
-    pictures.reset();
     TfrmFuncsWindow& funcs = windows.StartWindow();
     instance.SetStartWindow(funcs.Id());
     funcs.setVisible(StartWindowVisible(argument));

@@ -15,31 +15,41 @@
 #include <QTimer>
 
 namespace {
-// From the start window's first paint until the main window is made: long enough for what
-// arrived with the start (a second start's request on the instance socket) to be served first,
-// well below the time a person needs to click after a window has appeared.
-constexpr int kMainWindowAfterPaintMs = 250;
+// How long the start window stays unpainted before the main window is made: what a start on a
+// busy machine still paints comes first, well below the time a person needs to read the
+// window and click.
+constexpr int kMainWindowAfterQuietMs = 1000;
 }  // namespace
 
-// Makes the main window a while after the start window has first painted. A start window that
-// is never shown (a start with "1") leaves it to its first use. A filter, because only a filter
-// sees another widget's paint.
+// Makes the main window once the start window, having painted, has gone without a paint for a
+// while: the making costs about what the start window's own start does, and belongs after it. A
+// start window that is never shown (a start with "1") leaves it to its first use (a login, which
+// posts to its id and starts the threads that do, or anything the start window asks of it). A
+// filter, because only a filter sees another widget's paint.
 class TProgramWindows::FirstPaintWatch final : public QObject {
 public:
-    explicit FirstPaintWatch(TProgramWindows& windows) : w_(windows) { w_.funcs_->installEventFilter(this); }
+    explicit FirstPaintWatch(TProgramWindows& windows) : w_(windows)
+    {
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(kMainWindowAfterQuietMs);
+        connect(&quiet_, &QTimer::timeout, this, [this] {
+            w_.funcs_->removeEventFilter(this);
+            w_.MainWindow();
+        });
+        w_.funcs_->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched == w_.funcs_.get()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(kMainWindowAfterPaintMs, this, [this] { w_.MainWindow(); });
-        }
+        if (event->type() == QEvent::Paint && watched == w_.funcs_.get())
+            quiet_.start();
         return false;
     }
 
 private:
     TProgramWindows& w_;
+    QTimer quiet_;
 };
 
 // The start window's link to a main window that may not exist yet.

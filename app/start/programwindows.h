@@ -15,9 +15,9 @@ class TdmOtherTcp;
 // the message connection, the re-login prompt, the start window with everything it calls and the main
 // window. main() makes one; tests make one with a fake tray to drive the program in-process.
 //
-// The main window is not needed to show the start window: it is made a quarter second after the
-// start window's first paint, or earlier on first use (a login, which posts to its id and
-// starts the threads that do, or anything the start window asks of it).
+// The main window is not needed to show the start window: it is made once the start window has
+// painted and then gone a second without a paint, or earlier on first use (a login, which posts
+// to its id and starts the threads that do, or anything the start window asks of it).
 class TProgramWindows {
 public:
     struct Options {

@@ -11,8 +11,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <future>
-
 namespace {
 constexpr int kSimplifiedChinese = 2052;
 constexpr int kTraditionalChinese = 1028;
@@ -71,19 +69,16 @@ Tdm::Tdm(TdmOptions options) : options_(std::move(options))
                                                         : options_.languageFolder;
     if (!languageFolder_.endsWith('/'))
         languageFolder_ += '/';
-    // Loading the codec's library is a good part of this module's time and needs nothing of
-    // what comes before its check: it loads beside the folder's files and the language tables.
-    // Why it failed is logged after the settings, which say whether there is a log, are read.
+    // Why the codec's library failed to load is logged after the settings, which say whether
+    // there is a log, are read.
     QString codecError;
-    std::future<bool> codec = std::async(std::launch::async, [library = options_.amrLibrary, &codecError] {
-        return LoadAmrCodec(library.constData(), &codecError);
-    });
+    const bool codecLoaded = LoadAmrCodec(options_.amrLibrary.constData(), &codecError);
     g_DataFolder = DataFolder();
     WriteEmbeddedFiles();
     LoadLanguage();
     g_TcpLangCode = LanguageToTcpCode(languageId_);
     ReadConfig();
-    if (!codec.get()) {
+    if (!codecLoaded) {
         WriteLog(codecError);
         ShowInfoBox(nullptr, QString(), LoadResText(kLoadLibraryFailedText), 0);
         terminateRequested_ = true;

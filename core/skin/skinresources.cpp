@@ -1,7 +1,5 @@
 #include "core/skin/skinresources.h"
 
-#include "core/skin/pngprefetch.h"
-
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
@@ -66,13 +64,6 @@ QStringList ApplicationIconPaths()
 }
 
 QImage ReadResourcePng(const QString& path)
-{
-    if (std::optional<QImage> prefetched = TakePrefetchedPng(path))
-        return *std::move(prefetched);
-    return DecodeResourcePng(path);
-}
-
-QImage DecodeResourcePng(const QString& path)
 {
     InitSkinResources();
     // Qt's PNG reader does not check that its device opened: a missing picture is caught here.

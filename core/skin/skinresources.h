@@ -19,8 +19,7 @@ void SelectSkinLanguage(int languageId);
 // The application icon at the hicolor sizes from 16 to 64 pixels, for windows and the tray.
 // Decoded at the first call only.
 QIcon ApplicationIcon();
-// The resource paths of the application icon's pictures, smallest first: what a prefetch of
-// the icon holds.
+// The resource paths of the application icon's pictures, smallest first.
 QStringList ApplicationIconPaths();
 
 // A PNG picture of the program's resources (":/skin/...", ":/appicon/..."), read by Qt's own PNG
@@ -28,11 +27,7 @@ QStringList ApplicationIconPaths();
 // QImageReader with format guessing on), even when told "png", first loads every image format
 // plug-in and the libraries behind them (SVG, JPEG, ...), which costs start-up time for
 // pictures that are always PNG: the program's pictures are read here and nowhere else. A null
-// image when the picture is missing or not a PNG. A picture that a prefetch (pngprefetch.h)
-// holds comes from there.
+// image when the picture is missing or not a PNG. Any thread.
 QImage ReadResourcePng(const QString& path);
-// As ReadResourcePng, always decoding; any thread.
-QImage DecodeResourcePng(const QString& path);
-// The resource path of the skin's picture `name`: the one spelling every reader and the
-// prefetch use, so a prefetched picture is found by the window that reads it.
+// The resource path of the skin's picture `name`: the one spelling every reader uses.
 QString SkinPngPath(const QString& name);

@@ -154,16 +154,6 @@ TfrmFuncsWindow::~TfrmFuncsWindow()
         SetStartWindowId(0);
 }
 
-QStringList TfrmFuncsWindow::LargePicturePaths()
-{
-    QStringList paths;
-    for (const AreaButton& b : kAreaButtons)
-        if (b.visible)
-            paths << SkinPngPath(QLatin1String(b.picture));
-    paths << SkinPngPath(QLatin1String(kTitlePicture));
-    return paths;
-}
-
 void TfrmFuncsWindow::BuildTitleStrip()
 {
     panelWndTitle_ = new QFrame(this);

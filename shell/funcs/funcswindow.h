@@ -33,10 +33,6 @@ public:
     explicit TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent = nullptr);
     ~TfrmFuncsWindow() override;
 
-    // The resource paths of the larger pictures the window reads while it is made, for a
-    // prefetch that decodes them beside its making.
-    static QStringList LargePicturePaths();
-
     bool DoLogin(const QString& account, const QString& password);
     bool DoLoginWith(const QString& account, const QString& password, int flag);
     void AfterLogin();

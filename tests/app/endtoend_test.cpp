@@ -58,15 +58,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QListView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -228,6 +229,23 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
     if (!pluginsBefore) {
         EXPECT_FALSE(testsupport::ReadFile("/proc/self/maps").contains("/imageformats/"));
     }
+}
+
+// A start window that keeps painting (a busy machine catching up, a window being uncovered)
+// is not idle: the main window's making waits until it has gone quiet.
+TEST_F(ProgramEndToEnd, TheMainWindowWaitsWhileTheStartWindowKeepsPainting)
+{
+    bool painted = false;
+    PaintSpy spy(&Start(), [&] { painted = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return painted; }, 5000));
+    QElapsedTimer busy;
+    busy.start();
+    while (busy.elapsed() < 2500) {
+        Start().repaint();
+        ASSERT_FALSE(program_->MainWindowMade()) << "made " << busy.elapsed() << " ms into the repaints";
+        QTest::qWait(100);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program_->MainWindowMade(); }, 5000));
 }
 
 TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)

@@ -1,6 +1,4 @@
-#include "core/skin/pngprefetch.h"
 #include "core/skin/skinresources.h"
-#include "shell/funcs/funcswindow.h"
 #include "shell/base/skinimage.h"
 #include "tests/common/testsupport.h"
 
@@ -349,60 +347,18 @@ TEST(Skin, ResourcePngReadsEveryPictureAndNothingElse)
         EXPECT_TRUE(ReadResourcePng(QString::fromLatin1(notAPng)).isNull()) << notAPng;
 }
 
-TEST(Skin, PrefetchedPicturesAreThoseReadDirectly)
-{
-    InitSkinResources();
-    LocaleGuard guard;
-    SelectSkinLanguage(1033);
-    QStringList paths;
-    for (const Row& row : Table())
-        paths << QStringLiteral(":/skin/%1.png").arg(row.name);
-    const QString missing = QStringLiteral(":/skin/NO_SUCH_PICTURE.png");
-    paths << missing << paths.first();
-    std::map<QString, QImage> direct;
-    for (const QString& path : paths)
-        direct[path] = DecodeResourcePng(path);
-    {
-        TPngPrefetch prefetch(paths);
-        // Read in the reverse order: the first are taken from the thread, the last are decoded
-        // here when the thread has not come to them.
-        for (auto it = paths.crbegin(); it != paths.crend(); ++it)
-            EXPECT_EQ(ReadResourcePng(*it), direct[*it]) << it->toStdString();
-        EXPECT_FALSE(TakePrefetchedPng(paths.first())) << "a picture is handed out once";
-    }
-    {
-        TPngPrefetch untouched(paths);
-    }
-    EXPECT_FALSE(TakePrefetchedPng(paths.first())) << "no prefetch in force after its end";
-    EXPECT_EQ(ReadResourcePng(paths.first()), direct[paths.first()]);
-    EXPECT_TRUE(ReadResourcePng(missing).isNull());
-}
-
-// The icon made while a prefetch of its list is in force takes every picture from it (a path
-// spelled otherwise would be decoded again and left in the prefetch) and shows what a direct
-// decode shows.
-TEST(Skin, ApplicationIconTakesItsPrefetchedPictures)
+// The icon shows at each of its sizes what reading that picture shows.
+TEST(Skin, ApplicationIconHoldsItsPictures)
 {
     const QStringList paths = ApplicationIconPaths();
     ASSERT_FALSE(paths.isEmpty());
     QPixmapCache::clear();
-    TPngPrefetch prefetch(paths);
     const QIcon icon = ApplicationIcon();
     for (const QString& path : paths) {
-        EXPECT_FALSE(TakePrefetchedPng(path)) << path.toStdString();
-        const QImage direct = DecodeResourcePng(path);
+        const QImage direct = ReadResourcePng(path);
         ASSERT_FALSE(direct.isNull()) << path.toStdString();
         EXPECT_EQ(icon.pixmap(direct.size()).toImage().convertToFormat(direct.format()), direct) << path.toStdString();
     }
-}
-
-TEST(Skin, StartWindowPrefetchListNamesPictures)
-{
-    InitSkinResources();
-    const QStringList paths = TfrmFuncsWindow::LargePicturePaths();
-    ASSERT_FALSE(paths.isEmpty());
-    for (const QString& path : paths)
-        EXPECT_FALSE(DecodeResourcePng(path).isNull()) << path.toStdString();
 }
 
 // All pictures on one sheet, each on a checked ground under its name, for a person to look
