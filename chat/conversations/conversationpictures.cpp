@@ -3,8 +3,6 @@
 #include "core/picture/picture.h"
 #include "work/workers/logocache.h"
 
-#include <QFileInfo>
-
 namespace {
 
 QString DefaultPictureName(int kind)
@@ -65,11 +63,6 @@ QImage TConversationPictures::Image(int index)
     if (it == defaults_.end())
         it = defaults_.insert(e.kind, DefaultPicture(e.kind));
     return *it;
-}
-
-bool TConversationPictures::CacheFileExists(const QString& peerId)
-{
-    return QFileInfo::exists(LogoCachePath(peerId));
 }
 
 QImage TConversationPictures::DefaultPicture(int kind)

@@ -26,8 +26,6 @@ public:
     // Null for an index without a picture.
     QImage Image(int index);
 
-    // The logo cache file of the peer exists.
-    static bool CacheFileExists(const QString& peerId);
     // The default picture of a normalized chat kind: null for kinds without one.
     static QImage DefaultPicture(int kind);
 

@@ -36,6 +36,8 @@ void TFixedRowListView::paintEvent(QPaintEvent* event)
         }
     }
     QListView::paintEvent(event);
+    if (afterPaint_)
+        afterPaint_();
 }
 
 QRegion TFixedRowListView::RowsIn(const QRect& area) const

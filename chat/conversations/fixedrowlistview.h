@@ -1,6 +1,8 @@
 #pragma once
 #include <QListView>
 
+#include <functional>
+
 // A list whose rows all have one height that no data decides. A change of a row's data never
 // moves another row, so the list repaints the changed rows instead of laying every row out
 // again, which the plain list does on each change and which costs a pass over all rows.
@@ -11,6 +13,9 @@ public:
     // The delegate fills each row's whole rectangle with opaque pixels: the viewport then fills
     // its ground colour only where no row lies, instead of under every row it repaints.
     void SetRowsOpaque();
+    // Called after each paint: what follows the rows on screen (their logos) looks then, as a
+    // scroll, a resize, a sort or the first show all end in one.
+    void SetAfterPaint(std::function<void()> afterPaint) { afterPaint_ = std::move(afterPaint); }
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
@@ -21,4 +26,5 @@ private:
     QRegion RowsIn(const QRect& area) const;
 
     bool rowsOpaque_ = false;
+    std::function<void()> afterPaint_;
 };

@@ -134,6 +134,7 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     listView1_->viewport()->setAutoFillBackground(true);
     // Each row is one opaque picture of the delegate.
     list->SetRowsOpaque();
+    list->SetAfterPaint([this] { QueueShownLogos(); });
     listView1_->setModel(model_);
     delegate_ = new TConversationDelegate(*model_, *pictures_, [this] { return HotItem(); }, listView1_);
     listView1_->setItemDelegate(delegate_);

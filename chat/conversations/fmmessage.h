@@ -5,6 +5,7 @@
 #include "shell/base/framebase.h"
 #include "work/workers/threadgetchatname.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -114,6 +115,10 @@ private:
     // reselects the remembered row.
     void MergeRows(const QList<tagEnumChatPersonParam>& stored, bool newDay);
     int LoadRowPicture(const QString& peerId, int kind, bool newRow, int current);
+    // After a paint of the list: the rows on screen whose logos are due ask the service, once
+    // the paint is over.
+    void QueueShownLogos();
+    void AskShownLogos();
     // A row named by nothing but an id (or nothing) asks the service for its name, once a
     // session.
     void LookUpName(int row);
@@ -156,6 +161,10 @@ private:
     std::int64_t newestStored_ = 0;
     QPointer<TfmSystemMsgBox> companyBox_;
     QSet<QString> namesAsked_;
+    // When each row's logo was last asked for (or answered, read from its record), by peer:
+    // a row on screen asks once a day, not on every paint.
+    QHash<QString, std::int64_t> logosAsked_;
+    bool logoLookQueued_ = false;
     // The conversation boxes, most recently opened first.
     std::vector<QPointer<TfmBaseP>> recentBoxes_;
     int pinnedCount_ = 0;

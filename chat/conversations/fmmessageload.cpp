@@ -8,6 +8,7 @@
 #include "chat/emoji/emojidict.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "core/base/log.h"
+#include "core/seams/clock.h"
 #include "core/store/conversationopening.h"
 #include "core/store/conversationstore.h"
 #include "core/store/guidkey.h"
@@ -17,7 +18,11 @@
 #include "work/servertime.h"
 #include "work/workers/downloadpool.h"
 #include "work/workers/loadgeneration.h"
+#include "work/workers/logocheck.h"
 #include "work/workers/threadgetphoto.h"
+
+#include <QListView>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -235,23 +240,50 @@ std::int64_t TfmMessage::OwnRowTime()
 int TfmMessage::LoadRowPicture(const QString& peerId, int kind, bool newRow, int current)
 {
     const int normal = NormalizeChatKind(kind);
-    int index = current;
     if (newRow || current < 0)
-        index = pictures_->Add(peerId, normal);
-    else
-        pictures_->Reload(current, peerId, normal);
-    if (index < 0 || !(firstLoad_ || newRow) || TConversationPictures::CacheFileExists(peerId))
-        return index;
-    // Only person and group logos are kept by the service.
-    if (normal != 0 && normal != 2 && normal != 3)
-        return index;
-    auto photo = std::make_shared<TThreadGetPhoto>();
-    photo->SetRequest(peerId, 1, normal);
-    photo->SetTarget(Id(), index);
-    photo->SetGeneration(g_MessageImgGeneration.Current());
-    // A burst of new conversations queues its logos instead of starting a thread each.
-    StartDownload(std::move(photo));
-    return index;
+        return pictures_->Add(peerId, normal);
+    pictures_->Reload(current, peerId, normal);
+    return current;
+}
+
+void TfmMessage::QueueShownLogos()
+{
+    if (logoLookQueued_)
+        return;
+    logoLookQueued_ = true;
+    QTimer::singleShot(0, this, [this] { AskShownLogos(); });
+}
+
+void TfmMessage::AskShownLogos()
+{
+    logoLookQueued_ = false;
+    const QRect shown = listView1_->viewport()->rect();
+    const QModelIndex top = listView1_->indexAt(shown.topLeft());
+    if (!listView1_->isVisible() || !top.isValid())
+        return;
+    const QModelIndex bottom = listView1_->indexAt(shown.bottomLeft());
+    const int last = bottom.isValid() ? bottom.row() : model_->Count() - 1;
+    const std::int64_t now = Clock().NowMs();
+    for (int row = top.row(); row <= last; ++row) {
+        const TConversationRow& item = std::as_const(*model_).Row(row);
+        const int kind = NormalizeChatKind(item.record.sendertype);
+        // Only person and group logos are kept by the service.
+        if (item.rowType < convrow::kConversation || item.picture < 0 || (kind != 0 && kind != 2 && kind != 3))
+            continue;
+        const QString& peerId = item.record.senduserid;
+        auto asked = logosAsked_.find(peerId);
+        if (asked == logosAsked_.end())
+            asked = logosAsked_.insert(peerId, ReadLogoCheck(peerId).answeredMs);
+        if (!LogoCheckDue(*asked, now))
+            continue;
+        *asked = now;
+        auto photo = std::make_shared<TThreadGetPhoto>();
+        photo->SetRequest(peerId, 1, kind);
+        photo->SetTarget(Id(), item.picture);
+        photo->SetGeneration(g_MessageImgGeneration.Current());
+        // A page of rows queues its logos instead of starting a thread each.
+        StartDownload(std::move(photo));
+    }
 }
 
 void TfmMessage::LookUpName(int row)

@@ -1,4 +1,5 @@
 #include "core/data/tdm.h"
+#include "core/seams/clock.h"
 #include "core/winmsg/winmsgids.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/testsupport.h"
@@ -7,12 +8,15 @@
 #include "work/workers/gifwriter.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
+#include "work/workers/logocheck.h"
 #include "work/workers/threadgetphoto.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,6 +137,144 @@ TEST_F(PhotoThreadTest, NonPictureIsCachedButNoThumbnail)
     FetchLogo("10004", 0);
     EXPECT_TRUE(page.seen.empty());
     EXPECT_EQ(testsupport::ReadFile(LogoCachePath("10004")), QByteArray("not a picture"));
+}
+
+// A clock the logo tests set by hand.
+class LogoClock final : public IClock {
+public:
+    QDateTime Now() const override { return QDateTime::fromMSecsSinceEpoch(nowMs); }
+    std::int64_t nowMs = 1'765'000'000'000LL;
+};
+
+// What the service answers for a logo the cache holds (at version `kept`), and what stays of
+// the cache, the list's picture and the logo's record afterwards.
+struct LogoAnswerCase {
+    const char* name;
+    int kind;
+    const char* kept;  // the version recorded with the cached logo
+    int status;        // HTTP status; 0: no answer
+    const char* body;  // the answer; null: a photo unlike the cached one, stamped `addtime`
+    std::int64_t addtime;
+    bool rewritten;       // the cache holds the answer's picture and the list gets it
+    bool noted;           // the record takes the answer's time
+    const char* version;  // the record's version afterwards
+};
+
+QByteArray PhotoReply(const QByteArray& picture, std::int64_t addtime)
+{
+    return QStringLiteral(R"({"returnCode":0,"returnValue":{"photo":"%1","addtime":%2}})")
+        .arg(QString::fromLatin1(picture.toBase64()))
+        .arg(addtime)
+        .toUtf8();
+}
+
+QByteArray GroupReply(const QByteArray& picture)
+{
+    return QStringLiteral(R"({"returnCode":0,"returnValue":{"groupid":"G1","grouplogo":"%1"}})")
+        .arg(QString::fromLatin1(picture.toBase64()))
+        .toUtf8();
+}
+
+class PhotoThreadAnswer : public PhotoThreadTest, public ::testing::WithParamInterface<LogoAnswerCase> {};
+
+TEST_P(PhotoThreadAnswer, KeepsOrReplacesTheCachedLogoByItsVersion)
+{
+    const LogoAnswerCase& c = GetParam();
+    LogoClock clock;
+    SetClock(&clock);
+    const auto restoreClock = qScopeGuard([] { SetClock(nullptr); });
+    const QString id = c.kind == 0 ? QStringLiteral("10001") : QStringLiteral("G1");
+    const QByteArray cached = PngBytes(30, 30);
+    ASSERT_TRUE(SaveLogoCache(id, cached));
+    const std::int64_t earlier = clock.nowMs - kLogoCheckIntervalMs - 1;
+    ASSERT_TRUE(SaveLogoCheck(id, {earlier, QString::fromLatin1(c.kept)}));
+    const QByteArray other = PngBytes(44, 44);
+    const QByteArray body = c.body ? QByteArray(c.body)
+        : c.kind == 0              ? PhotoReply(other, c.addtime)
+                                   : GroupReply(other);
+    http.Push({c.status, body});
+
+    FetchLogo(id, c.kind);
+
+    ASSERT_EQ(http.Calls().size(), 1);
+    if (c.rewritten) {
+        EXPECT_EQ(testsupport::ReadFile(LogoCachePath(id)), other);
+        EXPECT_EQ(page.seen.size(), 1u) << "the list shows the new logo";
+    } else {
+        EXPECT_EQ(testsupport::ReadFile(LogoCachePath(id)), cached) << "the cached logo stays";
+        EXPECT_TRUE(page.seen.empty()) << "nothing new to show";
+    }
+    const tagLogoCheck after = ReadLogoCheck(id);
+    EXPECT_EQ(after.answeredMs, c.noted ? clock.nowMs : earlier);
+    if (c.kind == 0 || !c.rewritten)
+        EXPECT_EQ(after.version, QString::fromLatin1(c.version));
+    else
+        EXPECT_EQ(after.version, LogoDigestVersion(QString::fromLatin1(other.toBase64())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PhotoThreadAnswer,
+    ::testing::Values(
+        // The same stamp time with other bytes: the stamp says unchanged, the bytes are not read.
+        LogoAnswerCase{"PersonUnchanged", 0, "t500", 200, nullptr, 500, false, true, "t500"},
+        LogoAnswerCase{"PersonChanged", 0, "t500", 200, nullptr, 600, true, true, "t600"},
+        LogoAnswerCase{"PersonWithoutPhotoAtTheService", 0, "t500", 200, R"({"returnCode":-402})", 0, false, true,
+                       "t500"},
+        LogoAnswerCase{"PersonNoAnswer", 0, "t500", 0, "", 0, false, false, "t500"},
+        LogoAnswerCase{"PersonGarbledAnswer", 0, "t500", 200, "<html>busy</html>", 0, false, false, "t500"},
+        LogoAnswerCase{"GroupChanged", 2, "h00", 200, nullptr, 0, true, true, ""},
+        LogoAnswerCase{"GroupRefused", 3, "h00", 200, R"({"returnCode":-301})", 0, false, true, "h00"},
+        LogoAnswerCase{"GroupNoAnswer", 3, "h00", 0, "", 0, false, false, "h00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A group logo has no stamp time: its digest is its version, and the same logo a day later is
+// not stored or shown again.
+TEST_F(PhotoThreadTest, AGroupLogoOfTheVersionCachedIsNotStoredAgain)
+{
+    const QByteArray picture = PngBytes(30, 30);
+    http.Push({200, GroupReply(picture)});
+    FetchLogo(QStringLiteral("G1"), 2);
+    ASSERT_EQ(page.seen.size(), 1u);
+    const tagLogoCheck first = ReadLogoCheck(QStringLiteral("G1"));
+    EXPECT_TRUE(first.version.startsWith(QLatin1Char('h'))) << first.version.toStdString();
+
+    ASSERT_TRUE(SaveLogoCache(QStringLiteral("G1"), "kept bytes"));
+    http.Push({200, GroupReply(picture)});
+    FetchLogo(QStringLiteral("G1"), 2);
+    EXPECT_EQ(page.seen.size(), 1u);
+    EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QStringLiteral("G1"))), QByteArray("kept bytes"));
+
+    http.Push({200, GroupReply(PngBytes(31, 31))});
+    FetchLogo(QStringLiteral("G1"), 2);
+    EXPECT_EQ(page.seen.size(), 2u) << "another logo shows";
+    EXPECT_EQ(testsupport::ReadFile(LogoCachePath(QStringLiteral("G1"))), PngBytes(31, 31));
+}
+
+// The record is ours to read back, whatever a damaged or foreign file holds.
+TEST(LogoCheckTest, RecordsReadBackAndDamagedOnesReadAsNeverAnswered)
+{
+    QTemporaryDir dir;
+    g_DataFolder = dir.path() + '/';
+    const auto restore = qScopeGuard([] { g_DataFolder.clear(); });
+    ASSERT_TRUE(SaveLogoCheck(QStringLiteral("p1"), {1'765'000'000'000LL, QStringLiteral("t42")}));
+    EXPECT_EQ(ReadLogoCheck(QStringLiteral("p1")).answeredMs, 1'765'000'000'000LL);
+    EXPECT_EQ(ReadLogoCheck(QStringLiteral("p1")).version, QStringLiteral("t42"));
+    EXPECT_EQ(ReadLogoCheck(QStringLiteral("never")).answeredMs, 0);
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("abc t1"), QByteArray("-5 t1"),
+                                      QByteArray("17 t1 extra"), QByteArray("17 <b>"), QByteArray(4096, '7')}) {
+        QFile file(LogoCheckPath(QStringLiteral("p2")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        const tagLogoCheck read = ReadLogoCheck(QStringLiteral("p2"));
+        EXPECT_EQ(read.answeredMs, 0) << damaged.left(20).toStdString();
+        EXPECT_TRUE(read.version.isEmpty()) << damaged.left(20).toStdString();
+    }
+    const std::int64_t now = 1'765'000'000'000LL;
+    EXPECT_TRUE(LogoCheckDue(0, now));
+    EXPECT_FALSE(LogoCheckDue(now - kLogoCheckIntervalMs + 1, now));
+    EXPECT_TRUE(LogoCheckDue(now - kLogoCheckIntervalMs, now));
+    EXPECT_TRUE(LogoCheckDue(now + kLogoCheckIntervalMs, now)) << "a clock set back a day";
 }
 
 TEST_F(PhotoThreadTest, HostileIdStaysInsideLogoFolder)

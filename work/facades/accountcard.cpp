@@ -148,12 +148,25 @@ bool CtrlSetPhoto(const QString& photo)
 
 QString CtrlGetPhoto(const QString& id, int idkind)
 {
+    return CtrlGetPhotoAnswer(id, idkind).photo;
+}
+
+tagPhotoAnswer CtrlGetPhotoAnswer(const QString& id, int idkind)
+{
     With<TGetPhotoMethod> m;
     QString* const idFields[] = {&m.request.userid, &m.request.cardid, &m.request.groupid};
     if (idkind >= 0 && idkind < 3)
         *idFields[idkind] = id;
-    auto item = facade::Item(m, facade::ResultWrite::Never);
-    return item ? item->photo : QString();
+    const facade::Reply reply = facade::Perform(m, facade::ResultWrite::Never);
+    tagPhotoAnswer answer;
+    answer.answered = reply.performed;
+    if (!reply.performed || reply.code != 0)
+        return answer;
+    if (const auto item = m.GetItem(0)) {
+        answer.photo = item->photo;
+        answer.addtime = item->addtime;
+    }
+    return answer;
 }
 
 std::int64_t CtrlGetServerTime()

@@ -7,7 +7,9 @@
 // stored in the local user table of `id`, then WM_FUNCS_MSGBOXTHREAD (1029) to the target.
 // Mode 1: the logo of a person (kind 0) or a group (kind 2 or 3) for the conversation list,
 // stored in the logo cache and handed to the target as a thumbnail (1025, lParam = tag) while
-// g_MessageImgGeneration still has the creator's generation. Every failure is silent.
+// g_MessageImgGeneration still has the creator's generation; an answer of the version the
+// cache already holds is not stored or handed over again. Each answer is noted with its time
+// (logocheck.h), so the list asks again after a day, not at each start. Every failure is silent.
 class TThreadGetPhoto final : public WorkerThread {
 public:
     void SetRequest(const QString& id, int mode, int kind);
