@@ -8,8 +8,8 @@
 // in batches that hold every busy conversation twice (the push to the conversation whose box
 // is on show costs more: the box takes its message), and each figure is the median of its
 // batches' means, the ratio the median of the batches' own ratios. First paint: the frame made, its first load run and the area painted once, under
-// 100 ms; with no logo cached (each row's fetch queued in the download pool), under 150 ms,
-// and the threads that the fetches added.
+// 100 ms; with no logo cached (the rows on screen queue their fetches in the download pool),
+// under 150 ms, and the threads that the fetches added.
 #include "bench/common/frametiming.h"
 #include "bench/conversations/benchconversations.h"
 #include "bench/store/benchratio.h"
@@ -236,8 +236,8 @@ int ThreadsAlive()
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-// No row has its logo cached: each asks the service for it (which does not answer here)
-// through the download pool while the list fills and paints.
+// No row has its logo cached: the rows on screen ask the service for theirs (which does not
+// answer here) through the download pool once the list has painted.
 void BM_FirstPaintNoLogos(benchmark::State& state)
 {
     Store store(false);
