@@ -3,6 +3,14 @@
 // first painted frame, and a hover tool tip's text of the name. Floor: the same box over the
 // 20-character names. Goal: a name of any length opens within 2x the floor and under 100 ms
 // (ratio_to_floor, goal_ms): only a bounded part of a name is ever laid out.
+//
+// OpenLongWord: the person box over a conversation whose newest message is a single word of
+// 40,000 and 1,000,000 characters (a message frame holds at most a megabyte): the first frame,
+// and the longest turn of the event loop in the 1.5 s after it (turn_*_ms), which is how long
+// the program is frozen while the word is laid out. Goal: no turn longer than a click's answer,
+// and a first frame that grows with the word's length, not with its square (a word of 40,000
+// characters took half a second, of a million minutes). Nothing cuts a message, so a
+// megabyte still costs its layout once.
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
 #include "chat/boxes/fmmsggroupbox.h"
@@ -11,6 +19,7 @@
 #include "core/store/conversationstore.h"
 #include "core/store/messagestore.h"
 #include "core/text/outsidetext.h"
+#include "shell/richtext/richediturl.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -22,6 +31,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,7 +101,7 @@ double OpenBoth(qsizetype length)
         TfmMsgBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 1, -1)), Name(length), QStringLiteral("p1"));
+        box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), Name(length), QStringLiteral("p1"));
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
         box.render(&frame);
@@ -101,7 +111,7 @@ double OpenBoth(qsizetype length)
         TfmMsgGroupBox box;
         box.resize(kBox);
         box.show();
-        box.LoadConversation(std::move(*DbGroupMsgPage(QStringLiteral("g1"), 0, 1, -1)), Name(length),
+        box.LoadConversation(std::move(*DbGroupMsgPage(QStringLiteral("g1"), 0, 2, -1)), Name(length),
                              QStringLiteral("g1"));
         QCoreApplication::sendPostedEvents();
         QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -138,6 +148,61 @@ void BM_OpenLongNames(benchmark::State& state)
     state.counters["goal_ms"] = 100;
 }
 
+// The person box over "p1" to its first frame, then the event loop for `settleMs`: the
+// first frame's time and the longest single turn after it (the box writes older rows and Qt
+// lays out the rest of the text in later turns; a long turn is the program frozen).
+std::pair<double, double> OpenAndSettle(int settleMs)
+{
+    TfmMsgBox box;
+    box.resize(kBox);
+    box.show();
+    const auto start = std::chrono::steady_clock::now();
+    box.LoadConversation(std::move(*DbMsgPage(QStringLiteral("p1"), 0, 2, -1)), Name(20), QStringLiteral("p1"));
+    QCoreApplication::sendPostedEvents();
+    QImage frame(box.size(), QImage::Format_ARGB32_Premultiplied);
+    box.render(&frame);
+    const double first = benchframe::MsSince(start);
+    double longest = 0;
+    const auto settle = std::chrono::steady_clock::now();
+    while (benchframe::MsSince(settle) < settleMs) {
+        const auto turn = std::chrono::steady_clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        box.RichEditRecv()->document()->size();
+        longest = std::max(longest, benchframe::MsSince(turn));
+    }
+    return {first, longest};
+}
+
+void BM_OpenLongWord(benchmark::State& state)
+{
+    const qsizetype length = state.range(0);
+    // The newest row of the person conversation is the word; the others stay short.
+    Store store(20);
+    tagEnumChatParam m;
+    m.id = kRows + 1;
+    m.chatid = QStringLiteral("word");
+    m.chatdate = QDateTime::currentMSecsSinceEpoch();
+    m.remark = QString(length, u'a');
+    m.chattype = 1;
+    m.chatobj = 1;
+    DbMsgAdd(QStringLiteral("p1"), m, 0);
+    std::vector<double> opens;
+    std::vector<double> turns;
+    for (auto _ : state) {
+        const auto [first, longest] = OpenAndSettle(1500);
+        opens.push_back(first);
+        turns.push_back(longest);
+    }
+    std::sort(opens.begin(), opens.end());
+    std::sort(turns.begin(), turns.end());
+    state.counters["open_median_ms"] = opens[opens.size() / 2];
+    state.counters["turn_min_ms"] = turns.front();
+    state.counters["turn_median_ms"] = turns[turns.size() / 2];
+    state.counters["turn_max_ms"] = turns.back();
+    state.counters["goal_ms"] = benchframe::kClickGoalMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +214,11 @@ int main(int argc, char** argv)
         ->Arg(1'000'000)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);
+    benchmark::RegisterBenchmark("OpenLongWord", BM_OpenLongWord)
+        ->Arg(40'000)
+        ->Arg(1'000'000)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/text/emojitext.h"
+#include "core/text/outsidetext.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -140,7 +141,7 @@ void AppendChatMessageText(QTextEdit* edit, const QString& text, bool received, 
         if (run.Kind == 1)
             InsertEmoji(edit, run.Text, false);
         else
-            AppendChatText(edit, run.Text, received ? 6 : 2, toEnd);
+            AppendChatText(edit, WithLineBreakChances(run.Text), received ? 6 : 2, toEnd);
     }
     AppendChatText(edit, QStringLiteral("\r\n"), 2, toEnd);
 }

@@ -1,6 +1,7 @@
 #include "core/text/outsidetext.h"
 
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 
 namespace {
@@ -98,6 +99,39 @@ QString WithoutIsolationMarks(QString text)
 {
     text.remove(QChar(u'\u2068'));
     text.remove(QChar(u'\u2069'));
+    return text;
+}
+
+QString WithLineBreakChances(const QString& text)
+{
+    if (text.size() <= kLongestUnbrokenRun)
+        return text;
+    const QStringView all(text);
+    QString shown;
+    qsizetype copied = 0;
+    QTextBoundaryFinder chances(QTextBoundaryFinder::Line, text);
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype next = chances.toNextBoundary();
+        const qsizetype end = next < 0 ? text.size() : next;
+        while (end - from > kLongestUnbrokenRun) {
+            qsizetype cut = from + kLongestUnbrokenRun;
+            while (cut > from + 1 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark()))
+                --cut;
+            if (shown.isEmpty())
+                shown.reserve(text.size() + text.size() / kLongestUnbrokenRun);
+            shown.append(all.sliced(copied, cut - copied)).append(QChar(0x200B));
+            copied = from = cut;
+        }
+        from = end;
+    }
+    if (copied == 0)
+        return text;
+    return shown.append(all.sliced(copied));
+}
+
+QString WithoutBreakChances(QString text)
+{
+    text.remove(QChar(0x200B));
     return text;
 }
 

@@ -44,6 +44,20 @@ QString PlainToolTip(const QString& text);
 // from a view that shows isolated names carries no invisible characters along.
 QString WithoutIsolationMarks(QString text);
 
+// Qt lays out a run of characters with no chance to break a line again for every line it
+// fills, so its cost grows with the square of the run: one "word" of 40,000 characters holds a
+// chat view for half a second, of a million for minutes. For display, a run longer than
+// kLongestUnbrokenRun gets a zero width space (a break chance that shows nothing) every
+// kLongestUnbrokenRun characters, never inside a surrogate pair or before a combining mark.
+// Text that breaks often enough, Chinese or spaced words, comes back as it is.
+constexpr qsizetype kLongestUnbrokenRun = 256;
+QString WithLineBreakChances(const QString& text);
+
+// `text` without zero width spaces: what the user copies from a view that shows
+// WithLineBreakChances text is what the sender wrote. A zero width space the sender typed goes
+// as well; it shows nothing either way.
+QString WithoutBreakChances(QString text);
+
 // `text` with each U+0000 and each lone surrogate replaced by U+FFFD, so a bad character
 // neither ends the text early nor takes the rest of it along.
 QString WithoutBadCharacters(QString text);

@@ -12,7 +12,7 @@
 // and from pictures the program added to its document; any other source named by its text
 // (a local path, "file:", a network address) is refused without being opened. Every rich
 // text view of the program is one of these. What the user copies or drags from it carries no
-// isolation marks of the names it shows. Tab moves the focus on, as in every text field of the
+// isolation marks of the names it shows, nor the break chances of long words. Tab moves the focus on, as in every text field of the
 // program: none of them holds code, and a tab character would trap the keyboard inside.
 template <class View>
 class TGuardedText : public View {
@@ -32,9 +32,9 @@ protected:
         const std::unique_ptr<QMimeData> selected(View::createMimeDataFromSelection());
         auto* copied = new QMimeData;
         if (selected->hasHtml())
-            copied->setHtml(WithoutIsolationMarks(selected->html()));
+            copied->setHtml(WithoutBreakChances(WithoutIsolationMarks(selected->html())));
         if (selected->hasText())
-            copied->setText(WithoutIsolationMarks(selected->text()));
+            copied->setText(WithoutBreakChances(WithoutIsolationMarks(selected->text())));
         return copied;
     }
 };

@@ -15,8 +15,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +98,39 @@ TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)
     }
     EXPECT_TRUE(copied->text().startsWith(QStringLiteral("Eve "))) << copied->text().toStdString();
     EXPECT_TRUE(copied->text().contains(QStringLiteral(".hiddentxt.sh")));
+}
+
+// The most characters of a paragraph of `text` that stand between two chances to break a line,
+// not counting a zero width space that gives the chance.
+qsizetype LongestUnbrokenRun(const QString& text)
+{
+    qsizetype longest = 0;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QTextBoundaryFinder chances(QTextBoundaryFinder::Line, paragraph);
+        for (qsizetype from = 0, next = chances.toNextBoundary(); next > 0;
+             from = next, next = chances.toNextBoundary())
+            longest = std::max(longest, next - from - (paragraph.at(next - 1) == QChar(0x200B) ? 1 : 0));
+    }
+    return longest;
+}
+
+TEST_F(ChatBoxOutsideText, AMessageOfOneLongWordBreaksInTheViewAndIsCopiedWhole)
+{
+    // Laid out as one word, 40,000 characters held the box for half a second, a million for minutes.
+    const QString word(40'000, u'a');
+    auto m = chatboxtest::Msg(QStringLiteral("c1"), 1, Noon());
+    m.remark = word;
+    TfmMsgBox box;
+    box.LoadConversation({m}, QStringLiteral("Eve"), QStringLiteral("p1"));
+    EXPECT_LE(LongestUnbrokenRun(box.RichEditRecv()->toPlainText()), kLongestUnbrokenRun);
+
+    QGuiApplication::clipboard()->clear();
+    box.RichEditRecv()->selectAll();
+    QTest::keyClick(box.RichEditRecv(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->text().contains(word)) << "the word comes back as it was written";
+    EXPECT_FALSE(copied->text().contains(QChar(0x200B)));
 }
 
 TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)

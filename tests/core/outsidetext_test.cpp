@@ -98,6 +98,36 @@ TEST(WithoutIsolationMarks, DropsOnlyTheMarks)
     EXPECT_EQ(WithoutIsolationMarks(kRlo + QStringLiteral("a\u200Fb")), kRlo + QStringLiteral("a\u200Fb"));
 }
 
+TEST(WithLineBreakChances, OnlyLongRunsWithoutABreakGetOneEveryFewHundredCharacters)
+{
+    const QString zw(QChar(0x200B));
+    const QString a(kLongestUnbrokenRun, u'a');
+    const QString mathA = QString::fromUcs4(U"\U0001D400");
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"a run at the limit", a, a},
+        {"one over", a + u'b', a + zw + u'b'},
+        {"several lengths", a + a + QString(88, u'c'), a + zw + a + zw + QString(88, u'c')},
+        {"spaced words", QStringLiteral("word ").repeated(400), QStringLiteral("word ").repeated(400)},
+        {"Chinese breaks anywhere", QString(1000, u'名'), QString(1000, u'名')},
+        {"counted from the run's start", QString(100, u'x') + u' ' + a + QStringLiteral("tail"),
+         QString(100, u'x') + u' ' + a + zw + QStringLiteral("tail")},
+        {"a surrogate pair stays whole", u'b' + mathA.repeated(200),
+         u'b' + mathA.repeated(127) + zw + mathA.repeated(73)},
+        {"a mark stays with its letter", u'x' + QStringLiteral("e\u0301").repeated(200),
+         u'x' + QStringLiteral("e\u0301").repeated(127) + zw + QStringLiteral("e\u0301").repeated(73)},
+    };
+    for (const auto& c : cases) {
+        const QString shown = WithLineBreakChances(c.text);
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_EQ(WithoutBreakChances(shown), c.text) << c.name << ": a copy gives back what was written";
+        EXPECT_EQ(WithoutBadCharacters(shown), shown) << c.name;
+    }
+}
+
 TEST(PlainToolTip, MarkupShowsAsCharacters)
 {
     const QString cases[] = {
