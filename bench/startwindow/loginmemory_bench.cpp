@@ -1,14 +1,22 @@
-// Resident memory of the program's windows as main() wires them: at the start window, and after
+// Resident memory of the program's windows as main() wires them: at the start window, after
 // logging in to a stand-in service as a user whose data folder already holds a card collection
 // of 20,000 or 200,000 cards, 1,000 conversations and 100,000 messages (the card
-// synchronisation that login starts has ended). Goals: the start window at most 50 MB; after
-// login at most 100 MB with 20,000 cards and 150 MB with 200,000. Each round is a process of
-// its own (this program started again with --child), so no round inherits another's heap.
+// synchronisation that login starts has ended), once both areas are open (the cards area from
+// the start window's button, then the messages area and back by the main window's tabs), and
+// after a spell of use: six pages of the collection turned, three cards shown and one search.
+// Goals: the start window at most 50 MB; in use at most 90 MB with 20,000 cards and 150 MB with
+// 200,000. Each round is a process of its own (this program started again with --child), so no
+// round inherits another's heap. The service holds 250 cards of the collection, with pictures,
+// which the collection's name order lists and the shown cards come from.
 // The platform is the one in QT_QPA_PLATFORM (offscreen when unset); run under xvfb-run with
 // QT_QPA_PLATFORM=xcb for the figure on an X server. For a heap profile of one round:
 // `loginmemory_bench --seed <cards> <folder>/` once, then `heaptrack loginmemory_bench --child
 // <folder>/`.
+#include "app/start/startheap.h"
 #include "bench/common/residentmemory.h"
+#include "cards/collection/cardlistmodel.h"
+#include "cards/collection/cardtab.h"
+#include "cards/collection/fmquorel.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -21,7 +29,12 @@
 #include "core/store/localdb.h"
 #include "core/store/messagestore.h"
 #include "core/store/storelock.h"
+#include "shell/areas/arearegistry.h"
+#include "shell/boxes/definfobox.h"
+#include "shell/controls/linklabel.h"
+#include "shell/mainwindow/mainwindow.h"
 #include "shell/prompter/qtprompter.h"
+#include "shell/tabs/pagebar.h"
 #include "tests/app/demoprogram.h"
 #include "tests/common/standin.h"
 #include "work/operationrunner.h"
@@ -33,6 +46,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -48,6 +64,10 @@ constexpr const char* kUser = "10001";  // the stand-in's demo account
 constexpr int kConversations = 1000;
 constexpr int kMessagesEach = 100;
 constexpr double kStartGoalMb = 50;
+constexpr int kServiceCards = 250;
+constexpr int kPagesTurned = 6;
+constexpr int kCardsShown = 3;
+constexpr int kStepMs = 60'000;
 
 using benchmemory::ResidentMb;
 
@@ -143,12 +163,73 @@ private:
     std::shared_ptr<WorkerThread> sync_;
 };
 
-// One round: copies the seeded folder, shows the start window, logs in; prints both figures.
+// The collection page has nothing in flight: no wait box and its list filled.
+bool CollectionSettled(TfmQuorel& page)
+{
+    return QTest::qWaitFor([&] { return !page.WaitBox() && page.Model()->Count() > 0; }, kStepMs);
+}
+
+// Both areas opened as a user opens them, then the collection used: pages turned, cards shown,
+// one search. False when a step did not come to its end.
+bool OpenAreas(TProgramWindows& program)
+{
+    QTest::mouseClick(program.StartWindow().AreaImage(area::kCards), Qt::LeftButton);
+    TfrmMainWindow& main = program.MainWindow();
+    TfmQuorel* page = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                page = dynamic_cast<TfmQuorel*>(main.AreaFrame(area::kCards));
+                return main.isVisible() && page != nullptr;
+            },
+            kStepMs)
+        || !CollectionSettled(*page))
+        return false;
+    for (const auto& [tab, area] : {std::pair{"Paneltabmessage", area::kMessages}, {"Paneltabqocard", area::kCards}}) {
+        QTest::mouseClick(main.findChild<QWidget*>(tab), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return main.CurrentArea() == area; }, kStepMs))
+            return false;
+        QTest::qWait(500);
+    }
+    return CollectionSettled(*page);
+}
+
+bool UseCollection(TfmQuorel& page)
+{
+    for (int n = 0; n < kPagesTurned; ++n) {
+        const int next = page.PageBar()->CurrentPage() + 1;
+        QTest::mouseClick(page.PageBar()->NextArrow(), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return page.PageBar()->CurrentPage() == next; }, kStepMs)
+            || !CollectionSettled(page)) {
+            std::fprintf(stderr, "page %d of %d did not come\n", next, page.PageBar()->PageCount());
+            return false;
+        }
+    }
+    for (int row = 1; row <= kCardsShown; ++row) {
+        const QString cardId = page.Model()->Row(row).entry->cardid;
+        QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {},
+                          page.ListView1()->visualRect(page.Model()->index(row)).center());
+        if (!QTest::qWaitFor([&] { return page.CardTab()->CardId() == cardId && !page.WaitBox(); }, kStepMs)) {
+            std::fprintf(stderr, "card %s did not show\n", qPrintable(cardId));
+            return false;
+        }
+        QTest::qWait(300);
+    }
+    page.SearchEdit()->setText(QStringLiteral("王"));
+    QTest::keyClick(page.SearchEdit(), Qt::Key_Return);
+    return CollectionSettled(page);
+}
+
+// One round: copies the seeded folder, shows the start window, logs in, opens both areas and
+// uses the collection; prints the four figures.
 int Child(const QString& seeded)
 {
     testsupport::Standin standin({"--tcp-port", "0"});
     testsupport::TempHome home;
     if (!standin.Started())
+        return 2;
+    if (standin.Admin(QStringLiteral("seedcollection"), QJsonDocument(QJsonObject{{"count", kServiceCards}}))["count"]
+            .toInt()
+        < kServiceCards)
         return 2;
     demoprogram::PrepareDataFolder(home.Path() + "/data/");
     QDir().mkpath(g_DataFolder + "db");
@@ -172,7 +253,19 @@ int Child(const QString& seeded)
     if (!program->StartWindow().LoggedIn() || !sync.WaitForSync(60'000))
         return 3;
     QTest::qWait(1000);
-    std::printf("rss %.1f %.1f\n", startMb, ResidentMb());
+    const double loginMb = ResidentMb();
+    // A card the collection lists that the service cannot hand out is said so in a box, which
+    // the user closes.
+    for (int n = 0; n < 20; ++n)
+        driver.AnswerWith<TfrmDefInfoBox>([](TfrmDefInfoBox& box) { box.close(); });
+    if (!OpenAreas(*program))
+        return 4;
+    QTest::qWait(1000);
+    const double openedMb = ResidentMb();
+    if (!UseCollection(*dynamic_cast<TfmQuorel*>(program->MainWindow().AreaFrame(area::kCards))))
+        return 5;
+    QTest::qWait(1000);
+    std::printf("rss %.1f %.1f %.1f %.1f\n", startMb, loginMb, openedMb, ResidentMb());
     std::fflush(stdout);
     // The program ends here: what is left to free costs only time.
     std::_Exit(0);
@@ -180,7 +273,9 @@ int Child(const QString& seeded)
 
 struct Figures {
     std::vector<double> start;
-    std::vector<double> after;
+    std::vector<double> login;
+    std::vector<double> opened;
+    std::vector<double> used;
 };
 
 void Spread(benchmark::State& state, const char* name, std::vector<double> v)
@@ -205,24 +300,30 @@ void BM_LoginMemory(benchmark::State& state)
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {"--child", seeded.path() + QLatin1Char('/')});
-        if (!child.waitForFinished(180'000) || child.exitCode() != 0) {
+        if (!child.waitForFinished(300'000) || child.exitCode() != 0) {
+            // The child's code says where it stopped: 2 the stand-in, 3 login, 4 the areas, 5 use.
+            const std::string why = "a round did not come to its end: " + std::to_string(child.exitCode());
             child.kill();
             child.waitForFinished();
-            state.SkipWithError("a round did not log in");
+            state.SkipWithError(why.c_str());
             return;
         }
         const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        if (words.size() != 3 || words[0] != "rss") {
+        if (words.size() != 5 || words[0] != "rss") {
             state.SkipWithError("a round reported nothing");
             return;
         }
         f.start.push_back(words[1].toDouble());
-        f.after.push_back(words[2].toDouble());
+        f.login.push_back(words[2].toDouble());
+        f.opened.push_back(words[3].toDouble());
+        f.used.push_back(words[4].toDouble());
     }
     Spread(state, "start", f.start);
-    Spread(state, "login", f.after);
+    Spread(state, "login", f.login);
+    Spread(state, "opened", f.opened);
+    Spread(state, "used", f.used);
     state.counters["start_goal_mb"] = kStartGoalMb;
-    state.counters["login_goal_mb"] = cards > 20'000 ? 150 : 100;
+    state.counters["used_goal_mb"] = cards > 20'000 ? 150 : 90;
 }
 
 }  // namespace
@@ -230,6 +331,8 @@ void BM_LoginMemory(benchmark::State& state)
 int main(int argc, char** argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        // The heap as the program's main() sets it up.
+        PrepareStartHeap();
         QApplication app(argc, argv);
         return Child(QString::fromLocal8Bit(argv[2]));
     }
