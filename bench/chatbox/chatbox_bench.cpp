@@ -8,13 +8,15 @@
 // unread, done (done_ms: the box has painted all it writes before the reader scrolls up; the
 // older rows go in as he nears them) under 500 ms, and no turn of the event loop after the
 // first frame over 16 ms (slice_max_ms, the scroll to the top and the rows it brings in
-// included). Opening also reports its steps (store read, writing the newest rows, the first
+// included; the unread beyond the box's page are marked read in those turns too, done by
+// marked_ms). Opening also reports its steps (store read, writing the newest rows, the first
 // frame) and the time from a scroll to the top to the frame with the next rows above
 // (scroll_up_ms). The timed rounds come after one untimed round (reported as cold_open_ms) that
 // loads the fonts and pictures, as the program has done by the time a user opens a
 // conversation; the floor gets the same.
 #include "bench/common/frametiming.h"
 #include "chat/boxes/fmmsgbox.h"
+#include "chat/conversations/olderunreadmarker.h"
 #include "chat/emoji/emojidict.h"
 #include "chat/emoji/emojiresources.h"
 #include "chat/richtext/chatstyles.h"
@@ -152,15 +154,18 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
 // top to the frame with the next rows above (`scrollUpMs`).
 double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, double* frameMs = nullptr,
                         double* allRowsMs = nullptr, QList<tagEnumChatParam>* rowsRead = nullptr,
-                        double* scrollUpMs = nullptr, double* sliceMaxMs = nullptr)
+                        double* scrollUpMs = nullptr, double* sliceMaxMs = nullptr, double* markedMs = nullptr)
 {
     const auto start = std::chrono::steady_clock::now();
     TfmMsgBox box;
     box.resize(kBox);
     box.show();
+    TOlderUnreadMarker marker;
     auto step = std::chrono::steady_clock::now();
-    QList<tagEnumChatParam> rows =
-        DbOpenConversation(QStringLiteral("p1"), false, false, kFirstPage, int(TChatBox::kMostRowsShown)).personPage;
+    TConversationOpening opening =
+        DbOpenConversation(QStringLiteral("p1"), false, false, kFirstPage, int(TChatBox::kMostRowsShown), 0);
+    marker.Add(QStringLiteral("p1"), opening.olderUnread);
+    QList<tagEnumChatParam> rows = std::move(opening.personPage);
     if (readMs)
         *readMs += benchframe::MsSince(step);
     if (rowsRead)
@@ -178,17 +183,23 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
     if (frameMs)
         *frameMs += benchframe::MsSince(step);
     const double openMs = benchframe::MsSince(start);
-    // Each turn of the event loop, and the frame after it, is one slice the user waits through.
-    while (box.RowsAboveDue()) {
+    // Each turn of the event loop, and the frame after it, is one slice the user waits through:
+    // the rows written above and the older unread marked read, side by side.
+    double doneMs = box.RowsAboveDue() ? 0 : benchframe::MsSince(start);
+    while (box.RowsAboveDue() || marker.Busy()) {
         step = std::chrono::steady_clock::now();
         QCoreApplication::processEvents();
         Paint(&box, frame);
         if (sliceMaxMs)
             *sliceMaxMs = std::max(*sliceMaxMs, benchframe::MsSince(step));
+        if (doneMs == 0 && !box.RowsAboveDue())
+            doneMs = benchframe::MsSince(start);
     }
     Paint(&box, frame);
     if (allRowsMs)
-        *allRowsMs += benchframe::MsSince(start);
+        *allRowsMs += doneMs;
+    if (markedMs)
+        *markedMs += benchframe::MsSince(start);
     // The reader scrolls to the top of what is written: the next rows go in above.
     if (scrollUpMs && box.WritingRowsAbove()) {
         step = std::chrono::steady_clock::now();
@@ -234,6 +245,8 @@ void BM_OpenConversation(benchmark::State& state)
     std::vector<double> opens;
     std::vector<double> dones;
     double scrollUpMs = 0;
+    std::vector<double> slices;
+    std::vector<double> marks;
     for (auto _ : state) {
         // Reading the unread rows marks them read: they are marked unread again outside the
         // measured time.
@@ -241,7 +254,13 @@ void BM_OpenConversation(benchmark::State& state)
         Store::MarkUnread();
         state.ResumeTiming();
         const double doneBefore = allRowsMs;
-        const double open = OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs, &sliceMaxMs);
+        double roundSliceMs = 0;
+        double markedMs = 0;
+        const double open =
+            OpenToFirstFrame(&readMs, &writeMs, &frameMs, &allRowsMs, &rows, &scrollUpMs, &roundSliceMs, &markedMs);
+        sliceMaxMs = std::max(sliceMaxMs, roundSliceMs);
+        slices.push_back(roundSliceMs);
+        marks.push_back(markedMs);
         openMs += open;
         opens.push_back(open);
         dones.push_back(allRowsMs - doneBefore);
@@ -266,6 +285,8 @@ void BM_OpenConversation(benchmark::State& state)
     state.counters["cold_open_ms"] = coldMs;
     Spread(state, "open", opens);
     Spread(state, "done", dones);
+    Spread(state, "slice_max", slices);
+    Spread(state, "marked", marks);
 }
 
 void BM_FramesOn1000(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
 #include "chat/conversations/fixedrowlistview.h"
+#include "chat/conversations/olderunreadmarker.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "chat/voice/amrfiletowav.h"
@@ -46,8 +47,7 @@ QWidget* FilledPanel(QWidget* parent, const QColor& colour)
 }  // namespace
 
 TfmMessage::TfmMessage(QWidget* owner)
-    : TfmBaseP(owner),
-      model_(new TConversationModel(this)),
+    : TfmBaseP(owner), model_(new TConversationModel(this)), olderUnread_(new TOlderUnreadMarker(this)),
       pictures_(std::make_unique<TConversationPictures>())
 {
     resize(578, 397);

@@ -23,6 +23,7 @@ class TButtonLabel;
 class TConversationDelegate;
 struct TConversationListChanges;
 class TConversationModel;
+class TOlderUnreadMarker;
 class TConversationPictures;
 class TfmSendMultMsg;
 class TfmSystemMsgBox;
@@ -149,6 +150,8 @@ private:
     QAction* popmnudelitem_;
     QAction* popmnudelallitem_;
     TConversationModel* model_;
+    // Marks read, after the first frame, the unread messages beyond an opened box's page.
+    TOlderUnreadMarker* olderUnread_;
     std::unique_ptr<TConversationPictures> pictures_;
     TConversationDelegate* delegate_;
     TfmSendMultMsg* sendMany_ = nullptr;

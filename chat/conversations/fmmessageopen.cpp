@@ -6,6 +6,7 @@
 #include "chat/boxes/fmmsggroupbox.h"
 #include "chat/conversations/conversationmodel.h"
 #include "chat/conversations/conversationpictures.h"
+#include "chat/conversations/olderunreadmarker.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
 #include "core/base/globals.h"
@@ -125,8 +126,10 @@ void TfmMessage::OpenConversationRow(int row, bool show)
     // last open: the row's count in memory is gone once the row is selected, the stored
     // messages' marks are not.
     TConversationOpening opening = Stored(peerId, TConversationOpening(), [&] {
-        return DbOpenConversation(peerId, group, box != nullptr, kFirstPage, int(TChatBox::kMostRowsShown));
+        return DbOpenConversation(peerId, group, box != nullptr, kFirstPage, int(TChatBox::kMostRowsShown),
+                                  olderUnread_->PendingUpTo(peerId));
     });
+    olderUnread_->Add(peerId, opening.olderUnread);
 
     if (box) {
         if (show)

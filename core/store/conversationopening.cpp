@@ -11,33 +11,67 @@
 namespace {
 
 // The unread rows beyond the most a box holds would only be read, planned and dropped again
-// before the first of them shows; they stay in the store, read, for "更多消息".
+// before the first of them shows; they stay in the store for "更多消息".
 int PageSize(int unread, int firstPage, int mostRows)
 {
     return std::min(std::max(unread, firstPage), std::max(firstPage, mostRows));
 }
 
+// The conversation's unread rows, counted up to `most`: the page needs no more, and counting
+// 100,000 costs the first frame 15 ms.
+int UnreadUpTo(const char* table, const QString& conversationId, int most)
+{
+    const QByteArray sql =
+        QByteArray("select count(*) from (select 1 from ") + table + " where fsListID=? and fsStatus=1 limit ?)";
+    return int(LocalDb().ReadNumber(sql.constData(), {conversationId, std::int64_t{most}}));
+}
+
+template <class Message>
+int UnreadIn(const QList<Message>& page)
+{
+    return int(std::count_if(page.begin(), page.end(), [](const Message& m) { return m.status == 1; }));
+}
+
 }  // namespace
 
 TConversationOpening DbOpenConversation(const QString& partnerId, bool group, bool unreadOnly, int firstPage,
-                                        int mostRows)
+                                        int mostRows, std::int64_t unreadAbove)
 {
     std::lock_guard lock(g_StoreLock);
     // One write to the store for the messages' marks and the row's count.
     TStoreTransaction together(LocalDb());
     TConversationOpening opening;
+    const char* table = group ? "tbmessagegroupdetail" : "tbmessagedetail";
+    const QString conversationId = DbMsgListGetId(partnerId);
+    // Pushes wait for the store lock: the rows up to here are those this opening saw.
+    const std::int64_t newestRow =
+        LocalDb().ReadNumber((QByteArray("select max(rowid) from ") + table).constData(), {});
+    const int mostUnread = std::max(firstPage, mostRows) + 1;
+    const int unread = unreadOnly ? 0 : UnreadUpTo(table, conversationId, mostUnread);
     const int mode = unreadOnly ? 1 : 0;
+    const int size = unreadOnly ? 0 : PageSize(unread, firstPage, mostRows);
+    const std::int64_t above = unreadOnly ? unreadAbove : 0;
+    int unreadShown = 0;
     if (group) {
-        const int size =
-            unreadOnly ? 0 : PageSize(DbGroupMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage, mostRows);
-        opening.groupPage = DbGroupMsgPage(partnerId, size, mode, -1).value_or(QList<tagEnumGroupChatParam>());
+        opening.groupPage =
+            DbGroupMsgOpeningPage(partnerId, size, mode, above).value_or(QList<tagEnumGroupChatParam>());
+        unreadShown = UnreadIn(opening.groupPage);
     } else {
-        const int size = unreadOnly ? 0 : PageSize(DbMsgUnreadCount(DbMsgListGetId(partnerId)), firstPage, mostRows);
-        opening.personPage = DbMsgPage(partnerId, size, mode, -1).value_or(QList<tagEnumChatParam>());
+        opening.personPage = DbMsgOpeningPage(partnerId, size, mode, above).value_or(QList<tagEnumChatParam>());
+        unreadShown = UnreadIn(opening.personPage);
     }
+    if (unread > unreadShown)
+        opening.olderUnread = {group, conversationId, newestRow};
     opening.cleared = DbMsgListClearCount(partnerId);
     together.Commit();
     return opening;
+}
+
+int DbMarkOlderRead(const TOlderUnread& rows, int most)
+{
+    if (rows.conversationId.isEmpty())
+        return 0;
+    return DbMsgMarkOlderRead(rows.group, rows.conversationId, rows.upTo, most);
 }
 
 QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString& systemPartnerId)

@@ -6,6 +6,8 @@
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
 
+#include <vector>
+
 namespace {
 
 // The partner's conversation id as DbMsgListGetId finds it, looked up inside the statement
@@ -109,7 +111,7 @@ QByteArray MixedPageSql(const char* columns, const char* table)
 
 // The page select for a table: the columns, then the filters the mode and anchor ask for.
 // Only fixed pieces make up the text; the values are bound.
-QByteArray PageSql(const char* columns, const char* table, int mode, int before, const char* index)
+QByteArray PageSql(const char* columns, const char* table, int mode, int before, std::int64_t above, const char* index)
 {
     QByteArray sql = QByteArray("select ") + columns + " from " + table;
     if (index)
@@ -119,6 +121,8 @@ QByteArray PageSql(const char* columns, const char* table, int mode, int before,
         sql += " and fsStatus=1";
     if (before >= 0)
         sql += " and fsChatsn<?";
+    if (above > 0)
+        sql += " and rowid>?";
     // Equal times newest number first. Along the numbers (equal numbers by time) that is
     // the same order where numbers and times agree.
     sql += qstrcmp(index, "_fsListIDsn") == 0 ? " order by fsChatsn desc, fsChatdate desc"
@@ -143,11 +147,13 @@ const char* PageIndex(TLocalDb& db, const char* table, const QString& partnerId,
     return AnchorIndex(db, table, partnerId, before);
 }
 
-TSqlParams PageParams(const QString& partnerId, int count, int mode, int before)
+TSqlParams PageParams(const QString& partnerId, int count, int mode, int before, std::int64_t above)
 {
     TSqlParams params = ConversationParams(partnerId);
     if (before >= 0)
         params.emplace_back(std::int64_t{before});
+    if (above > 0)
+        params.emplace_back(above);
     if (mode == 0)
         params.emplace_back(std::int64_t{count});
     return params;
@@ -286,85 +292,139 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
 }
 
 namespace {
+
+// How a page marks what it read: every unread message of the conversation, or (`pageOnly`) the
+// page's own only; `above` > 0 keeps only the rows stored after that row id.
+struct TPageMarking {
+    bool pageOnly = false;
+    std::int64_t above = 0;
+};
+
 // One page of a conversation's messages, marked read, with their attachments.
 template <class Message, class ReadRow>
 std::optional<QList<Message>> ReadMessagePage(const char* table, const char* columns, const QString& partnerId,
-                                              int count, int mode, int before, ReadRow readRow)
+                                              int count, int mode, int before, TPageMarking marking, ReadRow readRow)
 {
     QList<Message> page;
     {
         std::lock_guard lock(g_StoreLock);
         TLocalDb& db = LocalDb();
         TStoreTransaction transaction(db);
-        const auto addRow = [&](const TStoreRow& row) { page.append(readRow(row)); };
+        // The row id comes after the columns the row reader takes.
+        const QByteArray selected = marking.pageOnly ? QByteArray(columns) + ",rowid" : QByteArray(columns);
+        const int rowIdColumn = int(selected.count(','));
+        std::vector<std::int64_t> rowIds;
+        const auto addRow = [&](const TStoreRow& row) {
+            page.append(readRow(row));
+            if (marking.pageOnly)
+                rowIds.push_back(row.Int64(rowIdColumn));
+        };
         std::optional<std::int64_t> bound;
         if (mode == 0 && before >= 0 && db.HasOrderMarks() && !OrderAgrees(db, partnerId))
             bound = MixedPageBound(db, table, partnerId, count, before);
         if (bound) {
-            db.Read(MixedPageSql(columns, table).constData(),
+            db.Read(MixedPageSql(selected.constData(), table).constData(),
                     {partnerId, g_UserInfo.UserId(), std::int64_t{before}, *bound, std::int64_t{count}}, addRow);
         } else {
-            const QByteArray sql = PageSql(columns, table, mode, before, PageIndex(db, table, partnerId, mode, before));
-            db.Read(sql.constData(), PageParams(partnerId, count, mode, before), addRow);
+            const QByteArray sql = PageSql(selected.constData(), table, mode, before, marking.above,
+                                           PageIndex(db, table, partnerId, mode, before));
+            db.Read(sql.constData(), PageParams(partnerId, count, mode, before, marking.above), addRow);
         }
         // Only an empty page leaves open whether the partner has a conversation.
         if (page.isEmpty() && DbMsgListGetId(partnerId).isEmpty())
             return std::nullopt;
-        const QByteArray markRead =
-            QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=" + kConversationOf;
-        db.Write(markRead.constData(), ConversationParams(partnerId));
+        if (marking.pageOnly) {
+            const QByteArray markRead = QByteArray("update ") + table + " set fsStatus=0 where rowid=? and fsStatus=1";
+            for (const std::int64_t rowId : rowIds)
+                db.Write(markRead.constData(), {rowId});
+        } else {
+            const QByteArray markRead =
+                QByteArray("update ") + table + " set fsStatus=0 where fsStatus=1 and fsListID=" + kConversationOf;
+            db.Write(markRead.constData(), ConversationParams(partnerId));
+        }
         transaction.Commit();
     }
     FillAttachments(page);
     return page;
 }
+
+constexpr const char* kPersonColumns =
+    "fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,fsAttachcount,fsStatus";
+constexpr const char* kGroupColumns =
+    "fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
+    "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid,fsStatus";
+
+tagEnumChatParam PersonMessage(const TStoreRow& row)
+{
+    tagEnumChatParam message;
+    message.id = row.Int(0);
+    message.chatid = row.Text(1);
+    message.chatdate = row.Int64(2);
+    message.chattype = row.Int(3);
+    message.chatobj = row.Int(4);
+    message.remark = row.Text(5);
+    message.generalid = row.Text(6);
+    message.attachcount = row.Int(7);
+    message.status = row.Int(8);
+    return message;
+}
+
+tagEnumGroupChatParam GroupMessage(const TStoreRow& row)
+{
+    tagEnumGroupChatParam message;
+    message.id = row.Int(0);
+    message.chatid = row.Text(1);
+    message.chatdate = row.Int64(2);
+    message.sendertype = row.Int(3);
+    message.chatobj = row.Int(4);
+    message.remark = row.Text(5);
+    message.attachcount = row.Int(6);
+    message.s101 = row.Text(7);
+    message.s102 = row.Text(8);
+    message.contactcardid = row.Text(9);
+    message.contactcard101 = row.Text(10);
+    message.senderuserid = row.Text(11);
+    message.senderid = row.Text(12);
+    message.status = row.Int(13);
+    return message;
+}
+
 }  // namespace
 
 std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before)
 {
-    return ReadMessagePage<tagEnumChatParam>(
-        "tbmessagedetail",
-        "fsChatsn,fsChatid,fsChatdate,fsChattype,fsChatobj,fsRemark,fsGeneralid,fsAttachcount,fsStatus", partnerId,
-        count, mode, before, [](const TStoreRow& row) {
-            tagEnumChatParam message;
-            message.id = row.Int(0);
-            message.chatid = row.Text(1);
-            message.chatdate = row.Int64(2);
-            message.chattype = row.Int(3);
-            message.chatobj = row.Int(4);
-            message.remark = row.Text(5);
-            message.generalid = row.Text(6);
-            message.attachcount = row.Int(7);
-            message.status = row.Int(8);
-            return message;
-        });
+    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, mode, before, {},
+                                             PersonMessage);
 }
 
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
                                                            int before)
 {
-    return ReadMessagePage<tagEnumGroupChatParam>(
-        "tbmessagegroupdetail",
-        "fsChatsn,fsChatid,fsChatdate,fsSendertype,fsChatobj,fsRemark,fsAttachcount,"
-        "fsS101,fsS102,fsContactcardid,fsContactcard101,fsSenderuserid,fsSenderid,fsStatus",
-        partnerId, count, mode, before, [](const TStoreRow& row) {
-            tagEnumGroupChatParam message;
-            message.id = row.Int(0);
-            message.chatid = row.Text(1);
-            message.chatdate = row.Int64(2);
-            message.sendertype = row.Int(3);
-            message.chatobj = row.Int(4);
-            message.remark = row.Text(5);
-            message.attachcount = row.Int(6);
-            message.s101 = row.Text(7);
-            message.s102 = row.Text(8);
-            message.contactcardid = row.Text(9);
-            message.contactcard101 = row.Text(10);
-            message.senderuserid = row.Text(11);
-            message.senderid = row.Text(12);
-            message.status = row.Int(13);
-            return message;
-        });
+    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, before,
+                                                  {}, GroupMessage);
+}
+
+std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, int mode,
+                                                        std::int64_t above)
+{
+    return ReadMessagePage<tagEnumChatParam>("tbmessagedetail", kPersonColumns, partnerId, count, mode, -1,
+                                             {true, above}, PersonMessage);
+}
+
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
+                                                                  std::int64_t above)
+{
+    return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, -1,
+                                                  {true, above}, GroupMessage);
+}
+
+int DbMsgMarkOlderRead(bool group, const QString& conversationId, std::int64_t upTo, int most)
+{
+    const QByteArray table = group ? "tbmessagegroupdetail" : "tbmessagedetail";
+    const QByteArray sql = "update " + table + " set fsStatus=0 where rowid in (select rowid from " + table
+        + " where fsListID=? and fsStatus=1 and rowid<=? limit ?)";
+    std::lock_guard lock(g_StoreLock);
+    return LocalDb().Write(sql.constData(), {conversationId, upTo, std::int64_t{most}});
 }
 
 int DbMsgDelete(const QString& partnerId, const QString& chatId)

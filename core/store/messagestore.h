@@ -45,6 +45,18 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
 std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
                                                            int before);
 
+// The page a box opens with (modes as DbMsgPage's, no anchor): only the page's own messages
+// are marked read, and `above` > 0 keeps only the rows stored after that row id (the unread at
+// or below it are DbMsgMarkOlderRead's). std::nullopt when the partner has no conversation.
+std::optional<QList<tagEnumChatParam>> DbMsgOpeningPage(const QString& partnerId, int count, int mode,
+                                                        std::int64_t above);
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgOpeningPage(const QString& partnerId, int count, int mode,
+                                                                  std::int64_t above);
+// Marks read at most `most` unread messages of the conversation id (DbMsgListGetId's) stored at
+// or before the row id `upTo`, in the group table when `group`. The number marked: fewer than
+// `most` when none are left.
+int DbMsgMarkOlderRead(bool group, const QString& conversationId, std::int64_t upTo, int most);
+
 // Deletes the message from the partner's conversation of the logged-in user only; its
 // attachment rows stay. Rows deleted.
 int DbMsgDelete(const QString& partnerId, const QString& chatId);

@@ -4,6 +4,8 @@
 #include "core/store/systemmsgstore.h"
 #include "tests/core/storefixture.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kSystemPartner = QStringLiteral("systemid");
@@ -55,6 +57,44 @@ protected:
     {
         return DbMsgListRow(partner).value_or(tagEnumChatPersonParam()).count;
     }
+    // The unread messages of the table, as the sqlite3 shell counts them.
+    int Unread(bool group) const
+    {
+        return Shell(QStringLiteral("select count(*) from %1 where fsStatus=1")
+                         .arg(group ? QStringLiteral("tbmessagegroupdetail") : QStringLiteral("tbmessagedetail")))
+            .toInt();
+    }
+    // Unread messages of the partner, as the service's pushes store them: the list row counts one.
+    static void Push(const QString& partner, bool group, int sn)
+    {
+        if (group) {
+            tagEnumGroupChatParam m;
+            m.id = sn;
+            m.chatid = QStringLiteral("g%1").arg(sn);
+            m.chatdate = 1000LL * sn;
+            m.groupid = partner;
+            ASSERT_EQ(DbGroupMsgAdd(partner, m, 1), 1);
+        } else {
+            tagEnumChatParam m;
+            m.id = sn;
+            m.chatid = QStringLiteral("m%1").arg(sn);
+            m.chatdate = 1000LL * sn;
+            ASSERT_EQ(DbMsgAdd(partner, m, 1), 1);
+        }
+        DbMsgListSetLast(partner, 1000LL * sn, QStringLiteral("new"), 1, sn, 0);
+    }
+    void ClearTables() const
+    {
+        Shell(QStringLiteral(
+            "delete from tbmessagedetail; delete from tbmessagegroupdetail; delete from tbmessagelist;"));
+    }
+    // The program closed and started again on the same store.
+    void Restart()
+    {
+        store_.reset();
+        store_ = std::make_unique<TdmOtherStore>(folder_);
+        ASSERT_TRUE(store_->OpenLocalDb());
+    }
 };
 
 // A box opened for the first time shows a page of the newest messages, or every unread one
@@ -93,21 +133,83 @@ TEST_F(ConversationOpeningTest, OpeningReadsThePageAndClearsTheRowsMark)
         else
             FillPerson(partner, c.total, c.unread);
 
-        const TConversationOpening opened = DbOpenConversation(partner, c.group, c.unreadOnly, 10, c.most);
+        const TConversationOpening opened = DbOpenConversation(partner, c.group, c.unreadOnly, 10, c.most, 0);
         EXPECT_EQ(c.group ? Sequence(opened.groupPage) : Sequence(opened.personPage), c.page);
         EXPECT_TRUE(c.group ? opened.personPage.isEmpty() : opened.groupPage.isEmpty());
         EXPECT_EQ(opened.cleared, c.unread > 0 ? 1 : 0);
         EXPECT_EQ(RowCount(partner), 0);
-        EXPECT_EQ(DbOpenConversation(partner, c.group, true, 10, c.most).personPage.size()
-                      + DbOpenConversation(partner, c.group, true, 10, c.most).groupPage.size(),
-                  0)
-            << "the opened messages are read";
+        const int left = std::max(0, c.unread - int(c.page.size()));
+        EXPECT_EQ(Unread(c.group), left) << "the page is read, the older unread wait for the slices";
+        EXPECT_EQ(opened.olderUnread.conversationId.isEmpty(), left == 0);
+        EXPECT_EQ(DbMarkOlderRead(opened.olderUnread, 100), left);
+        EXPECT_EQ(Unread(c.group), 0);
+        ClearTables();
     }
+}
+
+// The unread beyond the page are marked read in slices after the opening, up to the newest row
+// the opening saw: a push that comes meanwhile stays unread and counted, and a box still open
+// reads it without the older ones the slices have not reached yet.
+TEST_F(ConversationOpeningTest, TheOlderUnreadAreMarkedInSlicesAndAPushMeanwhileStaysUnread)
+{
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "group" : "person");
+        const QString partner = QStringLiteral("busy");
+        Conversation(partner, group ? 1 : 0, 1);
+        if (group)
+            FillGroup(partner, 60, 50);
+        else
+            FillPerson(partner, 60, 50);
+
+        const TConversationOpening opened = DbOpenConversation(partner, group, false, 10, 20, 0);
+        ASSERT_EQ(group ? opened.groupPage.size() : opened.personPage.size(), 20);
+        EXPECT_EQ(Unread(group), 30);
+        EXPECT_EQ(DbMarkOlderRead(opened.olderUnread, 7), 7);
+        Push(partner, group, 61);
+        EXPECT_EQ(RowCount(partner), 1);
+
+        const TConversationOpening kept = DbOpenConversation(partner, group, true, 10, 20, opened.olderUnread.upTo);
+        EXPECT_EQ(group ? Sequence(kept.groupPage) : Sequence(kept.personPage), QList<int>{61})
+            << "the box still open gets the push, not the older rows waiting for their slices";
+        EXPECT_TRUE(kept.olderUnread.conversationId.isEmpty());
+        Push(partner, group, 62);
+
+        int slices = 1;
+        while (DbMarkOlderRead(opened.olderUnread, 7) > 0)
+            ++slices;
+        EXPECT_EQ(slices, 5) << "23 rows left after the first slice: three more of 7 and one of 2";
+        EXPECT_EQ(Unread(group), 1) << "the push after the opening stays unread";
+        EXPECT_EQ(RowCount(partner), 1);
+        ClearTables();
+    }
+}
+
+// A restart before the slices are done leaves the older messages unread and the row's count
+// cleared; the next opening takes them in and its slices finish them.
+TEST_F(ConversationOpeningTest, ARestartBeforeTheSlicesEndLeavesTheRestToTheNextOpening)
+{
+    Conversation("p1", 0, 1);
+    FillPerson("p1", 60, 50);
+    const TConversationOpening opened = DbOpenConversation("p1", false, false, 10, 20, 0);
+    ASSERT_EQ(DbMarkOlderRead(opened.olderUnread, 7), 7);
+    Restart();
+
+    EXPECT_EQ(Unread(false), 23);
+    EXPECT_EQ(RowCount("p1"), 0) << "the user opened the conversation: the list shows nothing unread";
+    Push("p1", false, 61);
+
+    const TConversationOpening again = DbOpenConversation("p1", false, false, 10, 20, 0);
+    EXPECT_EQ(again.personPage.size(), 20);
+    EXPECT_EQ(again.personPage.front().id, 61);
+    EXPECT_EQ(RowCount("p1"), 0);
+    EXPECT_EQ(DbMarkOlderRead(again.olderUnread, 100), 23);
+    EXPECT_EQ(Unread(false), 0);
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail"), "61") << "marking changes no row but its mark";
 }
 
 TEST_F(ConversationOpeningTest, OpeningAConversationTheStoreDoesNotHoldGivesNothing)
 {
-    const TConversationOpening opened = DbOpenConversation("nobody", false, false, 10, 300);
+    const TConversationOpening opened = DbOpenConversation("nobody", false, false, 10, 300, 0);
     EXPECT_TRUE(opened.personPage.isEmpty());
     EXPECT_EQ(opened.cleared, 0);
 }
