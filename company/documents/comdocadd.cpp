@@ -7,6 +7,7 @@
 #include "core/seams/prompter.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/resources/attachmentupload.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
@@ -385,6 +386,11 @@ void TfmComdocAdd::ButtonLabel1Click()
     }
     if (!self)
         return;
+    // A second "确定" could save the document a second time: the caller reads the list again.
+    if (savedId.isEmpty() && code == kResultOutcomeUnknown) {
+        RaiseRequestText(2, this, QString());
+        return;
+    }
     if (savedId.isEmpty()) {
         ReportFailure(this, code);
         return;

@@ -21,7 +21,8 @@ class TfmComdocItemAutoGen;
 
 // The form of a company document being written: its type, approver, reason, the fields of
 // its type and its attachments. "确定" uploads the files the user added, then saves the
-// document (mode 0 new, mode 1 modify) and raises a text request (kind 1, the document's id);
+// document (mode 0 new, mode 1 modify) and raises a text request (kind 1, the document's id;
+// kind 2 when the save's answer was cut, so that the service may or may not hold it);
 // submitting is the caller's. Nothing reaches the service before "确定".
 class TfmComdocAdd final : public TfmBaseP {
     Q_OBJECT

@@ -55,6 +55,11 @@ void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
 {
     if (request.kind <= 0)
         return;
+    if (request.kind == 2) {
+        OutcomeUnknown = true;
+        done(0);
+        return;
+    }
     DocId = request.text;
     ApproverId = frame_->ApproverId();
     done(1);
@@ -75,6 +80,7 @@ TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& c
         out.DocId = dialog->DocId;
         out.ApproverId = dialog->ApproverId;
     }
+    out.outcomeUnknown = dialog->OutcomeUnknown;
     delete dialog;
     return out;
 }

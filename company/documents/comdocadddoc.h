@@ -9,7 +9,8 @@ struct TFrameTextRequest;
 
 // The document editor's dialog: mode 0 writes a new document of the company, mode 1 changes
 // the document given with SetDoc. Result 1 once the document is saved, with DocId and the
-// approver chosen in it (ApproverId); any other result leaves both empty. Submitting the
+// approver chosen in it (ApproverId); any other result leaves both empty, and OutcomeUnknown
+// tells a save whose answer was cut (the document may be saved or not). Submitting the
 // document to the approver is the caller's.
 class TfrmComdocAdddoc final : public TBaseForm {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
     QString DocId;
     QString ApproverId;
+    bool OutcomeUnknown = false;
 
     TfmComdocAdd* Frame() const { return frame_; }
 
@@ -40,6 +42,8 @@ private:
 // What the editor gave its caller.
 struct TComdocEditResult {
     bool saved = false;
+    // The save's answer was cut: the document may or may not be saved.
+    bool outcomeUnknown = false;
     QString DocId;
     QString ApproverId;
 };

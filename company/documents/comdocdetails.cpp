@@ -12,6 +12,7 @@
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "groups/resources/savetarget.h"
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
@@ -364,9 +365,9 @@ void TfmComdocDetails::Report(int code, const std::shared_ptr<tagEnumcompanydocR
         OnDocumentRequest(code, document, text);
 }
 
-bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& approverId)
+bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown)
 {
-    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId);
+    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId, outcomeUnknown);
 }
 
 bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark,
@@ -454,6 +455,10 @@ void TfmComdocDetails::DecisionAnswered(bool taken, int failure,
                                         const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
                                         const QString& reason)
 {
+    if (!taken && failure == kResultOutcomeUnknown) {
+        Report(kOutcomeUnknown, document);
+        return;
+    }
     if (!taken) {
         ReportFailure(this, failure);
         return;
@@ -472,12 +477,17 @@ void TfmComdocDetails::ButtonLabel3Click()
         return;
     QPointer<TfmComdocDetails> alive(this);
     const TComdocEditResult edited = EditCompanyDocument(this, 1, companyName_, companyId_, document.get());
+    if (alive && edited.outcomeUnknown)
+        Report(kOutcomeUnknown, document);
     if (!alive || !edited.saved)
         return;
-    const bool submitted = SubmitDocument(edited.DocId, edited.ApproverId);
+    bool unknown = false;
+    const bool submitted = SubmitDocument(edited.DocId, edited.ApproverId, &unknown);
     if (!alive)
         return;
-    if (submitted) {
+    if (unknown) {
+        Report(kOutcomeUnknown, document);
+    } else if (submitted) {
         DropDocumentNotice(edited.DocId, kDocumentReturnedNotice);
         Report(kModifiedAndSubmitted, document);
     } else {
@@ -491,8 +501,10 @@ void TfmComdocDetails::ButtonLabel4Click()
     if (!document)
         return;
     QPointer<TfmComdocDetails> alive(this);
-    if (SubmitDocument(document->docid, QString()) && alive)
-        Report(kSubmitted, document);
+    bool unknown = false;
+    const bool submitted = SubmitDocument(document->docid, QString(), &unknown);
+    if (alive && (submitted || unknown))
+        Report(submitted ? kSubmitted : kOutcomeUnknown, document);
 }
 
 void TfmComdocDetails::ButtonLabel5Click()
@@ -509,6 +521,10 @@ void TfmComdocDetails::ButtonLabel5Click()
     const bool done = RunDocumentChange(*this, thread) && record->result == 1;
     if (!alive)
         return;
+    if (!done && thread->ResultCode() == kResultOutcomeUnknown) {
+        Report(kOutcomeUnknown, document);
+        return;
+    }
     if (!done) {
         ReportFailure(this, thread->ResultCode());
         return;

@@ -33,6 +33,8 @@ public:
         kPassed = 3,
         kModifiedAndSubmitted = 4,
         kModifiedOnly = 5,
+        // The answer to a change was cut: the service may or may not have made it.
+        kOutcomeUnknown = 6,
     };
 
     explicit TfmComdocDetails(QWidget* owner = nullptr);
@@ -48,7 +50,7 @@ public:
     const std::shared_ptr<tagEnumcompanydocResults>& Document() const { return document_; }
 
     // Submits behind this frame's wait box (see SubmitDocument in comdocops.h).
-    bool SubmitDocument(const QString& docid, const QString& approverId);
+    bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
     // Passes (flag 1) or returns (flag 0) a document; true when the service took it. `code`
     // receives the operation's code.
     bool CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover,

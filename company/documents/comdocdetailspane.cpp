@@ -1,10 +1,16 @@
 #include "company/documents/comdocdetailspane.h"
 
+#include "company/companyops.h"
+#include "core/text/resultcodes.h"
+
 TComdocDetailsPane::TComdocDetailsPane(QWidget* parent) : frame_(new TfmComdocDetails(parent))
 {
     frame_->OnDocumentRequest = [this](int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
                                        const QString&) {
-        if (OnRequestText)
+        // This box has no list to read again: the user is told to look before trying again.
+        if (code == TfmComdocDetails::kOutcomeUnknown)
+            ReportFailure(frame_, kResultOutcomeUnknown);
+        else if (OnRequestText)
             OnRequestText(code, document ? document->docid : QString());
     };
 }

@@ -5,6 +5,7 @@
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/mainwindowrecords.h"
 #include "shell/areas/windowids.h"
@@ -39,7 +40,7 @@ bool RunDocumentChange(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thr
 }
 
 bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,
-                    QString approverId)
+                    QString approverId, bool* outcomeUnknown)
 {
     QPointer<TfmBaseP> alive(&owner);
     for (;;) {
@@ -59,6 +60,11 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
         if (ended && record->result == 1) {
             ShowInfoBox(&owner, QString(), LoadResText(kComDocOpsDoneText), 0);
             return true;
+        }
+        if (thread->ResultCode() == kResultOutcomeUnknown) {
+            if (outcomeUnknown)
+                *outcomeUnknown = true;
+            return false;
         }
         ReportFailure(&owner, thread->ResultCode());
         if (!alive)

@@ -24,9 +24,10 @@ bool RunDocumentChange(TfmBaseP& owner, const std::shared_ptr<TThreadBaseP>& thr
 // Submits `docid` to an approver (see RunDocumentChange). Without `approverId` the user picks
 // one in the approver picker, rooted at the company; a refused submission shows the service's
 // reason and brings the picker up again. True once submitted ("操作成功" shown); false when
-// the user cancelled the picker.
+// the user cancelled the picker, or when the submission's answer was cut: then nothing is said,
+// `outcomeUnknown` is set and the caller reads the document again before the user may retry.
 bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& companyName, const QString& docid,
-                    QString approverId);
+                    QString approverId, bool* outcomeUnknown = nullptr);
 
 // Asks the main window to drop the stored notice of `kind` about `docid`; nothing when there
 // is no main window.

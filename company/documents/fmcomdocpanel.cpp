@@ -3,7 +3,9 @@
 #include "company/companyframes.h"
 #include "company/companykinds.h"
 #include "company/documents/fmcomdocviewpanel.h"
+#include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
@@ -120,8 +122,15 @@ void TfmComdocPanel::ButtonLabel6Click()
     adding_ = true;
     const QPointer<TfmComdocPanel> self(this);
     const TComdocAddResult added = lists_[StartedTab]->AddDocument();
-    if (self && added.saved && currentTab_ == StartedTab)
+    if (self && added.outcomeUnknown) {
+        // The user's retry could make a second document: the list shows first what the
+        // service holds, also when the other tab is open.
         lists_[StartedTab]->ReloadFirstPage();
+        if (self)
+            ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+    } else if (self && added.saved && currentTab_ == StartedTab) {
+        lists_[StartedTab]->ReloadFirstPage();
+    }
     if (self)
         adding_ = false;
 }

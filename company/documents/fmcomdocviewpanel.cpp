@@ -13,8 +13,10 @@
 #include "core/base/textutil.h"
 #include "core/base/timeutil.h"
 #include "core/picture/picture.h"
+#include "core/text/infobox.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/viewportclicks.h"
@@ -305,6 +307,14 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
     case DocModified:
         LoadPage(1);
         break;
+    case DocOutcomeUnknown: {
+        // The user's retry could do the change twice: the list shows first what the service holds.
+        const QPointer<TfmComdocViewPanel> self(this);
+        LoadPage(1);
+        if (self)
+            ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
+        break;
+    }
     default:
         break;
     }
@@ -315,16 +325,17 @@ TComdocAddResult TfmComdocViewPanel::AddDocument()
     const QPointer<TfmComdocViewPanel> self(this);
     const TComdocEditResult edited = EditCompanyDocument(this, 0, companyName_, companyId_, nullptr);
     TComdocAddResult out;
+    out.outcomeUnknown = edited.outcomeUnknown;
     if (!self || !edited.saved)
         return out;
     out.saved = true;
-    out.submitted = SubmitDocument(edited.DocId, edited.ApproverId);
+    out.submitted = SubmitDocument(edited.DocId, edited.ApproverId, &out.outcomeUnknown);
     return out;
 }
 
-bool TfmComdocViewPanel::SubmitDocument(const QString& docid, const QString& approverId)
+bool TfmComdocViewPanel::SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown)
 {
-    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId);
+    return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId, outcomeUnknown);
 }
 
 void TfmComdocViewPanel::HideDetails()

@@ -18,6 +18,8 @@ struct tagEnumcompanydocResults;
 struct TComdocAddResult {
     bool saved = false;
     bool submitted = false;
+    // The answer to the save or to the submission was cut.
+    bool outcomeUnknown = false;
 };
 
 // One page of a company's documents: the painted rows, the page bar below them and, on the
@@ -44,6 +46,7 @@ public:
         DocPassed = 3,
         DocModifiedSubmitted = 4,
         DocModified = 5,
+        DocOutcomeUnknown = 6,
     };
 
     explicit TfmComdocViewPanel(QWidget* owner = nullptr);
@@ -73,7 +76,7 @@ public:
     // there (or in the picker).
     TComdocAddResult AddDocument();
     // See SubmitDocument in comdocops.h, behind this list's wait box.
-    bool SubmitDocument(const QString& docid, const QString& approverId);
+    bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
 
     // A row became the selected one: its approval record is fetched the first time (not for a
     // document never submitted), then the details pane shows it.

@@ -20,22 +20,23 @@
 #include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
+#include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
-#include "shell/controls/linklabel.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
-#include "tests/company/comdoceditoranswer.h"
-#include "tests/company/comdocstandin.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/scriptedprompter.h"
+#include "tests/company/comdoceditoranswer.h"
+#include "tests/company/comdocstandin.h"
 #include "tests/work/standinfixture.h"
 #include "work/facades/templatedoc.h"
 #include "work/operationrunner.h"
-#include "shell/base/imagebutton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -373,8 +374,8 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
         int code;
         QStringList rows;  // after the report
         int reloads;
-    } cases[] = {{0, {"A", "C"}, 0}, {1, {"R"}, 1}, {2, {"R"}, 1}, {3, {"R"}, 1},
-                 {4, {"R"}, 1},      {5, {"R"}, 1}, {6, {"A", "B", "C"}, 0}, {-1, {"A", "B", "C"}, 0}};
+    } cases[] = {{0, {"A", "C"}, 0}, {1, {"R"}, 1}, {2, {"R"}, 1},           {3, {"R"}, 1},           {4, {"R"}, 1},
+                 {5, {"R"}, 1},      {6, {"R"}, 1}, {7, {"A", "B", "C"}, 0}, {-1, {"A", "B", "C"}, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code);
         standin.Script("enumcompanydoc", DocsReply({{"A", 0}, {"B", 0}, {"C", 0}}, 40));
@@ -386,6 +387,7 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
         Select(*list, 1);
         ASSERT_TRUE(list->DetailPane()->isVisible());
         ClearRequests();
+        prompter.asked.clear();
         // Scripted only where a reload is due: a script left over would answer the next case.
         if (c.reloads)
             standin.Script("enumcompanydoc", DocsReply({{"R", 1}}, 1));
@@ -396,8 +398,10 @@ TEST_F(ComdocList, DetailsReportsRemoveTheRowOrReloadPageOne)
         if (c.reloads) {
             EXPECT_EQ(asked[0]["pageno"].toInt(), 1);
         }
-        const bool known = c.code >= 0 && c.code <= 5;
+        const bool known = c.code >= 0 && c.code <= 6;
         EXPECT_EQ(list->DetailPane()->isVisible(), !known);
+        // An unknown outcome is told once the list is read again.
+        EXPECT_EQ(InfoTexts(), c.code == 6 ? QStringList{UnknownOutcomeText(true)} : QStringList{});
         // A deletion leaves the bar as it was.
         if (c.code == 0) {
             EXPECT_EQ(list->PageBar()->CurrentPage(), 2);
@@ -536,6 +540,52 @@ TEST_F(ComdocList, TheDetailsShowTheSelectedRecordAndTheirActionsReachTheList)
     EXPECT_FALSE(list->DetailPane()->isVisible());
 }
 
+// A change from the details whose answer was cut may or may not have been made: the list is
+// read again first and then the user is told so, and the service got the request once.
+TEST_F(ComdocList, ADetailsChangeWhoseAnswerWasCutReadsTheListAgainBeforeSayingSo)
+{
+    const struct {
+        const char* name;
+        const char* path;
+        std::function<void(TfmComdocDetails&)> act;
+    } cases[] = {
+        {"submission", "submitcompanydoc",
+         [this](TfmComdocDetails& d) {
+             AnswerApprover("P3");
+             d.ButtonLabel4Click();
+         }},
+        {"deletion", "delcompanydoc",
+         [this](TfmComdocDetails& d) {
+             prompter.infoAnswers.push_back(1);
+             d.ButtonLabel5Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString draft = NewDraft(QStringLiteral("草稿"));
+        auto list = List(0);
+        list->ReloadFirstPage();
+        Select(*list, 0);
+        ASSERT_EQ(list->DetailsFrame()->Document()->docid, draft);
+        ClearRequests();
+        prompter.asked.clear();
+        standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.path}, {"dropafter", true}}));
+        c.act(*list->DetailsFrame());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(driver.Pending(), 0);
+        EXPECT_EQ(Requests(c.path).size(), 1);
+        EXPECT_EQ(Requests("enumcompanydoc").size(), 1) << "the list is read again";
+        ASSERT_FALSE(InfoTexts().isEmpty());
+        EXPECT_EQ(InfoTexts().last(), UnknownOutcomeText(true));
+        const QJsonObject stored = StoredDoc(draft);
+        EXPECT_EQ(Docids(*list).contains(draft), !stored.isEmpty()) << "the list shows what the service holds";
+        if (!stored.isEmpty()) {
+            EXPECT_EQ(list->Model()->Row(0)->statusText,
+                      DocumentStatusText(stored["status"].toInt(), DocumentStatusPlace::StartedList));
+        }
+    }
+}
+
 // The company page may drop the list while one of its waits is up: nothing after the wait
 // touches the list, and nothing is told on it.
 TEST_F(ComdocList, AListClosedDuringAWaitTouchesNothingAfterIt)
@@ -591,12 +641,17 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         int tab;
         int status;  // of the stored new document; -1 none
         bool reloaded;
+        // The service acts on this request and its answer is cut: the outcome is unknown.
+        const char* cut = nullptr;
     } cases[] = {
         {"editor cancelled", false, false, TfmComdocPanel::StartedTab, -1, false},
         {"saved, picker cancelled, started list shown", true, true, TfmComdocPanel::StartedTab, 0, true},
         {"saved, picker cancelled, approval list shown", true, true, TfmComdocPanel::ApprovalTab, 0, false},
         {"saved and submitted, started list shown", true, false, TfmComdocPanel::StartedTab, 1, true},
         {"saved and submitted, approval list shown", true, false, TfmComdocPanel::ApprovalTab, 1, false},
+        {"save's answer cut, started list shown", true, false, TfmComdocPanel::StartedTab, 0, true, "addcompanydoc"},
+        {"save's answer cut, approval list shown", true, false, TfmComdocPanel::ApprovalTab, 0, true, "addcompanydoc"},
+        {"submission's answer cut", true, false, TfmComdocPanel::StartedTab, 1, true, "submitcompanydoc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,6 +670,8 @@ TEST_F(ComdocList, NewDocumentOutcomes)
             standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
             AnswerApprover(QString());
         }
+        if (c.cut)
+            standin.Admin("script", QJsonDocument(QJsonObject{{"path", c.cut}, {"dropafter", true}}));
         QTest::mouseClick(panel.ButtonLabel6(), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Pending() == 0 && !QApplication::activeModalWidget(); }));
         QCoreApplication::processEvents();
@@ -627,7 +684,9 @@ TEST_F(ComdocList, NewDocumentOutcomes)
         const QString docid = made.value(0);
         EXPECT_EQ(c.save ? StoredDoc(docid)["status"].toInt(-1) : -1, c.status);
         QStringList expectedTexts;
-        if (c.refuseSubmission)
+        if (c.cut)
+            expectedTexts << UnknownOutcomeText(true);
+        else if (c.refuseSubmission)
             expectedTexts << LoadResText(920);
         else if (c.save)
             expectedTexts << LoadResText(146);
