@@ -127,8 +127,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
       confirmFormat_(LoadResText(100) + QStringLiteral(" (%1)")),
       checkDef_(LoadPngResource(QString::fromLatin1(kCheckDefPicture))),
       checkDown_(LoadPngResource(QString::fromLatin1(kCheckDownPicture))),
-      peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE"))),
-      departIcon_(UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT")))))
+      peopleClose_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_PEOPLECLOSE")))
 {
     levelFetch_ = [this](const QString& departId) { return FetchDepartmentLevel(*this, departId); };
     resize(kClient);
@@ -173,6 +172,8 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         treeColours.setColor(QPalette::Inactive, role, treeColours.color(QPalette::Active, role));
     treeView1_->setPalette(treeColours);
+    departIcon_ = SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT"))),
+                                        treeColours.color(QPalette::HighlightedText));
     // A change may fetch and wait; it is taken up from the event loop (see the helper).
     TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
 

@@ -71,8 +71,6 @@ public:
 TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
 {
     resize(847, 400);
-    departmentIcon_ = UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))));
-    personIcon_ = UntintedIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))));
 
     auto* top = new QWidget(this);
     top->setFixedHeight(kOrganizationBarHeight);
@@ -108,6 +106,11 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         tp.setColor(QPalette::Inactive, role, tp.color(QPalette::Active, role));
     treeView1_->setPalette(tp);
+    const QColor onSelection = tp.color(QPalette::HighlightedText);
+    departmentIcon_ =
+        SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))), onSelection);
+    personIcon_ =
+        SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))), onSelection);
     // A change may fetch and wait; it is taken up from the event loop (see the helper).
     TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
 

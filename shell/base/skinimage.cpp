@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
 
@@ -56,6 +57,18 @@ QIcon UntintedIcon(const QPixmap& pixmap)
 {
     QIcon icon(pixmap);
     icon.addPixmap(pixmap, QIcon::Selected);
+    return icon;
+}
+
+QIcon SelectionColouredIcon(const QPixmap& pixmap, const QColor& onSelection)
+{
+    QPixmap coloured = pixmap;
+    QPainter painter(&coloured);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), coloured.deviceIndependentSize().toSize()), onSelection);
+    painter.end();
+    QIcon icon(pixmap);
+    icon.addPixmap(coloured, QIcon::Selected);
     return icon;
 }
 

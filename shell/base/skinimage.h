@@ -2,6 +2,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QColor;
 class QIcon;
 class QLabel;
 class QPixmap;
@@ -16,6 +17,9 @@ QPixmap SkinPixmap(const QString& name, qreal screenRatio);
 // An icon that shows `pixmap` as it is also on a selected row: left to itself, the style tints
 // a selected icon with the selection colour, and a blue picture vanishes on the blue row.
 QIcon UntintedIcon(const QPixmap& pixmap);
+// An icon of a one-colour picture that is drawn in `onSelection` on a selected row: a blue mark
+// untinted still vanishes on a blue selection, and the row's text there has a colour that shows.
+QIcon SelectionColouredIcon(const QPixmap& pixmap, const QColor& onSelection);
 
 // Shows the skin picture `name` ("IDB_PNG_FRESHON") in `image` and remembers the name in the
 // image's "skinName" property. A missing picture is logged and leaves the image as it was.

@@ -8,6 +8,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
 #include "tests/company/companyfixture.h"
 #include "work/operationrunner.h"
@@ -330,6 +331,29 @@ QStringList RowTexts(QListWidget* list)
         out << list->item(r)->text();
     out.sort();
     return out;
+}
+
+// The department icon is a blue mark on a blue selection: on a selected row it takes the colour
+// of the row's text, or it vanishes.
+TEST(AddMemberTree, TheIconOfASelectedDepartmentStandsOutOfTheSelection)
+{
+    auto d = Picker(false);
+    QTreeWidget* tree = d->TreeView1();
+    const QColor selection = tree->palette().color(QPalette::Highlight);
+    for (const char* caption : {"公司R", "部门A"}) {
+        QTreeWidgetItem* node = NodeOf(tree, caption);
+        ASSERT_TRUE(node) << caption;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(node->isSelected()) << caption;
+        const QRect row = tree->visualItemRect(node);
+        const QImage shot = tree->viewport()->grab().toImage();
+        ASSERT_GT(testsupport::ColourShare(shot, row, selection, 8), 0.5) << caption;
+        const QRect icon(row.left(), row.top(), tree->iconSize().width() + 6, row.height());
+        // Pixels of the icon slot far from the selection on some channel: the mark that shows.
+        EXPECT_GT(1.0 - testsupport::ColourShare(shot, icon, selection, 100), 0.05)
+            << caption << " " << testsupport::PixelText(shot, icon.center()).toStdString();
+    }
 }
 
 TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)

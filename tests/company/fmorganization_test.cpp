@@ -8,12 +8,13 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/base/imagebutton.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/casename.h"
 #include "tests/common/joiningrunner.h"
+#include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
 #include "tests/company/directoryfixture.h"
-#include "shell/base/imagebutton.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -257,6 +258,29 @@ TEST_F(Organization, ButtonsFollowStatusAndOwnEntry)
     EXPECT_FALSE(f->MessageButton()->isEnabled());
     click("销售部 (2)");
     EXPECT_FALSE(f->ExchangeButton()->isEnabled()) << "every selection disables them first";
+}
+
+// The tree's icons are blue marks and its selection is blue: on a selected row the mark takes the
+// colour of the row's text, or it vanishes.
+TEST_F(Organization, TheIconOfASelectedRowStandsOutOfTheSelection)
+{
+    auto f = Shown();
+    QTreeWidget* tree = f->TreeView1();
+    const QColor selection = tree->palette().color(QPalette::Highlight);
+    for (const char* caption : {"销售部 (2)", "吴六 - [设计师]"}) {
+        QTreeWidgetItem* item = Item(*f, caption);
+        ASSERT_TRUE(item) << caption;
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(item->isSelected()) << caption;
+        const QRect row = tree->visualItemRect(item);
+        const QImage shot = tree->viewport()->grab().toImage();
+        ASSERT_GT(testsupport::ColourShare(shot, row, selection, 8), 0.5) << caption;
+        const QRect icon(row.left(), row.top(), tree->iconSize().width(), row.height());
+        // Pixels of the icon slot far from the selection on some channel: the mark that shows.
+        EXPECT_GT(1.0 - testsupport::ColourShare(shot, icon, selection, 100), 0.05)
+            << caption << " " << testsupport::PixelText(shot, icon.center()).toStdString();
+    }
 }
 
 TEST_F(Organization, RefreshWithAPersonSelectedAsksOnlyForTheTopLevel)
