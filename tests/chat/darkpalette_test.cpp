@@ -47,7 +47,14 @@ TEST_F(DarkConversations, NamesTimesAndLastMessagesStayReadable)
     Conversation(QStringLiteral("g1"), 2, QStringLiteral("产品讨论组"), 60 * 24 * 3);
     Conversation(QStringLiteral("p2"), 10, QStringLiteral("李四"), 1);
     const QImage shot = testsupport::Screenshot(Frame(), QStringLiteral("conversations_dark_desktop"));
-    EXPECT_EQ(testsupport::FaintTexts(shot, &Frame()).join(u'\n').toStdString(), "");
+    // Each row's picture sits left of its texts, in a 52-pixel square 10 pixels in.
+    QList<QRect> pictures;
+    QListView* list = Frame().ListView1();
+    for (int row = 0; row < Rows().Count(); ++row) {
+        const QRect r = list->visualRect(Rows().index(row));
+        pictures << QRect(list->viewport()->mapTo(&Frame(), r.topLeft()), QSize(10 + 52 + 2, r.height()));
+    }
+    EXPECT_EQ(testsupport::FaintTexts(shot, &Frame(), 4.5, pictures).join(u'\n').toStdString(), "");
 }
 
 }  // namespace

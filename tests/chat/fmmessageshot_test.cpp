@@ -7,7 +7,9 @@
 #include "tests/common/casename.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
+#include "work/workers/logocache.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -194,6 +196,61 @@ TEST_F(ConversationPaint, ARowChangedByAPushLooksAsAFreshPaint)
         const QImage after = PaintRow(c.peerId, 300, font);
         EXPECT_NE(after, before) << c.what;
         EXPECT_EQ(after, PaintRow(c.peerId, 300, font, &fresh)) << c.what;
+    }
+}
+
+// Every conversation's picture sits in the same box, a person's photo as the default picture of
+// a kind: a kind's picture drawn at its full square looks bigger and further left.
+TEST_F(ConversationPaint, EveryKindsPictureSitsInTheSameBox)
+{
+    QImage photo(120, 90, QImage::Format_RGB32);
+    photo.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    QImage square(120, 120, QImage::Format_RGB32);
+    square.fill(QColor(30, 30, 200));
+    QByteArray squarePng;
+    QBuffer squareBuffer(&squarePng);
+    squareBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(square.save(&squareBuffer, "PNG"));
+    ASSERT_TRUE(SaveLogoCache(QStringLiteral("photo"), squarePng));
+    ASSERT_TRUE(SaveLogoCache(QStringLiteral("wide"), png));
+
+    struct Case {
+        const char* what;
+        const char* peerId;
+        int kind;
+        QRect box;
+    };
+    const QRect square40(16, 10, 40, 40);
+    const Case cases[] = {
+        {"a person with a square photo", "photo", 0, square40},
+        // A wide photo keeps its shape: as wide as the others, less high.
+        {"a person with a wide photo", "wide", 0, QRect(16, 15, 40, 30)},
+        {"a person without one", "person", 0, square40},
+        {"a department colleague", "colleague", 10, square40},
+        {"a company conversation", "company", 1, square40},
+        {"a discussion group", "discussion", 2, square40},
+        {"a group", "group", 3, square40},
+        {"a fixed group", "fixed", 4, square40},
+    };
+    int minutes = 1;
+    for (const Case& c : cases)
+        Conversation(QString::fromUtf8(c.peerId), c.kind, QString::fromUtf8(c.what), minutes++);
+    const QFont font = Frame().ListView1()->font();
+
+    for (const Case& c : cases) {
+        const QImage row = PaintRow(QString::fromUtf8(c.peerId), 300, font);
+        // The picture is what differs from the row's ground left of the texts.
+        const QRgb ground = row.pixel(2, 2);
+        QRect drawn;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < 66; ++x)
+                if (row.pixel(x, y) != ground)
+                    drawn |= QRect(x, y, 1, 1);
+        EXPECT_EQ(drawn, c.box) << c.what;
     }
 }
 

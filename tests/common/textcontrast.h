@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace testsupport {
@@ -94,14 +95,18 @@ private:
 };
 
 // The words of `window`'s texts, as `image` shows them, that stand out from their ground by
-// less than `minimum`; empty when every text is readable.
-inline QStringList FaintTexts(const QImage& image, QWidget* window, double minimum = 4.5)
+// less than `minimum`; empty when every text is readable. Runs inside `pictures` (window
+// coordinates) are pictures beside a text, such as a list row's icon, and no text.
+inline QStringList FaintTexts(const QImage& image, QWidget* window, double minimum = 4.5,
+                              const QList<QRect>& pictures = {})
 {
     QStringList faint;
     for (const TextPlace& place : TextPlaces(window)) {
         for (const InkRun& run : InkRuns(image, place.rect)) {
             // A rule between rows is no text.
             if (run.rect.width() < 3 || run.rect.height() < 3)
+                continue;
+            if (std::any_of(pictures.begin(), pictures.end(), [&](const QRect& p) { return p.contains(run.rect); }))
                 continue;
             if (run.contrast < minimum)
                 faint << QStringLiteral("%1 at %2,%3 %4x%5: %6:1")
