@@ -96,6 +96,8 @@ void TfmFindPassword::BuildMobileWay()
     richEditURL1_ = new TRichEditURL(panel12_);
     richEditURL1_->setGeometry(kLeft, 16, 500, 200);
     richEditURL1_->setFrameShape(QFrame::NoFrame);
+    // The instruction takes the focus for its link; a screen reader hears the way it explains.
+    richEditURL1_->setAccessibleName(LoadResText(322));
     connect(richEditURL1_, &TRichEditURL::OnURLClick, this, [this] { RichEditURL1URLClick(); });
 
     panel11_ = new QWidget(panel8_);

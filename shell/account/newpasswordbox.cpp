@@ -27,6 +27,9 @@ TNewPasswordBox::TNewPasswordBox(QWidget* parent, const tagImgBtnFilename& butto
     confirm_->SetHints(LoadResText(663));
     PlaceCaption(passwordCaption_, password_->Image()->y());
     PlaceCaption(confirmCaption_, confirm_->Image()->y());
+    // The captions name their fields to a screen reader.
+    passwordCaption_->setBuddy(password_);
+    confirmCaption_->setBuddy(confirm_);
     button_->SetCaption(LoadResText(100));
 }
 

@@ -117,6 +117,8 @@ void TfmRegAccount::LoadTexts()
     imagebtnsubmit_->SetCaption(LoadResText(357));
     label11_->setText(LoadResText(341));
     label5_->setText(LoadResText(344));
+    // The step text takes the focus for its link; a screen reader hears the way it explains.
+    richEditURL1_->setAccessibleName(label11_->text());
     for (QWidget* l : std::initializer_list<QWidget*>{label11_, label5_, label8_, label7_, labelXieYi_})
         l->adjustSize();
     PlaceCaption(label1_, edit1_->Image()->y());

@@ -4,6 +4,7 @@
 #include "shell/about/about.h"
 #include "shell/account/findpassword.h"
 #include "shell/account/modifypwd.h"
+#include "shell/account/regaccount.h"
 #include "shell/account/settings.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/login/fmlogin.h"
@@ -13,6 +14,7 @@
 #include "tests/shell/accountfixture.h"
 #include "tests/shell/shelltestutil.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <functional>
@@ -61,6 +63,61 @@ TEST_F(AccessibleNames, EveryFocusableControlOfTheAccountWindowsHasANameInEachLa
             EXPECT_EQ(testsupport::UnnamedControls(window.get()).join(u'\n').toStdString(), "");
         }
     }
+}
+
+// Registration and recovery are walked at each of their steps: a step's controls are hidden,
+// and so out of the walk, until the step shows.
+TEST_F(AccessibleNames, EveryStepOfRegistrationAndRecoveryNamesItsControlsInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        const auto expectNamed = [&](QWidget* window, const char* step) {
+            DrainEvents();
+            EXPECT_EQ(testsupport::UnnamedControls(window).join(u'\n').toStdString(), "")
+                << step << " " << language.toStdString();
+        };
+        TfmRegAccount registration;
+        registration.ResetView();
+        registration.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&registration));
+        expectNamed(&registration, "registration's SMS instruction");
+        registration.Panel9()->hide();
+        registration.Panel8()->show();
+        expectNamed(&registration, "registration's new password");
+        registration.Labellink1Click(1);
+        expectNamed(&registration, "registration by user name");
+        registration.Labellink1Click(2);
+        expectNamed(&registration, "registration by e-mail");
+
+        TfmFindPassword recovery;
+        recovery.ResetView();
+        recovery.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&recovery));
+        recovery.Panel10()->hide();
+        recovery.Panel12()->show();
+        expectNamed(&recovery, "recovery's SMS instruction");
+        recovery.Panel12()->hide();
+        recovery.Panel11()->show();
+        expectNamed(&recovery, "recovery's new password");
+    }
+}
+
+// A screen reader places a dialog where it is shown: the position it reads is the dialog's
+// own on the screen, not the corner of the screen.
+TEST_F(AccessibleNames, ADialogIsFoundWhereItIsShown)
+{
+    QWidget owner;
+    owner.setGeometry(300, 200, 1000, 700);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TfrmSettings settings(&owner);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    DrainEvents();
+    const QRect reported = QAccessible::queryAccessibleInterface(&settings)->rect();
+    EXPECT_NE(reported.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(reported, QRect(settings.mapToGlobal(QPoint(0, 0)), settings.size()));
+    EXPECT_EQ(reported, settings.geometry());
 }
 
 }  // namespace
