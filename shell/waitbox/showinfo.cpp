@@ -1,8 +1,10 @@
 #include "shell/waitbox/showinfo.h"
 
 #include "core/text/restext.h"
+#include "shell/base/centreon.h"
 #include "shell/base/plainlabel.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/waitbox/boxedge.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@ namespace {
 
 std::atomic<int> g_defaultTimeoutMs{30000};
 constexpr int kShowInfoCancelText = 101;
+constexpr int kShowInfoTitleText = 105;
 constexpr int kProgressLeft = 69;
 constexpr int kProgressRight = 416;
 
@@ -69,7 +72,10 @@ struct ProgressState {
 
 TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(owner), mode_(mode)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // Frameless as the program's other boxes: a box that only waits has nothing for the window
+    // manager's title and buttons to do. The title names it in the task list.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(LoadResText(kShowInfoTitleText));
     setFixedSize(466, 92);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -153,6 +159,7 @@ int TfrmShowInfo::ShowWait(const QString& text)
     label1_->setText(text);
     image1_->show();
     panel2_->hide();
+    CentreOnOwner();
     return exec();
 }
 
@@ -162,6 +169,7 @@ int TfrmShowInfo::ShowProgress(const QString& text)
     label1_->setText(text);
     image1_->hide();
     panel2_->show();
+    CentreOnOwner();
     return exec();
 }
 
@@ -186,6 +194,19 @@ std::function<void(qint64, qint64)> TfrmShowInfo::ProgressSink()
             },
             Qt::QueuedConnection);
     };
+}
+
+void TfrmShowInfo::CentreOnOwner()
+{
+    // Centred on the owner as the program's other boxes are; left to Qt a dialog sits a third
+    // of the way down its owner.
+    move(CentredPosition(this, parentWidget(), size()));
+}
+
+void TfrmShowInfo::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    PaintBoxEdge(this);
 }
 
 void TfrmShowInfo::showEvent(QShowEvent* e)

@@ -61,11 +61,13 @@ public:
 protected:
     void Dispatch(WinMsgEvent& msg) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Close(CloseReason why);
+    void CentreOnOwner();
 
     int mode_;
     bool shown_ = false;

@@ -2,17 +2,15 @@
 
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
+#include "shell/waitbox/boxedge.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 
 namespace {
 constexpr int kProductNameText = 105;
-// The 1-pixel edge of the program's dialogs.
-constexpr QColor kWaitBoxEdge(13, 74, 119);
 }  // namespace
 
 // The box is a window of its own rather than a child of the owner: disabling the owner would
@@ -44,9 +42,7 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
 void TfrmWait::paintEvent(QPaintEvent* e)
 {
     QDialog::paintEvent(e);
-    QPainter p(this);
-    p.setPen(kWaitBoxEdge);
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    PaintBoxEdge(this);
 }
 
 void TfrmWait::ShowOverOwner()

@@ -150,6 +150,30 @@ TEST_F(WaitBoxTest, ProgressNeverTimesOutEvenInMode0)
     EXPECT_EQ(box.Mode(), 1);
 }
 
+// The operation wait box is the program's own frameless box, as the please-wait box is: no
+// window-manager title or buttons, a 1-pixel edge, centred on its owner.
+TEST_F(WaitBoxTest, TheBoxIsFramelessWithItsOwnEdgeAndCentredOnItsOwner)
+{
+    owner.setGeometry(60, 40, 700, 500);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    TfrmShowInfo box(&owner, 1);
+    QImage shot;
+    QRect placed;
+    QTimer::singleShot(100, &box, [&] {
+        shot = box.grab().toImage();
+        placed = box.frameGeometry();
+        box.CloseReported();
+    });
+    box.ShowWait(QStringLiteral("正在提交，请稍候..."));
+    EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(box.windowFlags() & (Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
+    ASSERT_FALSE(shot.isNull());
+    for (const QPoint p : {QPoint(0, 0), QPoint(shot.width() - 1, shot.height() - 1), QPoint(shot.width() / 2, 0)})
+        EXPECT_EQ(shot.pixelColor(p), QColor(13, 74, 119)) << p.x() << "," << p.y();
+    EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+}
+
 TEST_F(WaitBoxTest, BoxWithoutThreadClosesOnlyByTimeOutOrOwner)
 {
     TfrmShowInfo::SetDefaultTimeoutMs(30);
