@@ -2,6 +2,7 @@
 #include "core/text/outsidetext.h"
 #include "core/text/resourceguard.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -12,8 +13,10 @@
 // and from pictures the program added to its document; any other source named by its text
 // (a local path, "file:", a network address) is refused without being opened. Every rich
 // text view of the program is one of these. What the user copies or drags from it carries no
-// isolation marks of the names it shows, nor the break chances of long words. Tab moves the focus on, as in every text field of the
-// program: none of them holds code, and a tab character would trap the keyboard inside.
+// isolation marks of the names it shows, nor the break chances of long words. Tab moves the
+// focus on, as in every text field of the program: none of them holds code, and a tab
+// character would trap the keyboard inside. Ctrl+Tab, which a text field takes as a tab
+// character where Tab moves on, moves on here too.
 template <class View>
 class TGuardedText : public View {
 public:
@@ -27,6 +30,18 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool ctrlTab =
+            (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier);
+        if (ctrlTab) {
+            const bool back = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
+            View::focusNextPrevChild(!back);
+            return;
+        }
+        View::keyPressEvent(e);
+    }
+
     QMimeData* createMimeDataFromSelection() const override
     {
         const std::unique_ptr<QMimeData> selected(View::createMimeDataFromSelection());

@@ -331,6 +331,19 @@ TEST(RichTextFields, TabMovesTheFocusOn)
     EXPECT_EQ(QApplication::focusWidget(), text);
     QTest::keyClick(text, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
+
+    // Ctrl+Tab, which a text field would take as a tab character, moves on as Tab does.
+    struct CtrlTab {
+        Qt::KeyboardModifiers modifiers;
+        QLineEdit* lands;
+    };
+    for (const CtrlTab& c :
+         {CtrlTab{Qt::ControlModifier, after}, CtrlTab{Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+        text->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(text, Qt::Key_Tab, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.lands) << int(c.modifiers);
+        EXPECT_EQ(text->toPlainText(), QStringLiteral("notice")) << "no tab character typed";
+    }
 }
 
 }  // namespace
