@@ -15,7 +15,9 @@ TCardScrollBox::TCardScrollBox(QWidget* parent) : QScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(false);
-    setFocusPolicy(Qt::WheelFocus);
+    // The canvas is a frame, not a control: Tab passes it by. The wheel still takes the focus
+    // from a field being typed in, so the field hands its value on first.
+    setFocusPolicy(Qt::NoFocus);
     auto* canvas = new QWidget;
     canvas->setAutoFillBackground(true);
     QPalette p = canvas->palette();

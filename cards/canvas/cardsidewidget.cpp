@@ -3,13 +3,18 @@
 #include "card/cardevents.h"
 #include "card/cardside.h"
 #include "core/text/outsidetext.h"
+#include "core/text/restext.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
 namespace {
+
+constexpr int kCardSideName = 5100;
 
 int ButtonCode(Qt::MouseButton button)
 {
@@ -54,11 +59,25 @@ Qt::CursorShape Shape(TCardCursor cursor)
     }
 }
 
+// A side takes the keys that move and delete its items, so a screen reader meets it: as the
+// card's drawing, not as a filler.
+QAccessibleInterface* CardSideRole(const QString& className, QObject* object)
+{
+    auto* side = className == QLatin1String("QWidget") ? dynamic_cast<TCardSideWidget*>(object) : nullptr;
+    return side ? new QAccessibleWidget(side, QAccessible::Canvas) : nullptr;
+}
+
 }  // namespace
 
 TCardSideWidget::TCardSideWidget(TCardSide* side, QWidget* parent) : QWidget(parent), side_(side)
 {
+    static const bool roleInstalled = [] {
+        QAccessible::installFactory(CardSideRole);
+        return true;
+    }();
+    (void)roleInstalled;
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(LoadResText(kCardSideName));
     setMouseTracking(true);
     side_->GetPixelWidth();
     side_->GetPixelHeight();

@@ -235,8 +235,22 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     row->addWidget(multiSelectLink_);
     sortByNameButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
     sortByTimeButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
-    connect(sortByNameButton_, &QAbstractButton::clicked, this, [this] { Image10Click(); });
-    connect(sortByTimeButton_, &QAbstractButton::clicked, this, [this] { Image12Click(); });
+    // The order in force shows pressed and a click on it changes nothing, as when its button
+    // was disabled; it stays in the Tab chain and reads as checked to a screen reader.
+    for (TImageButton* b : {sortByNameButton_, sortByTimeButton_})
+        b->setCheckable(true);
+    connect(sortByNameButton_, &QAbstractButton::clicked, this, [this](bool checked) {
+        if (checked)
+            Image10Click();
+        else
+            sortByNameButton_->setChecked(true);
+    });
+    connect(sortByTimeButton_, &QAbstractButton::clicked, this, [this](bool checked) {
+        if (checked)
+            Image12Click();
+        else
+            sortByTimeButton_->setChecked(true);
+    });
     row->addWidget(sortByNameButton_);
     row->addWidget(sortByTimeButton_);
 
@@ -780,18 +794,27 @@ void TfmQuorel::OnDefCardRequest(int kind)
     RaiseRequest(kind, this);
 }
 
+void TfmQuorel::ShowSortOrder(TImageButton* chosen)
+{
+    for (auto [button, family] : {std::pair{sortByNameButton_, QStringLiteral("CDRDSORTNAME")},
+                                  std::pair{sortByTimeButton_, QStringLiteral("CDRDSORTTIME")}}) {
+        const bool inForce = button == chosen;
+        button->setChecked(inForce);
+        const tagImgBtnFilename pictures = SortNames(family);
+        button->SetPictures(inForce ? OnePicture(pictures.disabled) : pictures);
+    }
+}
+
 void TfmQuorel::Image10Click()
 {
-    sortByNameButton_->setEnabled(false);
-    sortByTimeButton_->setEnabled(true);
+    ShowSortOrder(sortByNameButton_);
     listMode_ = 0;
     LoadCardPage(1, false);
 }
 
 void TfmQuorel::Image12Click()
 {
-    sortByTimeButton_->setEnabled(false);
-    sortByNameButton_->setEnabled(true);
+    ShowSortOrder(sortByTimeButton_);
     listMode_ = kLocalMode;
     searchText_.clear();
     editsearchparam_->clear();

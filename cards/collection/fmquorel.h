@@ -54,6 +54,8 @@ public:
     void ShowMyDefaultCard(const QString& name) override;
 
     void Image10Click();
+    // Shows `chosen` as the sort order in force.
+    void ShowSortOrder(TImageButton* chosen);
     void LoadCardPage(int page, bool withDefault);
     void FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* list, int page, int total);
     // Null: the folders come from the service; else the rows are built from `folders`.

@@ -146,13 +146,9 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     panel8_->hide();
     for (QLabel* c : {panel9_, panel8_})
         c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    moreLink_ = new TLinkLabel(panel9_);
-    moreLink_->setObjectName(QStringLiteral("Label1"));
-    QFont link = font;
-    link.setUnderline(true);
-    moreLink_->setFont(link);
-    SetTextColour(moreLink_, palette().color(QPalette::WindowText));
-    connect(moreLink_, &QAbstractButton::clicked, this, [this] { ToggleMoreColumn(); });
+    // Made before the canvas and the property panels: Tab follows the order controls are made
+    // in, and the palette comes first as one reads the frame.
+    BuildPalette();
     row->addWidget(panel1_);
 
     auto* panel7 = new QWidget(this);
@@ -189,7 +185,6 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     }
     panelStack->addStretch(1);
 
-    BuildPalette();
     BuildMenus();
 }
 
@@ -205,15 +200,33 @@ void TfmCard::BuildPalette()
         columnLabel->setGeometry(c * kColumnWidth, 0, kColumnWidth, kPaletteColumnHeight);
         columnLabel->setPixmap(QPixmap::fromImage(DrawPaletteColumn(c)));
     }
-    for (const tagcardImageBtnParam& b : PaletteButtons()) {
-        auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, LoadCardResText(b.TextId),
-                                          b.Column == 0 ? panel9_ : panel8_);
-        button->setObjectName(QString::fromLatin1(b.Name));
-        button->move(0, PaletteButtonTop(b.Slot));
-        button->setVisible(!b.Hidden);
-        connect(button, &QAbstractButton::clicked, this, [this, kind = b.Kind] { PaletteClick(kind); });
+    // The first column top to bottom, ">>更多" below it, then the second column.
+    for (int column = 0; column < 2; ++column) {
+        for (const tagcardImageBtnParam& b : PaletteButtons()) {
+            if (b.Column != column)
+                continue;
+            auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, LoadCardResText(b.TextId),
+                                              column == 0 ? panel9_ : panel8_);
+            button->setObjectName(QString::fromLatin1(b.Name));
+            button->move(0, PaletteButtonTop(b.Slot));
+            button->setVisible(!b.Hidden);
+            connect(button, &QAbstractButton::clicked, this, [this, kind = b.Kind] { PaletteClick(kind); });
+        }
+        if (column == 0)
+            BuildMoreLink();
     }
     ShowMoreLink(QStringLiteral(">>"));
+}
+
+void TfmCard::BuildMoreLink()
+{
+    moreLink_ = new TLinkLabel(panel9_);
+    moreLink_->setObjectName(QStringLiteral("Label1"));
+    QFont link = font();
+    link.setUnderline(true);
+    moreLink_->setFont(link);
+    SetTextColour(moreLink_, palette().color(QPalette::WindowText));
+    connect(moreLink_, &QAbstractButton::clicked, this, [this] { ToggleMoreColumn(); });
 }
 
 void TfmCard::BuildMenus()

@@ -79,6 +79,7 @@ public:
 
 private:
     void BuildPalette();
+    void BuildMoreLink();
     void BuildMenus();
     void WireCard(TECard& card);
     void SideSelect(QObject* sender, int flag);

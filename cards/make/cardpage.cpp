@@ -38,6 +38,8 @@ TfmCardPage::TfmCardPage(QWidget* owner) : TfmBaseP(owner)
     scrollBox1_ = new QScrollArea(this);
     scrollBox1_->setFrameShape(QFrame::NoFrame);
     scrollBox1_->setWidgetResizable(false);
+    // A frame, not a control: Tab goes to the designer's controls inside it.
+    scrollBox1_->setFocusPolicy(Qt::NoFocus);
     fmCard1_ = new TfmCard;
     SetBackgroundColour(fmCard1_, kDesignerColour);
     SetTextColour(fmCard1_, kDesignerTextColour);
@@ -57,6 +59,11 @@ TButtonLabel* TfmCardPage::AddToolButton(int leftMargin)
     button->SetAutoSizeEx(true);
     buttons_.push_back(button);
     margins_.push_back(leftMargin);
+    // The tool bar comes first in the Tab chain, as it comes first on the page: a widget put
+    // into a window joins its Tab chain at the end, in its own order, so the designer is put
+    // back after each new button.
+    scrollBox1_->takeWidget();
+    scrollBox1_->setWidget(fmCard1_);
     return button;
 }
 

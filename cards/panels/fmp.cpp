@@ -86,9 +86,7 @@ TqoNumberEdit* TfmP::AddNumberField(const QString& name, QPoint at, std::functio
 {
     auto* field = new TqoNumberEdit(panel3_);
     field->setObjectName(name);
-    // Each field sits below the caption made just before it: the caption names it to a screen reader.
-    if (lastCaption_ && !lastCaption_->buddy())
-        lastCaption_->setBuddy(field);
+    NameByLastCaption(field);
     field->SetMask(QStringLiteral("0.00"));
     field->SetAutoSelectSigns(2);
     field->setGeometry(QRect(at, kFieldSize));
@@ -131,10 +129,19 @@ void TfmP::ShowGeometry(const TGeometryFields& fields, const TCardItem& item)
     fields[3]->SetValue(item.HeightMM());
 }
 
+void TfmP::NameByLastCaption(QWidget* field)
+{
+    // Each field sits beside or below the caption made just before it: the caption names it to
+    // a screen reader.
+    if (lastCaption_ && !lastCaption_->buddy())
+        lastCaption_->setBuddy(field);
+}
+
 TqoColorGrid* TfmP::AddColorGrid(QPoint at, std::function<void(const QColor&)> picked)
 {
     auto* grid = new TqoColorGrid(panel3_);
     grid->setObjectName(QStringLiteral("qoColorGrid1"));
+    NameByLastCaption(grid);
     grid->setGeometry(QRect(at, kGridSize));
     // Colours are chosen by keys too.
     grid->SetTabStop(true);

@@ -53,7 +53,8 @@ protected:
     TGeometryFields AddGeometryFields(int firstTextId, const std::array<int, 4>& captionY,
                                       std::function<TCardItem*()> item);
     static void ShowGeometry(const TGeometryFields& fields, const TCardItem& item);
-    // The colour grid; `picked` runs on the user's choice only.
+    // The colour grid; `picked` runs on the user's choice only. The caption made just before it
+    // names it.
     TqoColorGrid* AddColorGrid(QPoint at, std::function<void(const QColor&)> picked);
     // The note with its top at `y` in Panel3.
     void PlaceNote(int y);
@@ -62,6 +63,7 @@ protected:
 
 private:
     void ApplyField(TqoNumberEdit* field);
+    void NameByLastCaption(QWidget* field);
 
     QWidget* panel1_;
     QWidget* panel2_;

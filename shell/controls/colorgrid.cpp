@@ -3,6 +3,8 @@
 #include "core/seams/prompter.h"
 #include "shell/base/focusframebutton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,8 +28,25 @@ void Outline(QPainter& p, const QRect& r)
 
 }  // namespace
 
+namespace {
+
+// Left to Qt the grid is a filler, which a screen reader does not take for a control.
+QAccessibleInterface* ColourChooserRole(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("TqoColorGrid") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ColorChooser);
+}
+
+}  // namespace
+
 TqoColorGrid::TqoColorGrid(QWidget* parent) : QWidget(parent)
 {
+    static const bool roleInstalled = [] {
+        QAccessible::installFactory(ColourChooserRole);
+        return true;
+    }();
+    (void)roleInstalled;
     for (int i = 0; i < kSquares; ++i)
         palette_[i] = QColor::fromRgb(kPalette[i]);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -8,13 +8,14 @@
 #include "cards/collection/frmfold.h"
 #include "cards/collection/mydefcard.h"
 #include "cards/collection/remark.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/collectionfixture.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
-#include "shell/base/imagebutton.h"
 
 #include <QLabel>
 #include <QListView>
@@ -66,6 +67,24 @@ TEST_P(CollectionShots, Page)
     }
     ExpectWhole(page.Strip()->CountLabel());
     ExpectWhole(page.Strip()->ExchangeLabel());
+}
+
+// What a screen reader finds on the page with a card open: every control it can focus has a
+// name, and no frame sits in the Tab chain.
+TEST_P(CollectionShots, EveryControlHasAName)
+{
+    testsupport::CardLanguageScope language(GetParam());
+    TfmQuorel page;
+    page.StopFirstLoad();
+    page.resize(1100, 680);
+    page.ShowMyDefaultCard(QStringLiteral("演示用户"));
+    page.FoldImage()->click();
+    page.LocateCard(1, QStringLiteral("S0005"));
+    page.SortByTime()->click();
+    ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QStringLiteral("S0005"); }));
+    page.show();
+    WaitFor([] { return false; }, 200);
+    EXPECT_EQ(testsupport::UnnamedControls(&page).join(u'\n').toStdString(), "");
 }
 
 TEST_P(CollectionShots, StripAndRemarks)

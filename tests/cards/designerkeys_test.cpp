@@ -2,12 +2,15 @@
 // over a card that holds something.
 #include "card/itemkinds.h"
 #include "cards/designer/fmcard.h"
+#include "cards/designer/palettebutton.h"
 #include "cards/editors/frmtext.h"
 #include "cards/make/fmmakecard.h"
 #include "cards/make/frmmakeothercard.h"
 #include "cards/panels/fmtext.h"
 #include "core/text/restext.h"
+#include "shell/controls/buttonlabel.h"
 #include "shell/controls/colorgrid.h"
+#include "shell/controls/linklabel.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/taborder.h"
 
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -102,6 +106,79 @@ TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
     EXPECT_NE(dialog.exec(), 1);
     EXPECT_TRUE(keptOpen) << "No keeps the card";
     EXPECT_EQ(Boxes(), (QStringList{LoadResText(5172), LoadResText(5172)}));
+}
+
+// The page alone, as the main window's card making area shows it: the tool bar, the palette,
+// ">>更多", then the property panel.
+TEST_F(DesignerKeys, TabReadsThePageInOrder)
+{
+    TfmMakecard page;
+    page.Timer1Timer();
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const QList<QWidget*> chain = testsupport::TabChain(&page);
+    QStringList walked;
+    for (QWidget* w : chain)
+        walked << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->accessibleName();
+    SCOPED_TRACE(walked.join(u'\n').toStdString());
+    ASSERT_GT(chain.size(), 8);
+    EXPECT_EQ(chain.first(), page.ToolButtons().front());
+    const qsizetype more = chain.indexOf(page.Designer()->MoreLink());
+    ASSERT_GT(more, 0);
+    for (qsizetype i = more + 1; i < chain.size(); ++i)
+        EXPECT_TRUE(page.Designer()->PanelColumn()->isAncestorOf(chain[i])) << i;
+}
+
+// Tab walks the card making dialog as one reads it: the tool bar (新建 to 完成), the palette
+// top to bottom, ">>更多", the property panel, and the title strip's close last. Frames (the
+// page's scroll box, the canvas) are passed by.
+TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
+{
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfmMakecard& page = *dialog.Page();
+    page.Timer1Timer();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    TfmCard& designer = *page.Designer();
+    QList<QWidget*> palette;
+    for (TPaletteButton* b : designer.Palette()->findChildren<TPaletteButton*>()) {
+        if (b->isVisibleTo(&dialog))
+            palette.append(b);
+    }
+    std::sort(palette.begin(), palette.end(), [&](QWidget* a, QWidget* b) {
+        return a->mapTo(&dialog, QPoint()).y() < b->mapTo(&dialog, QPoint()).y();
+    });
+    ASSERT_GE(palette.size(), 10);
+
+    QWidget* const first = page.ToolButtons().front();
+    first->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited{first};
+    for (int i = 0; i < 200; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == first)
+            break;
+        visited.append(QApplication::focusWidget());
+    }
+    ASSERT_EQ(QApplication::focusWidget(), first) << "Tab comes round to the tool bar";
+    QStringList walked;
+    for (QWidget* w : visited)
+        walked << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
+                      + w->accessibleName();
+    SCOPED_TRACE(walked.join(u'\n').toStdString());
+
+    qsizetype at = 0;
+    for (TButtonLabel* b : page.ToolButtons())
+        EXPECT_EQ(visited.value(at++), b) << "tool button " << at;
+    for (QWidget* b : palette)
+        EXPECT_EQ(visited.value(at++), b) << "palette button " << b->objectName().toStdString();
+    EXPECT_EQ(visited.value(at++), designer.MoreLink());
+    ASSERT_LT(at, visited.size() - 1);
+    for (; at < visited.size() - 1; ++at)
+        EXPECT_TRUE(designer.PanelColumn()->isAncestorOf(visited[at]))
+            << visited[at]->metaObject()->className() << " between the palette and the close";
+    EXPECT_EQ(visited.last(), dialog.CloseImage()) << "the close comes last";
+    for (QWidget* w : visited)
+        EXPECT_FALSE(qobject_cast<QScrollArea*>(w)) << "a frame takes the focus";
 }
 
 }  // namespace

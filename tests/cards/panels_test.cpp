@@ -17,10 +17,12 @@
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/numberedit.h"
 #include "tests/cards/cardlanguage.h"
+#include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -180,6 +182,28 @@ INSTANTIATE_TEST_SUITE_P(Typed, SideAndLineFields,
                                            FieldCase{"negative_Enter", "-3", Qt::Key_Enter, 10, 0},
                                            FieldCase{"small_Tab", "5", Qt::Key_Tab, 10, 5}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
+
+// What a screen reader finds in the designer with each panel shown, in each language: every
+// control it can focus has a name (the width and height fields take their captions'), and
+// the frame around the card takes no focus.
+TEST_F(Panels, EveryControlOfTheDesignerHasANameInEachLanguage)
+{
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::CardLanguageScope scope(language);
+        fm.reset();
+        fm = std::make_unique<TfmCard>();
+        fm->resize(1000, 620);
+        fm->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(fm.get()));
+        fm->NewCard();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::UnnamedControls(fm.get()).join(u'\n').toStdString(), "") << language.toStdString();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(SidePanel().WidthField())->text(QAccessible::Name),
+                  LoadCardResText(10001));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(SidePanel().HeightField())->text(QAccessible::Name),
+                  LoadCardResText(10002));
+    }
+}
 
 TEST_F(Panels, SideWidthReachesEverySideAndTheCardIsCentredAgain)
 {

@@ -83,8 +83,13 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
     Page p;
     p.page.SortByName()->click();
     EXPECT_EQ(p.page.ListMode(), 0);
-    EXPECT_FALSE(p.page.SortByName()->isEnabled());
-    EXPECT_TRUE(p.page.SortByTime()->isEnabled());
+    EXPECT_TRUE(p.page.SortByName()->isChecked());
+    EXPECT_FALSE(p.page.SortByTime()->isChecked());
+    // The order in force stays a control Tab reaches, and pressing it again changes nothing.
+    for (TImageButton* b : {p.page.SortByName(), p.page.SortByTime()})
+        EXPECT_TRUE(b->isEnabled() && (b->focusPolicy() & Qt::TabFocus));
+    p.page.SortByName()->click();
+    EXPECT_TRUE(p.page.SortByName()->isChecked());
     ASSERT_EQ(Bodies("browcards_o").size(), 1);
     const QJsonObject sent = Bodies("browcards_o").first();
     EXPECT_EQ(sent["sorttype"].toInt(), 0);
@@ -97,8 +102,13 @@ TEST_F(CollectionPage, SortButtonsChooseServiceOrCache)
     ClearRequests();
     p.page.SortByTime()->click();
     EXPECT_EQ(p.page.ListMode(), 3);
-    EXPECT_TRUE(p.page.SortByName()->isEnabled());
-    EXPECT_FALSE(p.page.SortByTime()->isEnabled());
+    EXPECT_FALSE(p.page.SortByName()->isChecked());
+    EXPECT_TRUE(p.page.SortByTime()->isChecked());
+    p.page.PageBar()->RaiseRequest(2, p.page.PageBar());
+    QTest::keyClick(p.page.SortByTime(), Qt::Key_Space);
+    EXPECT_EQ(p.page.PageBar()->CurrentPage(), 2) << "the order in force is not read again";
+    EXPECT_TRUE(p.page.SortByTime()->isChecked());
+    p.page.PageBar()->RaiseRequest(1, p.page.PageBar());
     EXPECT_TRUE(Bodies("browcards_o").isEmpty()) << "sorting by time reads the card cache";
     ASSERT_EQ(p.Model().Count(), 20);
     EXPECT_EQ(p.CardIds().first(), SeedId(1)) << "newest received first";
