@@ -48,6 +48,7 @@
 namespace {
 constexpr int kQuorelLoadingText = 109;
 constexpr int kRefreshHint = 128;
+constexpr int kEditFoldersHint = 366;
 constexpr int kMultiSelectText = 370;
 constexpr int kSelectAllText = 126;
 constexpr int kSearchHint = 377;
@@ -400,6 +401,8 @@ void TfmQuorel::BuildBody(QWidget* body)
 void TfmQuorel::SetupTexts()
 {
     imagebtnfresh_->setToolTip(LoadResText(kRefreshHint));
+    imageCreatefold_->setToolTip(LoadResText(kEditFoldersHint));
+    listViewflod_->setAccessibleName(LoadResText(kFoldersName));
     multiSelectLink_->SetCaption(LoadResText(kMultiSelectText));
     checkBox1_->setText(LoadResText(kSelectAllText));
     editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));

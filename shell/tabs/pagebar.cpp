@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int kPageNumberName = 5079;
+
 QFont YaHeiPixels(int pixels)
 {
     QFont f(QStringLiteral("微软雅黑"));
@@ -48,6 +50,7 @@ Tfmpagebar::Tfmpagebar(QWidget* owner) : TfmBaseP(owner)
     field->setSpacing(2);
     editpageno_ = new QLineEdit(QStringLiteral("1"), panel16);
     editpageno_->setFixedSize(39, 20);
+    editpageno_->setAccessibleName(LoadResText(kPageNumberName));
     editpageno_->setAlignment(Qt::AlignCenter);
     editpageno_->setFont(YaHeiPixels(12));
     SetRoleColour(editpageno_, QPalette::Text, kFieldText);
