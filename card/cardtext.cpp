@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 TCardText::TCardText() = default;
 
@@ -72,7 +74,12 @@ QFont TCardText::PaintFont() const
 
 QSize TCardText::MeasureText() const
 {
-    const QFontMetrics metrics(PaintFont());
+    return Measure(PaintFont());
+}
+
+QSize TCardText::Measure(const QFont& font) const
+{
+    const QFontMetrics metrics(font);
     int width = 0;
     const QStringList lines = DisplayText.split(QLatin1Char('\n'));
     for (const QString& line : lines)
@@ -86,19 +93,66 @@ void TCardText::DrawContent(QPainter& canvas)
         return;
     // Vertical mode shows the same characters; only the sizing rule differs.
     DisplayText = Text;
-    const QSize text = MeasureText();
+    QFont font = PaintFont();
+    QSize text = Measure(font);
+    // A text wider than the card right of the item is set smaller until it fits there, down to
+    // two thirds of its size, and past that also broken into lines: it runs neither over the
+    // card's edge nor out of its item, whatever the data, and a smaller line keeps clear of the
+    // items below it where a broken one would reach them.
+    TCardSide* side = Side();
+    const int room = side ? side->GetPixelWidth() - GetPixelLeft() : 0;
+    QTextLayout wrapped;
+    if (room > 0 && text.width() > room) {
+        const int smallest = std::max(1, font.pixelSize() * 2 / 3);
+        font.setPixelSize(std::max(smallest, font.pixelSize() * room / text.width()));
+        text = Measure(font);
+        while (text.width() > room && font.pixelSize() > smallest) {
+            font.setPixelSize(font.pixelSize() - 1);
+            text = Measure(font);
+        }
+        if (text.width() > room)
+            text = WrapInto(wrapped, font, room);
+    }
     if (GetPixelWidth() < text.width() || AutoSizePending || Mode == 1)
         SetPixelWidth(text.width());
+    if (room > 0 && GetPixelWidth() > room)
+        SetPixelWidth(room);
     if (GetPixelHeight() < text.height() || AutoSizePending || Mode == 0)
         SetPixelHeight(text.height());
-    canvas.setFont(PaintFont());
+    canvas.setFont(font);
     canvas.setPen(ColorFromBgr(FontColor));
     canvas.setBrush(Qt::NoBrush);
+    if (side)
+        canvas.setClipRect(QRect(0, 0, side->GetPixelWidth(), side->GetPixelHeight()), Qt::IntersectClip);
     // Not clipped to the measured box: characters the card's font lacks come from a fallback
     // font whose line can be taller (Chinese text in Arial), and would lose their lower strokes.
-    canvas.drawText(QRect(GetPixelLeft(), GetPixelTop(), text.width(), text.height()),
-                    Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, DisplayText);
+    if (wrapped.lineCount() > 0)
+        wrapped.draw(&canvas, QPointF(GetPixelLeft(), GetPixelTop()));
+    else
+        canvas.drawText(QRect(GetPixelLeft(), GetPixelTop(), text.width(), text.height()),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, DisplayText);
     AutoSizePending = false;
+}
+
+QSize TCardText::WrapInto(QTextLayout& layout, const QFont& font, int width) const
+{
+    const int lineHeight = QFontMetrics(font).height();
+    layout.setText(QString(DisplayText).replace(QLatin1Char('\n'), QChar::LineSeparator));
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int widest = 0;
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, lines * lineHeight));
+        widest = std::max(widest, int(std::ceil(line.naturalTextWidth())));
+        ++lines;
+    }
+    layout.endLayout();
+    return {std::min(widest, width), std::max(1, lines) * lineHeight};
 }
 
 void TCardText::CloneTo(TCardSide& side) const

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QFont;
+class QTextLayout;
 
 // A text field of a card (kinds 100-200). It sizes itself to its text whenever it is painted:
 // in horizontal mode (0) the height follows the text and the width only grows, in vertical
@@ -45,4 +46,11 @@ public:
     bool& FitOnPaint = AutoSizePending;
     int FontColor = 0;
     int Bold = 0;
+
+private:
+    // The size DisplayText takes in `font`, as MeasureText.
+    QSize Measure(const QFont& font) const;
+    // Lays DisplayText out in `layout` in `font`, in lines of at most `width` pixels broken
+    // between words or, in a word longer than a line, anywhere; the size the lines take.
+    QSize WrapInto(QTextLayout& layout, const QFont& font, int width) const;
 };

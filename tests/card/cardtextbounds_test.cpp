@@ -1,0 +1,173 @@
+// Long texts on the demo's card templates stay on the card and inside their items.
+#include "card/cardfonts.h"
+#include "card/cardside.h"
+#include "card/cardtext.h"
+#include "card/ecard.h"
+#include "tests/common/childprocess.h"
+#include "tests/common/screenshot.h"
+#include "tests/common/testsupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+// The card documents of the stand-in's templates, filled with their sample texts.
+QStringList TemplateCards()
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("templates.json"));
+    const QString script =
+        QStringLiteral("import json, sys; sys.path.insert(0, sys.argv[1]); from demodata import cards; "
+                       "print(json.dumps([xml for _, xml in cards.template_cards()]))");
+    testsupport::ChildProcess python;
+    if (!python.Start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"), script, testsupport::SourcePath(QStringLiteral("tests/standin"))}, {}, out,
+                      dir.filePath(QStringLiteral("errors")))
+        || !python.WaitFor(60000) || python.ExitCode() != 0)
+        return {};
+    QStringList cards;
+    for (const QJsonValue& xml : QJsonDocument::fromJson(testsupport::ReadFile(out)).array())
+        cards << xml.toString();
+    return cards;
+}
+
+// `xml` with the text of every item of `kind` replaced by `text`.
+QString WithText(const QString& xml, int kind, const QString& text)
+{
+    QString escaped = text.toHtmlEscaped();
+    QString copy = xml;
+    return copy.replace(QRegularExpression(QStringLiteral("(<TP>%1</TP><T>)[^<]*(</T>)").arg(kind)),
+                        QStringLiteral("\\1") + escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                            + QStringLiteral("\\2"));
+}
+
+std::vector<TCardText*> Texts(TCardSide& side)
+{
+    std::vector<TCardText*> texts;
+    for (TCardItem* item : side.Items())
+        if (auto* text = dynamic_cast<TCardText*>(item))
+            texts.push_back(text);
+    return texts;
+}
+
+// A text longer than the room its template gives it is drawn neither past the card's edge nor
+// out of its item's box; the side is painted once with its texts and once without, and every
+// pixel that differs is a text pixel.
+TEST(CardTextBounds, LongTextsStayOnTheCardAndInTheirItems)
+{
+    InstallCardFontSubstitutes();
+    const QStringList templates = TemplateCards();
+    ASSERT_EQ(templates.size(), 6) << "the stand-in's templates";
+    const struct {
+        const char* what;
+        int kind;
+        const char* text;
+    } cases[] = {
+        {"a long name", 101, "吴欧阳明远长名字测试"},
+        {"a long Chinese address", 131, "北京市朝阳区建国门外大街甲十二号新华保险大厦二十层二零零一室"},
+        {"an address in words", 131,
+         "Suite 2001, Floor 20, New China Insurance Tower, 12 Jianguomenwai Avenue, Chaoyang District, Beijing"},
+        {"an e-mail address without a space", 133,
+         "wu.ouyang.mingyuan.longname.test@example-company-with-a-long-name.com.cn"},
+        {"a long company name", 102, "北京欧阳明远国际科技发展股份有限公司上海浦东新区分公司"},
+        {"a long web address", 135, "https://www.example-company-with-a-long-name.com.cn/about/people/wu"},
+        {"two long lines", 131,
+         "北京市朝阳区建国门外大街甲十二号新华保险大厦\nSuite 2001, Floor 20, Jianguomenwai Avenue"},
+    };
+    for (int t = 0; t < templates.size(); ++t) {
+        for (const auto& c : cases) {
+            const std::string where = "template " + std::to_string(t) + ", " + c.what;
+            TECard card;
+            ASSERT_EQ(card.LoadFromXml(WithText(templates[t], c.kind, QString::fromUtf8(c.text)), 1), kCardLoaded)
+                << where;
+            for (TCardSide* side : card.Sides()) {
+                side->Paint();
+                const QImage with = side->Buffer().copy(0, 0, side->Width(), side->Height());
+                if (c.kind == 101 || c.kind == 131)
+                    with.save(QStringLiteral("%1/card_long_text_%2_%3_%4.png")
+                                  .arg(testsupport::ArtifactFolder())
+                                  .arg(t)
+                                  .arg(side->SideNo)
+                                  .arg(QString::fromUtf8(c.what).replace(QLatin1Char(' '), QLatin1Char('_'))));
+                std::vector<QRect> boxes;
+                for (TCardText* text : Texts(*side)) {
+                    boxes.emplace_back(text->GetPixelLeft(), text->GetPixelTop(), text->GetPixelWidth(),
+                                       text->GetPixelHeight());
+                    text->Hidden = 1;
+                }
+                side->Paint();
+                const QImage without = side->Buffer().copy(0, 0, side->Width(), side->Height());
+                const QRect onCard(0, 0, side->GetPixelWidth(), side->GetPixelHeight());
+                QRect outside;
+                QRect outOfItem;
+                int drawn = 0;
+                for (int y = 0; y < with.height(); ++y)
+                    for (int x = 0; x < with.width(); ++x) {
+                        if (with.pixel(x, y) == without.pixel(x, y))
+                            continue;
+                        ++drawn;
+                        if (!onCard.contains(x, y))
+                            outside |= QRect(x, y, 1, 1);
+                        // A glyph of a fallback font may reach past its line, and the smoothed edge
+                        // of a first letter one pixel left of the box; across, the box holds.
+                        const bool inItem = std::any_of(boxes.begin(), boxes.end(), [&](const QRect& b) {
+                            return x >= b.left() - 1 && x <= b.right() && y >= b.top() - b.height() / 2
+                                && y <= b.bottom() + b.height() / 2;
+                        });
+                        if (!inItem)
+                            outOfItem |= QRect(x, y, 1, 1);
+                    }
+                EXPECT_GT(drawn, 0) << where;
+                EXPECT_TRUE(outside.isEmpty()) << where << ": text outside the card at " << outside.x() << ","
+                                               << outside.y() << " " << outside.width() << "x" << outside.height();
+                EXPECT_TRUE(outOfItem.isEmpty())
+                    << where << ": text outside its item at " << outOfItem.x() << "," << outOfItem.y() << " "
+                    << outOfItem.width() << "x" << outOfItem.height();
+            }
+        }
+    }
+}
+
+// A text that fits keeps its size and its one line; one a little too wide for the room right of
+// its item is set smaller on one line; one far too wide is also broken into lines.
+TEST(CardTextBounds, ATextTooWideIsSetSmallerAndThenBroken)
+{
+    InstallCardFontSubstitutes();
+    const auto item = [](const char* text, int x) {
+        return QStringLiteral("<I><TP>101</TP><T>%1</T><P><x>%2</x><y>5</y><h>8</h><w>20</w><d>0</d>"
+                              "<f>微软雅黑</f><s>12</s><c>333333</c><m>0</m><b>0</b></P></I>")
+            .arg(QString::fromUtf8(text))
+            .arg(x);
+    };
+    TECard card;
+    ASSERT_EQ(card.LoadFromXml(QStringLiteral("<C><S><NO>1</NO><P><h>55</h><w>90</w></P>%1%2%3</S></C>")
+                                   .arg(item("张三", 5), item("欧阳明远长名字", 62), item("北京市朝阳区建国门外大街甲十二号", 50)),
+                               1),
+              kCardLoaded);
+    TCardSide* side = card.Sides()[0];
+    side->Paint();
+    const std::vector<TCardText*> texts = Texts(*side);
+    ASSERT_EQ(texts.size(), 3u);
+    const QSize fits = texts[0]->MeasureText();
+    EXPECT_EQ(texts[0]->GetPixelHeight(), fits.height()) << "one line in its own size";
+    EXPECT_GE(texts[0]->GetPixelWidth(), fits.width());
+
+    const QSize wide = texts[1]->MeasureText();
+    ASSERT_GT(texts[1]->GetPixelLeft() + wide.width(), side->GetPixelWidth()) << "the case is a text too wide";
+    EXPECT_LE(texts[1]->GetPixelLeft() + texts[1]->GetPixelWidth(), side->GetPixelWidth());
+    EXPECT_LT(texts[1]->GetPixelHeight(), wide.height()) << "one line of a smaller font";
+    EXPECT_GE(texts[1]->GetPixelHeight(), wide.height() * 2 / 3 - 2);
+
+    const QSize far = texts[2]->MeasureText();
+    EXPECT_LE(texts[2]->GetPixelLeft() + texts[2]->GetPixelWidth(), side->GetPixelWidth());
+    EXPECT_GT(texts[2]->GetPixelHeight(), far.height()) << "two lines of the smallest font";
+}
+
+}  // namespace
