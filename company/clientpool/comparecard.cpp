@@ -114,7 +114,7 @@ void Tfmcomparecard::SetCards(const QString& uploadedXml, const QString& poolXml
     SelectSide(0);
     const QString shown = ElidedName(title_->fontMetrics(), title, Qt::ElideRight, title_->width());
     title_->setText(shown);
-    title_->setToolTip(shown == title ? QString() : QStringLiteral("<p>%1</p>").arg(title.toHtmlEscaped()));
+    title_->setToolTip(shown == title ? QString() : PlainToolTip(title));
     DrawSide(0, uploadedXml);
     DrawSide(1, poolXml);
 }

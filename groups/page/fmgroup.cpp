@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
+#include "core/text/outsidetext.h"
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -415,7 +416,7 @@ void TfmGroup::LoadGroupTree(int withPending)
             auto* root = level == kManager ? managedRoot_ : joinedRoot_;
             auto* item = new TGroupTreeItem(level == kManager ? TGroupTreeItem::kManaged : TGroupTreeItem::kJoined,
                                             std::make_shared<TGroupEntry>(std::move(*g)));
-            item->setText(0, item->Entry()->group.groupname);
+            item->setText(0, BoundedName(item->Entry()->group.groupname));
             root->addChild(item);
         }
     }
@@ -467,7 +468,7 @@ void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
         return;
     for (auto& g : **found) {
         auto* child = new TGroupTreeItem(TGroupTreeItem::kManaged, std::make_shared<TGroupEntry>(std::move(*g)));
-        child->setText(0, child->Entry()->group.groupname);
+        child->setText(0, BoundedName(child->Entry()->group.groupname));
         item->addChild(child);
     }
     item->setExpanded(true);
@@ -582,7 +583,7 @@ void TfmGroup::GroupSettingsClick()
         TfrmGroupSetting dlg(this, entry->group);
         dlg.exec();
     }
-    item->setText(0, entry->group.groupname);
+    item->setText(0, BoundedName(entry->group.groupname));
 }
 
 void TfmGroup::QrCodeClick()

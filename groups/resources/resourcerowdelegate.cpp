@@ -2,10 +2,13 @@
 
 #include "core/base/timeutil.h"
 #include "core/picture/picture.h"
+#include "core/text/outsidetext.h"
 #include "groups/resources/resourcelistmodel.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,7 +86,9 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(kSmallText);
     const int baseline = r.top() + (r.height() - sfm.height()) / 2 + sfm.ascent();
     painter->drawText(x + look_.column1, baseline, ShortTimeText(row.uploaddate));
-    painter->drawText(x + look_.column1 + look_.column2, baseline, row.sendname);
+    const int senderX = x + look_.column1 + look_.column2;
+    painter->drawText(senderX, baseline,
+                      ElidedName(sfm, IsolatedName(row.sendname), Qt::ElideRight, std::max(0, r.right() - senderX)));
 
     painter->setPen(kRowLine);
     painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());

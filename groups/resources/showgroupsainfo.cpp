@@ -134,7 +134,7 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
         return;
     EndDownloads();
     detail_ = std::move(detail);
-    title_->setText(detail_->title);
+    title_->setText(BoundedName(detail_->title));
     time_->setText(ShortTimeText(detail_->uploaddate) + u' ' + IsolatedName(detail_->sendname));
     body_->setPlainText(detail_->remark);
 

@@ -3,10 +3,11 @@
 #include "company/clientpool/comparecard.h"
 #include "company/clientpool/compubclient.h"
 #include "company/clientpool/unitpubcard.h"
+#include "core/text/outsidetext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
-#include "shell/base/imagebutton.h"
 
 #include <QLabel>
 #include <QTemporaryDir>
@@ -180,6 +181,17 @@ TEST(CompareRow, EmptyCardsLeaveBlankPicturesButAChoice)
     row.SetCards("<not a card", "", "坏");
     EXPECT_TRUE(row.LeftPng().isEmpty());
     EXPECT_EQ(row.Side(), 0);
+}
+
+TEST(CompareRow, ALongTitlesToolTipIsPlainAndBounded)
+{
+    Tfmcomparecard row;
+    const QString title = QStringLiteral("<b>粗</b>") + QString(100'000, u'名');
+    row.SetCards({}, {}, title);
+    const QString tip = row.TitleLabel()->toolTip();
+    EXPECT_EQ(tip, PlainToolTip(title));
+    EXPECT_LT(tip.size(), 2 * kToolTipLimit) << "a screenful, not the whole title";
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;"))) << "markup shows as characters";
 }
 
 }  // namespace

@@ -55,6 +55,16 @@ TEST_F(ResourceLook, TilesSitInThreeOverlappingColumns)
     EXPECT_EQ(pane.Tiles().size(), 4);
 }
 
+TEST_F(ResourceLook, ALongTitleAndSenderAreCut)
+{
+    auto detail = std::make_unique<tagGroupGetResourceInfoParam>();
+    detail->title = QString(100'000, u'标');
+    detail->sendname = QString(100'000, u'张');
+    TfrmShowGroupSAInfo pane;
+    pane.SetDetail(std::move(detail));
+    EXPECT_LE(pane.TitleLabel()->text().size(), kShownNameLimit + 1);
+}
+
 TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
 {
     SeedResources(standin, 5, kShare, 4);
