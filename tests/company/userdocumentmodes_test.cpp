@@ -6,6 +6,7 @@
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/showgroupsainfo.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/filemodes.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/comdocdetailsfixture.h"
 #include "work/facades/transfer.h"
@@ -20,27 +21,10 @@
 
 #include <functional>
 
-#include <sys/stat.h>
-
 namespace {
 
-unsigned ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFFFFFu;
-}
-
-// Sets the umask for the life of the object.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-    ~Umask() { ::umask(old_); }
-    Umask(const Umask&) = delete;
-    Umask& operator=(const Umask&) = delete;
-
-private:
-    mode_t old_;
-};
+using testsupport::ModeOf;
+using testsupport::ScopedUmask;
 
 class UserDocumentModes : public ComdocDetailsFixture {
 protected:
@@ -116,7 +100,7 @@ TEST_F(UserDocumentModes, EveryWayToSaveFollowsTheUmask)
     } masks[] = {{022, 0644}, {077, 0600}};
     QTemporaryDir dir;
     for (const auto& m : masks) {
-        const Umask mask(m.mask);
+        const ScopedUmask mask(m.mask);
         for (const auto& w : ways) {
             SCOPED_TRACE(testing::Message() << w.way << ", umask " << std::oct << m.mask);
             const QString target = dir.filePath(QStringLiteral("%1-%2").arg(w.way).arg(m.mask, 0, 8));

@@ -5,6 +5,7 @@
 #include "core/net/httpdownload.h"
 #include "tests/common/diskfault.h"
 #include "tests/common/fakehttptransport.h"
+#include "tests/common/filemodes.h"
 #include "tests/common/testsupport.h"
 
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <functional>
 
@@ -22,21 +21,8 @@ namespace {
 
 using testsupport::DiskFault;
 
-unsigned ModeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0xFFFFFFFFu;
-}
-
-// Sets the umask for the life of the object.
-class Umask {
-public:
-    explicit Umask(mode_t mask) : old_(::umask(mask)) {}
-    ~Umask() { ::umask(old_); }
-
-private:
-    mode_t old_;
-};
+using testsupport::ModeOf;
+using testsupport::ScopedUmask;
 
 // A config.ini of 60 keys, about 1.3 KB, the size of a real one.
 QByteArray SixtyKeys()
@@ -110,7 +96,7 @@ TEST(SaveFile, AFailedWriteKeepsTheOldFileByteForByteAndReportsFailure)
 
 TEST(SaveFile, WritesWholeFilesOwnerOnlyWhateverTheUmask)
 {
-    const Umask loose(022);
+    const ScopedUmask loose(022);
     QTemporaryDir dir;
     const QString created = dir.filePath("new.bin");
     const QString replaced = dir.filePath("old.bin");
@@ -133,7 +119,7 @@ TEST(SaveFile, UserDocumentsFollowTheUmask)
         unsigned mode;
     } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {0, 0666}};
     for (const auto& c : cases) {
-        const Umask mask(c.mask);
+        const ScopedUmask mask(c.mask);
         QTemporaryDir dir;
         const QString created = dir.filePath("new.bin");
         const QString replaced = dir.filePath("old.bin");
@@ -151,7 +137,7 @@ TEST(SaveFile, UserDocumentsFollowTheUmask)
 
 TEST(SaveFile, PrivateFoldersAndFilesAreSoWhateverTheUmask)
 {
-    const Umask loose(0);
+    const ScopedUmask loose(0);
     QTemporaryDir dir;
     const QString folder = dir.filePath("a/b");
     ASSERT_TRUE(EnsurePrivateFolder(folder));
