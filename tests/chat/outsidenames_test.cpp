@@ -121,8 +121,10 @@ TEST_F(ChatBoxOutsideText, AMessageOfOneLongWordBreaksInTheViewAndIsCopiedWhole)
     auto m = chatboxtest::Msg(QStringLiteral("c1"), 1, Noon());
     m.remark = word;
     TfmMsgBox box;
+    box.resize(700, 500);
     box.LoadConversation({m}, QStringLiteral("Eve"), QStringLiteral("p1"));
     EXPECT_LE(LongestUnbrokenRun(box.RichEditRecv()->toPlainText()), kLongestUnbrokenRun);
+    testsupport::Screenshot(box, QStringLiteral("chatbox_long_word"));
 
     QGuiApplication::clipboard()->clear();
     box.RichEditRecv()->selectAll();
