@@ -4,6 +4,7 @@
 #include "core/store/guidkey.h"
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
+#include "core/text/outsidetext.h"
 
 QString ContainsPattern(const QString& text)
 {
@@ -114,14 +115,14 @@ int DbMsgListUpdate(const tagEnumChatPersonParam& item, int withCompany)
                                "fsName=case when ?3 and ?4<>ifnull(fsSenderid,'') then ?4 else fsName end,"
                                "fsRemark=?5,fsLastchat=?6,fsLasttime=?7,fsCount=?8,fsComid=?9,fsSendertype=?10"
                                " where(fsSenduserid=?11 and fsUserid=?12)",
-                               {std::int64_t(card), item.senderid, std::int64_t(name), item.name, item.remark,
-                                item.lastchat, item.lasttime, item.count, item.comid, item.sendertype,
+                               {std::int64_t(card), item.senderid, std::int64_t(name), StoredName(item.name),
+                                item.remark, item.lastchat, item.lasttime, item.count, item.comid, item.sendertype,
                                 item.senduserid, localUser});
     }
     return LocalDb().Write("update tbmessagelist set fsSenderid=case when ?1 then ?2 else fsSenderid end,"
                            "fsName=case when ?3 and ?4<>ifnull(fsSenderid,'') then ?4 else fsName end,"
                            "fsRemark=?5,fsLastchat=?6,fsLasttime=?7,fsCount=?8 where(fsSenduserid=?9 and fsUserid=?10)",
-                           {std::int64_t(card), item.senderid, std::int64_t(name), item.name, item.remark,
+                           {std::int64_t(card), item.senderid, std::int64_t(name), StoredName(item.name), item.remark,
                             item.lastchat, item.lasttime, item.count, item.senduserid, localUser});
 }
 
@@ -136,12 +137,12 @@ int DbMsgListSave(const tagEnumChatPersonParam& item, int withCompany)
         return LocalDb().Write("insert into tbmessagelist(fsID,fsUserid,fsSenduserid,fsSendertype,fsSenderid,fsCount,"
                                "fsLastchat,fsLasttime,fsRemark,fsName,fsComid)values(?,?,?,?,?,?,?,?,?,?,?)",
                                {NewGuidKey(), localUser, item.senduserid, item.sendertype, item.senderid, item.count,
-                                item.lastchat, item.lasttime, item.remark, item.name, item.comid});
+                                item.lastchat, item.lasttime, item.remark, StoredName(item.name), item.comid});
     }
     return LocalDb().Write("insert into tbmessagelist(fsID,fsUserid,fsSenduserid,fsSendertype,fsSenderid,fsCount,"
                            "fsLastchat,fsLasttime,fsRemark,fsName)values(?,?,?,?,?,?,?,?,?,?)",
                            {NewGuidKey(), localUser, item.senduserid, item.sendertype, item.senderid, item.count,
-                            item.lastchat, item.lasttime, item.remark, item.name});
+                            item.lastchat, item.lasttime, item.remark, StoredName(item.name)});
 }
 
 int DbMsgListSetName(const QString& partnerId, const QString& name, const QString& cardId)
@@ -153,7 +154,7 @@ int DbMsgListSetName(const QString& partnerId, const QString& name, const QStrin
     return LocalDb().Write("update tbmessagelist set fsName=?1,fsSenderid=case when ?2 and"
                            " (ifnull(fsSenderid,'')='' or fsSenderid=fsSenduserid) then ?3 else fsSenderid end"
                            " where fsSenduserid=?4 and fsUserid=?5",
-                           {name.trimmed(), std::int64_t(card), cardId, partnerId, g_UserInfo.UserId()});
+                           {StoredName(name.trimmed()), std::int64_t(card), cardId, partnerId, g_UserInfo.UserId()});
 }
 
 int DbMsgListSetLast(const QString& partnerId, std::int64_t time, const QString& preview, int count, int sequence,

@@ -4,11 +4,14 @@
 #include "core/base/privatefile.h"
 #include "core/store/storeerror.h"
 #include "core/store/walbatchvfs.h"
+#include "core/text/outsidetext.h"
 
 #include <QFile>
 #include <sqlite3.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,6 +152,71 @@ bool HasTable(sqlite3* db, const char* name)
     return found;
 }
 
+// The names others wrote, as stored: cut to kStoredNameLimit when written (StoredName).
+constexpr std::pair<const char*, const char*> kStoredNames[] = {
+    {"tbmessagelist", "fsName"}, {"tbmessagegroupdetail", "fsS101"}, {"tbmsgattach", "fsFilename"}};
+// SQLite's user_version of a store whose names have been cut to the bound.
+constexpr int kNamesCutVersion = 1;
+
+int UserVersion(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    int version = 0;
+    if (sqlite3_prepare_v2(db, "pragma user_version", -1, &statement, nullptr) == SQLITE_OK
+        && sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
+// Each stored name longer than the bound cut as new names are, once: stores written before
+// the bound held a name as long as it came, and such rows are slow to read every time.
+bool CutStoredNames(sqlite3* db)
+{
+    if (UserVersion(db) >= kNamesCutVersion)
+        return true;
+    bool ok = LocalDbRun(db, "begin immediate") == SQLITE_OK;
+    for (const auto& [table, column] : kStoredNames) {
+        std::vector<std::pair<std::int64_t, QString>> cut;
+        sqlite3_stmt* select = nullptr;
+        // length() counts characters, of which a name over the bound in UTF-16 has over half.
+        const QByteArray sql = QByteArray("select rowid,") + column + " from " + table + " where length(" + column
+            + ")>" + QByteArray::number(kStoredNameLimit / 2);
+        ok = ok && sqlite3_prepare_v2(db, sql.constData(), -1, &select, nullptr) == SQLITE_OK;
+        int rc = SQLITE_DONE;
+        while (ok && (rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const QString name(static_cast<const QChar*>(sqlite3_column_text16(select, 1)),
+                               sqlite3_column_bytes16(select, 1) / 2);
+            if (name.size() > kStoredNameLimit)
+                cut.emplace_back(sqlite3_column_int64(select, 0), StoredName(name));
+        }
+        ok = ok && rc == SQLITE_DONE;
+        sqlite3_finalize(select);
+        sqlite3_stmt* update = nullptr;
+        const QByteArray write = QByteArray("update ") + table + " set " + column + "=? where rowid=?";
+        ok = ok && sqlite3_prepare_v2(db, write.constData(), -1, &update, nullptr) == SQLITE_OK;
+        for (const auto& [rowid, name] : cut) {
+            if (!ok)
+                break;
+            sqlite3_bind_text16(update, 1, name.utf16(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(update, 2, rowid);
+            ok = sqlite3_step(update) == SQLITE_DONE;
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(update);
+    }
+    ok = ok
+        && LocalDbRun(db, QByteArray("pragma user_version=" + QByteArray::number(kNamesCutVersion)).constData())
+            == SQLITE_OK;
+    if (!ok || LocalDbRun(db, "commit") != SQLITE_OK) {
+        WriteLog(
+            QStringLiteral("local database: can't cut the long names: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+        LocalDbRun(db, "rollback");
+        return false;
+    }
+    return true;
+}
+
 // The list of conversations in mixed order and the runs' newest times, their indexes and
 // triggers, made once for a store of any age and filled from the messages it holds.
 bool AddOrderMarks(sqlite3* db)
@@ -267,6 +335,8 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     // Without the list (a full disk at the first start of this version) pages take the
     // general way.
     orderMarks_ = AddOrderMarks(db);
+    // Failing (a full disk), the names stay long and are cut at the next start.
+    CutStoredNames(db);
     db_ = db;
     path_ = path;
     return empty ? OpenResult::Created : OpenResult::Opened;

@@ -5,6 +5,7 @@
 #include "core/store/guidkey.h"
 #include "core/store/localdb.h"
 #include "core/store/storelock.h"
+#include "core/text/outsidetext.h"
 
 #include <vector>
 
@@ -284,8 +285,9 @@ int DbGroupMsgAdd(const QString& partnerId, const tagEnumGroupChatParam& message
         "fsRemark,fsS101,fsS102,fsContactcard101,fsContactcardid,fsSenderuserid,fsSenderid,fsAttachcount,fsStatus)"
         "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         {NewGuidKey(), target.conversationId, message.id, message.chatid, message.chatdate, message.sendertype,
-         message.chatobj, message.remark, message.s101, message.s102, message.contactcard101, message.contactcardid,
-         message.senderuserid, message.senderid, static_cast<std::int64_t>(message.attachfiles.size()), status});
+         message.chatobj, message.remark, StoredName(message.s101), message.s102, message.contactcard101,
+         message.contactcardid, message.senderuserid, message.senderid,
+         static_cast<std::int64_t>(message.attachfiles.size()), status});
     StoreAttachments(message.chatid, message.attachfiles);
     transaction.Commit();
     return inserted;
@@ -448,7 +450,7 @@ int DbAttachAdd(const QString& chatId, const tagChatAttachment& attachment)
     std::lock_guard lock(g_StoreLock);
     return LocalDb().Write("insert into tbmsgattach(fsID,fsChatid,fsResid,fsFilename,fsSize,fsFlag,fsCheckstr)"
                            "values(?,?,?,?,?,?,?)",
-                           {NewGuidKey(), chatId, attachment.resid, attachment.filename, attachment.size,
+                           {NewGuidKey(), chatId, attachment.resid, StoredName(attachment.filename), attachment.size,
                             attachment.flag, attachment.checkstr});
 }
 

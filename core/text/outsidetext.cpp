@@ -61,6 +61,11 @@ QString BoundedName(const QString& text)
     return CutInTheMiddle(text, kShownNameLimit);
 }
 
+QString StoredName(const QString& text)
+{
+    return CutInTheMiddle(text, kStoredNameLimit);
+}
+
 QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width)
 {
     return metrics.elidedText(BoundedName(text), mode, width);

@@ -19,6 +19,15 @@ constexpr qsizetype kShownNameLimit = 256;
 // never split. What is stored stays whole; only what is shown is cut.
 QString BoundedName(const QString& text);
 
+// At most this many characters of a name or file name that others wrote are stored. SQLite
+// reads a long value from pages of its own, every time its row is read: a sender or file
+// name of a million characters on each of a page's rows held a chat box for two seconds.
+constexpr qsizetype kStoredNameLimit = 1024;
+
+// `text` cut to kStoredNameLimit characters when longer, as BoundedName cuts: its start and
+// its last characters, so a file name keeps its extension. Message bodies are stored whole.
+QString StoredName(const QString& text);
+
 // `text` elided to `width` pixels in `metrics`, of which no more than BoundedName keeps is
 // measured: QFontMetrics::elidedText lays out the whole text, seconds for a million characters.
 QString ElidedName(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width);
