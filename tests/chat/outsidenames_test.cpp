@@ -121,10 +121,8 @@ TEST_F(ChatBoxOutsideText, AMessageOfOneLongWordBreaksInTheViewAndIsCopiedWhole)
     auto m = chatboxtest::Msg(QStringLiteral("c1"), 1, Noon());
     m.remark = word;
     TfmMsgBox box;
-    box.resize(700, 500);
     box.LoadConversation({m}, QStringLiteral("Eve"), QStringLiteral("p1"));
     EXPECT_LE(LongestUnbrokenRun(box.RichEditRecv()->toPlainText()), kLongestUnbrokenRun);
-    testsupport::Screenshot(box, QStringLiteral("chatbox_long_word"));
 
     QGuiApplication::clipboard()->clear();
     box.RichEditRecv()->selectAll();
@@ -133,6 +131,14 @@ TEST_F(ChatBoxOutsideText, AMessageOfOneLongWordBreaksInTheViewAndIsCopiedWhole)
     ASSERT_NE(copied, nullptr);
     EXPECT_TRUE(copied->text().contains(word)) << "the word comes back as it was written";
     EXPECT_FALSE(copied->text().contains(QChar(0x200B)));
+
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfmMsgBox shown;
+        shown.resize(700, 500);
+        shown.LoadConversation({m}, QStringLiteral("Eve"), QStringLiteral("p1"));
+        testsupport::Screenshot(shown, QStringLiteral("chatbox_long_word_") + language);
+    }
 }
 
 TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
