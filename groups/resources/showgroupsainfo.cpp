@@ -64,7 +64,7 @@ TfrmShowGroupSAInfo::TfrmShowGroupSAInfo(QWidget* owner) : TfmBaseP(owner)
     title_->setWordWrap(true);
     title_->setFont(boxlook::YaHei(13));
     SetTextColour(title_, kTitleText);
-    time_ = new QLabel(head);
+    time_ = new TElidedLabel(head);
     time_->setObjectName(QStringLiteral("Label_time"));
     time_->setTextFormat(Qt::PlainText);
     time_->setFont(boxlook::YaHei(13));
@@ -135,7 +135,7 @@ void TfrmShowGroupSAInfo::SetDetail(std::unique_ptr<tagGroupGetResourceInfoParam
     EndDownloads();
     detail_ = std::move(detail);
     title_->setText(BoundedName(detail_->title));
-    time_->setText(ShortTimeText(detail_->uploaddate) + u' ' + IsolatedName(detail_->sendname));
+    time_->SetFullText(ShortTimeText(detail_->uploaddate) + u' ' + IsolatedName(detail_->sendname));
     body_->setPlainText(detail_->remark);
 
     qDeleteAll(tiles_);

@@ -1,6 +1,7 @@
 #pragma once
 #include "records/fixedgrouprecords.h"
 #include "shell/base/framebase.h"
+#include "shell/controls/elidedlabel.h"
 
 #include <QList>
 
@@ -70,7 +71,7 @@ private:
     int lastSerial_ = 0;
     std::unique_ptr<tagGroupGetResourceInfoParam> detail_;
     QLabel* title_;
-    QLabel* time_;
+    TElidedLabel* time_;
     QTextBrowser* body_;
     QScrollArea* scroll_;
     QWidget* tileBox_;

@@ -61,8 +61,17 @@ TEST_F(ResourceLook, ALongTitleAndSenderAreCut)
     detail->title = QString(100'000, u'标');
     detail->sendname = QString(100'000, u'张');
     TfrmShowGroupSAInfo pane;
-    pane.SetDetail(std::move(detail));
+    pane.SetDetail(std::make_unique<tagGroupGetResourceInfoParam>(*detail));
     EXPECT_LE(pane.TitleLabel()->text().size(), kShownNameLimit + 1);
+    EXPECT_LT(pane.minimumSizeHint().width(), 640) << "the pane takes no width from the title or the sender";
+
+    for (const QString& language : testsupport::WindowLanguages()) {
+        testsupport::LanguageScope scope(language);
+        TfrmShowGroupSAInfo shown;
+        shown.resize(640, 300);
+        shown.SetDetail(std::make_unique<tagGroupGetResourceInfoParam>(*detail));
+        testsupport::Screenshot(shown, QStringLiteral("resource_long_title_") + language);
+    }
 }
 
 TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
