@@ -3,12 +3,7 @@
 #include "core/picture/picture.h"
 #include "work/workers/logocache.h"
 
-#include <QPainter>
-
 namespace {
-
-// The side a photo thumbnail's picture takes in its 52 x 52 square.
-constexpr int kPictureSide = 40;
 
 QString DefaultPictureName(int kind)
 {
@@ -73,16 +68,7 @@ QImage TConversationPictures::Image(int index)
 QImage TConversationPictures::DefaultPicture(int kind)
 {
     const QString name = DefaultPictureName(kind);
-    const QImage picture = name.isEmpty() ? QImage() : LoadPngResource(name);
-    if (picture.isNull())
-        return {};
     // The kinds' pictures fill their square, a photo's thumbnail does not: framed as a
     // thumbnail, a group's picture is no larger, nor further left, than a person's photo.
-    QImage framed(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
-    framed.fill(Qt::transparent);
-    const TRect box = FitRect(kThumbnailSize, kPictureSide, picture.width(), picture.height());
-    QPainter painter(&framed);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(box.Left, box.Top, box.Width(), box.Height()), picture);
-    return framed;
+    return name.isEmpty() ? QImage() : FrameAsThumbnail(LoadPngResource(name));
 }

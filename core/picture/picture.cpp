@@ -160,6 +160,19 @@ TRect FitRect(int outer, int inner, int pictureWidth, int pictureHeight)
     return {left, top, left + w, top + h};
 }
 
+QImage FrameAsThumbnail(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    QImage framed(kThumbnailSize, kThumbnailSize, QImage::Format_ARGB32_Premultiplied);
+    framed.fill(Qt::transparent);
+    const TRect box = FitRect(kThumbnailSize, kThumbnailPictureSide, picture.width(), picture.height());
+    QPainter painter(&framed);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(box.Left, box.Top, box.Width(), box.Height()), picture);
+    return framed;
+}
+
 QImage MakeThumbnail52(QIODevice& stream)
 {
     // Decoded at a few times the thumbnail's size, so the scaling down keeps its detail.
@@ -168,7 +181,7 @@ QImage MakeThumbnail52(QIODevice& stream)
         return {};
     QImage thumb(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
     thumb.fill(kThumbnailKeyColor);
-    const TRect box = FitRect(kThumbnailSize, 40, picture.width(), picture.height());
+    const TRect box = FitRect(kThumbnailSize, kThumbnailPictureSide, picture.width(), picture.height());
     QPainter p(&thumb);
     if (box.Width() > 0 && box.Height() > 0)
         p.fillRect(box.Left, box.Top, box.Width(), box.Height(), Qt::white);

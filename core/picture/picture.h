@@ -24,6 +24,8 @@ QImage LoadGraphicFromStream(QIODevice& stream, QSize shown = {});
 TRect FitRect(int outer, int inner, int pictureWidth, int pictureHeight);
 
 constexpr int kThumbnailSize = 52;
+// The longest side of the picture inside a thumbnail.
+constexpr int kThumbnailPictureSide = 40;
 // Colour of a thumbnail's background; the list windows treat it as transparent.
 inline const QColor kThumbnailKeyColor{255, 0, 255};
 
@@ -32,6 +34,9 @@ inline const QColor kThumbnailKeyColor{255, 0, 255};
 QImage MakeThumbnail52(QIODevice& stream);
 // The same from a file; null when the file is missing, too large or no such picture.
 QImage LoadThumbnailFromFile(const QString& path);
+// A default picture that fills its square, framed as a thumbnail frames a photo: at most 40
+// pixels long, centred in 52 x 52, transparent around it. Null for a null picture.
+QImage FrameAsThumbnail(const QImage& picture);
 
 // A skin picture of the program by resource name (":/skin/<name>.png"); null when missing.
 QImage LoadPngResource(const QString& name);

@@ -122,8 +122,11 @@ TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
     MemberHandlers.exchange = [this] { ExchangeCards(); };
     MemberHandlers.remove = [this] { RemoveMember(); };
 
-    personPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGUSERPHOTO"));
-    companyPicture_ = SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"));
+    // Framed as a member's photo thumbnail is, so a default picture is no larger than a photo.
+    personPicture_ =
+        QPixmap::fromImage(FrameAsThumbnail(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTMSGUSERPHOTO"))));
+    companyPicture_ =
+        QPixmap::fromImage(FrameAsThumbnail(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"))));
     avatars_ = new TAvatarStarter(Id(), this);
     SetActiveTab(0);
     QTimer::singleShot(kTimerMs, this, [this] { LoadGroupTree(1); });

@@ -511,6 +511,39 @@ TEST_F(GroupPage, ACacheFileThatIsNoPictureGivesTheDefaultAndARequest)
     EXPECT_TRUE(asked.contains("JP000")) << asked.join(',').toStdString();
 }
 
+// The part of a row's picture that is drawn at all (not transparent).
+QRect DrawnPart(const QPixmap& picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    QRect drawn;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                drawn |= QRect(x, y, 1, 1);
+    return drawn;
+}
+
+TEST_F(GroupPage, DefaultPicturesTakeThePlaceAPhotoTakes)
+{
+    Seed({CompanyGroup()});
+    QDir().mkpath(LogoCacheFolder());
+    QImage photo(200, 200, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+    ASSERT_TRUE(photo.save(LogoCachePath("JP000"), "PNG"));
+    auto page = MakePage();
+    ScriptPhotos(30, 10);  // the rows keep their default pictures while the test looks
+    Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
+    const TMemberRow* withPhoto = page->Members()->Row(RowNamed(*page, "成员JP000"));
+    ASSERT_FALSE(withPhoto->wantsAvatar);
+    const QRect photoPart = DrawnPart(withPhoto->picture);
+    EXPECT_EQ(photoPart, QRect(6, 6, 40, 40));
+    for (const QString& name : {QStringLiteral("成员JP001"), QStringLiteral("九号公司")}) {
+        const TMemberRow* row = page->Members()->Row(RowNamed(*page, name));
+        EXPECT_EQ(row->picture.size(), withPhoto->picture.size()) << name.toStdString();
+        EXPECT_EQ(DrawnPart(row->picture), photoPart) << name.toStdString();
+    }
+}
+
 TEST_F(GroupPage, AHostileIdStaysInsideTheCacheFolder)
 {
     const QString path = QFileInfo(LogoCachePath("../../x")).absoluteFilePath();
