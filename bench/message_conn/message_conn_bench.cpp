@@ -1,9 +1,17 @@
 // Chat messages per second from AddPendingTcpMsg to their acknowledgement (1025 at the
 // window), over the stand-in's message server on loopback, plain and TLS, against the floor:
 // the same chat frames written on a bare socket and their answers read back. Goal: at least
-// 0.6 of the floor's rate over plain TCP. Counters: ours and floor in messages per second, and
-// the time of one of ours against the floor's (`ratio_to_floor` against `goal_ratio`, lower is
-// better; each run measures both against the same server).
+// 0.6 of the floor's rate over plain TCP.
+//
+// Ours and the floor take turns batch by batch, each against a stand-in process of its own,
+// and which goes first alternates: the stand-in (Python) is most of the cost of both, and its
+// speed drifts with the machine's load and with what it served just before, so a floor timed
+// in other minutes, or by the same server right after our batch, is no yardstick.
+// Counters: ours and floor in messages per second (median batch); `ratio_to_floor` is the
+// median of the per-pair ratios of batch times (lower is better; against `goal_ratio`), with
+// `ratio_min` and `ratio_max`; the client process's CPU (all threads) per message, ours and the
+// floor's, and `cpu_ratio` between them; `server_cpu_ratio` is the same for the two stand-in
+// processes (their CPU is read in clock ticks, so it is coarse).
 #include "core/data/userinfo.h"
 #include "core/winmsg/winmsg.h"
 #include "core/winmsg/winmsgids.h"
@@ -26,6 +34,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -131,58 +146,121 @@ TcpSendMsgRecord Record(WinId w, std::int64_t key)
     return r;
 }
 
-// The floor: a bare client that logs in, writes kBatch chat frames and reads kBatch answers.
-double FloorRate(TTcpMsgClient& c, int code)
+// CPU seconds of this process, all threads.
+double ProcessCpuSeconds()
 {
-    TTcpHandShakeAction hs;
-    hs.SetParams("123456", 0x0972D361);
-    auto readFrame = [&c] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// CPU seconds of another process (user and system), from /proc; 0 when it cannot be read.
+double ProcessCpuSeconds(qint64 pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n >= 14)
+            ticks += std::stod(field);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The floor: a bare client, logged in, that writes kBatch chat frames and reads kBatch answers.
+class BareClient {
+public:
+    BareClient(const Server& server, bool tls)
+        : client_(tls ? "localhost" : "127.0.0.1", quint16(server.port), tls, server.caFile)
+    {
+        for (int i = 0; i < kBatch; ++i) {
+            TcpSendChatFields f;
+            f.msgKey = i;
+            f.recversJson = "[\"u2\"]\n";
+            f.contentJson = BuildChatContentJson("hello", {}, 0);
+            frames_.push_back(BuildSendChatFrame(0, f));
+        }
+    }
+    ~BareClient() { client_.Disconnect(); }
+
+    void LogIn(int code)
+    {
+        TTcpHandShakeAction hs;
+        hs.SetParams("123456", 0x0972D361);
+        client_.Connect();
+        client_.Write(hs.FrameToBytes());
+        ReadFrame();
+        TTcpLoginAction login;
+        login.userId = "u1";
+        login.authCode = QStringLiteral("AUTH-%1").arg(code).toUtf8();
+        client_.Write(login.FrameToBytes());
+        ReadFrame();
+    }
+
+    void Batch()
+    {
+        for (const QByteArray& f : frames_)
+            client_.Write(f);
+        for (int i = 0; i < kBatch; ++i)
+            ReadFrame();
+    }
+
+private:
+    void ReadFrame()
+    {
         QByteArray f(4, '\0');
-        c.Read(f.data(), 4);
+        client_.Read(f.data(), 4);
         const int total = qFromLittleEndian<qint32>(f.constData());
         f.resize(total);
-        c.Read(f.data() + 4, total - 4);
-        return f;
-    };
-    c.Connect();
-    c.Write(hs.FrameToBytes());
-    readFrame();
-    TTcpLoginAction login;
-    login.userId = "u1";
-    login.authCode = QStringLiteral("AUTH-%1").arg(code).toUtf8();
-    c.Write(login.FrameToBytes());
-    readFrame();
-    std::vector<QByteArray> frames;
-    for (int i = 0; i < kBatch; ++i) {
-        TcpSendChatFields f;
-        f.msgKey = i;
-        f.recversJson = "[\"u2\"]\n";
-        f.contentJson = BuildChatContentJson("hello", {}, 0);
-        frames.push_back(BuildSendChatFrame(0, f));
+        client_.Read(f.data() + 4, total - 4);
     }
-    // The best of a few passes: on a shared machine one slow pass would flatter the ratio.
-    constexpr int kPasses = 3, kRounds = 10;
-    double best = 0;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int round = 0; round < kRounds; ++round) {
-            for (const QByteArray& f : frames)
-                c.Write(f);
-            for (int i = 0; i < kBatch; ++i)
-                readFrame();
-        }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        best = std::max(best, kRounds * kBatch / s);
-    }
-    c.Disconnect();
-    return best;
+
+    TTcpMsgClient client_;
+    std::vector<QByteArray> frames_;
+};
+
+// The wall and CPU time of one batch: of this process, and of the stand-in that served it.
+struct BatchCost {
+    double wall = 0;
+    double cpu = 0;
+    double serverCpu = 0;
+};
+
+template <typename Fn>
+BatchCost Measure(const Server& server, Fn&& batch)
+{
+    const qint64 pid = server.proc.processId();
+    const double cpu0 = ProcessCpuSeconds();
+    const double server0 = ProcessCpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!batch())
+        return {};
+    BatchCost c;
+    c.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    c.cpu = ProcessCpuSeconds() - cpu0;
+    c.serverCpu = ProcessCpuSeconds(pid) - server0;
+    return c;
 }
 
 void Run(benchmark::State& st, bool tls)
 {
     App();
     Server server(tls);
-    if (server.port == 0) {
+    Server floorServer(tls);
+    if (server.port == 0 || floorServer.port == 0) {
         st.SkipWithError("stand-in did not start");
         return;
     }
@@ -203,9 +281,11 @@ void Run(benchmark::State& st, bool tls)
         st.SkipWithError("no login");
         return;
     }
+    BareClient bare(floorServer, tls);
+    bare.LogIn(2);
     std::int64_t sent = 0;
     // One batch sent and answered; false when the answers did not all come.
-    auto batch = [&] {
+    auto ours = [&] {
         const int target = w.acked + kBatch;
         for (int i = 0; i < kBatch; ++i) {
             auto r = Record(w.Id(), 1000 + sent++);
@@ -217,29 +297,54 @@ void Run(benchmark::State& st, bool tls)
         }
         return Pump([&] { return w.acked >= target; });
     };
+    auto floor = [&] {
+        bare.Batch();
+        return true;
+    };
     // The first batch starts the worker threads that the later ones find waiting, as a program
-    // that has sent messages before does; the floor's socket is likewise connected before its
-    // clock runs.
-    if (!batch()) {
+    // that has sent messages before does; the floor's first batch likewise finds its socket
+    // connected and its server warm.
+    if (!ours()) {
         st.SkipWithError("answers missing");
         return;
     }
-    double ours = 0;
+    floor();
+    std::vector<double> oursWall, floorWall, pairRatios;
+    double oursCpu = 0, floorCpu = 0, oursServerCpu = 0, floorServerCpu = 0;
+    bool oursFirst = true;
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        if (!batch()) {
+        BatchCost a, b;
+        if (oursFirst) {
+            a = Measure(server, ours);
+            b = Measure(floorServer, floor);
+        } else {
+            b = Measure(floorServer, floor);
+            a = Measure(server, ours);
+        }
+        oursFirst = !oursFirst;
+        if (a.wall <= 0) {
             st.SkipWithError("answers missing");
             return;
         }
-        ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        oursWall.push_back(a.wall);
+        floorWall.push_back(b.wall);
+        pairRatios.push_back(a.wall / b.wall);
+        oursCpu += a.cpu;
+        floorCpu += b.cpu;
+        oursServerCpu += a.serverCpu;
+        floorServerCpu += b.serverCpu;
     }
     ctl.reset();
-    const double oursRate = double(st.iterations()) * kBatch / ours;
-    TTcpMsgClient bare(tls ? "localhost" : "127.0.0.1", quint16(server.port), tls, server.caFile);
-    const double floor = FloorRate(bare, 2);
-    st.counters["ours_msgs_per_s"] = oursRate;
-    st.counters["floor_msgs_per_s"] = floor;
-    st.counters["ratio_to_floor"] = floor / oursRate;
+    st.counters["ours_msgs_per_s"] = kBatch / Median(oursWall);
+    st.counters["floor_msgs_per_s"] = kBatch / Median(floorWall);
+    st.counters["ratio_to_floor"] = Median(pairRatios);
+    st.counters["ratio_min"] = *std::min_element(pairRatios.begin(), pairRatios.end());
+    st.counters["ratio_max"] = *std::max_element(pairRatios.begin(), pairRatios.end());
+    const double messages = double(kBatch) * double(st.iterations());
+    st.counters["ours_cpu_us_per_msg"] = oursCpu / messages * 1e6;
+    st.counters["floor_cpu_us_per_msg"] = floorCpu / messages * 1e6;
+    st.counters["cpu_ratio"] = floorCpu > 0 ? oursCpu / floorCpu : 0;
+    st.counters["server_cpu_ratio"] = floorServerCpu > 0 ? oursServerCpu / floorServerCpu : 0;
     if (!tls)
         st.counters["goal_ratio"] = kGoalRatio;
 }
@@ -247,7 +352,7 @@ void Run(benchmark::State& st, bool tls)
 void BM_MessageConnPlain(benchmark::State& st) { Run(st, false); }
 void BM_MessageConnTls(benchmark::State& st) { Run(st, true); }
 
-BENCHMARK(BM_MessageConnPlain)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_MessageConnTls)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_MessageConnPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_MessageConnTls)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
