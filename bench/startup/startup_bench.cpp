@@ -1,12 +1,17 @@
-// Start-up of tesvoffice to its start window shown (data folder already laid out), against a
-// bare Qt Widgets program showing one window of the same size, which ends once that window has
-// painted. A run of ours ends when the program has served a "quit" on its instance socket and
-// ended; it reads the request only in a later pass of its event loop than the first one, which
-// shows and paints the start window. Both runs include the program's end. Both run on the
-// platform QT_QPA_PLATFORM names (offscreen when unset). Goal: at most 1.3 times the floor on an X
-// server (QT_QPA_PLATFORM=xcb, e.g. under xvfb-run), 1.5 offscreen. Reported counters: ours and
-// floor in ms per start and their ratio, and the CPU time both used (all threads, user and
-// system) in ms per start and its ratio: on a loaded machine the wall clock follows the CPU time.
+// Start-up of tesvoffice to its start window shown (data folder already laid out), against two
+// floors run in turn in the same minutes, each ending once its window has painted:
+// - floor: a bare Qt Widgets program showing one window of the same size, drawing nothing;
+// - drawn floor: that window showing a PNG picture of its size and one line of Chinese text in
+//   the start window's font. Any start window pays for these (the font's face and the picture's
+//   decoding); the bare floor pays for neither.
+// A run of ours ends when the program has served a "quit" on its instance socket and ended; it
+// reads the request only in a later pass of its event loop than the first one, which shows and
+// paints the start window. All runs include the program's end. All run on the platform
+// QT_QPA_PLATFORM names (offscreen when unset). Goal: at most 1.3 times the floor on an X server
+// (QT_QPA_PLATFORM=xcb, e.g. under xvfb-run), 1.5 offscreen. Reported counters, for each floor:
+// ours and the floor in ms per start and their ratio, and the CPU time used (all threads, user
+// and system) in ms per start and its ratio: on a loaded machine the wall clock follows the CPU
+// time.
 #include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
 
@@ -66,16 +71,30 @@ double ProgramStartMs(const QTemporaryDir& dir)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double FloorStartMs(const QTemporaryDir& dir)
+double FloorStartMs(const QTemporaryDir& dir, const QString& floor)
 {
     QProcess p;
     p.setProcessEnvironment(Homes(dir));
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(TESV_FLOOR), {});
+    p.start(floor, {});
     p.waitForFinished(30000);
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+// Wall and CPU time of one kind of start, summed over the iterations.
+struct StartCost {
+    double ms = 0;
+    double cpuMs = 0;
+
+    template <typename Start>
+    void Add(Start start)
+    {
+        const double cpu = ChildrenCpuMs();
+        ms += start();
+        cpuMs += ChildrenCpuMs() - cpu;
+    }
+};
 
 void BM_StartWindowShown(benchmark::State& state)
 {
@@ -86,22 +105,23 @@ void BM_StartWindowShown(benchmark::State& state)
     ini.write("[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
     ini.close();
     ProgramStartMs(dir);  // lays out the data folder: the runs measure a start with files present
-    double ours = 0, floor = 0, oursCpu = 0, floorCpu = 0;
+    StartCost ours, floor, drawn;
     for (auto _ : state) {
-        double cpu = ChildrenCpuMs();
-        ours += ProgramStartMs(dir);
-        oursCpu += ChildrenCpuMs() - cpu;
-        cpu = ChildrenCpuMs();
-        floor += FloorStartMs(dir);
-        floorCpu += ChildrenCpuMs() - cpu;
+        ours.Add([&dir] { return ProgramStartMs(dir); });
+        floor.Add([&dir] { return FloorStartMs(dir, QStringLiteral(TESV_FLOOR)); });
+        drawn.Add([&dir] { return FloorStartMs(dir, QStringLiteral(TESV_FLOOR_DRAWN)); });
     }
     const double n = double(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["floor_ms"] = floor / n;
-    state.counters["ratio"] = ours / floor;
-    state.counters["ours_cpu_ms"] = oursCpu / n;
-    state.counters["floor_cpu_ms"] = floorCpu / n;
-    state.counters["cpu_ratio"] = oursCpu / floorCpu;
+    state.counters["ours_ms"] = ours.ms / n;
+    state.counters["floor_ms"] = floor.ms / n;
+    state.counters["ratio"] = ours.ms / floor.ms;
+    state.counters["ours_cpu_ms"] = ours.cpuMs / n;
+    state.counters["floor_cpu_ms"] = floor.cpuMs / n;
+    state.counters["cpu_ratio"] = ours.cpuMs / floor.cpuMs;
+    state.counters["drawn_ms"] = drawn.ms / n;
+    state.counters["drawn_ratio"] = ours.ms / drawn.ms;
+    state.counters["drawn_cpu_ms"] = drawn.cpuMs / n;
+    state.counters["drawn_cpu_ratio"] = ours.cpuMs / drawn.cpuMs;
     state.counters["goal_ratio"] = Homes(dir).value("QT_QPA_PLATFORM") == "xcb" ? 1.3 : 1.5;
 }
 BENCHMARK(BM_StartWindowShown)->Iterations(20)->Unit(benchmark::kMillisecond);
