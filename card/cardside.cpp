@@ -265,10 +265,11 @@ void TCardSide::Paint()
     const int h = GetPixelHeight();
     const int shadow = MmToPixels(GetShadowMM(), Dpi());
     // The buffer is made on the first paint (cards that are only read and written never
-    // need one), grows with the side (a high zoom) and never shrinks; a side beyond the
-    // largest buffer (a card file with absurd sizes) is painted clipped to it.
-    const int wanted = std::clamp(Width(), std::max(buffer_.width(), int(kBufferWidth)), kMaxBufferSize);
-    const int wantedHeight = std::clamp(Height(), std::max(buffer_.height(), int(kBufferHeight)), kMaxBufferSize);
+    // need one) at the side's size, as only that much of it reaches the screen; it grows with
+    // the side (a high zoom) and never shrinks. A side beyond the largest buffer (a card file
+    // with absurd sizes) is painted clipped to it.
+    const int wanted = std::clamp(Width(), std::max(buffer_.width(), 1), kMaxBufferSize);
+    const int wantedHeight = std::clamp(Height(), std::max(buffer_.height(), 1), kMaxBufferSize);
     if (wanted > buffer_.width() || wantedHeight > buffer_.height())
         buffer_ = QImage(wanted, wantedHeight, QImage::Format_RGB32);
     QPainter p(&buffer_);

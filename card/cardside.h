@@ -24,8 +24,10 @@ class TECard;
 // items; the card holds the selection.
 class TCardSide : public TCardControl {
 public:
-    static constexpr int kBufferWidth = 1000;
-    static constexpr int kBufferHeight = 700;
+    // A picture item keeps its picture decoded no larger than this (about two card widths at
+    // the default resolution): it is never shown larger short of a high zoom.
+    static constexpr int kLargestPictureWidth = 1000;
+    static constexpr int kLargestPictureHeight = 700;
     // Ten times a card's width at the default resolution; 64 MB at most.
     static constexpr int kMaxBufferSize = 4096;
 

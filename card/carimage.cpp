@@ -112,8 +112,8 @@ bool TCarImage::LoadPicture(const QByteArray& bytes, bool fit, TPixelBudget* bud
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, format);
         PictureSize = reader.size();
-        Picture = ReadShownPicture(reader, QSize(TCardSide::kBufferWidth, TCardSide::kBufferHeight), budget,
-                                   QStringLiteral("card picture %1").arg(ItemId), &PictureOverBudget);
+        Picture = ReadShownPicture(reader, QSize(TCardSide::kLargestPictureWidth, TCardSide::kLargestPictureHeight),
+                                   budget, QStringLiteral("card picture %1").arg(ItemId), &PictureOverBudget);
         if (!PictureSize.isValid())
             PictureSize = Picture.size();
     }

@@ -209,7 +209,8 @@ TEST_F(ItemKinds, LargePicturesDecodeNoLargerThanASideAndWithinTheBudget)
         EXPECT_EQ(p->PictureSize, QSize(3000, 1000)) << c.name;
         EXPECT_EQ(p->PictureOverBudget, !c.decoded) << c.name;
         if (c.decoded)
-            EXPECT_EQ(p->Picture.size(), QSize(TCardSide::kBufferWidth, TCardSide::kBufferWidth / 3)) << c.name;
+            EXPECT_EQ(p->Picture.size(), QSize(TCardSide::kLargestPictureWidth, TCardSide::kLargestPictureWidth / 3))
+                << c.name;
         else
             EXPECT_TRUE(p->Picture.isNull()) << c.name;
     }

@@ -471,7 +471,29 @@ TEST(SidePaintingLimits, AbsurdSizesPaintClippedToABoundedBuffer)
         side->Paint();
         EXPECT_LE(side->Buffer().width(), TCardSide::kMaxBufferSize) << c.w;
         EXPECT_LE(side->Buffer().height(), TCardSide::kMaxBufferSize) << c.h;
-        EXPECT_GE(side->Buffer().width(), TCardSide::kBufferWidth);
+        EXPECT_FALSE(side->Buffer().isNull()) << c.w;
+    }
+}
+
+// The buffer costs only what reaches the screen: the side's own pixels. It grows when a zoom
+// makes the side larger and keeps its size when the side shrinks again, painting the smaller
+// side right.
+TEST(SidePaintingLimits, TheBufferHoldsTheSideAndGrowsWithIt)
+{
+    TECard card;
+    TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
+    const QColor border(0, 0, 255), shadow(0x80, 0x80, 0x80);
+    QSize largest;
+    for (const int dpi : {115, 300, 96}) {
+        card.SetDpi(dpi);
+        side->Paint();
+        largest = largest.expandedTo({side->Width(), side->Height()});
+        EXPECT_EQ(side->Buffer().size(), largest) << dpi;
+        const int w = side->GetPixelWidth(), h = side->GetPixelHeight();
+        const int s = MmToPixels(1, dpi);
+        EXPECT_EQ(At(*side, w - 1, h - 1), border) << dpi;
+        EXPECT_EQ(At(*side, w / 2, h / 2), Qt::white) << dpi;
+        EXPECT_EQ(At(*side, w + s - 1, h + s - 1), shadow) << dpi;
     }
 }
 

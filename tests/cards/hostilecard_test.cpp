@@ -166,8 +166,8 @@ TEST_P(HostileCards, LoadWithinAMemoryBoundAndShowTheFirstSides)
             for (const TCardItem* item : side->Items()) {
                 if (const auto* picture = dynamic_cast<const TCarImage*>(item)) {
                     EXPECT_EQ(picture->PictureSize, QSize(5600, 5600)) << c.name;
-                    EXPECT_LE(picture->Picture.width(), TCardSide::kBufferWidth) << c.name;
-                    EXPECT_LE(picture->Picture.height(), TCardSide::kBufferHeight) << c.name;
+                    EXPECT_LE(picture->Picture.width(), TCardSide::kLargestPictureWidth) << c.name;
+                    EXPECT_LE(picture->Picture.height(), TCardSide::kLargestPictureHeight) << c.name;
                     EXPECT_EQ(picture->Picture.isNull(), picture->PictureOverBudget) << c.name;
                 }
             }
