@@ -21,6 +21,12 @@ bool TakesTyping(QWidget* w)
     return qobject_cast<QAbstractSpinBox*>(w) != nullptr;
 }
 
+bool TakesTab(const QWidget* w, const QWidget* area, const QWidget* window)
+{
+    return w->window() == window && (area == window || area->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus)
+        && w->isEnabled() && w->isVisibleTo(window);
+}
+
 bool IsEmpty(QWidget* w)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -42,9 +48,7 @@ QWidget* FirstField(QWidget* area)
     QWidget* const window = area->window();
     QWidget* first = nullptr;
     for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (w->window() != window || (area != window && !area->isAncestorOf(w)))
-            continue;
-        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(window) || !TakesTyping(w))
+        if (!TakesTab(w, area, window) || !TakesTyping(w))
             continue;
         if (IsEmpty(w))
             return w;
@@ -52,4 +56,16 @@ QWidget* FirstField(QWidget* area)
             first = w;
     }
     return first;
+}
+
+QWidget* FirstFieldOrControl(QWidget* area)
+{
+    if (QWidget* field = FirstField(area))
+        return field;
+    QWidget* const window = area->window();
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (TakesTab(w, area, window))
+            return w;
+    }
+    return nullptr;
 }

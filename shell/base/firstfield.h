@@ -8,3 +8,7 @@ class QWidget;
 // none. A window whose account is filled in in advance thus opens on its password, and typing
 // never goes to a button before the field.
 QWidget* FirstField(QWidget* area);
+
+// FirstField(area), else the first control inside `area` that Tab reaches: a window opening on
+// an area with nothing to type in still takes the focus inside it.
+QWidget* FirstFieldOrControl(QWidget* area);

@@ -17,17 +17,6 @@ bool CanTakeFocus(const QWidget* w, const QWidget* top)
     return w && w->window() == top && w->isVisibleTo(top) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus);
 }
 
-QWidget* FirstControl(QWidget* top)
-{
-    if (QWidget* field = FirstField(top))
-        return field;
-    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain()) {
-        if (CanTakeFocus(w, top))
-            return w;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 QWidget* ReturnWindow(const QWidget* closing)
@@ -56,7 +45,7 @@ void ReturnFocus(const QWidget* closing, QWidget* lastFocus)
     if (!focus && CanTakeFocus(top->focusWidget(), top))
         focus = top->focusWidget();
     if (!focus)
-        focus = FirstControl(top);
+        focus = FirstFieldOrControl(top);
     // Set before the activation arrives: the window hands the focus to it on activation.
     if (focus)
         focus->setFocus(Qt::ActiveWindowFocusReason);

@@ -575,8 +575,9 @@ void TfrmFuncsWindow::ShowUpdate(int code)
 
 void TfrmFuncsWindow::FocusFirstField(QWidget* panel)
 {
-    // The focus would stay on the link that opened the panel, now hidden behind it.
-    if (QWidget* field = FirstField(panel))
+    // The focus would stay on the link that opened the panel, now hidden behind it. A step
+    // with nothing to type in (registration by SMS) starts on its first control.
+    if (QWidget* field = FirstFieldOrControl(panel))
         field->setFocus(Qt::OtherFocusReason);
 }
 

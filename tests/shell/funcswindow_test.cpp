@@ -11,6 +11,7 @@
 #include "core/text/restext.h"
 #include "core/winmsg/winmsgids.h"
 #include "records/noticerecords.h"
+#include "shell/account/accountpanels.h"
 #include "shell/areas/windowids.h"
 #include "shell/base/imagebutton.h"
 #include "shell/controls/linklabel.h"
@@ -215,7 +216,9 @@ protected:
             }
             return run;
         };
-        parts.makeRegistration = [this](QWidget* parent) {
+        parts.makeRegistration = [this](QWidget* parent) -> std::unique_ptr<IAccountPanel> {
+            if (realRegistration_)
+                return MakeRegistrationPanel(parent);
             auto panel = std::make_unique<FakePanel>(parent, &panelLog_);
             registration_ = panel.get();
             return panel;
@@ -246,6 +249,7 @@ protected:
     FakeMain main_;
     FakeTray* tray_ = nullptr;
     FakePanel* registration_ = nullptr;
+    bool realRegistration_ = false;
     FakePanel* recovery_ = nullptr;
     QStringList panelLog_;
     QStringList connection_;
@@ -465,6 +469,26 @@ TEST_F(StartWindowTest, RegistrationAndRecoveryOpenWithTheFocusInTheirFirstField
     QTest::keyClick(w.LoginLink(), Qt::Key_Return);
     ASSERT_TRUE(recovery_ && recovery_->Widget()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), recovery_->field);
+    EXPECT_EQ(QApplication::activeWindow(), &w);
+}
+
+// Registration opens on its SMS step, which has nothing to type in: the focus still goes into it,
+// onto its first control (the chosen way's tab), and Tab goes on inside it.
+TEST_F(StartWindowTest, RegistrationWithNothingToTypeOpensWithTheFocusOnItsFirstControl)
+{
+    realRegistration_ = true;
+    TfrmFuncsWindow& w = Make();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.RegisterLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
+    ASSERT_TRUE(w.RegistrationPanel()->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(w.RegistrationPanel()->isAncestorOf(focus)) << focus->metaObject()->className();
+    EXPECT_TRUE(focus->isVisible());
+    EXPECT_EQ(focus->accessibleName(), LoadResText(338));
     EXPECT_EQ(QApplication::activeWindow(), &w);
 }
 
