@@ -1,7 +1,9 @@
 #include "cards/editors/fieldeditor.h"
 
 #include "core/text/restext.h"
+#include "shell/controls/focusedbutton.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -44,4 +46,10 @@ void TFieldEditorDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (focusControl_)
         focusControl_->setFocus();
+}
+
+void TFieldEditorDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (!ClickFocusedButtonOnEnter(this, event))
+        QDialog::keyPressEvent(event);
 }

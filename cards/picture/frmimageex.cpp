@@ -9,10 +9,12 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/focusedbutton.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -380,4 +382,10 @@ void TfrmImageEx::SaveAs()
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(held_) != held_.size() || !file.commit())
         WriteLog(QStringLiteral("picture not saved to %1: %2").arg(path, file.errorString()));
+}
+
+void TfrmImageEx::keyPressEvent(QKeyEvent* event)
+{
+    if (!ClickFocusedButtonOnEnter(this, event))
+        QDialog::keyPressEvent(event);
 }

@@ -51,6 +51,9 @@ public:
 
     void reject() override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Decodes and shows the held bytes; their TImageType, or kImageOther when they are no
     // picture this dialog shows.

@@ -2,10 +2,12 @@
 
 #include "cards/picture/picturemath.h"
 #include "core/text/restext.h"
+#include "shell/controls/focusedbutton.h"
 
 #include <QBuffer>
 #include <QFrame>
 #include <QImageWriter>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -118,4 +120,11 @@ void TfrmImgQuality::Preview()
     label4_->setText(PictureSizeText(bytes.size()));
     label4_->adjustSize();
     ShowFitted(image2_, QImage::fromData(bytes, "JPEG"));
+}
+
+void TfrmImgQuality::keyPressEvent(QKeyEvent* event)
+{
+    // Enter on a focused OK ends the dialog instead of pressing 预览, the default.
+    if (!ClickFocusedButtonOnEnter(this, event))
+        QDialog::keyPressEvent(event);
 }

@@ -30,6 +30,9 @@ public:
     QPushButton* PreviewButton() const { return button2_; }
     QPushButton* OkButton() const { return button1_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QImage jpeg_;
     int quality_ = 30;

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 TEST(FieldEditorText, GetTextFallsBackToTheCaption)
@@ -87,6 +90,41 @@ TEST(FieldEditorTwoItems, CancelEscapeAndClosingGiveTwo)
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmText>([](TfrmText& d) { d.close(); });
     EXPECT_EQ(text.exec(), 2);
+}
+
+// Enter on a focused button presses it, as Space does, in each of the three dialogs: the
+// keyboard reaches OK by Tab and Enter ends the dialog there.
+TEST(FieldEditors, EnterOnAFocusedButtonPressesIt)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TFieldEditorDialog>()> make;
+        bool onOk;
+        Qt::Key key;
+        int result;
+    };
+    const auto text = [] { return std::make_unique<TfrmText>(); };
+    const auto twoItems = [] { return std::make_unique<Tfrm2Items>(); };
+    const auto big = [] { return std::make_unique<Tfrm2Itemsbig>(); };
+    const Case cases[] = {
+        {"text, OK, Return", text, true, Qt::Key_Return, 1},
+        {"text, Cancel, Return", text, false, Qt::Key_Return, 2},
+        {"two items, OK, Enter", twoItems, true, Qt::Key_Enter, 1},
+        {"two items, Cancel, Return", twoItems, false, Qt::Key_Return, 2},
+        {"big, OK, Return", big, true, Qt::Key_Return, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<TFieldEditorDialog> dialog = c.make();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QPushButton* button = c.onOk ? dialog->OkButton() : dialog->CancelButton();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, c.key);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->result(), c.result);
+    }
 }
 
 TEST(FieldEditorBig, LinesJoinWithCrLfAndDrawAsOneBreak)

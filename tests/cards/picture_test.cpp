@@ -477,6 +477,30 @@ TEST(PictureQuality, SliderLabelAndPreviewSize)
     EXPECT_FALSE(quality.PreviewImage()->pixmap().isNull());
 }
 
+// Enter on a focused OK ends either dialog with OK; in the quality dialog it does not press
+// 预览, the default button, instead.
+TEST_F(Picker, EnterOnTheFocusedOkEndsTheDialogs)
+{
+    dialog->SetPicture(Encode(Gradient({300, 200}), "png"));
+    dialog->show();
+    QTRY_VERIFY(dialog->Shown());
+    ASSERT_TRUE(dialog->OkButton()->isEnabled());
+    dialog->OkButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dialog->OkButton(), Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), 1);
+
+    TfrmImgQuality quality;
+    quality.SetPicture(Gradient({300, 200}), 500000);
+    quality.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&quality));
+    quality.OkButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quality.OkButton(), Qt::Key_Return);
+    EXPECT_FALSE(quality.isVisible());
+    EXPECT_EQ(quality.result(), 1);
+    EXPECT_TRUE(quality.PreviewSize()->text().isEmpty()) << "no preview was made";
+}
+
 TEST(PictureScreens, PickerAndQualityInEveryLanguage)
 {
     const QImage picture = Gradient({300, 200});
