@@ -12,6 +12,11 @@
 // ours and the floor in ms per start and their ratio, and the CPU time used (all threads, user
 // and system) in ms per start and its ratio: on a loaded machine the wall clock follows the CPU
 // time.
+// Run it inside a D-Bus session, as a desktop runs programs (e.g. `dbus-run-session -- xvfb-run
+// ...`); session_bus says whether there was one. Without a session bus each start forks to look
+// for a bus launcher, and the fork costs the program in proportion to the memory it has touched
+// by then: ours pays far more for it than the floors do, so figures from the two settings are
+// not comparable.
 #include "app/start/localsocket.h"
 #include "app/start/singleinstance.h"
 
@@ -122,6 +127,7 @@ void BM_StartWindowShown(benchmark::State& state)
     state.counters["drawn_ratio"] = ours.ms / drawn.ms;
     state.counters["drawn_cpu_ms"] = drawn.cpuMs / n;
     state.counters["drawn_cpu_ratio"] = ours.cpuMs / drawn.cpuMs;
+    state.counters["session_bus"] = Homes(dir).contains("DBUS_SESSION_BUS_ADDRESS") ? 1 : 0;
     state.counters["goal_ratio"] = Homes(dir).value("QT_QPA_PLATFORM") == "xcb" ? 1.3 : 1.5;
 }
 BENCHMARK(BM_StartWindowShown)->Iterations(20)->Unit(benchmark::kMillisecond);
