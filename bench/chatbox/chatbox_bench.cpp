@@ -8,8 +8,8 @@
 // unread, done (done_ms: the box has painted all it writes before the reader scrolls up; the
 // older rows go in as he nears them) under 500 ms, and no turn of the event loop after the
 // first frame over 16 ms (slice_max_ms, the scroll to the top and the rows it brings in
-// included; the unread beyond the box's page are marked read in those turns too, done by
-// marked_ms). Opening also reports its steps (store read, writing the newest rows, the first
+// included; the unread beyond the box's page are marked read meanwhile, beside the event loop,
+// done by marked_ms). Opening also reports its steps (store read, writing the newest rows, the first
 // frame) and the time from a scroll to the top to the frame with the next rows above
 // (scroll_up_ms). The timed rounds come after one untimed round (reported as cold_open_ms) that
 // loads the fonts and pictures, as the program has done by the time a user opens a
@@ -99,6 +99,7 @@ struct Store {
         for (int sn = 1; sn <= kOlder + unread; ++sn)
             DbMsgAdd(QStringLiteral("p1"), Row(sn, start + sn * 1000LL), sn > kOlder ? 1 : 0);
         together.Commit();
+        CutLog();
     }
     ~Store() { g_UserInfo.Clear(); }
     // Opening marked the messages read: they are unread again for the next round.
@@ -106,6 +107,14 @@ struct Store {
     {
         std::lock_guard lock(g_StoreLock);
         LocalDb().Write("update tbmessagedetail set fsStatus=1 where fsChatsn>?", {std::int64_t{kOlder}});
+        CutLog();
+    }
+    // Writing every row in one transaction leaves the store's log as long as the rows it wrote (23 MB
+    // with 100,000 rows), and the next commit, the opening's, would pay for cutting it back.
+    // The pushes that bring unread messages commit one by one and keep it near 4 MiB.
+    static void CutLog()
+    {
+        LocalDb().Read("pragma wal_checkpoint(TRUNCATE)", {}, [](const TStoreRow&) {});
     }
 };
 
@@ -184,7 +193,7 @@ double OpenToFirstFrame(double* readMs = nullptr, double* writeMs = nullptr, dou
         *frameMs += benchframe::MsSince(step);
     const double openMs = benchframe::MsSince(start);
     // Each turn of the event loop, and the frame after it, is one slice the user waits through:
-    // the rows written above and the older unread marked read, side by side.
+    // the rows written above, and the reports of the older unread marked read.
     double doneMs = box.RowsAboveDue() ? 0 : benchframe::MsSince(start);
     while (box.RowsAboveDue() || marker.Busy()) {
         step = std::chrono::steady_clock::now();
