@@ -1,9 +1,12 @@
 // The member picker with a department of 5,000 active people:
 // - filling the sorted middle list, against the floor of QListWidget::addItems of the same
-//   captions already sorted (goal: within 3 times the floor). A department's people are put in
-//   order once, on the UI thread, when its level arrives, so two fills are timed apart: the
-//   first (captions, their order and the fill; the fetch itself not counted), with the order
-//   alone beside it, and every later selection of the department;
+//   captions already sorted into a list of the same size, painted as the picker's list is
+//   (goal: within 3 times the floor). A department's people are put in order once, on the UI
+//   thread, when its level arrives, so two fills are timed apart: the first (captions, their
+//   order and the fill; the fetch itself not counted), with the order alone beside it, and
+//   every later selection of the department. The first fill is also set against a floor that
+//   orders too: the captions in the service's order sorted by Qt's own collation keys, then
+//   listed (`ratio_to_ordering_floor`, lower is better);
 // - select-all turned on and off, each answered within 100 ms;
 // - one scroll frame of the middle list within 16 ms.
 // Each reports its ratio to the goal (below 1 passes).
@@ -13,6 +16,7 @@
 #include "company/captionorder.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -20,6 +24,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -95,33 +102,82 @@ void Select(TfrmAddMember& d, QTreeWidgetItem* node)
     QCoreApplication::sendPostedEvents(&d, QEvent::MetaCall);
 }
 
-// The floor: the same captions, already sorted, added to a bare list at once. The call alone:
-// the list is never shown, so it paints nothing (the picker's fill does paint).
+// The floor: the same captions, already sorted, added at once to a bare list that is shown at
+// the size and in the font of the picker's middle list and then painted, as the picker's fill
+// is painted. For a first fill the bare list is new too, as the picker's list is. The same call
+// on a list that is never shown and filled again and again, which paints nothing, is timed
+// as well: it was the floor before.
 struct Floor {
-    explicit Floor(const QListWidget* filled)
+    explicit Floor(const QListWidget* filled) : font(filled->font()), size(filled->size())
     {
         for (int r = 0; r < filled->count(); ++r)
             sorted << filled->item(r)->text();
-        list.resize(295, 500);
+        unshown.resize(size);
     }
-    double Time()
+    // Both lists filled in turn; the shown list's time is returned, the other's added to
+    // `unpaintedMs`.
+    double Time(bool newList)
     {
-        list.clear();
+        unshown.clear();
         const auto start = std::chrono::steady_clock::now();
-        list.addItems(sorted);
+        unshown.addItems(sorted);
+        unpaintedMs += benchframe::MsSince(start);
+        return Fill(sorted, newList);
+    }
+    // The captions in the service's order put in order with Qt's own collation keys, then
+    // listed in a new list as by Time: the floor of a first fill that orders as well.
+    double TimeOrdering(const QStringList& unordered, const QLocale& locale)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const QCollator collator(locale);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(size_t(unordered.size()));
+        for (const QString& caption : unordered)
+            keys.push_back(collator.sortKey(caption));
+        std::vector<int> order(keys.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        QStringList ordered;
+        ordered.reserve(unordered.size());
+        for (const int k : order)
+            ordered << unordered[k];
+        const double ms = benchframe::MsSince(start);
+        return ms + Fill(ordered, true);
+    }
+
+    double Fill(const QStringList& captions, bool newList)
+    {
+        if (newList || !shown) {
+            shown = std::make_unique<QListWidget>();
+            // Rows of one height, as in the picker: the list then lays out no row it does not show.
+            shown->setUniformItemSizes(true);
+            shown->setFrameShape(QFrame::NoFrame);
+            shown->setFont(font);
+            shown->resize(size);
+            shown->show();
+            QApplication::processEvents();
+        }
+        shown->clear();
+        const auto start = std::chrono::steady_clock::now();
+        shown->addItems(captions);
+        shown->viewport()->repaint();
         return benchframe::MsSince(start);
     }
+    const QFont font;
+    const QSize size;
     QStringList sorted;
-    QListWidget list;
+    std::unique_ptr<QListWidget> shown;
+    QListWidget unshown;
+    double unpaintedMs = 0;
 };
 
-void ReportFill(benchmark::State& state, const TfrmAddMember& d, double fill, double floor)
+void ReportFill(benchmark::State& state, double fill, double floor, double unpaintedFloor)
 {
-    if (d.LvUnAuthUser()->count() != kPeople)
-        state.SkipWithError("the middle list lost rows");
     state.counters["fill_ms"] = fill / double(state.iterations());
     state.counters["floor_ms"] = floor / double(state.iterations());
     state.counters["ratio_to_goal"] = fill / floor / 3.0;
+    state.counters["unpainted_floor_ms"] = unpaintedFloor / double(state.iterations());
+    state.counters["ratio_to_goal_unpainted"] = fill / unpaintedFloor / 3.0;
 }
 
 // The department selected again: its people are in order already.
@@ -137,9 +193,11 @@ void BM_FillSorted(benchmark::State& state)
         Select(p.d, p.root);
         p.d.LvUnAuthUser()->viewport()->repaint();
         fill += benchframe::MsSince(start);
-        floor += f.Time();
+        floor += f.Time(false);
     }
-    ReportFill(state, p.d, fill, floor);
+    if (p.d.LvUnAuthUser()->count() != kPeople)
+        state.SkipWithError("the middle list lost rows");
+    ReportFill(state, fill, floor, f.unpaintedMs);
 }
 
 // The department selected for the first time: its level arrives, its people are put in order
@@ -151,6 +209,7 @@ void BM_FirstFill(benchmark::State& state)
     double fill = 0;
     double floor = 0;
     double order = 0;
+    double orderingFloor = 0;
     Floor f(Picker().d.LvUnAuthUser());
     for (auto _ : state) {
         Picker p(true);
@@ -159,19 +218,20 @@ void BM_FirstFill(benchmark::State& state)
         Select(p.d, p.empty);
         p.d.LvUnAuthUser()->viewport()->repaint();
         fill += benchframe::MsSince(start) - (p.fetchMs - fetched);
-        floor += f.Time();
+        floor += f.Time(true);
 
         const QStringList captions = Captions(p.level);
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(CaptionOrder(captions, chinese));
         order += benchframe::MsSince(start);
+        orderingFloor += f.TimeOrdering(captions, chinese);
         if (p.d.LvUnAuthUser()->count() != kPeople)
             state.SkipWithError("the middle list lost rows");
     }
-    state.counters["fill_ms"] = fill / double(state.iterations());
-    state.counters["floor_ms"] = floor / double(state.iterations());
-    state.counters["ratio_to_goal"] = fill / floor / 3.0;
+    ReportFill(state, fill, floor, f.unpaintedMs);
     state.counters["order_ms"] = order / double(state.iterations());
+    state.counters["ordering_floor_ms"] = orderingFloor / double(state.iterations());
+    state.counters["ratio_to_ordering_floor"] = fill / orderingFloor;
     state.SetLabel("order made on the UI thread, once per department");
 }
 
