@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kTopShare = 0.3;
@@ -733,6 +735,12 @@ void TfmCard::AddRegionLogo(int kind, TCardSide* side)
 {
     TRect r = side->ShiftRect();
     TCardSide::NormalizeRect(r);
+    // A mark dragged past the side's edge takes only what the side shows: the logo is the
+    // pixels strictly inside the mark, and the side's buffer holds nothing beyond the side.
+    r.Left = std::max(r.Left, -1);
+    r.Top = std::max(r.Top, -1);
+    r.Right = std::min(r.Right, side->Width());
+    r.Bottom = std::min(r.Bottom, side->Height());
     if (r.Width() <= 1 || r.Height() <= 1)
         return;
     WithPaletteDisabled([&] {

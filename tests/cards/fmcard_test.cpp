@@ -497,6 +497,19 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
         side->DeleteItem(logo);
     }
 
+    // A drag past the side's edge takes the side's pixels only: the logo ends at the edge and
+    // shows no black from beyond it.
+    drag(want.topLeft(), QPoint(side->Width() + 40, side->Height() + 40), kKindLogo);
+    auto* edgeLogo = dynamic_cast<TCarImage*>(side->Items().back());
+    ASSERT_NE(edgeLogo, nullptr);
+    EXPECT_EQ(
+        QRect(edgeLogo->GetPixelLeft(), edgeLogo->GetPixelTop(), edgeLogo->GetPixelWidth(), edgeLogo->GetPixelHeight()),
+        QRect(QPoint(want.left() + 1, want.top() + 1), QPoint(side->Width() - 1, side->Height() - 1)));
+    const QImage edgePicture = edgeLogo->Picture;
+    const QColor corner = edgePicture.pixelColor(edgePicture.width() - 2, edgePicture.height() - 2);
+    EXPECT_LT(std::abs(corner.green() - QColor(Qt::darkGreen).green()), 24) << corner.name().toStdString();
+    side->DeleteItem(edgeLogo);
+
     driver.AnswerWith<TfrmText>([](TfrmText& d) {
         d.Memo()->setPlainText("Over the picture");
         d.OkButton()->click();
