@@ -1,5 +1,6 @@
 #include "shell/richtext/richediturl.h"
 
+#include "shell/base/focusframebutton.h"
 #include "shell/richtext/linkruns.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -347,4 +349,36 @@ void TRichEditURL::mousePressEvent(QMouseEvent* e)
         emit OnActionClick(href);
     else
         emit OnURLClick(selection.selectedText());
+}
+
+void TRichEditURL::focusInEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    TGuardedTextBrowser::focusInEvent(e);
+    viewport()->update();
+}
+
+void TRichEditURL::focusOutEvent(QFocusEvent* e)
+{
+    focusFrame_ = KeepsFocusFrame(focusFrame_, e);
+    TGuardedTextBrowser::focusOutEvent(e);
+    viewport()->update();
+}
+
+void TRichEditURL::paintEvent(QPaintEvent* e)
+{
+    TGuardedTextBrowser::paintEvent(e);
+    // A view that takes typing shows its caret instead.
+    if (focusFrame_ && hasFocus() && isReadOnly()) {
+        QPainter painter(viewport());
+        PaintFocusFrame(painter, viewport(), viewport()->rect());
+    }
+}
+
+void TRichEditURL::scrollContentsBy(int dx, int dy)
+{
+    TGuardedTextBrowser::scrollContentsBy(dx, dy);
+    // A scroll moves the drawn frame along with the text: drawn anew where it belongs.
+    if (hasFocus())
+        viewport()->update();
 }

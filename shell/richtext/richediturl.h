@@ -14,6 +14,8 @@
 // (beginning with the links in sight), Enter or Space acts as a click, and the menu key or
 // Shift+F10 asks for the context menu at the link. Objects (pictures) whose anchor comes from
 // NewObjectHref are links for the keyboard only: their owner handles the mouse on them.
+// A view the keyboard brought the focus to shows the program's focus frame inside its edge,
+// so that the focus is seen even where no link is marked.
 class TRichEditURL : public TGuardedTextBrowser {
     Q_OBJECT
 public:
@@ -35,6 +37,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void ContentsChanged(int position, int removed, int added);
@@ -47,6 +53,7 @@ private:
     void NameFocusedObject();
 
     bool detecting_ = false;
+    bool focusFrame_ = true;
     std::function<QString(int)> objectNamer_;
     bool namingObject_ = false;
     QString ownName_;  // the accessible name the view has while no object is named

@@ -4,11 +4,13 @@
 #include "chat/richtext/chatrichtext.h"
 #include "chat/voice/voicewav.h"
 #include "core/text/restext.h"
+#include "shell/base/focusframebutton.h"
 #include "tests/chat/chatboxfixture.h"
 #include "tests/chat/fakevoicedevices.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/taborder.h"
 #include "work/facades/chatconnection.h"
 
 #include <QApplication>
@@ -280,6 +282,48 @@ TEST_F(ChatBoxKeys, TheFocusMarkFramesTheObjectAndChangesNothingElse)
         EXPECT_TRUE(allowed.contains(changed)) << language.toStdString() << " changed " << changed.x() << ','
                                                << changed.y() << ' ' << changed.width() << 'x' << changed.height();
     }
+}
+
+// The history reached by Tab shows the focus frame inside its edge, though it holds no link or
+// picture to mark; it goes with the focus, and a click into it shows none: the click shows
+// where the user is.
+TEST_F(ChatBoxKeys, TheHistoryReachedByTabShowsTheFocusFrame)
+{
+    auto plain = Msg("c1", 1, Noon());
+    plain.remark = QStringLiteral("明天见");
+    TfmMsgBox box;
+    box.LoadConversation({plain}, QStringLiteral("张三"), QStringLiteral("p1"));
+    box.resize(800, 600);
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    TRichEditURL* view = box.RichEditRecv();
+    const QList<QWidget*> chain = testsupport::TabChain(&box);
+    const qsizetype at = chain.indexOf(view);
+    ASSERT_GT(at, 0);
+    chain[at - 1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chain[at - 1], Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    ASSERT_TRUE(view->FocusedRun().start == view->FocusedRun().end) << "no link is marked";
+
+    const QRect edge(view->viewport()->mapTo(&box, QPoint(0, 0)), view->viewport()->size());
+    const auto frameShown = [&](const QString& shot) {
+        const QImage image = testsupport::Screenshot(box, shot);
+        for (const QPoint p :
+             {edge.topLeft() + QPoint(edge.width() / 2, 0), edge.bottomLeft() - QPoint(0, edge.height() / 2),
+              edge.bottomRight() - QPoint(edge.width() / 2, 0)}) {
+            if (QColor(image.pixel(p)) != kFocusRingDark)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(frameShown(QStringLiteral("chatbox_history_tabbed")));
+    QTest::keyClick(view, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), view);
+    EXPECT_FALSE(frameShown(QStringLiteral("chatbox_history_left")));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_FALSE(frameShown(QStringLiteral("chatbox_history_clicked")));
 }
 
 }  // namespace
