@@ -484,6 +484,9 @@ TEST_F(StartWindowTest, RegistrationWithNothingToTypeOpensWithTheFocusOnItsFirst
     w.RegisterLink()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
     ASSERT_TRUE(w.RegistrationPanel()->isVisible());
+    // Opening asks the service for an SMS code; when that takes a while the please-wait box
+    // shows, and the activation comes back to the window from the event loop once it closes.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QWidget* focus = QApplication::focusWidget();
     ASSERT_TRUE(focus);
     EXPECT_TRUE(w.RegistrationPanel()->isAncestorOf(focus)) << focus->metaObject()->className();
