@@ -1,7 +1,8 @@
 // A click on a card row of the collection page over a collection of 20,000 cards (the card cache
 // holds them all; the stand-in service the newest 250, which the page shows): from the click to the frame that shows the clicked card (click_ms), in its
 // steps: until the wait box is up (to_box_ms), while it is up (box_ms: the service's two
-// answers), and from its end to the painted card (after_box_ms). Floor: the same two service
+// answers), and from its end to the painted card (after_box_ms); on a window system, the last
+// paint of the card's area the window system asked for (card_painted_ms). Floor: the same two service
 // calls made directly, one after the other (floor_ms). Goal: the card shown within 100 ms.
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
@@ -49,13 +50,14 @@ constexpr const char* kUser = "10001";  // the stand-in's demo account
 constexpr int kDownCardClass = 0;
 constexpr int kDownCardFlag = 1;
 
-// When the wait boxes of the page come up and go.
+// When the wait boxes of the page come up and go, and when the card's area was last painted.
 class BoxWatch final : public QObject {
 public:
-    BoxWatch() { qApp->installEventFilter(this); }
+    explicit BoxWatch(QWidget* cardArea) : cardArea_(cardArea) { qApp->installEventFilter(this); }
     ~BoxWatch() override { qApp->removeEventFilter(this); }
     std::optional<std::chrono::steady_clock::time_point> shown;
     std::optional<std::chrono::steady_clock::time_point> hidden;
+    std::optional<std::chrono::steady_clock::time_point> cardPainted;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
@@ -66,8 +68,16 @@ protected:
             if (e->type() == QEvent::Hide)
                 hidden = std::chrono::steady_clock::now();
         }
+        if (e->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(obj);
+            if (widget && (widget == cardArea_ || cardArea_->isAncestorOf(widget)))
+                cardPainted = std::chrono::steady_clock::now();
+        }
         return false;
     }
+
+private:
+    QWidget* cardArea_;
 };
 
 double MsBetween(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
@@ -193,12 +203,12 @@ void BM_CardClick(benchmark::State& state)
         return;
     }
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> clicks, toBox, inBox, afterBox, floors;
+    std::vector<double> clicks, toBox, inBox, afterBox, floors, cardPaints;
     int row = 0;
     for (auto _ : state) {
         row = row % (model.Count() - 1) + 1;
         const QString cardId = model.Row(row).entry->cardid;
-        BoxWatch watch;
+        BoxWatch watch(page.CardTab());
         const auto start = std::chrono::steady_clock::now();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(model.index(row)).center());
         if (!WaitFor([&] { return page.CardTab()->CardId() == cardId && !page.WaitBox(); }, 30000)) {
@@ -208,6 +218,11 @@ void BM_CardClick(benchmark::State& state)
         page.render(&frame);
         const auto end = std::chrono::steady_clock::now();
         clicks.push_back(MsBetween(start, end));
+        // On a real screen the card's area is painted when the window system asks: the last
+        // paint within half a second after the card is in place is when the user sees it.
+        WaitFor([] { return false; }, 500);
+        if (watch.cardPainted)
+            cardPaints.push_back(MsBetween(start, *watch.cardPainted));
         if (watch.shown && watch.hidden) {
             toBox.push_back(MsBetween(start, *watch.shown));
             inBox.push_back(MsBetween(*watch.shown, *watch.hidden));
@@ -222,6 +237,8 @@ void BM_CardClick(benchmark::State& state)
     }
     Spread(state, "click", clicks);
     Spread(state, "floor", floors);
+    if (!cardPaints.empty())
+        Spread(state, "card_painted", cardPaints);
     if (!toBox.empty()) {
         Spread(state, "to_box", toBox);
         Spread(state, "box", inBox);

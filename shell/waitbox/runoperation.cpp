@@ -3,6 +3,11 @@
 #include "core/base/globals.h"
 #include "core/base/log.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <chrono>
 
 namespace {
@@ -11,19 +16,79 @@ namespace {
 // bounds all the same so that a faulty thread cannot freeze the window.
 constexpr std::chrono::seconds kAfterReport{5};
 
+// Drops the user's input to every window while the box is not up yet: the modal box would
+// block it, and input held back instead would reach the owner after the operation, a second
+// click starting it again.
+class InputHold final : public QObject {
+public:
+    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease: return true;
+        default: return false;
+        }
+    }
+};
+
+// Runs the event loop until the box closes, at most `ms`; true when it closed (or went with
+// its owner).
+bool ClosedWithin(const QPointer<TfrmShowInfo>& box, int ms)
+{
+    if (!box || box->Reason() != TfrmShowInfo::CloseReason::Open)
+        return true;
+    InputHold hold;
+    QEventLoop loop;
+    QTimer delay;
+    delay.setSingleShot(true);
+    // A coarse timer may end the delay up to 5 % early.
+    delay.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(box.data(), &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box.data(), &QObject::destroyed, &loop, &QEventLoop::quit);
+    delay.start(ms);
+    loop.exec();
+    return !box || box->Reason() != TfrmShowInfo::CloseReason::Open;
+}
+
 bool Run(QWidget* owner, QPointer<TfrmShowInfo>& field, WorkerThread& thread, const WaitBoxRun& run,
          const std::function<void(TfrmShowInfo&)>& attach)
 {
     QPointer<QWidget> ownerAlive(owner);
-    QPointer<TfrmShowInfo> box = new TfrmShowInfo(owner, run.mode);
+    // A progress box never times out, from the thread's start on.
+    QPointer<TfrmShowInfo> box = new TfrmShowInfo(owner, run.progress ? 1 : run.mode);
     field = box;
     attach(*box);
     if (run.prepare)
         run.prepare(*box);
-    if (run.progress)
-        box->ShowProgress(run.text);
-    else
-        box->ShowWait(run.text);
+    // Mapping the box and its owner's repaint after it cost a quick answer more than the
+    // answer itself: the thread starts first, the box follows only for a slow one.
+    box->Start();
+    if (!ClosedWithin(box, kWaitBoxDelayMs)) {
+        if (run.progress)
+            box->ShowProgress(run.text);
+        else
+            box->ShowWait(run.text);
+    }
 
     const auto reason = box ? box->Reason() : TfrmShowInfo::CloseReason::Other;
     delete box.data();

@@ -19,13 +19,16 @@ struct WaitBoxRun {
     std::function<void(TfrmShowInfo&)> prepare;
 };
 
-// The calling pattern of every window that waits for an operation thread: a modal wait box
-// (kept in `field` while it is up) starts the thread on its first show and closes on the
-// thread's report or its time-out.
+// The calling pattern of every window that waits for an operation thread: the thread starts at
+// once behind a modal wait box (kept in `field` while it is up), which closes on the thread's
+// report or its time-out. The box shows only when the report has not come within
+// kWaitBoxDelayMs: a quick answer maps no window. No user input reaches any window of the
+// program meanwhile, as none would while the box is up.
 // True when the thread has ended: its record and its ResultCode() may be read now. False when
 // the box closed first (time-out, owner): the thread is abandoned and finishes on its own, its
 // late report is dropped, the window must not read the record, and the thread's ResultCode()
 // is the request-failed code for good, so the window words a network failure.
+inline constexpr int kWaitBoxDelayMs = 300;
 bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBase>& thread,
                      const WaitBoxRun& run);
 bool RunUnderWaitBox(QWidget* owner, QPointer<TfrmShowInfo>& field, const std::shared_ptr<TThreadBaseP>& thread,

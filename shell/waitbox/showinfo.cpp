@@ -212,13 +212,18 @@ void TfrmShowInfo::paintEvent(QPaintEvent* e)
 void TfrmShowInfo::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (shown_)
+    Start();
+}
+
+void TfrmShowInfo::Start()
+{
+    if (started_)
         return;
-    shown_ = true;
+    started_ = true;
     if (mode_ == 0)
         timer2_.start();
     // The synchronous runner finishes a thread inside Resume; its report is already queued for
-    // the modal loop that is about to run.
+    // the loop that is about to run.
     if (threadP_)
         threadP_->Resume();
     if (thread_)

@@ -14,8 +14,9 @@ class QWidget;
 class TButtonLabel;
 
 // The modal wait box behind which a window runs one worker thread. It starts the attached
-// threads when it is first shown and closes when a thread reports (message 1034) or, in mode 0,
-// after the time-out. It never reads or frees a record; closing early only abandons the thread.
+// threads when it is first shown, or before with Start, and closes when a thread reports
+// (message 1034) or, in mode 0, after the time-out, also while not shown. It never reads or
+// frees a record; closing early only abandons the thread.
 class TfrmShowInfo final : public TWinMsgWidget<QDialog> {
     Q_OBJECT
 public:
@@ -28,6 +29,8 @@ public:
     void AttachThread(std::shared_ptr<TThreadBase> thread);
     void AttachThreadP(std::shared_ptr<TThreadBaseP> thread);
 
+    // Starts the time-out and the attached threads, once; the first show does it otherwise.
+    void Start();
     // Busy indicator and text, then modal.
     int ShowWait(const QString& text);
     // Progress bar and text, never times out, then modal. Hand ProgressSink to the transfer
@@ -70,7 +73,7 @@ private:
     void CentreOnOwner();
 
     int mode_;
-    bool shown_ = false;
+    bool started_ = false;
     CloseReason reason_ = CloseReason::Open;
     std::shared_ptr<TThreadBaseP> threadP_;
     std::shared_ptr<TThreadBase> thread_;

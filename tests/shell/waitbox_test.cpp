@@ -7,16 +7,19 @@
 #include "tests/shell/shelltestutil.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -94,6 +97,91 @@ TEST_F(WaitBoxTest, LateReportIsDropped)
     ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(5)));
     EXPECT_EQ(thread->delivered, 0) << "the box is gone, so its report went nowhere";
     EXPECT_EQ(thread->ResultCode(), kResultRequestFailed) << "the window gave up: its code stays a failure";
+}
+
+// Notes when the operation's wait box is first shown.
+class ShowInfoWatch : public QObject {
+public:
+    ShowInfoWatch() { qApp->installEventFilter(this); }
+    ~ShowInfoWatch() override { qApp->removeEventFilter(this); }
+    std::optional<qint64> shownAfterMs;
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TfrmShowInfo*>(watched) && !shownAfterMs)
+            shownAfterMs = clock.elapsed();
+        return false;
+    }
+};
+
+// The thread starts before any box: a quick report maps no window at all; a slow one brings
+// the box up once the delay has passed, not before. No click or key reaches the owner's
+// controls while the operation runs, during the delay too, and none arrives late.
+TEST_F(WaitBoxTest, OnlyAnOperationThatTakesAWhileShowsTheBoxAndTheOwnerTakesNoInputMeanwhile)
+{
+    auto* layout = new QVBoxLayout(&owner);
+    auto* button = new QPushButton(QStringLiteral("查看"), &owner);
+    auto* nameField = new QLineEdit(&owner);
+    layout->addWidget(button);
+    layout->addWidget(nameField);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    nameField->setFocus();
+
+    {
+        SCOPED_TRACE("quick");
+        auto rec = std::make_shared<OpRecord>();
+        ShowInfoWatch watch;
+        watch.clock.start();
+        EXPECT_TRUE(RunUnderWaitBox(&owner, field, std::make_shared<GateThread>(rec), {QStringLiteral("x")}));
+        EXPECT_EQ(rec->value, 42);
+        EXPECT_FALSE(watch.shownAfterMs.has_value()) << "shown after " << watch.shownAfterMs.value_or(0) << " ms";
+    }
+    {
+        SCOPED_TRACE("slow");
+        auto rec = std::make_shared<OpRecord>();
+        auto thread = std::make_shared<GateThread>(rec, false);
+        ShowInfoWatch watch;
+        bool boxUpInDelay = true;
+        bool ownerEnabledInDelay = false;
+        // Early in the delay the user clicks and types at the owner.
+        QTimer input;
+        input.setSingleShot(true);
+        QObject::connect(&input, &QTimer::timeout, [&] {
+            boxUpInDelay = field && field->isVisible();
+            ownerEnabledInDelay = owner.isEnabled();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClicks(nameField, QStringLiteral("abc"));
+        });
+        QTimer answer;
+        answer.setSingleShot(true);
+        QObject::connect(&answer, &QTimer::timeout, [&] { thread->gate.release(); });
+        // The thread runs (it waits at its gate) before the box is made to show.
+        QTimer running;
+        QObject::connect(&running, &QTimer::timeout, [&] {
+            if (thread->runs == 1 && field && !field->isVisible()) {
+                running.stop();
+                input.start(0);
+                answer.start(kWaitBoxDelayMs + 200);
+            }
+        });
+        running.start(1);
+        watch.clock.start();
+        EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("正在加载，请稍候...")}));
+        DrainEvents();
+        EXPECT_EQ(rec->value, 42);
+        EXPECT_FALSE(boxUpInDelay) << "the box is not mapped before the delay is over";
+        EXPECT_TRUE(ownerEnabledInDelay) << "nor is the owner greyed";
+        ASSERT_TRUE(watch.shownAfterMs.has_value());
+        EXPECT_GE(*watch.shownAfterMs, kWaitBoxDelayMs);
+        EXPECT_EQ(clicks, 0) << "the click went nowhere, not even after the operation";
+        EXPECT_EQ(nameField->text(), QString());
+        EXPECT_TRUE(owner.isEnabled());
+    }
 }
 
 TEST_F(WaitBoxTest, SecondShowRestartsNothing)
