@@ -2,9 +2,8 @@
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
+#include "shell/waitbox/inputhold.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -16,47 +15,12 @@ namespace {
 // bounds all the same so that a faulty thread cannot freeze the window.
 constexpr std::chrono::seconds kAfterReport{5};
 
-// Drops the user's input to every window while the box is not up yet: the modal box would
-// block it, and input held back instead would reach the owner after the operation, a second
-// click starting it again.
-class InputHold final : public QObject {
-public:
-    InputHold() { QCoreApplication::instance()->installEventFilter(this); }
-    ~InputHold() override { QCoreApplication::instance()->removeEventFilter(this); }
-    InputHold(const InputHold&) = delete;
-    InputHold& operator=(const InputHold&) = delete;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease: return true;
-        default: return false;
-        }
-    }
-};
-
 // Runs the event loop until the box closes, at most `ms`; true when it closed (or went with
 // its owner).
 bool ClosedWithin(const QPointer<TfrmShowInfo>& box, int ms)
 {
     if (!box || box->Reason() != TfrmShowInfo::CloseReason::Open)
         return true;
-    InputHold hold;
     QEventLoop loop;
     QTimer delay;
     delay.setSingleShot(true);
@@ -83,7 +47,10 @@ bool Run(QWidget* owner, QPointer<TfrmShowInfo>& field, WorkerThread& thread, co
     // Mapping the box and its owner's repaint after it cost a quick answer more than the
     // answer itself: the thread starts first, the box follows only for a slow one.
     box->Start();
-    if (!ClosedWithin(box, kWaitBoxDelayMs)) {
+    TInputHold hold;
+    const bool quick = ClosedWithin(box, kWaitBoxDelayMs);
+    hold.Stop();
+    if (!quick) {
         if (run.progress)
             box->ShowProgress(run.text);
         else
@@ -103,6 +70,7 @@ bool Run(QWidget* owner, QPointer<TfrmShowInfo>& field, WorkerThread& thread, co
         LastMethodResult = kResultRequestFailed;
         WriteLog(QStringLiteral("operation abandoned: its wait box closed before the thread ended"));
     }
+    hold.Release();
     return ended;
 }
 

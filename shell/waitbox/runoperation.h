@@ -22,8 +22,9 @@ struct WaitBoxRun {
 // The calling pattern of every window that waits for an operation thread: the thread starts at
 // once behind a modal wait box (kept in `field` while it is up), which closes on the thread's
 // report or its time-out. The box shows only when the report has not come within
-// kWaitBoxDelayMs: a quick answer maps no window. No user input reaches any window of the
-// program meanwhile, as none would while the box is up.
+// kWaitBoxDelayMs: a quick answer maps no window. Clicks and keys given to the program's
+// windows meanwhile reach them once the operation is over (see TInputHold); a dialog opened
+// meanwhile takes input at once.
 // True when the thread has ended: its record and its ResultCode() may be read now. False when
 // the box closed first (time-out, owner): the thread is abandoned and finishes on its own, its
 // late report is dropped, the window must not read the record, and the thread's ResultCode()

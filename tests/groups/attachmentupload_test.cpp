@@ -8,6 +8,7 @@
 #include "groups/resources/attachmentupload.h"
 #include "groups/resources/resourcekinds.h"
 #include "shell/base/baseform.h"
+#include "shell/waitbox/runoperation.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/common/testsupport.h"
@@ -144,8 +145,10 @@ TEST_F(AttachmentUpload, ResumesFromTheServicesStartPosition)
     const QString url = standin.BaseUrl() + "uploadfile.qo?resid=RRES&startpos=0";
     Tool("curl", {"-sS", "-f", "--data-binary", "@" + head, url});
     standin.Script("uploadfile", R"({"returnCode":0,"returnValue":{"resid":"RRES","startpos":4096}})");
-    // Slow enough for the probe to read the box.
-    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploadfile.qo"}, {"delay", 0.3}}));
+    // The box shows only for a transfer slower than its delay; this one is, by enough for the
+    // probe to read the box.
+    standin.Admin("script",
+                  QJsonDocument(QJsonObject{{"path", "uploadfile.qo"}, {"delay", (kWaitBoxDelayMs + 300) / 1000.0}}));
     ClearRequests();
 
     std::optional<QStringList> ids;

@@ -7,6 +7,7 @@
 #include "tests/shell/shelltestutil.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -117,21 +119,11 @@ protected:
 };
 
 // The thread starts before any box: a quick report maps no window at all; a slow one brings
-// the box up once the delay has passed, not before. No click or key reaches the owner's
-// controls while the operation runs, during the delay too, and none arrives late.
-TEST_F(WaitBoxTest, OnlyAnOperationThatTakesAWhileShowsTheBoxAndTheOwnerTakesNoInputMeanwhile)
+// the box up once the delay has passed, not before, and the owner is not greyed meanwhile.
+TEST_F(WaitBoxTest, OnlyAnOperationThatTakesAWhileShowsTheBox)
 {
-    auto* layout = new QVBoxLayout(&owner);
-    auto* button = new QPushButton(QStringLiteral("查看"), &owner);
-    auto* nameField = new QLineEdit(&owner);
-    layout->addWidget(button);
-    layout->addWidget(nameField);
     owner.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    nameField->setFocus();
-
     {
         SCOPED_TRACE("quick");
         auto rec = std::make_shared<OpRecord>();
@@ -148,40 +140,107 @@ TEST_F(WaitBoxTest, OnlyAnOperationThatTakesAWhileShowsTheBoxAndTheOwnerTakesNoI
         ShowInfoWatch watch;
         bool boxUpInDelay = true;
         bool ownerEnabledInDelay = false;
-        // Early in the delay the user clicks and types at the owner.
-        QTimer input;
-        input.setSingleShot(true);
-        QObject::connect(&input, &QTimer::timeout, [&] {
+        QTimer::singleShot(kWaitBoxDelayMs / 3, &owner, [&] {
             boxUpInDelay = field && field->isVisible();
             ownerEnabledInDelay = owner.isEnabled();
-            QTest::mouseClick(button, Qt::LeftButton);
-            QTest::keyClicks(nameField, QStringLiteral("abc"));
         });
-        QTimer answer;
-        answer.setSingleShot(true);
-        QObject::connect(&answer, &QTimer::timeout, [&] { thread->gate.release(); });
-        // The thread runs (it waits at its gate) before the box is made to show.
-        QTimer running;
-        QObject::connect(&running, &QTimer::timeout, [&] {
-            if (thread->runs == 1 && field && !field->isVisible()) {
-                running.stop();
-                input.start(0);
-                answer.start(kWaitBoxDelayMs + 200);
-            }
-        });
-        running.start(1);
+        QTimer::singleShot(kWaitBoxDelayMs + 200, &owner, [&] { thread->gate.release(); });
         watch.clock.start();
         EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("正在加载，请稍候...")}));
-        DrainEvents();
         EXPECT_EQ(rec->value, 42);
         EXPECT_FALSE(boxUpInDelay) << "the box is not mapped before the delay is over";
         EXPECT_TRUE(ownerEnabledInDelay) << "nor is the owner greyed";
         ASSERT_TRUE(watch.shownAfterMs.has_value());
         EXPECT_GE(*watch.shownAfterMs, kWaitBoxDelayMs);
-        EXPECT_EQ(clicks, 0) << "the click went nowhere, not even after the operation";
-        EXPECT_EQ(nameField->text(), QString());
-        EXPECT_TRUE(owner.isEnabled());
     }
+}
+
+// What the user clicks and types at the owner before any box shows is neither lost nor taken
+// while the operation runs: it arrives once the caller has the answer, whether the answer came
+// within the delay or the box came up after it. A double-click counts once, so that it cannot
+// start the operation it started a second time.
+TEST_F(WaitBoxTest, InputGivenBeforeTheBoxShowsArrivesAfterTheOperation)
+{
+    auto* layout = new QVBoxLayout(&owner);
+    auto* button = new QPushButton(QStringLiteral("查看"), &owner);
+    auto* nameField = new QLineEdit(&owner);
+    layout->addWidget(button);
+    layout->addWidget(nameField);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    const auto click = [button] { QTest::mouseClick(button, Qt::LeftButton); };
+    // The order a window system gives a double-click in.
+    const auto doubleClick = [button] {
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QTest::mousePress(button, Qt::LeftButton);
+        QTest::mouseDClick(button, Qt::LeftButton);
+        QTest::mouseRelease(button, Qt::LeftButton);
+    };
+    struct Case {
+        const char* name;
+        int answerAfterMs;
+        std::function<void()> mouse;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"answer within the delay", 60, click, 1},
+        {"box up before the answer", kWaitBoxDelayMs + 200, click, 1},
+        {"double-click", 60, doubleClick, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks = 0;
+        nameField->clear();
+        nameField->setFocus();
+        auto rec = std::make_shared<OpRecord>();
+        auto thread = std::make_shared<GateThread>(rec, false);
+        std::optional<bool> boxUpAtInput;
+        QTimer::singleShot(10, &owner, [&] {
+            boxUpAtInput = field && field->isVisible();
+            c.mouse();
+            QTest::keyClicks(nameField, QStringLiteral("abc"));
+        });
+        QTimer::singleShot(c.answerAfterMs, &owner, [&] { thread->gate.release(); });
+        EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("正在加载，请稍候...")}));
+        ASSERT_EQ(boxUpAtInput, std::optional<bool>(false));
+        EXPECT_EQ(clicks, 0) << "nothing arrives while the operation runs";
+        EXPECT_EQ(nameField->text(), QString());
+        DrainEvents();
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(nameField->text(), QStringLiteral("abc"));
+    }
+}
+
+// A dialog that comes up while the operation waits for its delay (a timer's, say) runs its own
+// loop inside the operation's: it must take the user's click, or neither loop could ever end.
+TEST_F(WaitBoxTest, ADialogOpenedDuringTheDelayTakesInput)
+{
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    auto rec = std::make_shared<OpRecord>();
+    auto thread = std::make_shared<GateThread>(rec, false);
+    std::optional<int> dialogResult;
+    bool closedByTest = false;
+    QTimer::singleShot(10, &owner, [&] {
+        QDialog dialog(&owner);
+        auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QTimer::singleShot(20, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        // Ends the test's wait should the click never arrive.
+        QTimer::singleShot(5000, &dialog, [&] {
+            closedByTest = true;
+            dialog.reject();
+        });
+        dialogResult = dialog.exec();
+        thread->gate.release();
+    });
+    EXPECT_TRUE(RunUnderWaitBox(&owner, field, thread, {QStringLiteral("正在加载，请稍候...")}));
+    EXPECT_FALSE(closedByTest);
+    EXPECT_EQ(dialogResult, std::optional<int>(QDialog::Accepted));
+    EXPECT_EQ(rec->value, 42);
 }
 
 TEST_F(WaitBoxTest, SecondShowRestartsNothing)
