@@ -1,9 +1,13 @@
 // A click on a card row of the collection page over a collection of 20,000 cards (the card cache
 // holds them all; the stand-in service the newest 250, which the page shows): from the click to the frame that shows the clicked card (click_ms), in its
 // steps: until the wait box is up (to_box_ms), while it is up (box_ms: the service's two
-// answers), and from its end to the painted card (after_box_ms); on a window system, the last
-// paint of the card's area the window system asked for (card_painted_ms). Floor: the same two service
-// calls made directly, one after the other (floor_ms). Goal: the card shown within 100 ms.
+// answers), and from its end to the painted card (after_box_ms); until the card is in the
+// page (in_place_ms: until the operation starts, to_run_ms; while it runs, run_ms; after it,
+// after_run_ms) and the page's frame drawn after it (render_ms); on a window system, the last
+// paint of the card's area the window system asked for (card_painted_ms). Floors: the same two
+// service calls made directly, one after the other, for the card just shown (floor_ms) and for a
+// card not asked for before, as the click's was (fresh_floor_ms, the fair one: the service
+// answers a card it has just served about twice as fast). Goal: the card shown within 100 ms.
 #include "cards/collection/cardlistmodel.h"
 #include "cards/collection/cardtab.h"
 #include "cards/collection/fmquorel.h"
@@ -50,7 +54,8 @@ constexpr const char* kUser = "10001";  // the stand-in's demo account
 constexpr int kDownCardClass = 0;
 constexpr int kDownCardFlag = 1;
 
-// When the wait boxes of the page come up and go, and when the card's area was last painted.
+// When the page's operation runs, when its wait box comes up and goes, and when the card's area
+// was last painted.
 class BoxWatch final : public QObject {
 public:
     explicit BoxWatch(QWidget* cardArea) : cardArea_(cardArea) { qApp->installEventFilter(this); }
@@ -58,11 +63,18 @@ public:
     std::optional<std::chrono::steady_clock::time_point> shown;
     std::optional<std::chrono::steady_clock::time_point> hidden;
     std::optional<std::chrono::steady_clock::time_point> cardPainted;
+    // The operation's run: its box made (shown or not) and gone.
+    std::optional<std::chrono::steady_clock::time_point> made;
+    std::optional<std::chrono::steady_clock::time_point> gone;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override
     {
-        if (qobject_cast<TfrmShowInfo*>(obj)) {
+        if (auto* box = qobject_cast<TfrmShowInfo*>(obj)) {
+            if (!made) {
+                made = std::chrono::steady_clock::now();
+                connect(box, &QObject::destroyed, this, [this] { gone = std::chrono::steady_clock::now(); });
+            }
             if (e->type() == QEvent::Show && !shown)
                 shown = std::chrono::steady_clock::now();
             if (e->type() == QEvent::Hide)
@@ -203,8 +215,10 @@ void BM_CardClick(benchmark::State& state)
         return;
     }
     QImage frame(page.size(), QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> clicks, toBox, inBox, afterBox, floors, cardPaints;
+    std::vector<double> clicks, inPlaces, renders, toRun, inRun, afterRun, freshFloors, toBox, inBox, afterBox, floors,
+        cardPaints;
     int row = 0;
+    int freshServed = 0;
     for (auto _ : state) {
         row = row % (model.Count() - 1) + 1;
         const QString cardId = model.Row(row).entry->cardid;
@@ -215,28 +229,54 @@ void BM_CardClick(benchmark::State& state)
             state.SkipWithError("the clicked card did not show");
             return;
         }
+        const auto inPlace = std::chrono::steady_clock::now();
         page.render(&frame);
         const auto end = std::chrono::steady_clock::now();
         clicks.push_back(MsBetween(start, end));
+        inPlaces.push_back(MsBetween(start, inPlace));
+        renders.push_back(MsBetween(inPlace, end));
         // On a real screen the card's area is painted when the window system asks: the last
         // paint within half a second after the card is in place is when the user sees it.
         WaitFor([] { return false; }, 500);
         if (watch.cardPainted)
             cardPaints.push_back(MsBetween(start, *watch.cardPainted));
+        if (watch.made && watch.gone) {
+            toRun.push_back(MsBetween(start, *watch.made));
+            inRun.push_back(MsBetween(*watch.made, *watch.gone));
+            afterRun.push_back(MsBetween(*watch.gone, inPlace));
+        }
         if (watch.shown && watch.hidden) {
             toBox.push_back(MsBetween(start, *watch.shown));
             inBox.push_back(MsBetween(*watch.shown, *watch.hidden));
             afterBox.push_back(MsBetween(*watch.hidden, end));
         }
-        // The floor: the same two calls, straight.
+        // The floors: the same two calls, straight, for the card just shown and for one of the
+        // page's rows never asked for (fresh_served counts those that came back).
         const auto floorStart = std::chrono::steady_clock::now();
         int remarks = 0;
         benchmark::DoNotOptimize(CtrlViewCardRemarknew(&remarks, 0, 0, cardId, QString()));
         benchmark::DoNotOptimize(CtrlDownCardNew(cardId, kDownCardClass, QString(), kDownCardFlag));
         floors.push_back(MsBetween(floorStart, std::chrono::steady_clock::now()));
+        const QString freshId = model.Row(model.Count() - row).entry->cardid;
+        const auto freshStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CtrlViewCardRemarknew(&remarks, 0, 0, freshId, QString()));
+        if (auto fresh = CtrlDownCardNew(freshId, kDownCardClass, QString(), kDownCardFlag);
+            fresh && !fresh->carddata.isEmpty())
+            ++freshServed;
+        freshFloors.push_back(MsBetween(freshStart, std::chrono::steady_clock::now()));
     }
     Spread(state, "click", clicks);
+    Spread(state, "in_place", inPlaces);
+    Spread(state, "render", renders);
+    if (!inRun.empty()) {
+        Spread(state, "to_run", toRun);
+        Spread(state, "run", inRun);
+        Spread(state, "after_run", afterRun);
+    }
     Spread(state, "floor", floors);
+    Spread(state, "fresh_floor", freshFloors);
+    state.counters["fresh_served"] = freshServed;
+    state.counters["rows"] = model.Count();
     if (!cardPaints.empty())
         Spread(state, "card_painted", cardPaints);
     if (!toBox.empty()) {
