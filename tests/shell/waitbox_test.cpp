@@ -351,7 +351,8 @@ TEST_F(WaitBoxTest, PostingThreadClosesItsBoxAndItsRecordShareIsFreed)
     EXPECT_EQ(rec->value, 7);
     thread.reset();
     DrainEvents();
-    EXPECT_EQ(rec.use_count(), 1);
+    // The pool's job holds the thread, and with it its share, a moment after it has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rec.use_count() == 1; }, 5000)) << rec.use_count();
 }
 
 TEST_F(WaitBoxTest, ProgressSinkMovesTheBarFromAWorkerAndOutlivesTheBox)
