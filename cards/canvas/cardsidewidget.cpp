@@ -2,6 +2,7 @@
 
 #include "card/cardevents.h"
 #include "card/cardside.h"
+#include "cards/canvas/cardscrollbox.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 
@@ -175,4 +176,27 @@ void TCardSideWidget::keyReleaseEvent(QKeyEvent* event)
     if (const int key = KeyCode(*event))
         side_->KeyUp(key, ShiftCode(event->modifiers()));
     QWidget::keyReleaseEvent(event);
+}
+
+bool TCardSideWidget::focusNextPrevChild(bool next)
+{
+    // The side takes the focus by a click or when its card becomes active, never by Tab. It is
+    // made with its card, long after the panels, so the chain's own order would lead Tab from it
+    // to the title strip: Tab goes on from the canvas's place instead, as one reads the window.
+    QWidget* canvas = parentWidget();
+    while (canvas && !dynamic_cast<TCardScrollBox*>(canvas))
+        canvas = canvas->parentWidget();
+    if (!canvas)
+        return QWidget::focusNextPrevChild(next);
+    const auto takesTab = [this](const QWidget* w) {
+        return w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+    };
+    for (QWidget* w = next ? canvas->nextInFocusChain() : canvas->previousInFocusChain(); w && w != canvas;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (takesTab(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }

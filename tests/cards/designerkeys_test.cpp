@@ -1,6 +1,7 @@
 // The card making dialog by the keyboard: the colour grids, the font of a new text and Escape
 // over a card that holds something.
 #include "card/itemkinds.h"
+#include "cards/canvas/cardsidewidget.h"
 #include "cards/designer/fmcard.h"
 #include "cards/designer/palettebutton.h"
 #include "cards/editors/frmtext.h"
@@ -106,6 +107,36 @@ TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
     EXPECT_NE(dialog.exec(), 1);
     EXPECT_TRUE(keptOpen) << "No keeps the card";
     EXPECT_EQ(Boxes(), (QStringList{LoadResText(5172), LoadResText(5172)}));
+}
+
+// The card side takes the focus when an item is added, for the item keys; Tab from it goes on
+// into the property panel, and Shift+Tab back to ">>更多", never to the title strip.
+TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
+{
+    TfrmMakeOtherCard dialog(nullptr, 0);
+    TfmMakecard& page = *dialog.Page();
+    page.Timer1Timer();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    TfmCard& designer = *page.Designer();
+    AddName(designer, driver);
+    // The text dialog was answered before it was ever active: offscreen, nothing hands the
+    // activation back as a window manager would.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (const bool forward : {true, false}) {
+        QWidget* side = QApplication::focusWidget();
+        ASSERT_TRUE(side);
+        ASSERT_TRUE(dynamic_cast<TCardSideWidget*>(side)) << side->metaObject()->className();
+        QTest::keyClick(side, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* reached = QApplication::focusWidget();
+        ASSERT_TRUE(reached);
+        if (forward)
+            EXPECT_TRUE(designer.PanelColumn()->isAncestorOf(reached)) << reached->metaObject()->className();
+        else
+            EXPECT_EQ(reached, designer.MoreLink()) << reached->metaObject()->className();
+        side->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // The page alone, as the main window's card making area shows it: the tool bar, the palette,
