@@ -13,8 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -67,6 +70,10 @@ void TBaseForm::setVisible(bool visible)
     // Focus goes back where it came from only when this dialog had it: a dialog hidden
     // behind another leaves the activation alone.
     const bool closing = !visible && isVisible() && isActiveWindow();
+    if (visible && !isVisible())
+        shownAt_ = pos();
+    else if (!visible)
+        shownAt_.reset();
     QDialog::setVisible(visible);
     if (opening) {
         if (QWidget* first = OpeningFocus())
@@ -196,6 +203,20 @@ void TBaseForm::SetCancelButton(QAbstractButton* button)
     cancelButton_ = button;
 }
 
+void TBaseForm::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    if (!e->spontaneous() || !shownAt_)
+        return;
+    // A window manager that takes this frameless dialog into its frame may report the frame's
+    // own origin as its place: Qt then holds 0,0 while the dialog shows where it was put, and
+    // every box centred on it opens in the screen's corner. Stating the place again corrects
+    // Qt's record (the window manager confirms it) and moves nothing on screen.
+    const QPoint shown = *std::exchange(shownAt_, std::nullopt);
+    if (e->pos().isNull() && !shown.isNull())
+        move(shown);
+}
+
 void TBaseForm::keyPressEvent(QKeyEvent* e)
 {
     const bool plain = (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -255,6 +276,7 @@ bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
         case QEvent::MouseButtonPress:
             if (me->button() != Qt::LeftButton)
                 break;
+            shownAt_.reset();
             // The window manager moves the window where it can; elsewhere we follow the mouse.
             if (windowHandle() && windowHandle()->startSystemMove())
                 return true;

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
 class QAbstractButton;
 class QFrame;
 class QLabel;
@@ -60,6 +62,7 @@ protected:
     // Drags the dialog by its title strip, logo and title: surfaces, not buttons.
     bool eventFilter(QObject* obj, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -81,6 +84,9 @@ private:
     TImageButton* minImage_ = nullptr;
     QLabel* logoImage_ = nullptr;
     bool centred_ = false;
+    // Where the dialog was shown, until the window system first reports a place of its own or
+    // the user drags it.
+    std::optional<QPoint> shownAt_;
     bool dragging_ = false;
     QPoint dragOffset_;
 };

@@ -13,10 +13,12 @@
 #include "shell/about/about.h"
 #include "shell/account/modifypwd.h"
 #include "shell/account/settings.h"
+#include "shell/account/userinfo.h"
 #include "shell/base/imagebutton.h"
 #include "shell/base/skinimage.h"
 #include "shell/controls/linklabel.h"
 #include "shell/mainwindow/mainwindow.h"
+#include "shell/setphoto/setphoto.h"
 #include "shell/waitbox/wait.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
@@ -40,6 +42,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -273,6 +276,42 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
 
+}
+
+// A window manager taking the frameless settings into its frame may report the frame's own
+// origin as their place while they show where they were put. A box opened from them must still
+// open centred on them, not in the screen's corner.
+TEST_F(MainWindowTitleTest, ABoxFromTheAccountSettingsOpensCentredOnThemAfterAnOriginReport)
+{
+    TfrmMainWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<TImageButton*>("Panel22"), Qt::LeftButton);
+    testsupport::ModalDriver driver;
+    // Its own driver: the first one is busy in the settings' answer while the box is up.
+    testsupport::ModalDriver inner;
+    QRect settingsPlace;
+    QPoint settingsAfterReport;
+    QRect boxPlace;
+    driver.AnswerWith<TfrmSettings>([&](TfrmSettings& d) {
+        settingsPlace = d.frameGeometry();
+        d.windowHandle()->setPosition(0, 0);
+        DrainEvents();
+        settingsAfterReport = d.pos();
+        inner.AnswerWith<TTfrmSetPhoto>([&](TTfrmSetPhoto& box) {
+            boxPlace = box.frameGeometry();
+            box.done(2);
+        });
+        QTest::mouseClick(d.FmUserinfo1()->PhotoLink(), Qt::LeftButton);
+        d.done(2);
+    });
+    QTest::mouseClick(w.findChild<TLinkLabel*>("Label2"), Qt::LeftButton);
+    ASSERT_EQ(driver.Pending(), 0);
+    ASSERT_EQ(inner.Pending(), 0);
+    ASSERT_FALSE(settingsPlace.topLeft().isNull()) << "the report must differ from the place";
+    EXPECT_EQ(settingsAfterReport, settingsPlace.topLeft());
+    EXPECT_LE((boxPlace.center() - settingsPlace.center()).manhattanLength(), 2)
+        << "box at " << boxPlace.x() << "," << boxPlace.y();
 }
 
 TEST_F(MainWindowTitleTest, TheAccountBoxFitsTheName)
