@@ -1,24 +1,14 @@
 // The bare window of startup_floor drawing what any start window draws: a picture of the
 // window's size, decoded from a compiled-in PNG, and one line of Chinese text in the font the
 // start window's texts resolve to. It ends once the window and both labels have painted.
-#include <QApplication>
-#include <QLabel>
-#include <QTimer>
-#include <QWidget>
+#include "bench/startup/floorwindow.h"
 
-namespace {
-class Window final : public QWidget {
-protected:
-    // The labels paint in the same pass as their parent, before this timer fires.
-    void paintEvent(QPaintEvent*) override { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }
-};
-}  // namespace
+#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Window w;
-    w.setFixedSize(584, 482);
+    TFloorWindow w;
     QLabel picture(&w);
     picture.setGeometry(w.rect());
     picture.setPixmap(QPixmap(QStringLiteral(":/floor/startwindow.png")));

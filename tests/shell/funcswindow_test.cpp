@@ -243,6 +243,16 @@ protected:
         DeliverWinMessage(window_->Id(), msg, 0, 0, std::move(payload));
     }
 
+    // Shows the start window active and opens registration by Enter on its focused link.
+    static void RegisterByKeyboard(TfrmFuncsWindow& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.RegisterLink()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
+    }
+
     testsupport::TempHome home_;
     testsupport::ScriptedPrompter prompter_;
     SyncOperationRunner sync_;
@@ -455,11 +465,7 @@ TEST_F(StartWindowTest, ButtonsAndLinksAreClickedAndReachedByKeyboard)
 TEST_F(StartWindowTest, RegistrationAndRecoveryOpenWithTheFocusInTheirFirstField)
 {
     TfrmFuncsWindow& w = Make();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.RegisterLink()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
     ASSERT_TRUE(registration_ && w.RegistrationPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), registration_->field);
 
@@ -478,11 +484,7 @@ TEST_F(StartWindowTest, RegistrationWithNothingToTypeOpensWithTheFocusOnItsFirst
 {
     realRegistration_ = true;
     TfrmFuncsWindow& w = Make();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.RegisterLink()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(RegisterByKeyboard(w));
     ASSERT_TRUE(w.RegistrationPanel()->isVisible());
     // Opening asks the service for an SMS code; when that takes a while the please-wait box
     // shows, and the activation comes back to the window from the event loop once it closes.
