@@ -2,10 +2,35 @@
 
 #include "shell/base/skinimage.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocumentFragment>
+
+#include <algorithm>
+
+namespace {
+
+// Draws the button's focus frame above the children that make its face.
+class TFocusRing final : public QWidget {
+public:
+    explicit TFocusRing(QWidget* button) : QWidget(button)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintFocusFrame(painter, parentWidget(), rect().adjusted(1, 1, -1, -1));
+    }
+};
+
+}  // namespace
 
 TImageButton::TImageButton(QWidget* parent) : TFocusFrameButton(parent)
 {
@@ -109,6 +134,35 @@ void TImageButton::paintEvent(QPaintEvent*)
     }
     if (FocusFrameShown())
         PaintFocusFrame(painter, this, rect().adjusted(1, 1, -1, -1));
+}
+
+void TImageButton::focusInEvent(QFocusEvent* e)
+{
+    TFocusFrameButton::focusInEvent(e);
+    PlaceFocusRing();
+}
+
+void TImageButton::focusOutEvent(QFocusEvent* e)
+{
+    TFocusFrameButton::focusOutEvent(e);
+    PlaceFocusRing();
+}
+
+void TImageButton::PlaceFocusRing()
+{
+    const QList<QWidget*> face = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const bool covered =
+        std::any_of(face.begin(), face.end(), [this](const QWidget* w) { return w != focusRing_ && w->isVisible(); });
+    if (!FocusFrameShown() || !covered) {
+        if (focusRing_)
+            focusRing_->hide();
+        return;
+    }
+    if (!focusRing_)
+        focusRing_ = new TFocusRing(this);
+    focusRing_->setGeometry(rect());
+    focusRing_->raise();
+    focusRing_->show();
 }
 
 void TImageButton::keyPressEvent(QKeyEvent* e)

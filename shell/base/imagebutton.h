@@ -71,9 +71,14 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     void FollowName();
+    // A face held as children (a photo in a label) covers what the button paints: the focus
+    // frame is then drawn by a ring above them.
+    void PlaceFocusRing();
 
     tagImgBtnFilename pictures_;
     tagImgBtnBgColor backgrounds_;
@@ -81,4 +86,5 @@ private:
     bool scaled_ = false;
     bool downUntilLeave_ = false;
     bool clickedUnderMouse_ = false;
+    QWidget* focusRing_ = nullptr;
 };

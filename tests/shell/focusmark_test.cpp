@@ -9,6 +9,7 @@
 #include "tests/shell/shelltestutil.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -54,6 +55,17 @@ const MarkCase kMarkControls[] = {
          return b;
      }},
     {"picture button on white", Qt::white, [](QWidget* p) { return new TImageButton(kBackPictures, p); }},
+    {"photo button whose picture is a label it holds", Qt::white,
+     [](QWidget* p) {
+         auto* b = new TImageButton(p);
+         b->setFixedSize(48, 48);
+         QPixmap photo(48, 48);
+         photo.fill(QColor(90, 140, 200));
+         auto* face = new QLabel(b);
+         face->setGeometry(b->rect());
+         face->setPixmap(photo);
+         return b;
+     }},
     {"link text on white", Qt::white, [](QWidget* p) { return new TLinkLabel(QStringLiteral("忘了密码"), p); }},
     {"link text on grey", QColor(212, 215, 212),
      [](QWidget* p) { return new TLinkLabel(QStringLiteral("Forgot password"), p); }},
