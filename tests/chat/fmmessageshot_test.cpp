@@ -203,20 +203,17 @@ TEST_F(ConversationPaint, ARowChangedByAPushLooksAsAFreshPaint)
 // a kind: a kind's picture drawn at its full square looks bigger and further left.
 TEST_F(ConversationPaint, EveryKindsPictureSitsInTheSameBox)
 {
-    QImage photo(120, 90, QImage::Format_RGB32);
-    photo.fill(QColor(200, 30, 30));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "PNG"));
-    QImage square(120, 120, QImage::Format_RGB32);
-    square.fill(QColor(30, 30, 200));
-    QByteArray squarePng;
-    QBuffer squareBuffer(&squarePng);
-    squareBuffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(square.save(&squareBuffer, "PNG"));
-    ASSERT_TRUE(SaveLogoCache(QStringLiteral("photo"), squarePng));
-    ASSERT_TRUE(SaveLogoCache(QStringLiteral("wide"), png));
+    const auto png = [](QSize size, const QColor& colour) {
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        photo.save(&buffer, "PNG");
+        return bytes;
+    };
+    ASSERT_TRUE(SaveLogoCache(QStringLiteral("photo"), png(QSize(120, 120), QColor(30, 30, 200))));
+    ASSERT_TRUE(SaveLogoCache(QStringLiteral("wide"), png(QSize(120, 90), QColor(200, 30, 30))));
 
     struct Case {
         const char* what;
