@@ -55,18 +55,22 @@ TCardItem::~TCardItem()
         side_->Detach(this);
 }
 
-void TCardItem::SetMode(int) {}
+void TCardItem::SetMode(int)
+{}
 
-void TCardItem::DrawContent(QPainter&) {}
+void TCardItem::DrawContent(QPainter&)
+{}
 
 QString TCardItem::GetText() const
 {
     return {};
 }
 
-void TCardItem::SetText(const QString&) {}
+void TCardItem::SetText(const QString&)
+{}
 
-void TCardItem::CloneTo(TCardSide&) const {}
+void TCardItem::CloneTo(TCardSide&) const
+{}
 
 bool TCardItem::HasContent() const
 {
@@ -78,7 +82,8 @@ int TCardItem::ReadProps(const TCardProps&)
     return 1;
 }
 
-void TCardItem::WriteProps(TCardProps&) const {}
+void TCardItem::WriteProps(TCardProps&) const
+{}
 
 int TCardItem::SetPropText(const QString& text)
 {
@@ -94,8 +99,8 @@ QString TCardItem::GetPropText() const
     return props.ToText();
 }
 
-void TCardItem::FitToSide(int) {}
-
+void TCardItem::FitToSide(int)
+{}
 
 void TCardItem::SetLeftMM(double x)
 {

@@ -1,9 +1,9 @@
 #include "card/cardside.h"
 
 #include "card/carditem.h"
+#include "card/cardprops.h"
 #include "card/cardsideview.h"
 #include "card/cardvalues.h"
-#include "card/cardprops.h"
 #include "card/ecard.h"
 
 #include <QIODevice>

@@ -114,8 +114,8 @@ public:
     static void NormalizeRect(TRect& r);
     static bool RectInside(const TRect& r, int left, int top, int width, int height);
 
-    int BackColor = 0xFFFFFF;     // blue in the high byte
-    int ParentColor = 0xF0F0F0;   // the host's colour around the card area
+    int BackColor = 0xFFFFFF;    // blue in the high byte
+    int ParentColor = 0xF0F0F0;  // the host's colour around the card area
     int SideNo = 0;
     bool Active = false;
     TCardItem* CurrentItem = nullptr;

@@ -1,8 +1,8 @@
 #include "card/cardtext.h"
 
+#include "card/cardprops.h"
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/cardprops.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -14,7 +14,8 @@
 
 TCardText::TCardText() = default;
 
-TCardText::TCardText(TWithoutId) : TCardItem(TWithoutId{}) {}
+TCardText::TCardText(TWithoutId) : TCardItem(TWithoutId{})
+{}
 
 void TCardText::SetMode(int m)
 {

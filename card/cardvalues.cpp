@@ -179,7 +179,8 @@ double TextToFloat(std::string_view utf8)
         return 0.0;
     // The usual "90.00": up to 15 digits without exponent make an exact integer over an exact
     // power of ten, whose correctly rounded quotient is what from_chars gives.
-    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     std::int64_t digits = 0;
     int count = 0;
     int decimals = -1;
@@ -275,8 +276,8 @@ void AppendColorCardText(std::string& out, int bgr)
     // The last six hexadecimal digits BBGGRR, written as RRGGBB.
     static constexpr char kHex[] = "0123456789ABCDEF";
     const unsigned v = static_cast<unsigned>(bgr);
-    const char text[6] = {kHex[(v >> 4) & 0xF],  kHex[v & 0xF],         kHex[(v >> 12) & 0xF],
-                          kHex[(v >> 8) & 0xF],  kHex[(v >> 20) & 0xF], kHex[(v >> 16) & 0xF]};
+    const char text[6] = {kHex[(v >> 4) & 0xF], kHex[v & 0xF],         kHex[(v >> 12) & 0xF],
+                          kHex[(v >> 8) & 0xF], kHex[(v >> 20) & 0xF], kHex[(v >> 16) & 0xF]};
     out.append(text, sizeof text);
 }
 
@@ -411,8 +412,8 @@ QString UriEscape(const QString& text)
             out += QLatin1String("%u");
             for (int shift = 12; shift >= 0; shift -= 4)
                 out += QLatin1Char(kHex[(u >> shift) & 0xF]);
-        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-'
-                   || u == '_' || u == '.' || u == '*' || u == '+' || u == '@' || u == '/') {
+        } else if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '_'
+                   || u == '.' || u == '*' || u == '+' || u == '@' || u == '/') {
             out += ch;
         } else {
             out += QLatin1Char('%');

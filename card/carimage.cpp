@@ -28,8 +28,8 @@ const char* FormatOfType(int type)
 bool IsBase64Char(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+'
-           || u == u'/' || u == u'=';
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' || u == u'/'
+        || u == u'=';
 }
 
 }  // namespace
@@ -225,8 +225,8 @@ bool TCarImage::CanFitPicture(int mode)
         return false;
     if (mode == 1) {
         return Side()
-               && (GetPixelLeft() != 0 || GetPixelTop() != 0 || GetPixelWidth() != Side()->GetPixelWidth()
-                   || GetPixelHeight() != Side()->GetPixelHeight());
+            && (GetPixelLeft() != 0 || GetPixelTop() != 0 || GetPixelWidth() != Side()->GetPixelWidth()
+                || GetPixelHeight() != Side()->GetPixelHeight());
     }
     if (mode == 2) {
         const int width = GetPixelWidth();

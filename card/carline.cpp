@@ -1,8 +1,8 @@
 #include "card/carline.h"
 
+#include "card/cardprops.h"
 #include "card/cardside.h"
 #include "card/cardvalues.h"
-#include "card/cardprops.h"
 
 #include <QPainter>
 

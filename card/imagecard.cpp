@@ -33,9 +33,8 @@ bool Parse(pugi::xml_document& doc, const QString& text)
     if (text.size() > TXMLCard::kMaxCardXmlChars)
         return false;
     const QByteArray bytes = text.toUtf8();
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()),
-                                                          pugi::parse_default | pugi::parse_ws_pcdata,
-                                                          pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        bytes.constData(), size_t(bytes.size()), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!parsed)
         WriteLog(QStringLiteral("picture card XML not read: %1").arg(parsed.description()));
     return parsed && doc.document_element();
@@ -124,7 +123,10 @@ void AddMM(pugi::xml_node parent, const char* name, double mm)
 
 struct ByteWriter : pugi::xml_writer {
     QByteArray bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
 };
 
 QString WriteConvertedCardXml(const std::vector<tagImageParam>& sides)

@@ -1,6 +1,5 @@
 #include "card/propertytext.h"
 
-
 #include <algorithm>
 
 namespace {
@@ -8,11 +7,16 @@ namespace {
 // The character of an entity name ("amp", "#38", "#x26"); 0 for an unknown one.
 char32_t EntityChar(QStringView name)
 {
-    if (name == u"amp") return U'&';
-    if (name == u"lt") return U'<';
-    if (name == u"gt") return U'>';
-    if (name == u"quot") return U'"';
-    if (name == u"apos") return U'\'';
+    if (name == u"amp")
+        return U'&';
+    if (name == u"lt")
+        return U'<';
+    if (name == u"gt")
+        return U'>';
+    if (name == u"quot")
+        return U'"';
+    if (name == u"apos")
+        return U'\'';
     if (name.size() < 2 || name[0] != u'#')
         return 0;
     bool ok = false;
@@ -57,11 +61,9 @@ TPropText::TPropText(const QString& text) : text_(text)
         const QStringView name = all.mid(pos + 1, close - pos - 1);
         const qsizetype end = all.indexOf(u"</", close + 1);
         const bool plainName = !name.isEmpty() && name[0].isLetter()
-                               && std::all_of(name.begin(), name.end(), [](QChar c) {
-                                      return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
-                                  });
-        if (!plainName || end < 0
-            || all.mid(end + 2, name.size()) != name || end + 2 + name.size() >= all.size()
+            && std::all_of(name.begin(), name.end(),
+                           [](QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_'); });
+        if (!plainName || end < 0 || all.mid(end + 2, name.size()) != name || end + 2 + name.size() >= all.size()
             || all[end + 2 + name.size()] != u'>') {
             flat_ = false;
             return;

@@ -38,8 +38,9 @@ DesContext MakeKey(const QByteArray& digest, const QByteArray& keyConstant)
 QByteArray QocKeyConstant()
 {
     const QByteArray builtIn(kBuiltInKeyConstant);
-    const QString value = TIniFile(DataFolder() + QStringLiteral("config.ini"))
-                              .ReadString(QStringLiteral("SETTINGS"), QStringLiteral("QOCKEY"), QString::fromLatin1(builtIn));
+    const QString value =
+        TIniFile(DataFolder() + QStringLiteral("config.ini"))
+            .ReadString(QStringLiteral("SETTINGS"), QStringLiteral("QOCKEY"), QString::fromLatin1(builtIn));
     const QByteArray bytes = value.toLatin1();
     if (IsKeyConstant(bytes) && QString::fromLatin1(bytes) == value)
         return bytes;

@@ -1,8 +1,8 @@
 // The interactive half of TCardSide: presses, drags, releases, clicks and keys, all in side
 // pixels. Views translate their toolkit's events into these calls.
+#include "card/carditem.h"
 #include "card/cardside.h"
 #include "card/cardsideview.h"
-#include "card/carditem.h"
 #include "card/carimage.h"
 #include "card/ecard.h"
 

@@ -33,7 +33,10 @@ std::unique_ptr<TCardItem> MakeItem(int kind)
 
 struct StringWriter : pugi::xml_writer {
     QByteArray bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), qsizetype(size)); }
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), qsizetype(size));
+    }
 };
 
 QByteArray PrintNode(const pugi::xml_node& node)

@@ -190,15 +190,15 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     const int rightLeft = 2 * (kColumnWidth + 1);
     lvAuthUser_ = PickList(panel, QRect(rightLeft, kListTop, kClient.width() - rightLeft, kListHeight), 804);
     lvAuthUser_->setItemDelegate(new TPickerRowDelegate(
-        look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr,
-        lvAuthUser_));
+        look, [this](const QModelIndex&, bool, bool) -> const QImage& { return peopleClose_; }, nullptr, lvAuthUser_));
     connect(lvUnAuthUser_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { LvUnAuthUserClick(lvUnAuthUser_->row(item)); });
     // A chosen row is removed by a click on its cross only, which the cursor shows over it; each
     // click of a quick double click removes the row under it, as two clicks would.
     const auto removeAt = [this](const QPoint& pos) { LvAuthUserClick(pos); };
-    new TViewportClicks(lvAuthUser_, {[this](const QPoint& pos) { LvAuthUserMouseMove(pos); },
-                                      [this] { lvAuthUser_->viewport()->unsetCursor(); }, removeAt, removeAt});
+    new TViewportClicks(lvAuthUser_,
+                        {[this](const QPoint& pos) { LvAuthUserMouseMove(pos); },
+                         [this] { lvAuthUser_->viewport()->unsetCursor(); }, removeAt, removeAt});
     // The lists' rows are painted, so Space or Enter on the current row stands for its click.
     lvAuthUser_->installEventFilter(this);
     lvUnAuthUser_->installEventFilter(this);
@@ -239,8 +239,8 @@ bool TfrmAddMember::Ticked(int middleRow) const
 
 bool TfrmAddMember::InRemoveArea(const QRect& row, const QPoint& pos)
 {
-    return pos.x() >= row.left() + kRemoveLeft && pos.x() < row.left() + kRemoveRight && pos.y() >= row.top() &&
-           pos.y() < row.top() + row.height() - kRemoveBottomGap;
+    return pos.x() >= row.left() + kRemoveLeft && pos.x() < row.left() + kRemoveRight && pos.y() >= row.top()
+        && pos.y() < row.top() + row.height() - kRemoveBottomGap;
 }
 
 QTreeWidgetItem* TfrmAddMember::AddNode(QTreeWidgetItem* parent, const tagEnumDepartMemberParam& record)
@@ -412,7 +412,8 @@ void TfrmAddMember::RemoveChosenId(const QString& id)
 {
     if (!chosenIds_.contains(id))
         return;
-    const auto it = std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& m) { return m.entry.generalid == id; });
+    const auto it =
+        std::find_if(chosen_.begin(), chosen_.end(), [&](const auto& m) { return m.entry.generalid == id; });
     RemoveChosen(int(it - chosen_.begin()));
 }
 

@@ -132,7 +132,7 @@ private:
     std::vector<std::unique_ptr<DepartNode>> nodes_;
     // Counts the rebuilds of the tree, which free every node: a wait that saw one has no node left.
     int treeBuilds_ = 0;
-    int peopleNode_ = -1;  // the node whose people the middle list shows
+    int peopleNode_ = -1;         // the node whose people the middle list shows
     std::vector<char> rowTicks_;  // by middle row
     std::vector<TChosenMember> chosen_;
     QSet<QString> chosenIds_;

@@ -21,11 +21,8 @@ bool FixGroupHasNotices(int grouptype, int role)
     case 112:
     case 114:
     case 131:
-    case 132:
-        return true;
-    case 113:
-        return role == 2 || role == 4;
-    default:
-        return false;
+    case 132: return true;
+    case 113: return role == 2 || role == 4;
+    default: return false;
     }
 }

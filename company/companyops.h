@@ -16,8 +16,8 @@ class TThreadBaseP;
 
 // The server-call pattern every window of the company workspace follows, in one place.
 
-inline constexpr int kLoadingTextId = 109;     // "正在加载，请稍候..."
-inline constexpr int kSubmittingTextId = 110;  // "正在提交，请稍候..."
+inline constexpr int kLoadingTextId = 109;      // "正在加载，请稍候..."
+inline constexpr int kSubmittingTextId = 110;   // "正在提交，请稍候..."
 inline constexpr int kColleagueCardClass = 10;  // a card's class when it is fetched within a company
 
 // Runs `thread` under the owner's timed wait box showing string `waitText`. True when the

@@ -18,16 +18,16 @@ constexpr int kIndent = 30;
 constexpr int kIconTop = 9;
 constexpr int kIconStep = 30;
 constexpr int kRightReserve = 30;
-constexpr int kAdminIconLeft = 30;   // from the right edge
+constexpr int kAdminIconLeft = 30;  // from the right edge
 constexpr int kAdminIconRight = 12;
-constexpr int kMarkLeft = 24;        // arrow and red point, from the right edge
+constexpr int kMarkLeft = 24;  // arrow and red point, from the right edge
 constexpr int kArrowDownHeight = 6;
 constexpr int kArrowLeftHeight = 10;
 
 constexpr const char* kPictureNames[] = {
-    "IDB_PNG_ICON_COMDEPT", "IDB_PNG_ICON_COMPUBFOLDER", "IDB_PNG_ICON_COMNOTICE", "IDB_PNG_ICON_COMSHARE",
-    "IDB_PNG_ICON_COMDOC", "IDB_PNG_ICON_COMGROUP", "IDB_PNG_ICON_COMFIXGROUP", "IDB_PNG_ICON_COMINNERGROUP",
-    "IDB_PNG_ICON_COMARROWLEFT", "IDB_PNG_ICON_COMARROWDOWN", "IDP_PNG_REDPOINT", "IDP_ICON_COM_ADMINGRP",
+    "IDB_PNG_ICON_COMDEPT",      "IDB_PNG_ICON_COMPUBFOLDER", "IDB_PNG_ICON_COMNOTICE",   "IDB_PNG_ICON_COMSHARE",
+    "IDB_PNG_ICON_COMDOC",       "IDB_PNG_ICON_COMGROUP",     "IDB_PNG_ICON_COMFIXGROUP", "IDB_PNG_ICON_COMINNERGROUP",
+    "IDB_PNG_ICON_COMARROWLEFT", "IDB_PNG_ICON_COMARROWDOWN", "IDP_PNG_REDPOINT",         "IDP_ICON_COM_ADMINGRP",
     "IDP_ICON_COM_ADMINGRPDOWN",
 };
 
@@ -158,8 +158,8 @@ void TCompanyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         else
             centred(Picture("IDB_PNG_ICON_COMARROWLEFT"), RightOf(rect) - kMarkLeft, kArrowLeftHeight);
     }
-    if ((r->kind == rowkind::kNotices && r->mark == rowmark::kNotice) ||
-        (r->kind == rowkind::kShares && r->mark == rowmark::kShare)) {
+    if ((r->kind == rowkind::kNotices && r->mark == rowmark::kNotice)
+        || (r->kind == rowkind::kShares && r->mark == rowmark::kShare)) {
         const QImage& point = Picture("IDP_PNG_REDPOINT");
         centred(point, RightOf(rect) - kMarkLeft, point.height());
     }

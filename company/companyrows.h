@@ -12,7 +12,7 @@ class TfmBaseP;
 struct TCompanyRow {
     int kind = 0;
     QString companyId;
-    QString itemId;          // the fixed group (kinds 0, 4-11) or the discussion group (13)
+    QString itemId;  // the fixed group (kinds 0, 4-11) or the discussion group (13)
     QString caption;
     bool administered = false;  // kind 13: the user administers the group
     bool expanded = false;      // kind 12

@@ -12,10 +12,10 @@
 #include <QTextEdit>
 
 namespace {
-constexpr int kCreateDefGroupTitleText = 801;        // "新建讨论组"
-constexpr int kNameHint = 631;         // "请输入名称"
-constexpr int kIntroHint = 759;        // "请输入简介"
-constexpr int kCreateDefGroupDoneText = 146;         // "操作成功"
+constexpr int kCreateDefGroupTitleText = 801;  // "新建讨论组"
+constexpr int kNameHint = 631;                 // "请输入名称"
+constexpr int kIntroHint = 759;                // "请输入简介"
+constexpr int kCreateDefGroupDoneText = 146;   // "操作成功"
 const QColor kHintColour{153, 153, 153};
 
 TDefGroupForm::Layout CreateLayout()
@@ -63,9 +63,8 @@ void TfrmCreateDefGroup::ButtonLabel1Click()
     ReportFailure(this, code);
 }
 
-std::unique_ptr<tagCreateCompanygroupParam> TfrmCreateDefGroup::CreateGroup(const QString& name,
-                                                                            const QString& introduction,
-                                                                            const QString& pictureText, int& code)
+std::unique_ptr<tagCreateCompanygroupParam>
+TfrmCreateDefGroup::CreateGroup(const QString& name, const QString& introduction, const QString& pictureText, int& code)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagCreateCompanygroupParam{name, introduction, pictureText, companyId_, {}, {}};

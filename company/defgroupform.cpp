@@ -14,11 +14,11 @@
 #include <QTextEdit>
 
 namespace {
-constexpr int kDefGroupFormNameText = 881;      // "讨论组名称："
-constexpr int kIntroText = 882;     // "讨论组简介："
-constexpr int kPhotoText = 139;     // "编辑头像"
-constexpr int kDefGroupFormOkText = 100;        // "确定"
-constexpr int kEnterNameText = 631; // "请输入名称"
+constexpr int kDefGroupFormNameText = 881;  // "讨论组名称："
+constexpr int kIntroText = 882;             // "讨论组简介："
+constexpr int kPhotoText = 139;             // "编辑头像"
+constexpr int kDefGroupFormOkText = 100;    // "确定"
+constexpr int kEnterNameText = 631;         // "请输入名称"
 constexpr int kFontPixels = 13;
 constexpr int kDefGroupFormGap = 14;
 const QColor kBar{208, 228, 237};
@@ -31,7 +31,9 @@ void DefGroupFormFramed(QWidget* parent, QWidget* edit, const QRect& at)
     frame->setObjectName(QStringLiteral("EditFrame"));
     frame->setGeometry(at);
     frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
-                             .arg(kFrame.red()).arg(kFrame.green()).arg(kFrame.blue()));
+                             .arg(kFrame.red())
+                             .arg(kFrame.green())
+                             .arg(kFrame.blue()));
     edit->setParent(frame);
     edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);
 }

@@ -18,8 +18,8 @@ class TDefGroupForm : public TBaseForm {
     Q_OBJECT
 public:
     struct Layout {
-        QSize client;      // the dialog's client size
-        int rowTop = 0;    // the name row's top
+        QSize client;    // the dialog's client size
+        int rowTop = 0;  // the name row's top
         int editWidth = 0;
         int introHeight = 0;
         QString logoName;  // the picture's object name

@@ -10,14 +10,15 @@
 
 void RegisterDefGroupFrames()
 {
-    RegisterCompanyFrame(rowkind::kDiscussionGroup, [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
-        if (!context.company || !context.group)
-            return nullptr;
-        auto* panel = new TfmDefGroupPanel(host);
-        panel->SetGroup(*context.group, context.company->companyid, context.company->name);
-        panel->ShowMembers();
-        return panel;
-    });
+    RegisterCompanyFrame(rowkind::kDiscussionGroup,
+                         [](QWidget* host, const TCompanyFrameContext& context) -> TfmBaseP* {
+                             if (!context.company || !context.group)
+                                 return nullptr;
+                             auto* panel = new TfmDefGroupPanel(host);
+                             panel->SetGroup(*context.group, context.company->companyid, context.company->name);
+                             panel->ShowMembers();
+                             return panel;
+                         });
     // On the heap: should the owner go while a dialog runs, it takes the dialog along, and the
     // guard keeps the dialog from being deleted twice.
     RegisterDefGroupInfoDialog([](QWidget* owner, tagEnumGroupParam& group) {

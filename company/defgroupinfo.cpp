@@ -18,9 +18,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kDefGroupInfoTitleText = 420;    // "资料和设置"
-constexpr int kNumberText = 880;   // "讨论组号码："
-constexpr int kDefGroupInfoDoneText = 146;     // "操作成功"
+constexpr int kDefGroupInfoTitleText = 420;  // "资料和设置"
+constexpr int kNumberText = 880;             // "讨论组号码："
+constexpr int kDefGroupInfoDoneText = 146;   // "操作成功"
 constexpr int kNumberTop = 22;
 
 TDefGroupForm::Layout InfoLayout()

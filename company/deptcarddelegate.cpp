@@ -53,8 +53,7 @@ TDeptCardDelegate::TDeptCardDelegate(const TDeptCardModel& model, QObject* paren
       departmentIcon_(IconPicture(QStringLiteral("IDB_PNG_ICON_DEPT"))),
       cardIcon_(IconPicture(QStringLiteral("IDB_PNG_ICON_CARD"))),
       adminTag_(QLatin1Char('[') + LoadResText(kAdministratorText) + QLatin1Char(']'))
-{
-}
+{}
 
 QSize TDeptCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
@@ -86,9 +85,9 @@ void TDeptCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     const QRect r = option.rect;
     painter->save();
-    const QColor face = index.row() == hotRow_                          ? kHot
-                        : (option.state & QStyle::State_Selected) ? kSelected
-                                                                  : QColor(Qt::white);
+    const QColor face = index.row() == hotRow_    ? kHot
+        : (option.state & QStyle::State_Selected) ? kSelected
+                                                  : QColor(Qt::white);
     painter->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1), face);
 
     const QImage& icon = row->IsPerson() ? cardIcon_ : departmentIcon_;

@@ -73,12 +73,12 @@ int PageCount(int total);
 // which outlives the rows that show it.
 struct TDeptCardRow {
     int kind = 0;
-    TGroupMemberNode* groupMember = nullptr;   // kind 16
-    TDeptMemberNode* departMember = nullptr;   // kind 14
+    TGroupMemberNode* groupMember = nullptr;  // kind 16
+    TDeptMemberNode* departMember = nullptr;  // kind 14
     int type = 0;
     QString caption;
     bool administrator = false;
-    TFixMemberNode* fixMember = nullptr;       // kind 15
+    TFixMemberNode* fixMember = nullptr;  // kind 15
     // Drawn in grey after the caption: a person's title or company in a fixed group's view.
     QString second{};
 

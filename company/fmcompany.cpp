@@ -83,10 +83,8 @@ bool HasFrameKind(int kind)
     case rowkind::kApprovals:
     case rowkind::kNotices:
     case rowkind::kShares:
-    case rowkind::kDiscussionGroup:
-        return true;
-    default:
-        return rowkind::IsFixedGroup(kind);
+    case rowkind::kDiscussionGroup: return true;
+    default: return rowkind::IsFixedGroup(kind);
     }
 }
 
@@ -170,11 +168,11 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
     listView1_->setMouseTracking(true);
-    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
-                                     [this] { ListView1MouseLeave(); },
-                                     [this](const QPoint& pos) { ListView1Released(pos); },
-                                     [this](const QPoint&) { ListView1DblClick(); },
-                                     [this](const QPoint&) { leftDownOnList_ = true; }});
+    new TViewportClicks(listView1_,
+                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
+                         [this](const QPoint& pos) { ListView1Released(pos); },
+                         [this](const QPoint&) { ListView1DblClick(); },
+                         [this](const QPoint&) { leftDownOnList_ = true; }});
     listView1_->installEventFilter(this);
     hot_ = new THotRow(listView1_);
     // A list view paints its empty part in the Base colour: below the last row too.
@@ -330,7 +328,7 @@ void TfmCompany::ApplyNoticeShareFlags()
     const QList<tagNoticeShareParam> entries = TakePendingNoticeShares();
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const int kind = it->kind == rowmark::kNotice ? rowkind::kNotices
-                       : it->kind == rowmark::kShare  ? rowkind::kShares
+            : it->kind == rowmark::kShare             ? rowkind::kShares
                                                       : -1;
         if (kind < 0)
             continue;
@@ -511,10 +509,9 @@ void TfmCompany::ToggleHeader(int header)
         return;
     if (!row->expanded) {
         int count = 0;
-        for (const TCompanyRow* r = model_->Row(header + 1);
-             r && r->companyId == company->companyid &&
-             (rowkind::IsFixedGroup(r->kind) || r->kind == rowkind::kDiscussionGroup ||
-              r->kind == rowkind::kUnknownFixedGroup);
+        for (const TCompanyRow* r = model_->Row(header + 1); r && r->companyId == company->companyid
+             && (rowkind::IsFixedGroup(r->kind) || r->kind == rowkind::kDiscussionGroup
+                 || r->kind == rowkind::kUnknownFixedGroup);
              r = model_->Row(header + 1 + count))
             ++count;
         DestroyFrames(model_->Take(header + 1, count));
@@ -715,12 +712,11 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
         if (companyId.isEmpty())
             return;
         // The request comes from the panel that the reload removes.
-        QMetaObject::invokeMethod(this, [this, companyId] { ReloadCompanyGroups(companyId); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, companyId] { ReloadCompanyGroups(companyId); }, Qt::QueuedConnection);
         break;
     }
-    case 1:
-        popmnu_sendmsgClick();
-        break;
+    case 1: popmnu_sendmsgClick(); break;
     case 2: {
         tagEnumGroupParam* group = GroupById(groupId);
         if (!group)
@@ -736,8 +732,7 @@ void TfmCompany::OnDefGroupRequest(int code, const QString& groupId, const QStri
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

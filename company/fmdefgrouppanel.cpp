@@ -23,18 +23,18 @@
 #include <QPointer>
 
 namespace {
-constexpr int kMoreHint = 726;          // "更多"
-constexpr int kSendMsgText = 141;       // "发送消息"
-constexpr int kManageText = 420;        // "资料和设置"
-constexpr int kInviteText = 421;        // "邀请加入"
-constexpr int kQrCodeText = 424;        // "二维码"
-constexpr int kExitText = 879;          // "退出讨论组"
-constexpr int kDeleteText = 889;        // "删除讨论组"
-constexpr int kExitQuestion = 507;      // "您确定要退出[ %s ]吗？"
-constexpr int kDefGroupPanelDeleteQuestion = 883;    // "确定要删除吗"
-constexpr int kDefGroupPanelDoneText = 146;          // "操作成功"
-constexpr int kDefGroupPanelFailedText = 147;        // "操作失败"
-constexpr int kAdministratorLevel = 9;  // above it the user administers the group
+constexpr int kMoreHint = 726;                     // "更多"
+constexpr int kSendMsgText = 141;                  // "发送消息"
+constexpr int kManageText = 420;                   // "资料和设置"
+constexpr int kInviteText = 421;                   // "邀请加入"
+constexpr int kQrCodeText = 424;                   // "二维码"
+constexpr int kExitText = 879;                     // "退出讨论组"
+constexpr int kDeleteText = 889;                   // "删除讨论组"
+constexpr int kExitQuestion = 507;                 // "您确定要退出[ %s ]吗？"
+constexpr int kDefGroupPanelDeleteQuestion = 883;  // "确定要删除吗"
+constexpr int kDefGroupPanelDoneText = 146;        // "操作成功"
+constexpr int kDefGroupPanelFailedText = 147;      // "操作失败"
+constexpr int kAdministratorLevel = 9;             // above it the user administers the group
 
 // The raised requests.
 constexpr int kGroupGone = 0;
@@ -233,7 +233,8 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
     if (!hasGroup_ || group_.memlevel > kAdministratorLevel)
         return;
     const QPointer<TfmDefGroupPanel> self(this);
-    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {IsolatedName(group_.groupname)}), 1) != 1 || !self)
+    if (ShowInfoBox(this, QString(), FillLiteral(LoadResText(kExitQuestion), {IsolatedName(group_.groupname)}), 1) != 1
+        || !self)
         return;
     int code = 0;
     const bool left = RunGroupAction(TGroupMethodThread::kExit, code);

@@ -16,11 +16,11 @@
 #include <QPointer>
 
 namespace {
-constexpr int kRemoveText = 541;         // "移出"
-constexpr int kExchangeText = 129;       // "交换名片"
-constexpr int kDeptCardViewDoneText = 146;           // "操作成功"
-constexpr int kAdminStaysText = 509;     // "不能踢出管理员"
-constexpr int kRemoveQuestion = 510;     // "您确定的要将[ %s ]踢出该群吗"
+constexpr int kRemoveText = 541;            // "移出"
+constexpr int kExchangeText = 129;          // "交换名片"
+constexpr int kDeptCardViewDoneText = 146;  // "操作成功"
+constexpr int kAdminStaysText = 509;        // "不能踢出管理员"
+constexpr int kRemoveQuestion = 510;        // "您确定的要将[ %s ]踢出该群吗"
 constexpr int kPageStripHeight = 41;
 const QString kRootNode = QString::number(deptview::kGroupNode);
 }  // namespace
@@ -158,7 +158,9 @@ void TfmDeptCardView::popmnu_groutmemberClick()
         ShowInfoBox(this, QString(), LoadResText(kAdminStaysText), 0);
         return;
     }
-    const QString question = LoadResText(kRemoveQuestion).replace(QStringLiteral("%s"), QStringLiteral("%1")).arg(IsolatedName(member.name101));
+    const QString question = LoadResText(kRemoveQuestion)
+                                 .replace(QStringLiteral("%s"), QStringLiteral("%1"))
+                                 .arg(IsolatedName(member.name101));
     const QPointer<TfmDeptCardView> self(this);
     if (ShowInfoBox(this, QString(), question, 1) != 1 || !self)
         return;

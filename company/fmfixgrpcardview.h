@@ -3,7 +3,6 @@
 
 #include <memory>
 
-
 // All members of a company's fixed group at once, without pages, with the shared member list's
 // departments and cards. A person's company, or a department member's title, follows the name
 // in grey. The member list lives in the cache the view is given, so it outlives the view.

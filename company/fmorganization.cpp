@@ -29,9 +29,9 @@
 #include <utility>
 
 namespace {
-constexpr int kOrganizationExchangeText = 129;     // "交换名片"
-constexpr int kMessageText = 141;      // "发送消息"
-constexpr int kOrganizationDoneText = 146;         // "操作成功"
+constexpr int kOrganizationExchangeText = 129;  // "交换名片"
+constexpr int kMessageText = 141;               // "发送消息"
+constexpr int kOrganizationDoneText = 146;      // "操作成功"
 constexpr int kOrganizationBarHeight = 41;
 constexpr int kButtonLeft = 20;
 constexpr int kOrganizationButtonTop = 8;
@@ -52,8 +52,7 @@ const QColor kEnabledCaption(62, 58, 57);
 const QColor kDisabledCaption(148, 148, 148);
 
 const tagImgBtnFilename kWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
-                                    QStringLiteral("IDP_PNG_WORK_BTNDOWN"),
-                                    QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+                                    QStringLiteral("IDP_PNG_WORK_BTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
 
 // Rows as high as the tree's 32-pixel icon slots, whatever size the pictures have.
 class TOrgRowDelegate final : public QStyledItemDelegate {
@@ -307,7 +306,8 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
 TOrgNode* TfmOrganization::SelectedPerson() const
 {
     TOrgNode* node = NodeOf(treeView1_->currentItem());
-    return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_, g_UserInfo.UserId()) ? node : nullptr;
+    return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_, g_UserInfo.UserId()) ? node
+                                                                                                             : nullptr;
 }
 
 void TfmOrganization::Label1Click()

@@ -13,11 +13,11 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kMembersText = 773;   // "成员"
-constexpr int kNoticesText = 427;   // "通知"
-constexpr int kGroupTabPanelRefreshHint = 860;   // "刷新右侧列表"
+constexpr int kMembersText = 773;               // "成员"
+constexpr int kNoticesText = 427;               // "通知"
+constexpr int kGroupTabPanelRefreshHint = 860;  // "刷新右侧列表"
 constexpr int kImageSide = 24;
-constexpr int kGroupTabPanelFontPixels = 13;     // 10 pt
+constexpr int kGroupTabPanelFontPixels = 13;  // 10 pt
 
 QWidget* PagePanel(QStackedWidget* pages, const QString& name)
 {

@@ -79,10 +79,10 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     listView1_->setMouseTracking(true);
     listView1_->setFont(delegate_->Font());
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
-                                     [this] { ListView1MouseLeave(); },
-                                     [this](const QPoint& pos) { ListView1Click(pos); },
-                                     [this](const QPoint& pos) { ListView1DblClick(pos); }});
+    new TViewportClicks(listView1_,
+                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
+                         [this](const QPoint& pos) { ListView1Click(pos); },
+                         [this](const QPoint& pos) { ListView1DblClick(pos); }});
     hot_ = new THotRow(listView1_);
     QPalette lp = listView1_->palette();
     lp.setColor(QPalette::Base, Qt::white);
@@ -211,8 +211,7 @@ void TfmMemberCardView::OpenRow(int index)
     if (cachedXml.isEmpty()) {
         const int generation = generation_;
         const QPointer<TfmMemberCardView> self(this);
-        const auto card =
-            groupMember ? FetchCompanyCard(*this, cardId, kMemberCardClass, groupMember->member.groupid)
+        const auto card = groupMember ? FetchCompanyCard(*this, cardId, kMemberCardClass, groupMember->member.groupid)
             : fixMember ? FetchCompanyCard(*this, cardId, kColleagueCardClass, fixMember->member.companyid)
                         : FetchCompanyCard(*this, cardId, kColleagueCardClass, companyId_);
         if (!self || generation != generation_)

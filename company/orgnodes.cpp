@@ -15,6 +15,6 @@ QString OrgNodeCaption(const tagEnumDepartMemberParam& member)
 
 bool OrgActionsAllowed(const tagEnumDepartMemberParam& member, const QString& ownCardId, const QString& ownUserId)
 {
-    return member.type != 1 && member.status == kActiveStatus && member.generalid != ownCardId &&
-           (ownUserId.isEmpty() || member.userid != ownUserId);
+    return member.type != 1 && member.status == kActiveStatus && member.generalid != ownCardId
+        && (ownUserId.isEmpty() || member.userid != ownUserId);
 }

@@ -11,8 +11,7 @@
 
 TPickerRowDelegate::TPickerRowDelegate(TPickerRowLook look, PictureOf picture, IsHot hot, QObject* parent)
     : QStyledItemDelegate(parent), look_(std::move(look)), picture_(std::move(picture)), hot_(std::move(hot))
-{
-}
+{}
 
 QString TPickerRowDelegate::DrawnCaption(const QString& caption, int rowWidth) const
 {
@@ -33,8 +32,8 @@ void TPickerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1), background);
 
     const QImage& picture = picture_(index, selected, hot);
-    const int pictureTop = look_.pictureTop >= 0 ? r.top() + look_.pictureTop
-                                                 : r.top() + (r.height() - picture.height()) / 2;
+    const int pictureTop =
+        look_.pictureTop >= 0 ? r.top() + look_.pictureTop : r.top() + (r.height() - picture.height()) / 2;
     painter->drawImage(QPoint(r.left() + look_.pictureLeft, pictureTop), picture);
 
     const QFontMetrics metrics(look_.font);
@@ -55,7 +54,7 @@ QSize TPickerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 }
 
 bool TPickerRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index)
+                                   const QModelIndex& index)
 {
     if (event->type() != QEvent::ToolTip)
         return QStyledItemDelegate::helpEvent(event, view, option, index);

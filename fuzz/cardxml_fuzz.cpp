@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (body == std::string::npos)
         abort();
     pugi::xml_document doc;
-    if (!doc.load_buffer(written.data(), written.size(), (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol,
-                         pugi::encoding_utf8))
+    if (!doc.load_buffer(written.data(), written.size(),
+                         (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol, pugi::encoding_utf8))
         abort();
     std::ostringstream printed;
     doc.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

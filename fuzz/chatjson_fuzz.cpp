@@ -16,7 +16,8 @@
 #include "message/connactions.h"
 #include "message/recvparse.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const QString utf16 = QString::fromUtf8(text.data(), qsizetype(text.size()));
     GetChatContentText(utf16);
@@ -34,14 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     QByteArray sid;
     const QByteArrayView bytes(text.data(), qsizetype(text.size()));
-    if (JudgeLoginAnswer(bytes, &sid) == LoginAnswer::Accepted && (size < 49 || sid.size() > 36)) abort();
+    if (JudgeLoginAnswer(bytes, &sid) == LoginAnswer::Accepted && (size < 49 || sid.size() > 36))
+        abort();
 
     Json::Value value;
     if (ParseJson(text, &value)) {
         const std::string once = WriteWireJson(value);
         Json::Value again;
-        if (!ParseJson(once, &again)) abort();
-        if (WriteWireJson(again) != once) abort();
+        if (!ParseJson(once, &again))
+            abort();
+        if (WriteWireJson(again) != once)
+            abort();
     }
     return 0;
 }

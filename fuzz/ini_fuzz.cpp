@@ -3,9 +3,9 @@
 // of the file as they read before.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
-#include <cstdlib>
 
 #include "core/base/inifile.h"
 

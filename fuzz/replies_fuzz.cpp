@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<TBaseMethod> method = kMethods[data[0] % std::size(kMethods)]();
     method->Execute();
     volatile std::int64_t sink = method->GetReturnCode() + method->GetItemCount() + method->GetTotalCount()
-                                 + method->GetCurrentTime() + method->GetTip().size();
+        + method->GetCurrentTime() + method->GetTip().size();
     for (const tagSingleJOSN& e : method->ElementList())
         sink = sink + method->GetReturnCodeOf(e.name) + qsizetype(e.items.size());
     (void)sink;

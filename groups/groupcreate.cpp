@@ -36,7 +36,9 @@ QFrame* Framed(QWidget* parent, QWidget* edit, const QRect& at)
     auto* frame = new QFrame(parent);
     frame->setGeometry(at);
     frame->setStyleSheet(QStringLiteral("QFrame#EditFrame { border: 1px solid rgb(%1,%2,%3); }")
-                             .arg(kFrame.red()).arg(kFrame.green()).arg(kFrame.blue()));
+                             .arg(kFrame.red())
+                             .arg(kFrame.green())
+                             .arg(kFrame.blue()));
     frame->setObjectName(QStringLiteral("EditFrame"));
     edit->setParent(frame);
     edit->setGeometry(1, 1, at.width() - 2, at.height() - 2);

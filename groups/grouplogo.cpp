@@ -62,6 +62,6 @@ std::optional<QByteArray> ChooseGroupPicture(QWidget* owner)
 
 void ShowDefaultGroupLogo(QLabel* image)
 {
-    image->setPixmap(SkinPixmap(QStringLiteral("IDB_PNG_DEFGRPLOGO")).scaled(image->size(), Qt::KeepAspectRatio,
-                                                                             Qt::SmoothTransformation));
+    image->setPixmap(SkinPixmap(QStringLiteral("IDB_PNG_DEFGRPLOGO"))
+                         .scaled(image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -8,12 +8,12 @@ class QRadioButton;
 
 // A group's admission and visibility settings as the service keeps them.
 struct tagGroupOptions {
-    int addmode = 2;     // 1 join freely, 2 an administrator approves, 3 by invitation only
+    int addmode = 2;  // 1 join freely, 2 an administrator approves, 3 by invitation only
     int inviteauth = 0;
-    int memtype = 3;     // 1 companies, 2 persons, 3 both
+    int memtype = 3;  // 1 companies, 2 persons, 3 both
     int cansearch = 1;
     int autoex = 1;
-    int memvisual = 1;   // 1 mesh (members see each other), 0 star
+    int memvisual = 1;  // 1 mesh (members see each other), 0 star
 };
 
 // The controls of those settings, shared by the create and settings dialogs: six check boxes in

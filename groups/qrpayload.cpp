@@ -6,6 +6,6 @@
 
 QByteArray GroupQrPayload(const QString& groupid)
 {
-    return ServiceWebOrigin().toString(QUrl::FullyEncoded).toUtf8() + QByteArrayLiteral("/qr.html?action=2&groupid=") +
-           QUrl::toPercentEncoding(groupid) + QByteArrayLiteral("&cardremark=");
+    return ServiceWebOrigin().toString(QUrl::FullyEncoded).toUtf8() + QByteArrayLiteral("/qr.html?action=2&groupid=")
+        + QUrl::toPercentEncoding(groupid) + QByteArrayLiteral("&cardremark=");
 }

@@ -6,29 +6,40 @@
 
 namespace {
 
-QByteArray Wire(const Json::Value& v) { return QByteArray::fromStdString(WriteWireJson(v)); }
+QByteArray Wire(const Json::Value& v)
+{
+    return QByteArray::fromStdString(WriteWireJson(v));
+}
 
-Json::Value Utf8(const QString& s) { return Json::Value(s.toStdString()); }
+Json::Value Utf8(const QString& s)
+{
+    return Json::Value(s.toStdString());
+}
 
 // A received text keeps everything around a NUL or a broken character: those become U+FFFD.
-QString FromUtf8(const std::string& s) {
+QString FromUtf8(const std::string& s)
+{
     return WithoutBadCharacters(QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())));
 }
 
-bool ParseUtf16Json(const QString& text, Json::Value* root) {
+bool ParseUtf16Json(const QString& text, Json::Value* root)
+{
     const QByteArray utf8 = text.toUtf8();
     return ParseJson(std::string_view(utf8.constData(), utf8.size()), root);
 }
 
 }  // namespace
 
-QByteArray BuildStringArrayJson(const QStringList& ids) {
+QByteArray BuildStringArrayJson(const QStringList& ids)
+{
     Json::Value root(Json::arrayValue);
-    for (const QString& id : ids) root.append(Utf8(id));
+    for (const QString& id : ids)
+        root.append(Utf8(id));
     return Wire(root);
 }
 
-QByteArray BuildIdTypeArrayJson(const QList<tagTcpJsonGroupRecversParam>& recipients) {
+QByteArray BuildIdTypeArrayJson(const QList<tagTcpJsonGroupRecversParam>& recipients)
+{
     Json::Value root(Json::arrayValue);
     for (const auto& r : recipients) {
         Json::Value item(Json::objectValue);
@@ -39,7 +50,8 @@ QByteArray BuildIdTypeArrayJson(const QList<tagTcpJsonGroupRecversParam>& recipi
     return Wire(root);
 }
 
-tagTcpJsonMsgattachfiles WireAttachment(const tagChatAttachment& stored) {
+tagTcpJsonMsgattachfiles WireAttachment(const tagChatAttachment& stored)
+{
     tagTcpJsonMsgattachfiles file;
     file.filename = stored.filename;
     file.resid = stored.resid;
@@ -49,9 +61,9 @@ tagTcpJsonMsgattachfiles WireAttachment(const tagChatAttachment& stored) {
     return file;
 }
 
-QByteArray BuildChatContentJson(const QString& content,
-                                const QList<tagTcpJsonMsgattachfiles>& attachments,
-                                std::int32_t contentType) {
+QByteArray BuildChatContentJson(const QString& content, const QList<tagTcpJsonMsgattachfiles>& attachments,
+                                std::int32_t contentType)
+{
     Json::Value root(Json::objectValue);
     root["content"] = Utf8(content);
     Json::Value files(Json::arrayValue);
@@ -69,18 +81,23 @@ QByteArray BuildChatContentJson(const QString& content,
     return Wire(root);
 }
 
-QString GetChatContentText(const QString& contentJson) {
+QString GetChatContentText(const QString& contentJson)
+{
     Json::Value root;
-    if (!ParseUtf16Json(contentJson, &root)) return {};
+    if (!ParseUtf16Json(contentJson, &root))
+        return {};
     return FromUtf8(JsonMemberString(root, "content"));
 }
 
-QList<tagChatAttachment> ParseChatAttachments(const QString& contentJson) {
+QList<tagChatAttachment> ParseChatAttachments(const QString& contentJson)
+{
     QList<tagChatAttachment> out;
     Json::Value root;
-    if (!ParseUtf16Json(contentJson, &root)) return out;
+    if (!ParseUtf16Json(contentJson, &root))
+        return out;
     const Json::Value* files = JsonMember(root, "attachfiles");
-    if (!files || !files->isArray()) return out;
+    if (!files || !files->isArray())
+        return out;
     out.reserve(files->size());
     for (const Json::Value& f : *files) {
         tagChatAttachment a;

@@ -16,12 +16,12 @@
 
 // One attachment of an outgoing message, filled after its upload.
 struct tagTcpJsonMsgattachfiles {
-    QString filename;   // name without folder
-    QString resid;      // resource id from the upload
-    QString checkstr;   // upper-case hex MD5 of the file
+    QString filename;  // name without folder
+    QString resid;     // resource id from the upload
+    QString checkstr;  // upper-case hex MD5 of the file
     std::int64_t size = 0;
     std::int64_t param = 0;  // length in seconds of a voice clip, else 0
-    QString localPath;  // not sent; the chat window keeps it with the message
+    QString localPath;       // not sent; the chat window keeps it with the message
 };
 
 // The wire form of an attachment kept with a stored message, for sending it again; the local
@@ -39,8 +39,7 @@ QByteArray BuildStringArrayJson(const QStringList& ids);
 // [{"id":"..","type":0}]\n; no recipients give []\n.
 QByteArray BuildIdTypeArrayJson(const QList<tagTcpJsonGroupRecversParam>& recipients);
 // The content JSON of a message text, its attachments in list order and its content type.
-QByteArray BuildChatContentJson(const QString& content,
-                                const QList<tagTcpJsonMsgattachfiles>& attachments,
+QByteArray BuildChatContentJson(const QString& content, const QList<tagTcpJsonMsgattachfiles>& attachments,
                                 std::int32_t contentType);
 
 // Readers of received content texts. They never fail loudly: text that is not JSON, or

@@ -14,7 +14,8 @@
 class TTcpHandShakeAction : public TTcpBaseAction {
 public:
     TTcpHandShakeAction() : TTcpBaseAction(kCmdHandShake) {}
-    void SetParams(const QByteArray& digitText, std::uint32_t check) {
+    void SetParams(const QByteArray& digitText, std::uint32_t check)
+    {
         digits = digitText;
         checkValue = check;
     }
@@ -32,16 +33,16 @@ class TTcpLoginAction : public TTcpBaseAction {
 public:
     TTcpLoginAction() : TTcpBaseAction(kCmdFirstLogin) {}
 
-    QByteArray userId;                // 40 bytes
+    QByteArray userId;  // 40 bytes
     std::uint8_t constant0 = 0;
     std::uint8_t constant11 = 11;
     std::int16_t constant1 = 1;
-    std::int16_t buildNumber = 0;     // the number after the last "." of the client version
-    std::uint8_t langCode = 0;        // LanguageCodeOf()
-    QByteArray versionText;           // 20 bytes: the client version up to its last "."
-    QByteArray authCode;              // 32 bytes
-    std::int64_t timeStamp = 0;       // returned with the auth code
-    std::uint32_t instanceNumber = 0; // written as unsigned decimal text in 64 bytes
+    std::int16_t buildNumber = 0;      // the number after the last "." of the client version
+    std::uint8_t langCode = 0;         // LanguageCodeOf()
+    QByteArray versionText;            // 20 bytes: the client version up to its last "."
+    QByteArray authCode;               // 32 bytes
+    std::int64_t timeStamp = 0;        // returned with the auth code
+    std::uint32_t instanceNumber = 0;  // written as unsigned decimal text in 64 bytes
 
     // The language code of the login for a language id: 1033 -> 1, 1028 -> 2, 1042 -> 3,
     // 1041 -> 4, 1034 -> 5, anything else 0.
@@ -57,7 +58,8 @@ protected:
 class TTcpSecondLoginAction : public TTcpBaseAction {
 public:
     TTcpSecondLoginAction() : TTcpBaseAction(kCmdSecondLogin) {}
-    void SetParams(const QByteArray& session, std::int32_t own) {
+    void SetParams(const QByteArray& session, std::int32_t own)
+    {
         sessionId = session;
         ownConnection = own;
     }
@@ -88,13 +90,14 @@ class TTcpSelectChatAction : public TTcpBaseAction {
 public:
     TTcpSelectChatAction() : TTcpBaseAction(kCmdSelectGroupChat) {}
     // The rows of page `page` (counted from 1; 0 and below mean the first page).
-    void SetPage(int page, int pageSize) {
+    void SetPage(int page, int pageSize)
+    {
         const qint64 first = qint64(pageSize) * (page > 1 ? page - 1 : 0);
         firstRow = std::int32_t(std::clamp<qint64>(first, 0, INT32_MAX));
         rowCount = pageSize;
     }
 
-    QByteArray chatId;        // 40 bytes: partner's user id, group or fixed-group id
+    QByteArray chatId;          // 40 bytes: partner's user id, group or fixed-group id
     std::int64_t fromTime = 0;  // ms since 1970
     std::int64_t toTime = 0;
     std::int32_t firstRow = 0;

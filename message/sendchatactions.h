@@ -18,7 +18,8 @@ public:
 
 protected:
     explicit TTcpSendChatBaseAction(std::int32_t cmd) : TTcpBaseAction(cmd) {}
-    void SetTexts(const QByteArray& recvers, const QByteArray& content) {
+    void SetTexts(const QByteArray& recvers, const QByteArray& content)
+    {
         recversJson = recvers;
         contentJson = content;
         reserved = 0;
@@ -42,8 +43,9 @@ protected:
 class TTcpSendGroupChatAction : public TTcpSendChatBaseAction {
 public:
     TTcpSendGroupChatAction() : TTcpSendChatBaseAction(kCmdSendGroupChat) {}
-    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& group,
-                   std::int32_t flag, const QByteArray& company) {
+    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& group, std::int32_t flag,
+                   const QByteArray& company)
+    {
         SetTexts(recvers, content);
         groupId = group;
         groupFlag = flag;
@@ -63,8 +65,8 @@ protected:
 class TTcpSendFixGroupChatAction : public TTcpSendChatBaseAction {
 public:
     TTcpSendFixGroupChatAction() : TTcpSendChatBaseAction(kCmdSendFixGroupChat) {}
-    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& group,
-                   std::int32_t flag) {
+    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& group, std::int32_t flag)
+    {
         SetTexts(recvers, content);
         groupId = group;
         groupFlag = flag;
@@ -82,7 +84,8 @@ protected:
 class TTcpSendCompanyChatAction : public TTcpSendChatBaseAction {
 public:
     TTcpSendCompanyChatAction() : TTcpSendChatBaseAction(kCmdSendCompanyChat) {}
-    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& company) {
+    void SetParams(const QByteArray& recvers, const QByteArray& content, const QByteArray& company)
+    {
         SetTexts(recvers, content);
         companyId = company;
     }

@@ -2,14 +2,16 @@
 
 #include <QtEndian>
 
-QByteArray TTcpBaseAction::GetBody() const {
+QByteArray TTcpBaseAction::GetBody() const
+{
     QByteArray body;
     body.reserve(BodySize());
     AppendBody(body);
     return body;
 }
 
-QByteArray TTcpBaseAction::FrameToBytes() const {
+QByteArray TTcpBaseAction::FrameToBytes() const
+{
     QByteArray frame;
     frame.reserve(kFrameHeaderSize + BodySize());
     PutInt32(frame, 0);

@@ -10,7 +10,7 @@
 // Every integer is little-endian with no padding.
 
 constexpr int kFrameHeaderSize = 9;
-constexpr std::uint8_t kFrameKind = 0x28;       // every frame the client sends
+constexpr std::uint8_t kFrameKind = 0x28;        // every frame the client sends
 constexpr std::int32_t kMaxFrameSize = 1048576;  // largest total length the client accepts
 
 // Command numbers of the whole protocol.
@@ -86,7 +86,8 @@ public:
     explicit FrameReader(QByteArrayView frame) : frame_(frame) {}
 
     qsizetype Size() const { return frame_.size(); }
-    bool Fits(qint64 offset, qint64 width) const {
+    bool Fits(qint64 offset, qint64 width) const
+    {
         return offset >= 0 && width >= 0 && offset + width <= frame_.size();
     }
     std::optional<std::uint8_t> UInt8(qint64 offset) const;

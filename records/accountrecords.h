@@ -7,8 +7,8 @@
 // and one row of the local account history. The history keeps no password in its rows;
 // a remembered one lives in the desktop keyring and is filled in here when read.
 struct tagLoginParam {
-    QString aid;            // account text as typed: user name, mobile number or e-mail
-    QString password;       // as typed; never stored in a table
+    QString aid;       // account text as typed: user name, mobile number or e-mail
+    QString password;  // as typed; never stored in a table
     QString version;
     int tries = 0;
     QString userid;
@@ -16,7 +16,7 @@ struct tagLoginParam {
     int userno = 0;
     QString name;
     int reserved = 0;
-    int remember = 0;       // 1 when the password is remembered on this computer
+    int remember = 0;  // 1 when the password is remembered on this computer
     int companycount = 0;
     QString updateurl;
     QString updatecontent;
@@ -29,7 +29,7 @@ struct tagLoginParam {
 
 // "authcodemodipass": a new password after an auth-code check.
 struct tagAuthcodemodipassParam {
-    QString aid;             // sent only when not empty
+    QString aid;  // sent only when not empty
     QString newpass;
 };
 
@@ -55,11 +55,11 @@ struct tagUserNameCheckParam {
 struct tagConfigParam {
     QString version;
     QString updateurl;
-    QString msghost;         // "msg://host" or "msgs://host"
+    QString msghost;  // "msg://host" or "msgs://host"
     int msgport = 0;
-    QString qourl;           // the service base address for the server methods
+    QString qourl;  // the service base address for the server methods
     QString imageurl;
-    QString fonturl;         // the font server's base address
+    QString fonturl;  // the font server's base address
     QString exhiburl;
     QString updatecontent;
     QString weburl;
@@ -71,19 +71,19 @@ struct tagFontParam {
     int pageno = 0;
     QString fontname;
     QString localname;
-    int type = 0;            // style bits: 1 regular, 2 bold, 4 italic, 8 bold italic
+    int type = 0;  // style bits: 1 regular, 2 bold, 4 italic, 8 bold italic
 };
 
 // "getmobileok": has the SMS of a registration (type 0), recovery (1) or binding (2) arrived.
 struct tagGetMobileokParam {
-    QString mobile;          // sent only when not empty
+    QString mobile;  // sent only when not empty
     int type = 0;
     QString authcode;
 };
 
 // "getphoto": the photo of a user, a card or a group (one of the three ids is set).
 struct tagGetPhotoParam {
-    QString photo;           // base64
+    QString photo;  // base64
     std::int64_t addtime = 0;
     QString userid;
     QString cardid;
@@ -121,9 +121,9 @@ struct tagModifyuserParam {
 // "register". The mode decides which members are sent: 0 user name, 1 e-mail, 2 mobile
 // by SMS (no password; the reply names the code to send), 10 company.
 struct tagRegisterParam {
-    QString username;        // the user name (mode 0) or the e-mail address (modes 1 and 10)
+    QString username;  // the user name (mode 0) or the e-mail address (modes 1 and 10)
     QString password;
-    QString name;            // company name (mode 10)
+    QString name;  // company name (mode 10)
     QString contactp;
     QString contactt;
     QString imagecode;
@@ -145,7 +145,7 @@ struct tagSendPassauthcodeParam {
 
 // "setphoto".
 struct tagSetPhotoParam {
-    QString photo;           // base64
+    QString photo;  // base64
 };
 
 // "unbindmail".

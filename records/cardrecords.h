@@ -19,13 +19,13 @@ struct tagBrowcard_oParam {
     QString exid;
     QString cardid;
     QString name101;
-    QString name101py;       // full pinyin of the name (the card cache fills it)
-    QString namepy;          // pinyin initials of the name
+    QString name101py;  // full pinyin of the name (the card cache fills it)
+    QString namepy;     // pinyin initials of the name
     QString company102;
     QString companyallpy;
     QString companypy;
     QString userid;
-    int cardtype = 0;        // bit 0x10: picture card
+    int cardtype = 0;  // bit 0x10: picture card
     int type = 0;
     int source = 0;
     QString cardxml;
@@ -38,7 +38,7 @@ struct tagBrowcard_oParam {
     int signcount = 0;
     int changed = 0;
     QString timetext;
-    QStringList mails;       // empty when the reply had none
+    QStringList mails;  // empty when the reply had none
 };
 
 // Item of "getdeletelist": a card id or an exchange id, by the list's freshclass.
@@ -82,18 +82,18 @@ struct tagAssignCardfoldsParam {
 
 // Request and item of "enumcard_s" (the user's own cards), item of "getdefaultcard".
 struct tagEnumcard_sParam {
-    int pageno = 0;          // 0 with countperpage 0: every card
+    int pageno = 0;  // 0 with countperpage 0: every card
     int countperpage = 0;
     QString cardid;
     QString alias;
-    int cardtype = 0;        // bit 0x10: picture card
+    int cardtype = 0;  // bit 0x10: picture card
     int source = 0;
     int status = 0;
     int signcount = 0;
     std::int64_t inputtime = 0;
     std::int64_t lasttime = 0;
-    int autoreply = 0;       // "getdefaultcard" only
-    QString cardxml;         // kept by the own-cards page once downloaded
+    int autoreply = 0;  // "getdefaultcard" only
+    QString cardxml;    // kept by the own-cards page once downloaded
 };
 
 // "setdefaultcard".
@@ -115,7 +115,7 @@ struct tagSetCardPublicParam {
 
 // "uploadcard_s": one of the user's own cards; the stored card's id comes back.
 struct tagUploadCard_sParam {
-    QString carddata;        // card XML
+    QString carddata;  // card XML
     QString alias;
     int type = 0;
     QString tempid;
@@ -141,22 +141,22 @@ struct tagUpdateCardParam {
 // back into paids as "id=code".
 struct tagSendCardParam {
     QString cardid;
-    QString name;            // sent only when not empty
+    QString name;  // sent only when not empty
     QStringList paids;
-    int autosend = 0;        // sent only when 0 or greater
+    int autosend = 0;  // sent only when 0 or greater
 };
 
 // One answer to a received exchange request ("receivecard").
 struct tagReceiveCardParam {
     QString cardid;
-    int action = 0;          // 0 accept, 1 refuse
-    QString foldid;          // the folder that receives an accepted card
+    int action = 0;  // 0 accept, 1 refuse
+    QString foldid;  // the folder that receives an accepted card
 };
 
 // "replycard".
 struct tagReplyCardParam {
-    QString pcardid;         // the card of the collection that is answered
-    QString cardid;          // the user's own card sent in reply
+    QString pcardid;  // the card of the collection that is answered
+    QString cardid;   // the user's own card sent in reply
 };
 
 // "requestex": asks for an exchange.
@@ -179,8 +179,8 @@ struct tagExcardParam {
 
 // Request and item of "downcard": one card as card XML.
 struct tagDownCardNewParam {
-    QString carddata;        // "" when the reply has none
-    int cardtype = 0;        // bit 0x10: picture card, converted before use
+    QString carddata;  // "" when the reply has none
+    int cardtype = 0;  // bit 0x10: picture card, converted before use
     int hasex = 0;
     int signcount = 0;
     QString cardid;
@@ -201,7 +201,7 @@ struct tagCardItemParam {
     QString nospacevalue;
     QString parentitemid;
     int displaytype = 0;
-    int itemtype = 0;        // item kind code: 101 name, 102 company, ...
+    int itemtype = 0;  // item kind code: 101 name, 102 company, ...
     int side = 0;
 };
 
@@ -249,7 +249,7 @@ struct tagGetCardInfosParam {
 struct tagEnumcard_n_oParam {
     int pageno = 0;
     int countperpage = 0;
-    int source = 0;          // request: the source filter (-1 everything); item: the card's source
+    int source = 0;  // request: the source filter (-1 everything); item: the card's source
     QString cardid;
     QString name101;
     QString company102;
@@ -265,7 +265,7 @@ struct tagGetreupdatelistParam {
     std::int64_t endtime = 0;
     int pageno = 0;
     int countperpage = 0;
-    int freshclass = 0;      // 2 card ids, 3 exchange ids (deletions); 102 changed cards
+    int freshclass = 0;  // 2 card ids, 3 exchange ids (deletions); 102 changed cards
 };
 
 // Request of "getreupdateother".
@@ -278,7 +278,7 @@ struct tagGetreupdateotherParam {
 
 // "getlogo": a card's logo picture.
 struct tagGetlogoParam {
-    QString logo;            // base64
+    QString logo;  // base64
     QString cardid;
 };
 

@@ -27,7 +27,7 @@ enum ComdocRole : int {
 // One document type; request record and item of "enumdoctype".
 struct tagSetdoctypeParam {
     QString name;
-    QString tempdata;        // the form definition as JSON text
+    QString tempdata;  // the form definition as JSON text
     int doctype = 0;
     QString companyid;
 };
@@ -62,7 +62,7 @@ struct tagAddcompanydocParam {
 struct tagSubmitcompanydocParam {
     QString companyid;
     QString docid;
-    QString checkcardid;     // the chosen approver's card
+    QString checkcardid;  // the chosen approver's card
 };
 
 // An approver's decision: flag 1 approve, 0 return.
@@ -71,7 +71,7 @@ struct tagCheckcompanydocParam {
     QString companyid;
     QString docid;
     QString remark;
-    QString nextcheckcardid; // "" ends the approval
+    QString nextcheckcardid;  // "" ends the approval
 };
 
 struct tagDeldocattachParam {
@@ -136,10 +136,10 @@ struct tagEnumcompanydocResults {
     QString upload101;
     QString uploadcardid;
     std::int64_t uploaddate = 0;
-    QList<tagChatAttachment> attachfiles;           // empty when the reply had none
-    QList<tagEnumcompanydocflowResults> flows;      // kept by the details page
-    QString companyid;       // the request's company
-    QString companyname;     // filled by the caller
-    QString data;            // the form's values as JSON text
-    QString fieldlist;       // the type's form definition, kept by the details page
+    QList<tagChatAttachment> attachfiles;       // empty when the reply had none
+    QList<tagEnumcompanydocflowResults> flows;  // kept by the details page
+    QString companyid;                          // the request's company
+    QString companyname;                        // filled by the caller
+    QString data;                               // the form's values as JSON text
+    QString fieldlist;                          // the type's form definition, kept by the details page
 };

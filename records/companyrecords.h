@@ -14,7 +14,7 @@ struct tagComFixgroupParam {
     QString groupid;
     int grouptype = 0;
     int role = 0;
-    QString companyid;       // the company whose entry holds it
+    QString companyid;  // the company whose entry holds it
 };
 
 struct tagComDepartsParam {
@@ -27,9 +27,9 @@ struct tagEnumMyCompanyParam {
     QString companyid;
     QString name;
     QString cardid;
-    QList<tagComFixgroupParam> fixgroups;      // empty when the reply had none
-    QList<tagComDepartsParam> departs;         // empty when the reply had none
-    QList<tagEnumGroupParam> companygroups;    // filled by the company page's loader
+    QList<tagComFixgroupParam> fixgroups;    // empty when the reply had none
+    QList<tagComDepartsParam> departs;       // empty when the reply had none
+    QList<tagEnumGroupParam> companygroups;  // filled by the company page's loader
 };
 
 // One entry of a department (type 1 a sub-department, else a person); request record and
@@ -72,7 +72,7 @@ struct tagCreateCompanygroupParam {
 // One client folder ("enumclient") or client card ("enumclientcard"); request record and item.
 struct tagEnumclientcardParam {
     QString companyid;
-    QString pclientid;       // "" for the top level
+    QString pclientid;  // "" for the top level
     int flag = 0;
     QString like;
     int pageno = 0;
@@ -87,7 +87,7 @@ struct tagEnumclientcardParam {
 
 // Request and reply record of "downclientcard".
 struct tagDownclientcardParam {
-    QString carddata;        // card XML
+    QString carddata;  // card XML
     int cardtype = 0;
     QString cardid;
     int flag = 0;
@@ -98,7 +98,7 @@ struct tagDownclientcardParam {
 // Request record of "addcardtocompany".
 struct tagAddcardtopubParam {
     QString companyid;
-    QString clientid;        // may be ""
+    QString clientid;  // may be ""
     QStringList cardids;
     QString departid;
 };
@@ -130,7 +130,7 @@ struct tagViewCardRemarknewParam {
     int pageno = 0;
     int countperpage = 0;
     QString pcardid;
-    QString companyid;       // sent only when not empty
+    QString companyid;  // sent only when not empty
     std::int64_t recordtime = 0;
     QString remark;
     QString remarkid;

@@ -24,7 +24,7 @@ struct tagGroupEnumResourceParam {
     QString sendname;
     QString groupname;
     int status = 0;
-    int departflag = 0;      // not 0: groupid is a department and goes out as "departid"
+    int departflag = 0;  // not 0: groupid is a department and goes out as "departid"
 };
 
 // One attachment of a resource.
@@ -51,7 +51,7 @@ struct tagGroupAddResourceParam {
     QString remark;
     int restype = 0;
     int attachcount = 0;
-    QStringList attaches;    // sent only when it has lines
+    QStringList attaches;  // sent only when it has lines
     int flag = 0;
     QString datumid;
 };
@@ -62,7 +62,7 @@ struct tagAddfixgroupresourceParam {
     QString title;
     QString remark;
     int restype = 0;
-    QStringList attaches;    // always sent, [] when empty
+    QStringList attaches;  // always sent, [] when empty
     QString datumid;
 };
 

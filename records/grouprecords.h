@@ -10,7 +10,7 @@
 
 // One member of a group; request record and item of "enumgroupmember".
 struct tagEnumGroupMemberParam {
-    QString groupid;         // every item carries the request's group
+    QString groupid;  // every item carries the request's group
     int pageno = 0;
     int countperpage = 0;
     QString id;
@@ -23,8 +23,8 @@ struct tagEnumGroupMemberParam {
     int status = 0;
     QString userid;
     int contactcount = 0;
-    int viewerlevel = 0;     // the viewing user's own level, kept by the groups page
-    int sequence = 0;        // the item's position in the reply, kept by the facade
+    int viewerlevel = 0;  // the viewing user's own level, kept by the groups page
+    int sequence = 0;     // the item's position in the reply, kept by the facade
 };
 
 // One group; request record and item of "enumgroup", "enumadmingroup" and
@@ -32,7 +32,7 @@ struct tagEnumGroupMemberParam {
 struct tagEnumGroupParam {
     int pageno = 0;
     int countperpage = 0;
-    QString parentid;        // "enumadmingroup": the parent group; "enumcompanygroup": the company
+    QString parentid;  // "enumadmingroup": the parent group; "enumcompanygroup": the company
     QString groupid;
     QString groupname;
     QString groupremark;
@@ -40,8 +40,8 @@ struct tagEnumGroupParam {
     QString createname;
     int grouptype = 0;
     int memlevel = 0;
-    int memtype = 0;         // 1 companies only, 2 persons only, 3 both
-    int addmode = 0;         // 1 freely, 2 with approval, 3 by invitation only
+    int memtype = 0;  // 1 companies only, 2 persons only, 3 both
+    int addmode = 0;  // 1 freely, 2 with approval, 3 by invitation only
     int cansearch = 0;
     int memvisual = 0;
     int inviteauth = 0;
@@ -55,8 +55,8 @@ struct tagEnumGroupParam {
     int memcount = 0;
     QString cardalias;
     QString mycardid;
-    int membersloaded = 0;                       // set by the groups page
-    QList<tagEnumGroupMemberParam> memberlist;   // kept by the groups page
+    int membersloaded = 0;                      // set by the groups page
+    QList<tagEnumGroupMemberParam> memberlist;  // kept by the groups page
 };
 
 // One pending application or invitation; request record and item of "enumapplygroup" and
@@ -72,7 +72,7 @@ struct tagEnumApplyParam {
     QString groupid;
     QString remark;
     std::int64_t reqtime = 0;
-    int peerlevel = 0;       // invitations only
+    int peerlevel = 0;  // invitations only
 };
 
 // One contact of a group; request record and item of "enumgroupcontact".
@@ -106,7 +106,7 @@ struct tagCreateGroupParam {
     int autoex = 0;
     QString cardid;
     QString parentid;
-    int usecardid = 0;       // 1: the request names cardid, else parentid when set
+    int usecardid = 0;  // 1: the request names cardid, else parentid when set
     QString groupid;
     QString groupno;
 };

@@ -5,10 +5,10 @@
 // A chat that a frame of any area asks the main window to open (frame request code 2); the
 // messages area takes it over.
 struct tagOneSendMsgParam {
-    QString peerId;        // user id, group id or fixed-group id of the peer
+    QString peerId;  // user id, group id or fixed-group id of the peer
     QString displayName;
-    int chatKind = 0;      // 0 person, 2 group, 3 company discussion, 4 fixed group, 10-12 person chats
-    QString text1;         // the three texts copied into the conversation row (card id, card XML, ...)
+    int chatKind = 0;  // 0 person, 2 group, 3 company discussion, 4 fixed group, 10-12 person chats
+    QString text1;     // the three texts copied into the conversation row (card id, card XML, ...)
     QString text2;
     QString text3;
     QStringList recipients;  // lines "id=name"; modes 1 and 2 only

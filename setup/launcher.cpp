@@ -20,7 +20,9 @@
 namespace {
 bool IsExecutable(const QByteArray& bytes)
 {
-    return bytes.startsWith("\x7F" "ELF") || bytes.startsWith("#!");
+    return bytes.startsWith("\x7F"
+                            "ELF")
+        || bytes.startsWith("#!");
 }
 
 QString RunQuery(const QString& program, const QStringList& args)

@@ -14,17 +14,17 @@ struct SetupPayload {
 // point it at temporary folders and record what it would open.
 struct SetupJob {
     SetupPayload payload;
-    QString tempRoot;        // where the private folder for the installer is made
-    QString configFile;      // the client's config.ini
-    QString serviceUrl;      // written to [SERVER] URL
-    std::function<bool(const QString& path)> open;   // hands the installer to the desktop
+    QString tempRoot;                               // where the private folder for the installer is made
+    QString configFile;                             // the client's config.ini
+    QString serviceUrl;                             // written to [SERVER] URL
+    std::function<bool(const QString& path)> open;  // hands the installer to the desktop
 };
 
 struct SetupResult {
-    QString installerPath;   // empty when the installer could not be written
+    QString installerPath;  // empty when the installer could not be written
     bool opened = false;
     bool configWritten = false;
-    QString error;           // which file could not be written and the system's reason, for the user
+    QString error;  // which file could not be written and the system's reason, for the user
 };
 
 // Writes the installer into a fresh folder only this user can enter (mode 0700) below

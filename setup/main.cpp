@@ -10,8 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
 
-    SetupJob job{EmbeddedPayload(), QDir::tempPath(), DataFolder() + QStringLiteral("config.ini"),
-                 EmbeddedServiceUrl(), OpenInstaller};
+    SetupJob job{EmbeddedPayload(), QDir::tempPath(), DataFolder() + QStringLiteral("config.ini"), EmbeddedServiceUrl(),
+                 OpenInstaller};
     TForm1 form(std::move(job), ShowFailureBox);
     form.show();
     app.exec();

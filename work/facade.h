@@ -30,8 +30,8 @@ enum class ResultWrite {
 };
 
 struct Reply {
-    bool performed = false;            // Execute succeeded
-    int code = kResultRequestFailed;   // reply code, or -404505 (-404506: outcome unknown)
+    bool performed = false;           // Execute succeeded
+    int code = kResultRequestFailed;  // reply code, or -404505 (-404506: outcome unknown)
 };
 
 template <class M>
@@ -54,8 +54,8 @@ Reply Perform(M& method, ResultWrite write = ResultWrite::Always)
     Reply r;
     r.performed = method.Execute();
     r.code = r.performed ? method.GetReturnCode() : FailureCode(method);
-    const bool store = write == ResultWrite::Always || (write == ResultWrite::OnReply && r.performed) ||
-                       (write == ResultWrite::OnFailure && !r.performed);
+    const bool store = write == ResultWrite::Always || (write == ResultWrite::OnReply && r.performed)
+        || (write == ResultWrite::OnFailure && !r.performed);
     if (store)
         SetMethodResult(r.code);
     return r;

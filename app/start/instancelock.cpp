@@ -19,7 +19,8 @@ QString SystemError(int error)
 }
 }  // namespace
 
-TInstanceLock::TInstanceLock(QString path) : path_(std::move(path)) {}
+TInstanceLock::TInstanceLock(QString path) : path_(std::move(path))
+{}
 
 TInstanceLock::~TInstanceLock()
 {

@@ -41,9 +41,9 @@ bool PeerIsThisUser(int fd)
 // A folder (not a link to one) of this user that nobody else may enter.
 bool IsPrivateFolder(const QByteArray& path)
 {
-    struct stat st{};
+    struct stat st {};
     return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid()
-           && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 QString ErrnoText(const char* what)
@@ -87,8 +87,7 @@ QString LocalSocketPath(const QString& name)
 
 TLocalListener::TLocalListener(std::function<void(const QByteArray&)> onLine, int mostLineBytes)
     : onLine_(std::move(onLine)), mostLineBytes_(mostLineBytes)
-{
-}
+{}
 
 TLocalListener::~TLocalListener()
 {

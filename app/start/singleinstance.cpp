@@ -11,7 +11,8 @@ constexpr int kConnectMs = 2000;
 constexpr int kMostRequestBytes = 64;
 }  // namespace
 
-TSingleInstance::TSingleInstance(std::function<QString()> dataFolder) : dataFolder_(std::move(dataFolder)) {}
+TSingleInstance::TSingleInstance(std::function<QString()> dataFolder) : dataFolder_(std::move(dataFolder))
+{}
 
 TSingleInstance::~TSingleInstance() = default;
 

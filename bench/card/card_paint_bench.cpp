@@ -72,9 +72,13 @@ struct SideFixture {
         Place(*side, MakePicture(202, Picture(200, 200)), 65, 5, 20, 20);
         Place(*side, MakePicture(205, Picture(120, 160)), 65, 28, 15, 20);
         Place(*side, std::make_unique<TCarLine>(), 5, 20, 55, 0.5);
-        const QString texts[] = {QStringLiteral("张三"), QStringLiteral("北京天问科技有限公司"), QStringLiteral("销售部"),
-                                 QStringLiteral("总经理"), QStringLiteral("手机: 138 0013 8000"),
-                                 QStringLiteral("电话: 010-6543 2100"), QStringLiteral("邮箱: zhangsan@example.com"),
+        const QString texts[] = {QStringLiteral("张三"),
+                                 QStringLiteral("北京天问科技有限公司"),
+                                 QStringLiteral("销售部"),
+                                 QStringLiteral("总经理"),
+                                 QStringLiteral("手机: 138 0013 8000"),
+                                 QStringLiteral("电话: 010-6543 2100"),
+                                 QStringLiteral("邮箱: zhangsan@example.com"),
                                  QStringLiteral("地址: 北京市海淀区中关村大街一号")};
         for (int i = 0; i < 16; ++i)
             Place(*side, MakeText(texts[i % 8]), 5 + (i / 8) * 30, 3 + (i % 8) * 6, 28, 5);
@@ -120,7 +124,7 @@ void BM_PaintSide300Dpi(benchmark::State& state)
         benchmark::DoNotOptimize(screen.constBits());
     }
     const double sideMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
-                          / static_cast<double>(state.iterations());
+        / static_cast<double>(state.iterations());
     const double floorMs = FloorMs(w, h);
     state.counters["ms_per_side"] = sideMs;
     state.counters["floor_ms"] = floorMs;

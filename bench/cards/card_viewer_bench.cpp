@@ -55,7 +55,8 @@ QString CardXml(bool withPicture)
         for (int i = 0; i < 10; ++i) {
             TCardText* text = side->AddItem(std::make_unique<TCardText>());
             text->Kind = kinds[i];
-            text->ChangeText(s == 0 ? QStringLiteral("北京示例科技有限公司 %1").arg(i) : QStringLiteral("Example Co. %1").arg(i));
+            text->ChangeText(s == 0 ? QStringLiteral("北京示例科技有限公司 %1").arg(i)
+                                    : QStringLiteral("Example Co. %1").arg(i));
             text->SetLeftMM(5 + (i % 2) * 40);
             text->SetTopMM(4 + (i / 2) * 9);
         }
@@ -98,7 +99,7 @@ void BM_ShowCard(benchmark::State& state, bool withPicture, double goalMs)
         benchmark::DoNotOptimize(view.ViewCard()->Card());
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
-                      / static_cast<double>(state.iterations());
+        / static_cast<double>(state.iterations());
     const double floorMs = FloorMs(xml);
     state.counters["ms_per_card"] = ms;
     state.counters["floor_ms"] = floorMs;

@@ -76,7 +76,8 @@ struct Collection {
         logo.save(logoPath, "PNG");
         for (const tagBrowcard_oParam& c : cards) {
             const QString source = (c.cardid.mid(1).toInt() % 2) ? logoPath : photoPath;
-            if (::link(QFile::encodeName(source).constData(), QFile::encodeName(LogoCachePath(c.cardid)).constData()) != 0)
+            if (::link(QFile::encodeName(source).constData(), QFile::encodeName(LogoCachePath(c.cardid)).constData())
+                != 0)
                 QFile::copy(source, LogoCachePath(c.cardid));
         }
     }

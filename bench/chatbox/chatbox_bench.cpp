@@ -135,8 +135,8 @@ double FloorMs(const QList<tagEnumChatParam>& rows)
         c.insertText(QStringLiteral("张三 09:00:00\n"), *ChatCharFormat(1));
         for (const tagEmojiParseParam& run : SplitEmojiText(row.remark)) {
             if (run.Kind == 1) {
-                const QString path = ProgramDataFolder() + QStringLiteral("emotions/emoji_") + run.Text +
-                                     QStringLiteral(".gif");
+                const QString path =
+                    ProgramDataFolder() + QStringLiteral("emotions/emoji_") + run.Text + QStringLiteral(".gif");
                 const QUrl url = QUrl::fromLocalFile(path);
                 if (!doc.resource(QTextDocument::ImageResource, url).isValid())
                     doc.addResource(QTextDocument::ImageResource, url, QImage(path));

@@ -41,7 +41,7 @@ QString Emoji(const char32_t* text)
 
 struct Message {
     QString header;
-    QString text;      // with one or two emoji
+    QString text;  // with one or two emoji
     bool received = false;
     bool picture = false;
     bool voice = false;
@@ -60,9 +60,8 @@ QList<Message> History(int count, int first)
     for (int n = first; n < first + count; ++n) {
         Message m;
         m.received = n % 2 == 1;
-        m.header = (m.received ? QStringLiteral("张三 ") : QStringLiteral("我 ")) + QStringLiteral("09:%1:%2")
-                                                                                    .arg(n / 60 % 60, 2, 10, QChar('0'))
-                                                                                    .arg(n % 60, 2, 10, QChar('0'));
+        m.header = (m.received ? QStringLiteral("张三 ") : QStringLiteral("我 "))
+            + QStringLiteral("09:%1:%2").arg(n / 60 % 60, 2, 10, QChar('0')).arg(n % 60, 2, 10, QChar('0'));
         m.text = words[n % 4] + faces[n % 4];
         if (n % 3 == 0)
             m.text = faces[(n + 1) % 4] + m.text;
@@ -148,7 +147,9 @@ double FloorMs(const QList<Message>& history, const Files& files)
             c.insertText(QStringLiteral("12″\n"), text);
         }
         if (m.file)
-            c.insertText(QStringLiteral("文件： 报告.pdf, 下载完成\n保存目录： \"/home/u/报告.pdf\"\n打开文件 打开所在文件夹\n"), text);
+            c.insertText(
+                QStringLiteral("文件： 报告.pdf, 下载完成\n保存目录： \"/home/u/报告.pdf\"\n打开文件 打开所在文件夹\n"),
+                text);
     }
     doc.setTextWidth(kView.width());
     benchmark::DoNotOptimize(doc.documentLayout()->documentSize());

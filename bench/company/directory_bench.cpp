@@ -114,14 +114,19 @@ void Answer(testsupport::FakeHttpTransport& http)
 {
     QStringList page{QStringLiteral(R"({"id":"D1","101":"销售部","type":10,"memlevel":0})")};
     for (int i = 1; i < 30; ++i)
-        page << QStringLiteral(R"({"id":"G%1","101":"%2","type":0,"memlevel":%3})").arg(i).arg(Name(i)).arg(i == 1 ? 10 : 0);
+        page << QStringLiteral(R"({"id":"G%1","101":"%2","type":0,"memlevel":%3})")
+                    .arg(i)
+                    .arg(Name(i))
+                    .arg(i == 1 ? 10 : 0);
     const QByteArray members =
         QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":31,"members":[%1]}})").arg(page.join(',')).toUtf8();
     QStringList people;
     for (int i = 0; i < kPeople; ++i)
         people << QStringLiteral(R"({"generalid":"P%1","name":"%2","type":0,"status":1})").arg(i).arg(Name(i));
-    const QByteArray department =
-        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":%1,"members":[%2]}})").arg(kPeople).arg(people.join(',')).toUtf8();
+    const QByteArray department = QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":%1,"members":[%2]}})")
+                                      .arg(kPeople)
+                                      .arg(people.join(','))
+                                      .toUtf8();
     const QByteArray card = QByteArrayLiteral(
         R"({"returnCode":0,"returnValue":{"carddata":"<?xml version=\"1.0\" encoding=\"utf-8\"?><C><S><NO>1</NO><I><TP>101</TP><T>欧阳明远</T><P><x>6.00</x><y>5.00</y><h>6.00</h><w>60.00</w><d>0</d><f>微软雅黑</f><s>12</s><c>000000</c><m>0</m><b>0</b></P></I></S></C>","cardtype":0,"hasex":0}})");
     http.SetHandler([=](const testsupport::FakeHttpTransport::Call& call) {

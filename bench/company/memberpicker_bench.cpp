@@ -45,8 +45,8 @@ TfrmAddMember::Level Department()
     for (int i = 0; i < kPeople; ++i) {
         tagEnumDepartMemberParam m;
         m.generalid = QStringLiteral("CP%1").arg(i);
-        m.name = QString(surnames[(i * 7) % surnames.size()]) + given[(i * 13) % given.size()] +
-                 given[(i / 3) % given.size()] + QString::number(i % 97);
+        m.name = QString(surnames[(i * 7) % surnames.size()]) + given[(i * 13) % given.size()]
+            + given[(i / 3) % given.size()] + QString::number(i % 97);
         m.title = i % 5 == 0 ? QStringLiteral("经理") : QString();
         m.type = 0;
         m.status = 1;

@@ -138,8 +138,8 @@ std::vector<double> BatchMeans(const std::vector<double>& samples)
     std::vector<double> means;
     for (size_t first = 0; first + kBatch <= samples.size(); first += kBatch)
         means.push_back(std::accumulate(samples.begin() + std::ptrdiff_t(first),
-                                        samples.begin() + std::ptrdiff_t(first + kBatch), 0.0) /
-                        double(kBatch));
+                                        samples.begin() + std::ptrdiff_t(first + kBatch), 0.0)
+                        / double(kBatch));
     return means;
 }
 
@@ -207,7 +207,7 @@ void PerPush(benchmark::State& state, bool named)
         paints.push_back(std::chrono::duration<double, std::milli>(painted - reloaded).count());
         pushes.push_back(std::chrono::duration<double, std::milli>(painted - start).count());
     }
-    const PushFigures figures{MedianOfBatches(floors), MedianOfBatches(pushes), MedianBatchRatio(pushes, floors),
+    const PushFigures figures{MedianOfBatches(floors), MedianOfBatches(pushes),  MedianBatchRatio(pushes, floors),
                               MedianOfBatches(stores), MedianOfBatches(reloads), MedianOfBatches(paints)};
     if (named)
         g_push = figures;
@@ -301,7 +301,8 @@ int main(int argc, char** argv)
                 p.push, p.ratio, p.floor, kGoalRatio, first);
     std::printf("first paint without cached logos %.1f ms (goal 150)\n",
                 reporter.Seconds("FirstPaint1000NoLogos/iterations:5") * 1000);
-    std::printf("per push (medians of batches): store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx the floor\n",
+    std::printf("per push (medians of batches): store %.3f ms, reload %.3f ms, paint %.3f ms; reload and paint %.2fx "
+                "the floor\n",
                 p.store, p.reload, p.paint, p.floor > 0 ? (p.reload + p.paint) / p.floor : 0.0);
     benchmark::Shutdown();
     return 0;

@@ -168,8 +168,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const Figures& f = g_figures;
-    std::printf("burst of %d new conversations: +%.1f MB resident (goal < %.0f MB), %d chat boxes\n", kBurst,
-                f.addedMb, kMemoryGoalMb, f.boxes);
+    std::printf("burst of %d new conversations: +%.1f MB resident (goal < %.0f MB), %d chat boxes\n", kBurst, f.addedMb,
+                kMemoryGoalMb, f.boxes);
     std::printf("longest GUI step per push %.1f ms (goal < %.0f ms), %.1fx the floor of %.1f ms\n", f.longestPushMs,
                 kStallGoalMs, f.floorLongestPushMs > 0 ? f.longestPushMs / f.floorLongestPushMs : 0.0,
                 f.floorLongestPushMs);

@@ -110,8 +110,8 @@ public:
     std::map<std::string, double> rates;
 };
 
-void PrintRatio(const RatioReporter& r, const char* what, const std::string& ours,
-                const std::string& theirs, double goal)
+void PrintRatio(const RatioReporter& r, const char* what, const std::string& ours, const std::string& theirs,
+                double goal)
 {
     const auto a = r.rates.find(ours);
     const auto b = r.rates.find(theirs);

@@ -28,10 +28,10 @@ std::vector<std::unique_ptr<tagSearchGroupParam>> Groups()
 {
     std::vector<std::unique_ptr<tagSearchGroupParam>> out;
     for (int i = 0; i < kGroups; ++i)
-        out.push_back(std::make_unique<tagSearchGroupParam>(tagSearchGroupParam{
-            QStringLiteral("G%1").arg(i), QString::number(100000 + i),
-            QStringLiteral("产品、价格与渠道的讨论，欢迎同行加入一起交流经验和资源 %1").arg(i),
-            QStringLiteral("销售交流群 %1").arg(i)}));
+        out.push_back(std::make_unique<tagSearchGroupParam>(
+            tagSearchGroupParam{QStringLiteral("G%1").arg(i), QString::number(100000 + i),
+                                QStringLiteral("产品、价格与渠道的讨论，欢迎同行加入一起交流经验和资源 %1").arg(i),
+                                QStringLiteral("销售交流群 %1").arg(i)}));
     return out;
 }
 

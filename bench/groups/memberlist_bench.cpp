@@ -55,9 +55,17 @@ double Ms(std::chrono::steady_clock::time_point since)
 
 QJsonObject Member(const QString& id, int type)
 {
-    return {{"id", id}, {"101", type ? QStringLiteral("九号贸易有限公司") : QStringLiteral("成员 ") + id},
-            {"102", QStringLiteral("某某科技有限公司")}, {"type", type}, {"adddate", 0}, {"memlevel", 0},
-            {"config", 0}, {"status", 1}, {"userid", id}, {"contactcount", 0}, {"cardid", "C" + id}};
+    return {{"id", id},
+            {"101", type ? QStringLiteral("九号贸易有限公司") : QStringLiteral("成员 ") + id},
+            {"102", QStringLiteral("某某科技有限公司")},
+            {"type", type},
+            {"adddate", 0},
+            {"memlevel", 0},
+            {"config", 0},
+            {"status", 1},
+            {"userid", id},
+            {"contactcount", 0},
+            {"cardid", "C" + id}};
 }
 
 // The group: "0CO" sorts first, so the company is the first row of page 1.
@@ -70,15 +78,24 @@ void Seed(const testsupport::Standin& standin)
     }
     QJsonArray contacts;
     for (int i = 0; i < kContacts; ++i)
-        contacts.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)}, {"101", QStringLiteral("联系人 %1").arg(i)},
-                                    {"102", QStringLiteral("九号贸易有限公司")}, {"companyid", "0CO"}});
-    const QJsonObject group{{"groupid", kGroup}, {"groupname", QStringLiteral("大群")}, {"groupno", "800900"},
-                            {"groupremark", ""}, {"grouplogo", ""}, {"createname", ""}, {"grouptype", 0},
-                            {"memtype", 3}, {"addmode", 2}, {"cansearch", 1}, {"memvisual", 1}, {"inviteauth", 0},
-                            {"autoex", 0}, {"contact", 0}, {"config", 0}, {"status", 1}, {"parentid", ""},
-                            {"companyid", ""}, {"members", members}, {"contacts", contacts}};
-    const QJsonObject store{{"groups", QJsonObject{{kGroup, group}}}, {"applies", QJsonArray()},
-                            {"invites", QJsonArray()}, {"numbers", 800100}};
+        contacts.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)},
+                                    {"101", QStringLiteral("联系人 %1").arg(i)},
+                                    {"102", QStringLiteral("九号贸易有限公司")},
+                                    {"companyid", "0CO"}});
+    const QJsonObject group{{"groupid", kGroup},   {"groupname", QStringLiteral("大群")},
+                            {"groupno", "800900"}, {"groupremark", ""},
+                            {"grouplogo", ""},     {"createname", ""},
+                            {"grouptype", 0},      {"memtype", 3},
+                            {"addmode", 2},        {"cansearch", 1},
+                            {"memvisual", 1},      {"inviteauth", 0},
+                            {"autoex", 0},         {"contact", 0},
+                            {"config", 0},         {"status", 1},
+                            {"parentid", ""},      {"companyid", ""},
+                            {"members", members},  {"contacts", contacts}};
+    const QJsonObject store{{"groups", QJsonObject{{kGroup, group}}},
+                            {"applies", QJsonArray()},
+                            {"invites", QJsonArray()},
+                            {"numbers", 800100}};
     standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "groupstore"}, {"value", store}}));
 }
 
@@ -282,7 +299,8 @@ void BM_AvatarArrivalStall(benchmark::State& state)
     for (auto _ : state) {
         std::thread arrivals([&] {
             for (int key : keys) {
-                PostWinMessage(page.Id(), winmsg::thumbpage::WM_THUMBNAIL_READY, 0, key, WinPayload::Of(QImage(picture)));
+                PostWinMessage(page.Id(), winmsg::thumbpage::WM_THUMBNAIL_READY, 0, key,
+                               WinPayload::Of(QImage(picture)));
                 std::this_thread::sleep_for(std::chrono::microseconds(kArrivalGapUs));
             }
         });

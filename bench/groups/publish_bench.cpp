@@ -83,7 +83,9 @@ void BM_Md5sumCurlFloor(benchmark::State& state)
                 state.SkipWithError("md5sum failed");
             const QString url =
                 s.standin.BaseUrl() + QStringLiteral("uploadfile.qo?resid=FLOOR%1_%2&startpos=0").arg(pass).arg(f);
-            if (testsupport::Run("curl", {"-sS", "-f", "-o", "/dev/null", "--data-binary", "@" + s.paths[f], url}).exitCode != 0)
+            if (testsupport::Run("curl", {"-sS", "-f", "-o", "/dev/null", "--data-binary", "@" + s.paths[f], url})
+                    .exitCode
+                != 0)
                 state.SkipWithError("curl failed");
         }
         ns += t.nsecsElapsed();
@@ -131,9 +133,13 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("Md5sumCurlFloorTenFiles", BM_Md5sumCurlFloor)
-        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("PublishTenFiles", BM_PublishTenFiles)
-        ->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

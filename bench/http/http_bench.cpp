@@ -78,7 +78,7 @@ private:
                        : static_cast<int>(write(fd, s.data(), s.size()));
         };
         const std::string response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: "
-                                     + std::to_string(kReply.size()) + "\r\n\r\n" + kReply;
+            + std::to_string(kReply.size()) + "\r\n\r\n" + kReply;
         std::string pending;
         char buffer[16384];
         for (;;) {
@@ -127,7 +127,7 @@ struct Servers {
         const QString cert = dir.filePath("cert.pem"), key = dir.filePath("key.pem");
         const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
                                     " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -days 1 -keyout "
-                                    + key.toStdString() + " -out " + cert.toStdString() + " 2>/dev/null";
+            + key.toStdString() + " -out " + cert.toStdString() + " 2>/dev/null";
         if (std::system(command.c_str()) != 0)
             std::abort();
         setenv("SSL_CERT_FILE", cert.toLocal8Bit().constData(), 1);
@@ -146,7 +146,7 @@ struct Servers {
     {
         return (withTls ? "https://127.0.0.1:" + std::to_string(tls->Port())
                         : "http://127.0.0.1:" + std::to_string(plain->Port()))
-               + "/qo/";
+            + "/qo/";
     }
 };
 
@@ -219,9 +219,9 @@ void BM_HttpPostText(benchmark::State& state)
     PersistentHandle limit(base + "bench", Body().toUtf8());
     auto perCall = [&] {
         return http.HttpPostText("bench", Body(), QString::fromStdString(base), HttpResend::IfUnanswered).size()
-               == static_cast<qsizetype>(kReply.size());
+            == static_cast<qsizetype>(kReply.size());
     };
-    if (!perCall() || !limit.Post()) {   // first connections and handshakes are not measured
+    if (!perCall() || !limit.Post()) {  // first connections and handshakes are not measured
         state.SkipWithError("request failed");
         return;
     }
@@ -264,7 +264,8 @@ void BM_FreshHandlePerCall(benchmark::State& state)
             state.SkipWithError("request failed");
         curl_easy_cleanup(h);
     }
-    state.counters["req_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["req_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_HttpPostText)->ArgName("tls")->Arg(0)->Arg(1)->Iterations(kRequests)->UseRealTime();

@@ -17,18 +17,21 @@ namespace {
 constexpr int kFrames = 1000000;
 using Clock = std::chrono::steady_clock;
 
-const QByteArray& Recipients() {
+const QByteArray& Recipients()
+{
     static const QByteArray r = BuildStringArrayJson({"10001"});
     return r;
 }
 
-const QByteArray& Content() {
+const QByteArray& Content()
+{
     static const QByteArray c =
         BuildChatContentJson(QStringLiteral(u"你好，明天上午十点在会议室见。Hello, see you at ten."), {}, 0);
     return c;
 }
 
-QByteArray SendFrame(std::int64_t key) {
+QByteArray SendFrame(std::int64_t key)
+{
     TTcpSendPerChatAction a;
     a.msgKey = key;
     a.SetParams(Recipients(), Content());
@@ -36,7 +39,8 @@ QByteArray SendFrame(std::int64_t key) {
 }
 
 // A 21001 push carrying the same content and a card text, as the server sends it.
-QByteArray PushFrame() {
+QByteArray PushFrame()
+{
     QByteArray f;
     PutInt32(f, 0);
     PutInt8(f, kFrameKind);
@@ -55,7 +59,8 @@ QByteArray PushFrame() {
 }
 
 // Seconds for kFrames copies of `bytes`, best of three.
-double MemcpySeconds(const QByteArray& bytes) {
+double MemcpySeconds(const QByteArray& bytes)
+{
     std::vector<char> dst(bytes.size());
     double best = 1e9;
     for (int round = 0; round < 3; ++round) {
@@ -70,7 +75,8 @@ double MemcpySeconds(const QByteArray& bytes) {
     return best;
 }
 
-void Report(benchmark::State& state, double seconds, double floor, qsizetype frameSize) {
+void Report(benchmark::State& state, double seconds, double floor, qsizetype frameSize)
+{
     const double runs = double(state.iterations());
     state.counters["frames_per_s"] = benchmark::Counter(kFrames * runs / seconds);
     state.counters["memcpy_frames_per_s"] = benchmark::Counter(kFrames / floor);
@@ -78,7 +84,8 @@ void Report(benchmark::State& state, double seconds, double floor, qsizetype fra
     state.counters["frame_bytes"] = benchmark::Counter(double(frameSize));
 }
 
-void BM_PersonFrameBuild(benchmark::State& state) {
+void BM_PersonFrameBuild(benchmark::State& state)
+{
     const QByteArray sample = SendFrame(1);
     const double floor = MemcpySeconds(sample);
     double seconds = 0;
@@ -95,7 +102,8 @@ void BM_PersonFrameBuild(benchmark::State& state) {
     Report(state, seconds, floor, sample.size());
 }
 
-void BM_PersonFrameParse(benchmark::State& state) {
+void BM_PersonFrameParse(benchmark::State& state)
+{
     const QByteArray frame = PushFrame();
     if (!TTcpRecvParsePerson().Parse(frame)) {
         state.SkipWithError("the sample push does not parse");

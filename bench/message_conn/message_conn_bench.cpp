@@ -16,10 +16,10 @@
 #include "core/winmsg/winmsg.h"
 #include "core/winmsg/winmsgids.h"
 #include "message/chatjson.h"
-#include "message/connactions.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcpsendthreads.h"
 #include "message/conn/tdmothertcp.h"
+#include "message/connactions.h"
 #include "message/sendchatactions.h"
 
 #include <QCoreApplication>
@@ -349,8 +349,14 @@ void Run(benchmark::State& st, bool tls)
         st.counters["goal_ratio"] = kGoalRatio;
 }
 
-void BM_MessageConnPlain(benchmark::State& st) { Run(st, false); }
-void BM_MessageConnTls(benchmark::State& st) { Run(st, true); }
+void BM_MessageConnPlain(benchmark::State& st)
+{
+    Run(st, false);
+}
+void BM_MessageConnTls(benchmark::State& st)
+{
+    Run(st, true);
+}
 
 BENCHMARK(BM_MessageConnPlain)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_MessageConnTls)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -27,8 +27,9 @@ std::string UrlText()
 
 std::string PayloadText()
 {
-    static const char kWords[] = "Meeting notes for Room 1208, 3 March: budget 45,000 CNY; contacts Li Na +86 21 5555 0199 "
-                                 "and zhang.wei@example.com. Next steps - confirm venue, send invitations. ";
+    static const char kWords[] =
+        "Meeting notes for Room 1208, 3 March: budget 45,000 CNY; contacts Li Na +86 21 5555 0199 "
+        "and zhang.wei@example.com. Next steps - confirm venue, send invitations. ";
     std::string text;
     while (text.size() < 1000)
         text += kWords;
@@ -135,15 +136,15 @@ void BM_CompareWithLibqrencode(benchmark::State& state)
                     ++symbols;
                     const int mask = LibqrencodeMask(theirs);
                     bool same = theirs->version == version
-                                && ours->EncodeData(level, version, 0, mask, t.text.c_str(), int(t.text.size())) == 1
-                                && ours->ModuleCount() == theirs->width;
+                        && ours->EncodeData(level, version, 0, mask, t.text.c_str(), int(t.text.size())) == 1
+                        && ours->ModuleCount() == theirs->width;
                     for (int y = 0; same && y < theirs->width; ++y)
                         for (int x = 0; same && x < theirs->width; ++x)
                             same = ours->IsDark(x, y) == bool(theirs->data[y * theirs->width + x] & 1);
                     identical += same;
                     if (!same && firstDifference.empty())
                         firstDifference = "version " + std::to_string(version) + " level " + std::to_string(level)
-                                          + " mode " + std::to_string(int(t.mode));
+                            + " mode " + std::to_string(int(t.mode));
                     ours->EncodeData(level, version, 0, -1, t.text.c_str(), int(t.text.size()));
                     sameAutomaticMask += ours->Mask() == mask;
                     QRcode_free(theirs);

@@ -67,7 +67,8 @@ void BM_DragStep4000x3000(benchmark::State& state)
     const QPoint centre(200, 150);
     QMouseEvent hover(QEvent::MouseMove, centre, canvas->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, {});
     QCoreApplication::sendEvent(canvas, &hover);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, canvas->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent press(QEvent::MouseButtonPress, centre, canvas->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                      {});
     QCoreApplication::sendEvent(canvas, &press);
 
     QImage screen(400, 400, QImage::Format_RGB32);
@@ -81,8 +82,8 @@ void BM_DragStep4000x3000(benchmark::State& state)
         p.end();
         benchmark::DoNotOptimize(dialog.Preview().constBits());
     }
-    const double stepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                          double(state.iterations());
+    const double stepMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+        / double(state.iterations());
 
     const QImage display = source.scaled(400, 300);
     const QRect part(1450, 1000, 1100, 1100);

@@ -15,8 +15,8 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -132,7 +132,7 @@ public:
         const std::string page = std::string("select fsCardID,fsUserID,fsExtID,fnCardType,fnType,fnSource,"
                                              "fsName,fsCompany,fnReceiveTime,count(*) over () as recordNum"
                                              " from tblcard where ")
-                                 + kFilter + " order by +fnReceiveTime desc  limit ?2 offset ?3";
+            + kFilter + " order by +fnReceiveTime desc  limit ?2 offset ?3";
         sqlite3_prepare_v2(db, page.c_str(), -1, &page_, nullptr);
     }
     ~RawSearch() { sqlite3_finalize(page_); }
@@ -253,9 +253,10 @@ struct Case {
     int page;
 };
 const Case kCases[] = {
-    {"empty/page1", "", 1},    {"empty/last", "", 0},        {"pinyin/page1", "zhang", 1},
-    {"pinyin/last", "zhang", 0}, {"surname/page1", "张", 1},  {"company/page1", "科技", 1},
-    {"digits/page1", "123", 1}, {"two words/page1", "zhang 科技", 1},
+    {"empty/page1", "", 1},       {"empty/last", "", 0},
+    {"pinyin/page1", "zhang", 1}, {"pinyin/last", "zhang", 0},
+    {"surname/page1", "张", 1},   {"company/page1", "科技", 1},
+    {"digits/page1", "123", 1},   {"two words/page1", "zhang 科技", 1},
 };
 const int kCounts[] = {20000, 200000};
 
@@ -302,8 +303,8 @@ int main(int argc, char** argv)
             if (ours <= 0)
                 continue;
             if (*c.query)
-                std::printf("SearchCards %6d %-16s %.3f ms (goal < %.0f ms) %s", count, c.name, ours * 1e3,
-                            goal * 1e3, ours < goal ? "met" : "NOT MET");
+                std::printf("SearchCards %6d %-16s %.3f ms (goal < %.0f ms) %s", count, c.name, ours * 1e3, goal * 1e3,
+                            ours < goal ? "met" : "NOT MET");
             else
                 std::printf("SearchCards %6d %-16s %.3f ms", count, c.name, ours * 1e3);
             if (like > 0)

@@ -25,7 +25,7 @@ struct Setup {
     testsupport::Standin standin;
     QTemporaryDir dir;
     QString file;
-    double oursUp = 0, oursDown = 0;   // our mean MB/s, for the ratio the curl runs report
+    double oursUp = 0, oursDown = 0;  // our mean MB/s, for the ratio the curl runs report
 
     Setup()
     {
@@ -85,7 +85,8 @@ void BM_CurlUpload(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        if (!Curl("/dev/null", {"-H", "Content-Type: multipart/form-data", "-H", "Expect:", "--data-binary", "@" + s.file, url}))
+        if (!Curl("/dev/null",
+                  {"-H", "Content-Type: multipart/form-data", "-H", "Expect:", "--data-binary", "@" + s.file, url}))
             state.SkipWithError("curl upload failed");
         ns += t.nsecsElapsed();
     }

@@ -137,7 +137,8 @@ template <class Worker>
 double RoundTripsPerSecond(Worker* worker, QEventLoop& loop)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    QMetaObject::invokeMethod(worker, [worker] { worker->Start(kBatch); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->Start(kBatch); }, Qt::QueuedConnection);
     loop.exec();
     const std::chrono::duration<double> dt = std::chrono::steady_clock::now() - t0;
     return kBatch / dt.count();
@@ -175,8 +176,10 @@ void BM_WinMsgRoundTrip(benchmark::State& state)
     state.counters["ratio_to_floor"] = floor / ours;
     state.counters["goal_ratio"] = 2;
 
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(bareWorker, [bareWorker] { delete bareWorker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        bareWorker, [bareWorker] { delete bareWorker; }, Qt::BlockingQueuedConnection);
     thread.quit();
     thread.wait();
 }

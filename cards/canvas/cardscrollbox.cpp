@@ -66,11 +66,8 @@ bool TCardScrollBox::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-            OnCanvasMouse(static_cast<QMouseEvent&>(*event));
-            return true;
-        default:
-            break;
+        case QEvent::MouseButtonRelease: OnCanvasMouse(static_cast<QMouseEvent&>(*event)); return true;
+        default: break;
         }
     }
     return QScrollArea::eventFilter(watched, event);

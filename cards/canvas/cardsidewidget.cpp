@@ -29,7 +29,7 @@ int ButtonCode(Qt::MouseButton button)
 int ShiftCode(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? kShift : 0) | (modifiers & Qt::AltModifier ? kAlt : 0)
-           | (modifiers & Qt::ControlModifier ? kCtrl : 0);
+        | (modifiers & Qt::ControlModifier ? kCtrl : 0);
 }
 
 // The side's key codes; 0 for keys it does not handle.

@@ -13,14 +13,11 @@ QVariant TCardListModel::data(const QModelIndex& index, int role) const
         return {};
     const tagBrowcard_oParam& e = *Row(index.row()).entry;
     switch (role) {
-    case Qt::DisplayRole:
-        return e.name101;
+    case Qt::DisplayRole: return e.name101;
     case Qt::ToolTipRole:
         return PlainToolTip(e.company102.isEmpty() ? e.name101 : e.name101 + QLatin1Char('\n') + e.company102);
-    case Qt::CheckStateRole:
-        return Row(index.row()).checked ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    case Qt::CheckStateRole: return Row(index.row()).checked ? Qt::Checked : Qt::Unchecked;
+    default: return {};
     }
 }
 

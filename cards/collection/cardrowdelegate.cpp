@@ -24,8 +24,7 @@ const QColor TCardRowDelegate::kCompanyColour = ColorFromBgr(9934742);
 TCardRowDelegate::TCardRowDelegate(const TCardListModel& model, const TCardRowLook& look, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), look_(look), nameFont_(NameFont()), smallFont_(SmallFont()),
       nameMetrics_(nameFont_), smallMetrics_(smallFont_)
-{
-}
+{}
 
 QFont TCardRowDelegate::NameFont()
 {
@@ -70,8 +69,8 @@ QStaticText TCardRowDelegate::Laid(const QString& text, const QFont& font) const
 }
 
 const TCardRowDelegate::RowTexts& TCardRowDelegate::TextsOf(const QString& cardId, const QString& time,
-                                                             const QString& name, const QString& company,
-                                                             int width) const
+                                                            const QString& name, const QString& company,
+                                                            int width) const
 {
     auto it = texts_.find(cardId);
     if (it != texts_.end() && it->width == width && it->time == time && it->name == name && it->company == company)

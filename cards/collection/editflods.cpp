@@ -117,7 +117,8 @@ void TfrmEditFlods::FillFolders()
         // Only when the page handed no list over: the dialog waits for it behind the wait box.
         FacadeList<tagEnumfoldParam> fetched;
         int code = kResultRequestFailed;
-        RunBehindWait(this, LoadResText(kLoadingText), [&fetched] { fetched = CtrlEnumfold(); }, &code);
+        RunBehindWait(
+            this, LoadResText(kLoadingText), [&fetched] { fetched = CtrlEnumfold(); }, &code);
         if (fetched) {
             folders_.clear();
             for (const auto& f : *fetched)
@@ -159,7 +160,8 @@ void TfrmEditFlods::BuildRows()
         line->setContentsMargins(8, 0, 6, 0);
         line->setSpacing(6);
         QLabel* label = NewPlainLabel(inner);
-        const QString caption = fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
+        const QString caption =
+            fold.foldname + QStringLiteral(" (") + QString::number(fold.cardcount) + QLatin1Char(')');
         label->setText(caption);
         label->setToolTip(PlainToolTip(caption));
         label->setMinimumWidth(20);

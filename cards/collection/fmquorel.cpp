@@ -86,8 +86,8 @@ struct BarButton {
     bool hidden;
 };
 constexpr BarButton kActionButtons[] = {
-    {"Label8", 372, false},  {"Label10", 373, true}, {"Label3", 373, false}, {"Label9", 375, false},
-    {"Label11", 376, false}, {"Label12", 374, false}, {"Label13", 740, true}, {"Label14", 740, false},
+    {"Label8", 372, false},        {"Label10", 373, true},  {"Label3", 373, false}, {"Label9", 375, false},
+    {"Label11", 376, false},       {"Label12", 374, false}, {"Label13", 740, true}, {"Label14", 740, false},
     {"Label5", kExportText, true}, {"Label7", 371, false},
 };
 // The six buttons that follow the chosen row's kind, and the kinds that enable each (bit n:
@@ -97,7 +97,8 @@ struct KindButton {
     unsigned kinds;
 };
 constexpr KindButton kKindButtons[] = {
-    {"Label7", 0b1111}, {"Label8", 0b1111}, {"Label11", 0b0111}, {"Label12", 0b0001}, {"Label9", 0b0010}, {"Label3", 0b0010},
+    {"Label7", 0b1111},  {"Label8", 0b1111}, {"Label11", 0b0111},
+    {"Label12", 0b0001}, {"Label9", 0b0010}, {"Label3", 0b0010},
 };
 
 QFrame* Line(QWidget* parent, const QColor& colour)
@@ -141,7 +142,8 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     resize(1000, 640);
     model_ = new TCardListModel(this);
     updateParam_.kind = TfmUpdateCard::kOtherCard;
-    look_.defaultThumbnail = TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO")));
+    look_.defaultThumbnail =
+        TThumbnailStore::FromKeyed(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTOPTHERUSERLOGO")));
     look_.newMark = LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"));
     look_.unticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
     look_.ticked = LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"));
@@ -170,7 +172,8 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     SetupTexts();
     UpdateActionButtons(-1);
     ActionButton(QStringLiteral("Label10"))->SetEnabledEx(true);
-    const int showExport = TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadInteger("SETTINGS", "SHOWEXPORTBTN", 0);
+    const int showExport =
+        TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadInteger("SETTINGS", "SHOWEXPORTBTN", 0);
     ActionButton(QStringLiteral("Label5"))->setVisible(showExport == 1);
 
     detailTimer_.setSingleShot(true);
@@ -267,8 +270,12 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     editsearchparam_->installEventFilter(this);
     connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { Search(); });
     search->addWidget(editsearchparam_, 1);
-    imagesearchbtn_ = PictureButton(panel9_, {QStringLiteral("IDP_PNG_SEARCHON"), QStringLiteral("IDP_PNG_SEARCHDEF"),
-                                              QStringLiteral("IDP_PNG_SEARCHDOWN"), {}, 0},
+    imagesearchbtn_ = PictureButton(panel9_,
+                                    {QStringLiteral("IDP_PNG_SEARCHON"),
+                                     QStringLiteral("IDP_PNG_SEARCHDEF"),
+                                     QStringLiteral("IDP_PNG_SEARCHDOWN"),
+                                     {},
+                                     0},
                                     QSize(24, 24));
     imagesearchbtn_->setAutoFillBackground(true);
     connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { Search(); });
@@ -296,8 +303,12 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     for (const auto& [name, handler] : handlers)
         connect(ActionButton(QString::fromLatin1(name)), &TButtonLabel::OnClick, this, handler);
     row->addStretch(1);
-    imagebtnfresh_ = PictureButton(bar, {QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                                         QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+    imagebtnfresh_ = PictureButton(bar,
+                                   {QStringLiteral("IDB_PNG_FRESHON"),
+                                    QStringLiteral("IDB_PNG_FRESHDEF"),
+                                    QStringLiteral("IDB_PNG_FRESHDOWN"),
+                                    {},
+                                    0},
                                    QSize(24, 24));
     connect(imagebtnfresh_, &QAbstractButton::clicked, this, [this] { ImagebtnfreshClick(); });
     row->addWidget(imagebtnfresh_);
@@ -528,7 +539,8 @@ void TfmQuorel::LoadCardPage(int page, bool withDefault)
         if (withDefault)
             ShowMyDefaultCard(name);
     } else {
-        FacadeList<tagBrowcard_oParam> cached = CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kLocalMode);
+        FacadeList<tagBrowcard_oParam> cached =
+            CtrlBrowseCards_o(&total, page, kPageSize, kWholeCollection, {}, {}, kLocalMode);
         if (cached) {
             list = std::move(*cached);
             haveList = true;
@@ -716,8 +728,8 @@ void TfmQuorel::UpdateMailButton(int row)
         return;
     tagBrowcard_oParam& e = *model_->Row(row).entry;
     if (listMode_ == kLocalMode) {
-        QStringList mails = e.cardxml.isEmpty() ? QStringList()
-                                                : GetCardItemTexts(e.cardxml, QString::number(kMailItem));
+        QStringList mails =
+            e.cardxml.isEmpty() ? QStringList() : GetCardItemTexts(e.cardxml, QString::number(kMailItem));
         mails.removeDuplicates();
         mails.sort();
         e.mails = mails;

@@ -148,4 +148,3 @@ void TfrmFold::Image1Click()
     foldcalls::ReportDone(this);
     LoadFolds();
 }
-

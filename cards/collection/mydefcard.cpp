@@ -82,9 +82,12 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
 
     QFrame* panel5 = Row(this, 85, 33, ColorFromBgr(13157824));
     label4_ = Text(panel5, 14, 6, Qt::black);
-    enterCardImage_ = new TImageButton({QStringLiteral("IDB_PNG_ADDATTACHON"), QStringLiteral("IDB_PNG_ADDATTACHDEF"),
-                                QStringLiteral("IDB_PNG_ADDATTACHDOWN"), {}, 0},
-                               panel5);
+    enterCardImage_ = new TImageButton({QStringLiteral("IDB_PNG_ADDATTACHON"),
+                                        QStringLiteral("IDB_PNG_ADDATTACHDEF"),
+                                        QStringLiteral("IDB_PNG_ADDATTACHDOWN"),
+                                        {},
+                                        0},
+                                       panel5);
     enterCardImage_->setGeometry(299 - 10 - 30, 2, 30, 28);
     enterCardImage_->hide();
     connect(enterCardImage_, &QAbstractButton::clicked, this, [this] { Image4Click(); });
@@ -111,8 +114,8 @@ void TfmMyDefCard::LoadTexts()
     enterCardImage_->setToolTip(LoadResText(kEnterOtherCardText));
     buttonLabel1_->SetCaption(LoadResText(kEnterOtherCardText));
     // A longer caption grows the button to the left, so it keeps its right edge.
-    const int width = std::max(121, buttonLabel1_->fontMetrics().horizontalAdvance(buttonLabel1_->Caption()) +
-                                        TButtonLabel::kCaptionPadding);
+    const int width = std::max(
+        121, buttonLabel1_->fontMetrics().horizontalAdvance(buttonLabel1_->Caption()) + TButtonLabel::kCaptionPadding);
     buttonLabel1_->setGeometry(289 - width, 3, width, 26);
     SetContactCount(0);
     SetMyCard(QString());

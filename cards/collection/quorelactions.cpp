@@ -65,7 +65,7 @@ struct MenuItem {
     int text;
 };
 constexpr MenuItem kMenuItems[] = {
-    {"popmudeletecard", 371}, {"popmumovefold", 372}, {"popmureply", 375}, {"popmuforword", 376},
+    {"popmudeletecard", 371}, {"popmumovefold", 372}, {"popmureply", 375},  {"popmuforword", 376},
     {"popmu1sendmsg", 373},   {"popmueditcard", 374}, {"popmumailto", 740},
 };
 
@@ -241,9 +241,8 @@ void TfmQuorel::BuildRowMenu()
     const tagBrowcard_oParam& e = *model_->Row(row).entry;
     const bool peer = e.source <= kHighestPeerSource;
     const std::function<void()> handlers[] = {
-        [this] { Label7Click(); },  [this] { Label8Click(); }, [this] { Label9Click(); },
-        [this] { Label11Click(); }, [this] { Label3Click(); }, [this] { Label12Click(); },
-        [this] { Label14Click(); },
+        [this] { Label7Click(); }, [this] { Label8Click(); },  [this] { Label9Click(); },  [this] { Label11Click(); },
+        [this] { Label3Click(); }, [this] { Label12Click(); }, [this] { Label14Click(); },
     };
     const bool enabled[] = {true, true, peer, true, peer && !e.userid.isEmpty(), !peer, !e.mails.isEmpty()};
     for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
@@ -376,7 +375,7 @@ void TfmQuorel::Label11Click()
             if (code == 0 || code == kAlreadyHeld)
                 continue;
             text += QStringLiteral("--------------------\n") + dialog.GetRecipientName(LineId(line)) + u'\n'
-                    + ErrorCodeText(code) + u'\n';
+                + ErrorCodeText(code) + u'\n';
         }
         Tell(this, text);
     }

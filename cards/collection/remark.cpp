@@ -1,7 +1,7 @@
 #include "cards/collection/remark.h"
 
-#include "cards/collection/remarkhtml.h"
 #include "card/cardvalues.h"
+#include "cards/collection/remarkhtml.h"
 #include "core/base/globals.h"
 #include "core/text/infobox.h"
 #include "core/text/relogin.h"
@@ -149,7 +149,10 @@ void TfmRemark::Image1Click()
     int code = kResultRequestFailed;
     RunBehindWait(
         this, LoadResText(kRemarkSubmittingText),
-        [&] { remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")), departmentId); },
+        [&] {
+            remarkId = CtrlAddcardremarknew(cardId, QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
+                                            departmentId);
+        },
         &code);
     if (remarkId.isEmpty()) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);

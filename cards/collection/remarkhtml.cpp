@@ -30,9 +30,10 @@ QString BuildRemarkHtml(const QList<tagViewCardRemarknewParam>* remarks)
             html += UnixMsToDateTime(r.recordtime).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             // The viewer lays no padding on a span: two spaces keep the writer off the time.
             if (!r.record101.isEmpty())
-                html += QStringLiteral("&nbsp;&nbsp;<span id=\"span1\">") + EscapedWithBreaks(r.record101) + QStringLiteral("</span>");
-            html += QStringLiteral("</div><div id=\"div2\">") + EscapedWithBreaks(r.remark) +
-                    QStringLiteral("</div><hr>");
+                html += QStringLiteral("&nbsp;&nbsp;<span id=\"span1\">") + EscapedWithBreaks(r.record101)
+                    + QStringLiteral("</span>");
+            html +=
+                QStringLiteral("</div><div id=\"div2\">") + EscapedWithBreaks(r.remark) + QStringLiteral("</div><hr>");
         }
     }
     html += QStringLiteral("</body></html>");

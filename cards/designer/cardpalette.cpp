@@ -16,32 +16,19 @@ const QColor kInk(62, 58, 57);
 const QColor kHoverInk(0x1E, 0x78, 0xC8);
 
 const tagcardImageBtnParam kButtons[] = {
-    {"IDP_CARD_LOGO", 0, 0, kKindLogo, 10104},
-    {"IDP_CARD_COMPANY", 0, 1, kKindCompany, 10079},
-    {"IDP_CARD_NAME", 0, 2, kKindName, 10078},
-    {"IDP_CARD_DEPAREMENT", 0, 3, kKindDepartment, 10080},
-    {"IDP_CARD_TITLE", 0, 4, kKindTitle, 10081},
-    {"IDP_CARD_ADDRESS", 0, 5, kKindAddress, 10086},
-    {"IDP_CARD_POSTCODE", 0, 6, kKindPostcode, 10087},
-    {"IDP_CARD_TEL", 0, 7, kKindTelephone, 10101},
-    {"IDP_CARD_FAX", 0, 8, kKindFax, 10102},
-    {"IDP_CARD_MOBILE", 0, 9, kKindMobile, 10085},
-    {"IDP_CARD_MAIL", 0, 10, kKindEmail, 10088},
-    {"IDP_CARD_URL", 0, 11, kKindWebsite, 10090},
-    {"IDP_CARD_LINE", 0, 12, kKindRule, 10103},
-    {"IDP_CARD_PIC", 0, 13, kKindBackground, 10105},
-    {"IDP_CARD_STOCK", 1, 0, kKindStockCode, 10089},
-    {"IDP_CARD_WEIBO", 1, 1, kKindWeibo, 10093},
-    {"IDP_CARD_BLOG", 1, 2, kKindBlog, 10095},
-    {"IDP_CARD_FACEBOOK", 1, 3, kKindFacebook, 10096},
-    {"IDP_CARD_TWITTER", 1, 4, kKindTwitter, 10097},
-    {"IDP_CARD_QQ", 1, 5, kKindQq, 10092},
-    {"IDP_CARD_WECHAT", 1, 6, kKindWechat, 10094},
-    {"IDP_CARD_WANGWANG", 1, 7, kKindWangwang, 10098},
-    {"IDP_CARD_SKYPE", 1, 8, kKindSkype, 10099},
-    {"IDP_CARD_LIANWO", 1, 9, kKindLine, 10100},
-    {"IDP_CARD_TEXT", 1, 10, kKindOther, 10083},
-    {"IDP_CARD_LIANWO", 1, 11, kKindAvatar, 10107, true},
+    {"IDP_CARD_LOGO", 0, 0, kKindLogo, 10104},         {"IDP_CARD_COMPANY", 0, 1, kKindCompany, 10079},
+    {"IDP_CARD_NAME", 0, 2, kKindName, 10078},         {"IDP_CARD_DEPAREMENT", 0, 3, kKindDepartment, 10080},
+    {"IDP_CARD_TITLE", 0, 4, kKindTitle, 10081},       {"IDP_CARD_ADDRESS", 0, 5, kKindAddress, 10086},
+    {"IDP_CARD_POSTCODE", 0, 6, kKindPostcode, 10087}, {"IDP_CARD_TEL", 0, 7, kKindTelephone, 10101},
+    {"IDP_CARD_FAX", 0, 8, kKindFax, 10102},           {"IDP_CARD_MOBILE", 0, 9, kKindMobile, 10085},
+    {"IDP_CARD_MAIL", 0, 10, kKindEmail, 10088},       {"IDP_CARD_URL", 0, 11, kKindWebsite, 10090},
+    {"IDP_CARD_LINE", 0, 12, kKindRule, 10103},        {"IDP_CARD_PIC", 0, 13, kKindBackground, 10105},
+    {"IDP_CARD_STOCK", 1, 0, kKindStockCode, 10089},   {"IDP_CARD_WEIBO", 1, 1, kKindWeibo, 10093},
+    {"IDP_CARD_BLOG", 1, 2, kKindBlog, 10095},         {"IDP_CARD_FACEBOOK", 1, 3, kKindFacebook, 10096},
+    {"IDP_CARD_TWITTER", 1, 4, kKindTwitter, 10097},   {"IDP_CARD_QQ", 1, 5, kKindQq, 10092},
+    {"IDP_CARD_WECHAT", 1, 6, kKindWechat, 10094},     {"IDP_CARD_WANGWANG", 1, 7, kKindWangwang, 10098},
+    {"IDP_CARD_SKYPE", 1, 8, kKindSkype, 10099},       {"IDP_CARD_LIANWO", 1, 9, kKindLine, 10100},
+    {"IDP_CARD_TEXT", 1, 10, kKindOther, 10083},       {"IDP_CARD_LIANWO", 1, 11, kKindAvatar, 10107, true},
 };
 
 QImage SkinPicture(const QString& name)
@@ -87,7 +74,8 @@ int PaletteButtonTop(int slot)
 
 QImage DrawPaletteColumn(int column)
 {
-    QImage image = SkinPicture(column == 0 ? QStringLiteral("IDP_CARD_FIRSTBACK") : QStringLiteral("IDP_CARD_SECONDBACK"));
+    QImage image =
+        SkinPicture(column == 0 ? QStringLiteral("IDP_CARD_FIRSTBACK") : QStringLiteral("IDP_CARD_SECONDBACK"));
     if (image.isNull()) {
         image = QImage(kPaletteButtonWidth, kPaletteColumnHeight, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(250, 250, 250));

@@ -37,17 +37,36 @@ const QColor kFrameColour(236, 241, 245);
 const QColor kCardLineColour(199, 201, 202);
 
 // The region menu (fields over a picture), in its order; 0 starts the "more" submenu.
-constexpr int kRegionKinds[] = {kKindLogo,    kKindCompany, kKindName,   kKindDepartment, kKindTitle,
-                                kKindAddress, kKindPostcode, kKindTelephone, kKindFax, kKindMobile,
-                                kKindEmail,   kKindWebsite, 0,           kKindStockCode,  kKindWeibo,
-                                kKindBlog,    kKindFacebook, kKindTwitter, kKindQq,      kKindWechat,
-                                kKindWangwang, kKindSkype,  kKindOther,  kKindLine};
+constexpr int kRegionKinds[] = {kKindLogo,
+                                kKindCompany,
+                                kKindName,
+                                kKindDepartment,
+                                kKindTitle,
+                                kKindAddress,
+                                kKindPostcode,
+                                kKindTelephone,
+                                kKindFax,
+                                kKindMobile,
+                                kKindEmail,
+                                kKindWebsite,
+                                0,
+                                kKindStockCode,
+                                kKindWeibo,
+                                kKindBlog,
+                                kKindFacebook,
+                                kKindTwitter,
+                                kKindQq,
+                                kKindWechat,
+                                kKindWangwang,
+                                kKindSkype,
+                                kKindOther,
+                                kKindLine};
 // The retype menu.
-constexpr int kRetypeKinds[] = {kKindCompany, kKindName,    kKindDepartment, kKindTitle,   kKindAddress,
-                                kKindPostcode, kKindTelephone, kKindFax,     kKindMobile,  kKindEmail,
-                                kKindWebsite, 0,            kKindStockCode,  kKindWeibo,   kKindBlog,
-                                kKindFacebook, kKindTwitter, kKindQq,        kKindWechat,  kKindWangwang,
-                                kKindSkype,   kKindLine,    kKindOther};
+constexpr int kRetypeKinds[] = {
+    kKindCompany,   kKindName,     kKindDepartment, kKindTitle,    kKindAddress, kKindPostcode,
+    kKindTelephone, kKindFax,      kKindMobile,     kKindEmail,    kKindWebsite, 0,
+    kKindStockCode, kKindWeibo,    kKindBlog,       kKindFacebook, kKindTwitter, kKindQq,
+    kKindWechat,    kKindWangwang, kKindSkype,      kKindLine,     kKindOther};
 
 // A dialog's modal loop may have replaced the card.
 bool HoldsSide(const TECard* card, const TCardSide* side)
@@ -89,7 +108,7 @@ int CardButtonCode(Qt::MouseButton button)
 int CardShiftCode(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? kShift : 0) | (modifiers & Qt::AltModifier ? kAlt : 0)
-           | (modifiers & Qt::ControlModifier ? kCtrl : 0);
+        | (modifiers & Qt::ControlModifier ? kCtrl : 0);
 }
 
 // Fills `menu` with one item per kind (its kind name), the kinds after a 0 in a "more"
@@ -178,7 +197,8 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     panelRow->addWidget(suiPanel2_);
     row->addWidget(panel2);
 
-    for (const TCardPanelKind kind : {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
+    for (const TCardPanelKind kind :
+         {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
         auto panel = CreateCardPanel(kind, suiPanel2_);
         panel->Widget()->hide();
         // Every panel starts at the column's top, whatever its height.
@@ -237,7 +257,9 @@ void TfmCard::BuildMenus()
     QAction* n11 = popupMenu1_->addAction(LoadCardResText(10024));
     QAction* n21 = popupMenu1_->addAction(LoadCardResText(10025));
     n1_ = popupMenu1_->addAction(LoadCardResText(10120));
-    auto picture = [this]() -> TCarImage* { return menuSide_ ? dynamic_cast<TCarImage*>(menuSide_->DownItem) : nullptr; };
+    auto picture = [this]() -> TCarImage* {
+        return menuSide_ ? dynamic_cast<TCarImage*>(menuSide_->DownItem) : nullptr;
+    };
     connect(n11, &QAction::triggered, this, [picture] {
         if (TCarImage* item = picture()) {
             item->FitPicture(2);
@@ -802,7 +824,8 @@ void TfmCard::ShowMoreLink(const QString& arrows)
     moreLink_->SetCaption(arrows + moreText_);
     moreLink_->resize(moreLink_->sizeHint());
     // The link keeps room for its focus frame around the text; the text stays where it was.
-    const QSize room = (moreLink_->sizeHint() - moreLink_->fontMetrics().size(Qt::TextSingleLine, moreLink_->text())) / 2;
+    const QSize room =
+        (moreLink_->sizeHint() - moreLink_->fontMetrics().size(Qt::TextSingleLine, moreLink_->text())) / 2;
     moreLink_->move(52 - room.width(), 519 - room.height());
 }
 

@@ -46,4 +46,3 @@ void TPaletteButton::leaveEvent(QEvent* event)
     hovered_ = false;
     update();
 }
-

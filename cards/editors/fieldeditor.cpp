@@ -20,8 +20,7 @@ QPushButton* MakeButton(QWidget* parent, int textId, QPoint at)
 
 }  // namespace
 
-TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fontPixels, QPoint okAt,
-                                       QPoint cancelAt)
+TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fontPixels, QPoint okAt, QPoint cancelAt)
     : QDialog(owner)
 {
     QFont font(QStringLiteral("微软雅黑"));

@@ -26,7 +26,8 @@ constexpr int kPictureCard = 0x10;
 const QColor kListColour = ColorFromBgr(16118251);
 }  // namespace
 
-TfmCardListPage::TfmCardListPage(QWidget* owner) : TfmBaseP(owner) {}
+TfmCardListPage::TfmCardListPage(QWidget* owner) : TfmBaseP(owner)
+{}
 
 TfmCardListPage::~TfmCardListPage() = default;
 
@@ -143,8 +144,7 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     return shown;
 }
 
-bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code,
-                                  int mode)
+bool TfmCardListPage::RunExchange(int op, const std::shared_ptr<tagExcParam>& record, int text, int& code, int mode)
 {
     auto thread = std::make_shared<TExcMethodThread>(op, record, Id());
     const bool ended = RunOperation(thread, {LoadResText(text), false, mode, {}});

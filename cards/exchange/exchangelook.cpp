@@ -70,7 +70,8 @@ TImageButton* MakeArrow(QWidget* strip, bool next)
     boxlook::Paint(strip, Qt::white);
     auto* column = new QVBoxLayout(strip);
     column->setContentsMargins(0, 0, 0, 0);
-    const QString picture = next ? QStringLiteral("IDP_PNG_ICON_RIGHTARROW_DEF") : QStringLiteral("IDP_PNG_ICON_LEFTARROW_DEF");
+    const QString picture =
+        next ? QStringLiteral("IDP_PNG_ICON_RIGHTARROW_DEF") : QStringLiteral("IDP_PNG_ICON_LEFTARROW_DEF");
     auto* arrow = new TImageButton({picture, picture, picture, {}, 0}, strip);
     arrow->setObjectName(next ? QStringLiteral("Imagenext") : QStringLiteral("Imagepre"));
     arrow->setFixedSize(kArrowPanelWidth, 48);

@@ -13,14 +13,10 @@ QVariant TExRequestListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= Count())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return rows_[size_t(index.row())].name101;
-    case Qt::ToolTipRole:
-        return PlainToolTip(rows_[size_t(index.row())].name101);
-    case TSymbolRowDelegate::PictureRole:
-        return 0;
-    default:
-        return {};
+    case Qt::DisplayRole: return rows_[size_t(index.row())].name101;
+    case Qt::ToolTipRole: return PlainToolTip(rows_[size_t(index.row())].name101);
+    case TSymbolRowDelegate::PictureRole: return 0;
+    default: return {};
     }
 }
 

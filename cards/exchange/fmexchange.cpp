@@ -56,8 +56,11 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     auto* row = new QHBoxLayout(panel2);
     row->setContentsMargins(10, 0, 0, 0);
     row->setSpacing(0);
-    backButton_ = new TImageButton({QStringLiteral("IDP_PNG_BACKON"), QStringLiteral("IDP_PNG_BACKDEF"),
-                                    QStringLiteral("IDP_PNG_BACKDOWN"), {}, 0},
+    backButton_ = new TImageButton({QStringLiteral("IDP_PNG_BACKON"),
+                                    QStringLiteral("IDP_PNG_BACKDEF"),
+                                    QStringLiteral("IDP_PNG_BACKDOWN"),
+                                    {},
+                                    0},
                                    panel2);
     backButton_->setObjectName(QStringLiteral("Image4"));
     backButton_->setFixedSize(24, 24);
@@ -186,8 +189,7 @@ void TfmExChange::ShowPage(int page)
             HighlightTab(tabs_[1]);
         shown = requests_;
         break;
-    default:
-        return;
+    default: return;
     }
     for (TfmBaseP* p : {static_cast<TfmBaseP*>(myCards_), static_cast<TfmBaseP*>(requests_)})
         if (p && p != shown)

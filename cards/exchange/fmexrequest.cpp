@@ -98,8 +98,11 @@ QWidget* TfmExRequest::BuildContent()
     pal.setColor(QPalette::WindowText, kTitleColour);
     label1_->setPalette(pal);
     title->addWidget(label1_, 1);
-    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                                       QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"),
+                                       QStringLiteral("IDB_PNG_FRESHDEF"),
+                                       QStringLiteral("IDB_PNG_FRESHDOWN"),
+                                       {},
+                                       0},
                                       panel10);
     refreshButton_->setFixedSize(26, 24);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { LoadRequests(); });
@@ -135,12 +138,17 @@ QWidget* TfmExRequest::BuildContent()
     refuseButton_ = MakeCaptionedButton(panel3_, 0,
                                         {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
                                          QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRY"),
-                                         QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"), {}, 0},
+                                         QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"),
+                                         {},
+                                         0},
                                         Qt::white);
-    agreeButton_ = MakeCaptionedButton(
-        panel3_, kButtonWidth + kButtonGap,
-        {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
-        Qt::white);
+    agreeButton_ = MakeCaptionedButton(panel3_, kButtonWidth + kButtonGap,
+                                       {QStringLiteral("IDB_PNG_IMGBTNENTER"),
+                                        QStringLiteral("IDB_PNG_IMGBTNNORMAL"),
+                                        QStringLiteral("IDB_PNG_IMGBTNDOWN"),
+                                        {},
+                                        0},
+                                       Qt::white);
     refuseButton_->setObjectName(QStringLiteral("Label2"));
     agreeButton_->setObjectName(QStringLiteral("Label3"));
     connect(refuseButton_, &QAbstractButton::clicked, this, [this] { Label2Click(); });

@@ -131,8 +131,11 @@ QWidget* TfmMyquorel::BuildTopBar()
     label1_->setFont(boxlook::YaHei(13));
     SetTextColour(label1_, kMyquorelTitleColour);
     title->addWidget(label1_, 1);
-    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                                       QStringLiteral("IDB_PNG_FRESHDOWN"), {}, 0},
+    refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"),
+                                       QStringLiteral("IDB_PNG_FRESHDEF"),
+                                       QStringLiteral("IDB_PNG_FRESHDOWN"),
+                                       {},
+                                       0},
                                       panel1);
     refreshButton_->setFixedSize(26, 24);
     connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
@@ -201,14 +204,19 @@ QWidget* TfmMyquorel::BuildCardArea()
     panel13_ = new QWidget(panel6);
     panel13_->setFixedHeight(kButtonHeight);
     QWidget* panel13 = panel13_;
-    sendButton_ = MakeCaptionedButton(
-        panel13, 0,
-        {QStringLiteral("IDB_PNG_IMGBTNENTER"), QStringLiteral("IDB_PNG_IMGBTNNORMAL"), QStringLiteral("IDB_PNG_IMGBTNDOWN"), {}, 0},
-        Qt::white);
+    sendButton_ = MakeCaptionedButton(panel13, 0,
+                                      {QStringLiteral("IDB_PNG_IMGBTNENTER"),
+                                       QStringLiteral("IDB_PNG_IMGBTNNORMAL"),
+                                       QStringLiteral("IDB_PNG_IMGBTNDOWN"),
+                                       {},
+                                       0},
+                                      Qt::white);
     sendAsTemplateButton_ = MakeCaptionedButton(panel13, kButtonWidth + kMyquorelButtonGap,
                                                 {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
                                                  QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
-                                                 QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"), {}, 0},
+                                                 QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"),
+                                                 {},
+                                                 0},
                                                 kSendTemplateText);
     sendButton_->setObjectName(QStringLiteral("Labelsendcard"));
     sendAsTemplateButton_->setObjectName(QStringLiteral("Labelsendastmp"));
@@ -346,8 +354,8 @@ void TfmMyquorel::SendCard(bool asTemplate)
     record->cardid = cardId;
     record->recipients = *ids;
     if (asTemplate)
-        record->text = LoadResText(kTemplateNote).replace(QStringLiteral("%s"),
-                                                          GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
+        record->text = LoadResText(kTemplateNote)
+                           .replace(QStringLiteral("%s"), GetCardItemText(updateParam_.cardxml, QStringLiteral("101")));
     // Sending creates something on the service: the box waits for the real answer.
     int code = 0;
     const bool done = RunExchange(asTemplate ? kSendAsTemplateOp : kSendOp, record, kMyquorelSubmittingText, code, 1);

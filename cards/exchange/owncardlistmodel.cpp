@@ -14,14 +14,10 @@ QVariant TOwnCardListModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return r.isDefault ? r.card.alias + suffix_ : r.card.alias;
-    case Qt::ToolTipRole:
-        return PlainToolTip(r.isDefault ? r.card.alias + suffix_ : r.card.alias);
-    case TSymbolRowDelegate::PictureRole:
-        return r.isDefault ? 0 : 1;
-    default:
-        return {};
+    case Qt::DisplayRole: return r.isDefault ? r.card.alias + suffix_ : r.card.alias;
+    case Qt::ToolTipRole: return PlainToolTip(r.isDefault ? r.card.alias + suffix_ : r.card.alias);
+    case TSymbolRowDelegate::PictureRole: return r.isDefault ? 0 : 1;
+    default: return {};
     }
 }
 

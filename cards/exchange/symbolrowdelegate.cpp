@@ -10,10 +10,9 @@ const QColor kSymbolRowDelegateGridColour(222, 226, 231);
 }  // namespace
 
 TSymbolRowDelegate::TSymbolRowDelegate(QList<QImage> pictures, int rowHeight, int textLeft, QObject* parent)
-    : QStyledItemDelegate(parent), pictures_(std::move(pictures)), font_(RowFont()), metrics_(font_), rowHeight_(rowHeight),
-      textLeft_(textLeft)
-{
-}
+    : QStyledItemDelegate(parent), pictures_(std::move(pictures)), font_(RowFont()), metrics_(font_),
+      rowHeight_(rowHeight), textLeft_(textLeft)
+{}
 
 QFont TSymbolRowDelegate::RowFont()
 {
@@ -40,8 +39,9 @@ void TSymbolRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QImage& image = pictures_[picture];
         const QRect box(r.left() + 2, r.top() + (r.height() - kPictureBox) / 2 + 1, kPictureBox, kPictureBox);
         const QSize size = image.size().boundedTo(box.size());
-        painter->drawImage(QRect(box.topLeft() + QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size),
-                           image);
+        painter->drawImage(
+            QRect(box.topLeft() + QPoint((box.width() - size.width()) / 2, (box.height() - size.height()) / 2), size),
+            image);
     }
 
     painter->setFont(font_);

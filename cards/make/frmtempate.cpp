@@ -44,9 +44,10 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     // Grid lines, and the selection kept visible while the focus is elsewhere. The focus frame of
     // the current row is a dotted line rather than the style's tinted box, so the chosen row
     // keeps its own blue whether the list has the focus or not.
-    listView1_->setStyleSheet(QStringLiteral("QListWidget { outline: 1px dotted white; }"
-                                             "QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
-                                             "QListWidget::item:selected { background: #3399ff; color: white; }"));
+    listView1_->setStyleSheet(
+        QStringLiteral("QListWidget { outline: 1px dotted white; }"
+                       "QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
+                       "QListWidget::item:selected { background: #3399ff; color: white; }"));
     connect(listView1_, &QListWidget::currentRowChanged, this, &TfrmTempate::ListView1SelectItem);
 
     auto* panel3 = new QWidget(panel1);
@@ -105,7 +106,8 @@ int TfrmTempate::LoadTemplateList()
 {
     FacadeList<tagBrowTempParam> list;
     int code = kResultRequestFailed;
-    RunBehindWait(this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); }, &code);
+    RunBehindWait(
+        this, LoadResText(kTemplateLoadingText), [&list] { list = CtrlBrowTemp(); }, &code);
     if (!list)
         return code;
     for (auto& temp : *list) {

@@ -1,7 +1,7 @@
 #include "cards/panels/fmline.h"
 
-#include "card/carline.h"
 #include "card/cardvalues.h"
+#include "card/carline.h"
 #include "shell/controls/colorgrid.h"
 #include "shell/controls/numberedit.h"
 

@@ -108,15 +108,15 @@ TfmP::TGeometryFields TfmP::AddGeometryFields(int firstTextId, const std::array<
     for (int i = 0; i < 4; ++i) {
         AddCaption(QStringLiteral("Label%1").arg(i + 4), firstTextId + i, {16, captionY[size_t(i)]}, kFieldX);
         const auto [set, get] = access[size_t(i)];
-        fields[size_t(i)] = AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i},
-                                           [item, set, get](double mm) {
-                                               TCardItem* target = item();
-                                               if (!target)
-                                                   return mm;
-                                               (target->*set)(mm);
-                                               target->InvalidateSide();
-                                               return (target->*get)();
-                                           });
+        fields[size_t(i)] =
+            AddNumberField(QStringLiteral("qoNumberEdit%1").arg(i + 1), {kFieldX, 28 * i}, [item, set, get](double mm) {
+                TCardItem* target = item();
+                if (!target)
+                    return mm;
+                (target->*set)(mm);
+                target->InvalidateSide();
+                return (target->*get)();
+            });
     }
     return fields;
 }

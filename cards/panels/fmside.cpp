@@ -30,9 +30,11 @@ TButtonLabel* SideButton(QWidget* parent, const QString& name, int textId, QPoin
 TfmSide::TfmSide(QWidget* owner) : TfmP(owner, {245, 388})
 {
     AddCaption(QStringLiteral("Label4"), 10001, {16, 2}, kFieldX);
-    qoNumberEdit1_ = AddNumberField(QStringLiteral("qoNumberEdit1"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
+    qoNumberEdit1_ =
+        AddNumberField(QStringLiteral("qoNumberEdit1"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
     AddCaption(QStringLiteral("Label5"), 10002, {16, 30}, kFieldX);
-    qoNumberEdit2_ = AddNumberField(QStringLiteral("qoNumberEdit2"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
+    qoNumberEdit2_ =
+        AddNumberField(QStringLiteral("qoNumberEdit2"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
     AddCaption(QStringLiteral("Label3"), 10003, {16, 58}, kGridX);
     qoColorGrid1_ = AddColorGrid({kGridX, 58}, [this](const QColor& colour) {
         if (!side_)

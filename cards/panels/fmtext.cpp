@@ -31,7 +31,8 @@ QComboBox* ListBox(QWidget* parent, const QString& name, QPoint at)
 template <class Value>
 bool AllSame(const std::vector<TCardText*>& items, Value value)
 {
-    return std::all_of(items.begin(), items.end(), [&](const TCardText* t) { return value(*t) == value(*items.front()); });
+    return std::all_of(items.begin(), items.end(),
+                       [&](const TCardText* t) { return value(*t) == value(*items.front()); });
 }
 
 }  // namespace

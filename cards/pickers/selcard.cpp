@@ -180,7 +180,8 @@ void TfmSelCard::LoadFolders()
 
     FacadeList<tagEnumfoldParam> folds;
     int code = kResultRequestFailed;
-    RunBehindWait(this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }, &code);
+    RunBehindWait(
+        this, LoadResText(109), [&folds] { folds = CtrlEnumfold(); }, &code);
     if (code != 0)
         ShowFailure(code);
     if (!folds)

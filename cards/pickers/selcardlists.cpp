@@ -75,24 +75,18 @@ QVariant TCardPickModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cards_[index.row()]->name101;
-    case Qt::ToolTipRole:
-        return PlainToolTip(cards_[index.row()]->name101);
-    case Qt::CheckStateRole:
-        return ticked_[index.row()] ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    case Qt::DisplayRole: return cards_[index.row()]->name101;
+    case Qt::ToolTipRole: return PlainToolTip(cards_[index.row()]->name101);
+    case Qt::CheckStateRole: return ticked_[index.row()] ? Qt::Checked : Qt::Unchecked;
+    default: return {};
     }
 }
 
 TPickRowDelegate::TPickRowDelegate(QColor selected, QObject* parent)
-    : QStyledItemDelegate(parent),
-      selected_(selected),
+    : QStyledItemDelegate(parent), selected_(selected),
       boxOff_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF")))),
       boxOn_(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN"))))
-{
-}
+{}
 
 void TPickRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -107,7 +101,8 @@ void TPickRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QVariant check = index.data(Qt::CheckStateRole);
     if (check.isValid()) {
         const QPixmap& box = check.toInt() == Qt::Checked ? boxOn_ : boxOff_;
-        painter->drawPixmap(QRect(r.left() + kBoxLeft, r.top() + (r.height() - kBoxSide) / 2 + 1, kBoxSide, kBoxSide), box);
+        painter->drawPixmap(QRect(r.left() + kBoxLeft, r.top() + (r.height() - kBoxSide) / 2 + 1, kBoxSide, kBoxSide),
+                            box);
         left = r.left() + kTickedCaptionLeft;
         room = r.width() - 16 - kCaptionLeft;
     }

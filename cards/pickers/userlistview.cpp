@@ -82,8 +82,9 @@ protected:
                 continue;
             const QRect close = view_->CloseRect(i);
             if (!close_.isNull())
-                p.drawPixmap(close.topLeft() + QPoint((close.width() - close_.width() / close_.devicePixelRatio()) / 2,
-                                                      (close.height() - close_.height() / close_.devicePixelRatio()) / 2),
+                p.drawPixmap(close.topLeft()
+                                 + QPoint((close.width() - close_.width() / close_.devicePixelRatio()) / 2,
+                                          (close.height() - close_.height() / close_.devicePixelRatio()) / 2),
                              close_);
             const QRect name = chip.adjusted(kNameLeft, 0, 0, 0);
             p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,

@@ -77,8 +77,8 @@ QString OpenFilter()
         if (supported.contains(reader))
             patterns << QStringLiteral("*.") + QLatin1String(format);
     }
-    return LoadResText(kPictureFilterText) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")|")
-           + patterns.join(QLatin1Char(';'));
+    return LoadResText(kPictureFilterText) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+        + QStringLiteral(")|") + patterns.join(QLatin1Char(';'));
 }
 
 // The picture on white at its full size, as a bitmap to crop from.
@@ -261,8 +261,7 @@ void TfrmImageEx::LoadPictureFile(const QString& path)
     const qint64 cardBytes = CardBytes();
     DecodePicture();
     switch (DecidePictureBudget(type, bytes.size(), cardBytes)) {
-    case TPictureBudget::Fits:
-        return;
+    case TPictureBudget::Fits: return;
     case TPictureBudget::Refuse:
         held_.clear();
         DropPicture();

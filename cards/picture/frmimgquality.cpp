@@ -39,8 +39,8 @@ void ShowFitted(QLabel* label, const QImage& image)
 {
     const QSize room = label->size();
     const QImage shown = image.width() > room.width() || image.height() > room.height()
-                             ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                             : image;
+        ? image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : image;
     label->setPixmap(QPixmap::fromImage(shown));
 }
 

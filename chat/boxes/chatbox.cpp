@@ -41,8 +41,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextBlock>
-#include <QTimer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -220,12 +220,18 @@ void TChatBox::BuildLayout(const QString& fontName)
     imagebtnsendfile_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
     imagebtnvoice_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
     imagePic_ = ToolButton(panel3,
-                           {QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
-                            QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), {}, 0},
+                           {QStringLiteral("IDP_PNG_MSG_SENDPICON"),
+                            QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+                            QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"),
+                            {},
+                            0},
                            LoadResText(732));
     imageScreen_ = ToolButton(panel3,
-                              {QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDEF"),
-                               QStringLiteral("IDB_PNG_SCREENCUTDOWN"), {}, 0},
+                              {QStringLiteral("IDB_PNG_SCREENCUTON"),
+                               QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+                               QStringLiteral("IDB_PNG_SCREENCUTDOWN"),
+                               {},
+                               0},
                               LoadResText(745));
     for (QWidget* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
         tools->addWidget(tool);
@@ -254,8 +260,12 @@ void TChatBox::BuildLayout(const QString& fontName)
     panel2->setContentsMargins(8, 0, 12, 0);
     panel2->setSpacing(0);
     panel2->addStretch(1);
-    imageSendmsg_ = ToolButton(panel8_, {QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSG"),
-                                         QStringLiteral("IDP_PNG_SENDMSGDOWN"), {}, 0},
+    imageSendmsg_ = ToolButton(panel8_,
+                               {QStringLiteral("IDP_PNG_SENDMSGON"),
+                                QStringLiteral("IDP_PNG_SENDMSG"),
+                                QStringLiteral("IDP_PNG_SENDMSGDOWN"),
+                                {},
+                                0},
                                QString(), 70, 30);
     imageSendmsg_->SetCaption(LoadResText(397));
     // Light text on the skin's blue send button.
@@ -368,7 +378,7 @@ int TChatBox::WaitingSends() const
 bool TChatBox::Busy() const
 {
     return !outgoing_.empty() || !unsaved_.isEmpty() || !uploads_.empty() || !receives_.empty() || playing_
-           || !richEditSend_->document()->isEmpty();
+        || !richEditSend_->document()->isEmpty();
 }
 
 // Watches what no button reports: clicks on the pictures inside the history, a press in the
@@ -578,7 +588,7 @@ void TChatBox::WriteRowsAbove()
     // The first block starts at the document margin, so a reader scrolled to the very top is
     // reading rows below the insertion point too.
     const bool aboveView = layout->blockBoundingRect(pending.at.block()).top()
-                           <= bar->value() + richEditRecv_->document()->documentMargin();
+        <= bar->value() + richEditRecv_->document()->documentMargin();
     // A copy of the caret follows the rows written before it, so text the user has selected
     // stays selected.
     const QTextCursor userCaret = richEditRecv_->textCursor();
@@ -675,8 +685,7 @@ void TChatBox::WriteRowText(const TChatBoxRow& row, const QString& time, bool ol
 {
     if (row.system) {
         AppendChatText(richEditRecv_, time + QStringLiteral("\r\n"), 1, toEnd);
-        AppendChatText(richEditRecv_,
-                       QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
+        AppendChatText(richEditRecv_, QLatin1Char(' ') + row.remark.trimmed() + QStringLiteral(" \r\n"), 5, toEnd);
         return;
     }
     if (row.chatObj == 0 && row.status == kMsgStatusFailed) {
@@ -789,8 +798,7 @@ void TChatBox::VoiceArrived(WinMsgEvent& msg)
     auto record = std::make_shared<tagRedtPicParam>();
     record->Path = voice->amrPath;
     record->Kind = 1;
-    if (!ReplaceRichObject(richEditRecv_, at, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"),
-                           record))
+    if (!ReplaceRichObject(richEditRecv_, at, ProgramDataFolder() + QStringLiteral("icon_chat_voice_down.gif"), record))
         return;
     const QTextCursor keep = richEditRecv_->textCursor();
     ReplaceRichText(richEditRecv_, at.Start() + 1, 3, VoiceClipLabel(voice->seconds));
@@ -801,32 +809,17 @@ void TChatBox::Dispatch(WinMsgEvent& msg)
 {
     namespace chatwnd = winmsg::chatwnd;
     switch (msg.msg) {
-    case chatwnd::WM_TCPMSG_STATUS:
-        WMTcpMsgStatus(msg);
-        return;
-    case chatwnd::WM_SENDFILE_DONE:
-        WMChatFileSent(msg);
-        return;
-    case chatwnd::WM_TCPMSG_WRITTEN:
-        WMTcpMsgWritten(msg);
-        return;
-    case chatwnd::kPictureDownloadedMsg:
-        PictureArrived(msg);
-        return;
-    case chatwnd::kVoiceDownloadedMsg:
-        VoiceArrived(msg);
-        return;
-    case chatwnd::kOwnMessageStoredMsg:
-        OwnMessageStored(msg);
-        return;
-    case chatwnd::kRecvFileDoneMsg:
-        WMRecvFileDone(msg);
-        return;
+    case chatwnd::WM_TCPMSG_STATUS: WMTcpMsgStatus(msg); return;
+    case chatwnd::WM_SENDFILE_DONE: WMChatFileSent(msg); return;
+    case chatwnd::WM_TCPMSG_WRITTEN: WMTcpMsgWritten(msg); return;
+    case chatwnd::kPictureDownloadedMsg: PictureArrived(msg); return;
+    case chatwnd::kVoiceDownloadedMsg: VoiceArrived(msg); return;
+    case chatwnd::kOwnMessageStoredMsg: OwnMessageStored(msg); return;
+    case chatwnd::kRecvFileDoneMsg: WMRecvFileDone(msg); return;
     case chatwnd::MM_MCINOTIFY:
         if (msg.wParam == 1)
             StopVoice();
         return;
-    default:
-        TfmBaseP::Dispatch(msg);
+    default: TfmBaseP::Dispatch(msg);
     }
 }

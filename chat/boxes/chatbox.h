@@ -13,8 +13,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -45,10 +45,10 @@ struct TChatBoxRow {
     QString chatId;
     QString remark;
     std::int64_t date = 0;
-    int chatObj = 0;        // 0 own, else received
-    bool system = false;    // a line of the system account in a group
-    QString s101;           // group: the sender's card name
-    int senderType = 0;     // group: 1 when the sender speaks with a contact card
+    int chatObj = 0;      // 0 own, else received
+    bool system = false;  // a line of the system account in a group
+    QString s101;         // group: the sender's card name
+    int senderType = 0;   // group: 1 when the sender speaks with a contact card
     QString contactCard101;
     QList<tagChatAttachment> attachments;
     int status = 0;  // the store's: an own message whose send failed shows the icon to resend it
@@ -323,7 +323,7 @@ private:
 
     QString name_;
     QString peerId_;
-    TLocalToday today_;  // for the row times: a push's rows are written without a zone look-up
+    TLocalToday today_;                // for the row times: a push's rows are written without a zone look-up
     std::optional<bool> systemShown_;  // the conversation kind the input controls were last set for
     int anchor_ = 0;
     std::int64_t lastShown_ = 0;

@@ -18,9 +18,9 @@
 #include "work/workers/recvfilethread.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -63,8 +63,8 @@ QRect GlyphRect(QTextEdit* edit, int position)
 
 RedtPicRecord TChatBox::ObjectAt(const QPoint& viewportPos) const
 {
-    const QPointF inDocument = QPointF(viewportPos) + QPointF(richEditRecv_->horizontalScrollBar()->value(),
-                                                              richEditRecv_->verticalScrollBar()->value());
+    const QPointF inDocument = QPointF(viewportPos)
+        + QPointF(richEditRecv_->horizontalScrollBar()->value(), richEditRecv_->verticalScrollBar()->value());
     const int hit = richEditRecv_->document()->documentLayout()->hitTest(inDocument, Qt::FuzzyHit);
     if (hit < 0)
         return {};

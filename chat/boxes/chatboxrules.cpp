@@ -34,14 +34,10 @@ int VoiceClipSeconds(int flag, std::int64_t size)
 int PersonSendKind(int chatKind)
 {
     switch (chatKind) {
-    case 10:
-        return 3;
-    case 11:
-        return 4;
-    case 12:
-        return 5;
-    default:
-        return 0;
+    case 10: return 3;
+    case 11: return 4;
+    case 12: return 5;
+    default: return 0;
     }
 }
 

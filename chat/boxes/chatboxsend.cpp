@@ -23,8 +23,8 @@
 #include "work/servertime.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -102,8 +102,8 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
             AppendVoiceClip(richEditRecv_, path, static_cast<int>(attachment->param), true);
         } else {
             AppendChatText(richEditRecv_,
-                           LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(attachment->filename)) +
-                               QStringLiteral("\r\n"),
+                           LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(attachment->filename))
+                               + QStringLiteral("\r\n"),
                            3, true);
         }
     }
@@ -271,8 +271,8 @@ void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
 
 void TChatBox::SendAgain(const RedtPicRecord& failed)
 {
-    const auto it = std::find_if(failedIcons_.begin(), failedIcons_.end(),
-                                 [&](const FailedIcon& f) { return f.record == failed; });
+    const auto it =
+        std::find_if(failedIcons_.begin(), failedIcons_.end(), [&](const FailedIcon& f) { return f.record == failed; });
     if (!failed || !failed->Message || it == failedIcons_.end())
         return;
     const TRichAnchor icon = it->icon;

@@ -11,7 +11,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
-TfmMsgGroupBox::TfmMsgGroupBox(QWidget* owner) : TChatBox(QStringLiteral("Tahoma"), owner) {}
+TfmMsgGroupBox::TfmMsgGroupBox(QWidget* owner) : TChatBox(QStringLiteral("Tahoma"), owner)
+{}
 
 TChatBoxRow TfmMsgGroupBox::RowOf(const tagEnumGroupChatParam& message)
 {

@@ -1,7 +1,7 @@
 #include "chat/boxes/sendkey.h"
 
-#include "core/data/tdm.h"
 #include "core/base/inifile.h"
+#include "core/data/tdm.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>

@@ -34,10 +34,7 @@ int TextLeft(const QImage& picture)
 
 TConversationDelegate::TConversationDelegate(const TConversationModel& model, TConversationPictures& pictures,
                                              std::function<QModelIndex()> hotItem, QObject* parent)
-    : QStyledItemDelegate(parent),
-      model_(model),
-      pictures_(pictures),
-      hotItem_(std::move(hotItem)),
+    : QStyledItemDelegate(parent), model_(model), pictures_(pictures), hotItem_(std::move(hotItem)),
       redDot_(LoadPngResource(QStringLiteral("IDP_PNG_REDPOINT"))),
       systemIcon_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_IC_SYSTEM"))),
       companyIcon_(LoadPngResource(QStringLiteral("IDP_PNG_MSG_IC_COMPANY")))
@@ -51,8 +48,7 @@ QSize TConversationDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     return {option.rect.width(), kRowHeight};
 }
 
-void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void TConversationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const int row = index.row();
     if (row < 0 || row >= model_.Count() || option.rect.isEmpty())
@@ -169,8 +165,7 @@ void TConversationDelegate::PaintTop(QPainter* painter, const QRect& r, int row,
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
 }
 
-const TConversationDelegate::TopFonts& TConversationDelegate::TopFontsFor(QPainter* painter,
-                                                                        const QFont& font) const
+const TConversationDelegate::TopFonts& TConversationDelegate::TopFontsFor(QPainter* painter, const QFont& font) const
 {
     const int dpi = painter->device()->logicalDpiY();
     if (!topFonts_ || topFonts_->font != font || topFonts_->dpi != dpi) {

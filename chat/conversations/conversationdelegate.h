@@ -109,10 +109,10 @@ private:
     QImage systemIcon_;
     QImage companyIcon_;
     mutable QFont font_;
-    mutable QString fontKey_;   // font_.key(), and of its small form below
+    mutable QString fontKey_;  // font_.key(), and of its small form below
     mutable QString smallKey_;
-    mutable QHash<QString, QString> elided_;      // "font key|room|text" -> elided text
-    mutable QHash<QString, int> advances_;        // "font key|text" -> width
+    mutable QHash<QString, QString> elided_;  // "font key|room|text" -> elided text
+    mutable QHash<QString, int> advances_;    // "font key|text" -> width
     mutable TTextStrips timeStrips_;
     mutable std::optional<TopFonts> topFonts_;
     mutable QHash<QString, PaintedRow> painted_;  // peer id -> the row as last painted

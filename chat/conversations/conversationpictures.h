@@ -34,7 +34,7 @@ private:
         QString path;
         int kind = 0;
         QImage handedOver;
-        QImage cached;       // the thumbnail of the cache file when last looked at; null when none
+        QImage cached;  // the thumbnail of the cache file when last looked at; null when none
         bool looked = false;
     };
 

@@ -20,9 +20,9 @@ struct TConversationRow {
     tagEnumChatPersonParam record;  // record.lastchat: the stored text of the last message
     QString preview;                // the last message as the row shows it
     QString timeText;
-    QString cardIdCopy;             // set when another area opened the chat
-    QString cardXml;                // fetched once, on the first double click
-    QPointer<TfmBaseP> box;         // the row's chat box once made
-    int picture = -1;               // index into the list's pictures; -1 none
-    bool open = false;              // the row whose box the right pane shows
+    QString cardIdCopy;      // set when another area opened the chat
+    QString cardXml;         // fetched once, on the first double click
+    QPointer<TfmBaseP> box;  // the row's chat box once made
+    int picture = -1;        // index into the list's pictures; -1 none
+    bool open = false;       // the row whose box the right pane shows
 };

@@ -17,8 +17,7 @@ void TFixedRowListView::SetRowsOpaque()
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TFixedRowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                    const QList<int>& roles)
+void TFixedRowListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
 {
     QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
 }

@@ -136,7 +136,8 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
     list->SetRowsOpaque();
     list->SetAfterPaint([this] { QueueShownLogos(); });
     listView1_->setModel(model_);
-    delegate_ = new TConversationDelegate(*model_, *pictures_, [this] { return HotItem(); }, listView1_);
+    delegate_ = new TConversationDelegate(
+        *model_, *pictures_, [this] { return HotItem(); }, listView1_);
     listView1_->setItemDelegate(delegate_);
     TrackListViewHover(listView1_);
     connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -65,8 +65,8 @@ void TfmMessage::RefreshList(const QString& peerId)
             withCompany = withCompany || model_->Row(row).rowType == convrow::kCompany;
         // Besides the named row, the rows the store changed without a notice: the user's own
         // messages, sent from a box or to many, come with the newest times.
-        const TConversationListChanges stored
-            = DbReadListChanges(kSystemId, withCompany, named ? peerId : QString(), newestStored_);
+        const TConversationListChanges stored =
+            DbReadListChanges(kSystemId, withCompany, named ? peerId : QString(), newestStored_);
         ApplyPinnedCounts(stored);
         if (!named || !LoadRowsOf(peerId, stored.rows))
             LoadRows();

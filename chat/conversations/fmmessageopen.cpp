@@ -113,7 +113,8 @@ void TfmMessage::OpenConversationRow(int row, bool show)
         return;
 
     TfmBaseP* box = item.box.data();
-    const bool boxFits = group ? qobject_cast<TfmMsgGroupBox*>(box) != nullptr : qobject_cast<TfmMsgBox*>(box) != nullptr;
+    const bool boxFits =
+        group ? qobject_cast<TfmMsgGroupBox*>(box) != nullptr : qobject_cast<TfmMsgBox*>(box) != nullptr;
     if (box && !boxFits) {
         // The conversation changed kind since its box was made.
         DestroyBox(box);
@@ -153,9 +154,7 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
 {
     TfmBaseP* box = nullptr;
     switch (kind) {
-    case 0:
-        box = new TfmMsgBox(panel6_);
-        break;
+    case 0: box = new TfmMsgBox(panel6_); break;
     case 1:
     case 2:
     case 4: {
@@ -173,8 +172,7 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
         box = system;
         break;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     // The user's own sends move their row as a push would.
     if (auto* chat = qobject_cast<TChatBox*>(box))

@@ -1,7 +1,7 @@
 #include "chat/conversations/supportaccount.h"
 
-#include "core/base/paths.h"
 #include "core/base/inifile.h"
+#include "core/base/paths.h"
 
 namespace {
 

@@ -185,8 +185,9 @@ const QStringList& EmojiLookup()
 bool IsEmojiKey(QStringView key)
 {
     EnsureEmojiTables();
-    const auto it = std::lower_bound(g_EmojiLookup.cbegin(), g_EmojiLookup.cend(), key,
-                                     [](const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const auto it =
+        std::lower_bound(g_EmojiLookup.cbegin(), g_EmojiLookup.cend(), key,
+                         [](const QString& a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return it != g_EmojiLookup.cend() && it->compare(key, Qt::CaseInsensitive) == 0;
 }
 
@@ -194,8 +195,13 @@ QList<tagEmojiParseParam> SplitEmojiText(QStringView text)
 {
     QList<tagEmojiParseParam> runs;
     WalkEmojiText(
-        text, [&](const EmojiAt& emoji) { runs.append({1, emoji.Key()}); },
-        [&](QStringView chars) { runs.append({0, chars.toString()}); });
+        text,
+        [&](const EmojiAt& emoji) {
+            runs.append({1, emoji.Key()});
+        },
+        [&](QStringView chars) {
+            runs.append({0, chars.toString()});
+        });
     return runs;
 }
 

@@ -33,8 +33,8 @@ struct TabDef {
     const char* sprite;
 };
 constexpr TabDef kTabDefs[kTabCount] = {
-    {"EMOJI_INDEX_PEOPLE", 0, "IDP_PNG_EMOTIONPNG1"}, {"EMOJI_INDEX_OBJECTS", 1, "IDP_PNG_EMOTIONPNG2"},
-    {"EMOJI_INDEX_NATURE", 2, "IDP_PNG_EMOTIONPNG3"}, {"EMOJI_INDEX_PLACES", 3, "IDP_PNG_EMOTIONPNG4"},
+    {"EMOJI_INDEX_PEOPLE", 0, "IDP_PNG_EMOTIONPNG1"},  {"EMOJI_INDEX_OBJECTS", 1, "IDP_PNG_EMOTIONPNG2"},
+    {"EMOJI_INDEX_NATURE", 2, "IDP_PNG_EMOTIONPNG3"},  {"EMOJI_INDEX_PLACES", 3, "IDP_PNG_EMOTIONPNG4"},
     {"EMOJI_INDEX_SYMBOLS", 4, "IDP_PNG_EMOTIONPNG5"},
 };
 
@@ -126,21 +126,24 @@ TfmEmojiPanel::~TfmEmojiPanel() = default;
 int TfmEmojiPanel::FittingWidth()
 {
     constexpr int kFrame = 1;
-    return 2 * kFrame + 2 * kPadding + TEmojiSheet::kColumns * TEmojiSheet::kCell +
-           QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return 2 * kFrame + 2 * kPadding + TEmojiSheet::kColumns * TEmojiSheet::kCell
+        + QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void TfmEmojiPanel::BuildTabs()
 {
     const QList<QStringList>& tables = EmojiTables();
     if (tables.size() < kTabCount) {
-        WriteLog(QStringLiteral("emoji panel: the dictionary holds %1 categories, not %2").arg(tables.size()).arg(kTabCount));
+        WriteLog(QStringLiteral("emoji panel: the dictionary holds %1 categories, not %2")
+                     .arg(tables.size())
+                     .arg(kTabCount));
         return;
     }
     for (const TabDef& def : kTabDefs) {
         const QString picture = QString::fromLatin1(def.picture);
         const QStringList& keys = tables.at(def.category);
-        tabs_.append({picture, picture + QStringLiteral("_PRESS"), keys, QString::fromLatin1(def.sprite), int(keys.size())});
+        tabs_.append(
+            {picture, picture + QStringLiteral("_PRESS"), keys, QString::fromLatin1(def.sprite), int(keys.size())});
     }
 }
 

@@ -113,7 +113,8 @@ void TFileRow::BuildCommon(const QString& fileName)
     const QFontMetrics fm(name_->font());
     const QString shown = IsolatedName(fileName);
     name_->setText(shown);
-    for (int budget = 2 * kNameWidth; budget > 0 && name_->heightForWidth(kNameWidth) > kNameHeight; budget -= fm.averageCharWidth())
+    for (int budget = 2 * kNameWidth; budget > 0 && name_->heightForWidth(kNameWidth) > kNameHeight;
+         budget -= fm.averageCharWidth())
         name_->setText(fm.elidedText(shown, Qt::ElideMiddle, budget));
     name_->setToolTip(PlainToolTip(shown));
     Colour(name_, kBlue);
@@ -190,4 +191,3 @@ void TFileRow::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
 }
-

@@ -67,7 +67,8 @@ void TFileRowList::RemoveFileRow(int rowId)
 
 TFileRow* TFileRowList::Row(int rowId) const
 {
-    const auto it = std::find_if(rows_.begin(), rows_.end(), [rowId](const TFileRow* r) { return r->RowId() == rowId; });
+    const auto it =
+        std::find_if(rows_.begin(), rows_.end(), [rowId](const TFileRow* r) { return r->RowId() == rowId; });
     return it == rows_.end() ? nullptr : *it;
 }
 

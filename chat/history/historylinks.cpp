@@ -30,7 +30,8 @@ bool HostIn(const QString& host, const QStringList& domains)
 QStringList ServiceWebDomains()
 {
     QStringList domains;
-    const QString configured = TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadString("SETTINGS", "WEBDOMAINS");
+    const QString configured =
+        TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadString("SETTINGS", "WEBDOMAINS");
     for (const QString& name : configured.split(u',', Qt::SkipEmptyParts))
         AddDomain(domains, name);
     if (domains.isEmpty()) {

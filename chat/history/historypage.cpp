@@ -48,16 +48,12 @@ THistoryRange HistoryRange(const QDate& start, const QDate& end)
 int HistoryQueryKind(int chatKind)
 {
     switch (chatKind) {
-    case 0:
-        return 0;
+    case 0: return 0;
     case 2:
-    case 3:
-        return 2;
+    case 3: return 2;
     case 1:
-    case 4:
-        return 4;
-    default:
-        return 0;
+    case 4: return 4;
+    default: return 0;
     }
 }
 

@@ -57,7 +57,8 @@ TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
     button2_->SetMinWidth(80);
     button2_->SetAutoSizeEx(true);
     // Right-aligned as at 190 + 80; a longer caption grows to the left.
-    button2_->setGeometry(kClient.width() - 12 - button2_->width(), (kButtonPanelHeight - 25) / 2, button2_->width(), 25);
+    button2_->setGeometry(kClient.width() - 12 - button2_->width(), (kButtonPanelHeight - 25) / 2, button2_->width(),
+                          25);
     connect(button1_, &TButtonLabel::OnClick, this, [this] { done(kSendAsFile); });
     connect(button2_, &TButtonLabel::OnClick, this, [this] { done(kCompress); });
 

@@ -1,7 +1,7 @@
 #include "chat/pictures/sendpicture.h"
 
-#include "core/data/tdm.h"
 #include "core/base/log.h"
+#include "core/data/tdm.h"
 #include "core/picture/imagetype.h"
 #include "core/store/guidkey.h"
 #include "work/workers/downloadpicthread.h"

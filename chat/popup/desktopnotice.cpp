@@ -56,7 +56,8 @@ private:
 
 }  // namespace
 
-TDesktopNotice::TDesktopNotice(std::unique_ptr<INoticeService> service) : service_(std::move(service)) {}
+TDesktopNotice::TDesktopNotice(std::unique_ptr<INoticeService> service) : service_(std::move(service))
+{}
 
 void TDesktopNotice::SetMessage(const QString& text, int kind)
 {

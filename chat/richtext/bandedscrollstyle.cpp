@@ -22,7 +22,8 @@ bool IsOpaque(const QImage& image)
 
 }  // namespace
 
-TBandedScrollStyle::TBandedScrollStyle(QStyle* base) : QProxyStyle(base) {}
+TBandedScrollStyle::TBandedScrollStyle(QStyle* base) : QProxyStyle(base)
+{}
 
 void TBandedScrollStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                             QPainter* painter, const QWidget* widget) const
@@ -31,8 +32,7 @@ void TBandedScrollStyle::drawComplexControl(ComplexControl control, const QStyle
         QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-bool TBandedScrollStyle::DrawBanded(const QStyleOptionComplex* option, QPainter* painter,
-                                    const QWidget* widget) const
+bool TBandedScrollStyle::DrawBanded(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
     // The picture lands pixel for pixel only where the bar covers whole device pixels under a
     // whole pixel ratio, and the bar is drawn as it would be only at full opacity over the
@@ -49,8 +49,8 @@ bool TBandedScrollStyle::DrawBanded(const QStyleOptionComplex* option, QPainter*
     QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    const QTransform toPicture = toDevice * QTransform::fromTranslate(-area.left(), -area.top())
-                                 * QTransform::fromScale(1 / ratio, 1 / ratio);
+    const QTransform toPicture =
+        toDevice * QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(1 / ratio, 1 / ratio);
     for (int top = 0; top < area.height(); top += kBandLines) {
         const int lines = std::min(kBandLines, area.height() - top);
         picture.paintEngine()->setSystemClip(QRegion(0, top, area.width(), lines));

@@ -23,8 +23,8 @@ FileActionRecord AppendLink(QTextEdit* edit, const QString& linkText, bool toEnd
     base.setFontWeight(QFont::Normal);
     auto record = std::make_shared<tagFileActionParam>();
     record->ActionId = NewActionHref(edit->document());
-    const TTextRun run = InsertRun(edit, linkText, RichLinkFormat(base, record->ActionId),
-                                   ChatBlockFormat(-1, *edit), toEnd);
+    const TTextRun run =
+        InsertRun(edit, linkText, RichLinkFormat(base, record->ActionId), ChatBlockFormat(-1, *edit), toEnd);
     record->Start = run.start;
     record->End = run.end;
     return record;
@@ -85,7 +85,8 @@ void AppendFileOfferLines(QTextEdit* edit, const QString& fileName, const QStrin
                           FileActionList& links, bool toEnd)
 {
     TRichBatch batch(edit, toEnd);
-    AppendChatText(edit, LoadResText(567) + u' ' + IsolatedName(fileName) + QStringLiteral("  ") + sizeText + u' ', 3, toEnd);
+    AppendChatText(edit, LoadResText(567) + u' ' + IsolatedName(fileName) + QStringLiteral("  ") + sizeText + u' ', 3,
+                   toEnd);
     AppendChatText(edit, QStringLiteral("  "), 7, toEnd);
     AppendChatText(edit, QString(), 7, toEnd);
     AppendFileDownloadLink(edit, LoadResText(888), resId, fileName, links, toEnd);

@@ -31,10 +31,9 @@ bool HasKeyShape(const QString& key)
 {
     const qsizetype bar = key.indexOf(u'_');
     const auto hexPart = [](QStringView part) {
-        return !part.isEmpty() && part.size() <= 6
-               && std::all_of(part.begin(), part.end(), [](QChar c) {
-                      return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-                  });
+        return !part.isEmpty() && part.size() <= 6 && std::all_of(part.begin(), part.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+        });
     };
     if (bar < 0)
         return hexPart(key);
@@ -42,7 +41,6 @@ bool HasKeyShape(const QString& key)
 }
 
 }  // namespace
-
 
 TRichBatch::TRichBatch(QTextEdit* edit, bool toEnd) : edit_(edit), block_(edit->document()), toEnd_(toEnd)
 {
@@ -65,7 +63,7 @@ int AppendChatText(QTextEdit* edit, const QString& text, int style, bool toEnd)
     } else {
         const QTextCursor at = InsertionPoint(edit, toEnd);
         format = TextFormatOf(at.position() == edit->textCursor().position() ? edit->textCursor().charFormat()
-                                                                              : at.charFormat());
+                                                                             : at.charFormat());
     }
     const int end = InsertRun(edit, text, format, ChatBlockFormat(style, *edit), toEnd).end;
     // An empty run leaves its format at the caret for what is typed or written next.

@@ -19,7 +19,6 @@ struct StyleRow {
     bool spaced;        // 100 twips before and after
 };
 
-
 const StyleRow& Row(int style)
 {
     static const StyleRow rows[kChatStyleCount] = {

@@ -47,10 +47,10 @@ void SetBlockFormat(QTextDocument* doc, int start, int end, const QTextBlockForm
 
 QTextCharFormat TextFormatOf(QTextCharFormat format)
 {
-    for (int property : {int(QTextFormat::ObjectType), int(QTextFormat::ObjectIndex), int(QTextFormat::ImageName),
-                         int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight), int(QTextFormat::IsAnchor),
-                         int(QTextFormat::AnchorHref), int(QTextFormat::AnchorName), kRichObjectIdProperty,
-                         kEmojiTextProperty})
+    for (int property :
+         {int(QTextFormat::ObjectType), int(QTextFormat::ObjectIndex), int(QTextFormat::ImageName),
+          int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight), int(QTextFormat::IsAnchor),
+          int(QTextFormat::AnchorHref), int(QTextFormat::AnchorName), kRichObjectIdProperty, kEmojiTextProperty})
         format.clearProperty(property);
     return format;
 }
@@ -78,7 +78,7 @@ void PlaceCaret(QTextEdit* edit, const QTextCursor& caret)
 }
 
 TTextRun InsertRun(QTextEdit* edit, const QString& text, const QTextCharFormat& format, const QTextBlockFormat& block,
-              bool toEnd)
+                   bool toEnd)
 {
     TRichBatch batch(edit, toEnd);
     QTextCursor at = InsertionPoint(edit, toEnd);
@@ -92,7 +92,8 @@ TTextRun InsertRun(QTextEdit* edit, const QString& text, const QTextCharFormat& 
 
 void InsertRichObject(QTextEdit* edit, const QTextImageFormat& format)
 {
-    const QTextCharFormat before = edit->isReadOnly() ? QTextCharFormat() : TextFormatOf(edit->textCursor().charFormat());
+    const QTextCharFormat before =
+        edit->isReadOnly() ? QTextCharFormat() : TextFormatOf(edit->textCursor().charFormat());
     QTextCursor at = InsertionPoint(edit, false);
     at.insertImage(format);
     PlaceCaret(edit, at.position());

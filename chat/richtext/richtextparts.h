@@ -36,7 +36,7 @@ void PlaceCaret(QTextEdit* edit, const QTextCursor& caret);
 // Writes `text` with `format` (at the end, or at the caret), gives its paragraphs `block`,
 // leaves the caret after it and returns where the text lies.
 TTextRun InsertRun(QTextEdit* edit, const QString& text, const QTextCharFormat& format, const QTextBlockFormat& block,
-              bool toEnd);
+                   bool toEnd);
 
 // Puts the object `format` in at the caret; what is written after it is text again.
 void InsertRichObject(QTextEdit* edit, const QTextImageFormat& format);
@@ -52,8 +52,8 @@ QTextCharFormat CharFormatAt(const QTextDocument* doc, int position);
 // One object (picture character) of a document.
 struct TRichObject {
     int position = 0;
-    qint64 id = 0;       // its user value's id in the view, 0 for none
-    QString emojiText;   // the characters of an emoji typed into an input box
+    qint64 id = 0;      // its user value's id in the view, 0 for none
+    QString emojiText;  // the characters of an emoji typed into an input box
     bool isEmoji = false;
 };
 

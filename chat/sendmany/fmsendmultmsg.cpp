@@ -35,9 +35,6 @@
 #include "work/workers/tcpnewsendfilethread.h"
 
 #include <QAction>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QResizeEvent>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
@@ -48,6 +45,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -119,9 +119,9 @@ TImageButton* ImageButton(QWidget* parent, const char* name, const QString& norm
 // group photo on each group, as the groups page shows them.
 QIcon GroupTreeIcon(int kind)
 {
-    return UntintedIcon(SkinPixmap(kind == 1   ? QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO")
-                                   : kind == 2 ? QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO")
-                                               : QStringLiteral("IDB_PNG_DEFGRPLOGO")));
+    return UntintedIcon(SkinPixmap(kind == 1       ? QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO")
+                                       : kind == 2 ? QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO")
+                                                   : QStringLiteral("IDB_PNG_DEFGRPLOGO")));
 }
 
 void Paint(QWidget* w, const QColor& colour)
@@ -455,8 +455,9 @@ void TfmSendMultMsg::BuildToolBar(QWidget* parent)
                                     QStringLiteral("IDP_PNG_SENDFILEON"), QStringLiteral("IDP_PNG_SENDFILEDOWN"), size);
     imagePic_ = ImageButton(panel3, "ImagePic", QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
                             QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), size);
-    imagebtnvoice_ = ImageButton(panel3, "Imagebtnvoice", QStringLiteral("IDP_PNG_RECORDVOICE"),
-                                 QStringLiteral("IDP_PNG_RECORDVOICEON"), QStringLiteral("IDP_PNG_RECORDVOICEDOWN"), size);
+    imagebtnvoice_ =
+        ImageButton(panel3, "Imagebtnvoice", QStringLiteral("IDP_PNG_RECORDVOICE"),
+                    QStringLiteral("IDP_PNG_RECORDVOICEON"), QStringLiteral("IDP_PNG_RECORDVOICEDOWN"), size);
     imageScreen_ = ImageButton(panel3, "ImageScreen", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
                                QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDOWN"), size);
     connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnemotionClick);
@@ -651,9 +652,9 @@ void TfmSendMultMsg::LoadGroupTree()
         FillGroupNodes(managed, groups_, 1);
         FillGroupNodes(joined, groups_, 2);
     } else {
-        ShowInfoBox(this, QString(),
-                    thread->ResultCode() == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText),
-                    0);
+        ShowInfoBox(
+            this, QString(),
+            thread->ResultCode() == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText), 0);
     }
     ReloginIfSessionExpired(thread->ResultCode());
     treeView1_->expandAll();
@@ -801,11 +802,10 @@ void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 // panel).
 bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == panel11_ && e->type() == QEvent::Resize && chips_ &&
-        static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
+    if (obj == panel11_ && e->type() == QEvent::Resize && chips_
+        && static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
         chips_->Relayout();
-    if (e->type() == QEvent::MouseButtonPress &&
-        (obj == richEdit1_->viewport() || obj == richEditURL1_->viewport()))
+    if (e->type() == QEvent::MouseButtonPress && (obj == richEdit1_->viewport() || obj == richEditURL1_->viewport()))
         panel9_->hide();
     return TfmBaseP::eventFilter(obj, e);
 }

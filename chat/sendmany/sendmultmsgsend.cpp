@@ -108,10 +108,8 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
     if (attachment)
         files << *attachment;
     const QString content = QString::fromUtf8(BuildChatContentJson(text, files, 0));
-    const QString header = LoadResText(kMeText) +
-                           UnixMsToDateTime(ServerNowMs())
-                               .toString(QStringLiteral("HH:mm:ss")) +
-                           u':';
+    const QString header =
+        LoadResText(kMeText) + UnixMsToDateTime(ServerNowMs()).toString(QStringLiteral("HH:mm:ss")) + u':';
     auto logText = [this, &header, &text] {
         AppendSentLine(header, 0);
         if (!text.isEmpty())

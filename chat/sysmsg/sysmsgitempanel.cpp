@@ -39,7 +39,8 @@ TSysMsgItemPanel::TSysMsgItemPanel(tagSystemMsgParam item, QWidget* parent)
             OnOpen(this);
     });
 
-    time_->setText(QDateTime::fromMSecsSinceEpoch(item_.time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    time_->setText(
+        QDateTime::fromMSecsSinceEpoch(item_.time).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     QPalette grey = time_->palette();
     grey.setColor(QPalette::WindowText, QColor(128, 128, 128));
     time_->setPalette(grey);

@@ -218,17 +218,13 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
 {
     const tagSystemMsgParam& item = panel->Item();
     switch (const int category = ItemCategory(item.msgtype)) {
-    case 10:
-        OpenDocument(panel);
-        break;
+    case 10: OpenDocument(panel); break;
     case -1:
         SetRichText(richedtchatmsg_, item.content);
         ShowPane(richedtchatmsg_);
         break;
     case 1:
-    case 2:
-        ReloadRequests(category);
-        break;
+    case 2: ReloadRequests(category); break;
     default:
         panel3_->hide();
         RaiseRequestText(0, this, item.userid);
@@ -287,8 +283,8 @@ std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const t
     return std::shared_ptr<tagEnumcompanydocResults>(std::move(*found));
 }
 
-QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QString& docid,
-                                                                       const QString& companyid, bool& failed)
+QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QString& docid, const QString& companyid,
+                                                                       bool& failed)
 {
     auto record = std::make_shared<tagThreadPParam>();
     tagEnumcompanydocflowParam request;

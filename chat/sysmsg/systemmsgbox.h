@@ -73,8 +73,7 @@ private:
     void ReloadRequests(int mode);
     // The document, or null; `code` receives the operation's code.
     std::shared_ptr<tagEnumcompanydocResults> FetchDocument(const tagSystemMsgParam& item, int& code);
-    QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid,
-                                                          bool& failed);
+    QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid, bool& failed);
 
     int kind_ = -1;
     QLabel* label1_;

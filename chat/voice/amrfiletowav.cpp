@@ -71,8 +71,8 @@ int AmrFileToWav(const QString& amrPath, const QString& wavPath)
     if (count == 0)
         return 0;
     QSaveFile wav(wavPath);
-    if (!wav.open(QIODevice::WriteOnly) || wav.write(VoiceWavHeader(quint32(samples.size()))) != kVoiceWavHeaderSize ||
-        wav.write(samples) != samples.size() || !wav.commit()) {
+    if (!wav.open(QIODevice::WriteOnly) || wav.write(VoiceWavHeader(quint32(samples.size()))) != kVoiceWavHeaderSize
+        || wav.write(samples) != samples.size() || !wav.commit()) {
         WriteLog(QStringLiteral("AmrFileToWav: cannot write %1").arg(wavPath));
         return 0;
     }

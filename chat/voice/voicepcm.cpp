@@ -7,8 +7,7 @@
 
 TVoicePcmConverter::TVoicePcmConverter(const VoicePcmFormat& from)
     : from_(from), step_(double(from.sampleRate) / kVoiceFormat.sampleRate)
-{
-}
+{}
 
 float TVoicePcmConverter::Mono(const char* frame) const
 {
@@ -16,18 +15,10 @@ float TVoicePcmConverter::Mono(const char* frame) const
     for (int c = 0; c < from_.channels; ++c) {
         const char* p = frame + c * from_.BytesPerSample();
         switch (from_.sample) {
-        case VoicePcmFormat::Sample::UInt8:
-            sum += (static_cast<unsigned char>(*p) - 128) * 256.0f;
-            break;
-        case VoicePcmFormat::Sample::Int16:
-            sum += qFromLittleEndian<qint16>(p);
-            break;
-        case VoicePcmFormat::Sample::Int32:
-            sum += qFromLittleEndian<qint32>(p) / 65536.0f;
-            break;
-        case VoicePcmFormat::Sample::Float:
-            sum += qFromLittleEndian<float>(p) * 32767.0f;
-            break;
+        case VoicePcmFormat::Sample::UInt8: sum += (static_cast<unsigned char>(*p) - 128) * 256.0f; break;
+        case VoicePcmFormat::Sample::Int16: sum += qFromLittleEndian<qint16>(p); break;
+        case VoicePcmFormat::Sample::Int32: sum += qFromLittleEndian<qint32>(p) / 65536.0f; break;
+        case VoicePcmFormat::Sample::Float: sum += qFromLittleEndian<float>(p) * 32767.0f; break;
         }
     }
     return sum / from_.channels;

@@ -15,7 +15,8 @@ std::atomic<quint64> g_serial{0};
 
 }  // namespace
 
-TVoiceRecord::TVoiceRecord(QString path, WinId window) : path_(std::move(path)), window_(window), serial_(++g_serial) {}
+TVoiceRecord::TVoiceRecord(QString path, WinId window) : path_(std::move(path)), window_(window), serial_(++g_serial)
+{}
 
 TVoiceRecord::~TVoiceRecord()
 {

@@ -70,8 +70,8 @@ bool TVoiceWavWriter::Create(const QString& path)
     file_.setFileName(path);
     total_ = 0;
     // Unbuffered: each write below is one system call, and nothing waits in a buffer.
-    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered) &&
-           file_.write(VoiceWavHeader(0)) == kVoiceWavHeaderSize;
+    return file_.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)
+        && file_.write(VoiceWavHeader(0)) == kVoiceWavHeaderSize;
 }
 
 bool TVoiceWavWriter::Append(const char* samples, qsizetype bytes)

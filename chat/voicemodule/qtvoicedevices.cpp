@@ -35,18 +35,10 @@ QAudioFormat ToQt(const VoicePcmFormat& f)
     q.setSampleRate(f.sampleRate);
     q.setChannelCount(f.channels);
     switch (f.sample) {
-    case VoicePcmFormat::Sample::UInt8:
-        q.setSampleFormat(QAudioFormat::UInt8);
-        break;
-    case VoicePcmFormat::Sample::Int16:
-        q.setSampleFormat(QAudioFormat::Int16);
-        break;
-    case VoicePcmFormat::Sample::Int32:
-        q.setSampleFormat(QAudioFormat::Int32);
-        break;
-    case VoicePcmFormat::Sample::Float:
-        q.setSampleFormat(QAudioFormat::Float);
-        break;
+    case VoicePcmFormat::Sample::UInt8: q.setSampleFormat(QAudioFormat::UInt8); break;
+    case VoicePcmFormat::Sample::Int16: q.setSampleFormat(QAudioFormat::Int16); break;
+    case VoicePcmFormat::Sample::Int32: q.setSampleFormat(QAudioFormat::Int32); break;
+    case VoicePcmFormat::Sample::Float: q.setSampleFormat(QAudioFormat::Float); break;
     }
     return q;
 }
@@ -55,19 +47,11 @@ std::optional<VoicePcmFormat> FromQt(const QAudioFormat& q)
 {
     VoicePcmFormat f{q.sampleRate(), q.channelCount(), VoicePcmFormat::Sample::Int16};
     switch (q.sampleFormat()) {
-    case QAudioFormat::UInt8:
-        f.sample = VoicePcmFormat::Sample::UInt8;
-        break;
-    case QAudioFormat::Int16:
-        break;
-    case QAudioFormat::Int32:
-        f.sample = VoicePcmFormat::Sample::Int32;
-        break;
-    case QAudioFormat::Float:
-        f.sample = VoicePcmFormat::Sample::Float;
-        break;
-    default:
-        return std::nullopt;
+    case QAudioFormat::UInt8: f.sample = VoicePcmFormat::Sample::UInt8; break;
+    case QAudioFormat::Int16: break;
+    case QAudioFormat::Int32: f.sample = VoicePcmFormat::Sample::Int32; break;
+    case QAudioFormat::Float: f.sample = VoicePcmFormat::Sample::Float; break;
+    default: return std::nullopt;
     }
     if (f.sampleRate <= 0 || f.channels <= 0)
         return std::nullopt;

@@ -44,9 +44,9 @@ void TClientCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         return;
     const QRect r = option.rect;
     painter->save();
-    const QColor back = index.row() == hotRow_          ? kHotColour
-                      : model_.Checked(index.row()) ? kCheckedColour
-                                                    : QColor(Qt::white);
+    const QColor back = index.row() == hotRow_ ? kHotColour
+        : model_.Checked(index.row())          ? kCheckedColour
+                                               : QColor(Qt::white);
     painter->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1), back);
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
 

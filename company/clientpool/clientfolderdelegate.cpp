@@ -64,7 +64,9 @@ void TClientFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const bool checked = model_.Checked(index.row());
     painter->save();
     painter->fillRect(QRect(r.left(), r.top(), r.width(), r.height() - 1),
-                      hot ? look_.hot : checked ? look_.checked : QColor(Qt::white));
+                      hot           ? look_.hot
+                          : checked ? look_.checked
+                                    : QColor(Qt::white));
     painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), kLineColour);
     if (look_.radio) {
         painter->drawImage(r.topLeft() + kRadioAt, checked ? radioOn_ : hot ? radioHot_ : radioOff_);
@@ -81,9 +83,9 @@ void TClientFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->drawText(QRect(r.left() + look_.nameLeft, r.top(), std::max(0, column0_ - look_.nameLeft), r.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, cut);
     painter->setFont(font_);
-    painter->drawText(QRect(r.left() + column0_ + kCountGap, r.top(), std::max(0, r.width() - column0_ - kCountGap),
-                            r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, QString::number(Count(*node, look_.radio)));
+    painter->drawText(
+        QRect(r.left() + column0_ + kCountGap, r.top(), std::max(0, r.width() - column0_ - kCountGap), r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, QString::number(Count(*node, look_.radio)));
     painter->restore();
 }
 

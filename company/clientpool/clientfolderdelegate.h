@@ -18,7 +18,7 @@ public:
     static constexpr QColor kTextColour{13, 13, 13};
 
     struct Look {
-        bool radio = false;       // a picker's rows: radio mark, green fills
+        bool radio = false;  // a picker's rows: radio mark, green fills
         int nameLeft = 50;
         QColor hot;
         QColor checked;

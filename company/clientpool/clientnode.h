@@ -16,7 +16,7 @@ inline constexpr int kCard = 0;
 inline constexpr int kCardToo = 1;
 inline constexpr int kUnclassified = 10;  // the service's folder of cards filed nowhere
 inline constexpr int kFolder = 11;
-inline constexpr int kMadeFolder = 20;    // the folder a browser makes for the cards beside sub-folders
+inline constexpr int kMadeFolder = 20;  // the folder a browser makes for the cards beside sub-folders
 
 constexpr bool IsCard(int type)
 {

@@ -13,12 +13,9 @@ QVariant TClientNodeModel::data(const QModelIndex& index, int role) const
     if (!node || index.column() != 0)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return node->Name();
-    case Qt::CheckStateRole:
-        return rows_[size_t(index.row())].checked ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    case Qt::DisplayRole: return node->Name();
+    case Qt::CheckStateRole: return rows_[size_t(index.row())].checked ? Qt::Checked : Qt::Unchecked;
+    default: return {};
     }
 }
 

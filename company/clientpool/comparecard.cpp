@@ -60,13 +60,15 @@ Tfmcomparecard::Tfmcomparecard(QWidget* owner) : TfmBaseP(owner)
     const int mergeLeft = kWidth - kCompareCardMargin - kMergeBlock.width();
     title_ = Label(header, QString(), 16, kTitleColour);
     title_->setObjectName(QStringLiteral("LabelTitle"));
-    title_->setGeometry(QRect(kTitleAt, QSize(mergeLeft - kCompareCardMargin - kTitleAt.x(), kCompareCardHeaderHeight - kTitleAt.y())));
+    title_->setGeometry(
+        QRect(kTitleAt, QSize(mergeLeft - kCompareCardMargin - kTitleAt.x(), kCompareCardHeaderHeight - kTitleAt.y())));
     title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Each block is one button, its picture and texts drawn on it.
     mergeBlock_ = new TImageButton(header);
     mergeBlock_->setObjectName(QStringLiteral("PanelMerge"));
-    mergeBlock_->setGeometry(QRect(QPoint(mergeLeft, (kCompareCardHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
+    mergeBlock_->setGeometry(
+        QRect(QPoint(mergeLeft, (kCompareCardHeaderHeight - kMergeBlock.height()) / 2), kMergeBlock));
     mergeImage_ = new QLabel(mergeBlock_);
     mergeImage_->setObjectName(QStringLiteral("Image3"));
     mergeImage_->setGeometry(QRect(kMergeImageAt, QSize(kBoxSide, kBoxSide)));
@@ -148,14 +150,16 @@ void Tfmcomparecard::SelectSide(int side)
         return;
     side_ = side;
     for (int s = 0; s < 2; ++s)
-        LoadPngResource(radio_[s], s == side ? QStringLiteral("IDP_PNG_ICON_RADIOBTNDOWN")
-                                             : QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
+        LoadPngResource(radio_[s],
+                        s == side ? QStringLiteral("IDP_PNG_ICON_RADIOBTNDOWN")
+                                  : QStringLiteral("IDP_PNG_ICON_RADIOBTNDEF"));
 }
 
 void Tfmcomparecard::Image3Click()
 {
     merge_ = !merge_;
     setFixedHeight(merge_ ? kOpenHeight : kFoldedHeight);
-    LoadPngResource(mergeImage_, merge_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
-                                        : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
+    LoadPngResource(mergeImage_,
+                    merge_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")
+                           : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"));
 }

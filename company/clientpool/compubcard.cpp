@@ -69,10 +69,10 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView2_->setMinimumWidth(kListMinWidth);
     listView2_->setMouseTracking(true);
-    new TViewportClicks(listView2_, {[this](const QPoint& pos) { ListView2MouseMove(pos); },
-                                     [this] { ListView2MouseLeave(); },
-                                     [this](const QPoint& pos) { ListView2Click(pos); },
-                                     [this](const QPoint& pos) { ListView2DblClick(pos); }});
+    new TViewportClicks(listView2_,
+                        {[this](const QPoint& pos) { ListView2MouseMove(pos); }, [this] { ListView2MouseLeave(); },
+                         [this](const QPoint& pos) { ListView2Click(pos); },
+                         [this](const QPoint& pos) { ListView2DblClick(pos); }});
     hot_ = new THotRow(listView2_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
     splitter4_->addWidget(listView2_);
@@ -252,8 +252,8 @@ void Tfmcompubcard::ShowCard(int row)
         if (!detailSized_) {
             detailSized_ = true;
             const int width = splitter4_->width();
-            splitter4_->setSizes({std::max(kListMinWidth, width - kDetailWidth - splitter4_->handleWidth()),
-                                  kDetailWidth});
+            splitter4_->setSizes(
+                {std::max(kListMinWidth, width - kDetailWidth - splitter4_->handleWidth()), kDetailWidth});
         }
         panelDetail_->show();
     }

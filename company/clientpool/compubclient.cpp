@@ -84,11 +84,11 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     right->setContentsMargins(0, 8, 15, 8);
     right->setSpacing(12);
     right->addStretch(1);
-    imagebtnfilter_ = BarPicture(new TImageButton({QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
-                                                   QStringLiteral("IDB_PNG_COMCARDDEFDOWN"),
-                                                   QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0},
-                                                  bar),
-                                 "Imagebtnfilter", kFilterHint);
+    imagebtnfilter_ = BarPicture(
+        new TImageButton({QStringLiteral("IDB_PNG_COMCARDDEFON"), QStringLiteral("IDB_PNG_COMCARDDEF"),
+                          QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), QStringLiteral("IDB_PNG_COMCARDDEFDOWN"), 0},
+                         bar),
+        "Imagebtnfilter", kFilterHint);
     connect(imagebtnfilter_, &QAbstractButton::clicked, this, [this] { ImagebtnfilterClick(); });
     right->addWidget(imagebtnfilter_);
     imagebtnfrush_ = BarPicture(MakeRefreshButton(bar), "Imagebtnfrush", kRefreshHint);
@@ -152,15 +152,9 @@ void TfmComPubClient::LoadView(int view)
 {
     loaded_[size_t(view)] = true;
     switch (view) {
-    case kAllCards:
-        allCards_->LoadList(1);
-        break;
-    case kMyUploads:
-        myCards_->LoadList(2);
-        break;
-    default:
-        byClient_->Reset();
-        break;
+    case kAllCards: allCards_->LoadList(1); break;
+    case kMyUploads: myCards_->LoadList(2); break;
+    default: byClient_->Reset(); break;
     }
 }
 
@@ -212,8 +206,8 @@ WaitBoxRun ComPubClientSubmitting()
 }
 }  // namespace
 
-TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QString& departId,
-                                            const QString& folderId, const QStringList& cardIds, int& code)
+TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QString& departId, const QString& folderId,
+                                            const QStringList& cardIds, int& code)
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
@@ -283,7 +277,8 @@ void RegisterClientPoolFrame()
         if (!context.company)
             return nullptr;
         auto* pool = new TfmComPubClient(host);
-        const QString depart = context.company->departs.isEmpty() ? QString() : context.company->departs.first().departid;
+        const QString depart =
+            context.company->departs.isEmpty() ? QString() : context.company->departs.first().departid;
         pool->SetCompany(context.company->companyid, depart);
         return pool;
     });

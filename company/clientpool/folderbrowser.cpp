@@ -4,8 +4,8 @@
 #include "company/clientpool/clientnodemodel.h"
 #include "company/companylook.h"
 #include "company/companyops.h"
-#include "core/picture/picture.h"
 #include "core/base/globals.h"
+#include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/base/imagebutton.h"
@@ -60,8 +60,7 @@ protected:
         public:
             Handle(Qt::Orientation o, QSplitter* s)
                 : QSplitterHandle(o, s), picture_(LoadPngResource(QStringLiteral("IDB_PNG_ICON_PUBSPLITTER")))
-            {
-            }
+            {}
 
         protected:
             void paintEvent(QPaintEvent*) override
@@ -223,9 +222,10 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     listView_->setUniformItemSizes(true);
     listView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listView_->setMouseTracking(true);
-    new TViewportClicks(listView_, {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
-                                    [this](const QPoint& pos) { ListClick(pos); },
-                                    [this](const QPoint& pos) { ListDblClick(pos); }});
+    new TViewportClicks(listView_,
+                        {[this](const QPoint& pos) { ListMouseMove(pos); }, [this] { ListMouseLeave(); },
+                         [this](const QPoint& pos) { ListClick(pos); },
+                         [this](const QPoint& pos) { ListDblClick(pos); }});
     hot_ = new THotRow(listView_);
     boxlook::Paint(listView_->viewport(), Qt::white);
     page->addWidget(listView_, 1);

@@ -72,7 +72,7 @@ protected:
         bool headerLine;       // a line picture closes the blank start of the header
         int splitterAt;
         int splitterMin;
-        int countText;         // caption of the second column
+        int countText;  // caption of the second column
         bool picker;
     };
     TClientFolderBrowser(QWidget* owner, const Layout& layout);

@@ -124,8 +124,8 @@ void TfmMovefolder::ListDblClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     TClientNode* node = Model()->Node(row);
-    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth ||
-        NameRectOf(row).contains(pos))
+    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth
+        || NameRectOf(row).contains(pos))
         return;
     Open(*node);
 }

@@ -100,8 +100,8 @@ void TfmPubcard::ListDblClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     TClientNode* node = Model()->Node(row);
-    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth ||
-        NameRectOf(row).contains(pos) || clientkind::IsCard(node->Type()))
+    if (!node || pos.x() - ListView()->visualRect(Model()->index(row)).left() < kNoOpenWidth
+        || NameRectOf(row).contains(pos) || clientkind::IsCard(node->Type()))
         return;
     Open(*node);
 }

@@ -27,6 +27,5 @@ protected:
     void ClearViews() override;
 
 private:
-
     Tfmcompubcard* cardList_;
 };

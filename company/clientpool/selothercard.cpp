@@ -74,12 +74,15 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     fmUserListView1_->setAutoFillBackground(true);
     SetBackgroundColour(fmUserListView1_, Qt::white);
     const int chipsLeft = pickerArea.right() + 1 + kGap;
-    Framed(this, fmUserListView1_, kChipsFrame,
-           QRect(chipsLeft, pickerArea.top(), kSelOtherCardClient.width() - kPadding - chipsLeft, kPickerSize.height()));
+    Framed(
+        this, fmUserListView1_, kChipsFrame,
+        QRect(chipsLeft, pickerArea.top(), kSelOtherCardClient.width() - kPadding - chipsLeft, kPickerSize.height()));
     fmUserListView1_->installEventFilter(this);
 
-    labelbtnok_ = AddPoolOkBar(this, QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight, kSelOtherCardClient.width(), kSelOtherCardBarHeight), kSelOtherCardOkSize,
-                               kSelOtherCardOkText);
+    labelbtnok_ = AddPoolOkBar(this,
+                               QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight,
+                                     kSelOtherCardClient.width(), kSelOtherCardBarHeight),
+                               kSelOtherCardOkSize, kSelOtherCardOkText);
     labelbtnok_->move(kSelOtherCardOkAt);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
 

@@ -8,8 +8,8 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -46,7 +46,8 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     bandLabel_->setFont(boxlook::YaHei(15));
     bandLabel_->adjustSize();
     // A longer text than the design's moves left rather than off the band.
-    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kUnitPubCardClient.width() - bandLabel_->width() - 10)), kBandTextAt.y());
+    bandLabel_->move(std::min(kBandTextAt.x(), std::max(0, kUnitPubCardClient.width() - bandLabel_->width() - 10)),
+                     kBandTextAt.y());
 
     const int boxHeight = kUnitPubCardClient.height() - kBandHeight - kUnitPubCardBarHeight;
     scrollBox_ = new QScrollArea(this);
@@ -65,9 +66,12 @@ TfrmUnitpubcard::TfrmUnitpubcard(QWidget* owner) : TBaseForm(owner)
     scrollBox_->setWidget(content);
     boxlook::Paint(scrollBox_->viewport(), Qt::white);
 
-    labelbtnok_ = AddPoolOkBar(this, QRect(0, kUnitPubCardClient.height() - kUnitPubCardBarHeight, kUnitPubCardClient.width(), kUnitPubCardBarHeight), kUnitPubCardOkSize,
-                               kUnitPubCardOkText);
-    labelbtnok_->move((kUnitPubCardClient.width() - labelbtnok_->width()) / 2, (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
+    labelbtnok_ = AddPoolOkBar(this,
+                               QRect(0, kUnitPubCardClient.height() - kUnitPubCardBarHeight, kUnitPubCardClient.width(),
+                                     kUnitPubCardBarHeight),
+                               kUnitPubCardOkSize, kUnitPubCardOkText);
+    labelbtnok_->move((kUnitPubCardClient.width() - labelbtnok_->width()) / 2,
+                      (kUnitPubCardBarHeight - kUnitPubCardOkSize.height()) / 2);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmUnitpubcard::LabelbtnokClick);
     SetDefaultButton(labelbtnok_);
     BuildTitleBar();

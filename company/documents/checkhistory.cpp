@@ -27,8 +27,8 @@ QString FolderOf(const QString& path)
 
 QString CheckHistoryPath(const QString& dataFolder, const QString& userId)
 {
-    return dataFolder + QStringLiteral("cache/users/") + IdFileName(userId) +
-           QStringLiteral("/comdocseluserhistorylist.json");
+    return dataFolder + QStringLiteral("cache/users/") + IdFileName(userId)
+        + QStringLiteral("/comdocseluserhistorylist.json");
 }
 
 QString CheckHistoryPath()
@@ -55,8 +55,8 @@ CheckHistory ReadCheckHistory(const QString& path)
         const Json::Value* sort = JsonMember(e, "sort");
         if (!id || !id->isString() || !name || !name->isString() || !sort || !sort->isInt())
             return {};
-        entries.push_back({QString::fromStdString(name->asString()), QString::fromStdString(id->asString()),
-                           sort->asInt()});
+        entries.push_back(
+            {QString::fromStdString(name->asString()), QString::fromStdString(id->asString()), sort->asInt()});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.sort < b.sort; });
     if (entries.size() > size_t(kCheckHistoryMax))

@@ -288,12 +288,8 @@ void TfmComdocAdd::Label4Click()
                                                        LoadResText(kAllFilesFilter));
     for (const QString& path : paths) {
         switch (CheckAttachment(path)) {
-        case AttachmentCheck::Invalid:
-            ShowInfoBox(this, QString(), InvalidAttachmentText(), 0);
-            break;
-        case AttachmentCheck::TooLarge:
-            ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0);
-            break;
+        case AttachmentCheck::Invalid: ShowInfoBox(this, QString(), InvalidAttachmentText(), 0); break;
+        case AttachmentCheck::TooLarge: ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0); break;
         case AttachmentCheck::Accepted:
             AddRow(path, QString(), 0);
             ScrollFormTo(true);

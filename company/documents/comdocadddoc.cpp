@@ -65,8 +65,8 @@ void TfrmComdocAdddoc::FrameRequestText(const TFrameTextRequest& request)
     done(1);
 }
 
-TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName,
-                                      const QString& companyId, const tagEnumcompanydocResults* doc)
+TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName, const QString& companyId,
+                                      const tagEnumcompanydocResults* doc)
 {
     QPointer<TfrmComdocAdddoc> dialog = new TfrmComdocAdddoc(owner, mode, companyName, companyId);
     if (mode == 1 && doc)

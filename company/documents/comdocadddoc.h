@@ -50,5 +50,5 @@ struct TComdocEditResult {
 
 // Runs the editor modally: a new document of the company (mode 0, `doc` unused), or changes
 // `doc` (mode 1, read before the call returns to the event loop; the editor works on a copy).
-TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName,
-                                      const QString& companyId, const tagEnumcompanydocResults* doc = nullptr);
+TComdocEditResult EditCompanyDocument(QWidget* owner, int mode, const QString& companyName, const QString& companyId,
+                                      const tagEnumcompanydocResults* doc = nullptr);

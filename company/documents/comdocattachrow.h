@@ -11,14 +11,14 @@ class TImageButton;
 struct tagAttPanelDataParam {
     static constexpr int kHeight = 42;
 
-    QWidget* outer = nullptr;   // owns the other controls
+    QWidget* outer = nullptr;  // owns the other controls
     QWidget* inner = nullptr;
     QLabel* icon = nullptr;
     TImageButton* deleteImage = nullptr;
     QLabel* name = nullptr;
-    QString path;               // a new file's local path, an existing attachment's file name
+    QString path;  // a new file's local path, an existing attachment's file name
     QString resid;
-    int existing = 0;           // 1 for an attachment the document already had
+    int existing = 0;  // 1 for an attachment the document already had
 };
 
 // Makes the row's controls inside `rowsBox`, `width` wide at `top`, and shows them: the file's

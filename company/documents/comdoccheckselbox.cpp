@@ -29,14 +29,16 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
     resize(kComDocCheckSelBoxClient);
     setFont(boxlook::YaHei(13));
     auto* panel = new QWidget(this);
-    panel->setGeometry(0, 0, kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight);
+    panel->setGeometry(0, 0, kComDocCheckSelBoxClient.width(),
+                       kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight);
     boxlook::Paint(panel, Qt::white);
     radioButton1_ = Choice(panel, 5600, 40);
     radioButton2_ = Choice(panel, 5601, 90);
     radioButton2_->setChecked(true);
 
     auto* bar = new QWidget(this);
-    bar->setGeometry(0, kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight, kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxBarHeight);
+    bar->setGeometry(0, kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight,
+                     kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxBarHeight);
     boxlook::Paint(bar, boxlook::kButtonPanel);
     buttonLabel1_ = new TButtonLabel(bar);
     buttonLabel1_->setGeometry(153, 7, 90, 28);

@@ -12,8 +12,8 @@
 #include <QListWidget>
 #include <QResizeEvent>
 
-#include <algorithm>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 constexpr QSize kFrameSize{293, 361};

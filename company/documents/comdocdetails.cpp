@@ -329,8 +329,9 @@ void TfmComdocDetails::BuildAttachmentRows()
         link->setToolTip(PlainToolTip(entry.filename));
         // Queued: the save runs modal loops, in which the rows may be rebuilt under the label.
         // It carries the entry itself: by the time it runs another record may be shown.
-        connect(link, &QAbstractButton::clicked, this, [this, entry] { DownloadDocAttachment(*this, entry); },
-                Qt::QueuedConnection);
+        connect(
+            link, &QAbstractButton::clicked, this, [this, entry] { DownloadDocAttachment(*this, entry); },
+            Qt::QueuedConnection);
         line->addWidget(link, 1);
         attachRowLayout_->addWidget(row);
         attachLinks_.append(link);
@@ -358,8 +359,7 @@ bool TfmComdocDetails::eventFilter(QObject* obj, QEvent* e)
     return TfmBaseP::eventFilter(obj, e);
 }
 
-void TfmComdocDetails::Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
-                              const QString& text)
+void TfmComdocDetails::Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text)
 {
     if (OnDocumentRequest)
         OnDocumentRequest(code, document, text);
@@ -370,8 +370,8 @@ bool TfmComdocDetails::SubmitDocument(const QString& docid, const QString& appro
     return ::SubmitDocument(*this, companyId_, companyName_, docid, approverId, outcomeUnknown);
 }
 
-bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark,
-                                     const QString& nextApprover, int& code)
+bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover,
+                                     int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     tagCheckcompanydocParam request;

@@ -53,8 +53,7 @@ public:
     bool SubmitDocument(const QString& docid, const QString& approverId, bool* outcomeUnknown = nullptr);
     // Passes (flag 1) or returns (flag 0) a document; true when the service took it. `code`
     // receives the operation's code.
-    bool CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover,
-                       int& code);
+    bool CheckDocument(int flag, const QString& docid, const QString& remark, const QString& nextApprover, int& code);
     // Saves the shown document's attachment `index`.
     void DownloadAttachment(int index);
 
@@ -92,13 +91,12 @@ private:
     void ElideAttachmentNames();
     void PlaceButtons();
     QString FetchFieldList();
-    void Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document,
-                const QString& text = QString());
+    void Report(int code, const std::shared_ptr<tagEnumcompanydocResults>& document, const QString& text = QString());
     // The service's answer to a pass or a return: a refusal is told (the operation's code
     // `failure`); a decision taken drops the document's request notice, says so and reports
     // `code` (with the return's reason).
-    void DecisionAnswered(bool taken, int failure, const std::shared_ptr<tagEnumcompanydocResults>& document,
-                          int code, const QString& reason = QString());
+    void DecisionAnswered(bool taken, int failure, const std::shared_ptr<tagEnumcompanydocResults>& document, int code,
+                          const QString& reason = QString());
 
     std::shared_ptr<tagEnumcompanydocResults> document_;
     QString companyId_;

@@ -143,18 +143,14 @@ QString ComdocFormModel::ReadOnlyText(const tagComDocTypeDataParam& field) const
     std::int64_t ms = 0;
     double n = 0;
     switch (field.datatype) {
-    case fieldtype::kText:
-        return PlainText(v);
+    case fieldtype::kText: return PlainText(v);
     case fieldtype::kDate:
         return MomentOf(v, &ms) ? UnixMsToDateTime(ms).toString(QStringLiteral("yyyy-M-d")) : QString();
-    case fieldtype::kTime:
-        return MomentOf(v, &ms) ? UnixMsToDateTime(ms).toString(QStringLiteral("H:mm")) : QString();
+    case fieldtype::kTime: return MomentOf(v, &ms) ? UnixMsToDateTime(ms).toString(QStringLiteral("H:mm")) : QString();
     case fieldtype::kDateTime:
         return MomentOf(v, &ms) ? UnixMsToDateTime(ms).toString(QStringLiteral("yyyy-M-d H:mm")) : QString();
-    case fieldtype::kInteger:
-        return v.isIntegral() && !v.isBool() ? QString::number(v.asInt64()) : QString();
-    case fieldtype::kNumber:
-        return NumberOf(v, &n) ? FieldNumberText(n) : QString();
+    case fieldtype::kInteger: return v.isIntegral() && !v.isBool() ? QString::number(v.asInt64()) : QString();
+    case fieldtype::kNumber: return NumberOf(v, &n) ? FieldNumberText(n) : QString();
     case fieldtype::kAmount:
         if (!NumberOf(v, &n))
             return {};
@@ -166,8 +162,7 @@ QString ComdocFormModel::ReadOnlyText(const tagComDocTypeDataParam& field) const
                 return o.text;
         return {};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -179,13 +174,10 @@ bool ComdocFormModel::StoredInput(const tagComDocTypeDataParam& field, TFieldInp
     const Json::Value& v = (*e)["value"];
     double n = 0;
     switch (field.datatype) {
-    case fieldtype::kText:
-        input->text = PlainText(v);
-        return true;
+    case fieldtype::kText: input->text = PlainText(v); return true;
     case fieldtype::kDate:
     case fieldtype::kTime:
-    case fieldtype::kDateTime:
-        return MomentOf(v, &input->moment) && input->moment != 0;
+    case fieldtype::kDateTime: return MomentOf(v, &input->moment) && input->moment != 0;
     case fieldtype::kInteger:
         if (!v.isIntegral() || v.isBool())
             return false;
@@ -211,8 +203,7 @@ bool ComdocFormModel::StoredInput(const tagComDocTypeDataParam& field, TFieldInp
                 input->choice = i;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -239,15 +230,9 @@ TCollectResult ComdocFormModel::Collect(const std::function<TFieldInput(int fiel
         if ((f.datatype == fieldtype::kText || fieldtype::IsEdit(f.datatype)) && f.must != 0 && text.isEmpty())
             return refuse(i, kMustText, false);
         switch (f.datatype) {
-        case fieldtype::kText:
-            item["value"] = Utf8(text);
-            break;
-        case fieldtype::kInteger:
-            item["value"] = TextToInt(text, 10);
-            break;
-        case fieldtype::kNumber:
-            item["value"] = TextToFloat(text);
-            break;
+        case fieldtype::kText: item["value"] = Utf8(text); break;
+        case fieldtype::kInteger: item["value"] = TextToInt(text, 10); break;
+        case fieldtype::kNumber: item["value"] = TextToFloat(text); break;
         case fieldtype::kAmount:
             item["value"] = TextToFloat(text);
             if (in.choice < 0 || in.choice >= f.currencies.size())
@@ -260,9 +245,7 @@ TCollectResult ComdocFormModel::Collect(const std::function<TFieldInput(int fiel
                 return refuse(i, kMustText, true);
             item["value"] = Utf8(f.options[in.choice].id);
             break;
-        default:
-            item["value"] = Json::Int64(in.moment);
-            break;
+        default: item["value"] = Json::Int64(in.moment); break;
         }
         item["id"] = Utf8(f.id);
         values.append(item);

@@ -68,10 +68,10 @@ struct TFieldInput {
 // The outcome of collecting a form's values.
 struct TCollectResult {
     bool ok = false;
-    QString text;      // the values text when ok
-    int failed = -1;   // the field that was refused, by its index in the shown order
+    QString text;               // the values text when ok
+    int failed = -1;            // the field that was refused, by its index in the shown order
     bool failedChoice = false;  // the refusal concerns the field's list (currency or option)
-    int message = 0;   // the string id to tell the user, 0 for none
+    int message = 0;            // the string id to tell the user, 0 for none
 };
 
 // A document type's form (its field list) and a document's values (its data), both JSON

@@ -223,8 +223,8 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
     case fieldtype::kTime:
     case fieldtype::kDateTime: {
         // One editor class for the three: the value is the whole moment, whatever part shows.
-        auto* edit = new QDateTimeEdit(f.datatype == fieldtype::kDate ? QDateTime::currentDateTime() : TodayAt9(),
-                                       content_);
+        auto* edit =
+            new QDateTimeEdit(f.datatype == fieldtype::kDate ? QDateTime::currentDateTime() : TodayAt9(), content_);
         edit->setDisplayFormat(MomentFormat(f.datatype));
         c.input = edit;
         break;
@@ -254,8 +254,7 @@ void TfmComdocItemAutoGen::BuildEditable(int index)
         c.input = list;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     place(c.input, kInputSize, x);
     if (!f.suffix.isEmpty()) {

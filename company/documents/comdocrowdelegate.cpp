@@ -18,8 +18,7 @@ constexpr int kFrameRightGap = 4;
 TComdocRowDelegate::TComdocRowDelegate(const TComdocListModel& model, std::function<bool(const QModelIndex&)> isHot,
                                        QObject* parent)
     : QStyledItemDelegate(parent), model_(model), isHot_(std::move(isHot)), font_(boxlook::YaHei(kFramePixels))
-{
-}
+{}
 
 int TComdocRowDelegate::ColumnWidth(const QString& status, const QString& date) const
 {

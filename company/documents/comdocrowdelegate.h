@@ -28,8 +28,7 @@ public:
     static constexpr QColor kGreyText{119, 119, 119};
 
     // `isHot` tells whether a row is the one under the mouse.
-    TComdocRowDelegate(const TComdocListModel& model, std::function<bool(const QModelIndex&)> isHot,
-                       QObject* parent);
+    TComdocRowDelegate(const TComdocListModel& model, std::function<bool(const QModelIndex&)> isHot, QObject* parent);
 
     const QFont& Font() const { return font_; }
     // The width of the right column of a row: its status and date texts, at least kColumnWidth.

@@ -13,12 +13,9 @@ QVariant TComdocListModel::data(const QModelIndex& index, int role) const
     if (!row || !index.isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return row->doc->upload101;
-    case Qt::ToolTipRole:
-        return PlainToolTip(row->doc->doctypename + QStringLiteral(" : ") + row->doc->remark);
-    default:
-        return {};
+    case Qt::DisplayRole: return row->doc->upload101;
+    case Qt::ToolTipRole: return PlainToolTip(row->doc->doctypename + QStringLiteral(" : ") + row->doc->remark);
+    default: return {};
     }
 }
 

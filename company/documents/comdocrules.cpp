@@ -35,21 +35,16 @@ ComdocFlowLook ComdocFlowLookOf(const tagEnumcompanydocflowResults& step, bool f
     ComdocFlowLook look;
     look.text = step.check101 + QStringLiteral(" : ");
     switch (step.status) {
-    case kComdocUnderApproval:
-        look.text += LoadResText(kUnderApprovalText);
-        break;
-    case kComdocApproved:
-        look.text += LoadResText(kPassText);
-        break;
+    case kComdocUnderApproval: look.text += LoadResText(kUnderApprovalText); break;
+    case kComdocApproved: look.text += LoadResText(kPassText); break;
     case kComdocReturned:
         look.text += LoadResText(kRejectText) + QStringLiteral(" (") + step.remark + QLatin1Char(')');
         break;
-    default:
-        break;
+    default: break;
     }
     look.colour = first ? kFirstStepColour : kOtherStepColour;
-    look.picture = first ? QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINEONE")
-                         : QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINETWO");
+    look.picture =
+        first ? QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINEONE") : QStringLiteral("IDP_PNG_ICON_COMDOC_TIMELINETWO");
     look.time = LongTimeText(step.status == kComdocUnderApproval ? step.starttime : step.endtime);
     return look;
 }

@@ -76,14 +76,9 @@ bool UploadNewAttachments(TfmBaseP& owner, const Rows& rows, const QString& doci
         const QString path = (*next)->path;
         const QString name = QFileInfo(path).fileName();
         switch (CheckAttachment(path)) {
-        case AttachmentCheck::Invalid:
-            Tell(owner, LoadResText(kMissingText) + QLatin1Char('\n') + name);
-            return false;
-        case AttachmentCheck::TooLarge:
-            Tell(owner, TooLargeAttachmentText());
-            return false;
-        case AttachmentCheck::Accepted:
-            break;
+        case AttachmentCheck::Invalid: Tell(owner, LoadResText(kMissingText) + QLatin1Char('\n') + name); return false;
+        case AttachmentCheck::TooLarge: Tell(owner, TooLargeAttachmentText()); return false;
+        case AttachmentCheck::Accepted: break;
         }
         int code = 0;
         const QString resid = UploadOne(owner, path, docid, code);

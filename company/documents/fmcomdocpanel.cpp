@@ -61,8 +61,8 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     connect(buttonLabel6_, &TButtonLabel::OnClick, this, &TfmComdocPanel::ButtonLabel6Click, Qt::QueuedConnection);
     buttonRow->addStretch(1);
     buttonRow->addWidget(buttonLabel6_);
-    buttonPanel_->setFixedWidth(std::max(kButtonPanelWidth, kButtonMargins.left() + buttonLabel6_->width() +
-                                                                kButtonMargins.right()));
+    buttonPanel_->setFixedWidth(
+        std::max(kButtonPanelWidth, kButtonMargins.left() + buttonLabel6_->width() + kButtonMargins.right()));
     bar->addWidget(buttonPanel_);
     column->addWidget(topBar_);
 

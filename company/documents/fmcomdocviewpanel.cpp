@@ -304,9 +304,7 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
     case DocRejected:
     case DocPassed:
     case DocModifiedSubmitted:
-    case DocModified:
-        LoadPage(1);
-        break;
+    case DocModified: LoadPage(1); break;
     case DocOutcomeUnknown: {
         // The user's retry could do the change twice: the list shows first what the service holds.
         const QPointer<TfmComdocViewPanel> self(this);
@@ -315,8 +313,7 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
             ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -359,7 +356,8 @@ void TfmComdocViewPanel::Image1Click()
 
 void TfmComdocViewPanel::ShowArrow()
 {
-    const QString arrow = expanded_ ? QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT") : QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT");
+    const QString arrow =
+        expanded_ ? QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT") : QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT");
     const QString on = arrow + QStringLiteral("ON");
     image1_->SetPictures({on, arrow, on, {}, 0});
     image1_->resize(image1_->sizeHint());

@@ -51,12 +51,12 @@ constexpr int kConfirmDeleteText = 544;
 constexpr int kResourceListCoreDoneText = 146;
 constexpr int kResourceListCoreFailedText = 147;
 
-const tagImgBtnFilename kResourceListCoreWorkButton{QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"),
-                                    QStringLiteral("IDP_PNG_WORK_BTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
-const tagImgBtnFilename kRedButton{QStringLiteral("IDB_PNG_TEMPLATE_REDBTNON"),
-                                   QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDEF"),
-                                   QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDOWN"),
-                                   QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+const tagImgBtnFilename kResourceListCoreWorkButton{
+    QStringLiteral("IDP_PNG_WORK_BTNON"), QStringLiteral("IDP_PNG_WORK_BTNDEF"), QStringLiteral("IDP_PNG_WORK_BTNDOWN"),
+    QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
+const tagImgBtnFilename kRedButton{
+    QStringLiteral("IDB_PNG_TEMPLATE_REDBTNON"), QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDEF"),
+    QStringLiteral("IDB_PNG_TEMPLATE_REDBTNDOWN"), QStringLiteral("IDP_PNG_WORK_BTNDISABLE")};
 const tagImgBtnFilename kRefresh{QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
                                  QStringLiteral("IDB_PNG_FRESHDOWN"), QString()};
 
@@ -241,8 +241,9 @@ QWidget* TResourceListCore::BuildBottomBar()
     // The text keeps its place; the link's margin holds its focus frame.
     selectAllLabel_->move(26 - 2, 12 - (selectAllLabel_->height() - selectAllLabel_->fontMetrics().height()) / 2);
     connect(selectAllLabel_, &QAbstractButton::clicked, this, [this] { SelectAllClick(); });
-    redImage_ = MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8 - 2), 10), kButtonSize),
-                           true, &redCaption_);
+    redImage_ =
+        MakeButton(bar, QRect(QPoint(std::max(80, selectAllLabel_->geometry().right() + 8 - 2), 10), kButtonSize), true,
+                   &redCaption_);
     SetCaption(redImage_, redCaption_, LoadResText(kResourceListCoreDeleteText));
     connect(redImage_, &QAbstractButton::clicked, this, [this] { DeleteTickedClick(); });
     pagebar_ = new Tfmpagebar(bar);
@@ -392,7 +393,8 @@ void TResourceListCore::SelectAllClick()
 
 void TResourceListCore::ShowSelectAll()
 {
-    const QString box = selectAll_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN") : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF");
+    const QString box =
+        selectAll_ ? QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN") : QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF");
     selectAllImage_->SetPictures({box, box, box, {}, 0});
 }
 
@@ -450,7 +452,8 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TResourceListCore::FetchDetail(con
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
     const int outcome = thread->ResultCode();
     if (ended && outcome == 0) {
-        if (auto* detail = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result); detail && *detail)
+        if (auto* detail = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result);
+            detail && *detail)
             return std::move(*detail);
     }
     ShowFailure(outcome);

@@ -22,7 +22,7 @@ class TResourceRowPainter;
 struct TResourceListLayout {
     ResourceListPlace place = ResourceListPlace::Frame;
     int pageSize = 30;
-    QColor back;            // top and bottom bars
+    QColor back;  // top and bottom bars
     QColor headerBack;
     int topHeight = 40;
     QPoint addAt;

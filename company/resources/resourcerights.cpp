@@ -12,10 +12,8 @@ bool FixedGroupTakesResources(int grouptype)
     case 113:
     case 114:
     case 131:
-    case 132:
-        return true;
-    default:
-        return false;
+    case 132: return true;
+    default: return false;
     }
 }
 
@@ -56,8 +54,7 @@ TResourceRights ResourceRights(const OwnerRef& owner, int restype, ResourceListP
         r.deleteEnabled = r.deleteVisible = false;
         r.addEnabled = FixedGroupTakesResources(owner.grouptype);
         break;
-    default:
-        break;
+    default: break;
     }
     return r;
 }

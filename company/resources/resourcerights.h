@@ -9,9 +9,9 @@
 struct OwnerRef {
     int kind = 0;
     QString id;
-    int level = 0;       // the user's level in a discussion group; 0 for the others
-    int grouptype = 0;   // a fixed group's scope code
-    QString groupname;   // a discussion group's name
+    int level = 0;      // the user's level in a discussion group; 0 for the others
+    int grouptype = 0;  // a fixed group's scope code
+    QString groupname;  // a discussion group's name
 };
 
 OwnerRef OwnerOfGroup(const tagEnumGroupParam& group);

@@ -31,8 +31,7 @@ TResourceRowPainter::TResourceRowPainter(int restype, QObject* parent)
                                                                  : QStringLiteral("IDP_PNG_RES_GONGXIANG"))),
       tickOff_(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDEF"))),
       tickOn_(LoadPngResource(QStringLiteral("IDP_PNG_QUOREL_CHECKBOXDOWN")))
-{
-}
+{}
 
 QSize TResourceRowPainter::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

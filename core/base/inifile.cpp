@@ -11,9 +11,9 @@
 namespace {
 
 struct Line {
-    qsizetype start;    // first byte of the line
-    qsizetype end;      // first byte of the line ending (or text end)
-    qsizetype next;     // first byte of the next line
+    qsizetype start;  // first byte of the line
+    qsizetype end;    // first byte of the line ending (or text end)
+    qsizetype next;   // first byte of the next line
 };
 
 QList<Line> SplitLines(const QByteArray& text)
@@ -50,8 +50,8 @@ std::optional<QByteArray> SectionName(const QByteArray& line)
 }
 
 struct KeyHit {
-    qsizetype sectionLine = -1;  // index of the section header, -1 when missing
-    qsizetype keyLine = -1;      // index of the key line, -1 when missing
+    qsizetype sectionLine = -1;    // index of the section header, -1 when missing
+    qsizetype keyLine = -1;        // index of the key line, -1 when missing
     qsizetype lastInSection = -1;  // last non-blank line of the section
 };
 
@@ -97,7 +97,8 @@ QByteArray LineEnding(const QByteArray& text)
 
 }  // namespace
 
-TIniFile::TIniFile(QString path) : path_(std::move(path)) {}
+TIniFile::TIniFile(QString path) : path_(std::move(path))
+{}
 
 bool TIniFile::Find(const QByteArray& text, const QString& section, const QString& key, QString* value)
 {
@@ -112,8 +113,7 @@ bool TIniFile::Find(const QByteArray& text, const QString& section, const QStrin
     return true;
 }
 
-QByteArray TIniFile::Replace(const QByteArray& text, const QString& section, const QString& key,
-                             const QString& value)
+QByteArray TIniFile::Replace(const QByteArray& text, const QString& section, const QString& key, const QString& value)
 {
     const QList<Line> lines = SplitLines(text);
     const KeyHit hit = Locate(text, lines, section, key);

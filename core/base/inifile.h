@@ -23,8 +23,7 @@ public:
 
     // The same rules on bytes in memory; used by the file functions and by tests.
     static bool Find(const QByteArray& text, const QString& section, const QString& key, QString* value);
-    static QByteArray Replace(const QByteArray& text, const QString& section, const QString& key,
-                              const QString& value);
+    static QByteArray Replace(const QByteArray& text, const QString& section, const QString& key, const QString& value);
 
 private:
     QString path_;

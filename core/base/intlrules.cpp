@@ -37,11 +37,10 @@ bool ParseRuleItem(const QString& item, int areaCodeMode, TRuleItem& parts)
         }
     }
     return parts.areaLength.size() <= kRuleItemPartMax && parts.prefix.size() <= kRuleItemPartMax
-           && parts.length.size() <= kRuleItemPartMax;
+        && parts.length.size() <= kRuleItemPartMax;
 }
 
-QString MatchRuleItem(const QString& item, const QString& number, int areaCodeMode,
-                      const QStringList& areaCodes)
+QString MatchRuleItem(const QString& item, const QString& number, int areaCodeMode, const QStringList& areaCodes)
 {
     TRuleItem parts;
     if (!ParseRuleItem(item, areaCodeMode, parts))

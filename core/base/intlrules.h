@@ -22,8 +22,7 @@ bool ParseRuleItem(const QString& item, int areaCodeMode, TRuleItem& parts);
 // The number `number` checked against one item: the national number ("n"), or with area
 // codes "area-n"; empty when the item refuses it. `areaCodes` are the country's known
 // area codes, needed (and matched exactly) when `areaCodeMode` is not 0.
-QString MatchRuleItem(const QString& item, const QString& number, int areaCodeMode,
-                      const QStringList& areaCodes);
+QString MatchRuleItem(const QString& item, const QString& number, int areaCodeMode, const QStringList& areaCodes);
 
 // Sort order of rule items: byte-wise descending (a comparison "a before b").
 bool CompareRuleItemsDesc(const QString& a, const QString& b);

@@ -18,7 +18,8 @@ std::mutex g_logMutex;
 const QRegularExpression& SecretJsonPattern()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"re(("(?:password|oldpass|newpass|authcode|sessionid|jsessionid|fsPassword)"\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]]+))re"),
+        QStringLiteral(
+            R"re(("(?:password|oldpass|newpass|authcode|sessionid|jsessionid|fsPassword)"\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]]+))re"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

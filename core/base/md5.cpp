@@ -32,8 +32,8 @@ inline void StoreLe(uint32_t v, std::uint8_t* p)
 #define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, x, t, s) \
-    (a) += f((b), (c), (d)) + (x) + (t); \
+#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                               \
+    (a) += f((b), (c), (d)) + (x) + (t);                                                                               \
     (a) = std::rotl((a), (s)) + (b)
 
 void Transform(uint32_t* state, const std::uint8_t* block)

@@ -143,12 +143,9 @@ struct WebMailProvider {
 
 // First match wins, so a text that is part of another provider's domain comes after it.
 constexpr WebMailProvider kWebMailProviders[] = {
-    {"qq.com", "https://mail.qq.com/"},
-    {"163.com", "https://mail.163.com/"},
-    {"126.com", "https://mail.126.com/"},
-    {"sina.com", "https://mail.sina.com.cn/"},
-    {"sohu.com", "https://mail.sohu.com/"},
-    {"gmail.com", "https://mail.google.com/"},
+    {"qq.com", "https://mail.qq.com/"},           {"163.com", "https://mail.163.com/"},
+    {"126.com", "https://mail.126.com/"},         {"sina.com", "https://mail.sina.com.cn/"},
+    {"sohu.com", "https://mail.sohu.com/"},       {"gmail.com", "https://mail.google.com/"},
     {"outlook.com", "https://outlook.live.com/"},
 };
 

@@ -11,22 +11,14 @@ struct LocaleId {
 
 // Specific territories first: the first row that matches wins.
 constexpr LocaleId kLocaleIds[] = {
-    {QLocale::Chinese, QLocale::Taiwan, 1028},
-    {QLocale::Chinese, QLocale::HongKong, 3076},
-    {QLocale::Chinese, QLocale::Macau, 5124},
-    {QLocale::Chinese, QLocale::Singapore, 4100},
-    {QLocale::Chinese, QLocale::AnyTerritory, 2052},
-    {QLocale::English, QLocale::UnitedKingdom, 2057},
-    {QLocale::English, QLocale::AnyTerritory, 1033},
-    {QLocale::Japanese, QLocale::AnyTerritory, 1041},
-    {QLocale::Korean, QLocale::AnyTerritory, 1042},
-    {QLocale::Spanish, QLocale::AnyTerritory, 1034},
-    {QLocale::German, QLocale::AnyTerritory, 1031},
-    {QLocale::French, QLocale::AnyTerritory, 1036},
-    {QLocale::Italian, QLocale::AnyTerritory, 1040},
-    {QLocale::Portuguese, QLocale::Brazil, 1046},
-    {QLocale::Portuguese, QLocale::AnyTerritory, 2070},
-    {QLocale::Russian, QLocale::AnyTerritory, 1049},
+    {QLocale::Chinese, QLocale::Taiwan, 1028},          {QLocale::Chinese, QLocale::HongKong, 3076},
+    {QLocale::Chinese, QLocale::Macau, 5124},           {QLocale::Chinese, QLocale::Singapore, 4100},
+    {QLocale::Chinese, QLocale::AnyTerritory, 2052},    {QLocale::English, QLocale::UnitedKingdom, 2057},
+    {QLocale::English, QLocale::AnyTerritory, 1033},    {QLocale::Japanese, QLocale::AnyTerritory, 1041},
+    {QLocale::Korean, QLocale::AnyTerritory, 1042},     {QLocale::Spanish, QLocale::AnyTerritory, 1034},
+    {QLocale::German, QLocale::AnyTerritory, 1031},     {QLocale::French, QLocale::AnyTerritory, 1036},
+    {QLocale::Italian, QLocale::AnyTerritory, 1040},    {QLocale::Portuguese, QLocale::Brazil, 1046},
+    {QLocale::Portuguese, QLocale::AnyTerritory, 2070}, {QLocale::Russian, QLocale::AnyTerritory, 1049},
 };
 constexpr int kEnglishUs = 1033;
 }  // namespace

@@ -65,8 +65,7 @@ QByteArray Tdm::DefaultConfig()
 
 Tdm::Tdm(TdmOptions options) : options_(std::move(options))
 {
-    languageFolder_ = options_.languageFolder.isEmpty() ? ProgramDataFolder() + "language/"
-                                                        : options_.languageFolder;
+    languageFolder_ = options_.languageFolder.isEmpty() ? ProgramDataFolder() + "language/" : options_.languageFolder;
     if (!languageFolder_.endsWith('/'))
         languageFolder_ += '/';
     // Why the codec's library failed to load is logged after the settings, which say whether

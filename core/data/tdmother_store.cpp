@@ -9,7 +9,8 @@ namespace {
 constexpr int kStringLocalDbMissing = 694;
 }
 
-TdmOtherStore::TdmOtherStore(QString dataFolder) : dataFolder_(std::move(dataFolder)) {}
+TdmOtherStore::TdmOtherStore(QString dataFolder) : dataFolder_(std::move(dataFolder))
+{}
 
 TdmOtherStore::~TdmOtherStore()
 {

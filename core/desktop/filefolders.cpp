@@ -37,7 +37,8 @@ bool IsFolder(const QString& path)
 }
 }  // namespace
 
-TFileFolders::TFileFolders(QString settingsFile) : settingsFile_(std::move(settingsFile)) {}
+TFileFolders::TFileFolders(QString settingsFile) : settingsFile_(std::move(settingsFile))
+{}
 
 QString TFileFolders::StartFolder(TFileKind kind) const
 {

@@ -68,9 +68,11 @@ void gen_excel_file::WriteColumns(int span, int width)
 {
     const QByteArray line = span < 2
         ? QByteArray(" <col width=%1 style='mso-width-source:userset;mso-width-alt:%2'>\n")
-              .replace("%1", QByteArray::number(width)).replace("%2", QByteArray::number(width * 32))
+              .replace("%1", QByteArray::number(width))
+              .replace("%2", QByteArray::number(width * 32))
         : QByteArray(" <col width=%1 span=%3 style='mso-width-source:userset;mso-width-alt:%2'>\n")
-              .replace("%1", QByteArray::number(width)).replace("%2", QByteArray::number(width * 32))
+              .replace("%1", QByteArray::number(width))
+              .replace("%2", QByteArray::number(width * 32))
               .replace("%3", QByteArray::number(span));
     Write(line);
 }
@@ -122,8 +124,8 @@ constexpr const char* kDataCell =
     "  <td class=xl24  style='border-bottom:.5pt solid black;border-top:none;mso-number-format:\"\\@\";' x:str>\n";
 
 const char* const kHeaderNames[] = {
-    "姓名", "单位", "部门", "职务", "地址", "邮编", "邮箱", "网址", "手机", "电话", "传真",
-    "股票代码", "QQ", "微博", "微信", "博客", "Facebook", "Twitter", "阿里旺旺", "Skype", "其他",
+    "姓名",     "单位", "部门", "职务", "地址", "邮编",     "邮箱",    "网址",     "手机",  "电话", "传真",
+    "股票代码", "QQ",   "微博", "微信", "博客", "Facebook", "Twitter", "阿里旺旺", "Skype", "其他",
 };
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 // The length of the well-formed UTF-8 sequence at `p` (lead byte 0x80 or above), or 0 with
 // `bad` set to the length of its maximal ill-formed prefix: the bytes that one U+FFFD stands
 // for, as Unicode recommends and Python's "replace" decoder does.
-int Utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& bad) {
+int Utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& bad)
+{
     const unsigned char c = p[0];
     int length = 0;
     unsigned char low = 0x80;
@@ -21,12 +22,16 @@ int Utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& ba
         length = 2;
     } else if (c >= 0xE0 && c <= 0xEF) {
         length = 3;
-        if (c == 0xE0) low = 0xA0;       // overlong
-        else if (c == 0xED) high = 0x9F; // surrogates
+        if (c == 0xE0)
+            low = 0xA0;  // overlong
+        else if (c == 0xED)
+            high = 0x9F;  // surrogates
     } else if (c >= 0xF0 && c <= 0xF4) {
         length = 4;
-        if (c == 0xF0) low = 0x90;       // overlong
-        else if (c == 0xF4) high = 0x8F; // above U+10FFFF
+        if (c == 0xF0)
+            low = 0x90;  // overlong
+        else if (c == 0xF4)
+            high = 0x8F;  // above U+10FFFF
     } else {
         bad = 1;
         return 0;
@@ -43,7 +48,8 @@ int Utf8SequenceLength(const unsigned char* p, const unsigned char* end, int& ba
 
 // Bytes that are not UTF-8 (a reply echoed back, a text cut mid-character) become U+FFFD,
 // so the request stays valid JSON.
-void AppendString(std::string& out, const char* begin, const char* end) {
+void AppendString(std::string& out, const char* begin, const char* end)
+{
     static constexpr char kHex[] = "0123456789ABCDEF";
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
     out += '"';
@@ -90,7 +96,8 @@ void AppendString(std::string& out, const char* begin, const char* end) {
 }
 
 // `text` with each ill-formed sequence replaced by U+FFFD, as AppendString writes it.
-std::string WellFormedUtf8(std::string_view text) {
+std::string WellFormedUtf8(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     const auto* const last = reinterpret_cast<const unsigned char*>(text.data() + text.size());
@@ -109,13 +116,15 @@ std::string WellFormedUtf8(std::string_view text) {
 }
 
 template <typename T>
-void AppendNumber(std::string& out, T value) {
+void AppendNumber(std::string& out, T value)
+{
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, res.ptr);
 }
 
-void AppendDouble(std::string& out, double value) {
+void AppendDouble(std::string& out, double value)
+{
     if (!std::isfinite(value)) {
         out += "null";
         return;
@@ -125,10 +134,12 @@ void AppendDouble(std::string& out, double value) {
     std::string_view text(buf, res.ptr - buf);
     out += text;
     // A whole number keeps a fraction so that readers take it back as a double.
-    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+    if (text.find_first_of(".e") == std::string_view::npos)
+        out += ".0";
 }
 
-void AppendValue(std::string& out, const Json::Value& v) {
+void AppendValue(std::string& out, const Json::Value& v)
+{
     switch (v.type()) {
     case Json::nullValue: out += "null"; break;
     case Json::intValue: AppendNumber(out, v.asLargestInt()); break;
@@ -145,7 +156,8 @@ void AppendValue(std::string& out, const Json::Value& v) {
     case Json::arrayValue: {
         out += '[';
         for (Json::ArrayIndex i = 0; i < v.size(); ++i) {
-            if (i) out += ',';
+            if (i)
+                out += ',';
             AppendValue(out, v[i]);
         }
         out += ']';
@@ -181,7 +193,8 @@ void AppendValue(std::string& out, const Json::Value& v) {
         for (const auto& m : members) {
             if (previous && *previous == m.key)
                 continue;
-            if (previous) out += ',';
+            if (previous)
+                out += ',';
             previous = &m.key;
             AppendString(out, m.key.data(), m.key.data() + m.key.size());
             out += ':';
@@ -195,7 +208,8 @@ void AppendValue(std::string& out, const Json::Value& v) {
 
 }  // namespace
 
-std::string WriteWireJson(const Json::Value& value) {
+std::string WriteWireJson(const Json::Value& value)
+{
     std::string out;
     out.reserve(64);
     AppendValue(out, value);
@@ -203,8 +217,11 @@ std::string WriteWireJson(const Json::Value& value) {
     return out;
 }
 
-std::string WireRequestBody(const Json::Value& value) {
-    if (value.isNull()) return {};
-    if ((value.isObject() || value.isArray()) && value.empty()) return {};
+std::string WireRequestBody(const Json::Value& value)
+{
+    if (value.isNull())
+        return {};
+    if ((value.isObject() || value.isArray()) && value.empty())
+        return {};
     return WriteWireJson(value);
 }

@@ -23,18 +23,18 @@ const CurlApi* Load()
     }
     // Never unloaded: handles live until the program ends.
     static CurlApi api;
-    const bool complete = CurlApiBind(library, api.global_init, "curl_global_init") &&
-                          CurlApiBind(library, api.easy_init, "curl_easy_init") &&
-                          CurlApiBind(library, api.easy_cleanup, "curl_easy_cleanup") &&
-                          CurlApiBind(library, api.easy_reset, "curl_easy_reset") &&
-                          CurlApiBind(library, api.easy_setopt, "curl_easy_setopt") &&
-                          CurlApiBind(library, api.easy_getinfo, "curl_easy_getinfo") &&
-                          CurlApiBind(library, api.easy_perform, "curl_easy_perform") &&
-                          CurlApiBind(library, api.easy_strerror, "curl_easy_strerror") &&
-                          CurlApiBind(library, api.slist_append, "curl_slist_append") &&
-                          CurlApiBind(library, api.slist_free_all, "curl_slist_free_all") &&
-                          CurlApiBind(library, api.share_init, "curl_share_init") &&
-                          CurlApiBind(library, api.share_setopt, "curl_share_setopt");
+    const bool complete = CurlApiBind(library, api.global_init, "curl_global_init")
+        && CurlApiBind(library, api.easy_init, "curl_easy_init")
+        && CurlApiBind(library, api.easy_cleanup, "curl_easy_cleanup")
+        && CurlApiBind(library, api.easy_reset, "curl_easy_reset")
+        && CurlApiBind(library, api.easy_setopt, "curl_easy_setopt")
+        && CurlApiBind(library, api.easy_getinfo, "curl_easy_getinfo")
+        && CurlApiBind(library, api.easy_perform, "curl_easy_perform")
+        && CurlApiBind(library, api.easy_strerror, "curl_easy_strerror")
+        && CurlApiBind(library, api.slist_append, "curl_slist_append")
+        && CurlApiBind(library, api.slist_free_all, "curl_slist_free_all")
+        && CurlApiBind(library, api.share_init, "curl_share_init")
+        && CurlApiBind(library, api.share_setopt, "curl_share_setopt");
     if (!complete) {
         WriteLog(QStringLiteral("Curl: %1 lacks an entry point").arg(QLatin1String(kLibrary)));
         return nullptr;

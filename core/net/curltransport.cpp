@@ -58,16 +58,16 @@ struct Exchange {
     qint64 uploadSize = 0;
     const Progress* uploadProgress = nullptr;
 
-    QIODevice* sink = nullptr;        // body of a 2xx reply
-    QByteArray* buffer = nullptr;     // or: buffered, bounded by kMaxBufferedReply
+    QIODevice* sink = nullptr;     // body of a 2xx reply
+    QByteArray* buffer = nullptr;  // or: buffered, bounded by kMaxBufferedReply
     const Progress* downloadProgress = nullptr;
 
     // Results.
     long status = 0;
     QByteArray statusLine;
-    QList<QByteArray> headers;        // of the last reply, in order
-    QString error;                    // empty when the transfer completed
-    bool bodySent = false;            // every byte of the request body went out
+    QList<QByteArray> headers;  // of the last reply, in order
+    QString error;              // empty when the transfer completed
+    bool bodySent = false;      // every byte of the request body went out
 
     // Transfer state.
     qint64 uploadStart = 0;
@@ -116,7 +116,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     const qint64 length = static_cast<qint64>(size * count);
     x.Touch();
     if (!Is2xx(x.status))
-        return static_cast<size_t>(length);   // an error page is read and dropped
+        return static_cast<size_t>(length);  // an error page is read and dropped
     if (x.buffer) {
         if (x.buffer->size() + length > kMaxBufferedReply) {
             x.error = QStringLiteral("reply larger than %1 bytes").arg(kMaxBufferedReply);
@@ -156,8 +156,7 @@ size_t OnUploadRead(char* data, size_t size, size_t count, void* userdata)
 int OnUploadSeek(void* userdata, curl_off_t offset, int origin)
 {
     auto& x = *static_cast<Exchange*>(userdata);
-    if (origin != SEEK_SET || offset < 0 || offset > x.uploadSize
-        || !x.upload->seek(x.uploadStart + offset))
+    if (origin != SEEK_SET || offset < 0 || offset > x.uploadSize || !x.upload->seek(x.uploadStart + offset))
         return CURL_SEEKFUNC_FAIL;
     x.sent = offset;
     return CURL_SEEKFUNC_OK;
@@ -179,7 +178,7 @@ int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
     curl_off_t connected = 0;
     Curl()->easy_getinfo(x.handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
     if (connected == 0) {
-        x.Touch();   // still connecting: the connect time-out is in charge
+        x.Touch();  // still connecting: the connect time-out is in charge
         return 0;
     }
     const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - x.lastActivity);
@@ -199,8 +198,7 @@ QByteArray RequestUrl(const QString& base, const QString& path)
 {
     const QUrl url(base.trimmed() + path, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return {};
     return url.toEncoded();
 }
@@ -369,8 +367,8 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
     return QString::fromUtf8(reply);
 }
 
-void CurlHttpTransport::HttpPostTextToStream(const QString& path, const QString& body,
-                                             const QString& baseOverride, QIODevice* response)
+void CurlHttpTransport::HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
+                                             QIODevice* response)
 {
     const QByteArray bodyBytes = body.toUtf8();
     QByteArray reply;

@@ -40,15 +40,15 @@ public:
     // Returns the reply decoded from UTF-8 up to its first zero byte; the empty text when
     // the exchange failed or the status was not 2xx (the cookie is then left as it was).
     // Progress moves the wait box of SetHttpWaitForm. Inactivity limit: the text one.
-    virtual QString HttpPostText(const QString& path, const QString& body,
-                                 const QString& baseOverride = {}, HttpResend resend = HttpResend::Never) = 0;
+    virtual QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
+                                 HttpResend resend = HttpResend::Never) = 0;
 
     // POSTs `body` as UTF-8 ("Content-Type: text/plain") and writes a 2xx reply's body into
     // `response`, which is rewound to position 0 afterwards. Never sends or takes the cookie.
     // A failure leaves nothing new in `response`. Inactivity limit: the text one.
     // Resent when unanswered (it only fetches a file).
-    virtual void HttpPostTextToStream(const QString& path, const QString& body,
-                                      const QString& baseOverride, QIODevice* response) = 0;
+    virtual void HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
+                                      QIODevice* response) = 0;
 
     // Downloads. Each GETs base + path and writes the body of a 2xx reply into the stream
     // (an error page is never written). Returns the reply's HTTP status, or 0 when no complete
@@ -59,12 +59,11 @@ public:
     // HttpGetToStreamWithProgress moves `progressBar` (may be null, see TIDHttpWork::Bind);
     // HttpGetWithCallback writes into record->stream, fills record->total and
     // record->received and calls `callback` (may be empty) on the calling thread.
-    virtual int HttpGetToStream(const QString& path, QIODevice* response,
-                                const QString& baseOverride = {}) = 0;
-    virtual int HttpGetToStreamWithProgress(const QString& path, QIODevice* response,
-                                            const QString& baseOverride, QObject* progressBar) = 0;
-    virtual int HttpGetWithCallback(const QString& path, taglistattachdownparam* record,
-                                    TransferCallback callback, const QString& baseOverride = {}) = 0;
+    virtual int HttpGetToStream(const QString& path, QIODevice* response, const QString& baseOverride = {}) = 0;
+    virtual int HttpGetToStreamWithProgress(const QString& path, QIODevice* response, const QString& baseOverride,
+                                            QObject* progressBar) = 0;
+    virtual int HttpGetWithCallback(const QString& path, taglistattachdownparam* record, TransferCallback callback,
+                                    const QString& baseOverride = {}) = 0;
 
     // Uploads the bytes of `source` from its current position to its end, unchanged, as the
     // POST body ("Content-Type: multipart/form-data", the caller prepares the bytes). The reply

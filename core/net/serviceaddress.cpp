@@ -66,8 +66,8 @@ QString ServiceWebAddress()
         origin.setPort(service.port());
         return WithSlash(origin.toString());
     }
-    if (webScheme == QLatin1String("http") &&
-        service.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+    if (webScheme == QLatin1String("http")
+        && service.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         web.setScheme(QStringLiteral("https"));
     return WithSlash(web.toString());
 }

@@ -36,15 +36,10 @@ int DetectImageType(QIODevice& stream)
 QString ImageTypeExtension(int type)
 {
     switch (type) {
-    case kImageBmp:
-        return QStringLiteral(".bmp");
-    case kImageJpeg:
-        return QStringLiteral(".jpg");
-    case kImageGif:
-        return QStringLiteral(".gif");
-    case kImagePng:
-        return QStringLiteral(".png");
-    default:
-        return {};
+    case kImageBmp: return QStringLiteral(".bmp");
+    case kImageJpeg: return QStringLiteral(".jpg");
+    case kImageGif: return QStringLiteral(".gif");
+    case kImagePng: return QStringLiteral(".png");
+    default: return {};
     }
 }

@@ -229,8 +229,8 @@ QString FileTypeIconName(const QString& fileName)
         add("IDB_PNG_FILETYPEMOVIE",
             {".avi", ".mp4", ".rmvb", ".rm", ".flv", ".mpeg", ".mpeg4", ".f4v", ".swf", ".mkv", ".wmv", ".ts"});
         add("IDB_PNG_FILETYPEPIC", {".bmp", ".jpeg", ".png", ".jpg", ".ico", ".psd", ".gif", ".tiff", ".tif"});
-        add("IDB_PNG_FILETYPEMUSIC", {".mp3", ".wma", ".wav", ".ape", ".aac", ".acc", ".amr", ".mid", ".midi",
-                                      ".flac", ".mp2", ".mpa", ".mpc"});
+        add("IDB_PNG_FILETYPEMUSIC",
+            {".mp3", ".wma", ".wav", ".ape", ".aac", ".acc", ".amr", ".mid", ".midi", ".flac", ".mp2", ".mpa", ".mpc"});
         add("IDB_PNG_FILETYPEXLS", {".xls", ".xlsx"});
         return h;
     }();

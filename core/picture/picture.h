@@ -50,8 +50,7 @@ bool IsImageFileName(const QString& extension);
 // `text` cut to fit `limit` pixels with "..." appended; `limit` also caps the character count.
 // A text that fits comes back unchanged. `dotsWidth`, the width of "..." in the font of
 // `metrics`, is measured when not given: callers that cut many texts in one font keep it.
-QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics,
-                      std::optional<int> dotsWidth = {});
+QString EllipsizeText(const QString& text, int limit, const QFontMetrics& metrics, std::optional<int> dotsWidth = {});
 // As EllipsizeText for a font, without the character cap; a cut text ends up strictly
 // narrower than the width left beside "...".
 QString EllipsizeTextForFont(const QString& text, int width, const QFont& font);

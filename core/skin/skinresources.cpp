@@ -25,9 +25,7 @@ void SelectSkinLanguage(int languageId)
 {
     switch (languageId) {
     case 2052:
-    case 4100:
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
-        break;
+    case 4100: QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China)); break;
     case 1028:
     case 3076:
     case 5124:

@@ -121,8 +121,7 @@ int DbUserSetStatus(const QString& userId, int status)
 std::uint32_t DbUserGetTerminalNo(const QString& account)
 {
     std::lock_guard lock(g_StoreLock);
-    return static_cast<std::uint32_t>(
-        LocalDb().ReadNumber("select fsTerminalNo from tbuser where fsAid=?", {account}));
+    return static_cast<std::uint32_t>(LocalDb().ReadNumber("select fsTerminalNo from tbuser where fsAid=?", {account}));
 }
 
 int DbUserSetTerminalNo(const QString& account, std::uint32_t number)

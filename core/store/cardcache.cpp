@@ -2,9 +2,9 @@
 
 #include "core/base/globals.h"
 #include "core/base/idfilename.h"
-#include "core/base/splittext.h"
 #include "core/base/pinyin.h"
 #include "core/base/serviceclock.h"
+#include "core/base/splittext.h"
 #include "core/base/timeutil.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
@@ -33,9 +33,9 @@ const QString kCreateCard = QStringLiteral(
     "fnReceiveTime INTEGER,fnReplyTime INTEGER,fnSignCount INTEGER,fnVpi INTEGER,PRIMARY KEY (fsCardID ASC))");
 const QString kCreateReceiveIndex =
     QStringLiteral("create index if not exists tblcard_fnReceiveTime on tblcard (fnReceiveTime);");
-const QString kCreateUpdate = QStringLiteral(
-    "tblupdate (fsUserID TEXT(40) NOT NULL,fnFreshclass INTEGER DEFAULT 0,fdLastUpdate INTEGER,"
-    "PRIMARY KEY (fsUserID ASC, fnFreshclass ASC))");
+const QString kCreateUpdate =
+    QStringLiteral("tblupdate (fsUserID TEXT(40) NOT NULL,fnFreshclass INTEGER DEFAULT 0,fdLastUpdate INTEGER,"
+                   "PRIMARY KEY (fsUserID ASC, fnFreshclass ASC))");
 const QString kCreateMsgError =
     QStringLiteral("tbGetmsgerror (fsUserID TEXT(40) NOT NULL,fnType INTEGER,PRIMARY KEY (fsUserID ASC))");
 
@@ -87,7 +87,7 @@ const QString kSearchIndexColumns =
 QString RowsOf(const QString& columns)
 {
     return QStringLiteral("select t.rowid,") + columns
-           + QStringLiteral(" from json_each(?) as j join tblcard as t on t.rowid=j.value");
+        + QStringLiteral(" from json_each(?) as j join tblcard as t on t.rowid=j.value");
 }
 const QString kCardsOfRows = RowsOf(kCardColumns);
 const QString kSearchIndexRows = RowsOf(kSearchIndexColumns);
@@ -119,7 +119,8 @@ void AppendSearchIndexCards(const TSqlTable& table, std::vector<TCardSearchIndex
 
 }  // namespace
 
-TSqliteMethod::TSqliteMethod() : TSqliteMethod(g_UserInfo.UserId(), g_DataFolder) {}
+TSqliteMethod::TSqliteMethod() : TSqliteMethod(g_UserInfo.UserId(), g_DataFolder)
+{}
 
 TSqliteMethod::TSqliteMethod(QString userId, QString dataFolder)
     : userId_(std::move(userId)), dataFolder_(std::move(dataFolder))
@@ -183,14 +184,15 @@ void TSqliteMethod::RekeyOlderPinyin()
     if (connection_->GetTable(QStringLiteral("select rowid,fsName,fsCompany from tblcard"), cards) != 0)
         return;
     connection_->Exec(QStringLiteral("begin transaction;"));
-    const QString update = QStringLiteral(
-        "update tblcard set fsNamePy=?,fsNameAllPy=?,fsCompanyPy=?,fsCompanyAllPy=? where rowid=?");
+    const QString update =
+        QStringLiteral("update tblcard set fsNamePy=?,fsNameAllPy=?,fsCompanyPy=?,fsCompanyAllPy=? where rowid=?");
     for (int i = 0; i < cards.rows; ++i) {
         const QString name = TextOf(cards.Cell(i, 1));
         const QString company = TextOf(cards.Cell(i, 2));
-        connection_->Exec(update, {TextToPinyin(name, kPinyinInitials), TextToPinyin(name, kPinyinFull),
-                                   TextToPinyin(company, kPinyinInitials), TextToPinyin(company, kPinyinFull),
-                                   NumberOf(cards.Cell(i, 0))});
+        connection_->Exec(update,
+                          {TextToPinyin(name, kPinyinInitials), TextToPinyin(name, kPinyinFull),
+                           TextToPinyin(company, kPinyinInitials), TextToPinyin(company, kPinyinFull),
+                           NumberOf(cards.Cell(i, 0))});
     }
     connection_->Exec(QStringLiteral("pragma user_version=%1;").arg(kPinyinKeysVersion));
     connection_->Exec(QStringLiteral("end transaction;"));
@@ -264,10 +266,11 @@ int TSqliteMethod::InsertCards(QList<tagBrowcard_oParam>& list)
         card.companyallpy = TextToPinyin(card.company102, kPinyinFull);
         card.companypy = TextToPinyin(card.company102, kPinyinInitials);
         // A failing row is logged by the connection and skipped.
-        connection_->Exec(insert, {card.cardid, card.userid, card.exid, card.cardtype, card.type, card.source,
-                                   card.name101, card.company102, card.namepy, card.name101py, card.companypy,
-                                   card.companyallpy, card.lasttime, card.lastinteracttime, card.receivetime,
-                                   card.replytime, card.signcount, card.vpi});
+        connection_->Exec(insert,
+                          {card.cardid, card.userid, card.exid, card.cardtype, card.type, card.source, card.name101,
+                           card.company102, card.namepy, card.name101py, card.companypy, card.companyallpy,
+                           card.lasttime, card.lastinteracttime, card.receivetime, card.replytime, card.signcount,
+                           card.vpi});
     }
     connection_->Exec(QStringLiteral("end transaction;"));
     return 1;
@@ -310,7 +313,7 @@ std::optional<QList<tagBrowcard_oParam>> TSqliteMethod::SearchCards(int& total, 
             return std::nullopt;
         total = count.rows > 0 ? static_cast<int>(NumberOf(count.Cell(0, 0))) : 0;
         QString sql = QStringLiteral("select rowid,") + kCardColumns
-                      + QStringLiteral(" from tblcard order by fnReceiveTime desc");
+            + QStringLiteral(" from tblcard order by fnReceiveTime desc");
         TSqlParams params;
         if (paged) {
             sql += QStringLiteral(" limit ? offset ?");

@@ -192,7 +192,7 @@ void TCardSearchIndex::MergeOrder(Slots added)
         while (low < high) {
             const size_t mid = (low + high) / 2;
             const bool before = timeByRank_[mid] > in.receiveTime
-                                || (timeByRank_[mid] == in.receiveTime && rowidByRank_[mid] < in.rowid);
+                || (timeByRank_[mid] == in.receiveTime && rowidByRank_[mid] < in.rowid);
             if (before)
                 low = mid + 1;
             else

@@ -87,14 +87,14 @@ private:
     void KeepHolding(Slots& candidates, const std::u16string& word) const;
     const Slots* Listed(std::uint64_t piece) const;
 
-    std::vector<Entry> entries_;  // by slot
-    std::u16string text_;         // the texts of every slot, in slot order
+    std::vector<Entry> entries_;                                 // by slot
+    std::u16string text_;                                        // the texts of every slot, in slot order
     std::unordered_map<std::int64_t, std::uint32_t> slotOfRow_;  // live cards only
     std::unordered_map<std::uint64_t, Slots> pieces_;
-    Slots order_;                              // the live slots, newest receive time first
-    std::vector<std::uint32_t> rank_;          // by slot: its place in order_, or kGone
-    std::vector<std::int64_t> rowidByRank_;    // by place in order_
-    std::vector<std::int64_t> timeByRank_;     // by place in order_
+    Slots order_;                            // the live slots, newest receive time first
+    std::vector<std::uint32_t> rank_;        // by slot: its place in order_, or kGone
+    std::vector<std::int64_t> rowidByRank_;  // by place in order_
+    std::vector<std::int64_t> timeByRank_;   // by place in order_
     // The space a search works in, kept between searches: a bit per place in order_ (all
     // clear between searches) and room for lists of slots. Sized and written when the cards
     // change, by the thread that reads them, so that a search takes no fresh memory from the

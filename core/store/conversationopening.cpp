@@ -87,8 +87,8 @@ QList<tagSystemMsgParam> DbOpenNotices(bool system, bool boxOpen, const QString&
     return found;
 }
 
-TConversationListChanges DbReadListChanges(const QString& systemPartnerId, bool withCompany,
-                                           const QString& partnerId, std::int64_t since)
+TConversationListChanges DbReadListChanges(const QString& systemPartnerId, bool withCompany, const QString& partnerId,
+                                           std::int64_t since)
 {
     std::lock_guard lock(g_StoreLock);
     // Each transaction costs the store file's lock calls: one for all the reads.

@@ -57,5 +57,5 @@ struct TConversationListChanges {
     int companyCount = 0;  // new company notices
     QList<tagEnumChatPersonParam> rows;
 };
-TConversationListChanges DbReadListChanges(const QString& systemPartnerId, bool withCompany,
-                                           const QString& partnerId, std::int64_t since);
+TConversationListChanges DbReadListChanges(const QString& systemPartnerId, bool withCompany, const QString& partnerId,
+                                           std::int64_t since);

@@ -91,9 +91,9 @@ QString DbMsgListGetId(const QString& partnerId)
 int DbMsgListGetLastChatsn(const QString& partnerId)
 {
     std::lock_guard lock(g_StoreLock);
-    return static_cast<int>(LocalDb().ReadNumber(
-        "select fsLastChatsn from tbmessagelist where fsSenduserid=? and fsUserid=? limit 1",
-        {partnerId, g_UserInfo.UserId()}));
+    return static_cast<int>(
+        LocalDb().ReadNumber("select fsLastChatsn from tbmessagelist where fsSenduserid=? and fsUserid=? limit 1",
+                             {partnerId, g_UserInfo.UserId()}));
 }
 
 bool IsConversationName(const QString& name, const QString& peerId, const QString& cardId)
@@ -191,17 +191,12 @@ int DbMsgListDelete(const QString& partnerId, int kind)
     case 0:
     case 10:
     case 11:
-    case 12:
-        DbMsgDeleteOfList(id);
-        break;
+    case 12: DbMsgDeleteOfList(id); break;
     case 1:
     case 2:
     case 3:
-    case 4:
-        DbGroupMsgDeleteOfList(id);
-        break;
-    default:
-        break;
+    case 4: DbGroupMsgDeleteOfList(id); break;
+    default: break;
     }
     const int deleted = LocalDb().Write("delete from tbmessagelist where fsID=?", {id});
     transaction.Commit();

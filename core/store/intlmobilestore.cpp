@@ -30,7 +30,8 @@ QString HeadCodeCondition(const QString& headCode, TSqlParams& params)
 
 }  // namespace
 
-TIntlMobileStore::TIntlMobileStore(QString path) : path_(std::move(path)) {}
+TIntlMobileStore::TIntlMobileStore(QString path) : path_(std::move(path))
+{}
 
 TSQLiteHelper* TIntlMobileStore::Database()
 {
@@ -51,8 +52,7 @@ TSQLiteHelper* TIntlMobileStore::Database()
     return database_.get();
 }
 
-QString TIntlMobileStore::NormalizeIntlMobile(const QString& intlCode, const QString& headCode,
-                                              const QString& number)
+QString TIntlMobileStore::NormalizeIntlMobile(const QString& intlCode, const QString& headCode, const QString& number)
 {
     if (!IsDigitsOnly(number) || number.size() > kIntlMobileMaxDigits)
         return {};

@@ -129,7 +129,7 @@ constexpr const char* kBlockFill =
     " where fsListID=new.fsListID and fsChatsn is not null and fsChatdate is not null group by fsChatsn >> 8"
     " on conflict do update set fsMaxdate=max(fsMaxdate, excluded.fsMaxdate); end";
 
-constexpr const char* kTables[] = {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
+constexpr const char* kTables[] = {"tbuser",      "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail",
                                    "tbmsgattach", "tbsystemmsg"};
 
 std::atomic<TLocalDb*> g_localDb{nullptr};
@@ -279,8 +279,7 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
     EnsurePrivateFile(path);  // SQLite would create it, and its journals, by the umask
     sqlite3* db = nullptr;
     // Each commit's log frames reach the file in one write: a push commits about ten pages.
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        WalBatchVfsName())
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, WalBatchVfsName())
         != SQLITE_OK) {
         WriteLog(QStringLiteral("local database: can't open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(db))));
         sqlite3_close(db);
@@ -323,7 +322,8 @@ TLocalDb::OpenResult TLocalDb::Open(const QString& path)
         for (const char* statement : kSchema)
             ok = ok && LocalDbRun(db, statement) == SQLITE_OK;
         if (!ok || LocalDbRun(db, "commit") != SQLITE_OK) {
-            WriteLog(QStringLiteral("local database: can't create the tables: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+            WriteLog(QStringLiteral("local database: can't create the tables: %1")
+                         .arg(QString::fromUtf8(sqlite3_errmsg(db))));
             LocalDbRun(db, "rollback");
             sqlite3_close(db);
             // It held no table: nothing is lost, and no half-made store is left for later.

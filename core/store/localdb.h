@@ -32,10 +32,10 @@ private:
 class TLocalDb {
 public:
     enum class OpenResult {
-        Opened,    // an existing store
-        Created,   // a new file with the six tables
-        Damaged,   // not a store file (or not SQLite at all); left exactly as it was
-        Failed     // the file could not be opened or created
+        Opened,   // an existing store
+        Created,  // a new file with the six tables
+        Damaged,  // not a store file (or not SQLite at all); left exactly as it was
+        Failed    // the file could not be opened or created
     };
 
     TLocalDb() = default;

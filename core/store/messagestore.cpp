@@ -14,7 +14,8 @@ namespace {
 // The partner's conversation id as DbMsgListGetId finds it, looked up inside the statement
 // that uses it instead of by a statement of its own: ?1 the partner, ?2 the local user
 // (ConversationParams); NULL without a conversation.
-constexpr const char* kConversationOf = "(select fsID from tbmessagelist where fsSenduserid=?1 and fsUserid=?2 limit 1)";
+constexpr const char* kConversationOf =
+    "(select fsID from tbmessagelist where fsSenduserid=?1 and fsUserid=?2 limit 1)";
 
 TSqlParams ConversationParams(const QString& partnerId)
 {
@@ -32,7 +33,7 @@ struct TMessageTarget {
 TMessageTarget MessageTarget(const char* table, const QString& partnerId, const QString& chatId)
 {
     const QByteArray sql = QByteArray("select l.fsID,exists(select 1 from ") + table
-                           + " where fsListID=l.fsID and fsChatid=?3) from " + kConversationOf + " l";
+        + " where fsListID=l.fsID and fsChatid=?3) from " + kConversationOf + " l";
     TMessageTarget target;
     LocalDb().Read(sql.constData(), {partnerId, g_UserInfo.UserId(), chatId}, [&](const TStoreRow& row) {
         target.conversationId = row.Text(0);
@@ -65,9 +66,9 @@ void StoreAttachments(const QString& chatId, const QList<tagChatAttachment>& att
 const char* AnchorIndex(TLocalDb& db, const char* table, const QString& partnerId, int before)
 {
     const QByteArray newest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
-                              + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate desc limit 1";
+        + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate desc limit 1";
     const QByteArray oldest = QByteArray("select fsChatsn from ") + table + " indexed by " + table
-                              + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate asc limit 1";
+        + "_fsListID where fsListID=" + kConversationOf + " order by fsChatdate asc limit 1";
     const std::int64_t high = db.ReadNumber(newest.constData(), ConversationParams(partnerId));
     const std::int64_t low = db.ReadNumber(oldest.constData(), ConversationParams(partnerId));
     return high - before <= 4 * (before - low) ? "_fsListID" : "_fsChatsn";
@@ -88,8 +89,8 @@ std::optional<std::int64_t> MixedPageBound(TLocalDb& db, const char* table, cons
                                            int before)
 {
     const QByteArray sql = QByteArray("select count(*),count(fsChatdate),min(fsChatdate) from (select fsChatdate from ")
-                           + table + " indexed by " + table + "_fsListIDsn where fsListID=" + kConversationOf
-                           + " and fsChatsn<?3 order by fsChatsn desc limit ?4)";
+        + table + " indexed by " + table + "_fsListIDsn where fsListID=" + kConversationOf
+        + " and fsChatsn<?3 order by fsChatsn desc limit ?4)";
     std::optional<std::int64_t> bound;
     db.Read(sql.constData(), {partnerId, g_UserInfo.UserId(), std::int64_t{before}, std::int64_t{count}},
             [&](const TStoreRow& row) {
@@ -103,11 +104,11 @@ std::optional<std::int64_t> MixedPageBound(TLocalDb& db, const char* table, cons
 // runs of numbers whose newest time reaches it, each run a range of the numbers' index.
 QByteArray MixedPageSql(const char* columns, const char* table)
 {
-    return QByteArray("select ") + columns + " from " + table + "_blocks b cross join " + table + " indexed by "
-           + table + "_fsListIDsn on " + table + ".fsListID=b.fsListID and fsChatsn>=(b.fsBlock << 8)"
-           + " and fsChatsn<((b.fsBlock + 1) << 8) where b.fsListID=" + kConversationOf
-           + " and b.fsBlock<=((?3 - 1) >> 8) and b.fsMaxdate>=?4 and fsChatsn<?3 and fsChatdate>=?4"
-             " order by fsChatdate desc, fsChatsn desc limit ?5";
+    return QByteArray("select ") + columns + " from " + table + "_blocks b cross join " + table + " indexed by " + table
+        + "_fsListIDsn on " + table + ".fsListID=b.fsListID and fsChatsn>=(b.fsBlock << 8)"
+        + " and fsChatsn<((b.fsBlock + 1) << 8) where b.fsListID=" + kConversationOf
+        + " and b.fsBlock<=((?3 - 1) >> 8) and b.fsMaxdate>=?4 and fsChatsn<?3 and fsChatdate>=?4"
+          " order by fsChatdate desc, fsChatsn desc limit ?5";
 }
 
 // The page select for a table: the columns, then the filters the mode and anchor ask for.
@@ -174,9 +175,9 @@ void FillAttachments(QList<Message>& page)
 int DbMsgExists(const QString& conversationId, const QString& chatId)
 {
     std::lock_guard lock(g_StoreLock);
-    return static_cast<int>(LocalDb().ReadNumber(
-        "select count(*) as NumberOfOrders from tbmessagedetail where fsListID=? and fsChatid=?",
-        {conversationId, chatId}));
+    return static_cast<int>(
+        LocalDb().ReadNumber("select count(*) as NumberOfOrders from tbmessagedetail where fsListID=? and fsChatid=?",
+                             {conversationId, chatId}));
 }
 
 int DbGroupMsgExists(const QString& conversationId, const QString& chatId)
@@ -192,8 +193,8 @@ int DbMsgUnreadCount(const QString& conversationId)
     if (conversationId.isEmpty())
         return 0;
     std::lock_guard lock(g_StoreLock);
-    return static_cast<int>(LocalDb().ReadNumber(
-        "select count(*) from tbmessagedetail where fsListID=? and fsStatus=1", {conversationId}));
+    return static_cast<int>(
+        LocalDb().ReadNumber("select count(*) from tbmessagedetail where fsListID=? and fsStatus=1", {conversationId}));
 }
 
 int DbGroupMsgUnreadCount(const QString& conversationId)
@@ -244,16 +245,16 @@ int SetSent(const char* table, const QString& localChatId, const QString& chatId
     const TSqlParams params{chatId, chatDate, status, localChatId, g_UserInfo.UserId()};
     // A copy stored again after the answer was stored under the service's id gives way to it.
     const QByteArray twice = QByteArray("delete from ") + table
-                             + " where fsChatid=?4 and ?1<>?4 and fsListID in (select fsListID from " + table
-                             + " where fsChatid=?1) and fsListID in (select fsID from tbmessagelist where fsUserid=?5)";
+        + " where fsChatid=?4 and ?1<>?4 and fsListID in (select fsListID from " + table
+        + " where fsChatid=?1) and fsListID in (select fsID from tbmessagelist where fsUserid=?5)";
     if (LocalDb().Write(twice.constData(), params) > 0) {
         LocalDb().Write("delete from tbmsgattach where fsChatid=?", {localChatId});
         transaction.Commit();
         return 1;
     }
     const QByteArray sql = QByteArray("update ") + table
-                           + " set fsChatid=?1,fsChatdate=?2,fsStatus=?3 where fsChatid=?4 and fsListID in"
-                             " (select fsID from tbmessagelist where fsUserid=?5)";
+        + " set fsChatid=?1,fsChatdate=?2,fsStatus=?3 where fsChatid=?4 and fsListID in"
+          " (select fsID from tbmessagelist where fsUserid=?5)";
     const int changed = LocalDb().Write(sql.constData(), params);
     if (changed > 0 && chatId != localChatId)
         LocalDb().Write("update tbmsgattach set fsChatid=? where fsChatid=?", {chatId, localChatId});
@@ -399,8 +400,7 @@ std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int c
                                              PersonMessage);
 }
 
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
-                                                           int before)
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode, int before)
 {
     return ReadMessagePage<tagEnumGroupChatParam>("tbmessagegroupdetail", kGroupColumns, partnerId, count, mode, before,
                                                   {}, GroupMessage);
@@ -465,13 +465,12 @@ int DbAttachSetSize(const QString& resId, std::int64_t size)
 int DbAttachSetPath(const QString& resId, const QString& path, int status)
 {
     std::lock_guard lock(g_StoreLock);
-    return LocalDb().Write(
-        "update tbmsgattach set fsPathfile=?1,fsStatus=?2 where fsResid=?3 and ("
-        "exists(select 1 from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
-        " where d.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4)"
-        " or exists(select 1 from tbmessagegroupdetail g join tbmessagelist l on l.fsID=g.fsListID"
-        " where g.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4))",
-        {path, status, resId, g_UserInfo.UserId()});
+    return LocalDb().Write("update tbmsgattach set fsPathfile=?1,fsStatus=?2 where fsResid=?3 and ("
+                           "exists(select 1 from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
+                           " where d.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4)"
+                           " or exists(select 1 from tbmessagegroupdetail g join tbmessagelist l on l.fsID=g.fsListID"
+                           " where g.fsChatid=tbmsgattach.fsChatid and l.fsUserid=?4))",
+                           {path, status, resId, g_UserInfo.UserId()});
 }
 
 QList<tagChatAttachment> DbAttachList(const QString& chatId)

@@ -42,8 +42,7 @@ int DbGroupMsgMaxSn();
 // whose sequence number is below it. Afterwards every unread message of the conversation
 // is read. std::nullopt when the partner has no conversation.
 std::optional<QList<tagEnumChatParam>> DbMsgPage(const QString& partnerId, int count, int mode, int before);
-std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode,
-                                                           int before);
+std::optional<QList<tagEnumGroupChatParam>> DbGroupMsgPage(const QString& partnerId, int count, int mode, int before);
 
 // The page a box opens with (modes as DbMsgPage's, no anchor): only the page's own messages
 // are marked read, and `above` > 0 keeps only the rows stored after that row id (the unread at

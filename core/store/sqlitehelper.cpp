@@ -23,7 +23,7 @@ int SqliteExecLogRow(void*, int columns, char** values, char** names)
     QString line;
     for (int i = 0; i < columns; ++i) {
         line += QString::fromUtf8(names[i]) + QStringLiteral(" = ")
-                + (values[i] ? QString::fromUtf8(values[i]) : QStringLiteral("NULL")) + QStringLiteral(", ");
+            + (values[i] ? QString::fromUtf8(values[i]) : QStringLiteral("NULL")) + QStringLiteral(", ");
     }
     WriteLog(line);
     return 0;
@@ -36,7 +36,7 @@ void LogStatementRow(sqlite3_stmt* statement)
     for (int i = 0; i < columns; ++i) {
         const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
         line += QString::fromUtf8(sqlite3_column_name(statement, i)) + QStringLiteral(" = ")
-                + (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QStringLiteral(", ");
+            + (value ? QString::fromUtf8(value) : QStringLiteral("NULL")) + QStringLiteral(", ");
     }
     WriteLog(line);
 }
@@ -188,8 +188,7 @@ int TSQLiteHelper::ExecLocked(const QString& sql, const TSqlParams* params)
     int rc = SQLITE_OK;
     if (!params) {
         char* error = nullptr;
-        rc = sqlite3_exec(database_, sql.toUtf8().constData(), LogOn() ? SqliteExecLogRow : nullptr,
-                          nullptr, &error);
+        rc = sqlite3_exec(database_, sql.toUtf8().constData(), LogOn() ? SqliteExecLogRow : nullptr, nullptr, &error);
         if (rc != SQLITE_OK)
             lastError_ = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(error);
@@ -227,7 +226,8 @@ int TSQLiteHelper::GetTable(const QString& sql, TSqlTable& table, const TSqlPara
                     table.names.append(QByteArray(sqlite3_column_name(statement, j)));
             }
             for (int j = 0; j < table.columns; ++j) {
-                const auto* value = static_cast<const char*>(static_cast<const void*>(sqlite3_column_text(statement, j)));
+                const auto* value =
+                    static_cast<const char*>(static_cast<const void*>(sqlite3_column_text(statement, j)));
                 if (value)
                     table.cells.emplace_back(QByteArray(value, sqlite3_column_bytes(statement, j)));
                 else
@@ -310,8 +310,9 @@ int TSQLiteHelper::Backup(const QString& path, bool toFile)
         }
     }
     if (rc != SQLITE_OK)
-        WriteLog(QStringLiteral("%1 %2: %3").arg(toFile ? QStringLiteral("cannot save to") : QStringLiteral("cannot load"), path,
-                                               QString::fromUtf8(sqlite3_errstr(rc))));
+        WriteLog(QStringLiteral("%1 %2: %3")
+                     .arg(toFile ? QStringLiteral("cannot save to") : QStringLiteral("cannot load"), path,
+                          QString::fromUtf8(sqlite3_errstr(rc))));
     sqlite3_close(file);
     return rc;
 }

@@ -13,8 +13,7 @@ int BindSqlParams(sqlite3_stmt* statement, const TSqlParams& params)
             rc = sqlite3_bind_int64(statement, index, *number);
         } else if (const auto* text = std::get_if<QString>(&value)) {
             const QByteArray utf8 = text->toUtf8();
-            rc = sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                   SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
         } else {
             rc = sqlite3_bind_null(statement, index);
         }
@@ -30,13 +29,12 @@ TStatementCache::~TStatementCache()
     Clear();
 }
 
-sqlite3_stmt* TStatementCache::Prepare(sqlite3* db, const QByteArray& sql, const TSqlParams& params,
-                                       int& rc)
+sqlite3_stmt* TStatementCache::Prepare(sqlite3* db, const QByteArray& sql, const TSqlParams& params, int& rc)
 {
     sqlite3_stmt* statement = statements_.value(sql);
     if (!statement) {
-        rc = sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()),
-                                SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        rc = sqlite3_prepare_v3(db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                &statement, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(statement);
             return nullptr;

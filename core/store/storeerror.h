@@ -6,10 +6,7 @@
 // open. The store catches nothing: this reaches the caller of the store operation.
 class TStoreError : public std::runtime_error {
 public:
-    TStoreError(int code, const QString& message)
-        : std::runtime_error(message.toStdString()), code_(code)
-    {
-    }
+    TStoreError(int code, const QString& message) : std::runtime_error(message.toStdString()), code_(code) {}
     // SQLite's result code (SQLITE_MISUSE when the store is not open).
     int Code() const { return code_; }
 

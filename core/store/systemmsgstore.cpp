@@ -78,9 +78,9 @@ int DbSystemMsgCount(int status)
     // push and counts the new notices, which would pay for the expiry's read each time.
     if (status == 0 || status == -1)
         DbSystemMsgExpire();
-    return static_cast<int>(LocalDb().ReadNumber(
-        "select count(*) as NumberOfOrders from tbsystemmsg where fsLocalUserid=? and fsStatus=?",
-        {g_UserInfo.UserId(), status}));
+    return static_cast<int>(
+        LocalDb().ReadNumber("select count(*) as NumberOfOrders from tbsystemmsg where fsLocalUserid=? and fsStatus=?",
+                             {g_UserInfo.UserId(), status}));
 }
 
 int DbSystemMsgDelete(const QString& firstId, int type)

@@ -46,10 +46,22 @@ const StringTable& OwnCardStringTable()
     return table;
 }
 
-StringTablePtr ResModule() { return Get(g_resModule); }
-void SetResModule(StringTablePtr table) { Put(g_resModule, std::move(table)); }
-StringTablePtr CardResModule() { return Get(g_cardResModule); }
-void SetCardResModule(StringTablePtr table) { Put(g_cardResModule, std::move(table)); }
+StringTablePtr ResModule()
+{
+    return Get(g_resModule);
+}
+void SetResModule(StringTablePtr table)
+{
+    Put(g_resModule, std::move(table));
+}
+StringTablePtr CardResModule()
+{
+    return Get(g_cardResModule);
+}
+void SetCardResModule(StringTablePtr table)
+{
+    Put(g_cardResModule, std::move(table));
+}
 
 QString LoadResText(int id)
 {

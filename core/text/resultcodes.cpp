@@ -50,11 +50,23 @@ constexpr std::array<ResultCodeEntry, 62> kErrorCodes{{
 }};
 
 constexpr std::array<ResultCodeEntry, 6> kCardCheckCodes{{
-    {100, 522}, {101, 523}, {102, 524}, {103, 525}, {104, 526}, {-201, 527},
+    {100, 522},
+    {101, 523},
+    {102, 524},
+    {103, 525},
+    {104, 526},
+    {-201, 527},
 }};
 
 constexpr std::array<ResultCodeEntry, 8> kDeptScopes{{
-    {112, 772}, {113, 764}, {114, 765}, {130, 766}, {131, 767}, {132, 768}, {151, 769}, {152, 770},
+    {112, 772},
+    {113, 764},
+    {114, 765},
+    {130, 766},
+    {131, 767},
+    {132, 768},
+    {151, 769},
+    {152, 770},
 }};
 
 // The card budget that message 527 names, in kilobytes.

@@ -83,7 +83,8 @@ bool IsMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-MainThreadCall::MainThreadCall(std::function<void()> fn) : fn_(std::move(fn)) {}
+MainThreadCall::MainThreadCall(std::function<void()> fn) : fn_(std::move(fn))
+{}
 
 bool MainThreadCall::TryRun()
 {

@@ -38,8 +38,7 @@ Registry& Reg()
 
 WinMsgEvent::WinMsgEvent(int msg_, qintptr wParam_, qintptr lParam_, WinPayload payload_)
     : QEvent(EventType()), msg(msg_), wParam(wParam_), lParam(lParam_), payload(std::move(payload_))
-{
-}
+{}
 
 WinMsgEvent::~WinMsgEvent()
 {

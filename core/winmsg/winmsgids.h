@@ -32,14 +32,15 @@ inline constexpr int kNoticeCompanyShare = 0x80;
 }  // namespace startwnd
 
 namespace chatwnd {
-inline constexpr int MM_MCINOTIFY = 953;                  // playback ended (wParam 1)
-inline constexpr int WM_TCPMSG_STATUS = WM_USER + 1;      // 1025: final status of a sent message
-inline constexpr int WM_SENDFILE_DONE = WM_USER + 11;     // 1035: attachment upload ended
-inline constexpr int WM_TCPMSG_WRITTEN = WM_USER + 13;    // 1037: frame (not) written
+inline constexpr int MM_MCINOTIFY = 953;                    // playback ended (wParam 1)
+inline constexpr int WM_TCPMSG_STATUS = WM_USER + 1;        // 1025: final status of a sent message
+inline constexpr int WM_SENDFILE_DONE = WM_USER + 11;       // 1035: attachment upload ended
+inline constexpr int WM_TCPMSG_WRITTEN = WM_USER + 13;      // 1037: frame (not) written
 inline constexpr int kPictureDownloadedMsg = WM_USER + 20;  // 1044: a history picture arrived
 inline constexpr int kVoiceDownloadedMsg = WM_USER + 21;    // 1045: a history voice arrived
 inline constexpr int kRecvFileDoneMsg = WM_USER + 22;       // 1046: a received file's download ended
-inline constexpr int kOwnMessageStoredMsg = WM_USER + 23;   // 1047: payload the local chat id of a message stored at last
+inline constexpr int kOwnMessageStoredMsg =
+    WM_USER + 23;  // 1047: payload the local chat id of a message stored at last
 }  // namespace chatwnd
 
 namespace loginframe {
@@ -47,9 +48,9 @@ inline constexpr int WM_LOGIN_RESULT = WM_USER + 1;  // 1025: the login request 
 }
 
 namespace loginwnd {
-inline constexpr int kResultRecovery = -1;      // WM_THREADDONE lParam: password recovery chosen
-inline constexpr int kResultRegistration = -2;  // WM_THREADDONE lParam: registration chosen
-inline constexpr int kResultMustUpdate = -4;     // the service wants a newer version first
+inline constexpr int kResultRecovery = -1;          // WM_THREADDONE lParam: password recovery chosen
+inline constexpr int kResultRegistration = -2;      // WM_THREADDONE lParam: registration chosen
+inline constexpr int kResultMustUpdate = -4;        // the service wants a newer version first
 inline constexpr int kResultUpdateAvailable = 100;  // logged in; a newer version exists
 }  // namespace loginwnd
 

@@ -179,8 +179,8 @@ bool WorkerThread::WaitFor(std::chrono::milliseconds limit)
 {
     const bool serve = IsMainThread();
     const bool unbounded = limit == std::chrono::milliseconds::max();
-    const auto deadline = unbounded ? std::chrono::steady_clock::time_point::max()
-                                  : std::chrono::steady_clock::now() + limit;
+    const auto deadline =
+        unbounded ? std::chrono::steady_clock::time_point::max() : std::chrono::steady_clock::now() + limit;
     std::unique_lock lk(m_);
     for (;;) {
         if (!started_ || finished_)

@@ -65,13 +65,9 @@ QVariant TGrpCardListModel::data(const QModelIndex& index, int role) const
     if (!r || index.parent().isValid())
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return r->card.alias;
-    case Qt::ToolTipRole:
-        return PlainToolTip(r->card.alias);
-    case TickedRole:
-        return r->ticked;
-    default:
-        return {};
+    case Qt::DisplayRole: return r->card.alias;
+    case Qt::ToolTipRole: return PlainToolTip(r->card.alias);
+    case TickedRole: return r->ticked;
+    default: return {};
     }
 }

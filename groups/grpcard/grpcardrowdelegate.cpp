@@ -8,19 +8,17 @@
 #include <QStyle>
 
 TGrpCardRowDelegate::TGrpCardRowDelegate(QObject* parent)
-    : QStyledItemDelegate(parent),
-      radioOn_(SkinPixmap(QStringLiteral("IDB_PNG_SINGRADIOON"))),
+    : QStyledItemDelegate(parent), radioOn_(SkinPixmap(QStringLiteral("IDB_PNG_SINGRADIOON"))),
       radioOff_(SkinPixmap(QStringLiteral("IDB_PNG_SINGRADIODEF")))
-{
-}
+{}
 
 void TGrpCardRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect r = option.rect;
     painter->save();
-    const QColor back = index.row() == hotRow_                     ? kHot
-                        : option.state & QStyle::State_Selected ? kSelected
-                                                                   : QColor(Qt::white);
+    const QColor back = index.row() == hotRow_  ? kHot
+        : option.state & QStyle::State_Selected ? kSelected
+                                                : QColor(Qt::white);
     painter->fillRect(r, back);
     const QPixmap& radio = index.data(TGrpCardListModel::TickedRole).toBool() ? radioOn_ : radioOff_;
     const QSize radioSize = radio.deviceIndependentSize().toSize();

@@ -87,14 +87,13 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     listView1_->viewport()->installEventFilter(this);
     hot_ = new THotRow(listView1_);
     listFrame->layout()->addWidget(listView1_);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& now) {
-                if (now.isValid())
-                    ListView1SelectItem(now.row());
-            });
+    connect(listView1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+        if (now.isValid())
+            ListView1SelectItem(now.row());
+    });
 
-    QWidget* cardFrame = SetGrpCardFramed(content, QRect(kClient.width() - kCardView.width() - 2, 0, kCardView.width() + 2,
-                                               kCardView.height() + 2));
+    QWidget* cardFrame = SetGrpCardFramed(
+        content, QRect(kClient.width() - kCardView.width() - 2, 0, kCardView.width() + 2, kCardView.height() + 2));
     cardView_ = CreateCardDetailView(cardFrame);
     if (cardView_)
         cardFrame->layout()->addWidget(cardView_->Widget());

@@ -108,7 +108,8 @@ void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, 
     model_->SetRequests({requests.begin(), requests.end()}, captions);
     // The last column is as wide as its caption needs; the message column takes what is left.
     const QFontMetrics captionFont(listView1_->header()->font());
-    listView1_->setColumnWidth(3, std::max(kLastColumnWidth, captionFont.horizontalAdvance(captions[3]) + kCaptionPadding));
+    listView1_->setColumnWidth(
+        3, std::max(kLastColumnWidth, captionFont.horizontalAdvance(captions[3]) + kCaptionPadding));
 }
 
 void TfmGroupRequestDeal::Button1Click(int flag)
@@ -149,8 +150,8 @@ void TfmGroupRequestDeal::Button1Click(int flag)
         if (i < 0 || outcome.answers[size_t(i)].code == -903)
             continue;
         const tagEnumApplyParam& refused = Requests()[size_t(i)];
-        report.prepend(kSeparator + refused.groupname + QLatin1Char(' ') + refused.peer101 + QLatin1Char('\n') +
-                       ErrorCodeText(outcome.answers[size_t(i)].code));
+        report.prepend(kSeparator + refused.groupname + QLatin1Char(' ') + refused.peer101 + QLatin1Char('\n')
+                       + ErrorCodeText(outcome.answers[size_t(i)].code));
     }
     if (outcome.expired) {
         if (!report.isEmpty())

@@ -130,9 +130,10 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     delegate_ = new TGroupSearchDelegate(*model_, listView2_);
     listView2_->setItemDelegate(delegate_);
     boxlook::Paint(listView2_->viewport(), Qt::white);
-    new TViewportClicks(listView2_, {[this](const QPoint& pos) { ListView2MouseMove(pos); },
-                                     [this] { ListView2MouseMove(QPoint(-1, -1)); },
-                                     [this](const QPoint& pos) { ListView2Click(pos); }});
+    new TViewportClicks(listView2_,
+                        {[this](const QPoint& pos) { ListView2MouseMove(pos); },
+                         [this] { ListView2MouseMove(QPoint(-1, -1)); },
+                         [this](const QPoint& pos) { ListView2Click(pos); }});
     listView2_->installEventFilter(this);
     hot_ = new THotRow(listView2_);
     listView2_->hide();
@@ -224,20 +225,15 @@ void TfrmGroupSearch::DragSplitter(int splitter, int x)
 bool TfrmGroupSearch::SplitterEvent(int splitter, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-        dragging_ = splitter;
-        return true;
-    case QEvent::MouseButtonRelease:
-        dragging_ = -1;
-        return true;
+    case QEvent::MouseButtonPress: dragging_ = splitter; return true;
+    case QEvent::MouseButtonRelease: dragging_ = -1; return true;
     case QEvent::MouseMove:
         if (dragging_ == splitter) {
             const auto* me = static_cast<QMouseEvent*>(e);
             DragSplitter(splitter, splitters_[size_t(splitter)]->mapTo(panel6_, me->position().toPoint()).x());
         }
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

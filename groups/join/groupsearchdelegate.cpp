@@ -21,8 +21,7 @@ const QString kEllipsis = QStringLiteral("...");
 
 TGroupSearchDelegate::TGroupSearchDelegate(const TGroupSearchModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model), font_(boxlook::YaHei(12))
-{
-}
+{}
 
 QString TGroupSearchDelegate::CutToWidth(const QFontMetrics& fm, const QString& text, int width)
 {
@@ -68,12 +67,9 @@ QString TGroupSearchDelegate::FieldText(int row, int column) const
     // Every column is the group's own text: isolated and bounded, so neither an override nor a
     // name of a million characters reaches the painter.
     switch (column) {
-    case 0:
-        return IsolatedName(r->groupno);
-    case 1:
-        return IsolatedName(r->groupname);
-    default:
-        return IsolatedName(r->groupremark);
+    case 0: return IsolatedName(r->groupno);
+    case 1: return IsolatedName(r->groupname);
+    default: return IsolatedName(r->groupremark);
     }
 }
 
@@ -92,8 +88,7 @@ void TGroupSearchDelegate::SetMouse(const QPoint& pos, int hotRow)
     hotRow_ = hotRow;
 }
 
-void TGroupSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void TGroupSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect row = option.rect;
     painter->save();

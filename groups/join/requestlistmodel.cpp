@@ -6,8 +6,7 @@
 
 TRequestListModel::TRequestListModel(int rowHeight, QObject* parent)
     : QAbstractTableModel(parent), rowHeight_(rowHeight)
-{
-}
+{}
 
 void TRequestListModel::SetRequests(std::vector<tagEnumApplyParam> requests, const QStringList& captions)
 {
@@ -47,14 +46,10 @@ int TRequestListModel::columnCount(const QModelIndex& parent) const
 const QString& TRequestListModel::Text(const tagEnumApplyParam& r, int column) const
 {
     switch (column) {
-    case 0:
-        return r.groupname;
-    case 1:
-        return r.peer101;
-    case 2:
-        return r.remark;
-    default:
-        return r.peer102;
+    case 0: return r.groupname;
+    case 1: return r.peer101;
+    case 2: return r.remark;
+    default: return r.peer102;
     }
 }
 
@@ -64,14 +59,10 @@ QVariant TRequestListModel::data(const QModelIndex& index, int role) const
         return {};
     const tagEnumApplyParam& r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return Text(r, index.column());
-    case Qt::ToolTipRole:
-        return PlainToolTip(Text(r, index.column()));
-    case Qt::SizeHintRole:
-        return QSize(0, rowHeight_);
-    default:
-        return {};
+    case Qt::DisplayRole: return Text(r, index.column());
+    case Qt::ToolTipRole: return PlainToolTip(Text(r, index.column()));
+    case Qt::SizeHintRole: return QSize(0, rowHeight_);
+    default: return {};
     }
 }
 

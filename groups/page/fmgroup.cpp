@@ -62,7 +62,7 @@ struct MenuItemText {
     int text;
 };
 constexpr MenuItemText kMenuItems[] = {
-    {"SendMessage", 141}, {"Settings", 420}, {"Invite", 421},       {"Notices", 427}, {"Shares", 428},
+    {"SendMessage", 141}, {"Settings", 420},     {"Invite", 421},      {"Notices", 427}, {"Shares", 428},
     {"QrCode", 424},      {"SendToGroups", 141}, {"MyGroupCard", 752}, {"Dismiss", 885}, {"Exit", 422},
 };
 
@@ -80,10 +80,9 @@ TGroupTreeItem* ItemOf(QTreeWidgetItem* item)
 
 QIcon TreeIcon(int image)
 {
-    static const QString names[] = {QStringLiteral("IDB_PNG_DEFGRPLOGO"),
-                                    QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO"),
-                                    QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"),
-                                    QStringLiteral("IDB_PNG_DEFGRPLOGO")};
+    static const QString names[] = {
+        QStringLiteral("IDB_PNG_DEFGRPLOGO"), QStringLiteral("IDB_BITMAP_DEFAULTMSGGROUPPHOTO"),
+        QStringLiteral("IDB_BITMAP_DEFAULTMSGFIXGRPPHOTO"), QStringLiteral("IDB_PNG_DEFGRPLOGO")};
     const int slot = image == TGroupTreeItem::kJoinedRoot ? 3 : image;
     return UntintedIcon(SkinPixmap(names[slot]));
 }
@@ -247,10 +246,10 @@ void TfmGroup::BuildRight(QWidget* side)
     delegate_ = new TMemberRowDelegate(*members_, memberList_);
     memberList_->setItemDelegate(delegate_);
     SetBackgroundColour(memberList_->viewport(), Qt::white);
-    new TViewportClicks(memberList_, {[this](const QPoint& pos) { MemberMouseMove(pos); },
-                                      [this] { MemberMouseLeave(); },
-                                      [this](const QPoint& pos) { MemberClick(pos); },
-                                      [this](const QPoint&) { MemberDoubleClick(); }});
+    new TViewportClicks(memberList_,
+                        {[this](const QPoint& pos) { MemberMouseMove(pos); }, [this] { MemberMouseLeave(); },
+                         [this](const QPoint& pos) { MemberClick(pos); },
+                         [this](const QPoint&) { MemberDoubleClick(); }});
     memberList_->installEventFilter(this);
     memberHot_ = new THotRow(memberList_);
     memberHot_->Clear(kNoMemberSpot);
@@ -605,13 +604,13 @@ bool TfmGroup::eventFilter(QObject* obj, QEvent* e)
 {
     if (memberList_ && obj == memberList_ && e->type() == QEvent::KeyPress && MemberKey(*static_cast<QKeyEvent*>(e)))
         return true;
-    if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonPress &&
-               static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+    if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         // The release picks the group and opens the menu: picked here, the group would load its
         // members under a modal wait box that swallows the release.
         return true;
-    } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+    } else if (tree_ && obj == tree_->viewport() && e->type() == QEvent::MouseButtonRelease
+               && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         TreeRightRelease(static_cast<QMouseEvent*>(e)->position().toPoint());
         return true;
     } else if (obj == tabStrip_ && e->type() == QEvent::Resize) {

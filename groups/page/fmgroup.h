@@ -51,11 +51,11 @@ private:
 // What the member rows lead to: the member details and the member actions. Unset handlers do
 // nothing.
 struct TMemberRowHandlers {
-    std::function<void()> showDetail;                  // spot 0, double-click
-    std::function<void(const QPoint& global)> menu;    // spot 1 in detail mode
-    std::function<void()> message;                     // spot 1 in list mode
-    std::function<void()> exchange;                    // spot 2
-    std::function<void()> remove;                      // spot 3
+    std::function<void()> showDetail;                // spot 0, double-click
+    std::function<void(const QPoint& global)> menu;  // spot 1 in detail mode
+    std::function<void()> message;                   // spot 1 in list mode
+    std::function<void()> exchange;                  // spot 2
+    std::function<void()> remove;                    // spot 3
 };
 
 // The groups page (area 6): the user's managed and joined groups as a tree with their

@@ -187,12 +187,8 @@ void TfmGroup::MemberClick(const QPoint& pos)
             f();
     };
     switch (hit) {
-    case -1:
-        CompanyToggle();
-        break;
-    case 0:
-        call(MemberHandlers.showDetail);
-        break;
+    case -1: CompanyToggle(); break;
+    case 0: call(MemberHandlers.showDetail); break;
     case 1:
         if (delegate_->DetailMode()) {
             if (MemberHandlers.menu)
@@ -201,14 +197,9 @@ void TfmGroup::MemberClick(const QPoint& pos)
             call(MemberHandlers.message);
         }
         break;
-    case 2:
-        call(MemberHandlers.exchange);
-        break;
-    case 3:
-        call(MemberHandlers.remove);
-        break;
-    default:
-        break;
+    case 2: call(MemberHandlers.exchange); break;
+    case 3: call(MemberHandlers.remove); break;
+    default: break;
     }
 }
 
@@ -285,8 +276,8 @@ void TfmGroup::CompanyToggle()
         return;
     }
     const TGroupTreeItem* node = SelectedItem();
-    if (!node || node->Image() == TGroupTreeItem::kManagedRoot || node->Image() == TGroupTreeItem::kJoinedRoot ||
-        !node->Entry())
+    if (!node || node->Image() == TGroupTreeItem::kManagedRoot || node->Image() == TGroupTreeItem::kJoinedRoot
+        || !node->Entry())
         return;
     member->contactsShown = true;
     std::vector<TMemberRow> rows;

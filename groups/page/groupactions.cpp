@@ -100,8 +100,8 @@ void TfmGroup::InviteClick()
     const QStringList lines = ended ? record->idList : QStringList();
     const TfrmAssignCard* names = dialog.get();
     ShowInfoBox(this, QString(),
-                InviteFailureReport(lines, [names](const QString& id) { return names->GetRecipientName(id); },
-                                    code),
+                InviteFailureReport(
+                    lines, [names](const QString& id) { return names->GetRecipientName(id); }, code),
                 0);
 }
 

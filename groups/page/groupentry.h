@@ -38,7 +38,7 @@ struct TMemberEntry {
 // rows share the entry; dropping the last reference deletes the resource lists with it.
 struct TGroupEntry {
     tagEnumGroupParam group;
-    int currentPage = 0;   // 0: no member page shown yet
+    int currentPage = 0;  // 0: no member page shown yet
     bool membersLoaded = false;
     std::vector<std::shared_ptr<TMemberEntry>> members;
     QPointer<QWidget> notices;

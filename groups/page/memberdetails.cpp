@@ -189,7 +189,9 @@ void TfmGroup::ShowCompany(TMemberEntry& member)
         auto* reply = ended ? std::get_if<std::unique_ptr<tagGetCompanyBaseinfoParam>>(&record->result) : nullptr;
         const tagGetCompanyBaseinfoParam none;
         const tagGetCompanyBaseinfoParam& info = reply && *reply ? **reply : none;
-        member.companyText = FillLiteral(LoadResText(511), {IsolatedName(info.name), IsolatedName(info.contactperson), IsolatedName(info.contacttel)});
+        member.companyText =
+            FillLiteral(LoadResText(511),
+                        {IsolatedName(info.name), IsolatedName(info.contactperson), IsolatedName(info.contacttel)});
     }
     companyText_->setPlainText(member.companyText);
     companyPanel_->show();

@@ -13,8 +13,8 @@ struct TMemberRow {
     std::shared_ptr<TMemberEntry> member;    // member rows
     std::shared_ptr<TContactEntry> contact;  // contact rows
     QPixmap picture;
-    int key = 0;                             // names the row to its avatar load
-    bool wantsAvatar = false;                // shows the default picture until its avatar comes
+    int key = 0;               // names the row to its avatar load
+    bool wantsAvatar = false;  // shows the default picture until its avatar comes
 
     bool IsContact() const { return contact != nullptr; }
     TMemberRowKind Kind() const;

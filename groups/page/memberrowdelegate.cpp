@@ -32,10 +32,7 @@ QFont RowFont()
 }  // namespace
 
 TMemberRowDelegate::TMemberRowDelegate(const TMemberListModel& model, QObject* parent)
-    : QStyledItemDelegate(parent),
-      model_(model),
-      font_(RowFont()),
-      underlined_(font_),
+    : QStyledItemDelegate(parent), model_(model), font_(RowFont()), underlined_(font_),
       managerSuffix_(QLatin1Char('[') + LoadResText(kManagerText) + QLatin1Char(']'))
 {
     underlined_.setUnderline(true);
@@ -101,7 +98,10 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int h = r.height();
     const bool hot = index.row() == hotRow_;
     painter->save();
-    painter->fillRect(r, hot ? kMemberRowDelegateHot : (option.state & QStyle::State_Selected) ? kMemberRowDelegateSelected : QColor(Qt::white));
+    painter->fillRect(r,
+                      hot                                           ? kMemberRowDelegateHot
+                          : (option.state & QStyle::State_Selected) ? kMemberRowDelegateSelected
+                                                                    : QColor(Qt::white));
 
     int x = RowPictureLeft(r, row->Kind());
     if (!row->picture.isNull()) {
@@ -127,8 +127,8 @@ void TMemberRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int w2 = fm.horizontalAdvance(line2);
     painter->setFont(font_);
     painter->setPen(kCompanyText);
-    painter->drawText(QRect(x, r.top() + h / 2 + (h / 2 - th) / 2, w2, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      line2);
+    painter->drawText(QRect(x, r.top() + h / 2 + (h / 2 - th) / 2, w2, th),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line2);
 
     if (row->Kind() == TMemberRowKind::Company) {
         const QPixmap& arrow = row->member->arrowDown ? arrowDown_ : arrowLeft_;

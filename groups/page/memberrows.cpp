@@ -14,10 +14,8 @@ unsigned OfferedActions(TMemberRowKind kind, int myLevel, int memberLevel)
     switch (kind) {
     case TMemberRowKind::Person:
         return kActionMessage | kActionExchange | (!ordinary && removable ? kActionRemove : 0u);
-    case TMemberRowKind::Company:
-        return ordinary ? kActionMessage : (removable ? kActionRemove : 0u);
-    case TMemberRowKind::Contact:
-        return kActionExchange;
+    case TMemberRowKind::Company: return ordinary ? kActionMessage : (removable ? kActionRemove : 0u);
+    case TMemberRowKind::Contact: return kActionExchange;
     }
     return 0;
 }
@@ -47,8 +45,8 @@ TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, 
     return s;
 }
 
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
-               int line1Width, const TMemberRowMetrics& m, const QPoint& p)
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int line1Width,
+               const TMemberRowMetrics& m, const QPoint& p)
 {
     if (!row.isValid())
         return -1;

@@ -25,9 +25,9 @@ struct TMemberRowMetrics {
 };
 
 struct TMemberRowSpots {
-    QRect name;                          // spot 0
-    QRect more;                          // spot 1 in detail mode
-    std::array<QRect, 3> actions{};      // spots 1-3 in list mode
+    QRect name;                      // spot 0
+    QRect more;                      // spot 1 in detail mode
+    std::array<QRect, 3> actions{};  // spots 1-3 in list mode
 };
 
 inline constexpr int kMemberRowHeight = 52;
@@ -42,5 +42,5 @@ TMemberRowSpots RowSpots(const QRect& row, TMemberRowKind kind, int line1Width, 
 
 // The spot under `p`: 0 the name, 1 the more spot (detail mode) or 1-3 an action the row
 // offers (list mode), -1 anywhere else.
-int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode,
-               int line1Width, const TMemberRowMetrics& m, const QPoint& p);
+int HitTestRow(const QRect& row, TMemberRowKind kind, int myLevel, int memberLevel, bool detailMode, int line1Width,
+               const TMemberRowMetrics& m, const QPoint& p);

@@ -89,7 +89,7 @@ Line Gather(const std::uint8_t* bytes, int count)
             v |= v >> 4;  // fold every flag bit of a byte into its low bits
             v |= v >> 2;
             v |= v >> 1;
-            v &= 0x0101010101010101u;                          // byte j is 1 when flagged
+            v &= 0x0101010101010101u;                                      // byte j is 1 when flagged
             l.w[i >> 6] |= ((v * 0x0102040810204080u) >> 56) << (i & 63);  // byte j's bit to bit j
         }
     }

@@ -27,7 +27,7 @@ int ColumnPenalty(const Line& padded, const Line& pairWidth, const Line& paddedW
     const Line& d = padded;
     const Line l = Not(padded, paddedWidth);
     const Line pattern = Behind<1>(l) & d & Ahead<1>(l) & Ahead<2>(d) & Ahead<3>(d) & Ahead<4>(d) & Ahead<5>(l)
-                         & Ahead<6>(d) & Ahead<7>(l);
+        & Ahead<6>(d) & Ahead<7>(l);
     if (Count(pattern) != 0) {
         const Line before = Behind<1>(l) & Behind<2>(l) & Behind<3>(l) & Behind<4>(l);
         const Line after = Ahead<7>(l) & Ahead<8>(l) & Ahead<9>(l) & Ahead<10>(l);
@@ -63,8 +63,8 @@ int ColumnsPenalty(const Line* columns, int n)
     auto darkAt = [&](int x) { return x >= 0 && x < n ? columns[x] : Line{}; };
     auto lightAt = [&](int x) { return x >= 0 && x < n ? Not(columns[x], lineWidth) : lineWidth; };
     for (int x = 0; x + 7 <= n; ++x) {
-        const Line pattern = lightAt(x - 1) & darkAt(x) & lightAt(x + 1) & darkAt(x + 2) & darkAt(x + 3)
-                             & darkAt(x + 4) & lightAt(x + 5) & darkAt(x + 6) & lightAt(x + 7);
+        const Line pattern = lightAt(x - 1) & darkAt(x) & lightAt(x + 1) & darkAt(x + 2) & darkAt(x + 3) & darkAt(x + 4)
+            & lightAt(x + 5) & darkAt(x + 6) & lightAt(x + 7);
         if (Count(pattern) == 0)
             continue;
         const Line before = lightAt(x - 4) & lightAt(x - 3) & lightAt(x - 2) & lightAt(x - 1);

@@ -41,12 +41,9 @@ int TQREncode::SegmentCost(int mode, int length, int group) const
         static constexpr int kTail[3] = {0, 4, 7};
         return header + 10 * (length / 3) + kTail[length % 3];
     }
-    case kAlphanumeric:
-        return header + 11 * (length / 2) + 6 * (length % 2);
-    case kByte:
-        return header + 8 * length;
-    default:
-        return header + 13 * (length / 2);
+    case kAlphanumeric: return header + 11 * (length / 2) + 6 * (length % 2);
+    case kByte: return header + 8 * length;
+    default: return header + 13 * (length / 2);
     }
 }
 

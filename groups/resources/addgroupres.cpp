@@ -186,14 +186,9 @@ void TfmAddGroupRes::Image1Click()
 bool TfmAddGroupRes::AddAttachment(const QString& path)
 {
     switch (CheckAttachment(path)) {
-    case AttachmentCheck::Invalid:
-        ShowInfoBox(this, QString(), InvalidAttachmentText(), 0);
-        return false;
-    case AttachmentCheck::TooLarge:
-        ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0);
-        return false;
-    case AttachmentCheck::Accepted:
-        break;
+    case AttachmentCheck::Invalid: ShowInfoBox(this, QString(), InvalidAttachmentText(), 0); return false;
+    case AttachmentCheck::TooLarge: ShowInfoBox(this, QString(), TooLargeAttachmentText(), 0); return false;
+    case AttachmentCheck::Accepted: break;
     }
     scrollBox_->verticalScrollBar()->setValue(0);
     auto* tile = new TAttachTile(path, tileHost_);

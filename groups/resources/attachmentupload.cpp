@@ -22,8 +22,7 @@ constexpr int kFailedText = 147;
 
 // One open file to the store; its resource id, or empty when it did not get there. `code`
 // receives the code of the file's announcement (the operation's own when it did not end).
-QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> file, UploadCaption caption,
-                  int& code)
+QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> file, UploadCaption caption, int& code)
 {
     auto record = std::make_shared<tagSubmitResource>();
     record->fileName = QFileInfo(path).fileName();
@@ -33,8 +32,8 @@ QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> f
     record->stream = file;
 
     WaitBoxRun run;
-    run.text = LoadResText(kUploadingText) + QLatin1Char('\n') +
-               (caption == UploadCaption::FullPath ? path : record->fileName);
+    run.text = LoadResText(kUploadingText) + QLatin1Char('\n')
+        + (caption == UploadCaption::FullPath ? path : record->fileName);
     run.progress = true;
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };

@@ -20,8 +20,7 @@ constexpr int kButtonWidth = 30;
 
 }  // namespace
 
-TAttachTile::TAttachTile(const QString& path, QWidget* parent)
-    : QFrame(parent), path_(path)
+TAttachTile::TAttachTile(const QString& path, QWidget* parent) : QFrame(parent), path_(path)
 {
     setFixedSize(kSize);
     setAutoFillBackground(true);

@@ -108,9 +108,8 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView1_->setTextElideMode(Qt::ElideMiddle);
     listView1_->setFont(Tahoma(11));
-    listView1_->setStyleSheet(QStringLiteral(
-        "QListWidget { background: rgb(255,255,225); color: blue; }"
-        "QListWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
+    listView1_->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255,255,225); color: blue; }"
+                                             "QListWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
     listView1_->setToolTip(LoadResText(kListHint));
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -148,12 +147,8 @@ void TfrmGroupAddRes::Button1Click()
     bool invalid = false;
     for (const QString& path : picked) {
         switch (CheckAttachment(path)) {
-        case AttachmentCheck::Invalid:
-            invalid = true;
-            break;
-        case AttachmentCheck::TooLarge:
-            tooLarge = true;
-            break;
+        case AttachmentCheck::Invalid: invalid = true; break;
+        case AttachmentCheck::TooLarge: tooLarge = true; break;
         case AttachmentCheck::Accepted: {
             auto* row = new QListWidgetItem(path, listView1_);
             row->setToolTip(PlainToolTip(path));

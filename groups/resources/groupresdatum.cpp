@@ -23,9 +23,9 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -99,9 +99,9 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     listView1_->setContextMenuPolicy(Qt::DefaultContextMenu);
     listView1_->viewport()->setMouseTracking(true);
     listView1_->viewport()->installEventFilter(this);
-    new TViewportClicks(listView1_, {[this](const QPoint& pos) { ListView1MouseMove(pos); },
-                                     [this] { ListView1MouseLeave(); },
-                                     [this](const QPoint& pos) { ListView1Click(pos); }});
+    new TViewportClicks(listView1_,
+                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
+                         [this](const QPoint& pos) { ListView1Click(pos); }});
     hot_ = new THotRow(listView1_);
     listView1_->installEventFilter(this);
     QFont listFont = listView1_->font();
@@ -307,7 +307,8 @@ void TfmGroupResdatum::FillRows(std::vector<tagGroupEnumResourceParam> rows, int
 
 void TfmGroupResdatum::ShowSelectAll(bool ticked)
 {
-    const QString picture = ticked ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN") : QStringLiteral("IDB_PNG_RESOURCECHECKDEF");
+    const QString picture =
+        ticked ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN") : QStringLiteral("IDB_PNG_RESOURCECHECKDEF");
     image5_->SetPictures({picture, picture, picture, {}, 0});
 }
 

@@ -59,9 +59,8 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
     listView1_->setHeaderLabels({LoadResText(kAttachColumn)});
     listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setStyleSheet(QStringLiteral(
-        "QTreeWidget { background: rgb(255,255,225); color: blue; }"
-        "QTreeWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
+    listView1_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(255,255,225); color: blue; }"
+                                             "QTreeWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     listView1_->setFont(tahoma);

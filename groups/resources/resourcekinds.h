@@ -15,6 +15,9 @@ constexpr int kOwnerCompany = 3;
 // "通知" or "共享".
 QString KindName(int restype);
 // Only a group's resources can be deleted; the service has no delete for the others.
-inline bool OwnerCanDelete(int ownerKind) { return ownerKind == kOwnerGroup; }
+inline bool OwnerCanDelete(int ownerKind)
+{
+    return ownerKind == kOwnerGroup;
+}
 
 }  // namespace resourcekind

@@ -9,7 +9,8 @@
 #include <QPainter>
 
 TResourceLink::TResourceLink(const QString& normal, const QString& hover, QWidget* parent)
-    : TFocusFrameButton(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)), caption_(NewPlainLabel(this))
+    : TFocusFrameButton(parent), normal_(normal), hover_(hover), picture_(new QLabel(this)),
+      caption_(NewPlainLabel(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -77,4 +78,3 @@ void TResourceLink::leaveEvent(QEvent* e)
     ShowPicture(normal_);
     QAbstractButton::leaveEvent(e);
 }
-

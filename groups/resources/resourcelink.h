@@ -1,7 +1,6 @@
 #pragma once
 #include "shell/base/focusframebutton.h"
 
-
 class QLabel;
 
 // A picture and a caption that act as one link button: the hover picture while the mouse is

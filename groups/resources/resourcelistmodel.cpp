@@ -13,14 +13,10 @@ QVariant TResourceListModel::data(const QModelIndex& index, int role) const
         return {};
     const Item& item = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        return item.record.title;
-    case Qt::ToolTipRole:
-        return PlainToolTip(item.record.title);
-    case Qt::CheckStateRole:
-        return item.ticked ? Qt::Checked : Qt::Unchecked;
-    default:
-        return {};
+    case Qt::DisplayRole: return item.record.title;
+    case Qt::ToolTipRole: return PlainToolTip(item.record.title);
+    case Qt::CheckStateRole: return item.ticked ? Qt::Checked : Qt::Unchecked;
+    default: return {};
     }
 }
 

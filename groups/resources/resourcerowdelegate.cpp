@@ -28,8 +28,7 @@ QFont PointFont(int points)
 
 TResourceRowLook::TResourceRowLook()
     : titleFont_(PointFont(10)), smallFont_(PointFont(8)), titleMetrics_(titleFont_), smallMetrics_(smallFont_)
-{
-}
+{}
 
 QString TResourceRowLook::ShownTitle(const QString& title, int listWidth) const
 {
@@ -45,16 +44,14 @@ QRect TResourceRowLook::TitleRect(const QRect& row, const QString& title, int li
 
 TResourceRowDelegate::TResourceRowDelegate(const TResourceRowLook& look, QObject* parent)
     : QStyledItemDelegate(parent), look_(look)
-{
-}
+{}
 
 QSize TResourceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return {0, TResourceRowLook::kRowHeight};
 }
 
-void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index) const
+void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const TResourceListModel*>(index.model());
     if (!model)
@@ -79,7 +76,8 @@ void TResourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(Qt::black);
     // An underline changes neither advances nor heights.
     const QFontMetrics& fm = look_.TitleMetrics();
-    painter->drawText(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent(), look_.ShownTitle(row.title, listWidth));
+    painter->drawText(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent(),
+                      look_.ShownTitle(row.title, listWidth));
 
     const QFontMetrics& sfm = look_.SmallMetrics();
     painter->setFont(look_.SmallFont());

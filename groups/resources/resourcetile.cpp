@@ -31,8 +31,8 @@ QFont NameFont()
 }  // namespace
 
 TResourceTile::TResourceTile(const tagGroupFileInfoParam& file, QWidget* parent)
-    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)), name_(NewPlainLabel(inner_)),
-      action_(new TImageButton(inner_))
+    : QFrame(parent), file_(file), inner_(new QWidget(this)), picture_(new QLabel(inner_)),
+      name_(NewPlainLabel(inner_)), action_(new TImageButton(inner_))
 {
     setFixedSize(kSize);
     setAutoFillBackground(true);

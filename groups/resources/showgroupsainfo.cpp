@@ -204,12 +204,9 @@ void TfrmShowGroupSAInfo::DoAction(int tile)
         tiles_[tile]->ClearProgress();
         tiles_[tile]->SetAction(QStringLiteral("IDB_PNG_DELETEDEF"), false);
         break;
-    case kFailed:
-        StartDownload(tile);
-        break;
+    case kFailed: StartDownload(tile); break;
     case kDone: ShowInFolderOrSay(this, it->second.path); break;
-    case kNone:
-        break;
+    case kNone: break;
     }
 }
 

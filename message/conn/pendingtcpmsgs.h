@@ -11,37 +11,37 @@
 
 // One recipient that the server confirmed in the answer to a person message.
 struct tagSucessUserInfoParam {
-    QString aid;     // the recipient id as it stood in the recipients JSON
+    QString aid;  // the recipient id as it stood in the recipients JSON
     QString cardid;
     QString userid;
-    QString s101;    // display name
+    QString s101;  // display name
 };
 
 // One outgoing chat message, from its chat window through the pending list and the send
 // thread back to the window with its final status. Shared (std::shared_ptr) between the
 // window, the list and the threads; after 1025 only the window touches it.
 struct tagNewTcpSendMsgParam {
-    WinId window = 0;            // receives WM_TCPMSG_STATUS (1025)
-    std::int64_t msgKey = 0;     // identifies the message in its frame and its answer
+    WinId window = 0;         // receives WM_TCPMSG_STATUS (1025)
+    std::int64_t msgKey = 0;  // identifies the message in its frame and its answer
     QString recversJson;
     QString contentJson;
     QString groupId;
     std::int32_t groupFlag = 0;
     QString companyId;
-    std::int32_t status = 0;     // see the status values below
-    QString chatId;              // from the answer
+    std::int32_t status = 0;                 // see the status values below
+    QString chatId;                          // from the answer
     std::optional<QStringList> replyTexts1;  // recipients the server refused
     std::optional<QStringList> replyTexts2;
     std::optional<QList<tagSucessUserInfoParam>> replyCards;  // recipients that got it
-    std::int64_t chatDate = 0;   // from the answer, ms since 1970
+    std::int64_t chatDate = 0;                                // from the answer, ms since 1970
     std::int32_t iconPos = 0;
     QString filePath;
-    std::int64_t stamp = 0;      // when it entered the list, ms since 1970
+    std::int64_t stamp = 0;  // when it entered the list, ms since 1970
     std::int32_t multiSend = 0;
     // The chat id of the copy stored before sending (empty when none was made): the answer
     // turns that copy into the sent message instead of storing a second one.
     QString localChatId;
-    bool storeFailed = false;    // the store refused the accepted message
+    bool storeFailed = false;  // the store refused the accepted message
 };
 
 // Status values set by the connection (others are the answer's result code).

@@ -187,8 +187,7 @@ bool TTcpNewBaseThread::SecondLogin()
         state_->SetSessionId({});
         WriteLog(QStringLiteral("second login failed"));
         return false;
-    case LoginAnswer::Short:
-        break;
+    case LoginAnswer::Short: break;
     }
     return false;
 }
@@ -274,8 +273,7 @@ bool TTcpNewBaseThread::ReadPacket(QByteArray& out, bool secret, ReadWait wait)
         switch (JudgeFrameLength(total)) {
         case FrameLength::Broken:
             throw TTcpClientError("Frame length " + std::to_string(total) + " above the largest frame");
-        case FrameLength::HeaderOnly:
-            break;
+        case FrameLength::HeaderOnly: break;
         case FrameLength::More:
             out.resize(total);
             client->Read(out.data() + 4, total - 4, session_);

@@ -5,7 +5,8 @@
 #include <chrono>
 #include <utility>
 
-TTcpConnState::TTcpConnState(TcpConnOptions options) : options_(std::move(options)) {}
+TTcpConnState::TTcpConnState(TcpConnOptions options) : options_(std::move(options))
+{}
 
 TTcpConnState::~TTcpConnState() = default;
 

@@ -45,16 +45,16 @@ public:
 };
 
 struct TcpConnOptions {
-    int heartbeatMs = 100000;     // Timer1
-    int watchdogMs = 10000;       // Timer2
-    int statusCheckMs = 20000;    // Timer1TcpMsgCheckStatus
+    int heartbeatMs = 100000;   // Timer1
+    int watchdogMs = 10000;     // Timer2
+    int statusCheckMs = 20000;  // Timer1TcpMsgCheckStatus
     int loginReadTimeoutMs = 30000;
     int readTimeoutMs = 120000;
     int connectTimeoutMs = 10000;
-    int retryPauseMs = 5000;      // after a failed login of the receive thread
+    int retryPauseMs = 5000;  // after a failed login of the receive thread
     // After a refused certificate the pause doubles from retryPauseMs up to this.
     int mostCertificatePauseMs = 300000;
-    QString caFile;               // trusted CAs for msgs://; empty: the system trust store
+    QString caFile;  // trusted CAs for msgs://; empty: the system trust store
     // The service configuration with the message host and port; null when none is known.
     std::function<std::shared_ptr<const tagConfigParam>()> config;
 };

@@ -152,8 +152,7 @@ struct TTcpMsgClient::Session {
 
 TTcpMsgClient::TTcpMsgClient(QString host, quint16 port, bool tls, QString caFile)
     : host_(std::move(host)), port_(port), tls_(tls), caFile_(std::move(caFile))
-{
-}
+{}
 
 TTcpMsgClient::~TTcpMsgClient()
 {
@@ -259,9 +258,9 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
         throw TTcpClientError(SslErrorText("TLS context"));
     ssl.SSL_CTX_ctrl(ctx.get(), SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     ssl.SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_PEER, nullptr);
-    const bool trustLoaded =
-        caFile_.isEmpty() ? ssl.SSL_CTX_set_default_verify_paths(ctx.get()) == 1
-                          : ssl.SSL_CTX_load_verify_locations(ctx.get(), caFile_.toLocal8Bit().constData(), nullptr) == 1;
+    const bool trustLoaded = caFile_.isEmpty()
+        ? ssl.SSL_CTX_set_default_verify_paths(ctx.get()) == 1
+        : ssl.SSL_CTX_load_verify_locations(ctx.get(), caFile_.toLocal8Bit().constData(), nullptr) == 1;
     if (!trustLoaded)
         throw TTcpClientError(SslErrorText("cannot load the trusted certificates"));
     s->ssl = ssl.SSL_new(ctx.get());
@@ -276,7 +275,8 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
     ssl.BIO_int_ctrl(bio, BIO_C_SET_FD, BIO_NOCLOSE, s->fd);  // the session closes the socket itself
     ssl.SSL_set_bio(s->ssl, bio, bio);
     in6_addr probe;
-    const bool isIp = ::inet_pton(AF_INET, host.constData(), &probe) == 1 || ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
+    const bool isIp =
+        ::inet_pton(AF_INET, host.constData(), &probe) == 1 || ::inet_pton(AF_INET6, host.constData(), &probe) == 1;
     if (isIp) {
         ssl.X509_VERIFY_PARAM_set1_ip_asc(ssl.SSL_get0_param(s->ssl), host.constData());
     } else {
@@ -296,7 +296,8 @@ std::shared_ptr<TTcpMsgClient::Session> TTcpMsgClient::Open()
         else if (e == SSL_ERROR_WANT_WRITE)
             events = POLLOUT;
         else if (const long verdict = ssl.SSL_get_verify_result(s->ssl); verdict != X509_V_OK)
-            throw TTcpCertificateError(std::string("certificate refused: ") + ssl.X509_verify_cert_error_string(verdict));
+            throw TTcpCertificateError(std::string("certificate refused: ")
+                                       + ssl.X509_verify_cert_error_string(verdict));
         else
             throw TTcpClientError(SslErrorText("TLS hand shake failed"));
         if (!WaitFd(s->fd, events, MsLeft(deadline)))

@@ -98,8 +98,8 @@ void TTcpNewRecvThread::PauseAfterFailedLogin()
         return;
     }
     certificatePauseMs_ = certificatePauseMs_ == 0
-                              ? options.retryPauseMs
-                              : int(std::min<qint64>(qint64(certificatePauseMs_) * 2, options.mostCertificatePauseMs));
+        ? options.retryPauseMs
+        : int(std::min<qint64>(qint64(certificatePauseMs_) * 2, options.mostCertificatePauseMs));
     WriteLog(QStringLiteral("Recv Thread: the message server's %1; next try in %2 ms")
                  .arg(CertificateRefusal())
                  .arg(certificatePauseMs_));

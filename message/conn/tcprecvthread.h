@@ -28,7 +28,7 @@ public:
 
     std::int32_t noticeBits = 0;  // for the storing step
     QString noticeText;
-    WinId window = 0;             // the start window: 1027, 1028
+    WinId window = 0;  // the start window: 1027, 1028
     int generation = 0;
 
     // Runs `fn` on the main thread while this thread waits (the storing step's hand-over).

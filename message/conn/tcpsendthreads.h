@@ -1,7 +1,7 @@
 #pragma once
+#include "core/winmsg/winmsgids.h"
 #include "message/conn/pendingtcpmsgs.h"
 #include "message/conn/tcpbasethread.h"
-#include "core/winmsg/winmsgids.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -28,9 +28,9 @@ int PageSizeOf(const tagHistoryQueryParam& request)
 QByteArray BuildHistoryQuery(const tagHistoryQueryParam& request)
 {
     TTcpSelectChatAction action;
-    action.command = request.chatKind == 2   ? kCmdSelectGroupChat
-                     : request.chatKind == 4 ? kCmdSelectFixGroupChat
-                                             : kCmdSelectPerChat;
+    action.command = request.chatKind == 2 ? kCmdSelectGroupChat
+        : request.chatKind == 4            ? kCmdSelectFixGroupChat
+                                           : kCmdSelectPerChat;
     action.chatId = request.chatId.toUtf8();
     action.fromTime = request.fromTime;
     action.toTime = request.toTime;
@@ -67,11 +67,8 @@ tagEnumGroupChatParam GroupHistoryRow(const QString& chatId, const tagParseRecvF
 }
 
 THistoryAnswer::THistoryAnswer(const tagHistoryQueryParam& request)
-    : chatKind_(request.chatKind),
-      rowLimit_(PageSizeOf(request)),
-      frameLimit_(PageSizeOf(request) + kHistoryFrameSlack)
-{
-}
+    : chatKind_(request.chatKind), rowLimit_(PageSizeOf(request)), frameLimit_(PageSizeOf(request) + kHistoryFrameSlack)
+{}
 
 THistoryAnswer::Step THistoryAnswer::Take(QByteArrayView frame)
 {

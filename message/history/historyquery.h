@@ -15,9 +15,9 @@
 // server on a connection of its own. Filled by the caller, shared with the query thread; the
 // caller reads the rows only after the thread's report (1034).
 struct tagHistoryQueryParam {
-    int chatKind = 0;        // 0 person, 2 group, 4 fixed group
-    QString chatId;          // the person's or group's id
-    int page = 1;            // 1 for the newest page
+    int chatKind = 0;  // 0 person, 2 group, 4 fixed group
+    QString chatId;    // the person's or group's id
+    int page = 1;      // 1 for the newest page
     int pageSize = 20;
     std::int64_t fromTime = 0;
     std::int64_t toTime = 0;

@@ -43,11 +43,8 @@ bool TTcpNewWaitThread::QueryHistory()
         if (!ReadPacket(frame))
             return false;
         switch (answer.Take(frame)) {
-        case THistoryAnswer::Step::More:
-            continue;
-        case THistoryAnswer::Step::Done:
-            answer.HandOver(*request_);
-            return true;
+        case THistoryAnswer::Step::More: continue;
+        case THistoryAnswer::Step::Done: answer.HandOver(*request_); return true;
         case THistoryAnswer::Step::Failed:
             WriteLog(QStringLiteral("history query: answer longer than the page"));
             return false;

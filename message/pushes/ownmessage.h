@@ -8,8 +8,8 @@
 // The conversation a chat box's own message belongs to, and what a conversation row made for it
 // holds when the store has none yet.
 struct TOwnMessageTarget {
-    QString peerId;      // the person's user id, or the group id
-    int kind = 0;        // conversation kind: 0, 10, 11, 12 person; 1 to 4 group
+    QString peerId;  // the person's user id, or the group id
+    int kind = 0;    // conversation kind: 0, 10, 11, 12 person; 1 to 4 group
     QString name;
     bool group = false;
 };

@@ -57,13 +57,10 @@ int TTcpPushStore::ChatKindOf(std::int32_t command)
 {
     switch (command) {
     case 21002:
-    case 61002:
-        return 2;
+    case 61002: return 2;
     case 21003:
-    case 61003:
-        return 4;
-    default:
-        return 0;
+    case 61003: return 4;
+    default: return 0;
     }
 }
 
@@ -71,16 +68,12 @@ int TTcpPushStore::PersonKindOf(std::int32_t command)
 {
     switch (command) {
     case 21007:
-    case 61004:
-        return 10;
+    case 61004: return 10;
     case 21008:
-    case 61005:
-        return 11;
+    case 61005: return 11;
     case 21101:
-    case 61101:
-        return 12;
-    default:
-        return 0;
+    case 61101: return 12;
+    default: return 0;
     }
 }
 
@@ -205,8 +198,7 @@ int TTcpPushStore::ParseAndStore(std::int32_t command, QByteArrayView frame, QSt
         peerId = p->groupId;
         return StoreSystemGroupPush(chatId, *p);
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -279,44 +271,28 @@ int TTcpPushStore::StoreSystemPersonPush(const tagParseRecvSystemtoperParam& pus
     using namespace winmsg::startwnd;
     const auto save = [&](int status) { DbSystemMsgSave(push.msgType, push.id1, status, push.chatDate, push.id2); };
     switch (push.msgType) {
-    case 1:
-        return kNoticeExchange;
+    case 1: return kNoticeExchange;
     case 2:
     case 3:
     case 8:
-    case 9:
-        save(1);
-        return kNoticeSystemMessage | kNoticeCardsChanged;
+    case 9: save(1); return kNoticeSystemMessage | kNoticeCardsChanged;
     case 5:
-    case 6:
-        save(1);
-        return kNoticeSystemMessage;
+    case 6: save(1); return kNoticeSystemMessage;
     case 70:
     case 71:
-    case 72:
-        save(2);
-        return kNoticeSystemMessage;
+    case 72: save(2); return kNoticeSystemMessage;
     case 4:
-    case 53:
-        PostWinMessage(mainWindow_, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT, 0, push.companyCount);
-        return 0;
-    case 25:
-        PendingNoticeShareList.Append({1, push.id1});
-        return kNoticeCompanyNotice;
-    case 26:
-        PendingNoticeShareList.Append({11, push.id1});
-        return kNoticeCompanyShare;
+    case 53: PostWinMessage(mainWindow_, winmsg::mainwnd::WM_MAIN_COMPANYCOUNT, 0, push.companyCount); return 0;
+    case 25: PendingNoticeShareList.Append({1, push.id1}); return kNoticeCompanyNotice;
+    case 26: PendingNoticeShareList.Append({11, push.id1}); return kNoticeCompanyShare;
     case 32:
     case 33:
     case 37:
     case 42:
     case 51:
-    case 52:
-        return kNoticeCardUpdate;
-    case 38:
-        return SaveCardLogo(push.id1) == 1 ? kNoticeCardLogo : 0;
-    default:
-        return 0;
+    case 52: return kNoticeCardUpdate;
+    case 38: return SaveCardLogo(push.id1) == 1 ? kNoticeCardLogo : 0;
+    default: return 0;
     }
 }
 

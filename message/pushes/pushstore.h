@@ -69,8 +69,8 @@ public:
     // 1 when the card's logo was fetched and written to the logo folder, else 0.
     int SaveCardLogo(const QString& id);
 
-    void SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId,
-                                const QString& name, const QString& companyId, int flag);
+    void SavePersonConversation(std::int32_t command, const QString& userId, const QString& cardId, const QString& name,
+                                const QString& companyId, int flag);
     // Makes the group's conversation row from the service's answer when there is none yet.
     void EnsureGroupConversation(const QString& peerId, std::int32_t command);
 

@@ -17,8 +17,7 @@ public:
     void StoreSentPersonMessage(TTcpNewRecvThread& thread, std::int32_t command,
                                 tagNewTcpSendMsgParam& record) override;
     // Every other accepted answer (group and fixed-group messages).
-    void StoreSentGroupMessage(TTcpNewRecvThread& thread, std::int32_t command,
-                               tagNewTcpSendMsgParam& record) override;
+    void StoreSentGroupMessage(TTcpNewRecvThread& thread, std::int32_t command, tagNewTcpSendMsgParam& record) override;
 
     // The same two without a thread (the receive thread passes itself only for its window). A
     // store error sets the record's storeFailed, for its window to store it again.

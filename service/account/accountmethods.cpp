@@ -3,7 +3,8 @@
 #include "core/data/tdm.h"
 #include "service/base/jsonfields.h"
 
-TAuthcodemodipassMethod::TAuthcodemodipassMethod() : TMethodOf(QStringLiteral("authcodemodipass"), QString()) {}
+TAuthcodemodipassMethod::TAuthcodemodipassMethod() : TMethodOf(QStringLiteral("authcodemodipass"), QString())
+{}
 
 void TAuthcodemodipassMethod::Fill(Json::Value& r, const tagAuthcodemodipassParam& p)
 {
@@ -11,14 +12,16 @@ void TAuthcodemodipassMethod::Fill(Json::Value& r, const tagAuthcodemodipassPara
     Put(r, "newpass", p.newpass);
 }
 
-TBindMailMethod::TBindMailMethod() : TMethodOf(QStringLiteral("bindmail"), QString()) {}
+TBindMailMethod::TBindMailMethod() : TMethodOf(QStringLiteral("bindmail"), QString())
+{}
 
 void TBindMailMethod::Fill(Json::Value& r, const tagBindMailParam& p)
 {
     Put(r, "mail", p.mail);
 }
 
-TBindMobileMethod::TBindMobileMethod() : TMethodOf(QStringLiteral("bindmobile"), QString()) {}
+TBindMobileMethod::TBindMobileMethod() : TMethodOf(QStringLiteral("bindmobile"), QString())
+{}
 
 void TBindMobileMethod::Fill(Json::Value& r, const tagBindMobileParam& p)
 {
@@ -34,14 +37,16 @@ std::unique_ptr<tagBindMobileParam> TBindMobileMethod::Parse(const Json::Value& 
     return r;
 }
 
-TUserNameCheckMethod::TUserNameCheckMethod() : TMethodOf(QStringLiteral("checkuser"), QString()) {}
+TUserNameCheckMethod::TUserNameCheckMethod() : TMethodOf(QStringLiteral("checkuser"), QString())
+{}
 
 void TUserNameCheckMethod::Fill(Json::Value& r, const tagUserNameCheckParam& p)
 {
     Put(r, "username", p.username);
 }
 
-TGetConfigMethod::TGetConfigMethod() : TMethodOf(QStringLiteral("getconfigurl"), QString()) {}
+TGetConfigMethod::TGetConfigMethod() : TMethodOf(QStringLiteral("getconfigurl"), QString())
+{}
 
 void TGetConfigMethod::Fill(Json::Value& r, const tagConfigParam& p)
 {
@@ -65,7 +70,8 @@ std::unique_ptr<tagConfigParam> TGetConfigMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TFontListMethod::TFontListMethod() : TMethodOf(QStringLiteral("getfontlist"), QStringLiteral("fontlist")) {}
+TFontListMethod::TFontListMethod() : TMethodOf(QStringLiteral("getfontlist"), QStringLiteral("fontlist"))
+{}
 
 void TFontListMethod::Fill(Json::Value& r, const tagFontParam& p)
 {
@@ -81,7 +87,8 @@ std::unique_ptr<tagFontParam> TFontListMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TGetMobileokMethod::TGetMobileokMethod() : TMethodOf(QStringLiteral("getmobileok"), QString()) {}
+TGetMobileokMethod::TGetMobileokMethod() : TMethodOf(QStringLiteral("getmobileok"), QString())
+{}
 
 void TGetMobileokMethod::Fill(Json::Value& r, const tagGetMobileokParam& p)
 {
@@ -90,7 +97,8 @@ void TGetMobileokMethod::Fill(Json::Value& r, const tagGetMobileokParam& p)
     Put(r, "authcode", p.authcode);
 }
 
-TGetPhotoMethod::TGetPhotoMethod() : TMethodOf(QStringLiteral("getphoto"), QString()) {}
+TGetPhotoMethod::TGetPhotoMethod() : TMethodOf(QStringLiteral("getphoto"), QString())
+{}
 
 void TGetPhotoMethod::Fill(Json::Value& r, const tagGetPhotoParam& p)
 {
@@ -108,7 +116,8 @@ std::unique_ptr<tagGetPhotoParam> TGetPhotoMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TGetserverAuthcodeMethod::TGetserverAuthcodeMethod() : TMethodOf(QStringLiteral("getserverauthcode"), QString()) {}
+TGetserverAuthcodeMethod::TGetserverAuthcodeMethod() : TMethodOf(QStringLiteral("getserverauthcode"), QString())
+{}
 
 void TGetserverAuthcodeMethod::Fill(Json::Value& r, const tagGetserverAuthcodeParam& p)
 {
@@ -123,14 +132,16 @@ std::unique_ptr<tagGetserverAuthcodeParam> TGetserverAuthcodeMethod::Parse(const
     return r;
 }
 
-TGetServerTime::TGetServerTime() : TMethodOf(QStringLiteral("getsystemtime"), QString()) {}
+TGetServerTime::TGetServerTime() : TMethodOf(QStringLiteral("getsystemtime"), QString())
+{}
 
 std::unique_ptr<std::int64_t> TGetServerTime::Parse(const Json::Value& v)
 {
     return std::make_unique<std::int64_t>(GetInt64(v, "currenttime"));
 }
 
-TGetUserinfoMethod::TGetUserinfoMethod() : TMethodOf(QStringLiteral("getuserinfo"), QString()) {}
+TGetUserinfoMethod::TGetUserinfoMethod() : TMethodOf(QStringLiteral("getuserinfo"), QString())
+{}
 
 std::unique_ptr<tagGetUserInfoParam> TGetUserinfoMethod::Parse(const Json::Value& v)
 {
@@ -142,7 +153,8 @@ std::unique_ptr<tagGetUserInfoParam> TGetUserinfoMethod::Parse(const Json::Value
     return r;
 }
 
-TModifyPwdMethod::TModifyPwdMethod() : TMethodOf(QStringLiteral("modifypass"), QString()) {}
+TModifyPwdMethod::TModifyPwdMethod() : TMethodOf(QStringLiteral("modifypass"), QString())
+{}
 
 void TModifyPwdMethod::Fill(Json::Value& r, const tagModifyPwdParam& p)
 {
@@ -150,7 +162,8 @@ void TModifyPwdMethod::Fill(Json::Value& r, const tagModifyPwdParam& p)
     Put(r, "newpass", p.newpass);
 }
 
-TModifyuserMethod::TModifyuserMethod() : TMethodOf(QStringLiteral("modifyuser"), QString()) {}
+TModifyuserMethod::TModifyuserMethod() : TMethodOf(QStringLiteral("modifyuser"), QString())
+{}
 
 void TModifyuserMethod::Fill(Json::Value& r, const tagModifyuserParam& p)
 {
@@ -158,7 +171,8 @@ void TModifyuserMethod::Fill(Json::Value& r, const tagModifyuserParam& p)
     Put(r, "password", p.password);
 }
 
-TRegisterMethod::TRegisterMethod() : TMethodOf(QStringLiteral("register"), QString()) {}
+TRegisterMethod::TRegisterMethod() : TMethodOf(QStringLiteral("register"), QString())
+{}
 
 void TRegisterMethod::Fill(Json::Value& r, const tagRegisterParam& p)
 {
@@ -183,8 +197,7 @@ void TRegisterMethod::Fill(Json::Value& r, const tagRegisterParam& p)
         Put(r, "type", 0);
         Put(r, "mail", p.username);
         break;
-    default:
-        break;
+    default: break;
     }
     Put(r, "password", p.password);
     Put(r, "imagecode", p.imagecode);
@@ -203,7 +216,8 @@ std::unique_ptr<tagRegisterParam> TRegisterMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TSendPassauthcodeMethod::TSendPassauthcodeMethod() : TMethodOf(QStringLiteral("sendpassauthcode"), QString()) {}
+TSendPassauthcodeMethod::TSendPassauthcodeMethod() : TMethodOf(QStringLiteral("sendpassauthcode"), QString())
+{}
 
 void TSendPassauthcodeMethod::Fill(Json::Value& r, const tagSendPassauthcodeParam& p)
 {
@@ -219,14 +233,16 @@ std::unique_ptr<tagSendPassauthcodeParam> TSendPassauthcodeMethod::Parse(const J
     return r;
 }
 
-TSetPhotoMethod::TSetPhotoMethod() : TMethodOf(QStringLiteral("setphoto"), QString()) {}
+TSetPhotoMethod::TSetPhotoMethod() : TMethodOf(QStringLiteral("setphoto"), QString())
+{}
 
 void TSetPhotoMethod::Fill(Json::Value& r, const tagSetPhotoParam& p)
 {
     Put(r, "photo", p.photo);
 }
 
-TUnBindMailMethod::TUnBindMailMethod() : TMethodOf(QStringLiteral("unbindmail"), QString()) {}
+TUnBindMailMethod::TUnBindMailMethod() : TMethodOf(QStringLiteral("unbindmail"), QString())
+{}
 
 void TUnBindMailMethod::Fill(Json::Value& r, const tagUnBindMailParam& p)
 {
@@ -234,7 +250,8 @@ void TUnBindMailMethod::Fill(Json::Value& r, const tagUnBindMailParam& p)
     Put(r, "password", p.password);
 }
 
-TUnBindMobileMethod::TUnBindMobileMethod() : TMethodOf(QStringLiteral("unbindmobile"), QString()) {}
+TUnBindMobileMethod::TUnBindMobileMethod() : TMethodOf(QStringLiteral("unbindmobile"), QString())
+{}
 
 void TUnBindMobileMethod::Fill(Json::Value& r, const tagUnBindMobileParam& p)
 {

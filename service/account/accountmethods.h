@@ -11,6 +11,7 @@
 class TAuthcodemodipassMethod : public TMethodOf<tagAuthcodemodipassParam> {
 public:
     TAuthcodemodipassMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAuthcodemodipassParam& p) override;
 };
@@ -19,6 +20,7 @@ protected:
 class TBindMailMethod : public TMethodOf<tagBindMailParam> {
 public:
     TBindMailMethod();
+
 protected:
     void Fill(Json::Value& r, const tagBindMailParam& p) override;
 };
@@ -27,6 +29,7 @@ protected:
 class TBindMobileMethod : public TMethodOf<tagBindMobileParam> {
 public:
     TBindMobileMethod();
+
 protected:
     void Fill(Json::Value& r, const tagBindMobileParam& p) override;
     std::unique_ptr<tagBindMobileParam> Parse(const Json::Value& v) override;
@@ -36,6 +39,7 @@ protected:
 class TUserNameCheckMethod : public TMethodOf<tagUserNameCheckParam> {
 public:
     TUserNameCheckMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUserNameCheckParam& p) override;
 };
@@ -44,6 +48,7 @@ protected:
 class TGetConfigMethod : public TMethodOf<tagConfigParam> {
 public:
     TGetConfigMethod();
+
 protected:
     void Fill(Json::Value& r, const tagConfigParam& p) override;
     std::unique_ptr<tagConfigParam> Parse(const Json::Value& v) override;
@@ -53,6 +58,7 @@ protected:
 class TFontListMethod : public TMethodOf<tagFontParam> {
 public:
     TFontListMethod();
+
 protected:
     void Fill(Json::Value& r, const tagFontParam& p) override;
     std::unique_ptr<tagFontParam> Parse(const Json::Value& v) override;
@@ -62,6 +68,7 @@ protected:
 class TGetMobileokMethod : public TMethodOf<tagGetMobileokParam> {
 public:
     TGetMobileokMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetMobileokParam& p) override;
 };
@@ -70,6 +77,7 @@ protected:
 class TGetPhotoMethod : public TMethodOf<tagGetPhotoParam> {
 public:
     TGetPhotoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetPhotoParam& p) override;
     std::unique_ptr<tagGetPhotoParam> Parse(const Json::Value& v) override;
@@ -79,6 +87,7 @@ protected:
 class TGetserverAuthcodeMethod : public TMethodOf<tagGetserverAuthcodeParam> {
 public:
     TGetserverAuthcodeMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetserverAuthcodeParam& p) override;
     std::unique_ptr<tagGetserverAuthcodeParam> Parse(const Json::Value& v) override;
@@ -88,6 +97,7 @@ protected:
 class TGetServerTime : public TMethodOf<std::monostate, std::int64_t> {
 public:
     TGetServerTime();
+
 protected:
     std::unique_ptr<std::int64_t> Parse(const Json::Value& v) override;
 };
@@ -96,6 +106,7 @@ protected:
 class TGetUserinfoMethod : public TMethodOf<tagGetUserInfoParam> {
 public:
     TGetUserinfoMethod();
+
 protected:
     std::unique_ptr<tagGetUserInfoParam> Parse(const Json::Value& v) override;
 };
@@ -104,6 +115,7 @@ protected:
 class TModifyPwdMethod : public TMethodOf<tagModifyPwdParam> {
 public:
     TModifyPwdMethod();
+
 protected:
     void Fill(Json::Value& r, const tagModifyPwdParam& p) override;
 };
@@ -112,6 +124,7 @@ protected:
 class TModifyuserMethod : public TMethodOf<tagModifyuserParam> {
 public:
     TModifyuserMethod();
+
 protected:
     void Fill(Json::Value& r, const tagModifyuserParam& p) override;
 };
@@ -120,6 +133,7 @@ protected:
 class TRegisterMethod : public TMethodOf<tagRegisterParam> {
 public:
     TRegisterMethod();
+
 protected:
     void Fill(Json::Value& r, const tagRegisterParam& p) override;
     std::unique_ptr<tagRegisterParam> Parse(const Json::Value& v) override;
@@ -129,6 +143,7 @@ protected:
 class TSendPassauthcodeMethod : public TMethodOf<tagSendPassauthcodeParam> {
 public:
     TSendPassauthcodeMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSendPassauthcodeParam& p) override;
     std::unique_ptr<tagSendPassauthcodeParam> Parse(const Json::Value& v) override;
@@ -138,6 +153,7 @@ protected:
 class TSetPhotoMethod : public TMethodOf<tagSetPhotoParam> {
 public:
     TSetPhotoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetPhotoParam& p) override;
 };
@@ -146,6 +162,7 @@ protected:
 class TUnBindMailMethod : public TMethodOf<tagUnBindMailParam> {
 public:
     TUnBindMailMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUnBindMailParam& p) override;
 };
@@ -154,6 +171,7 @@ protected:
 class TUnBindMobileMethod : public TMethodOf<tagUnBindMobileParam> {
 public:
     TUnBindMobileMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUnBindMobileParam& p) override;
 };

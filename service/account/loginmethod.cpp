@@ -8,7 +8,8 @@ QString ClientVersionText()
     return QStringLiteral(TESV_CLIENT_VERSION);
 }
 
-TLoginMethod::TLoginMethod() : TMethodOf(QStringLiteral("login"), QString()) {}
+TLoginMethod::TLoginMethod() : TMethodOf(QStringLiteral("login"), QString())
+{}
 
 void TLoginMethod::Fill(Json::Value& request, const tagLoginParam& p)
 {

@@ -26,12 +26,13 @@ void KeepTrusted(QString& address, const char* key, const char* secureScheme, bo
         return;
     const QUrl url(address, QUrl::StrictMode);
     const bool secure = url.isValid() && url.scheme().compare(QLatin1String(secureScheme), Qt::CaseInsensitive) == 0
-                        && !url.host().isEmpty();
+        && !url.host().isEmpty();
     if (success && url.isValid() && (secure || SameHostAsService(url)))
         return;
-    WriteLog(QStringLiteral("getconfigurl: %1 \"%2\" not taken (%3)")
-                 .arg(QLatin1String(key), address,
-                      success ? QStringLiteral("neither TLS nor the service's host") : QStringLiteral("failure reply")));
+    WriteLog(
+        QStringLiteral("getconfigurl: %1 \"%2\" not taken (%3)")
+            .arg(QLatin1String(key), address,
+                 success ? QStringLiteral("neither TLS nor the service's host") : QStringLiteral("failure reply")));
     address.clear();
 }
 }  // namespace

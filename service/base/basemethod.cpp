@@ -48,12 +48,12 @@ std::string FormatJsonForLog(const std::string& text)
 
 TBaseMethod::TBaseMethod(QString methodPath, QString listKey)
     : MethodPath(std::move(methodPath)), ListKey(std::move(listKey))
-{
-}
+{}
 
 TBaseMethod::~TBaseMethod() = default;
 
-void TBaseMethod::FillParams(Json::Value&) {}
+void TBaseMethod::FillParams(Json::Value&)
+{}
 
 MethodItem TBaseMethod::ParseItem(const Json::Value&)
 {

@@ -12,10 +12,10 @@ using MethodItem = std::unique_ptr<void, void (*)(void*)>;
 
 // One element of a reply: the whole reply, or one id's member of a batch reply.
 struct tagSingleJOSN {
-    QString name;                      // the id of a batch member; "" in a single reply
-    int returnCode = -10000;           // -10000 when the element carries no code
-    QString tip;                       // the service's text, when the code came as an object
-    std::vector<MethodItem> items;     // null entries where an item could not be parsed
+    QString name;                   // the id of a batch member; "" in a single reply
+    int returnCode = -10000;        // -10000 when the element carries no code
+    QString tip;                    // the service's text, when the code came as an object
+    std::vector<MethodItem> items;  // null entries where an item could not be parsed
     int tcount = 0;
     std::int64_t currenttime = 0;
 };
@@ -34,8 +34,8 @@ public:
     TBaseMethod(const TBaseMethod&) = delete;
     TBaseMethod& operator=(const TBaseMethod&) = delete;
 
-    QString MethodPath;   // relative to the base address; a caller may change it before Execute
-    QString BaseUrl;      // "" means the configured service address
+    QString MethodPath;  // relative to the base address; a caller may change it before Execute
+    QString BaseUrl;     // "" means the configured service address
     QString ListKey;
 
     // Sends the request and reads the reply, logging in again once when the session has

@@ -13,10 +13,7 @@ public:
 
     const P* Params = nullptr;
 
-    std::unique_ptr<I> GetItem(int index)
-    {
-        return std::unique_ptr<I>(static_cast<I*>(TakeItem(index).release()));
-    }
+    std::unique_ptr<I> GetItem(int index) { return std::unique_ptr<I>(static_cast<I*>(TakeItem(index).release())); }
 
 protected:
     // Reads the record behind Params; never called while Params is null.

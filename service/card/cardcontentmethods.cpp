@@ -72,7 +72,8 @@ std::unique_ptr<tagGetCardInfosParam> ReadCardInfo(const Json::Value& v)
 }
 }  // namespace
 
-TDownCardNewMethod::TDownCardNewMethod() : TMethodOf(QStringLiteral("downcard"), QString()) {}
+TDownCardNewMethod::TDownCardNewMethod() : TMethodOf(QStringLiteral("downcard"), QString())
+{}
 
 void TDownCardNewMethod::Fill(Json::Value& r, const tagDownCardNewParam& p)
 {
@@ -108,8 +109,7 @@ std::unique_ptr<tagGetCardInfosParam> TGetCardInfosMethod::Parse(const Json::Val
     return ReadCardInfo(v);
 }
 
-TGetExcardinfosMethod::TGetExcardinfosMethod()
-    : TMethodOf(QStringLiteral("getexcardinfos"), QStringLiteral("infos"))
+TGetExcardinfosMethod::TGetExcardinfosMethod() : TMethodOf(QStringLiteral("getexcardinfos"), QStringLiteral("infos"))
 {
     Params = &kNoIds;
 }

@@ -10,6 +10,7 @@
 class TDownCardNewMethod : public TMethodOf<tagDownCardNewParam> {
 public:
     TDownCardNewMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDownCardNewParam& p) override;
     std::unique_ptr<tagDownCardNewParam> Parse(const Json::Value& v) override;
@@ -20,6 +21,7 @@ protected:
 class TGetCardInfosMethod : public TMethodOf<QStringList, tagGetCardInfosParam> {
 public:
     TGetCardInfosMethod();
+
 protected:
     void Fill(Json::Value& r, const QStringList& cardids) override;
     std::unique_ptr<tagGetCardInfosParam> Parse(const Json::Value& v) override;
@@ -30,6 +32,7 @@ protected:
 class TGetExcardinfosMethod : public TMethodOf<QStringList, tagGetCardInfosParam> {
 public:
     TGetExcardinfosMethod();
+
 protected:
     void Fill(Json::Value& r, const QStringList& exids) override;
     std::unique_ptr<tagGetCardInfosParam> Parse(const Json::Value& v) override;

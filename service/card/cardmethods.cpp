@@ -2,7 +2,6 @@
 
 #include "service/base/jsonfields.h"
 
-
 namespace {
 // What "enumcard_s" and "getdefaultcard" both read.
 std::unique_ptr<tagEnumcard_sParam> ReadOwnCard(const Json::Value& v)
@@ -20,7 +19,8 @@ std::unique_ptr<tagEnumcard_sParam> ReadOwnCard(const Json::Value& v)
 }
 }  // namespace
 
-TEnumfoldMethod::TEnumfoldMethod() : TMethodOf(QStringLiteral("enumfold"), QStringLiteral("folds")) {}
+TEnumfoldMethod::TEnumfoldMethod() : TMethodOf(QStringLiteral("enumfold"), QStringLiteral("folds"))
+{}
 
 std::unique_ptr<tagEnumfoldParam> TEnumfoldMethod::Parse(const Json::Value& v)
 {
@@ -32,7 +32,8 @@ std::unique_ptr<tagEnumfoldParam> TEnumfoldMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TCreatefoldMethod::TCreatefoldMethod() : TMethodOf(QStringLiteral("createfold"), QString()) {}
+TCreatefoldMethod::TCreatefoldMethod() : TMethodOf(QStringLiteral("createfold"), QString())
+{}
 
 void TCreatefoldMethod::Fill(Json::Value& r, const tagCreatefoldParam& p)
 {
@@ -46,7 +47,8 @@ std::unique_ptr<tagCreatefoldParam> TCreatefoldMethod::Parse(const Json::Value& 
     return r;
 }
 
-TUpdatefoldnameMethod::TUpdatefoldnameMethod() : TMethodOf(QStringLiteral("updatefoldname"), QString()) {}
+TUpdatefoldnameMethod::TUpdatefoldnameMethod() : TMethodOf(QStringLiteral("updatefoldname"), QString())
+{}
 
 void TUpdatefoldnameMethod::Fill(Json::Value& r, const tagUpdatefoldnameParam& p)
 {
@@ -54,14 +56,16 @@ void TUpdatefoldnameMethod::Fill(Json::Value& r, const tagUpdatefoldnameParam& p
     Put(r, "foldname", p.foldname);
 }
 
-TDeletefoldMethod::TDeletefoldMethod() : TMethodOf(QStringLiteral("deletefold"), QString()) {}
+TDeletefoldMethod::TDeletefoldMethod() : TMethodOf(QStringLiteral("deletefold"), QString())
+{}
 
 void TDeletefoldMethod::Fill(Json::Value& r, const tagDeletefoldParam& p)
 {
     Put(r, "foldid", p.foldid);
 }
 
-TAssignCardfoldsMethod::TAssignCardfoldsMethod() : TMethodOf(QStringLiteral("assigncardfolds"), QString()) {}
+TAssignCardfoldsMethod::TAssignCardfoldsMethod() : TMethodOf(QStringLiteral("assigncardfolds"), QString())
+{}
 
 void TAssignCardfoldsMethod::Fill(Json::Value& r, const tagAssignCardfoldsParam& p)
 {
@@ -69,7 +73,8 @@ void TAssignCardfoldsMethod::Fill(Json::Value& r, const tagAssignCardfoldsParam&
     PutArray(r, "cardids", p.cardids);
 }
 
-TEnumcard_sMethod::TEnumcard_sMethod() : TMethodOf(QStringLiteral("enumcard_s"), QStringLiteral("cards")) {}
+TEnumcard_sMethod::TEnumcard_sMethod() : TMethodOf(QStringLiteral("enumcard_s"), QStringLiteral("cards"))
+{}
 
 void TEnumcard_sMethod::Fill(Json::Value& r, const tagEnumcard_sParam& p)
 {
@@ -82,7 +87,8 @@ std::unique_ptr<tagEnumcard_sParam> TEnumcard_sMethod::Parse(const Json::Value& 
     return ReadOwnCard(v);
 }
 
-TGetDefaultCardMethod::TGetDefaultCardMethod() : TMethodOf(QStringLiteral("getdefaultcard"), QString()) {}
+TGetDefaultCardMethod::TGetDefaultCardMethod() : TMethodOf(QStringLiteral("getdefaultcard"), QString())
+{}
 
 std::unique_ptr<tagEnumcard_sParam> TGetDefaultCardMethod::Parse(const Json::Value& v)
 {
@@ -91,14 +97,16 @@ std::unique_ptr<tagEnumcard_sParam> TGetDefaultCardMethod::Parse(const Json::Val
     return r;
 }
 
-TSetDefaultCardMethod::TSetDefaultCardMethod() : TMethodOf(QStringLiteral("setdefaultcard"), QString()) {}
+TSetDefaultCardMethod::TSetDefaultCardMethod() : TMethodOf(QStringLiteral("setdefaultcard"), QString())
+{}
 
 void TSetDefaultCardMethod::Fill(Json::Value& r, const tagSetDefaultCardParam& p)
 {
     Put(r, "cardid", p.cardid);
 }
 
-TSetCardAliasMethod::TSetCardAliasMethod() : TMethodOf(QStringLiteral("setcardalias"), QString()) {}
+TSetCardAliasMethod::TSetCardAliasMethod() : TMethodOf(QStringLiteral("setcardalias"), QString())
+{}
 
 void TSetCardAliasMethod::Fill(Json::Value& r, const tagSetCardAliasParam& p)
 {
@@ -106,7 +114,8 @@ void TSetCardAliasMethod::Fill(Json::Value& r, const tagSetCardAliasParam& p)
     Put(r, "alias", p.alias);
 }
 
-TSetCardPublicMethod::TSetCardPublicMethod() : TMethodOf(QStringLiteral("setcardpublic"), QString()) {}
+TSetCardPublicMethod::TSetCardPublicMethod() : TMethodOf(QStringLiteral("setcardpublic"), QString())
+{}
 
 void TSetCardPublicMethod::Fill(Json::Value& r, const tagSetCardPublicParam& p)
 {
@@ -114,7 +123,8 @@ void TSetCardPublicMethod::Fill(Json::Value& r, const tagSetCardPublicParam& p)
     Put(r, "flag", p.flag);
 }
 
-TUploadCard_sMethod::TUploadCard_sMethod() : TMethodOf(QStringLiteral("uploadcard_s"), QString()) {}
+TUploadCard_sMethod::TUploadCard_sMethod() : TMethodOf(QStringLiteral("uploadcard_s"), QString())
+{}
 
 void TUploadCard_sMethod::Fill(Json::Value& r, const tagUploadCard_sParam& p)
 {
@@ -131,7 +141,8 @@ std::unique_ptr<tagUploadCard_sParam> TUploadCard_sMethod::Parse(const Json::Val
     return r;
 }
 
-TUploadCard_cMethod::TUploadCard_cMethod() : TMethodOf(QStringLiteral("uploadcard_c"), QString()) {}
+TUploadCard_cMethod::TUploadCard_cMethod() : TMethodOf(QStringLiteral("uploadcard_c"), QString())
+{}
 
 void TUploadCard_cMethod::Fill(Json::Value& r, const tagUploadCard_cParam& p)
 {
@@ -149,7 +160,8 @@ std::unique_ptr<tagUploadCard_cParam> TUploadCard_cMethod::Parse(const Json::Val
 
 // "updatecard_g" is the class's own path, which the service does not serve: the facades
 // always choose one of the two real ones.
-TUpdateCardMethod::TUpdateCardMethod() : TMethodOf(QStringLiteral("updatecard_g"), QString()) {}
+TUpdateCardMethod::TUpdateCardMethod() : TMethodOf(QStringLiteral("updatecard_g"), QString())
+{}
 
 void TUpdateCardMethod::Fill(Json::Value& r, const tagUpdateCardParam& p)
 {
@@ -158,14 +170,16 @@ void TUpdateCardMethod::Fill(Json::Value& r, const tagUpdateCardParam& p)
     Put(r, "type", p.type);
 }
 
-TDeleteCardMethod::TDeleteCardMethod() : TMethodOf(QStringLiteral("deletecards_g"), QString()) {}
+TDeleteCardMethod::TDeleteCardMethod() : TMethodOf(QStringLiteral("deletecards_g"), QString())
+{}
 
 void TDeleteCardMethod::Fill(Json::Value& r, const QStringList& cardids)
 {
     PutArray(r, "cardids", cardids);
 }
 
-TSendCardMethod::TSendCardMethod() : TMethodOf(QStringLiteral("sendcard"), QString()) {}
+TSendCardMethod::TSendCardMethod() : TMethodOf(QStringLiteral("sendcard"), QString())
+{}
 
 void TSendCardMethod::Fill(Json::Value& r, const tagSendCardParam& p)
 {
@@ -176,7 +190,8 @@ void TSendCardMethod::Fill(Json::Value& r, const tagSendCardParam& p)
         Put(r, "autosend", p.autosend);
 }
 
-TReceiveCardMethod::TReceiveCardMethod() : TMethodOf(QStringLiteral("receivecard"), QString()) {}
+TReceiveCardMethod::TReceiveCardMethod() : TMethodOf(QStringLiteral("receivecard"), QString())
+{}
 
 void TReceiveCardMethod::Fill(Json::Value& r, const QList<tagReceiveCardParam>& answers)
 {
@@ -191,7 +206,8 @@ void TReceiveCardMethod::Fill(Json::Value& r, const QList<tagReceiveCardParam>& 
     r["actions"] = std::move(actions);
 }
 
-TReplyCardMethod::TReplyCardMethod() : TMethodOf(QStringLiteral("replycard"), QString()) {}
+TReplyCardMethod::TReplyCardMethod() : TMethodOf(QStringLiteral("replycard"), QString())
+{}
 
 void TReplyCardMethod::Fill(Json::Value& r, const tagReplyCardParam& p)
 {
@@ -199,7 +215,8 @@ void TReplyCardMethod::Fill(Json::Value& r, const tagReplyCardParam& p)
     Put(r, "pcardid", p.pcardid);
 }
 
-TRequestexMethod::TRequestexMethod() : TMethodOf(QStringLiteral("requestex"), QString()) {}
+TRequestexMethod::TRequestexMethod() : TMethodOf(QStringLiteral("requestex"), QString())
+{}
 
 void TRequestexMethod::Fill(Json::Value& r, const tagRequestexParam& p)
 {
@@ -210,7 +227,8 @@ void TRequestexMethod::Fill(Json::Value& r, const tagRequestexParam& p)
     Put(r, "source", p.source);
 }
 
-TExcardMethod::TExcardMethod() : TMethodOf(QStringLiteral("excard"), QString()) {}
+TExcardMethod::TExcardMethod() : TMethodOf(QStringLiteral("excard"), QString())
+{}
 
 void TExcardMethod::Fill(Json::Value& r, const tagExcardParam& p)
 {

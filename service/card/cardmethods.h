@@ -14,6 +14,7 @@
 class TEnumfoldMethod : public TMethodOf<std::monostate, tagEnumfoldParam> {
 public:
     TEnumfoldMethod();
+
 protected:
     std::unique_ptr<tagEnumfoldParam> Parse(const Json::Value& v) override;
 };
@@ -22,6 +23,7 @@ protected:
 class TCreatefoldMethod : public TMethodOf<tagCreatefoldParam> {
 public:
     TCreatefoldMethod();
+
 protected:
     void Fill(Json::Value& r, const tagCreatefoldParam& p) override;
     std::unique_ptr<tagCreatefoldParam> Parse(const Json::Value& v) override;
@@ -31,6 +33,7 @@ protected:
 class TUpdatefoldnameMethod : public TMethodOf<tagUpdatefoldnameParam> {
 public:
     TUpdatefoldnameMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUpdatefoldnameParam& p) override;
 };
@@ -39,6 +42,7 @@ protected:
 class TDeletefoldMethod : public TMethodOf<tagDeletefoldParam> {
 public:
     TDeletefoldMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDeletefoldParam& p) override;
 };
@@ -47,6 +51,7 @@ protected:
 class TAssignCardfoldsMethod : public TMethodOf<tagAssignCardfoldsParam> {
 public:
     TAssignCardfoldsMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAssignCardfoldsParam& p) override;
 };
@@ -55,6 +60,7 @@ protected:
 class TEnumcard_sMethod : public TMethodOf<tagEnumcard_sParam> {
 public:
     TEnumcard_sMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumcard_sParam& p) override;
     std::unique_ptr<tagEnumcard_sParam> Parse(const Json::Value& v) override;
@@ -64,6 +70,7 @@ protected:
 class TGetDefaultCardMethod : public TMethodOf<std::monostate, tagEnumcard_sParam> {
 public:
     TGetDefaultCardMethod();
+
 protected:
     std::unique_ptr<tagEnumcard_sParam> Parse(const Json::Value& v) override;
 };
@@ -72,6 +79,7 @@ protected:
 class TSetDefaultCardMethod : public TMethodOf<tagSetDefaultCardParam> {
 public:
     TSetDefaultCardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetDefaultCardParam& p) override;
 };
@@ -80,6 +88,7 @@ protected:
 class TSetCardAliasMethod : public TMethodOf<tagSetCardAliasParam> {
 public:
     TSetCardAliasMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetCardAliasParam& p) override;
 };
@@ -88,6 +97,7 @@ protected:
 class TSetCardPublicMethod : public TMethodOf<tagSetCardPublicParam> {
 public:
     TSetCardPublicMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetCardPublicParam& p) override;
 };
@@ -96,6 +106,7 @@ protected:
 class TUploadCard_sMethod : public TMethodOf<tagUploadCard_sParam> {
 public:
     TUploadCard_sMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUploadCard_sParam& p) override;
     std::unique_ptr<tagUploadCard_sParam> Parse(const Json::Value& v) override;
@@ -105,6 +116,7 @@ protected:
 class TUploadCard_cMethod : public TMethodOf<tagUploadCard_cParam> {
 public:
     TUploadCard_cMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUploadCard_cParam& p) override;
     std::unique_ptr<tagUploadCard_cParam> Parse(const Json::Value& v) override;
@@ -115,6 +127,7 @@ protected:
 class TUpdateCardMethod : public TMethodOf<tagUpdateCardParam> {
 public:
     TUpdateCardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUpdateCardParam& p) override;
 };
@@ -124,6 +137,7 @@ protected:
 class TDeleteCardMethod : public TMethodOf<QStringList> {
 public:
     TDeleteCardMethod();
+
 protected:
     void Fill(Json::Value& r, const QStringList& cardids) override;
 };
@@ -132,6 +146,7 @@ protected:
 class TSendCardMethod : public TMethodOf<tagSendCardParam> {
 public:
     TSendCardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSendCardParam& p) override;
 };
@@ -141,6 +156,7 @@ protected:
 class TReceiveCardMethod : public TMethodOf<QList<tagReceiveCardParam>> {
 public:
     TReceiveCardMethod();
+
 protected:
     void Fill(Json::Value& r, const QList<tagReceiveCardParam>& answers) override;
 };
@@ -149,6 +165,7 @@ protected:
 class TReplyCardMethod : public TMethodOf<tagReplyCardParam> {
 public:
     TReplyCardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagReplyCardParam& p) override;
 };
@@ -157,6 +174,7 @@ protected:
 class TRequestexMethod : public TMethodOf<tagRequestexParam> {
 public:
     TRequestexMethod();
+
 protected:
     void Fill(Json::Value& r, const tagRequestexParam& p) override;
 };
@@ -165,6 +183,7 @@ protected:
 class TExcardMethod : public TMethodOf<tagExcardParam> {
 public:
     TExcardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagExcardParam& p) override;
 };

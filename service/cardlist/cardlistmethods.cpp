@@ -25,7 +25,8 @@ void PutChangeWindow(Json::Value& r, int pageno, int countperpage, std::int64_t 
 }
 }  // namespace
 
-TBrowcards_oMethod::TBrowcards_oMethod() : TMethodOf(QStringLiteral("browcards_o"), QStringLiteral("cards")) {}
+TBrowcards_oMethod::TBrowcards_oMethod() : TMethodOf(QStringLiteral("browcards_o"), QStringLiteral("cards"))
+{}
 
 void TBrowcards_oMethod::Fill(Json::Value& r, const tagBrowcard_oParam& p)
 {
@@ -55,7 +56,8 @@ std::unique_ptr<tagBrowcard_oParam> TBrowcards_oMethod::Parse(const Json::Value&
     return r;
 }
 
-TEnumcard_n_oMethod::TEnumcard_n_oMethod() : TMethodOf(QStringLiteral("enumcard_n_o"), QStringLiteral("cards")) {}
+TEnumcard_n_oMethod::TEnumcard_n_oMethod() : TMethodOf(QStringLiteral("enumcard_n_o"), QStringLiteral("cards"))
+{}
 
 void TEnumcard_n_oMethod::Fill(Json::Value& r, const tagEnumcard_n_oParam& p)
 {
@@ -78,7 +80,8 @@ std::unique_ptr<tagEnumcard_n_oParam> TEnumcard_n_oMethod::Parse(const Json::Val
     return r;
 }
 
-TGetdeletelistMethod::TGetdeletelistMethod() : TMethodOf(QStringLiteral("getdeletelist"), QStringLiteral("ids")) {}
+TGetdeletelistMethod::TGetdeletelistMethod() : TMethodOf(QStringLiteral("getdeletelist"), QStringLiteral("ids"))
+{}
 
 void TGetdeletelistMethod::Fill(Json::Value& r, const tagGetreupdatelistParam& p)
 {
@@ -94,10 +97,8 @@ std::unique_ptr<tagGetdeletelistParam> TGetdeletelistMethod::Parse(const Json::V
     return r;
 }
 
-TGetreupdatelistMethod::TGetreupdatelistMethod()
-    : TMethodOf(QStringLiteral("getreupdatelist"), QStringLiteral("ids"))
-{
-}
+TGetreupdatelistMethod::TGetreupdatelistMethod() : TMethodOf(QStringLiteral("getreupdatelist"), QStringLiteral("ids"))
+{}
 
 void TGetreupdatelistMethod::Fill(Json::Value& r, const tagGetreupdatelistParam& p)
 {
@@ -118,8 +119,7 @@ std::unique_ptr<tagBrowcard_oParam> TGetreupdatelistMethod::Parse(const Json::Va
 
 TGetreupdateotherMethod::TGetreupdateotherMethod()
     : TMethodOf(QStringLiteral("getreupdateother"), QStringLiteral("ids"))
-{
-}
+{}
 
 void TGetreupdateotherMethod::Fill(Json::Value& r, const tagGetreupdateotherParam& p)
 {
@@ -139,7 +139,8 @@ std::unique_ptr<tagBrowcard_oParam> TGetreupdateotherMethod::Parse(const Json::V
     return r;
 }
 
-TGetlogoMethod::TGetlogoMethod() : TMethodOf(QStringLiteral("getlogo"), QString()) {}
+TGetlogoMethod::TGetlogoMethod() : TMethodOf(QStringLiteral("getlogo"), QString())
+{}
 
 void TGetlogoMethod::Fill(Json::Value& r, const tagGetlogoParam& p)
 {
@@ -153,7 +154,8 @@ std::unique_ptr<tagGetlogoParam> TGetlogoMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TBrowTempMethod::TBrowTempMethod() : TMethodOf(QStringLiteral("browtemp"), QStringLiteral("temp")) {}
+TBrowTempMethod::TBrowTempMethod() : TMethodOf(QStringLiteral("browtemp"), QStringLiteral("temp"))
+{}
 
 void TBrowTempMethod::Fill(Json::Value& r, const tagBrowTempParam& p)
 {
@@ -170,7 +172,8 @@ std::unique_ptr<tagBrowTempParam> TBrowTempMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TDownloadTempMethod::TDownloadTempMethod() : TMethodOf(QStringLiteral("downloadtemp"), QString()) {}
+TDownloadTempMethod::TDownloadTempMethod() : TMethodOf(QStringLiteral("downloadtemp"), QString())
+{}
 
 void TDownloadTempMethod::Fill(Json::Value& r, const tagDownloadTempParam& p)
 {

@@ -9,6 +9,7 @@
 class TBrowcards_oMethod : public TMethodOf<tagBrowcard_oParam> {
 public:
     TBrowcards_oMethod();
+
 protected:
     void Fill(Json::Value& r, const tagBrowcard_oParam& p) override;
     std::unique_ptr<tagBrowcard_oParam> Parse(const Json::Value& v) override;
@@ -18,6 +19,7 @@ protected:
 class TEnumcard_n_oMethod : public TMethodOf<tagEnumcard_n_oParam> {
 public:
     TEnumcard_n_oMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumcard_n_oParam& p) override;
     std::unique_ptr<tagEnumcard_n_oParam> Parse(const Json::Value& v) override;
@@ -27,6 +29,7 @@ protected:
 class TGetdeletelistMethod : public TMethodOf<tagGetreupdatelistParam, tagGetdeletelistParam> {
 public:
     TGetdeletelistMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetreupdatelistParam& p) override;
     std::unique_ptr<tagGetdeletelistParam> Parse(const Json::Value& v) override;
@@ -36,6 +39,7 @@ protected:
 class TGetreupdatelistMethod : public TMethodOf<tagGetreupdatelistParam, tagBrowcard_oParam> {
 public:
     TGetreupdatelistMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetreupdatelistParam& p) override;
     std::unique_ptr<tagBrowcard_oParam> Parse(const Json::Value& v) override;
@@ -45,6 +49,7 @@ protected:
 class TGetreupdateotherMethod : public TMethodOf<tagGetreupdateotherParam, tagBrowcard_oParam> {
 public:
     TGetreupdateotherMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetreupdateotherParam& p) override;
     std::unique_ptr<tagBrowcard_oParam> Parse(const Json::Value& v) override;
@@ -54,6 +59,7 @@ protected:
 class TGetlogoMethod : public TMethodOf<tagGetlogoParam> {
 public:
     TGetlogoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetlogoParam& p) override;
     std::unique_ptr<tagGetlogoParam> Parse(const Json::Value& v) override;
@@ -63,6 +69,7 @@ protected:
 class TBrowTempMethod : public TMethodOf<tagBrowTempParam> {
 public:
     TBrowTempMethod();
+
 protected:
     void Fill(Json::Value& r, const tagBrowTempParam& p) override;
     std::unique_ptr<tagBrowTempParam> Parse(const Json::Value& v) override;
@@ -72,6 +79,7 @@ protected:
 class TDownloadTempMethod : public TMethodOf<tagDownloadTempParam> {
 public:
     TDownloadTempMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDownloadTempParam& p) override;
     std::unique_ptr<tagDownloadTempParam> Parse(const Json::Value& v) override;

@@ -34,7 +34,8 @@ void ReadMessage(const Json::Value& v, M& m)
 }
 }  // namespace
 
-TEnumChatMethod::TEnumChatMethod() : TMethodOf(QStringLiteral("enumchat"), QStringLiteral("chats")) {}
+TEnumChatMethod::TEnumChatMethod() : TMethodOf(QStringLiteral("enumchat"), QStringLiteral("chats"))
+{}
 
 void TEnumChatMethod::Fill(Json::Value& r, const tagEnumChatParam& p)
 {
@@ -55,7 +56,8 @@ std::unique_ptr<tagEnumChatParam> TEnumChatMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TEnumGroupChatMethod::TEnumGroupChatMethod() : TMethodOf(QStringLiteral("enumgroupchat"), QStringLiteral("chats")) {}
+TEnumGroupChatMethod::TEnumGroupChatMethod() : TMethodOf(QStringLiteral("enumgroupchat"), QStringLiteral("chats"))
+{}
 
 void TEnumGroupChatMethod::Fill(Json::Value& r, const tagEnumGroupChatParam& p)
 {
@@ -83,7 +85,8 @@ std::unique_ptr<tagEnumGroupChatParam> TEnumGroupChatMethod::Parse(const Json::V
     return r;
 }
 
-TGetChatSoureinfoMethod::TGetChatSoureinfoMethod() : TMethodOf(QStringLiteral("getchatsoureinfo"), QString()) {}
+TGetChatSoureinfoMethod::TGetChatSoureinfoMethod() : TMethodOf(QStringLiteral("getchatsoureinfo"), QString())
+{}
 
 void TGetChatSoureinfoMethod::Fill(Json::Value& r, const tagGetChatSoureinfoParam& p)
 {
@@ -104,7 +107,8 @@ std::unique_ptr<tagGetChatSoureinfoParam> TGetChatSoureinfoMethod::Parse(const J
     return r;
 }
 
-TUploadfileMethod::TUploadfileMethod() : TMethodOf(QStringLiteral("uploadfile"), QString()) {}
+TUploadfileMethod::TUploadfileMethod() : TMethodOf(QStringLiteral("uploadfile"), QString())
+{}
 
 void TUploadfileMethod::Fill(Json::Value& r, const tagUploadfileParam& p)
 {

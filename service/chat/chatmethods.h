@@ -8,6 +8,7 @@
 class TEnumChatMethod : public TMethodOf<tagEnumChatParam> {
 public:
     TEnumChatMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumChatParam& p) override;
     std::unique_ptr<tagEnumChatParam> Parse(const Json::Value& v) override;
@@ -18,6 +19,7 @@ protected:
 class TEnumGroupChatMethod : public TMethodOf<tagEnumGroupChatParam> {
 public:
     TEnumGroupChatMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupChatParam& p) override;
     std::unique_ptr<tagEnumGroupChatParam> Parse(const Json::Value& v) override;
@@ -27,6 +29,7 @@ protected:
 class TGetChatSoureinfoMethod : public TMethodOf<tagGetChatSoureinfoParam> {
 public:
     TGetChatSoureinfoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetChatSoureinfoParam& p) override;
     std::unique_ptr<tagGetChatSoureinfoParam> Parse(const Json::Value& v) override;
@@ -37,6 +40,7 @@ protected:
 class TUploadfileMethod : public TMethodOf<tagUploadfileParam> {
 public:
     TUploadfileMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUploadfileParam& p) override;
     std::unique_ptr<tagUploadfileParam> Parse(const Json::Value& v) override;

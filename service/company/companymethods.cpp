@@ -18,7 +18,8 @@ QList<R> ReadNonNullEntries(const Json::Value& item, const char* key, F read)
 }
 }  // namespace
 
-TEnumMyCompanyMethod::TEnumMyCompanyMethod() : TMethodOf(QStringLiteral("enummycompany"), QStringLiteral("companys")) {}
+TEnumMyCompanyMethod::TEnumMyCompanyMethod() : TMethodOf(QStringLiteral("enummycompany"), QStringLiteral("companys"))
+{}
 
 std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::Value& v)
 {
@@ -35,7 +36,9 @@ std::unique_ptr<tagEnumMyCompanyParam> TEnumMyCompanyMethod::Parse(const Json::V
     return r;
 }
 
-TEnumDepartMemberMethod::TEnumDepartMemberMethod() : TMethodOf(QStringLiteral("enumdepartmember"), QStringLiteral("members")) {}
+TEnumDepartMemberMethod::TEnumDepartMemberMethod()
+    : TMethodOf(QStringLiteral("enumdepartmember"), QStringLiteral("members"))
+{}
 
 void TEnumDepartMemberMethod::Fill(Json::Value& r, const tagEnumDepartMemberParam& p)
 {
@@ -60,7 +63,8 @@ std::unique_ptr<tagEnumDepartMemberParam> TEnumDepartMemberMethod::Parse(const J
     return r;
 }
 
-TGetCompanyBaseinfoMethod::TGetCompanyBaseinfoMethod() : TMethodOf(QStringLiteral("getcompanybaseinfo"), QString()) {}
+TGetCompanyBaseinfoMethod::TGetCompanyBaseinfoMethod() : TMethodOf(QStringLiteral("getcompanybaseinfo"), QString())
+{}
 
 void TGetCompanyBaseinfoMethod::Fill(Json::Value& r, const tagGetCompanyBaseinfoParam& p)
 {
@@ -76,7 +80,9 @@ std::unique_ptr<tagGetCompanyBaseinfoParam> TGetCompanyBaseinfoMethod::Parse(con
     return r;
 }
 
-TEnumcompanyGroupMethod::TEnumcompanyGroupMethod() : TMethodOf(QStringLiteral("enumcompanygroup"), QStringLiteral("groups")) {}
+TEnumcompanyGroupMethod::TEnumcompanyGroupMethod()
+    : TMethodOf(QStringLiteral("enumcompanygroup"), QStringLiteral("groups"))
+{}
 
 void TEnumcompanyGroupMethod::Fill(Json::Value& r, const tagEnumGroupParam& p)
 {
@@ -102,7 +108,8 @@ std::unique_ptr<tagEnumGroupParam> TEnumcompanyGroupMethod::Parse(const Json::Va
     return r;
 }
 
-TCreateCompanygroupMethod::TCreateCompanygroupMethod() : TMethodOf(QStringLiteral("createcompanygroup"), QString()) {}
+TCreateCompanygroupMethod::TCreateCompanygroupMethod() : TMethodOf(QStringLiteral("createcompanygroup"), QString())
+{}
 
 void TCreateCompanygroupMethod::Fill(Json::Value& r, const tagCreateCompanygroupParam& p)
 {
@@ -120,7 +127,9 @@ std::unique_ptr<tagCreateCompanygroupParam> TCreateCompanygroupMethod::Parse(con
     return r;
 }
 
-TEnumcompanydatumMethod::TEnumcompanydatumMethod() : TMethodOf(QStringLiteral("enumcompanydatum"), QStringLiteral("datums")) {}
+TEnumcompanydatumMethod::TEnumcompanydatumMethod()
+    : TMethodOf(QStringLiteral("enumcompanydatum"), QStringLiteral("datums"))
+{}
 
 void TEnumcompanydatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -147,7 +156,8 @@ std::unique_ptr<tagGroupEnumResourceParam> TEnumcompanydatumMethod::Parse(const 
     return r;
 }
 
-TEnumclientMethod::TEnumclientMethod() : TMethodOf(QStringLiteral("enumclient"), QStringLiteral("clients")) {}
+TEnumclientMethod::TEnumclientMethod() : TMethodOf(QStringLiteral("enumclient"), QStringLiteral("clients"))
+{}
 
 void TEnumclientMethod::Fill(Json::Value& r, const tagEnumclientcardParam& p)
 {
@@ -169,7 +179,9 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientMethod::Parse(const Json::Val
     return r;
 }
 
-TEnumclientcardMethod::TEnumclientcardMethod() : TMethodOf(QStringLiteral("enumclientcard"), QStringLiteral("clientlinks")) {}
+TEnumclientcardMethod::TEnumclientcardMethod()
+    : TMethodOf(QStringLiteral("enumclientcard"), QStringLiteral("clientlinks"))
+{}
 
 void TEnumclientcardMethod::Fill(Json::Value& r, const tagEnumclientcardParam& p)
 {
@@ -197,7 +209,8 @@ std::unique_ptr<tagEnumclientcardParam> TEnumclientcardMethod::Parse(const Json:
     return r;
 }
 
-TDownclientcardMethod::TDownclientcardMethod() : TMethodOf(QStringLiteral("downclientcard"), QString()) {}
+TDownclientcardMethod::TDownclientcardMethod() : TMethodOf(QStringLiteral("downclientcard"), QString())
+{}
 
 void TDownclientcardMethod::Fill(Json::Value& r, const tagDownclientcardParam& p)
 {
@@ -215,7 +228,8 @@ std::unique_ptr<tagDownclientcardParam> TDownclientcardMethod::Parse(const Json:
     return r;
 }
 
-TAddcardtopubMethod::TAddcardtopubMethod() : TMethodOf(QStringLiteral("addcardtocompany"), QStringLiteral("samecards")) {}
+TAddcardtopubMethod::TAddcardtopubMethod() : TMethodOf(QStringLiteral("addcardtocompany"), QStringLiteral("samecards"))
+{}
 
 void TAddcardtopubMethod::Fill(Json::Value& r, const tagAddcardtopubParam& p)
 {
@@ -234,7 +248,8 @@ std::unique_ptr<tagSamecardsParam> TAddcardtopubMethod::Parse(const Json::Value&
     return r;
 }
 
-TUnitecompanycardMethod::TUnitecompanycardMethod() : TMethodOf(QStringLiteral("unitecompanycard"), QString()) {}
+TUnitecompanycardMethod::TUnitecompanycardMethod() : TMethodOf(QStringLiteral("unitecompanycard"), QString())
+{}
 
 void TUnitecompanycardMethod::Fill(Json::Value& r, const tagUnitecompanycardParam& p)
 {
@@ -243,7 +258,8 @@ void TUnitecompanycardMethod::Fill(Json::Value& r, const tagUnitecompanycardPara
     PutArray(r, "fromcardids", p.fromcardids);
 }
 
-TAddcardremarknewMethod::TAddcardremarknewMethod() : TMethodOf(QStringLiteral("addcardremarknew"), QString()) {}
+TAddcardremarknewMethod::TAddcardremarknewMethod() : TMethodOf(QStringLiteral("addcardremarknew"), QString())
+{}
 
 void TAddcardremarknewMethod::Fill(Json::Value& r, const tagAddcardremarknewParam& p)
 {
@@ -259,7 +275,9 @@ std::unique_ptr<tagAddcardremarknewParam> TAddcardremarknewMethod::Parse(const J
     return r;
 }
 
-TViewCardRemarknewMethod::TViewCardRemarknewMethod() : TMethodOf(QStringLiteral("viewcardremarknew"), QStringLiteral("remarks")) {}
+TViewCardRemarknewMethod::TViewCardRemarknewMethod()
+    : TMethodOf(QStringLiteral("viewcardremarknew"), QStringLiteral("remarks"))
+{}
 
 void TViewCardRemarknewMethod::Fill(Json::Value& r, const tagViewCardRemarknewParam& p)
 {

@@ -10,6 +10,7 @@
 class TEnumMyCompanyMethod : public TMethodOf<tagEnumMyCompanyParam> {
 public:
     TEnumMyCompanyMethod();
+
 protected:
     std::unique_ptr<tagEnumMyCompanyParam> Parse(const Json::Value& v) override;
 };
@@ -18,6 +19,7 @@ protected:
 class TEnumDepartMemberMethod : public TMethodOf<tagEnumDepartMemberParam> {
 public:
     TEnumDepartMemberMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumDepartMemberParam& p) override;
     std::unique_ptr<tagEnumDepartMemberParam> Parse(const Json::Value& v) override;
@@ -26,6 +28,7 @@ protected:
 class TGetCompanyBaseinfoMethod : public TMethodOf<tagGetCompanyBaseinfoParam> {
 public:
     TGetCompanyBaseinfoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetCompanyBaseinfoParam& p) override;
     std::unique_ptr<tagGetCompanyBaseinfoParam> Parse(const Json::Value& v) override;
@@ -35,9 +38,11 @@ protected:
 class TEnumcompanyGroupMethod : public TMethodOf<tagEnumGroupParam> {
 public:
     TEnumcompanyGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupParam& p) override;
     std::unique_ptr<tagEnumGroupParam> Parse(const Json::Value& v) override;
+
 private:
     QString RequestCompanyId;
 };
@@ -45,6 +50,7 @@ private:
 class TCreateCompanygroupMethod : public TMethodOf<tagCreateCompanygroupParam> {
 public:
     TCreateCompanygroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagCreateCompanygroupParam& p) override;
     std::unique_ptr<tagCreateCompanygroupParam> Parse(const Json::Value& v) override;
@@ -54,9 +60,11 @@ protected:
 class TEnumcompanydatumMethod : public TMethodOf<tagGroupEnumResourceParam> {
 public:
     TEnumcompanydatumMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupEnumResourceParam& p) override;
     std::unique_ptr<tagGroupEnumResourceParam> Parse(const Json::Value& v) override;
+
 private:
     int RequestRestype = 0;
     QString RequestCompanyId;
@@ -66,9 +74,11 @@ private:
 class TEnumclientMethod : public TMethodOf<tagEnumclientcardParam> {
 public:
     TEnumclientMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumclientcardParam& p) override;
     std::unique_ptr<tagEnumclientcardParam> Parse(const Json::Value& v) override;
+
 private:
     QString RequestParentClientId;
     QString RequestCompanyId;
@@ -78,9 +88,11 @@ private:
 class TEnumclientcardMethod : public TMethodOf<tagEnumclientcardParam> {
 public:
     TEnumclientcardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumclientcardParam& p) override;
     std::unique_ptr<tagEnumclientcardParam> Parse(const Json::Value& v) override;
+
 private:
     QString RequestParentClientId;
     QString RequestCompanyId;
@@ -90,6 +102,7 @@ private:
 class TDownclientcardMethod : public TMethodOf<tagDownclientcardParam> {
 public:
     TDownclientcardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDownclientcardParam& p) override;
     std::unique_ptr<tagDownclientcardParam> Parse(const Json::Value& v) override;
@@ -99,6 +112,7 @@ protected:
 class TAddcardtopubMethod : public TMethodOf<tagAddcardtopubParam, tagSamecardsParam> {
 public:
     TAddcardtopubMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddcardtopubParam& p) override;
     std::unique_ptr<tagSamecardsParam> Parse(const Json::Value& v) override;
@@ -108,6 +122,7 @@ protected:
 class TUnitecompanycardMethod : public TMethodOf<tagUnitecompanycardParam> {
 public:
     TUnitecompanycardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUnitecompanycardParam& p) override;
 };
@@ -115,6 +130,7 @@ protected:
 class TAddcardremarknewMethod : public TMethodOf<tagAddcardremarknewParam> {
 public:
     TAddcardremarknewMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddcardremarknewParam& p) override;
     std::unique_ptr<tagAddcardremarknewParam> Parse(const Json::Value& v) override;
@@ -124,6 +140,7 @@ protected:
 class TViewCardRemarknewMethod : public TMethodOf<tagViewCardRemarknewParam> {
 public:
     TViewCardRemarknewMethod();
+
 protected:
     void Fill(Json::Value& r, const tagViewCardRemarknewParam& p) override;
     std::unique_ptr<tagViewCardRemarknewParam> Parse(const Json::Value& v) override;

@@ -61,7 +61,8 @@ std::unique_ptr<tagEnumcompanydocResults> ReadDocument(const Json::Value& v, con
 }
 }  // namespace
 
-TEnumdoctypeMethod::TEnumdoctypeMethod() : TMethodOf(QStringLiteral("enumdoctype"), QStringLiteral("doctypes")) {}
+TEnumdoctypeMethod::TEnumdoctypeMethod() : TMethodOf(QStringLiteral("enumdoctype"), QStringLiteral("doctypes"))
+{}
 
 void TEnumdoctypeMethod::Fill(Json::Value& r, const tagSetdoctypeParam& p)
 {
@@ -78,7 +79,8 @@ std::unique_ptr<tagSetdoctypeParam> TEnumdoctypeMethod::Parse(const Json::Value&
     return r;
 }
 
-TGetdoctypeinfoMethod::TGetdoctypeinfoMethod() : TMethodOf(QStringLiteral("getdoctypeinfo"), QString()) {}
+TGetdoctypeinfoMethod::TGetdoctypeinfoMethod() : TMethodOf(QStringLiteral("getdoctypeinfo"), QString())
+{}
 
 void TGetdoctypeinfoMethod::Fill(Json::Value& r, const tagGetdoctypeinfoParam& p)
 {
@@ -96,7 +98,8 @@ std::unique_ptr<tagGetdoctypeinfoParam> TGetdoctypeinfoMethod::Parse(const Json:
     return r;
 }
 
-TEnummoneytypeMethod::TEnummoneytypeMethod() : TMethodOf(QStringLiteral("enummoneytype"), QStringLiteral("moneytypes")) {}
+TEnummoneytypeMethod::TEnummoneytypeMethod() : TMethodOf(QStringLiteral("enummoneytype"), QStringLiteral("moneytypes"))
+{}
 
 std::unique_ptr<tagEnummoneytypeParam> TEnummoneytypeMethod::Parse(const Json::Value& v)
 {
@@ -106,7 +109,8 @@ std::unique_ptr<tagEnummoneytypeParam> TEnummoneytypeMethod::Parse(const Json::V
     return r;
 }
 
-TAddcompanydocMethod::TAddcompanydocMethod() : TMethodOf(QStringLiteral("addcompanydoc"), QString()) {}
+TAddcompanydocMethod::TAddcompanydocMethod() : TMethodOf(QStringLiteral("addcompanydoc"), QString())
+{}
 
 void TAddcompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 {
@@ -125,7 +129,8 @@ std::unique_ptr<tagAddcompanydocParam> TAddcompanydocMethod::Parse(const Json::V
     return r;
 }
 
-TUpdatecompanydocMethod::TUpdatecompanydocMethod() : TMethodOf(QStringLiteral("updatecompanydoc"), QString()) {}
+TUpdatecompanydocMethod::TUpdatecompanydocMethod() : TMethodOf(QStringLiteral("updatecompanydoc"), QString())
+{}
 
 void TUpdatecompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 {
@@ -137,7 +142,8 @@ void TUpdatecompanydocMethod::Fill(Json::Value& r, const tagAddcompanydocParam& 
     Put(r, "data", p.data);
 }
 
-TSubmitcompanydocMethod::TSubmitcompanydocMethod() : TMethodOf(QStringLiteral("submitcompanydoc"), QString()) {}
+TSubmitcompanydocMethod::TSubmitcompanydocMethod() : TMethodOf(QStringLiteral("submitcompanydoc"), QString())
+{}
 
 void TSubmitcompanydocMethod::Fill(Json::Value& r, const tagSubmitcompanydocParam& p)
 {
@@ -146,7 +152,8 @@ void TSubmitcompanydocMethod::Fill(Json::Value& r, const tagSubmitcompanydocPara
     Put(r, "checkcardid", p.checkcardid);
 }
 
-TCheckcompanydocMethod::TCheckcompanydocMethod() : TMethodOf(QStringLiteral("checkcompanydoc"), QString()) {}
+TCheckcompanydocMethod::TCheckcompanydocMethod() : TMethodOf(QStringLiteral("checkcompanydoc"), QString())
+{}
 
 void TCheckcompanydocMethod::Fill(Json::Value& r, const tagCheckcompanydocParam& p)
 {
@@ -157,14 +164,16 @@ void TCheckcompanydocMethod::Fill(Json::Value& r, const tagCheckcompanydocParam&
     Put(r, "nextcheckcardid", p.nextcheckcardid);
 }
 
-TDelcompanydocMethod::TDelcompanydocMethod() : TMethodOf(QStringLiteral("delcompanydoc"), QString()) {}
+TDelcompanydocMethod::TDelcompanydocMethod() : TMethodOf(QStringLiteral("delcompanydoc"), QString())
+{}
 
 void TDelcompanydocMethod::Fill(Json::Value& r, const QStringList& docids)
 {
     PutArray(r, "docids", docids);
 }
 
-TDeldocattachMethod::TDeldocattachMethod() : TMethodOf(QStringLiteral("deldocattach"), QString()) {}
+TDeldocattachMethod::TDeldocattachMethod() : TMethodOf(QStringLiteral("deldocattach"), QString())
+{}
 
 void TDeldocattachMethod::Fill(Json::Value& r, const tagDeldocattachParam& p)
 {
@@ -172,7 +181,8 @@ void TDeldocattachMethod::Fill(Json::Value& r, const tagDeldocattachParam& p)
     PutArrayIfGiven(r, "attaches", p.attaches);
 }
 
-TUploaddocfileMethod::TUploaddocfileMethod() : TMethodOf(QStringLiteral("uploaddocfile"), QString()) {}
+TUploaddocfileMethod::TUploaddocfileMethod() : TMethodOf(QStringLiteral("uploaddocfile"), QString())
+{}
 
 void TUploaddocfileMethod::Fill(Json::Value& r, const tagUploaddocfileParam& p)
 {
@@ -192,7 +202,8 @@ std::unique_ptr<tagUploaddocfileParam> TUploaddocfileMethod::Parse(const Json::V
     return r;
 }
 
-TEnumcompanydocMethod::TEnumcompanydocMethod() : TMethodOf(QStringLiteral("enumcompanydoc"), QStringLiteral("docs")) {}
+TEnumcompanydocMethod::TEnumcompanydocMethod() : TMethodOf(QStringLiteral("enumcompanydoc"), QStringLiteral("docs"))
+{}
 
 void TEnumcompanydocMethod::Fill(Json::Value& r, const tagEnumcompanydocParam& p)
 {
@@ -215,8 +226,7 @@ std::unique_ptr<tagEnumcompanydocResults> TEnumcompanydocMethod::Parse(const Jso
 
 TEnumcompanydocflowMethod::TEnumcompanydocflowMethod()
     : TMethodOf(QStringLiteral("enumcompanydocflow"), QStringLiteral("flows"))
-{
-}
+{}
 
 void TEnumcompanydocflowMethod::Fill(Json::Value& r, const tagEnumcompanydocflowParam& p)
 {
@@ -239,7 +249,8 @@ std::unique_ptr<tagEnumcompanydocflowResults> TEnumcompanydocflowMethod::Parse(c
     return r;
 }
 
-TViewdocdetailMethod::TViewdocdetailMethod() : TMethodOf(QStringLiteral("viewdocdetail"), QString()) {}
+TViewdocdetailMethod::TViewdocdetailMethod() : TMethodOf(QStringLiteral("viewdocdetail"), QString())
+{}
 
 void TViewdocdetailMethod::Fill(Json::Value& r, const tagAddcompanydocParam& p)
 {

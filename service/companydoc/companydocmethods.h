@@ -9,6 +9,7 @@
 class TEnumdoctypeMethod : public TMethodOf<tagSetdoctypeParam> {
 public:
     TEnumdoctypeMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetdoctypeParam& p) override;
     std::unique_ptr<tagSetdoctypeParam> Parse(const Json::Value& v) override;
@@ -18,6 +19,7 @@ protected:
 class TGetdoctypeinfoMethod : public TMethodOf<tagGetdoctypeinfoParam> {
 public:
     TGetdoctypeinfoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetdoctypeinfoParam& p) override;
     std::unique_ptr<tagGetdoctypeinfoParam> Parse(const Json::Value& v) override;
@@ -27,6 +29,7 @@ protected:
 class TEnummoneytypeMethod : public TMethodOf<tagEnummoneytypeParam> {
 public:
     TEnummoneytypeMethod();
+
 protected:
     std::unique_ptr<tagEnummoneytypeParam> Parse(const Json::Value& v) override;
 };
@@ -35,6 +38,7 @@ protected:
 class TAddcompanydocMethod : public TMethodOf<tagAddcompanydocParam> {
 public:
     TAddcompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddcompanydocParam& p) override;
     std::unique_ptr<tagAddcompanydocParam> Parse(const Json::Value& v) override;
@@ -44,6 +48,7 @@ protected:
 class TUpdatecompanydocMethod : public TMethodOf<tagAddcompanydocParam> {
 public:
     TUpdatecompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddcompanydocParam& p) override;
 };
@@ -52,6 +57,7 @@ protected:
 class TSubmitcompanydocMethod : public TMethodOf<tagSubmitcompanydocParam> {
 public:
     TSubmitcompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSubmitcompanydocParam& p) override;
 };
@@ -60,6 +66,7 @@ protected:
 class TCheckcompanydocMethod : public TMethodOf<tagCheckcompanydocParam> {
 public:
     TCheckcompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const tagCheckcompanydocParam& p) override;
 };
@@ -68,6 +75,7 @@ protected:
 class TDelcompanydocMethod : public TMethodOf<QStringList> {
 public:
     TDelcompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const QStringList& docids) override;
 };
@@ -76,6 +84,7 @@ protected:
 class TDeldocattachMethod : public TMethodOf<tagDeldocattachParam> {
 public:
     TDeldocattachMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDeldocattachParam& p) override;
 };
@@ -85,6 +94,7 @@ protected:
 class TUploaddocfileMethod : public TMethodOf<tagUploaddocfileParam> {
 public:
     TUploaddocfileMethod();
+
 protected:
     void Fill(Json::Value& r, const tagUploaddocfileParam& p) override;
     std::unique_ptr<tagUploaddocfileParam> Parse(const Json::Value& v) override;
@@ -94,6 +104,7 @@ protected:
 class TEnumcompanydocMethod : public TMethodOf<tagEnumcompanydocParam, tagEnumcompanydocResults> {
 public:
     TEnumcompanydocMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumcompanydocParam& p) override;
     std::unique_ptr<tagEnumcompanydocResults> Parse(const Json::Value& v) override;
@@ -103,6 +114,7 @@ protected:
 class TEnumcompanydocflowMethod : public TMethodOf<tagEnumcompanydocflowParam, tagEnumcompanydocflowResults> {
 public:
     TEnumcompanydocflowMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumcompanydocflowParam& p) override;
     std::unique_ptr<tagEnumcompanydocflowResults> Parse(const Json::Value& v) override;
@@ -112,6 +124,7 @@ protected:
 class TViewdocdetailMethod : public TMethodOf<tagAddcompanydocParam, tagEnumcompanydocResults> {
 public:
     TViewdocdetailMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddcompanydocParam& p) override;
     std::unique_ptr<tagEnumcompanydocResults> Parse(const Json::Value& v) override;

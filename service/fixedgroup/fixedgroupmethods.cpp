@@ -3,7 +3,9 @@
 #include "service/base/jsonfields.h"
 #include "service/base/jsonfields2.h"
 
-TGroupEnumResourceMethod::TGroupEnumResourceMethod() : TMethodOf(QStringLiteral("enumresource"), QStringLiteral("datums")) {}
+TGroupEnumResourceMethod::TGroupEnumResourceMethod()
+    : TMethodOf(QStringLiteral("enumresource"), QStringLiteral("datums"))
+{}
 
 void TGroupEnumResourceMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -27,8 +29,7 @@ std::unique_ptr<tagGroupEnumResourceParam> TGroupEnumResourceMethod::Parse(const
 
 TEnumfixgroupdatumMethod::TEnumfixgroupdatumMethod()
     : TMethodOf(QStringLiteral("enumfixgroupdatum"), QStringLiteral("datums"))
-{
-}
+{}
 
 void TEnumfixgroupdatumMethod::Fill(Json::Value& r, const tagGroupEnumResourceParam& p)
 {
@@ -55,7 +56,8 @@ std::unique_ptr<tagGroupEnumResourceParam> TEnumfixgroupdatumMethod::Parse(const
     return r;
 }
 
-TGroupGetResourceInfoMethod::TGroupGetResourceInfoMethod() : TMethodOf(QStringLiteral("getdatuminfo"), QString()) {}
+TGroupGetResourceInfoMethod::TGroupGetResourceInfoMethod() : TMethodOf(QStringLiteral("getdatuminfo"), QString())
+{}
 
 void TGroupGetResourceInfoMethod::Fill(Json::Value& r, const tagGroupGetResourceInfoParam& p)
 {
@@ -78,7 +80,8 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TGroupGetResourceInfoMethod::Parse
     return r;
 }
 
-TGroupAddResourceMethod::TGroupAddResourceMethod() : TMethodOf(QStringLiteral("addresource"), QString()) {}
+TGroupAddResourceMethod::TGroupAddResourceMethod() : TMethodOf(QStringLiteral("addresource"), QString())
+{}
 
 void TGroupAddResourceMethod::Fill(Json::Value& r, const tagGroupAddResourceParam& p)
 {
@@ -98,7 +101,8 @@ std::unique_ptr<tagGroupAddResourceParam> TGroupAddResourceMethod::Parse(const J
     return r;
 }
 
-TAddfixgroupresourceMethod::TAddfixgroupresourceMethod() : TMethodOf(QStringLiteral("addfixgroupdatum"), QString()) {}
+TAddfixgroupresourceMethod::TAddfixgroupresourceMethod() : TMethodOf(QStringLiteral("addfixgroupdatum"), QString())
+{}
 
 void TAddfixgroupresourceMethod::Fill(Json::Value& r, const tagAddfixgroupresourceParam& p)
 {
@@ -116,7 +120,8 @@ std::unique_ptr<tagAddfixgroupresourceParam> TAddfixgroupresourceMethod::Parse(c
     return r;
 }
 
-TAuthGroupDatumMethod::TAuthGroupDatumMethod() : TMethodOf(QStringLiteral("authgroupdatum"), QString()) {}
+TAuthGroupDatumMethod::TAuthGroupDatumMethod() : TMethodOf(QStringLiteral("authgroupdatum"), QString())
+{}
 
 void TAuthGroupDatumMethod::Fill(Json::Value& r, const tagAuthDatumParam& p)
 {
@@ -133,14 +138,16 @@ void TAuthGroupDatumMethod::Fill(Json::Value& r, const tagAuthDatumParam& p)
     r["ids"] = std::move(ids);
 }
 
-TDelgroupresourceMethod::TDelgroupresourceMethod() : TMethodOf(QStringLiteral("delgroupresource"), QString()) {}
+TDelgroupresourceMethod::TDelgroupresourceMethod() : TMethodOf(QStringLiteral("delgroupresource"), QString())
+{}
 
 void TDelgroupresourceMethod::Fill(Json::Value& r, const QStringList& datumids)
 {
     PutArray(r, "datumids", datumids);
 }
 
-TGroupUploadGroupfileMethod::TGroupUploadGroupfileMethod() : TMethodOf(QStringLiteral("uploadgroupfile"), QString()) {}
+TGroupUploadGroupfileMethod::TGroupUploadGroupfileMethod() : TMethodOf(QStringLiteral("uploadgroupfile"), QString())
+{}
 
 void TGroupUploadGroupfileMethod::Fill(Json::Value& r, const tagGroupUploadGroupfileParam& p)
 {
@@ -159,8 +166,7 @@ std::unique_ptr<tagGroupUploadGroupfileParam> TGroupUploadGroupfileMethod::Parse
 
 TEnumfixgroupmemberMethod::TEnumfixgroupmemberMethod()
     : TMethodOf(QStringLiteral("enumfixgroupmember"), QStringLiteral("members"))
-{
-}
+{}
 
 void TEnumfixgroupmemberMethod::Fill(Json::Value& r, const tagEnumfixgroupmemberParam& p)
 {

@@ -8,6 +8,7 @@
 class TGroupEnumResourceMethod : public TMethodOf<tagGroupEnumResourceParam> {
 public:
     TGroupEnumResourceMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupEnumResourceParam& p) override;
     std::unique_ptr<tagGroupEnumResourceParam> Parse(const Json::Value& v) override;
@@ -18,9 +19,11 @@ protected:
 class TEnumfixgroupdatumMethod : public TMethodOf<tagGroupEnumResourceParam> {
 public:
     TEnumfixgroupdatumMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupEnumResourceParam& p) override;
     std::unique_ptr<tagGroupEnumResourceParam> Parse(const Json::Value& v) override;
+
 private:
     int RequestRestype = 0;
     QString RequestGroupId;
@@ -30,6 +33,7 @@ private:
 class TGroupGetResourceInfoMethod : public TMethodOf<tagGroupGetResourceInfoParam> {
 public:
     TGroupGetResourceInfoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupGetResourceInfoParam& p) override;
     std::unique_ptr<tagGroupGetResourceInfoParam> Parse(const Json::Value& v) override;
@@ -39,6 +43,7 @@ protected:
 class TGroupAddResourceMethod : public TMethodOf<tagGroupAddResourceParam> {
 public:
     TGroupAddResourceMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupAddResourceParam& p) override;
     std::unique_ptr<tagGroupAddResourceParam> Parse(const Json::Value& v) override;
@@ -48,6 +53,7 @@ protected:
 class TAddfixgroupresourceMethod : public TMethodOf<tagAddfixgroupresourceParam> {
 public:
     TAddfixgroupresourceMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAddfixgroupresourceParam& p) override;
     std::unique_ptr<tagAddfixgroupresourceParam> Parse(const Json::Value& v) override;
@@ -57,6 +63,7 @@ protected:
 class TAuthGroupDatumMethod : public TMethodOf<tagAuthDatumParam> {
 public:
     TAuthGroupDatumMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAuthDatumParam& p) override;
 };
@@ -65,6 +72,7 @@ protected:
 class TDelgroupresourceMethod : public TMethodOf<QStringList> {
 public:
     TDelgroupresourceMethod();
+
 protected:
     void Fill(Json::Value& r, const QStringList& datumids) override;
 };
@@ -74,6 +82,7 @@ protected:
 class TGroupUploadGroupfileMethod : public TMethodOf<tagGroupUploadGroupfileParam> {
 public:
     TGroupUploadGroupfileMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGroupUploadGroupfileParam& p) override;
     std::unique_ptr<tagGroupUploadGroupfileParam> Parse(const Json::Value& v) override;
@@ -83,9 +92,11 @@ protected:
 class TEnumfixgroupmemberMethod : public TMethodOf<tagEnumfixgroupmemberParam> {
 public:
     TEnumfixgroupmemberMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumfixgroupmemberParam& p) override;
     std::unique_ptr<tagEnumfixgroupmemberParam> Parse(const Json::Value& v) override;
+
 private:
     QString RequestCompanyId;
     QString RequestGroupId;

@@ -7,8 +7,8 @@
 
 // One row of tblfont as the font manager keeps it in memory.
 struct tagFontMap {
-    QString fsEnName;        // the family name as cards store it
-    QString fsLocalName;     // the name the system may list it under in another language
+    QString fsEnName;     // the family name as cards store it
+    QString fsLocalName;  // the name the system may list it under in another language
 };
 
 // Writes a new font.db with the shipped rows at `path`; true on success. A failure leaves

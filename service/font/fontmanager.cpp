@@ -112,7 +112,8 @@ void ListMissingFonts(const QStringList& installed, QStringList& out)
 {
     out.clear();
     for (const tagFontMap& f : g_FontTable)
-        if (!installed.contains(f.fsEnName, Qt::CaseInsensitive) && !installed.contains(f.fsLocalName, Qt::CaseInsensitive))
+        if (!installed.contains(f.fsEnName, Qt::CaseInsensitive)
+            && !installed.contains(f.fsLocalName, Qt::CaseInsensitive))
             out << f.fsEnName;
 }
 

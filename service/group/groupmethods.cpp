@@ -51,7 +51,8 @@ int CodeOfId(const TBaseMethod& m, const QString& id)
 }
 }  // namespace
 
-TEnumGroupMethod::TEnumGroupMethod() : TMethodOf(QStringLiteral("enumgroup"), QStringLiteral("groups")) {}
+TEnumGroupMethod::TEnumGroupMethod() : TMethodOf(QStringLiteral("enumgroup"), QStringLiteral("groups"))
+{}
 
 void TEnumGroupMethod::Fill(Json::Value& r, const tagEnumGroupParam& p)
 {
@@ -65,7 +66,8 @@ std::unique_ptr<tagEnumGroupParam> TEnumGroupMethod::Parse(const Json::Value& v)
     return r;
 }
 
-TEnumAdminGroupMethod::TEnumAdminGroupMethod() : TMethodOf(QStringLiteral("enumadmingroup"), QStringLiteral("groups")) {}
+TEnumAdminGroupMethod::TEnumAdminGroupMethod() : TMethodOf(QStringLiteral("enumadmingroup"), QStringLiteral("groups"))
+{}
 
 void TEnumAdminGroupMethod::Fill(Json::Value& r, const tagEnumGroupParam& p)
 {
@@ -80,7 +82,8 @@ std::unique_ptr<tagEnumGroupParam> TEnumAdminGroupMethod::Parse(const Json::Valu
     return r;
 }
 
-TEnumApplyGroupMethod::TEnumApplyGroupMethod() : TMethodOf(QStringLiteral("enumapplygroup"), QStringLiteral("applies")) {}
+TEnumApplyGroupMethod::TEnumApplyGroupMethod() : TMethodOf(QStringLiteral("enumapplygroup"), QStringLiteral("applies"))
+{}
 
 void TEnumApplyGroupMethod::Fill(Json::Value& r, const tagEnumApplyParam& p)
 {
@@ -92,7 +95,9 @@ std::unique_ptr<tagEnumApplyParam> TEnumApplyGroupMethod::Parse(const Json::Valu
     return ReadApply(v);
 }
 
-TEnumInviteGroupMethod::TEnumInviteGroupMethod() : TMethodOf(QStringLiteral("enuminvitegroup"), QStringLiteral("invites")) {}
+TEnumInviteGroupMethod::TEnumInviteGroupMethod()
+    : TMethodOf(QStringLiteral("enuminvitegroup"), QStringLiteral("invites"))
+{}
 
 void TEnumInviteGroupMethod::Fill(Json::Value& r, const tagEnumApplyParam& p)
 {
@@ -106,7 +111,9 @@ std::unique_ptr<tagEnumApplyParam> TEnumInviteGroupMethod::Parse(const Json::Val
     return r;
 }
 
-TEnumGroupMemberMethod::TEnumGroupMemberMethod() : TMethodOf(QStringLiteral("enumgroupmember"), QStringLiteral("members")) {}
+TEnumGroupMemberMethod::TEnumGroupMemberMethod()
+    : TMethodOf(QStringLiteral("enumgroupmember"), QStringLiteral("members"))
+{}
 
 void TEnumGroupMemberMethod::Fill(Json::Value& r, const tagEnumGroupMemberParam& p)
 {
@@ -132,7 +139,9 @@ std::unique_ptr<tagEnumGroupMemberParam> TEnumGroupMemberMethod::Parse(const Jso
     return r;
 }
 
-TEnumGroupContactMethod::TEnumGroupContactMethod() : TMethodOf(QStringLiteral("enumgroupcontact"), QStringLiteral("contacts")) {}
+TEnumGroupContactMethod::TEnumGroupContactMethod()
+    : TMethodOf(QStringLiteral("enumgroupcontact"), QStringLiteral("contacts"))
+{}
 
 void TEnumGroupContactMethod::Fill(Json::Value& r, const tagEnumGroupContactParam& p)
 {
@@ -149,7 +158,8 @@ std::unique_ptr<tagEnumGroupContactParam> TEnumGroupContactMethod::Parse(const J
     return r;
 }
 
-TGetGroupInfoMethod::TGetGroupInfoMethod() : TMethodOf(QStringLiteral("getgroupinfo"), QString()) {}
+TGetGroupInfoMethod::TGetGroupInfoMethod() : TMethodOf(QStringLiteral("getgroupinfo"), QString())
+{}
 
 void TGetGroupInfoMethod::Fill(Json::Value& r, const tagGetGroupInfoParam& p)
 {
@@ -185,7 +195,8 @@ std::unique_ptr<tagEnumGroupParam> TGetGroupInfoMethod::Parse(const Json::Value&
     return r;
 }
 
-TSearchGroupMethod::TSearchGroupMethod() : TMethodOf(QStringLiteral("searchgroup"), QStringLiteral("groups")) {}
+TSearchGroupMethod::TSearchGroupMethod() : TMethodOf(QStringLiteral("searchgroup"), QStringLiteral("groups"))
+{}
 
 void TSearchGroupMethod::Fill(Json::Value& r, const tagSearchGroupParam& p)
 {
@@ -202,7 +213,8 @@ std::unique_ptr<tagSearchGroupParam> TSearchGroupMethod::Parse(const Json::Value
     return r;
 }
 
-TCreateGroupMethod::TCreateGroupMethod() : TMethodOf(QStringLiteral("creategroup"), QString()) {}
+TCreateGroupMethod::TCreateGroupMethod() : TMethodOf(QStringLiteral("creategroup"), QString())
+{}
 
 void TCreateGroupMethod::Fill(Json::Value& r, const tagCreateGroupParam& p)
 {
@@ -230,7 +242,8 @@ std::unique_ptr<tagCreateGroupParam> TCreateGroupMethod::Parse(const Json::Value
     return r;
 }
 
-TModifyGroupMethod::TModifyGroupMethod() : TMethodOf(QStringLiteral("modifygroup"), QString()) {}
+TModifyGroupMethod::TModifyGroupMethod() : TMethodOf(QStringLiteral("modifygroup"), QString())
+{}
 
 void TModifyGroupMethod::Fill(Json::Value& r, const tagModifyGroupParam& p)
 {
@@ -243,30 +256,33 @@ void TModifyGroupMethod::Fill(Json::Value& r, const tagModifyGroupParam& p)
     for (const auto& [key, value] : texts)
         if (changed(key))
             Put(r, key, *value);
-    const std::pair<const char*, int> ints[] = {
-        {"memtype", p.memtype},       {"addmode", p.addmode},   {"cansearch", p.cansearch},
-        {"memvisual", p.memvisual},   {"inviteauth", p.inviteauth}, {"grouptype", p.grouptype},
-        {"autoex", p.autoex}};
+    const std::pair<const char*, int> ints[] = {{"memtype", p.memtype},       {"addmode", p.addmode},
+                                                {"cansearch", p.cansearch},   {"memvisual", p.memvisual},
+                                                {"inviteauth", p.inviteauth}, {"grouptype", p.grouptype},
+                                                {"autoex", p.autoex}};
     for (const auto& [key, value] : ints)
         if (changed(key))
             Put(r, key, value);
 }
 
-TDismissGroupMethod::TDismissGroupMethod() : TMethodOf(QStringLiteral("dismissgroup"), QString()) {}
+TDismissGroupMethod::TDismissGroupMethod() : TMethodOf(QStringLiteral("dismissgroup"), QString())
+{}
 
 void TDismissGroupMethod::Fill(Json::Value& r, const tagDismissGroupParam& p)
 {
     Put(r, "groupid", p.groupid);
 }
 
-TExitGroupMethod::TExitGroupMethod() : TMethodOf(QStringLiteral("exitgroup"), QString()) {}
+TExitGroupMethod::TExitGroupMethod() : TMethodOf(QStringLiteral("exitgroup"), QString())
+{}
 
 void TExitGroupMethod::Fill(Json::Value& r, const tagExitGroupParam& p)
 {
     Put(r, "groupid", p.groupid);
 }
 
-TOutGroupMethod::TOutGroupMethod() : TMethodOf(QStringLiteral("outgroup"), QString()) {}
+TOutGroupMethod::TOutGroupMethod() : TMethodOf(QStringLiteral("outgroup"), QString())
+{}
 
 void TOutGroupMethod::Fill(Json::Value& r, const tagOutGroupParam& p)
 {
@@ -274,7 +290,8 @@ void TOutGroupMethod::Fill(Json::Value& r, const tagOutGroupParam& p)
     Put(r, "generalid", p.generalid);
 }
 
-TJointoGroupMethod::TJointoGroupMethod() : TMethodOf(QStringLiteral("jointogroup"), QString()) {}
+TJointoGroupMethod::TJointoGroupMethod() : TMethodOf(QStringLiteral("jointogroup"), QString())
+{}
 
 void TJointoGroupMethod::Fill(Json::Value& r, const tagJointoGroupParam& p)
 {
@@ -289,7 +306,8 @@ void TJointoGroupMethod::Fill(Json::Value& r, const tagJointoGroupParam& p)
     }
 }
 
-TInviteJoinGroupMethod::TInviteJoinGroupMethod() : TMethodOf(QStringLiteral("invitejoingroup"), QString()) {}
+TInviteJoinGroupMethod::TInviteJoinGroupMethod() : TMethodOf(QStringLiteral("invitejoingroup"), QString())
+{}
 
 void TInviteJoinGroupMethod::Fill(Json::Value& r, const tagInviteJoinGroupParam& p)
 {
@@ -310,7 +328,8 @@ bool TInviteJoinGroupMethod::ApplyCodesPerId(QStringList& ids) const
     return allSent;
 }
 
-TAgreeGroupMethod::TAgreeGroupMethod() : TMethodOf(QStringLiteral("agreegroup"), QString()) {}
+TAgreeGroupMethod::TAgreeGroupMethod() : TMethodOf(QStringLiteral("agreegroup"), QString())
+{}
 
 void TAgreeGroupMethod::Fill(Json::Value& r, const tagAgreeGroupParam& p)
 {
@@ -318,7 +337,8 @@ void TAgreeGroupMethod::Fill(Json::Value& r, const tagAgreeGroupParam& p)
     Put(r, "flag", p.flag);
 }
 
-TAgreeInvitreGroupMethod::TAgreeInvitreGroupMethod() : TMethodOf(QStringLiteral("agreeinvitregroup"), QString()) {}
+TAgreeInvitreGroupMethod::TAgreeInvitreGroupMethod() : TMethodOf(QStringLiteral("agreeinvitregroup"), QString())
+{}
 
 void TAgreeInvitreGroupMethod::Fill(Json::Value& r, const tagAgreeInvitreGroupParam& p)
 {
@@ -327,7 +347,8 @@ void TAgreeInvitreGroupMethod::Fill(Json::Value& r, const tagAgreeInvitreGroupPa
     Put(r, "cardid", p.cardid);
 }
 
-TSetGroupCardMethod::TSetGroupCardMethod() : TMethodOf(QStringLiteral("changecard"), QString()) {}
+TSetGroupCardMethod::TSetGroupCardMethod() : TMethodOf(QStringLiteral("changecard"), QString())
+{}
 
 void TSetGroupCardMethod::Fill(Json::Value& r, const tagSetGroupCardParam& p)
 {
@@ -335,7 +356,8 @@ void TSetGroupCardMethod::Fill(Json::Value& r, const tagSetGroupCardParam& p)
     Put(r, "newcardid", p.newcardid);
 }
 
-TAddGroupMemberMethod::TAddGroupMemberMethod() : TMethodOf(QStringLiteral("addgroupmember"), QString()) {}
+TAddGroupMemberMethod::TAddGroupMemberMethod() : TMethodOf(QStringLiteral("addgroupmember"), QString())
+{}
 
 void TAddGroupMemberMethod::Fill(Json::Value& r, const tagAddGroupMemberParam& p)
 {

@@ -9,6 +9,7 @@
 class TEnumGroupMethod : public TMethodOf<tagEnumGroupParam> {
 public:
     TEnumGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupParam& p) override;
     std::unique_ptr<tagEnumGroupParam> Parse(const Json::Value& v) override;
@@ -18,6 +19,7 @@ protected:
 class TEnumAdminGroupMethod : public TMethodOf<tagEnumGroupParam> {
 public:
     TEnumAdminGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupParam& p) override;
     std::unique_ptr<tagEnumGroupParam> Parse(const Json::Value& v) override;
@@ -27,6 +29,7 @@ protected:
 class TEnumApplyGroupMethod : public TMethodOf<tagEnumApplyParam> {
 public:
     TEnumApplyGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumApplyParam& p) override;
     std::unique_ptr<tagEnumApplyParam> Parse(const Json::Value& v) override;
@@ -36,6 +39,7 @@ protected:
 class TEnumInviteGroupMethod : public TMethodOf<tagEnumApplyParam> {
 public:
     TEnumInviteGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumApplyParam& p) override;
     std::unique_ptr<tagEnumApplyParam> Parse(const Json::Value& v) override;
@@ -45,9 +49,11 @@ protected:
 class TEnumGroupMemberMethod : public TMethodOf<tagEnumGroupMemberParam> {
 public:
     TEnumGroupMemberMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupMemberParam& p) override;
     std::unique_ptr<tagEnumGroupMemberParam> Parse(const Json::Value& v) override;
+
 private:
     QString RequestGroupId;
 };
@@ -56,6 +62,7 @@ private:
 class TEnumGroupContactMethod : public TMethodOf<tagEnumGroupContactParam> {
 public:
     TEnumGroupContactMethod();
+
 protected:
     void Fill(Json::Value& r, const tagEnumGroupContactParam& p) override;
     std::unique_ptr<tagEnumGroupContactParam> Parse(const Json::Value& v) override;
@@ -65,6 +72,7 @@ protected:
 class TGetGroupInfoMethod : public TMethodOf<tagGetGroupInfoParam, tagEnumGroupParam> {
 public:
     TGetGroupInfoMethod();
+
 protected:
     void Fill(Json::Value& r, const tagGetGroupInfoParam& p) override;
     std::unique_ptr<tagEnumGroupParam> Parse(const Json::Value& v) override;
@@ -74,6 +82,7 @@ protected:
 class TSearchGroupMethod : public TMethodOf<tagSearchGroupParam> {
 public:
     TSearchGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSearchGroupParam& p) override;
     std::unique_ptr<tagSearchGroupParam> Parse(const Json::Value& v) override;
@@ -83,6 +92,7 @@ protected:
 class TCreateGroupMethod : public TMethodOf<tagCreateGroupParam> {
 public:
     TCreateGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagCreateGroupParam& p) override;
     std::unique_ptr<tagCreateGroupParam> Parse(const Json::Value& v) override;
@@ -92,6 +102,7 @@ protected:
 class TModifyGroupMethod : public TMethodOf<tagModifyGroupParam> {
 public:
     TModifyGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagModifyGroupParam& p) override;
 };
@@ -99,6 +110,7 @@ protected:
 class TDismissGroupMethod : public TMethodOf<tagDismissGroupParam> {
 public:
     TDismissGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagDismissGroupParam& p) override;
 };
@@ -106,6 +118,7 @@ protected:
 class TExitGroupMethod : public TMethodOf<tagExitGroupParam> {
 public:
     TExitGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagExitGroupParam& p) override;
 };
@@ -114,6 +127,7 @@ protected:
 class TOutGroupMethod : public TMethodOf<tagOutGroupParam> {
 public:
     TOutGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagOutGroupParam& p) override;
 };
@@ -122,6 +136,7 @@ protected:
 class TJointoGroupMethod : public TMethodOf<tagJointoGroupParam> {
 public:
     TJointoGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagJointoGroupParam& p) override;
 };
@@ -134,6 +149,7 @@ public:
     // does not name counts as -911), sets LastMethodResult to each code in turn, and tells
     // whether every code was 0 or 203.
     bool ApplyCodesPerId(QStringList& ids) const;
+
 protected:
     void Fill(Json::Value& r, const tagInviteJoinGroupParam& p) override;
 };
@@ -141,6 +157,7 @@ protected:
 class TAgreeGroupMethod : public TMethodOf<tagAgreeGroupParam> {
 public:
     TAgreeGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAgreeGroupParam& p) override;
 };
@@ -149,6 +166,7 @@ protected:
 class TAgreeInvitreGroupMethod : public TMethodOf<tagAgreeInvitreGroupParam> {
 public:
     TAgreeInvitreGroupMethod();
+
 protected:
     void Fill(Json::Value& r, const tagAgreeInvitreGroupParam& p) override;
 };
@@ -157,6 +175,7 @@ protected:
 class TSetGroupCardMethod : public TMethodOf<tagSetGroupCardParam> {
 public:
     TSetGroupCardMethod();
+
 protected:
     void Fill(Json::Value& r, const tagSetGroupCardParam& p) override;
 };
@@ -170,6 +189,7 @@ public:
     // code (-911 for an id the reply does not name); stops at the first code other than 0
     // and -2318 (already in the group) and then answers false.
     bool ApplyCodesPerId(const QList<tagAddGroupMemberIdsParam>& ids) const;
+
 protected:
     void Fill(Json::Value& r, const tagAddGroupMemberParam& p) override;
 };

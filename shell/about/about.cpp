@@ -88,9 +88,10 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     siteLink_->setGeometry(0, 194, kInner, 22);
     siteLink_->SetAlignment(Qt::AlignCenter);
     connect(siteLink_, &QAbstractButton::clicked, this, &TfrmAbout::Label3Click);
-    updateButton_ = new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
-                                      QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QString(), 0},
-                                     panel1_);
+    updateButton_ =
+        new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
+                          QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QString(), 0},
+                         panel1_);
     updateButton_->setGeometry((kInner - 200) / 2, 240, 200, 36);
     updateButton_->SetScaled(true);
     updateButton_->setPalette(white);
@@ -100,8 +101,8 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     // The box opens on its one action, never on the title strip's close.
     updateButton_->setFocus(Qt::OtherFocusReason);
 
-    for (QObject* o : {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(image4_),
-                       static_cast<QObject*>(labelWndTitle_)})
+    for (QObject* o :
+         {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(image4_), static_cast<QObject*>(labelWndTitle_)})
         o->installEventFilter(this);
 
     LoadTexts();
@@ -165,10 +166,10 @@ void TfrmAbout::Label3Click()
 // The strip, its logo and its title drag the box: that is all a filter does here.
 bool TfrmAbout::eventFilter(QObject* obj, QEvent* e)
 {
-    const auto* me = (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
-                      e->type() == QEvent::MouseMove)
-                         ? static_cast<QMouseEvent*>(e)
-                         : nullptr;
+    const auto* me = (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease
+                      || e->type() == QEvent::MouseMove)
+        ? static_cast<QMouseEvent*>(e)
+        : nullptr;
     if (me && me->button() == Qt::LeftButton && e->type() == QEvent::MouseButtonPress) {
         if (windowHandle() && windowHandle()->startSystemMove())
             return true;

@@ -19,7 +19,10 @@ public:
     void SetOnDone(std::function<void()> done) override
     {
         if (frame_)
-            frame_->OnRegistered = [done = std::move(done)](QObject*, int) { if (done) done(); };
+            frame_->OnRegistered = [done = std::move(done)](QObject*, int) {
+                if (done)
+                    done();
+            };
     }
     QString Account() const override { return frame_ ? frame_->GetAccountText() : QString(); }
     QString Password() const override { return frame_ ? frame_->GetPasswordText() : QString(); }
@@ -40,7 +43,10 @@ public:
     void SetOnDone(std::function<void()> done) override
     {
         if (frame_)
-            frame_->OnPasswordReset = [done = std::move(done)](QObject*, int) { if (done) done(); };
+            frame_->OnPasswordReset = [done = std::move(done)](QObject*, int) {
+                if (done)
+                    done();
+            };
     }
     QString Account() const override { return frame_ ? frame_->ResetAccount : QString(); }
     QString Password() const override { return frame_ ? frame_->ResetPassword : QString(); }

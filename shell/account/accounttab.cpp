@@ -91,7 +91,8 @@ QLabel* TfmAccountTab::MakeSeparator()
 
 void TfmAccountTab::Relayout()
 {
-    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()), kAccountTabStripHeight);
+    paneltoptitletab_->resize(std::max(paneltoptitletab_->width(), row_->minimumSize().width()),
+                              kAccountTabStripHeight);
     row_->activate();
     row_->setGeometry(paneltoptitletab_->rect());
 }
@@ -162,8 +163,7 @@ void TfmAccountTab::SetFontSize(int points)
     // A smaller strip sits beside a button: its separators take the smaller font and keep only
     // a narrow gap, so the last caption shows whole.
     const qreal scale = QFontInfo(labellink1_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
-    const int margin =
-        (scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin) - FrameRoom(labellink1_);
+    const int margin = (scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin) - FrameRoom(labellink1_);
     for (QLabel* separator : std::as_const(separators_)) {
         separator->setFont(labellink1_->font());
         separator->setContentsMargins(margin, 0, margin, 0);

@@ -74,7 +74,8 @@ void TfrmBindMobile::RequestBindCode()
     timer2_.stop();
     std::unique_ptr<tagBindMobileParam> reply;
     int code = kResultRequestFailed;
-    RunBehindWait(this, LoadResText(109), [&reply] { reply = CtrlBindMobile(QString(), 1); }, &code);
+    RunBehindWait(
+        this, LoadResText(109), [&reply] { reply = CtrlBindMobile(QString(), 1); }, &code);
     if (!reply) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);

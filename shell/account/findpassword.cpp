@@ -204,7 +204,8 @@ void TfmFindPassword::Label14Click()
     std::unique_ptr<tagSendPassauthcodeParam> item;
     int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(109), [&] { item = CtrlSendPassauthcode(account, 1); }, &code);
+    RunBehindWait(
+        window(), LoadResText(109), [&] { item = CtrlSendPassauthcode(account, 1); }, &code);
     if (!self)
         return;
     if (!item) {
@@ -260,7 +261,8 @@ void TfmFindPassword::LabelbtnsubmitClick()
     bool done = false;
     int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(account, password); }, &code);
+    RunBehindWait(
+        window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(account, password); }, &code);
     if (!self)
         return;
     if (!done) {
@@ -293,7 +295,8 @@ void TfmFindPassword::Label1Click()
     }
     int code = kResultRequestFailed;
     QPointer<TfmFindPassword> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { CtrlSendPassauthcode(address, 0); }, &code);
+    RunBehindWait(
+        window(), LoadResText(110), [&] { CtrlSendPassauthcode(address, 0); }, &code);
     if (!self)
         return;
     if (code != 0) {

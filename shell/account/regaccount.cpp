@@ -174,8 +174,7 @@ void TfmRegAccount::ShowTab(int tab)
         edit1_->SetHints(tab == 1 ? LoadResText(358) : QString());
         kind_ = tab == 1 ? 0 : 1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -244,7 +243,8 @@ void TfmRegAccount::LabelbtnokClick()
     bool done = false;
     int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(QString(), password); }, &code);
+    RunBehindWait(
+        window(), LoadResText(110), [&] { done = CtrlAuthcodemodipass(QString(), password); }, &code);
     if (!self)
         return;
     if (!done) {
@@ -268,7 +268,8 @@ void TfmRegAccount::Label8Click()
     bool free = false;
     int code = kResultRequestFailed;
     QPointer<TfmRegAccount> self(this);
-    RunBehindWait(window(), LoadResText(109), [&] { free = CtrlUserNameCheck(name); }, &code);
+    RunBehindWait(
+        window(), LoadResText(109), [&] { free = CtrlUserNameCheck(name); }, &code);
     if (self)
         Box(free ? LoadResText(666) : ErrorCodeText(code));
 }

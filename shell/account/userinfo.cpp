@@ -177,8 +177,8 @@ void TfmUserinfo::PlaceCaptionColumn()
         l->setText(shown);
         l->setToolTip(shown == full ? QString() : PlainToolTip(full));
     }
-    for (QWidget* w : {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_),
-                       static_cast<QWidget*>(labemail_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(labqohao_), static_cast<QWidget*>(labmobile_), static_cast<QWidget*>(labemail_)})
         w->move(kValueLeft + shift, w->y());
     btnqohao_->move(kValueLeft + shift, btnqohao_->y());
     btnmobile_->move(kValueLeft + 1 + shift, btnmobile_->y());

@@ -161,8 +161,8 @@ void TBaseForm::BuildTitleBar()
     connect(closeImage_, &QAbstractButton::clicked, this, &QWidget::close);
     strip->addWidget(minImage_, 0, Qt::AlignTop);
     strip->addWidget(closeImage_, 0, Qt::AlignTop);
-    for (QWidget* w : {static_cast<QWidget*>(titlePanel_), static_cast<QWidget*>(titleLabel_),
-                       static_cast<QWidget*>(logoImage_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(titlePanel_), static_cast<QWidget*>(titleLabel_), static_cast<QWidget*>(logoImage_)})
         w->installEventFilter(this);
 
     content_ = new QWidget(clientPanel_);
@@ -269,8 +269,8 @@ bool TBaseForm::RunOperation(const std::shared_ptr<TThreadBaseP>& thread, const 
 bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
 {
     if (obj == titlePanel_ || obj == titleLabel_ || obj == logoImage_) {
-        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove ||
-                           e->type() == QEvent::MouseButtonRelease;
+        const bool mouse = e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseMove
+            || e->type() == QEvent::MouseButtonRelease;
         auto* me = mouse ? static_cast<QMouseEvent*>(e) : nullptr;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -295,8 +295,7 @@ bool TBaseForm::eventFilter(QObject* obj, QEvent* e)
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return QDialog::eventFilter(obj, e);

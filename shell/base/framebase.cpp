@@ -7,13 +7,11 @@
 #include <QLabel>
 
 TfmBaseP::TfmBaseP(QWidget* owner)
-    : TWinMsgWidget<QFrame>(owner),
-      refreshNames_{QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
-                    QStringLiteral("IDB_PNG_FRESHDOWN"), QString(), 0},
+    : TWinMsgWidget<QFrame>(owner), refreshNames_{QStringLiteral("IDB_PNG_FRESHON"), QStringLiteral("IDB_PNG_FRESHDEF"),
+                                                  QStringLiteral("IDB_PNG_FRESHDOWN"), QString(), 0},
       menuNames_{QStringLiteral("IDB_PNG_MENUPOPON"), QStringLiteral("IDB_PNG_MENUPOPDEF"),
                  QStringLiteral("IDB_PNG_MENUPOPDOWN"), QString(), 0}
-{
-}
+{}
 
 TfmBaseP::~TfmBaseP() = default;
 

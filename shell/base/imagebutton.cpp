@@ -178,22 +178,15 @@ bool TImageButton::event(QEvent* e)
 {
     switch (e->type()) {
     case QEvent::HoverEnter:
-    case QEvent::HoverLeave:
-        update();
-        break;
+    case QEvent::HoverLeave: update(); break;
     case QEvent::Leave:
         clickedUnderMouse_ = false;
         update();
         break;
-    case QEvent::MouseButtonRelease:
-        clickedUnderMouse_ = downUntilLeave_ && isDown() && underMouse();
-        break;
+    case QEvent::MouseButtonRelease: clickedUnderMouse_ = downUntilLeave_ && isDown() && underMouse(); break;
     case QEvent::ToolTipChange:
-    case QEvent::Polish:
-        FollowName();
-        break;
-    default:
-        break;
+    case QEvent::Polish: FollowName(); break;
+    default: break;
     }
     return QAbstractButton::event(e);
 }
@@ -203,8 +196,8 @@ void TImageButton::FollowName()
     if (accessibleName() != autoName_)
         return;
     // A tool tip holding outside text may have been turned into markup to keep it plain.
-    autoName_ = !text().isEmpty()                  ? text()
-                : Qt::mightBeRichText(toolTip()) ? QTextDocumentFragment::fromHtml(toolTip()).toPlainText()
-                                                  : toolTip();
+    autoName_ = !text().isEmpty()        ? text()
+        : Qt::mightBeRichText(toolTip()) ? QTextDocumentFragment::fromHtml(toolTip()).toPlainText()
+                                         : toolTip();
     setAccessibleName(autoName_);
 }

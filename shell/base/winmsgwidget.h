@@ -37,7 +37,8 @@ protected:
         try {
             Dispatch(*msg);
         } catch (const std::exception& ex) {
-            WriteLog(QStringLiteral("window message %1 failed: %2").arg(msg->msg).arg(QString::fromLocal8Bit(ex.what())));
+            WriteLog(
+                QStringLiteral("window message %1 failed: %2").arg(msg->msg).arg(QString::fromLocal8Bit(ex.what())));
         } catch (...) {
             WriteLog(QStringLiteral("window message %1 failed with an unknown exception").arg(msg->msg));
         }

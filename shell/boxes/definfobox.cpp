@@ -158,13 +158,8 @@ void TfrmDefInfoBox::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        done(1);
-        return;
-    case Qt::Key_Escape:
-        done(2);
-        return;
-    default:
-        e->ignore();
+    case Qt::Key_Enter: done(1); return;
+    case Qt::Key_Escape: done(2); return;
+    default: e->ignore();
     }
 }

@@ -53,8 +53,8 @@ void TfrmInputBox::SetTexts(const QString& prompt, const QString& initial)
 {
     label1_->setText(prompt);
     // The prompt has two lines of room; a longer one is shown whole in its tooltip.
-    const QRect needed = label1_->fontMetrics().boundingRect(QRect(0, 0, label1_->width(), 10000),
-                                                             Qt::TextWordWrap, prompt);
+    const QRect needed =
+        label1_->fontMetrics().boundingRect(QRect(0, 0, label1_->width(), 10000), Qt::TextWordWrap, prompt);
     label1_->setToolTip(needed.height() > label1_->height() ? PlainToolTip(prompt) : QString());
     edit1_->setText(initial);
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));

@@ -18,7 +18,8 @@ WaitBoxRun Loading()
 
 }  // namespace
 
-Tfmbasedcef::Tfmbasedcef(QWidget* owner) : TfmBaseP(owner) {}
+Tfmbasedcef::Tfmbasedcef(QWidget* owner) : TfmBaseP(owner)
+{}
 
 Tfmbasedcef::~Tfmbasedcef() = default;
 

@@ -71,7 +71,8 @@ void TfmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, cons
         cardView_->ShowCardXml(cardXml, 1.2, mode);
         cardView_->SetCardId(cardId);
     } else {
-        QStringList lines{GetCardItemText(cardXml, QStringLiteral("101")), GetCardItemText(cardXml, QStringLiteral("102"))};
+        QStringList lines{GetCardItemText(cardXml, QStringLiteral("101")),
+                          GetCardItemText(cardXml, QStringLiteral("102"))};
         lines.removeAll(QString());
         cardText_->setText(lines.join(u'\n'));
     }

@@ -4,9 +4,9 @@
 #include "shell/base/imagebutton.h"
 #include "shell/controls/controlcolours.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>

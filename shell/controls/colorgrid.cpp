@@ -12,11 +12,10 @@
 namespace {
 
 constexpr std::array<QRgb, TqoColorGrid::kSquares> kPalette = {
-    qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(128, 255, 255), qRgb(64, 128, 255),
-    qRgb(255, 0, 255),   qRgb(128, 0, 255),   qRgb(192, 192, 192), qRgb(255, 255, 128),
-    qRgb(255, 128, 128), qRgb(128, 128, 128), qRgb(64, 128, 128),  qRgb(128, 255, 0),
-    qRgb(255, 0, 128),   qRgb(128, 64, 128),  qRgb(128, 0, 128),   qRgb(255, 255, 0),
-    qRgb(255, 128, 0),   qRgb(128, 128, 0),   qRgb(64, 128, 0),    qRgb(128, 64, 0),
+    qRgb(255, 255, 255), qRgb(255, 255, 255), qRgb(128, 255, 255), qRgb(64, 128, 255),  qRgb(255, 0, 255),
+    qRgb(128, 0, 255),   qRgb(192, 192, 192), qRgb(255, 255, 128), qRgb(255, 128, 128), qRgb(128, 128, 128),
+    qRgb(64, 128, 128),  qRgb(128, 255, 0),   qRgb(255, 0, 128),   qRgb(128, 64, 128),  qRgb(128, 0, 128),
+    qRgb(255, 255, 0),   qRgb(255, 128, 0),   qRgb(128, 128, 0),   qRgb(64, 128, 0),    qRgb(128, 64, 0),
     qRgb(64, 64, 0),     qRgb(255, 0, 0),     qRgb(128, 0, 0),     qRgb(0, 0, 0),
 };
 
@@ -198,24 +197,14 @@ void TqoColorGrid::keyPressEvent(QKeyEvent* e)
     int next = s;
     switch (e->key()) {
     case Qt::Key_Space:
-    case Qt::Key_Right:
-        next = (s + 1) % kSquares;
-        break;
-    case Qt::Key_Left:
-        next = s == 0 ? kSquares - 1 : s - 1;
-        break;
-    case Qt::Key_Up:
-        next = s >= kNumXSquares ? s - kNumXSquares : s == 0 ? kSquares - 1 : s + 17;
-        break;
+    case Qt::Key_Right: next = (s + 1) % kSquares; break;
+    case Qt::Key_Left: next = s == 0 ? kSquares - 1 : s - 1; break;
+    case Qt::Key_Up: next = s >= kNumXSquares ? s - kNumXSquares : s == 0 ? kSquares - 1 : s + 17; break;
     case Qt::Key_Down:
         next = s + kNumXSquares < kSquares ? s + kNumXSquares : s == kSquares - 1 ? 0 : s % kNumXSquares + 1;
         break;
-    case Qt::Key_Home:
-        next = 0;
-        break;
-    case Qt::Key_End:
-        next = kSquares - 1;
-        break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = kSquares - 1; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter on the "C" square chooses its colour, as a click there does.
@@ -231,9 +220,7 @@ void TqoColorGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         emit OnClick();
         return;
-    default:
-        QWidget::keyPressEvent(e);
-        return;
+    default: QWidget::keyPressEvent(e); return;
     }
     e->accept();
     SetSelection(next);

@@ -118,4 +118,3 @@ void TLinkLabel::leaveEvent(QEvent* e)
     if (underlineOnHover_)
         SetUnderline(false);
 }
-

@@ -72,7 +72,7 @@ std::pair<std::string, std::string> RoundDigits(std::string digits, int exponent
 bool IsIncomplete(const QString& text)
 {
     return text.isEmpty() || text == QLatin1StringView("-") || text == QLatin1StringView(".")
-           || text == QLatin1StringView("-.");
+        || text == QLatin1StringView("-.");
 }
 
 }  // namespace
@@ -84,7 +84,8 @@ QString FormatNumberMask(double value, const QString& mask)
     const MaskShape shape = ShapeOf(mask);
     // 15 significant digits, as the value was meant when typed.
     char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 14);
     const std::string sci(buffer, written.ptr);
     const std::size_t e = sci.find('e');
     std::string digits = sci.substr(0, 1) + sci.substr(2, e - 2);
@@ -148,7 +149,9 @@ void TqoNumberEdit::TextChanged(const QString& text)
     if (!IsIncomplete(text)) {
         const std::optional<double> value = ParseDecimal(text);
         if (!value) {
-            WriteLog(QStringLiteral("TqoNumberEdit: \"%1\" is no number; the value stays %2").arg(text.left(64)).arg(value_));
+            WriteLog(QStringLiteral("TqoNumberEdit: \"%1\" is no number; the value stays %2")
+                         .arg(text.left(64))
+                         .arg(value_));
             setText(FormatNumberMask(value_, mask_));
             return;
         }
@@ -167,9 +170,8 @@ void TqoNumberEdit::keyPressEvent(QKeyEvent* e)
     }
     const QChar c = typed.at(0);
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    const bool accepted = (c >= u'0' && c <= u'9')
-                          || (c == u'.' && mask_.contains(u'.') && !text().contains(u'.'))
-                          || (c == u'-' && mask_.contains(u'-') && caret == 0 && !text().contains(u'-'));
+    const bool accepted = (c >= u'0' && c <= u'9') || (c == u'.' && mask_.contains(u'.') && !text().contains(u'.'))
+        || (c == u'-' && mask_.contains(u'-') && caret == 0 && !text().contains(u'-'));
     if (!accepted) {
         QApplication::beep();
         e->accept();

@@ -6,8 +6,7 @@
 #include <memory>
 #include <utility>
 
-void TakeTreeChangesFromEventLoop(QTreeWidget* tree, QObject* context,
-                                  std::function<void(QTreeWidgetItem*)> onChange)
+void TakeTreeChangesFromEventLoop(QTreeWidget* tree, QObject* context, std::function<void(QTreeWidgetItem*)> onChange)
 {
     auto posted = std::make_shared<bool>(false);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, context,

@@ -9,5 +9,4 @@ class QTreeWidgetItem;
 // changes came before, while `context` lives. A handler that waits in a nested event loop (a
 // fetch behind a wait box) must not have the tree's and its selection model's own code under
 // it: that code goes on using them after the wait, even when the window went meanwhile.
-void TakeTreeChangesFromEventLoop(QTreeWidget* tree, QObject* context,
-                                  std::function<void(QTreeWidgetItem*)> onChange);
+void TakeTreeChangesFromEventLoop(QTreeWidget* tree, QObject* context, std::function<void(QTreeWidgetItem*)> onChange);

@@ -42,7 +42,6 @@ bool TViewportClicks::eventFilter(QObject* watched, QEvent* e)
         if (handlers_.doubleClick)
             handlers_.doubleClick(static_cast<QMouseEvent*>(e)->position().toPoint());
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -69,7 +69,7 @@ struct AreaButton {
 };
 // The company, card-making, groups and meetings buttons exist but stay hidden.
 constexpr AreaButton kAreaButtons[] = {
-    {1, 307, "IDB_PNG_MESSAGE", true},  {2, 305, "IDB_PNG_TESVARI", true},  {3, 310, "IDB_PNG_COMPANY", false},
+    {1, 307, "IDB_PNG_MESSAGE", true},   {2, 305, "IDB_PNG_TESVARI", true}, {3, 310, "IDB_PNG_COMPANY", false},
     {4, 306, "IDB_PNG_MAKECARD", false}, {8, 861, "IDB_PNG_CHANGE", true},  {6, 309, "IDB_PNG_GROUP", false},
     {7, 311, "IDB_PNG_MEETINGS", false},
 };
@@ -167,7 +167,8 @@ void TfrmFuncsWindow::BuildTitleStrip()
     // The settings glyph is recoloured, so each glyph sits on its button as a picture of its own.
     const auto makeButton = [this](const QPixmap& glyph, const tagImgBtnBgColor& colours, int slot, auto click) {
         auto* button = new TImageButton(panelWndTitle_);
-        button->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth, kTitleButtonHeight);
+        button->setGeometry(panelWndTitle_->width() - slot * kTitleButtonWidth, 0, kTitleButtonWidth,
+                            kTitleButtonHeight);
         button->SetBackgrounds(colours);
         auto* image = new QLabel(button);
         image->setGeometry(button->rect());
@@ -179,7 +180,8 @@ void TfrmFuncsWindow::BuildTitleStrip()
     imagebtnsettings_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3, [this] {
         popupMenu2_->popup(imagebtnsettings_->mapToGlobal(QPoint(0, imagebtnsettings_->height())));
     });
-    imagebtnmin_ = makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
+    imagebtnmin_ =
+        makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
     imagebtnclose_ =
         makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMCLOSE")), kCloseColours, 1, [this] { ImagebtncloseClick(); });
 }
@@ -239,7 +241,8 @@ void TfrmFuncsWindow::BuildContent()
 {
     panelContent_ = new QWidget(this);
     const int top = kTitleHeight + kLinkHeight;
-    panelContent_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder, kHeight - top - kFuncsWindowBorder);
+    panelContent_->setGeometry(kFuncsWindowBorder, top, kWidth - 2 * kFuncsWindowBorder,
+                               kHeight - top - kFuncsWindowBorder);
     SetPanelColour(panelContent_, Qt::white);
 
     paneldefault_ = new QWidget(panelContent_);
@@ -546,12 +549,8 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
         return true;
     }
     switch (run.code) {
-    case winmsg::loginwnd::kResultMustUpdate:
-        ShowUpdate(run.code);
-        break;
-    case winmsg::loginwnd::kResultRecovery:
-        ShowRecovery(fromStart);
-        break;
+    case winmsg::loginwnd::kResultMustUpdate: ShowUpdate(run.code); break;
+    case winmsg::loginwnd::kResultRecovery: ShowRecovery(fromStart); break;
     case winmsg::loginwnd::kResultRegistration:
         panelShadow_->hide();
         panelContent_->show();
@@ -910,8 +909,8 @@ void TfrmFuncsWindow::closeEvent(QCloseEvent* e)
 
 bool TfrmFuncsWindow::eventFilter(QObject* obj, QEvent* e)
 {
-    if ((obj != panelWndTitle_ && obj != imageTitleBg_) || e->type() < QEvent::MouseButtonPress ||
-        e->type() > QEvent::MouseMove)
+    if ((obj != panelWndTitle_ && obj != imageTitleBg_) || e->type() < QEvent::MouseButtonPress
+        || e->type() > QEvent::MouseMove)
         return TWinMsgWidget<QWidget>::eventFilter(obj, e);
     auto* me = static_cast<QMouseEvent*>(e);
     if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {

@@ -19,11 +19,11 @@ struct NoticeAreaEvent {
 // What to do about one announcement, in the order the fields are listed.
 struct NoticeActions {
     bool startCardUpdate = false;
-    QList<int> popNotices;        // kinds of the notification pop-up
+    QList<int> popNotices;  // kinds of the notification pop-up
     QList<NoticeAreaEvent> areaEvents;
     bool flashMain = false;
-    QList<int> blinkKinds;        // tray blinking with the mark of this kind
-    int companyBits = 0;          // company notice bits kept on the hidden mark
+    QList<int> blinkKinds;  // tray blinking with the mark of this kind
+    int companyBits = 0;    // company notice bits kept on the hidden mark
     bool playNotice = false;
 };
 

@@ -18,10 +18,10 @@ QUrl WebUrl(const QString& text)
 // A plain addr-spec: a dot-atom before the at sign, dotted host labels after it.
 bool IsMailAddress(const QString& address)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
-        R"(@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
-        R"((?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*)"
+                       R"(@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)"
+                       R"((?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$)"));
     const qsizetype at = address.lastIndexOf(u'@');
     return address.size() <= 254 && at > 0 && at <= 64 && form.match(address).hasMatch();
 }
@@ -122,10 +122,10 @@ bool OpenBuiltLinkText(const QString& text, const QUrl& origin)
     const QString scheme = origin.scheme().toLower();
     const bool web = scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https");
     // The text must start with exactly this origin and a path, so its host cannot differ.
-    const QString prefix = origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                                           | QUrl::RemoveUserInfo)
-                               .toString(QUrl::FullyEncoded)
-                           + u'/';
+    const QString prefix =
+        origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            .toString(QUrl::FullyEncoded)
+        + u'/';
     if (!web || origin.host().isEmpty() || !text.startsWith(prefix, Qt::CaseInsensitive)) {
         WriteLog(QStringLiteral("OpenBuiltLinkText: refused a link: %1").arg(text.left(200)));
         return false;

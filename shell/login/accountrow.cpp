@@ -69,9 +69,7 @@ bool TAccountRow::event(QEvent* e)
     case QEvent::HoverLeave:
     case QEvent::FocusIn:
     case QEvent::FocusOut: update(); break;
-    case QEvent::Resize:
-        deleteButton_->setGeometry(width() - kDeleteWidth, 0, kDeleteWidth, height());
-        break;
+    case QEvent::Resize: deleteButton_->setGeometry(width() - kDeleteWidth, 0, kDeleteWidth, height()); break;
     default: break;
     }
     return QAbstractButton::event(e);

@@ -200,11 +200,10 @@ void TfmLogin::BuildInputView()
 
     panel3_ = new QWidget(panel6);
     panel3_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
-    imagebtnsubmit_ = new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"),
-                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
-                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"),
-                                        QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
-                                       panel3_);
+    imagebtnsubmit_ = new TImageButton(
+        {QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
+         QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
+        panel3_);
     imagebtnsubmit_->setGeometry(panel3_->rect());
     imagebtnsubmit_->SetScaled(true);
     imagebtnsubmit_->setFont(boxlook::YaHei(17));

@@ -16,8 +16,8 @@
 #include "shell/login/fmlogin.h"
 #include "shell/login/messageconnection.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

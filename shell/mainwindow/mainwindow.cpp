@@ -112,8 +112,9 @@ private:
 }  // namespace
 
 TfrmMainWindow::TfrmMainWindow(QWidget* parent)
-    : TWinMsgWidget<QWidget>(parent, Qt::Window | Qt::FramelessWindowHint),
-      buttonColours_{QColor(67, 145, 203), QColor(13, 111, 184), QColor(9, 89, 146)},
+    : TWinMsgWidget<QWidget>(parent, Qt::Window | Qt::FramelessWindowHint), buttonColours_{QColor(67, 145, 203),
+                                                                                           QColor(13, 111, 184),
+                                                                                           QColor(9, 89, 146)},
       closeColours_{QColor(222, 3, 2), QColor(13, 111, 184), QColor(177, 1, 0)}
 {
     InitSkinResources();
@@ -200,7 +201,8 @@ void TfrmMainWindow::BuildTabs(QFrame* strip)
         Tab& tab = tabs_[look.area - 1];
         tab.area = look.area;
         tab.panel = new TImageButton(strip);
-        tab.panel->setObjectName(QString::fromLatin1(look.labelName).replace(QLatin1String("Label"), QLatin1String("Panel")));
+        tab.panel->setObjectName(
+            QString::fromLatin1(look.labelName).replace(QLatin1String("Label"), QLatin1String("Panel")));
         tab.panel->setFixedSize(kTabWidth, kMainWindowStripHeight);
         connect(tab.panel, &QAbstractButton::clicked, this, [this, area = look.area] { ShowArea(area, 0); });
         auto* logo = MakeImage(tab.panel, "", look.logo);
@@ -305,7 +307,8 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
 void TfrmMainWindow::BuildAccountPanel()
 {
     paneluserinfo_ = MakePanel(this, "Paneluserinfo");
-    paneluserinfo_->setStyleSheet(QStringLiteral("#Paneluserinfo { background: white; border: 1px solid rgb(199,201,202); }"));
+    paneluserinfo_->setStyleSheet(
+        QStringLiteral("#Paneluserinfo { background: white; border: 1px solid rgb(199,201,202); }"));
     paneluserinfo_->resize(200, 72);
     photoButton_ = new TImageButton(paneluserinfo_);
     photoButton_->setGeometry(12, 12, 48, 48);
@@ -392,12 +395,15 @@ void TfrmMainWindow::LoadTexts()
         tab.label->setToolTip(shown == text ? QString() : PlainToolTip(text));
         tab.panel->setAccessibleName(text);
     }
-    const std::pair<TImageButton*, int> names[] = {{imagebtnsettings_, 360}, {imagebtnmin_, 5071}, {imagebtnmax_, 5072},
-                                                   {imagebtnmaxfull_, 5073}, {imagebtnclose_, 5070}};
+    const std::pair<TImageButton*, int> names[] = {{imagebtnsettings_, 360},
+                                                   {imagebtnmin_, 5071},
+                                                   {imagebtnmax_, 5072},
+                                                   {imagebtnmaxfull_, 5073},
+                                                   {imagebtnclose_, 5070}};
     for (const auto& [button, id] : names)
         button->setAccessibleName(LoadResText(id));
-    const std::pair<const char*, int> items[] = {{"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362},
-                                                 {"mnuabout", 104}, {"mnuexit", 103}};
+    const std::pair<const char*, int> items[] = {
+        {"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362}, {"mnuabout", 104}, {"mnuexit", 103}};
     for (const auto& [name, id] : items)
         popupMenu1_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
     mmuLanguage_->setTitle(LoadResText(99));

@@ -160,9 +160,7 @@ void TfrmMainWindow::ShowArea(int area, int flags)
         }
         ClearNewFlag(2);
         break;
-    default:
-        EnsureFrame(area);
-        break;
+    default: EnsureFrame(area); break;
     }
 
     if (area == currentArea_)
@@ -183,26 +181,17 @@ void TfrmMainWindow::OpenRequestedChat(TFrameRequest& request)
     if (!chat || !messages)
         return;
     switch (chat->mode) {
-    case 0:
-        messages->OpenChat(std::move(chat));
-        break;
-    case 1:
-        messages->ShowSendToGroups(chat->recipients);
-        break;
-    case 2:
-        messages->ShowSendToGroupsKeepFirst(chat->recipients);
-        break;
-    default:
-        break;
+    case 0: messages->OpenChat(std::move(chat)); break;
+    case 1: messages->ShowSendToGroups(chat->recipients); break;
+    case 2: messages->ShowSendToGroupsKeepFirst(chat->recipients); break;
+    default: break;
     }
 }
 
 void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
 {
     switch (request.code) {
-    case 1:
-        ShowArea(area::kMakeCard, 0);
-        break;
+    case 1: ShowArea(area::kMakeCard, 0); break;
     case 2:
         ShowArea(area::kMessages, 0);
         OpenRequestedChat(request);
@@ -220,18 +209,10 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
             exchange->RefreshMyCards();
         break;
     }
-    case 5:
-        SetNewFlag(1, true);
-        break;
-    case 6:
-        ClearNewFlag(1);
-        break;
-    case 7:
-        ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0);
-        break;
-    case 8:
-        ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0);
-        break;
+    case 5: SetNewFlag(1, true); break;
+    case 6: ClearNewFlag(1); break;
+    case 7: ShowArea(tabs_[area::kGroups - 1].label->property("Tag").toInt(), 0); break;
+    case 8: ShowArea(tabs_[area::kMarket - 1].label->property("Tag").toInt(), 0); break;
     case 9: {
         // A cards frame made by this request starts with its own dot state.
         auto* before = Area<ICardsArea>(area::kCards);
@@ -247,8 +228,7 @@ void TfrmMainWindow::OnFrameRequest(TFrameRequest& request)
             if (auto* exchange = Area<IExchangeArea>(area::kExchange))
                 exchange->ShowPage(2);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -304,8 +284,7 @@ void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
         if (auto* company = Area<ICompanyArea>(area::kCompany))
             company->ApplyNoticeShareFlags();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -436,21 +415,11 @@ void TfrmMainWindow::Dispatch(WinMsgEvent& msg)
         if (msg.wParam != 0)
             ShowArea(area::kMakeCard, 0);
         break;
-    case WM_MAIN_CARDSUPDATED:
-        OnCardsUpdated(msg);
-        break;
-    case WM_MAIN_CARDSDELETED:
-        OnCardsDeleted(msg);
-        break;
-    case WM_MAIN_COMPANYCOUNT:
-        OnCompanyCount(static_cast<int>(msg.lParam));
-        break;
-    case WM_MAIN_DELSYSMSG:
-        OnDeleteSystemMessage(msg);
-        break;
-    case WM_MAIN_OPENMARKET:
-        OpenMarket(msg.wParam == 0 ? msg.payload.Take<QString>() : QString());
-        break;
+    case WM_MAIN_CARDSUPDATED: OnCardsUpdated(msg); break;
+    case WM_MAIN_CARDSDELETED: OnCardsDeleted(msg); break;
+    case WM_MAIN_COMPANYCOUNT: OnCompanyCount(static_cast<int>(msg.lParam)); break;
+    case WM_MAIN_DELSYSMSG: OnDeleteSystemMessage(msg); break;
+    case WM_MAIN_OPENMARKET: OpenMarket(msg.wParam == 0 ? msg.payload.Take<QString>() : QString()); break;
     case WM_MAIN_OPENCHAT:
         if (msg.payload.Get<tagOneSendMsgParam>()) {
             ShowArea(area::kMessages, 0);
@@ -458,9 +427,7 @@ void TfrmMainWindow::Dispatch(WinMsgEvent& msg)
                 messages->OpenChat(std::make_unique<tagOneSendMsgParam>(msg.payload.Take<tagOneSendMsgParam>()));
         }
         break;
-    default:
-        TWinMsgWidget<QWidget>::Dispatch(msg);
-        break;
+    default: TWinMsgWidget<QWidget>::Dispatch(msg); break;
     }
 }
 

@@ -74,8 +74,7 @@ bool TfrmMainWindow::TitleDrag(QEvent* e)
         dragArmed_ = false;
         manualMove_ = false;
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -115,8 +114,9 @@ void TfrmMainWindow::SetUserName(const QString& text)
 void TfrmMainWindow::ToggleUserPanel()
 {
     const bool show = paneluserinfo_->isHidden();
-    LoadPngResource(imagedownpull_, show ? QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_UP")
-                                         : QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
+    LoadPngResource(imagedownpull_,
+                    show ? QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_UP")
+                         : QStringLiteral("IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN"));
     if (show) {
         PlaceUserPanel();
         paneluserinfo_->show();

@@ -36,7 +36,8 @@ void TRetiredFrames::Retire(QWidget* frame)
 
 int TRetiredFrames::Kept() const
 {
-    return static_cast<int>(std::count_if(kept_.begin(), kept_.end(), [](const QPointer<QWidget>& f) { return !f.isNull(); }));
+    return static_cast<int>(
+        std::count_if(kept_.begin(), kept_.end(), [](const QPointer<QWidget>& f) { return !f.isNull(); }));
 }
 
 void TRetiredFrames::Reap()

@@ -11,7 +11,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
-TQtPrompter::TQtPrompter(std::function<QString()> settingsFile) : settingsFile_(std::move(settingsFile)) {}
+TQtPrompter::TQtPrompter(std::function<QString()> settingsFile) : settingsFile_(std::move(settingsFile))
+{}
 
 TFileFolders TQtPrompter::Folders() const
 {

@@ -13,7 +13,7 @@ int NextRun(QTextDocument* document)
     document->setProperty(kRunCounter, next);
     return next;
 }
-}
+}  // namespace
 
 QTextCharFormat RichLinkFormat(const QTextCharFormat& base, const QString& href)
 {

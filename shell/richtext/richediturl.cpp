@@ -86,7 +86,7 @@ Qt::KeyboardModifiers WithoutKeypad(const QKeyEvent* e)
 bool IsActivationKey(const QKeyEvent* e)
 {
     return WithoutKeypad(e) == Qt::NoModifier
-           && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space);
+        && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space);
 }
 
 // The menu key itself reaches a window as a context menu event; Shift+F10 comes as a key.
@@ -274,7 +274,8 @@ void TRichEditURL::DetectAddresses(int from, int to)
             // A link run written by a program wins over an address inside it.
             bool written = false;
             for (const Piece& p : pieces)
-                written = written || (p.start < at.end && p.end > at.start && p.format.isAnchor() && !IsDetected(p.format));
+                written =
+                    written || (p.start < at.end && p.end > at.start && p.format.isAnchor() && !IsDetected(p.format));
             if (!written)
                 wanted.append({at, text.mid(run.start, run.end - run.start)});
         }

@@ -64,7 +64,8 @@ void PlaceCaret(QTextEdit* edit, int position)
 void ScrollToTopLater(QTextEdit* edit)
 {
     QScrollBar* bar = edit->verticalScrollBar();
-    QMetaObject::invokeMethod(bar, [bar] { bar->setValue(bar->minimum()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        bar, [bar] { bar->setValue(bar->minimum()); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -78,8 +79,7 @@ int SetRichText(QTextEdit* edit, const QString& text)
     return end;
 }
 
-int AppendRichTextSpaced(QTextEdit* edit, const QString& text, const QString& fontName, int size,
-                         const QColor& colour)
+int AppendRichTextSpaced(QTextEdit* edit, const QString& text, const QString& fontName, int size, const QColor& colour)
 {
     const int end = AppendRun(edit, text, RunFormat(fontName, size, colour, false), true);
     PlaceCaret(edit, end);
@@ -87,8 +87,8 @@ int AppendRichTextSpaced(QTextEdit* edit, const QString& text, const QString& fo
     return end;
 }
 
-int AppendRichTextStyled(QTextEdit* edit, const QString& text, const QString& fontName, int size,
-                         const QColor& colour, bool bold)
+int AppendRichTextStyled(QTextEdit* edit, const QString& text, const QString& fontName, int size, const QColor& colour,
+                         bool bold)
 {
     const int end = AppendRun(edit, text, RunFormat(fontName, size, colour, bold), false);
     PlaceCaret(edit, end);

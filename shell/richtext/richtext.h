@@ -16,13 +16,12 @@ int SetRichText(QTextEdit* edit, const QString& text);
 // Appends a run in the given font, size (points) and colour, plain, its paragraphs spaced by
 // 100 twips before and after; the caret after it and the view at the top. Returns the
 // position after the run.
-int AppendRichTextSpaced(QTextEdit* edit, const QString& text, const QString& fontName, int size,
-                         const QColor& colour);
+int AppendRichTextSpaced(QTextEdit* edit, const QString& text, const QString& fontName, int size, const QColor& colour);
 
 // Appends a run in the given font, size and colour, bold when asked; the caret after it and
 // the view at the top. Returns the position after the run.
-int AppendRichTextStyled(QTextEdit* edit, const QString& text, const QString& fontName, int size,
-                         const QColor& colour, bool bold);
+int AppendRichTextStyled(QTextEdit* edit, const QString& text, const QString& fontName, int size, const QColor& colour,
+                         bool bold);
 
 // Appends a link run (underlined, RGB(13,111,184)) in the given font and size; the caret
 // after it, the view where it was. A click on it in a TRichEditURL reports exactly `text`.

@@ -2,7 +2,8 @@
 
 #include "shell/setphoto/setphotoside.h"
 
-TSetingSetPhoto::TSetingSetPhoto(TSetPhotoSide* canvas, QObject* owner) : QObject(owner), canvas_(canvas) {}
+TSetingSetPhoto::TSetingSetPhoto(TSetPhotoSide* canvas, QObject* owner) : QObject(owner), canvas_(canvas)
+{}
 
 TSetingSetPhoto::~TSetingSetPhoto()
 {

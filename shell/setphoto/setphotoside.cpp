@@ -9,22 +9,16 @@
 Qt::CursorShape CursorForHit(int hit)
 {
     switch (hit) {
-    case 0:
-        return Qt::SizeAllCursor;
+    case 0: return Qt::SizeAllCursor;
     case 1:
-    case 8:
-        return Qt::SizeFDiagCursor;
+    case 8: return Qt::SizeFDiagCursor;
     case 3:
-    case 6:
-        return Qt::SizeBDiagCursor;
+    case 6: return Qt::SizeBDiagCursor;
     case 2:
-    case 7:
-        return Qt::SizeHorCursor;
+    case 7: return Qt::SizeHorCursor;
     case 4:
-    case 5:
-        return Qt::SizeVerCursor;
-    default:
-        return Qt::ArrowCursor;
+    case 5: return Qt::SizeVerCursor;
+    default: return Qt::ArrowCursor;
     }
 }
 

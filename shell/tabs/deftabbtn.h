@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QList>
 
-
 // A strip of text tabs built at run time. The current tab's caption takes the active text
 // colour and a bar underlines it; each tab may name a page that comes to the front when the
 // tab is chosen. Every change of the current tab raises OnRequestText(index, label, "") and

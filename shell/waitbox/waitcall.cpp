@@ -99,17 +99,18 @@ bool RunBehindWaitWithProgress(QWidget* owner, const QString& text, const std::f
     box->ShowProgress(text);
     box->SetProgressMax(kSteps);
     const QPointer<TfrmWait> guard(box);
-    return RunOnWorker([box] { return box; }, 0, [&call, guard] {
-        ProgressRelay relay([guard](qint64 done, qint64 total) {
-            const int step = total > 0 ? int(std::min<qint64>(done, total) * kSteps / total) : 0;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [guard, step] {
-                    if (guard)
-                        guard->SetProgressPosition(step);
-                },
-                Qt::QueuedConnection);
-        });
-        call(relay.Bar());
-    });
+    return RunOnWorker([box] { return box; }, 0,
+                       [&call, guard] {
+                           ProgressRelay relay([guard](qint64 done, qint64 total) {
+                               const int step = total > 0 ? int(std::min<qint64>(done, total) * kSteps / total) : 0;
+                               QMetaObject::invokeMethod(
+                                   QCoreApplication::instance(),
+                                   [guard, step] {
+                                       if (guard)
+                                           guard->SetProgressPosition(step);
+                                   },
+                                   Qt::QueuedConnection);
+                           });
+                           call(relay.Bar());
+                       });
 }

@@ -53,8 +53,8 @@ TBridgeCommand BridgeCommandOf(const QString& address)
 
 int WebClientLinkKind(const QString& address)
 {
-    if (StartsWithText(address, QStringLiteral("tesvari://native/loading/start")) ||
-        StartsWithText(address, QStringLiteral("tesvari://native/loading/end")))
+    if (StartsWithText(address, QStringLiteral("tesvari://native/loading/start"))
+        || StartsWithText(address, QStringLiteral("tesvari://native/loading/end")))
         return 1;
     if (address.contains(QLatin1String("openlink=true")))
         return 2;
@@ -99,15 +99,11 @@ QString ImageAnswer(const QString& base64)
 QByteArray PageImageBytes(const QByteArray& file)
 {
     switch (DetectImageType(file)) {
-    case kImageJpeg:
-        return file.size() <= kPageJpegLimit ? file : AsJpeg(file);
-    case kImageBmp:
-        return AsJpeg(file);
+    case kImageJpeg: return file.size() <= kPageJpegLimit ? file : AsJpeg(file);
+    case kImageBmp: return AsJpeg(file);
     case kImageGif:
-    case kImagePng:
-        return file;
-    default:
-        return {};
+    case kImagePng: return file;
+    default: return {};
     }
 }
 

@@ -128,8 +128,8 @@ void TfmMarketBaseChrome::OnTitle(const QString& title)
 {
     title_ = title;
     const QString caption = PageCaption(title, QUrl(ServerUrl()).host());
-    const int room = labelcaption_->width() - labelcaption_->contentsMargins().left() -
-                     labelcaption_->contentsMargins().right();
+    const int room =
+        labelcaption_->width() - labelcaption_->contentsMargins().left() - labelcaption_->contentsMargins().right();
     const QString shown = ElidedName(labelcaption_->fontMetrics(), caption, Qt::ElideRight, qMax(room, 0));
     labelcaption_->setText(shown);
     labelcaption_->setToolTip(shown == caption ? QString() : PlainToolTip(caption));
@@ -156,18 +156,10 @@ bool TfmMarketBaseChrome::HandleSchemeUrl(const QString& address, const QString&
 void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& address)
 {
     switch (command) {
-    case TBridgeCommand::GetCards:
-        Answer(GetCardsAnswer(GetMyCardsJson()));
-        break;
-    case TBridgeCommand::WebviewReload:
-        RaiseRequest(1, this);
-        break;
-    case TBridgeCommand::UserChat:
-        ShowUserCardPopup(address);
-        break;
-    case TBridgeCommand::GetManuDate:
-        Answer(ManuDateAnswer(PickManuDate()));
-        break;
+    case TBridgeCommand::GetCards: Answer(GetCardsAnswer(GetMyCardsJson())); break;
+    case TBridgeCommand::WebviewReload: RaiseRequest(1, this); break;
+    case TBridgeCommand::UserChat: ShowUserCardPopup(address); break;
+    case TBridgeCommand::GetManuDate: Answer(ManuDateAnswer(PickManuDate())); break;
     case TBridgeCommand::GetImage: {
         const QString picture = PickImageBase64();
         if (!picture.isEmpty())
@@ -187,11 +179,8 @@ void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& addr
         else if (Mode == 2)
             RaiseRequest(1, this);
         break;
-    case TBridgeCommand::Other:
-        WriteLog(address);
-        break;
-    default:
-        break;
+    case TBridgeCommand::Other: WriteLog(address); break;
+    default: break;
     }
 }
 

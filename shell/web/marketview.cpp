@@ -14,8 +14,8 @@
 #include "work/threads/excmethodthread.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -336,19 +336,14 @@ void TfmMarketView::ListView1Click(const QModelIndex& index)
     if (index.data(Qt::CheckStateRole).toInt() != Qt::Checked)
         CheckOnlyItem(listView1_, index);
     switch (index.row()) {
-    case 0:
-        SelectSupplyRow(1, kPublishSupply);
-        break;
-    case 1:
-        SelectSupplyRow(0, kPublishDemand);
-        break;
+    case 0: SelectSupplyRow(1, kPublishSupply); break;
+    case 1: SelectSupplyRow(0, kPublishDemand); break;
     case 2:
         content_->setCurrentWidget(panelmypublish_);
         fmMarketBaseChrome2_->Mode = 1;
         fmMarketBaseChrome2_->LoadUrl(BuildProductUrl(QStringLiteral("?action=100")));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

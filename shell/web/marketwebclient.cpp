@@ -45,17 +45,13 @@ void TfmMarketWebClient::Reload()
 bool TfmMarketWebClient::CheckLink(const QString& address)
 {
     switch (WebClientLinkKind(address)) {
-    case 1:
-        return true;
+    case 1: return true;
     case 2:
         // The owner loads it in another view: not from inside the navigation callback.
         QTimer::singleShot(0, this, [this, address] { RaiseRequestText(0, this, address); });
         return true;
-    case 3:
-        WriteLog(address);
-        return true;
-    default:
-        return false;
+    case 3: WriteLog(address); return true;
+    default: return false;
     }
 }
 

@@ -12,9 +12,9 @@ namespace {
 
 bool SameOrigin(const QUrl& a, const QUrl& b)
 {
-    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme() == b.scheme() &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == "https" ? 443 : 80) == b.port(b.scheme() == "https" ? 443 : 80);
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && a.scheme() == b.scheme()
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(a.scheme() == "https" ? 443 : 80) == b.port(b.scheme() == "https" ? 443 : 80);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ QString MarketTabQuery(int tab, int supplyMode)
 bool IsBridgeOrigin(const QString& pageAddress)
 {
     const QUrl page(pageAddress);
-    return SameOrigin(page, QUrl(ProductBaseUrl())) || SameOrigin(page, QUrl(ServerUrl())) ||
-           SameOrigin(page, QUrl(ServiceWebAddress()));
+    return SameOrigin(page, QUrl(ProductBaseUrl())) || SameOrigin(page, QUrl(ServerUrl()))
+        || SameOrigin(page, QUrl(ServiceWebAddress()));
 }
 
 bool IsProductOrigin(const QString& pageAddress)

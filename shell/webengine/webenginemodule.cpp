@@ -51,8 +51,7 @@ private:
 // executable file must not stay runnable.
 void ClearExecuteBits(const QString& path)
 {
-    constexpr QFile::Permissions kExecute =
-        QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    constexpr QFile::Permissions kExecute = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
     const QFile::Permissions permissions = QFile::permissions(path);
     if (permissions & kExecute)
         QFile::setPermissions(path, permissions & ~kExecute);

@@ -78,7 +78,7 @@ private:
 bool StaysInEngine(const QUrl& url)
 {
     static const QStringList kSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("about"),
-                                         QStringLiteral("data"), QStringLiteral("blob"), QStringLiteral("tesvari")};
+                                         QStringLiteral("data"), QStringLiteral("blob"),  QStringLiteral("tesvari")};
     return kSchemes.contains(url.scheme(), Qt::CaseInsensitive);
 }
 

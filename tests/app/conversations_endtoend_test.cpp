@@ -93,24 +93,35 @@ protected:
     // client stored it before.
     bool WaitForAcknowledged(int sequence)
     {
-        return QTest::qWaitFor([&] {
-            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
-                if (e["type"].toString() == "heartbeat" && e["sequence"].toInt() >= sequence)
-                    return true;
-            return false;
-        }, 20000);
+        return QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray())
+                    if (e["type"].toString() == "heartbeat" && e["sequence"].toInt() >= sequence)
+                        return true;
+                return false;
+            },
+            20000);
     }
     // A person push from `sender`; its sequence value.
     int PushPerson(const QString& sender, const QString& text, const QString& chatId = {})
     {
-        return Push(kPushPerson, {{"sender", sender}, {"text", text}, {"cardid", QStringLiteral("C") + sender},
-                                  {"name", QStringLiteral("用户 ") + sender}, {"chatobj", 1}},
+        return Push(kPushPerson,
+                    {{"sender", sender},
+                     {"text", text},
+                     {"cardid", QStringLiteral("C") + sender},
+                     {"name", QStringLiteral("用户 ") + sender},
+                     {"chatobj", 1}},
                     chatId);
     }
     int PushGroup(const QString& text)
     {
-        return Push(kPushGroup, {{"sender", kPeer}, {"text", text}, {"group", kGroup}, {"cardid", "C10002"},
-                                 {"name", QStringLiteral("李四")}, {"chatobj", 1}});
+        return Push(kPushGroup,
+                    {{"sender", kPeer},
+                     {"text", text},
+                     {"group", kGroup},
+                     {"cardid", "C10002"},
+                     {"name", QStringLiteral("李四")},
+                     {"chatobj", 1}});
     }
     // One value read from the message store with the sqlite3 shell.
     QString Shell(const QString& sql) const
@@ -189,12 +200,15 @@ TEST_F(ConversationsEndToEnd, DISABLED_AMessageDeliveredTwiceIsStoredAndShownOnc
     const int logins = CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2"));
     standin_.TcpControl({{"op", "drop"}, {"user", kDemoUser}});
     int again = 0;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        if (CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2")) <= logins)
-            return false;
-        again = PushPerson(kPeer, text, QStringLiteral("dup-1"));
-        return again > 0;
-    }, 60000)) << "the connection came back and took the message again";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (CountEvents(QStringLiteral("login1")) + CountEvents(QStringLiteral("login2")) <= logins)
+                return false;
+            again = PushPerson(kPeer, text, QStringLiteral("dup-1"));
+            return again > 0;
+        },
+        60000))
+        << "the connection came back and took the message again";
     ASSERT_TRUE(WaitForAcknowledged(again));
     QTest::qWait(500);  // the notice of the second delivery, had there been one
 
@@ -268,7 +282,8 @@ TEST_F(ConversationsEndToEnd, DISABLED_AThousandPushesWhileSwitchingRows)
     EXPECT_EQ(Rows().Row(RowOf(open)).record.count, 0);
     const QString openId = DbMsgListGetId(open);
     EXPECT_EQ(DbMsgUnreadCount(openId) + DbGroupMsgUnreadCount(openId), 0);
-    EXPECT_EQ(Shell("select count(*) from tbmessagedetail") .toInt() + Shell("select count(*) from tbmessagegroupdetail").toInt(),
+    EXPECT_EQ(Shell("select count(*) from tbmessagedetail").toInt()
+                  + Shell("select count(*) from tbmessagegroupdetail").toInt(),
               kPushes + 1)
         << "and the welcome message";
 }
@@ -284,11 +299,12 @@ void RunUnderXvfb(const char* name)
         GTEST_SKIP() << "xvfb-run missing";
     if (!testsupport::HaveTool("sqlite3"))
         GTEST_SKIP() << "sqlite3 missing";
-    const auto r = testsupport::Run(
-        "xvfb-run", {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
-                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                     QStringLiteral("--gtest_filter=ConversationsEndToEnd.DISABLED_%1").arg(QLatin1String(name))},
-        {}, 240000);
+    const auto r =
+        testsupport::Run("xvfb-run",
+                         {"-a", "-s", "-screen 0 1280x900x24", "env", "QT_QPA_PLATFORM=xcb",
+                          QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                          QStringLiteral("--gtest_filter=ConversationsEndToEnd.DISABLED_%1").arg(QLatin1String(name))},
+                         {}, 240000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();
 }

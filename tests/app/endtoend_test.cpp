@@ -12,16 +12,13 @@
 #include "chat/richtext/chatrichtext.h"
 #include "company/companykinds.h"
 #include "company/companyrows.h"
+#include "company/fmcompany.h"
 #include "company/fmdefgrouppanel.h"
 #include "company/fmdeptcardview.h"
 #include "company/fmfixgrouppanel.h"
 #include "company/fmfixgrpcardview.h"
-#include "company/resources/fmnotice.h"
 #include "company/fmorganization.h"
-#include "company/fmcompany.h"
-#include "groups/join/groupjoindeal.h"
-#include "groups/join/grouprequestdeal.h"
-#include "groups/page/fmgroup.h"
+#include "company/resources/fmnotice.h"
 #include "core/base/globals.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
@@ -33,13 +30,16 @@
 #include "core/skin/skinresources.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
+#include "groups/join/groupjoindeal.h"
+#include "groups/join/grouprequestdeal.h"
+#include "groups/page/fmgroup.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
-#include "shell/base/imagebutton.h"
-#include "shell/controls/linklabel.h"
 #include "shell/account/accounttab.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/definfobox.h"
+#include "shell/controls/linklabel.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
 #include "shell/prompter/qtprompter.h"
@@ -146,16 +146,18 @@ protected:
     QString WaitForMessageLogin(int n)
     {
         QString user;
-        const bool seen = QTest::qWaitFor([&] {
-            int count = 0;
-            for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray()) {
-                if (e["type"].toString() == "login1" && e["ok"].toBool()) {
-                    ++count;
-                    user = e["user"].toString();
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                int count = 0;
+                for (const QJsonValue& e : standin_.TcpControl({{"op", "events"}})["events"].toArray()) {
+                    if (e["type"].toString() == "login1" && e["ok"].toBool()) {
+                        ++count;
+                        user = e["user"].toString();
+                    }
                 }
-            }
-            return count >= n;
-        }, 20000);
+                return count >= n;
+            },
+            20000);
         return seen ? user : QString();
     }
 
@@ -165,11 +167,14 @@ protected:
     {
         auto* cards = dynamic_cast<TfmQuorel*>(Main().AreaFrame(area::kCards));
         ASSERT_NE(cards, nullptr) << "the program's own cards area";
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (cards->ListMode() != 3 || QApplication::activeModalWidget())
-                return false;
-            return cards->Model()->Count() == 0 || cards->CardTab()->CardId() == cards->Model()->Row(0).entry->cardid;
-        }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (cards->ListMode() != 3 || QApplication::activeModalWidget())
+                    return false;
+                return cards->Model()->Count() == 0
+                    || cards->CardTab()->CardId() == cards->Model()->Row(0).entry->cardid;
+            },
+            20000));
     }
 
     void LogInFromTheLink()
@@ -215,8 +220,8 @@ TEST_F(ProgramEndToEnd, TheMainWindowIsMadeAfterTheStartWindowHasPainted)
 {
     // Whether an earlier test of this process loaded the image format plug-ins; ctest runs
     // each test in a process of its own, where only the program's windows can have.
-    const bool pluginsBefore = ::testing::UnitTest::GetInstance()->test_to_run_count() > 1 &&
-                               testsupport::ReadFile("/proc/self/maps").contains("/imageformats/");
+    const bool pluginsBefore = ::testing::UnitTest::GetInstance()->test_to_run_count() > 1
+        && testsupport::ReadFile("/proc/self/maps").contains("/imageformats/");
     std::vector<bool> madeAtPaint;
     PaintSpy spy(&Start(), [&] { madeAtPaint.push_back(program_->MainWindowMade()); });
     EXPECT_FALSE(program_->MainWindowMade());
@@ -259,7 +264,9 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
 
     // A chat message pushed by the server lights the messages mark and blinks the tray.
     EXPECT_FALSE(Start().NoticeMark(1)->isVisible());
-    standin_.TcpControl({{"op", "push"}, {"user", user}, {"command", kPersonChat},
+    standin_.TcpControl({{"op", "push"},
+                         {"user", user},
+                         {"command", kPersonChat},
                          {"msg", QJsonObject{{"sender", "10002"}, {"text", "hello"}, {"chattype", 0}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return Start().NoticeMark(1)->isVisible(); }, 20000));
     EXPECT_TRUE(Start().BlinkTimer().isActive());
@@ -417,7 +424,8 @@ TEST_F(ProgramEndToEnd, ForcedLogOffWhileABoxIsOpenEndsTheBoxAndLogsOff)
     EXPECT_FALSE(SessionLogin().has_value());
     EXPECT_EQ(Start().CardCache(), nullptr);
     EXPECT_EQ(Main().AreaFrame(area::kCards), nullptr) << "the session's frames are freed";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cardsFrame.isNull(); }, 5000)) << "and deleted once the boxes have returned";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardsFrame.isNull(); }, 5000))
+        << "and deleted once the boxes have returned";
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();
 }
 
@@ -438,7 +446,9 @@ TEST_F(ProgramEndToEnd, APushedCompanyShareMarksThatCompanysSharesRow)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Count() == 14; }, 20000));
 
-    standin_.TcpControl({{"op", "push"}, {"user", user}, {"command", kSystemToUser},
+    standin_.TcpControl({{"op", "push"},
+                         {"user", user},
+                         {"command", kSystemToUser},
                          {"msg", QJsonObject{{"id1", "CO2"}, {"msgtype", kCompanyShareType}}}});
     constexpr int kSecondShares = 12;
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->Model()->Row(kSecondShares)->mark == 11; }, 20000));

@@ -98,10 +98,12 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     // The peer makes a card and offers it to demo.
     Peer peer(standin_.BaseUrl());
     ASSERT_EQ(peer.Call("login", {{"aid", "peer"}, {"password", "peer123"}})["returnCode"].toInt(-1), 0);
-    const QJsonObject made = peer.Call("uploadcard_s", {{"carddata", "<card/>"}, {"alias", QStringLiteral("李四的新名片")}, {"type", 0}});
+    const QJsonObject made =
+        peer.Call("uploadcard_s", {{"carddata", "<card/>"}, {"alias", QStringLiteral("李四的新名片")}, {"type", 0}});
     const QString cardId = made["returnValue"].toObject()["cardid"].toString();
     ASSERT_FALSE(cardId.isEmpty());
-    const QJsonObject sent = peer.Call("sendcard", {{"cardid", cardId}, {"paids", QJsonArray{"demo"}}, {"autosend", 2}});
+    const QJsonObject sent =
+        peer.Call("sendcard", {{"cardid", cardId}, {"paids", QJsonArray{"demo"}}, {"autosend", 2}});
     ASSERT_EQ(sent["returns"].toArray()[0].toObject()["demo"].toObject()["returnCode"].toInt(-1), 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return cards->Strip()->Dot()->isVisible(); }, 20000)) << "the strip's mark";
@@ -109,7 +111,8 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     QTest::qWait(50);
     const QImage collection = testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_collection"));
     const QRect dot(cards->Strip()->Dot()->mapTo(&Main(), QPoint()), cards->Strip()->Dot()->size());
-    EXPECT_LT(testsupport::ColourShare(collection, dot, collection.pixelColor(dot.topLeft()), 8), 1.0) << "the mark is drawn";
+    EXPECT_LT(testsupport::ColourShare(collection, dot, collection.pixelColor(dot.topLeft()), 8), 1.0)
+        << "the mark is drawn";
 
     // Demo clicks the marked strip, which opens the requests, and agrees to the new one.
     QTest::mouseClick(cards->Strip()->MiddleRow(), Qt::LeftButton);

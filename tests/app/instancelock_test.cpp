@@ -59,9 +59,9 @@ TEST(InstanceLock, AHolderThatDiesLeavesItFree)
     QTemporaryDir dir;
     const QString path = dir.filePath("instance.lock");
     const QString held = dir.filePath("held");
-    const QString script = QStringLiteral(
-        "import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
-        "open(sys.argv[2],'w').close()\ntime.sleep(60)\n");
+    const QString script =
+        QStringLiteral("import fcntl,sys,time\nf=open(sys.argv[1],'a')\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                       "open(sys.argv[2],'w').close()\ntime.sleep(60)\n");
     ChildProcess holder;
     ASSERT_TRUE(holder.Start(testsupport::Python3(), {"-c", script, path, held}));
     QDeadlineTimer deadline(20000);

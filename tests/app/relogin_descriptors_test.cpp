@@ -139,9 +139,8 @@ TEST_F(ReloginDescriptors, AForcedLogOffClosesTheSessionsConnectionsAndLoginsAdd
     // The first session opened what every session shares (the store, the picture cache).
     const Snapshot& first = loggedOut_.front();
     const Snapshot& fourth = loggedOut_.back();
-    const std::string listed = "at the first log-off, " + std::to_string(first.threads) + " threads:\n" +
-                               Listed(first.open) + "at the fourth, " + std::to_string(fourth.threads) +
-                               " threads:\n" + Listed(fourth.open);
+    const std::string listed = "at the first log-off, " + std::to_string(first.threads) + " threads:\n"
+        + Listed(first.open) + "at the fourth, " + std::to_string(fourth.threads) + " threads:\n" + Listed(fourth.open);
     EXPECT_LE(fourth.Others(), first.Others()) << listed;
     EXPECT_LE(fourth.EventFds() - first.EventFds(), std::max(0, fourth.threads - first.threads)) << listed;
     EXPECT_TRUE(driver_.Unexpected().isEmpty()) << driver_.Unexpected().join(',').toStdString();

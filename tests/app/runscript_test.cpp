@@ -39,9 +39,10 @@ TEST(RunScript, StartsTheProgramAgainstAStandinAndCleansUp)
     while (!deadline.hasExpired() && folder.isEmpty()) {
         const QString text = QString::fromUtf8(testsupport::ReadFile(out));
         // Both accounts are named, with their passwords.
-        const auto m = QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in [^\n]*\n +demo@example\.com / demo123 [^\n]*\n)"
-                                          R"( +zhangsan@example\.com / demo123 [^\n]*\n.*: (/\S+/)\n)")
-                           .match(text);
+        const auto m =
+            QRegularExpression(R"(127\.0\.0\.1:(\d+)/qo/ - log in [^\n]*\n +demo@example\.com / demo123 [^\n]*\n)"
+                               R"( +zhangsan@example\.com / demo123 [^\n]*\n.*: (/\S+/)\n)")
+                .match(text);
         if (m.hasMatch()) {
             port = m.captured(1).toInt();
             folder = m.captured(2);

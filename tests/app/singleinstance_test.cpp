@@ -210,8 +210,8 @@ TEST(SingleInstance, AnotherUserCannotReachTheInstance)
         "try:\n s.connect(sys.argv[1]); print('connected')\nexcept OSError as e:\n print('refused', e.errno)\n");
     const auto same = testsupport::Run(testsupport::Python3(), {"-c", probe, path});
     EXPECT_TRUE(same.out.startsWith("connected")) << same.out.constData() << same.err.constData();
-    const auto other = testsupport::Run("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                                   testsupport::Python3(), "-c", probe, path});
+    const auto other = testsupport::Run(
+        "setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", testsupport::Python3(), "-c", probe, path});
     EXPECT_TRUE(other.out.startsWith("refused")) << other.out.constData() << other.err.constData();
 }
 
@@ -263,8 +263,8 @@ TEST(SingleInstance, RequestsBeforeTheStartWindowAreHeldAndDeliveredOnce)
     EXPECT_TRUE(TSingleInstance(std::function<QString()>([&] { return home.DataFolder(); })).CheckSingleInstance("x"))
         << "the lock is held";
 
-    for (const QByteArray& request : {QByteArray("activate\n"), QByteArray("activate\n"), QByteArray("bogus\n"),
-                                      QByteArray("quit\n")}) {
+    for (const QByteArray& request :
+         {QByteArray("activate\n"), QByteArray("activate\n"), QByteArray("bogus\n"), QByteArray("quit\n")}) {
         QLocalSocket s;
         s.connectToServer(LocalSocketPath(TSingleInstance::ServerName(home.DataFolder())));
         ASSERT_TRUE(s.waitForConnected(2000));
@@ -311,9 +311,9 @@ TEST(StartWindowOnX, MapsNoOpenGlDriver)
 {
     if (!testsupport::HaveTool("xvfb-run") || !testsupport::HaveTool("xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool missing";
-    const auto r = testsupport::Run("xvfb-run", {"-a", QCoreApplication::applicationFilePath(),
-                                                 "--gtest_also_run_disabled_tests",
-                                                 "--gtest_filter=StartWindowOnX.DISABLED_MapsNoOpenGlDriver"},
+    const auto r = testsupport::Run("xvfb-run",
+                                    {"-a", QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=StartWindowOnX.DISABLED_MapsNoOpenGlDriver"},
                                     {}, 120000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(4000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(4000).constData();

@@ -35,10 +35,13 @@ TEST(SoundModule, LoadsAndPlaysWithoutAnAudioDevice)
         return status;
     };
     constexpr int kReady = 2, kError = 3;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QList<int> status = loaded();
-        return status.size() == 2 && std::ranges::all_of(status, [](int s) { return s >= kReady; });
-    }, 30000)) << "still loading";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<int> status = loaded();
+            return status.size() == 2 && std::ranges::all_of(status, [](int s) { return s >= kReady; });
+        },
+        30000))
+        << "still loading";
     EXPECT_EQ(loaded().count(kReady), 1) << "the skin's sound loads";
     EXPECT_EQ(loaded().count(kError), 1) << "a missing sound fails without a hang";
 }

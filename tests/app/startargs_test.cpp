@@ -61,8 +61,7 @@ TEST(ReadLanguageId, SettingOrSystemLanguageGivesTheBrowserLocale)
         QDir(folder).removeRecursively();
         if (c.setting) {
             QDir().mkpath(folder);
-            testsupport::WriteFile(folder + "config.ini",
-                                   QByteArray("[SETTINGS]\r\nLANGUAGEID=") + c.setting + "\r\n");
+            testsupport::WriteFile(folder + "config.ini", QByteArray("[SETTINGS]\r\nLANGUAGEID=") + c.setting + "\r\n");
         }
         EXPECT_EQ(ReadLanguageId(c.setting ? folder : missing, [&] { return c.system; }), c.locale);
     }

@@ -266,11 +266,9 @@ TEST_F(ItemKinds, FitPictureModes)
         int mode, pw, ph, bw, bh, ew, eh;
     };
     const Case cases[] = {
-        {2, 400, 200, 100, 100, 100, 50},
-        {2, 200, 400, 100, 100, 50, 100},
+        {2, 400, 200, 100, 100, 100, 50}, {2, 200, 400, 100, 100, 50, 100},
         {2, 50, 80, 100, 100, 100, 160},  // portrait smaller than the box: full width
-        {2, 100, 100, 60, 80, 60, 60},
-        {7, 400, 200, 100, 100, 100, 100},  // unknown mode: only the event
+        {2, 100, 100, 60, 80, 60, 60},    {7, 400, 200, 100, 100, 100, 100},  // unknown mode: only the event
     };
     for (const Case& c : cases) {
         TCarImage* p = Add<TCarImage>();

@@ -47,8 +47,9 @@ TEST(CardProps, TextFormEscapesAndReadsBack)
     props.AddText('f', QStringLiteral("A&B <\"'> 宋体 😀"));
     props.Add("long", "x");
     const QString text = props.ToText();
-    EXPECT_EQ(text, QStringLiteral("<h>55.00 </h><d>-3</d><c>4080FF</c><f>A&amp;B &lt;&quot;&apos;&gt; 宋体 😀</f>"
-                                   "<long>x</long>"));
+    EXPECT_EQ(text,
+              QStringLiteral("<h>55.00 </h><d>-3</d><c>4080FF</c><f>A&amp;B &lt;&quot;&apos;&gt; 宋体 😀</f>"
+                             "<long>x</long>"));
     TCardProps back;
     back.ReadText(text);
     ASSERT_EQ(back.Count(), props.Count());
@@ -65,8 +66,22 @@ TEST(CardProps, TextFormEscapesAndReadsBack)
 TEST(CardProps, ValueFormsReadLikeTheirTextForms)
 {
     // Each value as the items read it, against the same reading of the text with QString.
-    const char* values[] = {"12.5", " 12.5 ", "\t7", "\xc2\xa0" "5", "\xe3\x80\x80" "8 ", "-3x", "", "abc",
-                            " 4080FF ", "\xc2\xa0" "FF", "1A2B3C4D", "\xe4\xb8\xad" "12"};
+    const char* values[] = {"12.5",
+                            " 12.5 ",
+                            "\t7",
+                            "\xc2\xa0"
+                            "5",
+                            "\xe3\x80\x80"
+                            "8 ",
+                            "-3x",
+                            "",
+                            "abc",
+                            " 4080FF ",
+                            "\xc2\xa0"
+                            "FF",
+                            "1A2B3C4D",
+                            "\xe4\xb8\xad"
+                            "12"};
     for (const char* value : values) {
         TCardProps props;
         props.Add("v", value);

@@ -104,10 +104,10 @@ TEST_F(SideOps, ItemAtPrefersTextsThenOthersThenBackgrounds)
         int x, y;
         TCardItem* item;
     } cases[] = {
-        {20, 20, textB},        // both texts: the later one wins the walk from the end
-        {120, 20, logo},        // above the background
-        {95, 80, background},   // only the background
-        {160, 70, unpainted},   // kind 200 counts as a text for hit tests
+        {20, 20, textB},       // both texts: the later one wins the walk from the end
+        {120, 20, logo},       // above the background
+        {95, 80, background},  // only the background
+        {160, 70, unpainted},  // kind 200 counts as a text for hit tests
         {300, 200, nullptr},
     };
     for (const auto& c : cases)
@@ -317,7 +317,7 @@ TEST_P(SidePainting, PaintsTheFixedPixels)
     EXPECT_EQ(text->GetPixelLeft(), tl);
     EXPECT_EQ(At(*side, tl, tt), Qt::red);
     EXPECT_EQ(At(*side, tl + tw - 1, tt + th - 1), Qt::red);
-    EXPECT_EQ(At(*side, tl + tw, tt), Qt::green);   // the line beyond the text
+    EXPECT_EQ(At(*side, tl + tw, tt), Qt::green);  // the line beyond the text
     EXPECT_EQ(At(*side, tl - 1, tt), kBackground);
     EXPECT_EQ(At(*side, tl, tt + th), kBackground);
     EXPECT_EQ(At(*side, MmToPixels(41, dpi), MmToPixels(41, dpi)), kBackground);

@@ -147,9 +147,10 @@ TEST(CardTextBounds, ATextTooWideIsSetSmallerAndThenBroken)
             .arg(x);
     };
     TECard card;
-    ASSERT_EQ(card.LoadFromXml(QStringLiteral("<C><S><NO>1</NO><P><h>55</h><w>90</w></P>%1%2%3</S></C>")
-                                   .arg(item("张三", 5), item("欧阳明远长名字", 62), item("北京市朝阳区建国门外大街甲十二号", 50)),
-                               1),
+    ASSERT_EQ(card.LoadFromXml(
+                  QStringLiteral("<C><S><NO>1</NO><P><h>55</h><w>90</w></P>%1%2%3</S></C>")
+                      .arg(item("张三", 5), item("欧阳明远长名字", 62), item("北京市朝阳区建国门外大街甲十二号", 50)),
+                  1),
               kCardLoaded);
     TCardSide* side = card.Sides()[0];
     side->Paint();

@@ -10,10 +10,10 @@
 
 #include <charconv>
 #include <clocale>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iomanip>
 #include <random>
 #include <string_view>
@@ -27,13 +27,29 @@ TEST(CardValueForms, FloatToCardTextHasTwoDecimals)
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0.00"},     {90.0, "90.00"},       {5.5, "5.50"},    {-1.5, "-1.50"},     {54.999, "55.00"},
-        {0.125, "0.13"},   {-0.001, "0.00"},      {1234.5, "1234.50"}, {22.0869565, "22.09"},
+        {0.0, "0.00"},
+        {90.0, "90.00"},
+        {5.5, "5.50"},
+        {-1.5, "-1.50"},
+        {54.999, "55.00"},
+        {0.125, "0.13"},
+        {-0.001, "0.00"},
+        {1234.5, "1234.50"},
+        {22.0869565, "22.09"},
         // Seven significant digits first, then two decimals.
-        {123456.789, "123456.80"}, {2.675, "2.68"}, {1.005, "1.01"}, {0.004999, "0.00"}, {0.005, "0.01"}, {-2.675, "-2.68"}, {1e-9, "0.00"},
+        {123456.789, "123456.80"},
+        {2.675, "2.68"},
+        {1.005, "1.01"},
+        {0.004999, "0.00"},
+        {0.005, "0.01"},
+        {-2.675, "-2.68"},
+        {1e-9, "0.00"},
         // Exact ties at the eighth digit round the seventh up.
-        {12345.625, "12345.63"}, {123456.25, "123456.30"}, {-12345.625, "-12345.63"},
-        {1e14, "100000000000000.00"}, {99999.995, "99999.99"},
+        {12345.625, "12345.63"},
+        {123456.25, "123456.30"},
+        {-12345.625, "-12345.63"},
+        {1e14, "100000000000000.00"},
+        {99999.995, "99999.99"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToCardText(c.value), QString::fromLatin1(c.text)) << c.value;
@@ -56,22 +72,25 @@ QString ReferenceCardText(double value)
             divisor *= 10;
         hundredths = hundredths / divisor + (2 * (hundredths % divisor) >= divisor ? 1 : 0);
     }
-    const QString digits = QString::number(hundredths / 100) + '.' + QString::number(hundredths % 100).rightJustified(2, '0');
+    const QString digits =
+        QString::number(hundredths / 100) + '.' + QString::number(hundredths % 100).rightJustified(2, '0');
     return value < 0 && hundredths != 0 ? '-' + digits : digits;
 }
 
 TEST(CardValueForms, FloatToCardTextAgreesWithQtsScientificDigits)
 {
     std::mt19937_64 random(20261213);
-    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
     const auto whole = [&](std::int64_t from, std::int64_t to) {
         return double(std::uniform_int_distribution<std::int64_t>(from, to)(random));
     };
     std::vector<double> values;
     for (int i = 0; i < 20000; ++i) {
-        values.push_back(whole(-10000000, 10000000) / 100.0);      // two-decimal texts, the usual case
-        values.push_back(whole(-100000000, 100000000) / 1000.0);   // one digit more
-        values.push_back(whole(-1LL << 40, 1LL << 40) / 1024.0);   // exact binary values, ties included
+        values.push_back(whole(-10000000, 10000000) / 100.0);     // two-decimal texts, the usual case
+        values.push_back(whole(-100000000, 100000000) / 1000.0);  // one digit more
+        values.push_back(whole(-1LL << 40, 1LL << 40) / 1024.0);  // exact binary values, ties included
         values.push_back(uniform(-300.0, 300.0));
         values.push_back(std::ldexp(uniform(-1.0, 1.0), int(whole(-60, 49))));
     }
@@ -98,7 +117,9 @@ TEST(CardValueForms, TextToFloatReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(TextToFloat(std::string_view(c.text)), c.value) << c.text;
     }
     EXPECT_EQ(TextToFloat(QStringLiteral("\u00a05")), 0.0) << "only C blanks are skipped";
-    EXPECT_EQ(TextToFloat("\xc2\xa0" "5"), 0.0);
+    EXPECT_EQ(TextToFloat("\xc2\xa0"
+                          "5"),
+              0.0);
 }
 
 TEST(CardValueForms, TextToFloatGivesTheCorrectlyRoundedDouble)
@@ -138,10 +159,20 @@ TEST(CardValueForms, TextToIntFollowsTheCConversion)
         int base;
         int value;
     } cases[] = {
-        {"0xFF8040", 16, 16744512}, {"FF8040", 16, 16744512}, {"0XffFFff", 16, 0xFFFFFF}, {"  12ab", 10, 12},
-        {"abc", 10, 0},             {"", 10, 0},              {"-42", 10, -42},           {"+7", 10, 7},
-        {"0x", 16, 0},              {"0xg", 16, 0},           {"99999999999", 10, 2147483647},
-        {"-99999999999", 10, -2147483647 - 1},                {"12.9", 10, 12},           {" 101x", 10, 101},
+        {"0xFF8040", 16, 16744512},
+        {"FF8040", 16, 16744512},
+        {"0XffFFff", 16, 0xFFFFFF},
+        {"  12ab", 10, 12},
+        {"abc", 10, 0},
+        {"", 10, 0},
+        {"-42", 10, -42},
+        {"+7", 10, 7},
+        {"0x", 16, 0},
+        {"0xg", 16, 0},
+        {"99999999999", 10, 2147483647},
+        {"-99999999999", 10, -2147483647 - 1},
+        {"12.9", 10, 12},
+        {" 101x", 10, 101},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextToInt(QString::fromLatin1(c.text), c.base), c.value) << c.text;
@@ -160,7 +191,9 @@ TEST(CardValueForms, ColoursSwapBetweenBgrAndRgb)
     EXPECT_EQ(ColorToCardText(0xFF8040), "4080FF");
     EXPECT_EQ(ColorToCardText(-1), "FFFFFF") << "the last six digits";
     EXPECT_EQ(ColorToCardText(0x12), "120000");
-    for (const char* text : {"4080FF", "12", "", "1A2B3C4D", "0x00FF00", "zz", "abc", "\xe4\xb8\xad" "FF"}) {
+    for (const char* text : {"4080FF", "12", "", "1A2B3C4D", "0x00FF00", "zz", "abc",
+                             "\xe4\xb8\xad"
+                             "FF"}) {
         EXPECT_EQ(CardTextToColor(text), CardTextToColor(QString::fromUtf8(text))) << text;
     }
     EXPECT_EQ(CardTextToColor("4080FF"), 0xFF8040);
@@ -199,11 +232,23 @@ TEST(CardUnits, MillimetresToPixelsRoundHalfToEven)
         double dpi;
         int px;
     } cases[] = {
-        {10.0, 115, 45}, {90.0, 115, 407}, {55.0, 115, 249}, {91.0, 115, 412}, {56.0, 115, 254},
-        {1.0, 115, 5},   {1.0, 96, 4},     {1.0, 300, 12},   {90.0, 300, 1063}, {54.0, 300, 638},
+        {10.0, 115, 45},
+        {90.0, 115, 407},
+        {55.0, 115, 249},
+        {91.0, 115, 412},
+        {56.0, 115, 254},
+        {1.0, 115, 5},
+        {1.0, 96, 4},
+        {1.0, 300, 12},
+        {90.0, 300, 1063},
+        {54.0, 300, 638},
         // Exact halves go to the even neighbour: 12.7 mm is half an inch.
-        {12.7, 5, 2},    {12.7, 7, 4},     {12.7, 115, 58},  {12.7, 113, 56},
-        {-10.0, 115, -45}, {0.0, 115, 0},
+        {12.7, 5, 2},
+        {12.7, 7, 4},
+        {12.7, 115, 58},
+        {12.7, 113, 56},
+        {-10.0, 115, -45},
+        {0.0, 115, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MmToPixels(c.mm, c.dpi), c.px) << c.mm << " mm at " << c.dpi;
@@ -282,9 +327,17 @@ TEST(CardUriEscape, MatchesEcmaScriptEscape)
 {
     ASSERT_TRUE(testsupport::HaveTool("node"));
     QStringList texts = {
-        QString::fromUtf8("北京 A/1"), " ", "/", QString::fromUtf8("é"), QString(QChar(0x100)),
-        QString::fromUtf8("😀"), "a-b_c.d*e+f@g", "100% & ~!#$^()=[]{};:'\",<>?`|\\", QString(QChar(0xFF)),
-        QString::fromUtf8("上海市 浦东新区 世纪大道100号"), "",
+        QString::fromUtf8("北京 A/1"),
+        " ",
+        "/",
+        QString::fromUtf8("é"),
+        QString(QChar(0x100)),
+        QString::fromUtf8("😀"),
+        "a-b_c.d*e+f@g",
+        "100% & ~!#$^()=[]{};:'\",<>?`|\\",
+        QString(QChar(0xFF)),
+        QString::fromUtf8("上海市 浦东新区 世纪大道100号"),
+        "",
     };
     QString all;
     for (int u = 1; u < 300; ++u)
@@ -294,11 +347,11 @@ TEST(CardUriEscape, MatchesEcmaScriptEscape)
     QJsonArray input;
     for (const QString& t : texts)
         input.append(t);
-    const auto node = testsupport::Run(
-        "node",
-        {"-e", "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>"
-               "process.stdout.write(JSON.stringify(JSON.parse(s).map(escape))))"},
-        QJsonDocument(input).toJson(QJsonDocument::Compact));
+    const auto node = testsupport::Run("node",
+                                       {"-e",
+                                        "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>"
+                                        "process.stdout.write(JSON.stringify(JSON.parse(s).map(escape))))"},
+                                       QJsonDocument(input).toJson(QJsonDocument::Compact));
     ASSERT_EQ(node.exitCode, 0) << node.err.constData();
     const QJsonArray expected = QJsonDocument::fromJson(node.out).array();
     ASSERT_EQ(expected.size(), texts.size());

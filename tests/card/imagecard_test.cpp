@@ -21,8 +21,8 @@ QString Side(const QString& size, const QString& items = {}, const QString& pict
 
 TEST(ImageCard, OrdinaryCardsAndBadTextComeBackUnchanged)
 {
-    for (const QString& xml : {ImageCardFixture("one_side.xml"), QString("<C><S><g>x</g></S></C>"), QString("not xml <"),
-                               QString("<C><X><G/></X></C>")}) {
+    for (const QString& xml : {ImageCardFixture("one_side.xml"), QString("<C><S><g>x</g></S></C>"),
+                               QString("not xml <"), QString("<C><X><G/></X></C>")}) {
         EXPECT_FALSE(IsImageCardXml(xml));
         EXPECT_EQ(ConvertImageCardXml(xml), xml);
     }
@@ -55,10 +55,13 @@ TEST(ImageCard, FieldsBecomeHiddenItemsOverTheBackground)
                                                  "<P><x>100</x><y>50</y><w>200</w><h>40</h></P></I>"
                                                  "<I><T>no kind</T></I>"));
     EXPECT_TRUE(out.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
-    EXPECT_TRUE(out.contains("<I><TP>203</TP><T>AAAA</T><P><x>0.00</x><y>0.00</y><w>90.00</w><h>55.00</h><d>0</d></P></I>"))
+    EXPECT_TRUE(
+        out.contains("<I><TP>203</TP><T>AAAA</T><P><x>0.00</x><y>0.00</y><w>90.00</w><h>55.00</h><d>0</d></P></I>"))
         << out.toStdString();
-    EXPECT_TRUE(out.contains("<I><TP>101</TP><T>Jane &amp; Co</T><P><x>10.00</x><y>5.00</y><w>20.00</w><h>4.00</h><d>1</d></P></I>"));
-    EXPECT_TRUE(out.contains("<I><TP>106</TP><T>no kind</T><P><x>0.00</x><y>0.00</y><w>0.00</w><h>0.00</h><d>1</d></P></I>"));
+    EXPECT_TRUE(out.contains(
+        "<I><TP>101</TP><T>Jane &amp; Co</T><P><x>10.00</x><y>5.00</y><w>20.00</w><h>4.00</h><d>1</d></P></I>"));
+    EXPECT_TRUE(
+        out.contains("<I><TP>106</TP><T>no kind</T><P><x>0.00</x><y>0.00</y><w>0.00</w><h>0.00</h><d>1</d></P></I>"));
 }
 
 TEST(ImageCard, ConversionKeepsTheSidesAndFieldsTheCardReaderTakes)

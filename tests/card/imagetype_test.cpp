@@ -47,10 +47,15 @@ TEST(DetectImageType, ReadsOnlyTheFirstTwoBytes)
         QByteArray bytes;
         int type;
     } cases[] = {
-        {QByteArray::fromHex("0a0501"), kImagePcx},       {QByteArray("8BPS"), kImagePsd}, {QByteArray::fromHex("59a66a95"), kImageSunRaster},
-        {QByteArray::fromHex("01da01"), kImageSgi},       {QByteArray::fromHex("000001"), kImageIco},
-        {QByteArray("BM?"), kImageBmp},                   {QByteArray("<?xml"), kImageOther},
-        {QByteArray("BM"), kImageTooShort},               {QByteArray(), kImageTooShort},
+        {QByteArray::fromHex("0a0501"), kImagePcx},
+        {QByteArray("8BPS"), kImagePsd},
+        {QByteArray::fromHex("59a66a95"), kImageSunRaster},
+        {QByteArray::fromHex("01da01"), kImageSgi},
+        {QByteArray::fromHex("000001"), kImageIco},
+        {QByteArray("BM?"), kImageBmp},
+        {QByteArray("<?xml"), kImageOther},
+        {QByteArray("BM"), kImageTooShort},
+        {QByteArray(), kImageTooShort},
         {QByteArray::fromHex("ffd8"), kImageTooShort},
     };
     for (const auto& c : cases) {

@@ -33,8 +33,8 @@ TEST(CardItemKinds, ClassOfKind)
     const struct {
         int kind;
         int cls;
-    } cases[] = {{99, -1}, {100, 0}, {101, 0}, {199, 0}, {200, -1}, {201, 1}, {202, 2},
-                 {203, 3}, {204, 3}, {205, 3}, {206, -1}, {0, -1}, {-101, -1}};
+    } cases[] = {{99, -1}, {100, 0}, {101, 0}, {199, 0},  {200, -1}, {201, 1},  {202, 2},
+                 {203, 3}, {204, 3}, {205, 3}, {206, -1}, {0, -1},   {-101, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(ItemClassOfKind(c.kind), c.cls) << c.kind;
 }

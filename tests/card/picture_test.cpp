@@ -32,7 +32,7 @@ TEST(PictureRoutines, FitRectCentresThePictureProportions)
         TRect box;
     } cases[] = {
         {100, 50, {6, 16, 46, 36}}, {50, 100, {16, 6, 36, 46}}, {80, 80, {6, 6, 46, 46}},
-        {400, 2, {6, 26, 46, 26}},  {3, 1, {6, 19, 46, 32}},     {0, 10, {26, 26, 26, 26}},
+        {400, 2, {6, 26, 46, 26}},  {3, 1, {6, 19, 46, 32}},    {0, 10, {26, 26, 26, 26}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FitRect(52, 40, c.w, c.h), c.box) << c.w << "x" << c.h;
@@ -105,12 +105,18 @@ TEST(PictureRoutines, FileTypeIconNames)
         const char* file;
         const char* icon;
     } cases[] = {
-        {"Report.PDF", "IDB_PNG_FILETYPEPDF"},   {"a.pptx", "IDB_PNG_FILETYPEUNKNOW"},
-        {"README", "IDB_PNG_FILETYPEUNKNOW"},    {"x.docx", "IDB_PNG_FILETYPEDOC"},
-        {"song.FLAC", "IDB_PNG_FILETYPEMUSIC"},  {"clip.ts", "IDB_PNG_FILETYPEMOVIE"},
-        {"p.tif", "IDB_PNG_FILETYPEPIC"},        {"t.xlsx", "IDB_PNG_FILETYPEXLS"},
-        {"dir.v2/README", "IDB_PNG_FILETYPEUNKNOW"}, {"a.tar.zip", "IDB_PNG_FILETYPEZIP"},
-        {"", "IDB_PNG_FILETYPEUNKNOW"},          {"app.apk", "IDB_PNG_FILETYPEAPK"},
+        {"Report.PDF", "IDB_PNG_FILETYPEPDF"},
+        {"a.pptx", "IDB_PNG_FILETYPEUNKNOW"},
+        {"README", "IDB_PNG_FILETYPEUNKNOW"},
+        {"x.docx", "IDB_PNG_FILETYPEDOC"},
+        {"song.FLAC", "IDB_PNG_FILETYPEMUSIC"},
+        {"clip.ts", "IDB_PNG_FILETYPEMOVIE"},
+        {"p.tif", "IDB_PNG_FILETYPEPIC"},
+        {"t.xlsx", "IDB_PNG_FILETYPEXLS"},
+        {"dir.v2/README", "IDB_PNG_FILETYPEUNKNOW"},
+        {"a.tar.zip", "IDB_PNG_FILETYPEZIP"},
+        {"", "IDB_PNG_FILETYPEUNKNOW"},
+        {"app.apk", "IDB_PNG_FILETYPEAPK"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileTypeIconName(QString::fromUtf8(c.file)), QString::fromLatin1(c.icon)) << c.file;

@@ -35,12 +35,24 @@ namespace {
 QByteArray GifBody(bool withControlBlock)
 {
     QByteArray b;
-    b += QByteArray::fromHex("0100" "0100" "80" "00" "00");  // 1 x 1, global table of 2 colours
-    b += QByteArray::fromHex("ff0000" "ffffff");             // red, white
+    b += QByteArray::fromHex("0100"
+                             "0100"
+                             "80"
+                             "00"
+                             "00");  // 1 x 1, global table of 2 colours
+    b += QByteArray::fromHex("ff0000"
+                             "ffffff");  // red, white
     if (withControlBlock)
         b += QByteArray::fromHex("21f9040000000000");
-    b += QByteArray::fromHex("2c" "00000000" "0100" "0100" "00");  // image descriptor
-    b += QByteArray::fromHex("02" "02" "4401" "00");               // LZW: clear, index 0, end
+    b += QByteArray::fromHex("2c"
+                             "00000000"
+                             "0100"
+                             "0100"
+                             "00");  // image descriptor
+    b += QByteArray::fromHex("02"
+                             "02"
+                             "4401"
+                             "00");  // LZW: clear, index 0, end
     b += QByteArray::fromHex("3b");
     return b;
 }
@@ -74,8 +86,8 @@ QByteArray TiffLittleEndian()
         quint16 tag, type;
         quint32 count, value;
     } entries[] = {
-        {256, 3, 1, 2}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1},
-        {273, 4, 1, 8 + 2 + 8 * 12 + 4}, {278, 3, 1, 1}, {279, 4, 1, 2},
+        {256, 3, 1, 2}, {257, 3, 1, 1}, {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, 8 + 2 + 8 * 12 + 4},
+        {278, 3, 1, 1}, {279, 4, 1, 2},
     };
     u16(static_cast<quint16>(std::size(entries)));
     for (const auto& e : entries) {

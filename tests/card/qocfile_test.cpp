@@ -11,7 +11,7 @@
 namespace {
 
 const QByteArray kCardXml = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><C><S><NO>1</NO><I><TP>101</TP><T>")
-                            + QByteArray("张三 & Co") + "</T></I></S></C>";
+    + QByteArray("张三 & Co") + "</T></I></S></C>";
 
 QByteArray Write(const QByteArray& text, const QByteArray& keyConstant = QocKeyConstant())
 {

@@ -202,14 +202,10 @@ TEST_F(SideEditing, KeysNudgeResizeDeleteAndSelect)
     const struct {
         int key, shift, left, top, width, height;
     } steps[] = {
-        {kKeyRight, 0, 21, 20, 100, 20},
-        {kKeyDown, 0, 21, 21, 100, 20},
-        {kKeyLeft, 0, 20, 21, 100, 20},
-        {kKeyUp, 0, 20, 20, 100, 20},
-        {kKeyRight, kShift, 20, 20, 101, 20},
-        {kKeyRight, kShift | kCtrl, 20, 20, 102, 20},
-        {kKeyDown, kShift, 20, 20, 102, 21},
-        {kKeyUp, kShift, 20, 20, 102, 20},
+        {kKeyRight, 0, 21, 20, 100, 20},      {kKeyDown, 0, 21, 21, 100, 20},
+        {kKeyLeft, 0, 20, 21, 100, 20},       {kKeyUp, 0, 20, 20, 100, 20},
+        {kKeyRight, kShift, 20, 20, 101, 20}, {kKeyRight, kShift | kCtrl, 20, 20, 102, 20},
+        {kKeyDown, kShift, 20, 20, 102, 21},  {kKeyUp, kShift, 20, 20, 102, 20},
         {kKeyRight, kCtrl, 20, 20, 102, 20},  // Ctrl alone does not nudge
     };
     for (const auto& s : steps) {
@@ -287,7 +283,7 @@ TEST_F(SideEditing, ClickAndDoubleClickEvents)
     Press(50, 30);
     side->Click();
     Press(50, 70, kCtrl);
-    side->Click();  // two selected: nothing
+    side->Click();     // two selected: nothing
     side->DblClick();  // the item under the pointer becomes the selection
     Press(350, 10);
     side->Click();

@@ -84,8 +84,8 @@ TEST_P(CardXmlSavedBytes, WriterOutputIsUnchanged)
     TECard card;
     ASSERT_EQ(card.LoadFromXml(Fixture(GetParam()), 0), kCardLoaded);
     QString written = TXMLCard().SaveCard(card);
-    written.replace(QRegularExpression(QStringLiteral(
-                        "<ID>\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}</ID>")),
+    written.replace(QRegularExpression(
+                        QStringLiteral("<ID>\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}</ID>")),
                     QStringLiteral("<ID>{NEW}</ID>"));
     const QString expected = SourcePath(QStringLiteral("tests/card/data/saved/") + GetParam());
     EXPECT_EQ(written.toUtf8().toStdString(), ReadFile(expected).toStdString());
@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Files, CardXmlSavedBytes,
 QByteArray PrintedByPugixml(const QByteArray& xml)
 {
     pugi::xml_document doc;
-    const auto parsed = doc.load_buffer(xml.constData(), size_t(xml.size()),
-                                        (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol,
-                                        pugi::encoding_utf8);
+    const auto parsed =
+        doc.load_buffer(xml.constData(), size_t(xml.size()),
+                        (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol, pugi::encoding_utf8);
     EXPECT_TRUE(parsed) << parsed.description();
     std::ostringstream out;
     doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
@@ -199,7 +199,9 @@ TEST(CardXml, ControlCharactersAreDroppedSoTheDocumentStaysWellFormed)
 {
     TECard card;
     TCardSide* side = card.AddSide(std::make_unique<TCardSide>());
-    side->AddItem(std::make_unique<TCardText>())->SetText(QStringLiteral("a\x01" "b\tc"));
+    side->AddItem(std::make_unique<TCardText>())
+        ->SetText(QStringLiteral("a\x01"
+                                 "b\tc"));
     const QString xml = card.SaveToXml(0);
     ExpectValidXml(xml);
     TECard back;
@@ -262,11 +264,10 @@ TEST(CardXml, BadDocumentsGiveTheirResult)
 TEST(CardXml, ReaderDetails)
 {
     TECard card;
-    card.LoadFromXml(
-        "<C><S><NO>3</NO><P><w>80.00</w></P><P><w>70.00</w></P>"
-        "<I><TP>  101x</TP><T>A</T><P><x>1.00</x></P><P><x>2.00</x></P></I>"
-        "<I><TP>201</TP><P><l>20.00</l></P></I><I><TP>202</TP></I></S></C>",
-        0);
+    card.LoadFromXml("<C><S><NO>3</NO><P><w>80.00</w></P><P><w>70.00</w></P>"
+                     "<I><TP>  101x</TP><T>A</T><P><x>1.00</x></P><P><x>2.00</x></P></I>"
+                     "<I><TP>201</TP><P><l>20.00</l></P></I><I><TP>202</TP></I></S></C>",
+                     0);
     ASSERT_EQ(card.GetSideCount(), 1);
     const TCardSide* side = card.Sides()[0];
     EXPECT_EQ(side->SideNo, 3);
@@ -351,7 +352,8 @@ TEST(CardXml, WriterLeavesOutEmptyIdsPropsAndLaterSides)
     EXPECT_EQ(xml.count("<S>"), 1) << "an empty side ends the walk";
     EXPECT_EQ(xml.count("<ID>"), 0);
     EXPECT_EQ(xml.count("<PID>PARENT</PID>"), 1);
-    EXPECT_TRUE(xml.contains("<I><TP>101</TP><T /></I>") || xml.contains("<I><TP>101</TP><T/></I>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<I><TP>101</TP><T /></I>") || xml.contains("<I><TP>101</TP><T/></I>"))
+        << xml.toStdString();
 }
 
 // Save limits and their codes, from small cards.

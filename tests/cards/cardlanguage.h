@@ -14,7 +14,8 @@ public:
     {
         if (language != QStringLiteral("zh_CN")) {
             QString error;
-            auto table = StringTable::Load(SourcePath(QStringLiteral("resources/strings/card_%1.txt").arg(language)), &error);
+            auto table =
+                StringTable::Load(SourcePath(QStringLiteral("resources/strings/card_%1.txt").arg(language)), &error);
             EXPECT_TRUE(table) << language.toStdString() << ": " << error.toStdString();
             SetCardResModule(table ? std::make_shared<const StringTable>(std::move(*table)) : nullptr);
         } else {

@@ -1,8 +1,8 @@
 #include "card/itemkinds.h"
 #include "cards/view/cardlinks.h"
 #include "core/net/serviceaddress.h"
-#include "shell/links/safelink.h"
 #include "service/account/serverconfig.h"
+#include "shell/links/safelink.h"
 #include "tests/common/casename.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/testsupport.h"
@@ -43,31 +43,25 @@ TEST_P(CardItemLink, OpensOnlySafeTargets)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CardItemLink,
-    ::testing::Values(
-        ClickCase{kKindWebsite, "www.example.com", "http://www.example.com"},
-        ClickCase{kKindWebsite, "  example.com/a  ", "http://example.com/a"},
-        ClickCase{kKindWebsite, "example.com:8080/x", "http://example.com:8080/x"},
-        ClickCase{kKindWebsite, "HTTPS://Ex.com/a?b=c", "https://ex.com/a?b=c"},
-        ClickCase{kKindWebsite, "file:///etc/passwd", nullptr},
-        ClickCase{kKindWebsite, "javascript:alert(1)", nullptr},
-        ClickCase{kKindWebsite, "/etc/passwd", nullptr},
-        ClickCase{kKindWebsite, "smb://h/s", nullptr},
-        ClickCase{kKindWebsite, "", nullptr},
-        ClickCase{kKindEmail, "a@b?attach=/etc/passwd", nullptr},
-        ClickCase{kKindEmail, "a@b.com&body=x", nullptr},
-        ClickCase{kKindEmail, " zhang.wei@example.com ", "mailto:zhang.wei@example.com"},
-        ClickCase{kKindEmail, "a+b@example.com", "mailto:a%2Bb@example.com"},
-        ClickCase{kKindEmail, "javascript:alert(1)", nullptr},
-        ClickCase{kKindEmail, "", nullptr},
-        ClickCase{kKindTelephone, "+86 (10) 1234-5678", "tel:+861012345678"},
-        ClickCase{kKindFax, "+86 (10) 1234-5678", "fax:+861012345678"},
-        ClickCase{kKindTelephone, "Tel: 010-8888 ext. 9", "tel:01088889"},
-        ClickCase{kKindTelephone, "*31#10086", "tel:*31%2310086"},
-        ClickCase{kKindTelephone, "no number", nullptr},
-        ClickCase{kKindTelephone, "1+2", nullptr},
-        ClickCase{kKindName, "www.example.com", nullptr},
-        ClickCase{kKindMobile, "13800000000", nullptr},
-        ClickCase{kKindWebsite, "a@b?attach=/etc/passwd", "http://a@b?attach=/etc/passwd"}),
+    ::testing::Values(ClickCase{kKindWebsite, "www.example.com", "http://www.example.com"},
+                      ClickCase{kKindWebsite, "  example.com/a  ", "http://example.com/a"},
+                      ClickCase{kKindWebsite, "example.com:8080/x", "http://example.com:8080/x"},
+                      ClickCase{kKindWebsite, "HTTPS://Ex.com/a?b=c", "https://ex.com/a?b=c"},
+                      ClickCase{kKindWebsite, "file:///etc/passwd", nullptr},
+                      ClickCase{kKindWebsite, "javascript:alert(1)", nullptr},
+                      ClickCase{kKindWebsite, "/etc/passwd", nullptr}, ClickCase{kKindWebsite, "smb://h/s", nullptr},
+                      ClickCase{kKindWebsite, "", nullptr}, ClickCase{kKindEmail, "a@b?attach=/etc/passwd", nullptr},
+                      ClickCase{kKindEmail, "a@b.com&body=x", nullptr},
+                      ClickCase{kKindEmail, " zhang.wei@example.com ", "mailto:zhang.wei@example.com"},
+                      ClickCase{kKindEmail, "a+b@example.com", "mailto:a%2Bb@example.com"},
+                      ClickCase{kKindEmail, "javascript:alert(1)", nullptr}, ClickCase{kKindEmail, "", nullptr},
+                      ClickCase{kKindTelephone, "+86 (10) 1234-5678", "tel:+861012345678"},
+                      ClickCase{kKindFax, "+86 (10) 1234-5678", "fax:+861012345678"},
+                      ClickCase{kKindTelephone, "Tel: 010-8888 ext. 9", "tel:01088889"},
+                      ClickCase{kKindTelephone, "*31#10086", "tel:*31%2310086"},
+                      ClickCase{kKindTelephone, "no number", nullptr}, ClickCase{kKindTelephone, "1+2", nullptr},
+                      ClickCase{kKindName, "www.example.com", nullptr}, ClickCase{kKindMobile, "13800000000", nullptr},
+                      ClickCase{kKindWebsite, "a@b?attach=/etc/passwd", "http://a@b?attach=/etc/passwd"}),
     [](const ::testing::TestParamInfo<ClickCase>& info) {
         return testsupport::CaseName(std::to_string(info.index) + " " + std::to_string(info.param.kind) + " "
                                      + info.param.text);
@@ -90,7 +84,8 @@ TEST(BuildMailtoUrl, PythonReadsTheAddressesAndNoQuery)
     };
     const MailCase cases[] = {
         {{"a@b.com"}, {"a@b.com"}},
-        {{" first.last@example.com ", "o'neil+x@mail.example.org"}, {"first.last@example.com", "o'neil+x@mail.example.org"}},
+        {{" first.last@example.com ", "o'neil+x@mail.example.org"},
+         {"first.last@example.com", "o'neil+x@mail.example.org"}},
         {{"a@b?attach=/etc/passwd", "ok@example.com"}, {"ok@example.com"}},
         {{"a@b.com&body=x"}, {}},
         {{"x%y#z&w@example.com", "bad address@example.com", "?subject=hi@example.com"},
@@ -101,16 +96,16 @@ TEST(BuildMailtoUrl, PythonReadsTheAddressesAndNoQuery)
     for (const MailCase& c : cases)
         urls.append(BuildMailtoUrl(c.given));
     EXPECT_EQ(urls[3].toString(), "");
-    const auto py = testsupport::Run(
-        testsupport::Python3(),
-        {"-c", "import json,sys,urllib.parse as u\n"
-               "out=[]\n"
-               "for s in json.load(sys.stdin):\n"
-               "  p=u.urlsplit(s)\n"
-               "  out.append({'scheme':p.scheme,'query':p.query,'fragment':p.fragment,"
-               "'to':[u.unquote(x) for x in p.path.split(',')] if p.path else []})\n"
-               "print(json.dumps(out))"},
-        QJsonDocument(urls).toJson(QJsonDocument::Compact));
+    const auto py = testsupport::Run(testsupport::Python3(),
+                                     {"-c",
+                                      "import json,sys,urllib.parse as u\n"
+                                      "out=[]\n"
+                                      "for s in json.load(sys.stdin):\n"
+                                      "  p=u.urlsplit(s)\n"
+                                      "  out.append({'scheme':p.scheme,'query':p.query,'fragment':p.fragment,"
+                                      "'to':[u.unquote(x) for x in p.path.split(',')] if p.path else []})\n"
+                                      "print(json.dumps(out))"},
+                                     QJsonDocument(urls).toJson(QJsonDocument::Compact));
     ASSERT_EQ(py.exitCode, 0) << py.err.constData();
     const QJsonArray parsed = QJsonDocument::fromJson(py.out).array();
     ASSERT_EQ(parsed.size(), urls.size());
@@ -151,13 +146,14 @@ protected:
 TEST_F(CardMapLink, EqualsNodeEscapeOnTheServiceHost)
 {
     ASSERT_TRUE(testsupport::HaveTool("node"));
-    const QStringList addresses = {QString::fromUtf8("北京市海淀区中关村大街1号"), QString::fromUtf8("Müller-Straße 5, Köln"),
-                                   "A/1 +"};
-    const auto node = testsupport::Run(
-        "node",
-        {"-e", "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>"
-               "process.stdout.write(JSON.stringify(JSON.parse(s).map(escape))))"},
-        QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact));
+    const QStringList addresses = {QString::fromUtf8("北京市海淀区中关村大街1号"),
+                                   QString::fromUtf8("Müller-Straße 5, Köln"), "A/1 +"};
+    const auto node =
+        testsupport::Run("node",
+                         {"-e",
+                          "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>"
+                          "process.stdout.write(JSON.stringify(JSON.parse(s).map(escape))))"},
+                         QJsonDocument(QJsonArray::fromStringList(addresses)).toJson(QJsonDocument::Compact));
     ASSERT_EQ(node.exitCode, 0) << node.err.constData();
     const QJsonArray escaped = QJsonDocument::fromJson(node.out).array();
     testsupport::RecordingOpener opener;

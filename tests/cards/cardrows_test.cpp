@@ -67,8 +67,12 @@ TEST(CardRowDelegate, EllipsizeTakesCharactersOffTheEndUntilTheDotsFit)
     const struct {
         QString text;
         int width;
-    } cases[] = {{name, 60}, {name, 120}, {QStringLiteral("Short"), 200}, {name, 5},
-                 {QStringLiteral("ab\U0001F600\U0001F600\U0001F600cd"), fm.horizontalAdvance(QStringLiteral("ab\U0001F600...")) + 1}};
+    } cases[] = {{name, 60},
+                 {name, 120},
+                 {QStringLiteral("Short"), 200},
+                 {name, 5},
+                 {QStringLiteral("ab\U0001F600\U0001F600\U0001F600cd"),
+                  fm.horizontalAdvance(QStringLiteral("ab\U0001F600...")) + 1}};
     for (const auto& c : cases) {
         const QString out = TCardRowDelegate::Ellipsize(c.text, fm, c.width);
         if (fm.horizontalAdvance(c.text) <= c.width) {
@@ -106,7 +110,8 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
 {
     TCardListModel model;
     std::vector<std::unique_ptr<tagBrowcard_oParam>> list;
-    auto longName = Entry("a", QStringLiteral("欧阳明远长名字测试欧阳明远长名字测试欧阳明远"), QStringLiteral("北京示例科技有限公司"));
+    auto longName = Entry("a", QStringLiteral("欧阳明远长名字测试欧阳明远长名字测试欧阳明远"),
+                          QStringLiteral("北京示例科技有限公司"));
     longName->timetext = QStringLiteral("12-31 23:59");
     longName->changed = 1;
     list.push_back(std::move(longName));
@@ -119,7 +124,8 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
 
     const QImage selected = PaintRow(model, look, 0, true);
     selected.save(testsupport::ArtifactFolder() + QStringLiteral("/collection_row_selected.png"));
-    EXPECT_EQ(selected.pixelColor(5, 5), QColor(204, 220, 231)) << testsupport::PixelText(selected, {5, 5}).toStdString();
+    EXPECT_EQ(selected.pixelColor(5, 5), QColor(204, 220, 231))
+        << testsupport::PixelText(selected, {5, 5}).toStdString();
     EXPECT_EQ(PaintRow(model, look, 0, false).pixelColor(5, 5), QColor(235, 241, 245));
 
     // The thumbnail starts at x 14 and is 52 wide, centred vertically.
@@ -135,7 +141,8 @@ TEST(CardRowDelegate, PaintsTheRowAsLaidOut)
     EXPECT_LE(text.right(), 300 - 20) << "time text past its right margin";
     EXPECT_EQ(testsupport::ColourShare(selected, QRect(timeLeft - 4, 8, 3, 22), TCardRowDelegate::kTextColour, 60), 0.0)
         << "name runs into the time";
-    EXPECT_GT(testsupport::ColourShare(selected, QRect(timeLeft - 40, 8, 30, 22), TCardRowDelegate::kTextColour, 60), 0.0)
+    EXPECT_GT(testsupport::ColourShare(selected, QRect(timeLeft - 40, 8, 30, 22), TCardRowDelegate::kTextColour, 60),
+              0.0)
         << "the name was cut short of the time";
     // The new-card mark at the right, below the time.
     EXPECT_FALSE(testsupport::BoundsOf(selected, QColor(0, 200, 0)).isEmpty());

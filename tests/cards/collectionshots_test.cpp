@@ -32,8 +32,7 @@ void ExpectWhole(const QLabel* label)
 {
     if (!label->isVisible() || label->text().isEmpty())
         return;
-    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() + 1)
-        << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() + 1) << label->text().toStdString();
 }
 
 TEST_P(CollectionShots, Page)
@@ -41,7 +40,8 @@ TEST_P(CollectionShots, Page)
     testsupport::CardLanguageScope language(GetParam());
     for (int n = 1; n <= 20; ++n)
         if (n % 3 != 0)
-            CacheLogo(QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0')), n % 2 ? PhotoColour(n) : LogoColour(n), 16);
+            CacheLogo(QStringLiteral("S%1").arg(n, 4, 10, QLatin1Char('0')), n % 2 ? PhotoColour(n) : LogoColour(n),
+                      16);
     TfmQuorel page;
     page.StopFirstLoad();
     page.resize(1100, 680);
@@ -58,7 +58,9 @@ TEST_P(CollectionShots, Page)
     EXPECT_EQ(shot.pixelColor(700, 3), QColor(236, 240, 243)) << testsupport::PixelText(shot, {700, 3}).toStdString();
     const QRect list = page.ListView1()->viewport()->geometry().translated(page.ListView1()->mapTo(&page, QPoint()));
     const QRect fifth = page.ListView1()->visualRect(page.Model()->index(4)).translated(list.topLeft());
-    EXPECT_GT(testsupport::ColourShare(shot, QRect(fifth.left(), fifth.top(), 10, 50), TCardRowDelegate::kSelectedColour), 0.9);
+    EXPECT_GT(
+        testsupport::ColourShare(shot, QRect(fifth.left(), fifth.top(), 10, 50), TCardRowDelegate::kSelectedColour),
+        0.9);
     EXPECT_GT(testsupport::ColourShare(shot, list, PhotoColour(1), 2), 0.0);
     EXPECT_GT(testsupport::ColourShare(shot, list, LogoColour(2), 2), 0.0);
     for (const char* name : {"Label8", "Label3", "Label9", "Label11", "Label12", "Label14", "Label7"}) {

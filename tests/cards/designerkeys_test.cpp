@@ -194,7 +194,7 @@ TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
     QStringList walked;
     for (QWidget* w : visited)
         walked << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName() + u' '
-                      + w->accessibleName();
+                + w->accessibleName();
     SCOPED_TRACE(walked.join(u'\n').toStdString());
 
     qsizetype at = 0;

@@ -19,12 +19,12 @@
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/screenshot.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
-#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -75,8 +75,8 @@ TEST_F(ExRequestTest, EmptyPanelOrListWithArrowsPerIndex)
         int requests;
         QList<std::pair<bool, bool>> arrows;  // pre, next at each index
     };
-    for (const Case& c : {Case{0, {}}, Case{1, {{false, false}}},
-                          Case{3, {{false, true}, {true, true}, {true, false}}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {{false, false}}}, Case{3, {{false, true}, {true, true}, {true, false}}}}) {
         SCOPED_TRACE(c.requests);
         SeedExchange(standin, {}, "", Waiting(c.requests));
         Load();
@@ -104,8 +104,8 @@ TEST_F(ExRequestTest, AgreeFilesIntoTheExchangeFolderAndRefuseDeclines)
         int answer;  // 0 agree, 1 refuse
         QString foldid;
     };
-    for (const Case& c : {Case{"agree", true, 0, "F10"}, Case{"agreeWithoutFolder", false, 0, ""},
-                          Case{"refuse", true, 1, ""}}) {
+    for (const Case& c :
+         {Case{"agree", true, 0, "F10"}, Case{"agreeWithoutFolder", false, 0, ""}, Case{"refuse", true, 1, ""}}) {
         SCOPED_TRACE(c.name);
         SeedExchange(standin, {}, "", Waiting(3), Folders(c.exchangeFolder));
         standin.Admin(QStringLiteral("clear"));
@@ -140,7 +140,14 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
     standin.Script(QStringLiteral("enumfold"), R"({"returnCode": -1})");
     standin.Script(QStringLiteral("receivecard"), R"({"returns":[{"W1":{"returnCode":-1302}}]})");
     page.Label3()->click();
-    EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString("x"), "");
+    EXPECT_EQ(Bodies(QStringLiteral("receivecard"))
+                  .value(0)
+                  .value("actions")
+                  .toArray()[0]
+                  .toObject()
+                  .value("foldid")
+                  .toString("x"),
+              "");
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1302)});
     EXPECT_EQ(page.Model()->Count(), 2);
     EXPECT_TRUE(page.Panel3()->isEnabled());
@@ -172,14 +179,20 @@ TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
     });
     page.Label3()->click();
     EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";
-    EXPECT_EQ(Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray()[0].toObject().value("foldid").toString(),
+    EXPECT_EQ(Bodies(QStringLiteral("receivecard"))
+                  .value(0)
+                  .value("actions")
+                  .toArray()[0]
+                  .toObject()
+                  .value("foldid")
+                  .toString(),
               "F10");
 }
 
 TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)
 {
-    const QString picture =
-        QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/picture_card.xml"))));
+    const QString picture = QString::fromUtf8(
+        testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/picture_card.xml"))));
     const QString longName(60, QChar(0x540D));
     SeedExchange(standin, {}, "", {{"W1", longName, picture, 0x10}});
     Load();
@@ -191,7 +204,8 @@ TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)
     ASSERT_NE(delegate, nullptr);
     const QString shown = delegate->ShownCaption(longName, 280);
     EXPECT_TRUE(shown.endsWith("..."));
-    EXPECT_LE(QFontMetrics(TSymbolRowDelegate::RowFont()).horizontalAdvance(shown), 280 - TSymbolRowDelegate::kPictureBox - 4);
+    EXPECT_LE(QFontMetrics(TSymbolRowDelegate::RowFont()).horizontalAdvance(shown),
+              280 - TSymbolRowDelegate::kPictureBox - 4);
     EXPECT_EQ(delegate->ShownCaption(QStringLiteral("短"), 280), QStringLiteral("短"));
 }
 
@@ -200,9 +214,11 @@ protected:
     void SetUp() override
     {
         MakeCardFixture::SetUp();
-        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1", Waiting(2));
+        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",
+                     Waiting(2));
         frame.OnRequest = [this](TFrameRequest& r) { codes.append(r.code); };
-        frame.SetOnMyCardText([this](int kind, const QString& text) { texts.append(QString::number(kind) + ":" + text); });
+        frame.SetOnMyCardText(
+            [this](int kind, const QString& text) { texts.append(QString::number(kind) + ":" + text); });
         frame.resize(984, 560);
         frame.show();
     }
@@ -308,14 +324,16 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         testsupport::Screenshot(page, QStringLiteral("exchange_requests_%1").arg(language));
         TfmExRequest* requests = page.Requests();
         for (TImageButton* caption : {requests->Label2(), requests->Label3()})
-            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << language.toStdString();
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
+                << language.toStdString();
 
         SeedExchange(standin, {}, "");
         requests->LoadRequests();
         QTest::qWait(20);
         const QImage empty = testsupport::Screenshot(page, QStringLiteral("exchange_norequest_%1").arg(language));
         EXPECT_TRUE(requests->Panel1()->isVisible());
-        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1", Waiting(2));
+        SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",
+                     Waiting(2));
     }
 }
 

@@ -26,9 +26,9 @@ inline void SeedExchange(const testsupport::Standin& standin, const QList<ExOwnC
 {
     auto card = [](const QString& id, const QString& owner, const QString& alias, const QString& name,
                    const QString& xml, int type, int source) {
-        return QJsonObject{{"cardid", id},     {"owner", owner},   {"alias", alias},   {"carddata", xml},
-                           {"cardtype", type}, {"source", source}, {"status", 1},      {"signcount", 0},
-                           {"inputtime", 0},   {"lasttime", 0},    {"public", 0},      {"101", name},
+        return QJsonObject{{"cardid", id},     {"owner", owner},   {"alias", alias}, {"carddata", xml},
+                           {"cardtype", type}, {"source", source}, {"status", 1},    {"signcount", 0},
+                           {"inputtime", 0},   {"lasttime", 0},    {"public", 0},    {"101", name},
                            {"101py", ""},      {"102", ""},        {"logo", ""}};
     };
     QJsonObject cards;
@@ -38,7 +38,8 @@ inline void SeedExchange(const testsupport::Standin& standin, const QList<ExOwnC
     for (int i = 0; i < waiting.size(); ++i) {
         const ExWaitingCard& w = waiting[i];
         cards[w.id] = card(w.id, "10002", w.name, w.name, w.xml, w.cardtype, 0);
-        queue.append(QJsonObject{{"cardid", w.id}, {"from", "10002"}, {"remark", ""}, {"sendtime", 1000 + i}, {"source", 2}});
+        queue.append(
+            QJsonObject{{"cardid", w.id}, {"from", "10002"}, {"remark", ""}, {"sendtime", 1000 + i}, {"source", 2}});
     }
     QJsonObject defaults;
     if (!defaultId.isEmpty())

@@ -1,7 +1,7 @@
-#include "card/carimage.h"
-#include "card/carline.h"
 #include "card/cardside.h"
 #include "card/cardtext.h"
+#include "card/carimage.h"
+#include "card/carline.h"
 #include "card/ecard.h"
 #include "cards/canvas/cardhostpanel.h"
 #include "cards/canvas/cardscrollbox.h"
@@ -9,9 +9,9 @@
 #include "cards/designer/cardpalette.h"
 #include "cards/designer/fmcard.h"
 #include "cards/designer/palettebutton.h"
-#include "shell/controls/linklabel.h"
 #include "cards/editors/frm2items.h"
 #include "cards/editors/frmtext.h"
+#include "shell/controls/linklabel.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/screenshot.h"
@@ -53,7 +53,11 @@ class RecordingPanel final : public ICardPropertyPanel {
 public:
     explicit RecordingPanel(QWidget* parent) : widget(new QWidget(parent)) {}
     QWidget* Widget() override { return widget; }
-    void LoadSide(TCardSide* side) override { shown = side; ++loads; }
+    void LoadSide(TCardSide* side) override
+    {
+        shown = side;
+        ++loads;
+    }
     void LoadItem(TCardItem* item, TECard* c) override
     {
         shown = item;
@@ -235,11 +239,11 @@ std::vector<PaletteCase> PaletteCases()
     for (const tagcardImageBtnParam& b : PaletteButtons()) {
         if (b.Hidden)
             continue;
-        const char* dialog = b.Kind == kKindOther                       ? "2itemsbig"
-                             : b.Kind >= 101 && b.Kind <= 129          ? "text"
-                             : b.Kind >= 131 && b.Kind <= 199          ? "2items"
-                             : b.Kind == kKindRule                     ? "none"
-                                                                       : "picture";
+        const char* dialog = b.Kind == kKindOther ? "2itemsbig"
+            : b.Kind >= 101 && b.Kind <= 129      ? "text"
+            : b.Kind >= 131 && b.Kind <= 199      ? "2items"
+            : b.Kind == kKindRule                 ? "none"
+                                                  : "picture";
         cases.push_back({b.Kind, dialog});
     }
     return cases;
@@ -350,8 +354,8 @@ TEST_F(Designer, RetypeAndBackgroundToggle)
         int to;
         int expected;
     };
-    for (const Retype r : {Retype{kKindCompany, kKindCompany}, Retype{kKindEmail, kKindEmail}, Retype{kKindOther, kKindOther},
-                           Retype{kKindLine, kKindLine}}) {
+    for (const Retype r : {Retype{kKindCompany, kKindCompany}, Retype{kKindEmail, kKindEmail},
+                           Retype{kKindOther, kKindOther}, Retype{kKindLine, kKindLine}}) {
         const int loads = PanelOf(TCardPanelKind::Text).loads;
         const int before = text->Kind;
         testsupport::WhenUp<QMenu>([&](QMenu& menu) {
@@ -370,7 +374,8 @@ TEST_F(Designer, RetypeAndBackgroundToggle)
             }
             menu.close();
         });
-        QTest::mouseClick(WidgetOf(side), Qt::RightButton, {}, QPoint(text->GetPixelLeft() + 3, text->GetPixelTop() + 3));
+        QTest::mouseClick(WidgetOf(side), Qt::RightButton, {},
+                          QPoint(text->GetPixelLeft() + 3, text->GetPixelTop() + 3));
         EXPECT_EQ(text->Kind, r.expected);
         EXPECT_EQ(text->GetText(), "Acme");
         EXPECT_EQ(PanelOf(TCardPanelKind::Text).loads, loads + (before == r.to ? 0 : 1));
@@ -387,8 +392,9 @@ TEST_F(Designer, RetypeAndBackgroundToggle)
         const char* caption;
         int to;
     };
-    for (const Toggle t : {Toggle{kKindBackground, true, "取消背景", kKindPicture}, Toggle{kKindPicture, true, "设为背景", kKindBackground},
-                           Toggle{kKindLogo, false, "", kKindLogo}}) {
+    for (const Toggle t :
+         {Toggle{kKindBackground, true, "取消背景", kKindPicture},
+          Toggle{kKindPicture, true, "设为背景", kKindBackground}, Toggle{kKindLogo, false, "", kKindLogo}}) {
         picture->Kind = t.from;
         bool offered = false;
         QString caption;
@@ -489,8 +495,8 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
                   QRect(want.left() + 1, want.top() + 1, want.width() - 1, want.height() - 1));
         const QString path = dir.filePath(QString("logo%1.jpg").arg(n++));
         ASSERT_TRUE(testsupport::WriteFile(path, logo->PictureData));
-        const auto probe = testsupport::Run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height",
-                                                        "-of", "csv=p=0", path});
+        const auto probe = testsupport::Run(
+            "ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", path});
         EXPECT_EQ(probe.out.trimmed(), QByteArray("mjpeg,90,50"));
         // The logo shows the picture under the rectangle.
         EXPECT_LT(std::abs(logo->Picture.pixelColor(45, 25).green() - QColor(Qt::darkGreen).green()), 24);
@@ -520,7 +526,8 @@ TEST_F(Designer, RegionFieldsAndLogosFromShiftDrags)
     EXPECT_EQ(field->Kind, kKindName);
     EXPECT_EQ(field->Hidden, 1);
     EXPECT_EQ(field->GetText(), "Over the picture");
-    EXPECT_EQ(QRect(field->GetPixelLeft(), field->GetPixelTop(), field->GetPixelWidth(), field->GetPixelHeight()), want);
+    EXPECT_EQ(QRect(field->GetPixelLeft(), field->GetPixelTop(), field->GetPixelWidth(), field->GetPixelHeight()),
+              want);
 
     // A rectangle one pixel wide adds nothing.
     const size_t count = side->Items().size();
@@ -687,7 +694,8 @@ TEST(DesignerScreens, PaletteFollowsTheLanguageAndTheCardIsCentred)
         const QRect card = testsupport::BoundsOf(shot, Qt::black, 40, canvas);
         ASSERT_FALSE(card.isEmpty());
         EXPECT_NEAR(card.left() - canvas.left(), canvas.right() - card.right(), 8);
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(canvas.left(), canvas.top(), 4, canvas.height()), Qt::white), 0.95);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(canvas.left(), canvas.top(), 4, canvas.height()), Qt::white),
+                  0.95);
         // The palette column's captions are drawn: ink in the caption box of the first button.
         EXPECT_LT(testsupport::ColourShare(shot, QRect(44, 4, 100, 28), QColor(250, 250, 250), 6), 0.97);
         // The second column beside the first.

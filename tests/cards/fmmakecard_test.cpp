@@ -7,10 +7,10 @@
 #include "core/text/resultcodes.h"
 #include "shell/boxes/inputbox.h"
 #include "shell/waitbox/showinfo.h"
-#include "tests/common/joiningrunner.h"
-#include "work/operationrunner.h"
 #include "tests/cards/makecardfixture.h"
+#include "tests/common/joiningrunner.h"
 #include "work/facades/accountcard.h"
+#include "work/operationrunner.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -104,8 +104,8 @@ TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
     int total = 0;
     const auto cards = CtrlEnumcard_s(&total, 0, 0);
     ASSERT_TRUE(cards);
-    const bool listed = std::any_of(cards->begin(), cards->end(),
-                                    [](const auto& c) { return c->alias == QStringLiteral("销售名片"); });
+    const bool listed =
+        std::any_of(cards->begin(), cards->end(), [](const auto& c) { return c->alias == QStringLiteral("销售名片"); });
     EXPECT_TRUE(listed);
 }
 
@@ -157,8 +157,8 @@ TEST_F(MakeCardPageTest, FinishStopsBeforeUploadingWhatIsNotReady)
 {
     struct Case {
         const char* what;
-        QString card;     // null: the untouched new card
-        QString name;     // null: the name box is not expected
+        QString card;  // null: the untouched new card
+        QString name;  // null: the name box is not expected
         QString message;
     };
     const Case cases[] = {
@@ -267,7 +267,9 @@ TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
 // Which question 新建 and 模板 ask, and what the card is afterwards.
 TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
 {
-    SeedTemplates({QJsonObject{{"tempid", "TA"}, {"name", "蓝色"}, {"temptype", 0},
+    SeedTemplates({QJsonObject{{"tempid", "TA"},
+                               {"name", "蓝色"},
+                               {"temptype", 0},
                                {"tempdata", CardFixture(QStringLiteral("two_sides.xml"))}}});
     enum class Button { New, Template };
     enum class Dialog { None, Cancel, Ok };
@@ -275,11 +277,11 @@ TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
         const char* what;
         Button button;
         bool filled;
-        int answer;        // to the question, when one is asked
-        Dialog dialog;     // what the template dialog is answered
-        int question;      // text id asked, 0 none
-        int codeAfter;     // the designer's check code afterwards
-        int message = 0;   // text id shown after the dialog
+        int answer;       // to the question, when one is asked
+        Dialog dialog;    // what the template dialog is answered
+        int question;     // text id asked, 0 none
+        int codeAfter;    // the designer's check code afterwards
+        int message = 0;  // text id shown after the dialog
     };
     const Case cases[] = {
         {"new on an empty card", Button::New, false, 0, Dialog::None, 0, 100},
@@ -303,7 +305,8 @@ TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
             const bool ok = c.dialog == Dialog::Ok;
             driver.AnswerWith<TfrmTempate>([ok](TfrmTempate& d) {
                 if (ok)
-                    EndWhen(d, [&d] { return !d.GetTemplateXml().isEmpty(); }, 1);
+                    EndWhen(
+                        d, [&d] { return !d.GetTemplateXml().isEmpty(); }, 1);
                 else
                     d.done(2);
             });
@@ -323,13 +326,16 @@ TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
 
 TEST_F(MakeCardPageTest, TemplateThatFailedToDownloadIsReportedAsNoneChosen)
 {
-    SeedTemplates({QJsonObject{{"tempid", "TA"}, {"name", "蓝色"}, {"temptype", 0},
+    SeedTemplates({QJsonObject{{"tempid", "TA"},
+                               {"name", "蓝色"},
+                               {"temptype", 0},
                                {"tempdata", CardFixture(QStringLiteral("two_sides.xml"))}}});
     standin.Script(QStringLiteral("downloadtemp"), R"({"returnCode":-1501})");
     TfmMakecard page;
     page.Timer1Timer();
     driver.AnswerWith<TfrmTempate>([this](TfrmTempate& d) {
-        EndWhen(d, [this, &d] { return d.isEnabled() && Bodies(QStringLiteral("downloadtemp")).size() == 1; }, 1);
+        EndWhen(
+            d, [this, &d] { return d.isEnabled() && Bodies(QStringLiteral("downloadtemp")).size() == 1; }, 1);
     });
     page.Label2Click();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(536)});

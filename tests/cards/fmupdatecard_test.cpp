@@ -110,7 +110,8 @@ TEST_F(UpdateCardPageTest, SomeoneElsesCardIsSentWithoutAName)
 
 TEST_F(UpdateCardPageTest, EmptyCardXmlNeverSendsTheCardShownBefore)
 {
-    page.SetParam({QStringLiteral("CA"), CardFixture(QStringLiteral("one_side.xml")), 0, TfmUpdateCard::kOtherCard, {}});
+    page.SetParam(
+        {QStringLiteral("CA"), CardFixture(QStringLiteral("one_side.xml")), 0, TfmUpdateCard::kOtherCard, {}});
     page.SetParam({QStringLiteral("CB"), QString(), 0, TfmUpdateCard::kOtherCard, {}});
     page.Label5Click();
     EXPECT_EQ(Boxes(), (QStringList{LoadResText(5170), CardCheckText(100)})) << "said, and 新建 declined";

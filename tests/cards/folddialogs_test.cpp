@@ -38,7 +38,8 @@ protected:
     QList<tagEnumfoldParam> Folds()
     {
         QList<tagEnumfoldParam> list;
-        for (const QJsonValue& f : standin.Admin("data", QJsonDocument(QJsonObject{{"key", "cardstore"}}))["folds"]["10001"].toArray())
+        for (const QJsonValue& f :
+             standin.Admin("data", QJsonDocument(QJsonObject{{"key", "cardstore"}}))["folds"]["10001"].toArray())
             list.append({f["foldid"].toString(), f["foldname"].toString(), 0, f["type"].toInt()});
         return list;
     }
@@ -65,9 +66,12 @@ TEST_F(FoldDialogs, ChooseListsServerOrderFirstMarked)
 
 TEST_F(FoldDialogs, ChooseWithoutFoldersAsksForOne)
 {
-    standin.Admin("script", QJsonDocument(QJsonObject{
-                                {"path", "enumfold"},
-                                {"reply", QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"folds", QJsonArray{}}, {"tcount", 0}}}}}}));
+    standin.Admin(
+        "script",
+        QJsonDocument(QJsonObject{
+            {"path", "enumfold"},
+            {"reply",
+             QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"folds", QJsonArray{}}, {"tcount", 0}}}}}}));
     TfrmFold dialog;
     dialog.LoadFolds();
     EXPECT_TRUE(dialog.RadioButtons().isEmpty());
@@ -93,7 +97,9 @@ TEST_F(FoldDialogs, CreateFolder)
         SCOPED_TRACE(typed.toStdString());
         ClearRequests();
         if (c.refused)
-            standin.Admin("script", QJsonDocument(QJsonObject{{"path", "createfold"}, {"reply", QJsonObject{{"returnCode", -1403}}}}));
+            standin.Admin(
+                "script",
+                QJsonDocument(QJsonObject{{"path", "createfold"}, {"reply", QJsonObject{{"returnCode", -1403}}}}));
         TfrmEditFlods edit;
         edit.SetFolderList(Folds());
         edit.FillFolders();
@@ -151,7 +157,9 @@ TEST_F(FoldDialogs, DeleteAsksByCardCount)
         ClearRequests();
         prompter.asked.clear();
         if (c.refused)
-            standin.Admin("script", QJsonDocument(QJsonObject{{"path", "deletefold"}, {"reply", QJsonObject{{"returnCode", -1402}}}}));
+            standin.Admin(
+                "script",
+                QJsonDocument(QJsonObject{{"path", "deletefold"}, {"reply", QJsonObject{{"returnCode", -1402}}}}));
         QList<tagEnumfoldParam> folds{{QString::fromLatin1(c.foldid), QStringLiteral("客户"), c.cardcount, 0},
                                       {QStringLiteral("FX"), QStringLiteral("同事"), 1, 0}};
         TfrmEditFlods edit;

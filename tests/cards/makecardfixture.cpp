@@ -11,8 +11,8 @@
 
 #include <QDialog>
 #include <QJsonArray>
-#include <QTimer>
 #include <QJsonDocument>
+#include <QTimer>
 
 namespace {
 

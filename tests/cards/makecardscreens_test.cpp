@@ -4,10 +4,10 @@
 #include "cards/make/frmmakeothercard.h"
 #include "cards/make/frmtempate.h"
 #include "cards/view/viewcard.h"
+#include "shell/controls/buttonlabel.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/screenshot.h"
-#include "shell/controls/buttonlabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -46,9 +46,13 @@ using MakeCardScreens = MakeCardFixture;
 
 TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
 {
-    SeedTemplates({QJsonObject{{"tempid", "TA"}, {"name", "商务蓝 Business Blue"}, {"temptype", 0},
+    SeedTemplates({QJsonObject{{"tempid", "TA"},
+                               {"name", "商务蓝 Business Blue"},
+                               {"temptype", 0},
                                {"tempdata", CardFixture(QStringLiteral("two_sides.xml"))}},
-                   QJsonObject{{"tempid", "TB"}, {"name", "简约白"}, {"temptype", 0},
+                   QJsonObject{{"tempid", "TB"},
+                               {"name", "简约白"},
+                               {"temptype", 0},
                                {"tempdata", CardFixture(QStringLiteral("one_side.xml"))}}});
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
@@ -71,7 +75,8 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         testsupport::Screenshot(make, QStringLiteral("makecard_low_%1").arg(language));
 
         TfmUpdateCard update;
-        update.SetParam({QStringLiteral("C1"), CardFixture(QStringLiteral("two_sides.xml")), 0, 1, QStringLiteral("名片")});
+        update.SetParam(
+            {QStringLiteral("C1"), CardFixture(QStringLiteral("two_sides.xml")), 0, 1, QStringLiteral("名片")});
         const QImage updateShot = testsupport::Screenshot(update, QStringLiteral("updatecard_%1").arg(language));
         EXPECT_EQ(update.ToolButtons().size(), 6u);
         ExpectToolBarFits(update, updateShot);
@@ -85,7 +90,8 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
 
         TfrmTempate temps;
         temps.show();
-        ASSERT_TRUE(QTest::qWaitFor([&temps] { return !temps.GetTemplateXml().isEmpty() && temps.isEnabled(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&temps] { return !temps.GetTemplateXml().isEmpty() && temps.isEnabled(); }, 10000));
         const QImage tempShot = testsupport::Screenshot(temps, QStringLiteral("templates_%1").arg(language));
         EXPECT_EQ(temps.ListView()->count(), 2);
         // The chosen row stands out from the list.

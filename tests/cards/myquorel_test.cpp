@@ -27,7 +27,8 @@ namespace {
 
 QString Picture()
 {
-    return QString::fromUtf8(testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/picture_card.xml"))));
+    return QString::fromUtf8(
+        testsupport::ReadFile(testsupport::SourcePath(QStringLiteral("tests/card/data/picture_card.xml"))));
 }
 
 class MyquorelTest : public MakeCardFixture {
@@ -78,7 +79,8 @@ TEST_F(MyquorelTest, DefaultCardComesFirstAndTheNamesAreReported)
                   {"M3", QStringLiteral("丙"), NamedCard(QStringLiteral("丙"), {}), 0, 1}},
                  "M2");
     auto page = Open();
-    EXPECT_EQ(Captions(*page), (QStringList{QStringLiteral("乙") + LoadResText(403), QStringLiteral("甲"), QStringLiteral("丙")}));
+    EXPECT_EQ(Captions(*page),
+              (QStringList{QStringLiteral("乙") + LoadResText(403), QStringLiteral("甲"), QStringLiteral("丙")}));
     EXPECT_EQ(LoadResText(403).left(1), QStringLiteral(" "));
     EXPECT_EQ(page->SelectedRow(), 0);
     // The default card's alias first, then the name on the first row's card.
@@ -95,9 +97,10 @@ TEST_F(MyquorelTest, DefaultCardComesFirstAndTheNamesAreReported)
 
 TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
 {
-    SeedExchange(standin,
-                 {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}, {"M3", "C", NamedCard("C", {}), 0, 1}},
-                 "M1");
+    SeedExchange(
+        standin,
+        {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}, {"M3", "C", NamedCard("C", {}), 0, 1}},
+        "M1");
     auto page = Open();
     struct Case {
         int row;
@@ -199,7 +202,7 @@ TEST_F(MyquorelTest, AFailedLoadShowsTheCode)
 
 struct SendCase {
     const char* name;
-    QByteArray reply;  // the stand-in's answer to "sendcard"; empty: the request is dropped
+    QByteArray reply;    // the stand-in's answer to "sendcard"; empty: the request is dropped
     QStringList listed;  // "name=code" under dashes in the box
     int doneText = 0;    // else the box holds this string
     int codeText = 0;    // or the text of this code
@@ -240,9 +243,11 @@ TEST_P(MyquorelSendTest, OnlyFailingRecipientsAreListed)
 INSTANTIATE_TEST_SUITE_P(
     Send, MyquorelSendTest,
     ::testing::Values(
-        SendCase{"allDelivered",
-                 R"({"returns":[{"a":{"returnCode":0}},{"b":{"returnCode":-1001}},{"c":{"returnCode":0}},{"d":{"returnCode":0}}]})",
-                 {}, 146},
+        SendCase{
+            "allDelivered",
+            R"({"returns":[{"a":{"returnCode":0}},{"b":{"returnCode":-1001}},{"c":{"returnCode":0}},{"d":{"returnCode":0}}]})",
+            {},
+            146},
         SendCase{"someFail",
                  R"({"returns":[{"a":{"returnCode":0}},{"b":{"returnCode":-1001}},{"c":{"returnCode":-1301}}]})",
                  {"Carol=-1301", "Dave=-911"}},
@@ -376,14 +381,18 @@ TEST_F(MyquorelTest, LooksRightInEveryLanguage)
         const QImage shot = testsupport::Screenshot(*page, QStringLiteral("myquorel_%1").arg(language));
         const QRect list(page->ListView1()->mapTo(page.get(), QPoint()), page->ListView1()->size());
         // The first row is painted selected.
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(list.topLeft(), QSize(list.width(), 30)), QColor(204, 220, 231), 2), 0.5)
+        EXPECT_GT(
+            testsupport::ColourShare(shot, QRect(list.topLeft(), QSize(list.width(), 30)), QColor(204, 220, 231), 2),
+            0.5)
             << language.toStdString();
         const QRect viewer(page->FmViewCardDetail1()->mapTo(page.get(), QPoint()), page->FmViewCardDetail1()->size());
         EXPECT_LT(testsupport::ColourShare(shot, viewer, shot.pixelColor(viewer.topLeft() + QPoint(2, 2)), 8), 0.99)
             << language.toStdString();
         for (TImageButton* caption : {page->Labelsendcard(), page->Labelsendastmp()})
-            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width()) << language.toStdString();
-        EXPECT_GE(page->ButtonLabel1()->width(), page->ButtonLabel1()->fontMetrics().horizontalAdvance(LoadResText(528)));
+            EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
+                << language.toStdString();
+        EXPECT_GE(page->ButtonLabel1()->width(),
+                  page->ButtonLabel1()->fontMetrics().horizontalAdvance(LoadResText(528)));
         const QString shown = page->Model()->index(1).data().toString();
         auto* delegate = qobject_cast<TSymbolRowDelegate*>(page->ListView1()->itemDelegate());
         ASSERT_NE(delegate, nullptr);

@@ -5,10 +5,10 @@
 #include "core/base/globals.h"
 #include "core/text/relogin.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "tests/common/fakehttptransport.h"
 #include "tests/common/scriptedprompter.h"
 #include "work/facades/accountcard.h"
-#include "shell/base/imagebutton.h"
 
 #include <QCoreApplication>
 #include <QLabel>

@@ -307,7 +307,10 @@ TEST_F(Panels, DraggedLinesAndNudgedPicturesUpdateTheirFields)
     ASSERT_EQ(LinePanel().Item(), line);
     EXPECT_GT(line->GetX(), 5);
     for (int field = 1; field <= 4; ++field) {
-        const double value = field == 1 ? line->GetX() : field == 2 ? line->GetY() : field == 3 ? line->GetThickness() : line->GetLength();
+        const double value = field == 1 ? line->GetX()
+            : field == 2                ? line->GetY()
+            : field == 3                ? line->GetThickness()
+                                        : line->GetLength();
         EXPECT_EQ(LinePanel().Field(field)->text(), FormatNumberMask(value, "0.00")) << field;
     }
 
@@ -366,14 +369,15 @@ TEST_P(TextSelection, ShowsOnlyWhatEveryItemShares)
     EXPECT_EQ(TextPanel().KindName()->text(), c.kindShown ? GetItemKindName(kKindName) : QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, TextSelection,
-                         ::testing::Values(SelectionCase{"same", "Noto Sans", 14, 0x0000FF, kKindName, true, true, true, true},
-                                           SelectionCase{"font", "Noto Serif", 14, 0x0000FF, kKindName, false, true, true, true},
-                                           SelectionCase{"fontcase", "noto sans", 14, 0x0000FF, kKindName, false, true, true, true},
-                                           SelectionCase{"size", "Noto Sans", 12, 0x0000FF, kKindName, true, false, true, true},
-                                           SelectionCase{"colour", "Noto Sans", 14, 0x00FF00, kKindName, true, true, false, true},
-                                           SelectionCase{"kind", "Noto Sans", 14, 0x0000FF, kKindTitle, true, true, true, false}),
-                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TextSelection,
+    ::testing::Values(SelectionCase{"same", "Noto Sans", 14, 0x0000FF, kKindName, true, true, true, true},
+                      SelectionCase{"font", "Noto Serif", 14, 0x0000FF, kKindName, false, true, true, true},
+                      SelectionCase{"fontcase", "noto sans", 14, 0x0000FF, kKindName, false, true, true, true},
+                      SelectionCase{"size", "Noto Sans", 12, 0x0000FF, kKindName, true, false, true, true},
+                      SelectionCase{"colour", "Noto Sans", 14, 0x00FF00, kKindName, true, true, false, true},
+                      SelectionCase{"kind", "Noto Sans", 14, 0x0000FF, kKindTitle, true, true, true, false}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(Panels, FormatChoicesGoToEverySelectedText)
 {
@@ -552,7 +556,8 @@ TEST(PanelScreens, EachPanelInItsColumn)
             // The note starts below every other control of the panel.
             for (QWidget* child : panel.Panel3()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (child != panel.Note() && child->isVisible()) {
-                    EXPECT_LE(child->geometry().bottom(), panel.Note()->geometry().top()) << child->objectName().toStdString();
+                    EXPECT_LE(child->geometry().bottom(), panel.Note()->geometry().top())
+                        << child->objectName().toStdString();
                 }
             }
         }

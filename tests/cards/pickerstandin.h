@@ -14,16 +14,14 @@ struct OwnCard {
     QString xml;
     int cardtype = 0;
 };
-inline void SeedCards(const testsupport::Standin& standin, int count, int inFirstFolder,
-                      const QList<OwnCard>& own = {})
+inline void SeedCards(const testsupport::Standin& standin, int count, int inFirstFolder, const QList<OwnCard>& own = {})
 {
     QJsonObject cards;
     QJsonArray coll;
     auto card = [](const QString& id, const QString& owner, const QString& name, const QString& xml, int type) {
-        return QJsonObject{{"cardid", id},      {"owner", owner}, {"alias", name},  {"carddata", xml},
-                           {"cardtype", type},  {"source", 0},    {"status", 1},    {"signcount", 0},
-                           {"inputtime", 0},    {"lasttime", 0},  {"public", 0},    {"101", name},
-                           {"101py", ""},       {"102", ""},      {"logo", ""}};
+        return QJsonObject{{"cardid", id}, {"owner", owner}, {"alias", name},  {"carddata", xml}, {"cardtype", type},
+                           {"source", 0},  {"status", 1},    {"signcount", 0}, {"inputtime", 0},  {"lasttime", 0},
+                           {"public", 0},  {"101", name},    {"101py", ""},    {"102", ""},       {"logo", ""}};
     };
     for (int i = 1; i <= count; ++i) {
         const QString id = QStringLiteral("C%1").arg(i, 3, 10, QChar('0'));
@@ -40,8 +38,8 @@ inline void SeedCards(const testsupport::Standin& standin, int count, int inFirs
     }
     for (int i = 1; i <= own.size(); ++i) {
         const QString id = QStringLiteral("M%1").arg(i);
-        cards[id] = card(id, QStringLiteral("10001"), QStringLiteral("我的名片%1").arg(i), own[i - 1].xml,
-                         own[i - 1].cardtype);
+        cards[id] =
+            card(id, QStringLiteral("10001"), QStringLiteral("我的名片%1").arg(i), own[i - 1].xml, own[i - 1].cardtype);
     }
     QJsonArray folds{QJsonObject{{"foldid", "F1"}, {"foldname", QStringLiteral("客户")}, {"type", 0}}};
     if (count > inFirstFolder)

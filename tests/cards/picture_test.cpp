@@ -80,10 +80,9 @@ QByteArray NoisePng(qsizetype total, quint32 seed = 1)
 
 QByteArray TinyGif()
 {
-    static const unsigned char gif[] = {'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,
-                                        0,    0xFF, 0,    0,    0,    0,    0,    0x21, 0xF9, 4,    0,    0,
-                                        0,    0,    0,    0x2C, 0,    0,    0,    0,    1,    0,    1,    0,
-                                        0,    2,    2,    0x44, 1,    0,    0x3B};
+    static const unsigned char gif[] = {'G', 'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0,
+                                        0,   0,   0,   0,   0x21, 0xF9, 4, 0, 0, 0,    0,    0, 0x2C, 0,    0,
+                                        0,   0,   1,   0,   1,    0,    0, 2, 2, 0x44, 1,    0, 0x3B};
     return QByteArray(reinterpret_cast<const char*>(gif), sizeof gif);
 }
 
@@ -91,8 +90,9 @@ QSize ProbedSize(const QByteArray& bytes, QTemporaryDir& dir)
 {
     const QString path = dir.filePath("probe.jpg");
     EXPECT_TRUE(testsupport::WriteFile(path, bytes));
-    const auto probe = testsupport::Run("ffprobe", {"-v", "error", "-show_entries", "stream=width,height,codec_name",
-                                                    "-of", "default=noprint_wrappers=1", path});
+    const auto probe = testsupport::Run(
+        "ffprobe",
+        {"-v", "error", "-show_entries", "stream=width,height,codec_name", "-of", "default=noprint_wrappers=1", path});
     EXPECT_EQ(probe.exitCode, 0) << probe.err.constData();
     const QString info = QString::fromUtf8(probe.out);
     EXPECT_TRUE(info.contains("codec_name=mjpeg")) << info.toStdString();
@@ -116,14 +116,12 @@ TEST_P(FitRect, LargestCentredRectangleWithTheProportions)
     EXPECT_EQ(FitPictureRect({407, 248}, GetParam().picture), GetParam().drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, FitRect,
-                         ::testing::Values(FitCase{"wide", {800, 100}, {0, 99, 407, 50}},
-                                           FitCase{"tall", {100, 400}, {172, 0, 62, 248}},
-                                           FitCase{"small", {20, 10}, {0, 22, 407, 203}},
-                                           FitCase{"exact", {407, 248}, {0, 0, 407, 248}},
-                                           FitCase{"square", {50, 50}, {79, 0, 248, 248}},
-                                           FitCase{"empty", {0, 10}, {}}),
-                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FitRect,
+    ::testing::Values(FitCase{"wide", {800, 100}, {0, 99, 407, 50}}, FitCase{"tall", {100, 400}, {172, 0, 62, 248}},
+                      FitCase{"small", {20, 10}, {0, 22, 407, 203}}, FitCase{"exact", {407, 248}, {0, 0, 407, 248}},
+                      FitCase{"square", {50, 50}, {79, 0, 248, 248}}, FitCase{"empty", {0, 10}, {}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST(PictureSelection, MoreThanFourPixelsEitherWay)
 {
@@ -131,7 +129,7 @@ TEST(PictureSelection, MoreThanFourPixelsEitherWay)
         QPoint start, end;
         bool selects;
     };
-    const Case cases[] = {{{10, 10}, {13, 110}, true},  {{10, 10}, {14, 14}, false}, {{10, 10}, {15, 10}, true},
+    const Case cases[] = {{{10, 10}, {13, 110}, true}, {{10, 10}, {14, 14}, false}, {{10, 10}, {15, 10}, true},
                           {{20, 20}, {16, 16}, false}, {{20, 20}, {20, 25}, true},  {{20, 20}, {20, 20}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(IsPictureSelection(c.start, c.end), c.selects) << c.start.x() << "," << c.end.x() << "," << c.end.y();
@@ -322,7 +320,8 @@ TEST_F(Picker, ALargeJpegIsCompressedAtTheChosenQuality)
     EXPECT_EQ(originalSize, "488.28KB");
     const QByteArray held = dialog->PictureBytes();
     // The picture as decoded from the file, stored at quality 30.
-    EXPECT_EQ(held, TfrmImgQuality::CompressJpeg(QImage::fromData(file, "JPEG").convertToFormat(QImage::Format_RGB32), 30));
+    EXPECT_EQ(held,
+              TfrmImgQuality::CompressJpeg(QImage::fromData(file, "JPEG").convertToFormat(QImage::Format_RGB32), 30));
     EXPECT_LE(held.size(), kCardPictureBudget);
     EXPECT_TRUE(dialog->Shown());
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
@@ -519,7 +518,8 @@ TEST(PictureScreens, PickerAndQualityInEveryLanguage)
         EXPECT_TRUE(testsupport::OutlineIs(shot, QRect(32, 16, 409, 250), Qt::black));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(33 + 120, 17 + 40, 181, 161), Qt::red, 30), 0.005);
         for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width()) << button->text().toStdString();
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()) + 8, button->width())
+                << button->text().toStdString();
             EXPECT_LE(button->geometry().right(), 558);
         }
 

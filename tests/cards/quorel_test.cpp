@@ -5,11 +5,11 @@
 #include "cards/collection/mydefcard.h"
 #include "core/text/restext.h"
 #include "shell/areas/arearegistry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/mainwindow/mainwindow.h"
 #include "shell/tabs/pagebar.h"
 #include "tests/cards/collectionfixture.h"
-#include "shell/base/imagebutton.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -357,7 +357,7 @@ TEST(CollectionActionKind, FollowsSourceAndFlags)
         int source;
         int flags;
         int kind;
-    } cases[] = {{1, 0, 1},    {10, 0x10, 1},   {11, 0, 0},    {11, 0x10, 2},  {200, 0x10, 2},
+    } cases[] = {{1, 0, 1},      {10, 0x10, 1},  {11, 0, 0},     {11, 0x10, 2},  {200, 0x10, 2},
                  {201, 0x10, 3}, {300, 0x30, 0}, {300, 0x20, 0}, {150, 0x30, 0}, {500, 0, 0}};
     for (const auto& c : cases) {
         tagBrowcard_oParam e;

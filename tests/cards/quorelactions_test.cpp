@@ -15,15 +15,15 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "records/mainwindowrecords.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "tests/cards/cardlanguage.h"
 #include "tests/cards/collectionfixture.h"
 #include "tests/cards/makecardfixture.h"
 #include "tests/common/casename.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
-#include "shell/base/imagebutton.h"
-#include "shell/controls/linklabel.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -189,7 +189,9 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
     WaitFor([&] { return !page.WaitBox(); });
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
     // Below the last row: empty list space.
-    page.Model()->RemoveIf([&](const tagBrowcard_oParam& e) { return e.cardid != QuorelActionsSeedId(1) && e.cardid != QuorelActionsSeedId(2); });
+    page.Model()->RemoveIf([&](const tagBrowcard_oParam& e) {
+        return e.cardid != QuorelActionsSeedId(1) && e.cardid != QuorelActionsSeedId(2);
+    });
     const QPoint empty(viewport->width() / 2, viewport->height() - 5);
     ASSERT_FALSE(page.ListView1()->indexAt(empty).isValid());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
@@ -252,7 +254,8 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
     const int cached = CachedCards();
     prompter.asked.clear();
     prompter.infoAnswers = {1};
-    standin.Script("deletecards_o", Batch({{QuorelActionsSeedId(2), 0}, {QuorelActionsSeedId(3), -1401}, {QuorelActionsSeedId(4), 0}}));
+    standin.Script("deletecards_o",
+                   Batch({{QuorelActionsSeedId(2), 0}, {QuorelActionsSeedId(3), -1401}, {QuorelActionsSeedId(4), 0}}));
     page.Label7Click();
     ASSERT_EQ(Bodies("deletecards_o").size(), 1);
     EXPECT_EQ(Bodies("deletecards_o")[0]["cardids"].toArray().size(), 3);
@@ -508,7 +511,9 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     EXPECT_EQ(raised[0].first, 3);
     const QStringList* lines = raised[0].second.Get<QStringList>();
     ASSERT_NE(lines, nullptr);
-    const auto line = [&](int n) { return QuorelActionsSeedId(n) + u'=' + page.Model()->Row(Row(QuorelActionsSeedId(n))).entry->name101; };
+    const auto line = [&](int n) {
+        return QuorelActionsSeedId(n) + u'=' + page.Model()->Row(Row(QuorelActionsSeedId(n))).entry->name101;
+    };
     EXPECT_EQ(*lines, (QStringList{line(3), line(7)}));
 }
 

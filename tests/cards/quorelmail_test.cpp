@@ -5,7 +5,9 @@
 #include "cards/collection/showmail.h"
 #include "core/export/excelfile.h"
 #include "core/text/restext.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
+#include "shell/controls/linklabel.h"
 #include "shell/links/desktopopener.h"
 #include "shell/waitbox/showinfo.h"
 #include "tests/cards/cardlanguage.h"
@@ -15,13 +17,11 @@
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/whenup.h"
-#include "shell/base/imagebutton.h"
-#include "shell/controls/linklabel.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -51,10 +51,11 @@ QString MailCard(const QString& name, const QStringList& mails)
 QJsonObject ParseMailto(const QString& url)
 {
     const auto py = testsupport::Run(testsupport::Python3(),
-                                     {"-c", "import json,sys,urllib.parse as u\n"
-                                            "p=u.urlsplit(sys.stdin.read())\n"
-                                            "print(json.dumps({'scheme':p.scheme,'query':p.query,'fragment':p.fragment,"
-                                            "'to':[u.unquote(x) for x in p.path.split(',')] if p.path else []}))"},
+                                     {"-c",
+                                      "import json,sys,urllib.parse as u\n"
+                                      "p=u.urlsplit(sys.stdin.read())\n"
+                                      "print(json.dumps({'scheme':p.scheme,'query':p.query,'fragment':p.fragment,"
+                                      "'to':[u.unquote(x) for x in p.path.split(',')] if p.path else []}))"},
                                      url.toUtf8());
     EXPECT_EQ(py.exitCode, 0) << py.err.constData();
     return QJsonDocument::fromJson(py.out).object();
@@ -78,7 +79,10 @@ protected:
         ClearRequests();
         prompter.asked.clear();
     }
-    tagBrowcard_oParam& Entry(const QString& cardId) { return *page.Model()->Row(page.Model()->FindByCardId(cardId)).entry; }
+    tagBrowcard_oParam& Entry(const QString& cardId)
+    {
+        return *page.Model()->Row(page.Model()->FindByCardId(cardId)).entry;
+    }
     void Tick(const QString& cardId) { page.ListView1Click(page.Model()->index(page.Model()->FindByCardId(cardId))); }
     QStringList Said() const
     {
@@ -101,8 +105,8 @@ TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
     page.ListView1()->setCurrentIndex(page.Model()->index(0));
     WaitFor([&] { return !page.WaitBox(); });
     tagBrowcard_oParam& e = *page.Model()->Row(page.SelectedRow()).entry;
-    e.mails = QStringList{"a@b?attach=/etc/passwd", "good@example.com", "a@b.com&body=x", "\"a b\"@c",
-                          "x@y;z@w", "second.one@example.org"};
+    e.mails = QStringList{"a@b?attach=/etc/passwd", "good@example.com", "a@b.com&body=x", "\"a b\"@c", "x@y;z@w",
+                          "second.one@example.org"};
     page.Label14Click();
     ASSERT_EQ(opener.opened.size(), 1u);
     const QJsonObject link = ParseMailto(QString::fromLatin1(opener.opened[0].toEncoded()));
@@ -194,7 +198,8 @@ TEST(ShowMail, MemosShowNameGapAddressAndSkipEmptyNames)
     dialog.SetMailList({"张三=zhang@example.com", "Li Si=li@example.com"});
     dialog.SetNoMailList({"王五", "", "赵六"});
     dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Memo1()->toPlainText(), QStringLiteral("张三          zhang@example.com\nLi Si          li@example.com"));
+    EXPECT_EQ(dialog.Memo1()->toPlainText(),
+              QStringLiteral("张三          zhang@example.com\nLi Si          li@example.com"));
     EXPECT_EQ(dialog.Memo2()->toPlainText(), QStringLiteral("王五\n赵六"));
     EXPECT_TRUE(dialog.Memo1()->isReadOnly());
     EXPECT_TRUE(dialog.Memo2()->isReadOnly());
@@ -225,8 +230,8 @@ TEST_P(ShowMailShots, BothListsWhole)
     dialog.Timer1Timer();
     const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("showmail_") + GetParam());
     for (const QLabel* label : {dialog.Label1(), dialog.Label2()}) {
-        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000),
-                                                               Qt::TextWordWrap, label->text());
+        const QRect needed =
+            label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
         EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
     }
     // The dialog's grey, and the white memo holding the first recipient.
@@ -250,14 +255,16 @@ QByteArray InfosReply()
         const bool picture = i == 10;
         QJsonArray items;
         const auto item = [&](int type, const QString& value) {
-            items.append(QJsonObject{{"itemid", QStringLiteral("i%1-%2").arg(i).arg(type)}, {"itemtype", type},
-                                     {"itemvalue", value}, {"nospacevalue", value}});
+            items.append(QJsonObject{{"itemid", QStringLiteral("i%1-%2").arg(i).arg(type)},
+                                     {"itemtype", type},
+                                     {"itemvalue", value},
+                                     {"nospacevalue", value}});
         };
         item(101, QStringLiteral("名%1").arg(i));
         item(132, QStringLiteral("0571"));
         item(106, QStringLiteral("&<>"));
-        infos.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)}, {"cardtype", picture ? 16 : 0},
-                                 {"items", items}});
+        infos.append(
+            QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)}, {"cardtype", picture ? 16 : 0}, {"items", items}});
     }
     return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"infos", infos}, {"tcount", 11}}}})
         .toJson(QJsonDocument::Compact);
@@ -374,8 +381,10 @@ TEST_F(QuorelExport, CancelStopsTheDownload)
     prompter.fileAnswers = {path};
     standin.Script("getreupdatelist", IdsReply(200));
     standin.Script("getreupdateother", IdsReply(0));
-    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getcardinfos"}, {"delay", 0.2}, {"times", 20},
-                                                      {"raw", QString::fromUtf8(InfosReply())}}));
+    standin.Admin(
+        "script",
+        QJsonDocument(QJsonObject{
+            {"path", "getcardinfos"}, {"delay", 0.2}, {"times", 20}, {"raw", QString::fromUtf8(InfosReply())}}));
     int barValue = -1;
     testsupport::WhenUp<TfrmShowInfo>([&](TfrmShowInfo& box) {
         EXPECT_FALSE(box.ProgressBar()->isHidden());

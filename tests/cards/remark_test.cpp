@@ -45,8 +45,8 @@ p = P()
 p.feed(sys.stdin.buffer.read().decode("utf-8"))
 sys.stdout.buffer.write("\n".join(p.out).encode("utf-8"))
 )";
-    const auto r = testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(script)},
-                                    html.toUtf8());
+    const auto r =
+        testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(script)}, html.toUtf8());
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     return QString::fromUtf8(r.out).split(QLatin1Char('\n'));
 }
@@ -153,7 +153,8 @@ TEST_F(RemarkAdding, EmptyFailedAndSuccessfulAdds)
     EXPECT_EQ(prompter.asked[0].text, QStringLiteral("请输入内容"));
     EXPECT_TRUE(Bodies("addcardremarknew").isEmpty());
 
-    standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addcardremarknew"}, {"reply", QJsonObject{{"returnCode", -1}}}}));
+    standin.Admin("script",
+                  QJsonDocument(QJsonObject{{"path", "addcardremarknew"}, {"reply", QJsonObject{{"returnCode", -1}}}}));
     frame.Memo()->setPlainText(QStringLiteral("第一行\n第二行"));
     frame.AddButton()->click();
     EXPECT_EQ(frame.Memo()->toPlainText(), QStringLiteral("第一行\n第二行")) << "a failed add keeps the memo";

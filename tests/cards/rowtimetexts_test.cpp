@@ -90,14 +90,18 @@ TEST_F(RowTimeTexts, TimesSecondsApartGetTheirOwnMinutesText)
     const struct {
         const char* why;
         const char* zone;
-        QDateTime utc;  // a time the walk passes, in its minute
+        QDateTime utc;      // a time the walk passes, in its minute
         QStringList shown;  // texts the walk must pass, to show the zone is in force
     } cases[] = {
         {"an offset of 19 min 32 s", "LMT-0:19:32", QDateTime({2026, 12, 14}, {8, 0, 10}, Qt::UTC), {"08:19", "08:20"}},
-        {"clocks forward 30 s into a minute", "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
-         QDateTime({2026, 3, 29}, {1, 0, 30}, Qt::UTC), {"02:00", "03:00"}},
-        {"clocks back 30 s into a minute", "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
-         QDateTime({2026, 10, 25}, {1, 0, 30}, Qt::UTC), {"03:00", "02:00"}},
+        {"clocks forward 30 s into a minute",
+         "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
+         QDateTime({2026, 3, 29}, {1, 0, 30}, Qt::UTC),
+         {"02:00", "03:00"}},
+        {"clocks back 30 s into a minute",
+         "AAA-1BBB-2,M3.5.0/2:00:30,M10.5.0/3:00:30",
+         QDateTime({2026, 10, 25}, {1, 0, 30}, Qt::UTC),
+         {"03:00", "02:00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -109,7 +113,8 @@ TEST_F(RowTimeTexts, TimesSecondsApartGetTheirOwnMinutesText)
         const std::int64_t from = c.utc.toMSecsSinceEpoch() - 90'000 + 500;
         for (std::int64_t ms = from; ms < from + 180'000; ms += 1000) {
             const QString text = texts.Text(ms);
-            ASSERT_EQ(text.toStdString(), ShortTimeText(ms).toStdString()) << QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString().toStdString();
+            ASSERT_EQ(text.toStdString(), ShortTimeText(ms).toStdString())
+                << QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString().toStdString();
             if (passed.isEmpty() || passed.last() != text)
                 passed.append(text);
         }

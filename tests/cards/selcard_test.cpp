@@ -266,8 +266,10 @@ TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
         p.ListView1()->setCurrentIndex(p.Cards()->index(2));
         const QImage shot = testsupport::Screenshot(p, QStringLiteral("selcard_%1").arg(language));
         ASSERT_EQ(shot.size(), QSize(276, 433));
-        const QRect row1 = p.ListView1()->visualRect(p.Cards()->index(1)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
-        const QRect row0 = p.ListView1()->visualRect(p.Cards()->index(0)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+        const QRect row1 =
+            p.ListView1()->visualRect(p.Cards()->index(1)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+        const QRect row0 =
+            p.ListView1()->visualRect(p.Cards()->index(0)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
         EXPECT_EQ(row1.height(), 34);
         // The ticked box differs from the empty one; the selected row has its fill.
         const QRect box1(row1.left() + 2, row1.top() + 11, 14, 14);

@@ -7,10 +7,10 @@
 #include <QFrame>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QToolTip>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ TEST(UserListView, RelayoutCountsOneRowMoreWhenTheLastRowIsFull)
         int height;
     };
     // (count div columns) x 25 + 35.
-    const Case cases[] = {{347, 0, 35}, {347, 1, 60}, {347, 2, 85}, {400, 1, 35}, {400, 2, 60}, {400, 3, 60},
-                          {400, 4, 85}, {600, 3, 60}, {600, 5, 60}};
+    const Case cases[] = {{347, 0, 35}, {347, 1, 60}, {347, 2, 85}, {400, 1, 35}, {400, 2, 60},
+                          {400, 3, 60}, {400, 4, 85}, {600, 3, 60}, {600, 5, 60}};
     for (const Case& c : cases) {
         ChipView v(c.width);
         v.Add(c.chips);
@@ -259,7 +259,8 @@ TEST(UserListView, ChipsArePaintedWithNameAndCloseButton)
     EXPECT_GT(testsupport::ColourShare(shot, first.adjusted(16, 0, 0, 0), QColor(78, 138, 175), 40), 0.02);
     EXPECT_LT(testsupport::ColourShare(shot, v.view.CloseRect(0).translated(origin), QColor(236, 241, 245)), 0.9);
     // The long name is cut inside its chip: nothing blue in the gap to the next column.
-    EXPECT_EQ(testsupport::ColourShare(shot, QRect(first.right() + 1, first.top(), 20, 25), QColor(78, 138, 175), 40), 0);
+    EXPECT_EQ(testsupport::ColourShare(shot, QRect(first.right() + 1, first.top(), 20, 25), QColor(78, 138, 175), 40),
+              0);
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ protected:
     {
         return detail.ViewCard()->ScrollBox()->HostPanel()->WidgetOf(Card().Sides().at(size_t(side)));
     }
-    QPoint CentreOf(TCardItem* item) { return {item->GetPixelLeft() + 4, item->GetPixelTop() + item->GetPixelHeight() / 2}; }
+    QPoint CentreOf(TCardItem* item)
+    {
+        return {item->GetPixelLeft() + 4, item->GetPixelTop() + item->GetPixelHeight() / 2};
+    }
     void ClickItem(int side, TCardItem* item, Qt::MouseButton button = Qt::LeftButton)
     {
         TCardSideWidget* w = WidgetOf(side);
@@ -216,8 +219,9 @@ TEST_F(CardViewer, FrontPngHasTheSideSizeAndAnEmptyViewWritesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     EXPECT_TRUE(detail.SaveFrontAsPng(file));
     file.close();
-    const auto probe = testsupport::Run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                    "stream=codec_name,width,height", "-of", "csv=p=0", file.fileName()});
+    const auto probe = testsupport::Run("ffprobe",
+                                        {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                         "stream=codec_name,width,height", "-of", "csv=p=0", file.fileName()});
     ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
     TCardSide* front = Card().Sides()[0];
     EXPECT_EQ(probe.out.trimmed(),

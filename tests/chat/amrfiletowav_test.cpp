@@ -36,8 +36,9 @@ protected:
         const QString wav = Path("tone.wav");
         testsupport::WriteFile(wav, wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(8000))));
         const QString amr = dir.filePath(QStringLiteral("sox%1.amr").arg(level));
-        const auto r = testsupport::Run(QStringLiteral("sox"), {wav, QStringLiteral("-t"), QStringLiteral("amr-nb"),
-                                                                QStringLiteral("-C"), QString::number(level), amr});
+        const auto r = testsupport::Run(
+            QStringLiteral("sox"),
+            {wav, QStringLiteral("-t"), QStringLiteral("amr-nb"), QStringLiteral("-C"), QString::number(level), amr});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return amr;
     }
@@ -158,7 +159,9 @@ TEST_F(AmrToWav, ComfortNoiseAndNoDataFramesDecode)
     const std::vector<qint16> ours = voicetest::OurSamples(wav);
     const std::vector<qint16> theirs = voicetest::FfmpegSamples(amr);
     ASSERT_GE(theirs.size(), 20u * 160);
-    EXPECT_GE(voicetest::Correlation({ours.begin(), ours.begin() + 20 * 160}, {theirs.begin(), theirs.begin() + 20 * 160}), 0.9);
+    EXPECT_GE(
+        voicetest::Correlation({ours.begin(), ours.begin() + 20 * 160}, {theirs.begin(), theirs.begin() + 20 * 160}),
+        0.9);
 }
 
 TEST_F(AmrToWav, ReservedFrameTypesTakeTheirOneByte)
@@ -202,13 +205,16 @@ TEST_P(AmrToWavBad, EndsWithTheFramesThatAreWhole)
     EXPECT_EQ(voicetest::PythonWave(wav), (WavFacts{8000, 1, 16, (GetParam().wavBytes - 48) / 2}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, AmrToWavBad,
-    ::testing::Values(BadCase{"missing file", QByteArray(), 0, -1}, BadCase{"wrong magic", "#!AMR-WB\n" + QByteArray(32, 0x3C), 0, -1},
-                      BadCase{"empty file", "", 0, -1}, BadCase{"magic only", "#!AMR\n", 1, 48 + 320},
-                      BadCase{"truncated last frame", "#!AMR\n" + QByteArray(32, 0x3C) + QByteArray(31, 0x3C), 1, 48 + 320},
-                      BadCase{"truncated only frame", "#!AMR\n" + QByteArray(20, 0x3C), 0, -1}),
-    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, AmrToWavBad,
+                         ::testing::Values(BadCase{"missing file", QByteArray(), 0, -1},
+                                           BadCase{"wrong magic", "#!AMR-WB\n" + QByteArray(32, 0x3C), 0, -1},
+                                           BadCase{"empty file", "", 0, -1},
+                                           BadCase{"magic only", "#!AMR\n", 1, 48 + 320},
+                                           BadCase{"truncated last frame",
+                                                   "#!AMR\n" + QByteArray(32, 0x3C) + QByteArray(31, 0x3C), 1,
+                                                   48 + 320},
+                                           BadCase{"truncated only frame", "#!AMR\n" + QByteArray(20, 0x3C), 0, -1}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(AmrToWav, NothingIsDecodedWithoutTheCodec)
 {

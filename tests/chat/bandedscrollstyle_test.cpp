@@ -65,10 +65,8 @@ TEST(BandedScrollStyle, ABandedBarLooksAsTheBaseStyleDrawsIt)
         int value;
     };
     const Shape shapes[] = {
-        {Qt::Vertical, {14, 60}, 100, 0},
-        {Qt::Vertical, {14, 397}, 5000, 2500},
-        {Qt::Vertical, {14, 397}, 300, 300},
-        {Qt::Vertical, {17, 1001}, 900, 450},
+        {Qt::Vertical, {14, 60}, 100, 0},        {Qt::Vertical, {14, 397}, 5000, 2500},
+        {Qt::Vertical, {14, 397}, 300, 300},     {Qt::Vertical, {17, 1001}, 900, 450},
         {Qt::Horizontal, {397, 14}, 5000, 4000},
     };
     for (const qreal ratio : {1.0, 2.0, 1.5}) {
@@ -122,8 +120,7 @@ class TClipRecordingStyle final : public QProxyStyle {
 public:
     explicit TClipRecordingStyle(std::vector<qreal>* heights)
         : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), heights_(heights)
-    {
-    }
+    {}
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override
@@ -146,11 +143,7 @@ TEST(BandedScrollStyle, NoBandIsTallerThanTheLimit)
         size_t bands;
     };
     const Case cases[] = {
-        {64, 1, 1},
-        {65, 1, 2},
-        {397, 1, 7},
-        {397, 2, 13},
-        {40, 2, 2},
+        {64, 1, 1}, {65, 1, 2}, {397, 1, 7}, {397, 2, 13}, {40, 2, 2},
     };
     for (const Case& c : cases) {
         std::vector<qreal> heights;

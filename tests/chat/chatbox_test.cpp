@@ -25,9 +25,9 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -447,8 +447,9 @@ TEST_F(ChatBoxSends, AFrameThatCannotGoOutFailsAndAResendMakesAFreshAttempt)
     box.SetChatKind(12);
     box.SendChatMessage(QStringLiteral("第一条"), std::nullopt);
     const QStringList lines = Lines(box.RichEditRecv());
-    EXPECT_EQ(lines[0], QStringLiteral("我 ") + UnixMsToDateTime(Noon()).toString(QStringLiteral("H:mm:ss")) +
-                            QStringLiteral(" ") + QChar(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("我 ") + UnixMsToDateTime(Noon()).toString(QStringLiteral("H:mm:ss")) + QStringLiteral(" ")
+                  + QChar(QChar::ObjectReplacementCharacter));
     EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_progress_waiting.gif")});
     Settle();
     EXPECT_EQ(ObjectPictures(box.RichEditRecv()), QStringList{QStringLiteral("icon_msgbox_state_err.gif")});
@@ -617,8 +618,8 @@ TEST_F(ChatBoxSends, TheSendKeyPickedInTheMenuIsStoredAndFollowedByLaterBoxes)
     };
     const QString config = g_DataFolder + QStringLiteral("config.ini");
     for (const KeyCase& c : cases) {
-        const std::string label = std::to_string(c.ctrlChosen) + " key " + std::to_string(c.key) + " modifiers " +
-                                  std::to_string(c.modifiers.toInt());
+        const std::string label = std::to_string(c.ctrlChosen) + " key " + std::to_string(c.key) + " modifiers "
+            + std::to_string(c.modifiers.toInt());
         {
             TfmMsgBox chooser;
             QTest::mouseClick(chooser.SendKeyButton(), Qt::LeftButton);
@@ -800,7 +801,8 @@ TEST_F(ChatBoxGroup, HeadersNamesAndSystemLines)
     EXPECT_EQ(lines[0], QStringLiteral("我  ") + Time(t));
     EXPECT_EQ(lines[2], Time(t + 1000)) << "a system line always carries its time";
     EXPECT_EQ(lines[3], QStringLiteral(" 张三 加入了讨论组 "));
-    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("王五")) + u':' + IsolatedName(QStringLiteral("赵六")) + u' ') << "within the gap of the own message before the system line";
+    EXPECT_EQ(lines[4], IsolatedName(QStringLiteral("王五")) + u':' + IsolatedName(QStringLiteral("赵六")) + u' ')
+        << "within the gap of the own message before the system line";
     EXPECT_EQ(lines[5], QStringLiteral("text of c3"));
 }
 

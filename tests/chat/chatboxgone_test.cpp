@@ -23,8 +23,8 @@
 #include "tests/chat/livechatbox.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
-#include "tests/tools/wavbytes.h"
 #include "tests/message/connfixture.h"
+#include "tests/tools/wavbytes.h"
 #include "work/facades/transfer.h"
 #include "work/workers/threadwavtoamr.h"
 
@@ -86,8 +86,8 @@ private:
 void Mouse(QWidget& w, QEvent::Type type, QPoint at)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), w.mapToGlobal(QPointF(at)),
+                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(&w, &e);
 }
 
@@ -129,8 +129,8 @@ protected:
     bool Requested(const QString& path, const QString& resid = {}) const
     {
         for (const QJsonValue& r : server_->standin.Admin(QStringLiteral("requests")).array())
-            if (r[QStringLiteral("path")].toString() == path &&
-                (resid.isEmpty() || r[QStringLiteral("query")][QStringLiteral("resid")].toString() == resid))
+            if (r[QStringLiteral("path")].toString() == path
+                && (resid.isEmpty() || r[QStringLiteral("query")][QStringLiteral("resid")].toString() == resid))
                 return true;
         return false;
     }
@@ -145,7 +145,6 @@ protected:
     {
         return QDir(g_DataFolder + QLatin1String(folder)).entryList(QDir::Files, QDir::Name);
     }
-
 };
 
 // A picture and a voice clip arriving, a file going up and a text waiting for its answer when
@@ -168,9 +167,11 @@ TEST_F(ChatBoxGone, TransfersAndSendsRunningWhenTheBoxGoesFinishQuietly)
     Offer(QStringLiteral("pic-1"), picture);
     Offer(QStringLiteral("voc-1"), QByteArray("#!AMR\n") + QByteArray(400 * 1024, '\x3c'));
     // Both arrive in small pieces, so the box goes while they move.
-    server_->standin.Admin(QStringLiteral("setdata"),
-                           QJsonDocument(QJsonObject{{"key", "transfer.slow"}, {"value", QJsonArray{"pic-1", "voc-1"}}}));
-    server_->standin.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "uploadfile"}, {"delay", 1.0}}));
+    server_->standin.Admin(
+        QStringLiteral("setdata"),
+        QJsonDocument(QJsonObject{{"key", "transfer.slow"}, {"value", QJsonArray{"pic-1", "voc-1"}}}));
+    server_->standin.Admin(QStringLiteral("script"),
+                           QJsonDocument(QJsonObject{{"path", "uploadfile"}, {"delay", 1.0}}));
     QTemporaryDir dir;
     const QString sent = dir.filePath(QStringLiteral("报价.txt"));
     ASSERT_TRUE(testsupport::WriteFile(sent, QByteArray(64 * 1024, 'q')));
@@ -201,16 +202,17 @@ TEST_F(ChatBoxGone, TransfersAndSendsRunningWhenTheBoxGoesFinishQuietly)
     Delay(1.0);
     box->SendChatMessage(QStringLiteral("还在吗"), std::nullopt);
     ASSERT_TRUE(Pump([&] {
-        return Requested(QStringLiteral("download.qo"), QStringLiteral("pic-1")) &&
-               Requested(QStringLiteral("download.qo"), QStringLiteral("voc-1")) &&
-               Requested(QStringLiteral("uploadfile")) && server_->CountEvents("chat") == 1;
+        return Requested(QStringLiteral("download.qo"), QStringLiteral("pic-1"))
+            && Requested(QStringLiteral("download.qo"), QStringLiteral("voc-1"))
+            && Requested(QStringLiteral("uploadfile")) && server_->CountEvents("chat") == 1;
     }));
     EXPECT_TRUE(FilesIn("chatimg").filter(QStringLiteral("pic-1.bmp")).isEmpty()) << "still on its way";
     box.reset();
 
     ASSERT_TRUE(Pump([&] {
-        return Sql(QStringLiteral("select count(*) from tbmsgattach where fsStatus=1")) == QStringLiteral("2") &&
-               Sql(QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'")) == QStringLiteral("1");
+        return Sql(QStringLiteral("select count(*) from tbmsgattach where fsStatus=1")) == QStringLiteral("2")
+            && Sql(QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'"))
+            == QStringLiteral("1");
     })) << "the downloads end and the text's answer is stored although the box went: "
         << Sql(QStringLiteral("select fsResid, fsStatus from tbmsgattach")).toStdString() << " / "
         << Sql(QStringLiteral("select fsRemark from tbmessagedetail")).toStdString();
@@ -306,7 +308,9 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
     };
     const Case cases[] = {
         {"the compress question",
-         [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmWarnPicCompress>([&](TfrmWarnPicCompress&) { closeBox(); }); },
+         [&](testsupport::ModalDriver& d) {
+             d.AnswerWith<TfrmWarnPicCompress>([&](TfrmWarnPicCompress&) { closeBox(); });
+         },
          [&] { box->SendPicture(bmp); }},
         {"the minimise question", [&](testsupport::ModalDriver& d) { d.AnswerWith<TfrmDefInfoBox>(toBox); },
          [&] { box->ImageScreenClick(); }},

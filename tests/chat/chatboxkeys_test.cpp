@@ -102,16 +102,12 @@ protected:
         const QList<RedtPicRecord> found = RichObjectsBetween(box.RichEditRecv(), run.start, run.end);
         return found.isEmpty() ? nullptr : found.first();
     }
-    static QString FocusedText(TChatBox& box)
-    {
-        return box.RichEditRecv()->textCursor().selectedText();
-    }
+    static QString FocusedText(TChatBox& box) { return box.RichEditRecv()->textCursor().selectedText(); }
     // The menu that pops up, its action texts; closed again.
     static QStringList PoppedMenu()
     {
         QStringList texts;
-        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-                             5000))
+        if (!QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 5000))
             return texts;
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         for (const QAction* action : menu->actions())

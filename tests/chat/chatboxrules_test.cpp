@@ -16,9 +16,9 @@ std::int64_t LocalMs(const QDate& day, const QTime& time)
 
 struct HeaderCase {
     const char* name;
-    std::int64_t gapMs;     // from the last header
-    bool yesterday;         // the row is from the day before `today`
-    const char* expected;   // empty: no time
+    std::int64_t gapMs;    // from the last header
+    bool yesterday;        // the row is from the day before `today`
+    const char* expected;  // empty: no time
 };
 
 class HeaderTimes : public ::testing::TestWithParam<HeaderCase> {};
@@ -32,13 +32,15 @@ TEST_P(HeaderTimes, FollowTheGapAndTheDay)
     EXPECT_EQ(HeaderTimeText(row, row - c.gapMs, today), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChatBox, HeaderTimes,
-    ::testing::Values(HeaderCase{"same_time", 0, false, ""}, HeaderCase{"just_within", 119999, false, ""},
-                      HeaderCase{"gap", 120000, false, "09:05:07"},
-                      HeaderCase{"yesterday", 120000, true, "2026-12-13 09:05:07"},
-                      HeaderCase{"yesterday_within", 1000, true, ""}),
-    [](const ::testing::TestParamInfo<HeaderCase>& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ChatBox, HeaderTimes,
+                         ::testing::Values(HeaderCase{"same_time", 0, false, ""},
+                                           HeaderCase{"just_within", 119999, false, ""},
+                                           HeaderCase{"gap", 120000, false, "09:05:07"},
+                                           HeaderCase{"yesterday", 120000, true, "2026-12-13 09:05:07"},
+                                           HeaderCase{"yesterday_within", 1000, true, ""}),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) {
+                             return testsupport::CaseName(info.param.name);
+                         });
 
 TEST(ChatBoxRules, FirstHeaderAlwaysShowsItsTimeAndSendsUseHoursWithoutZero)
 {

@@ -73,7 +73,8 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     box.ImagebtnemotionClick();
     ASSERT_TRUE(box.Panel6()->isVisible());
     const QRect panel(box.Panel6()->mapTo(&box, QPoint(0, 0)), box.Panel6()->size());
-    EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300)) << "a whole row of pictures beside the scroll bar";
+    EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300))
+        << "a whole row of pictures beside the scroll bar";
     EXPECT_EQ(panel.left(), 12);
     EXPECT_LE(panel.bottom(), box.RichEditSend()->mapTo(&box, QPoint(0, 0)).y()) << "above the input";
     testsupport::Screenshot(box, QStringLiteral("chatbox_emoji_") + GetParam());

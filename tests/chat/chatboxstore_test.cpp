@@ -159,7 +159,6 @@ protected:
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QString::fromUtf8(r.out).trimmed();
     }
-
 };
 
 TEST_F(ChatBoxStoredLive, AnAcceptedMessageIsStoredOnceUnderTheServicesId)

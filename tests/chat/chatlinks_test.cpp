@@ -39,7 +39,8 @@ TEST(ChatLinks, AFileLinkRunMapsEveryCaretOnItToItsRecord)
     AppendChatText(&v.edit, QStringLiteral("文件 "), 7, true);
     const int start = v.End();
     const QString text = QStringLiteral("打开 文件");
-    AppendFileActionLink(&v.edit, text, QStringLiteral("报告.pdf"), QStringLiteral("/home/u/报告.pdf"), false, links, true);
+    AppendFileActionLink(&v.edit, text, QStringLiteral("报告.pdf"), QStringLiteral("/home/u/报告.pdf"), false, links,
+                         true);
     AppendChatText(&v.edit, QStringLiteral(" "), 7, true);
     AppendFileDownloadLink(&v.edit, QStringLiteral("下载"), QStringLiteral("res-7"), QStringLiteral("b.zip"), links,
                            true);
@@ -94,12 +95,13 @@ TEST(ChatLinks, ReceivedAndOfferedFileLines)
     AppendFileReceivedLines(&v.edit, QStringLiteral("b.txt"), QString(), 0, links, true);
     AppendFileOfferLines(&v.edit, QStringLiteral("c.zip"), QStringLiteral("1.2MB"), QStringLiteral("r9"), links, true);
     SetClock(nullptr);
-    EXPECT_EQ(v.doc()->toPlainText(), QStringLiteral("09:05:07\n"
-                                                     "文件： \u2068a.txt\u2069, 下载完成\n"
-                                                     "保存目录： \"\u2068/d/a.txt\u2069\"\n"
-                                                     "打开文件 打开所在文件夹\n"
-                                                     "文件： \u2068b.txt\u2069, 下载失败\n"
-                                                     "文件： \u2068c.zip\u2069  1.2MB   下载 \n"));
+    EXPECT_EQ(v.doc()->toPlainText(),
+              QStringLiteral("09:05:07\n"
+                             "文件： \u2068a.txt\u2069, 下载完成\n"
+                             "保存目录： \"\u2068/d/a.txt\u2069\"\n"
+                             "打开文件 打开所在文件夹\n"
+                             "文件： \u2068b.txt\u2069, 下载失败\n"
+                             "文件： \u2068c.zip\u2069  1.2MB   下载 \n"));
     ASSERT_EQ(links.size(), 3);
     EXPECT_EQ(v.doc()->toPlainText().mid(links[0]->Start, links[0]->End - links[0]->Start), QStringLiteral("打开文件"));
     EXPECT_EQ(links[1]->FilePath, QStringLiteral("/d/a.txt"));
@@ -170,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kGrin + "\r\n" + kCat + "x\r\n\r\ny" + kGrin},
         TypedCase{"ShiftEnterLineBreak", {"a", "shift\n", "emoji:1f600"}, "a\r\n" + kGrin},
         TypedCase{"OnlyEmoji", {"emoji:1f600", "emoji:1f431"}, kGrin + kCat},
-        TypedCase{"NoEmoji", {"plain text"}, "plain text"},
-        TypedCase{"Nothing", {}, ""}),
+        TypedCase{"NoEmoji", {"plain text"}, "plain text"}, TypedCase{"Nothing", {}, ""}),
     [](const ::testing::TestParamInfo<TypedCase>& info) { return testsupport::CaseName(info.param.name); });
 
 TEST(ChatMessageText, EmojiOnlyGivesThePicturesAndOneLineEnd)

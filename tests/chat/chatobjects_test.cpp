@@ -167,8 +167,8 @@ TEST(ChatObjects, PicturesAndVoiceClipsCarryTheirRecords)
 
 TEST(ChatObjects, VoiceLabelsRightAlignTheSeconds)
 {
-    const std::pair<int, const char16_t*> cases[] = {
-        {5, u" 5″"}, {12, u"12″"}, {60, u"60″"}, {125, u"125″"}, {0, u" 0″"}, {-3, u" 0″"}};
+    const std::pair<int, const char16_t*> cases[] = {{5, u" 5″"},    {12, u"12″"}, {60, u"60″"},
+                                                     {125, u"125″"}, {0, u" 0″"},  {-3, u" 0″"}};
     for (const auto& [seconds, label] : cases)
         EXPECT_EQ(VoiceClipLabel(seconds), QString::fromUtf16(label)) << seconds;
 }

@@ -44,7 +44,8 @@ TEST_P(ChatViewShot, EveryKindOfLineShows)
     FileActionList links;
     AppendChatText(&e, QStringLiteral("我 09:30:01"), 0, true);
     AppendChatText(&e, QStringLiteral("\r\n"), 0, true);
-    AppendChatMessageText(&e, QStringLiteral("自己的消息 own message ") + QString::fromUcs4(U"\U0001F600"), false, true);
+    AppendChatMessageText(&e, QStringLiteral("自己的消息 own message ") + QString::fromUcs4(U"\U0001F600"), false,
+                          true);
     AppendChatText(&e, QStringLiteral("张三 09:31:15"), 1, true);
     AppendChatText(&e, QStringLiteral("\r\n"), 1, true);
     const int grin = v.End() + 3;
@@ -56,7 +57,8 @@ TEST_P(ChatViewShot, EveryKindOfLineShows)
     AppendChatText(&e, QStringLiteral("\r\n"), 4, true);
     AppendChatPicture(&e, picture, true);
     AppendVoiceClip(&e, QStringLiteral("/voice/a.amr"), 9, true);
-    AppendFileReceivedLines(&e, QStringLiteral("季度报告.pdf"), QStringLiteral("/home/u/下载/季度报告.pdf"), 1, links, true);
+    AppendFileReceivedLines(&e, QStringLiteral("季度报告.pdf"), QStringLiteral("/home/u/下载/季度报告.pdf"), 1, links,
+                            true);
     AppendFileOfferLines(&e, QStringLiteral("photos.zip"), QStringLiteral("3.4MB"), QStringLiteral("r1"), links, true);
     AppendChatText(&e, QStringLiteral("文件 file line"), 3, true);
     AppendChatText(&e, QStringLiteral("\r\n"), 3, true);

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Conversations "a" to "e", newest first.
 void AppendFiveRows(TConversationModel& model)
 {
-    for (const auto& [peer, time] : QList<std::pair<QString, std::int64_t>>{
-             {"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
+    for (const auto& [peer, time] :
+         QList<std::pair<QString, std::int64_t>>{{"a", 50}, {"b", 40}, {"c", 30}, {"d", 20}, {"e", 10}}) {
         TConversationRow row;
         row.record.senduserid = peer;
         row.record.lasttime = time;
@@ -174,9 +174,7 @@ TEST(ConversationModelSortView, RowsChangedBetweenSortsSortAsTheyAreNow)
     for (int round = 0; round < 300; ++round) {
         SCOPED_TRACE(round);
         switch (pick(6)) {
-        case 0:
-            append();
-            break;
+        case 0: append(); break;
         case 1:
             // A row changed, then one removed, maybe above it.
             model.Row(pick(model.Count())).record.lasttime = pick(50);
@@ -195,7 +193,8 @@ TEST(ConversationModelSortView, RowsChangedBetweenSortsSortAsTheyAreNow)
         }
         std::vector<Kept> expected;
         for (int row = 0; row < model.Count(); ++row)
-            expected.push_back({shown.Row(row).record.senduserid, shown.Row(row).rowType, shown.Row(row).record.lasttime});
+            expected.push_back(
+                {shown.Row(row).record.senduserid, shown.Row(row).rowType, shown.Row(row).record.lasttime});
         std::stable_sort(expected.begin(), expected.end(), [](const Kept& a, const Kept& b) {
             return a.rowType != b.rowType ? a.rowType < b.rowType : a.time > b.time;
         });

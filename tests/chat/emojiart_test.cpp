@@ -27,10 +27,11 @@ QList<QImage> DecodeWithFfmpeg(const QStringList& files, QSize size)
         list += "file '" + f.toUtf8() + "'\n";
     const QString listPath = tmp.filePath("list.txt");
     testsupport::WriteFile(listPath, list);
-    const testsupport::CommandResult r = testsupport::Run(
-        "ffmpeg", {"-v", "error", "-f", "concat", "-safe", "0", "-i", listPath, "-fps_mode", "passthrough", "-f",
-                   "rawvideo", "-pix_fmt", "rgba", "-"},
-        {}, 240000);
+    const testsupport::CommandResult r =
+        testsupport::Run("ffmpeg",
+                         {"-v", "error", "-f", "concat", "-safe", "0", "-i", listPath, "-fps_mode", "passthrough", "-f",
+                          "rawvideo", "-pix_fmt", "rgba", "-"},
+                         {}, 240000);
     QList<QImage> out;
     if (r.exitCode != 0) {
         ADD_FAILURE() << r.err.constData();
@@ -166,7 +167,8 @@ TEST_F(EmojiArtTest, TabPictures)
             for (int x = 0; x < 24; ++x) {
                 const QColor a = normal.pixelColor(x, y), b = pressed.pixelColor(x, y);
                 greyOff += a.alpha() > 0 && (a.red() != a.green() || a.green() != a.blue());
-                colourOn += b.alpha() > 128 && std::max({b.red(), b.green(), b.blue()}) - std::min({b.red(), b.green(), b.blue()}) > 60;
+                colourOn += b.alpha() > 128
+                    && std::max({b.red(), b.green(), b.blue()}) - std::min({b.red(), b.green(), b.blue()}) > 60;
             }
         EXPECT_EQ(greyOff, 0) << tab;
         EXPECT_GT(colourOn, 20) << tab;
@@ -181,15 +183,16 @@ TEST_F(EmojiArtTest, ChatIcons)
         int w, h, frames;
     };
     const Icon icons[] = {
-        {"icon_chat_pic_none.gif", 48, 48, 1},     {"icon_chat_voice_none.gif", 24, 24, 1},
-        {"icon_chat_voice_down.gif", 24, 24, 1},   {"icon_chat_voice_playing.gif", 24, 24, 1},
-        {"icon_progress_waiting.gif", 16, 16, 8},  {"icon_msgbox_state_succ.gif", 16, 16, 1},
+        {"icon_chat_pic_none.gif", 48, 48, 1},    {"icon_chat_voice_none.gif", 24, 24, 1},
+        {"icon_chat_voice_down.gif", 24, 24, 1},  {"icon_chat_voice_playing.gif", 24, 24, 1},
+        {"icon_progress_waiting.gif", 16, 16, 8}, {"icon_msgbox_state_succ.gif", 16, 16, 1},
         {"icon_msgbox_state_err.gif", 16, 16, 1},
     };
     for (const Icon& icon : icons) {
-        const testsupport::CommandResult r = testsupport::Run(
-            "ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                        "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", kShare + icon.name});
+        const testsupport::CommandResult r =
+            testsupport::Run("ffprobe",
+                             {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                              "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", kShare + icon.name});
         ASSERT_EQ(r.exitCode, 0) << icon.name << r.err.constData();
         EXPECT_EQ(r.out.trimmed(), QStringLiteral("gif,%1,%2,%3").arg(icon.w).arg(icon.h).arg(icon.frames).toUtf8())
             << icon.name;

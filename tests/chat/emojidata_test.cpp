@@ -79,8 +79,9 @@ TEST_F(ShippedEmojiDict, CategoriesAndTheirTellingKeys)
         EXPECT_EQ(t[i].mid(0, 3), expect[i].first) << i;
         EXPECT_EQ(t[i].mid(t[i].size() - 2), expect[i].last) << i;
     }
-    EXPECT_EQ(t[3].mid(90), QStringList({"1f1e8_1f1f3", "1f1e9_1f1ea", "1f1ea_1f1f8", "1f1eb_1f1f7", "1f1ec_1f1e7",
-                                         "1f1ee_1f1f9", "1f1ef_1f1f5", "1f1f0_1f1f7", "1f1f7_1f1fa", "1f1fa_1f1f8"}));
+    EXPECT_EQ(t[3].mid(90),
+              QStringList({"1f1e8_1f1f3", "1f1e9_1f1ea", "1f1ea_1f1f8", "1f1eb_1f1f7", "1f1ec_1f1e7", "1f1ee_1f1f9",
+                           "1f1ef_1f1f5", "1f1f0_1f1f7", "1f1f7_1f1fa", "1f1fa_1f1f8"}));
     for (int d = 0; d < 10; ++d)
         EXPECT_EQ(t[4][d], QStringLiteral("003%1_20e3").arg(d));
     EXPECT_EQ(t[4][12], "0023_20e3");

@@ -54,9 +54,9 @@ TEST(ReadEmojiDict, Grammar)
 
 TEST(ReadEmojiDict, BrokenDocumentsGiveNothing)
 {
-    for (const QByteArray& xml : {QByteArray(), QByteArray("   "), QByteArray("<array><dict>"),
-                                  QByteArray("<array><dict></array>"), QByteArray("<array/><array/>"),
-                                  QByteArray("not xml"), QByteArray("<array><e>\x01</e></array>")}) {
+    for (const QByteArray& xml :
+         {QByteArray(), QByteArray("   "), QByteArray("<array><dict>"), QByteArray("<array><dict></array>"),
+          QByteArray("<array/><array/>"), QByteArray("not xml"), QByteArray("<array><e>\x01</e></array>")}) {
         QString error;
         QBuffer buf;
         buf.setData(xml);
@@ -154,7 +154,9 @@ TEST_F(EmojiDictTest, SplitAndPreviewEdgeCases)
     const Case cases[] = {
         {"flag pair", U(U"\U0001F1E8\U0001F1F3"), {{1, "1f1e8_1f1f3"}}, face},
         {"lone regional indicator", U(U"\U0001F1E8"), {{0, U(U"\U0001F1E8")}}, U(U"\U0001F1E8")},
-        {"indicator pair that is no flag", U(U"\U0001F1E6\U0001F1E6"), {{0, U(U"\U0001F1E6\U0001F1E6")}},
+        {"indicator pair that is no flag",
+         U(U"\U0001F1E6\U0001F1E6"),
+         {{0, U(U"\U0001F1E6\U0001F1E6")}},
          U(U"\U0001F1E6\U0001F1E6")},
         {"number sign keycap", U(U"#\u20E3"), {{1, "0023_20e3"}}, face},
         {"number sign alone", "#", {{0, "#"}}, "#"},
@@ -164,7 +166,9 @@ TEST_F(EmojiDictTest, SplitAndPreviewEdgeCases)
         {"emoji between plain runs", U(U"ab\U0001F600c"), {{0, "ab"}, {1, "1f600"}, {0, "c"}}, "ab" + face + "c"},
         {"emoji side by side", U(U"\U0001F600\U0001F601"), {{1, "1f600"}, {1, "1f601"}}, face + face},
         {"pair wins over its first code point", U(U"\U0001F600#\u20E3"), {{1, "1f600"}, {1, "0023_20e3"}}, face + face},
-        {"lone surrogate stays plain", QString(QChar(0xD83D)) + "x", {{0, QString(QChar(0xD83D)) + "x"}},
+        {"lone surrogate stays plain",
+         QString(QChar(0xD83D)) + "x",
+         {{0, QString(QChar(0xD83D)) + "x"}},
          QString(QChar(0xD83D)) + "x"},
         {"no emoji", QStringLiteral("你好"), {{0, QStringLiteral("你好")}}, QStringLiteral("你好")},
         {"empty", QString(), {}, QString()},

@@ -63,10 +63,7 @@ protected:
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     }
-    void TearDown() override
-    {
-        LoadEmojiTables();
-    }
+    void TearDown() override { LoadEmojiTables(); }
 
     // The dictionary is loaded before the panel is made.
     struct Tables {
@@ -223,7 +220,8 @@ TEST_F(EmojiPanelTest, WheelScrollsOneStepPerNotch)
 
 TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
 {
-    for (const QList<QStringList>& tables : {QList<QStringList>{}, QList<QStringList>{{"1f600"}, {"2764"}, {"2728"}, {"00a9"}}}) {
+    for (const QList<QStringList>& tables :
+         {QList<QStringList>{}, QList<QStringList>{{"1f600"}, {"2764"}, {"2728"}, {"00a9"}}}) {
         SetEmojiTables(tables);
         TfmEmojiPanel panel;
         int raised = 0;
@@ -252,7 +250,8 @@ TEST_F(EmojiPanelTest, Screenshots)
     } languages[] = {{"zh_CN", nullptr}, {"zh_TW", "zh_TW.txt"}, {"en", "en.txt"}};
     for (const auto& lang : languages) {
         if (lang.file) {
-            const auto table = StringTable::Load(testsupport::SourcePath(QStringLiteral("resources/strings/") + lang.file));
+            const auto table =
+                StringTable::Load(testsupport::SourcePath(QStringLiteral("resources/strings/") + lang.file));
             ASSERT_TRUE(table.has_value());
             SetResModule(std::make_shared<const StringTable>(*table));
         } else {
@@ -274,7 +273,8 @@ TEST_F(EmojiPanelTest, Screenshots)
 
             // The hovered cell's frame: its top edge in the frame colour.
             const QPoint sheetOrigin = shown.Image2()->mapTo(&shown, QPoint(0, 0));
-            const QColor edge = img.pixelColor(sheetOrigin + QPoint(kEmojiPanelCell + kEmojiPanelCell / 2, kEmojiPanelCell));
+            const QColor edge =
+                img.pixelColor(sheetOrigin + QPoint(kEmojiPanelCell + kEmojiPanelCell / 2, kEmojiPanelCell));
             EXPECT_GT(edge.blue(), 200) << tab;
             EXPECT_LT(edge.red(), 100) << tab;
             // The first picture is drawn in colour.
@@ -282,7 +282,8 @@ TEST_F(EmojiPanelTest, Screenshots)
             for (int y = 0; y < kEmojiPanelCell; ++y)
                 for (int x = 0; x < kEmojiPanelCell; ++x) {
                     const QColor c = img.pixelColor(sheetOrigin + QPoint(x, y));
-                    coloured += (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) > 60;
+                    coloured +=
+                        (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()})) > 60;
                 }
             EXPECT_GT(coloured, 50) << tab;
             // The frame around the panel is black, the strip white.

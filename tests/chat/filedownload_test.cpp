@@ -59,7 +59,8 @@ TEST_F(FileDownload, ASavedFileTakesItsRowAwayAndAFailedOneStays)
         QString resid;
         bool saved;
     };
-    for (const Case& c : {Case{"saved", QStringLiteral("res-xls"), true}, Case{"missing", QStringLiteral("res-none"), false}}) {
+    for (const Case& c :
+         {Case{"saved", QStringLiteral("res-xls"), true}, Case{"missing", QStringLiteral("res-none"), false}}) {
         SCOPED_TRACE(c.name);
         TfmMsgBox box;
         box.resize(800, 600);

@@ -206,7 +206,9 @@ TEST_P(FileRowsLook, RowsFitTheColumnInEveryLanguage)
     TFileRowList list;
     list.resize(300, 260);
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
-    list.AddReceivedRow(File(QStringLiteral("季度报告 2026 第一季度 销售与市场 汇总 最终版本 (修订稿) 已审核.docx"), now - 1000, 1536000), false);
+    list.AddReceivedRow(File(QStringLiteral("季度报告 2026 第一季度 销售与市场 汇总 最终版本 (修订稿) 已审核.docx"),
+                             now - 1000, 1536000),
+                        false);
     list.AddReceivedRow(File(QStringLiteral("photo.png"), now - 2000, 999, QStringLiteral("王小明")), true);
     const int up = list.AddUploadRow(QStringLiteral("upload.zip"), now);
     list.Row(up)->SetProgress(1, 3);
@@ -220,7 +222,8 @@ TEST_P(FileRowsLook, RowsFitTheColumnInEveryLanguage)
             if (label->isHidden() || label == row->NameLabel())
                 continue;
             EXPECT_LE(label->geometry().right(), row->width()) << label->text().toStdString();
-            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
         }
         QLabel* name = row->NameLabel();
         EXPECT_LE(name->heightForWidth(name->width()), name->height()) << "the name fits two lines";

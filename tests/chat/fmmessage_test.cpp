@@ -67,8 +67,9 @@ TEST_P(ConversationWelcome, AUserWithoutConversationsIsGreetedBySupport)
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
     ASSERT_NE(box, nullptr) << "the welcome conversation is open";
     EXPECT_EQ(Shown(box->RichEditRecv(), LoadResText(537)), 1);
-    testsupport::Screenshot(Frame(), QStringLiteral("conversations_welcome_") +
-                                         QString::fromStdString(testsupport::CaseName(GetParam().name)));
+    testsupport::Screenshot(Frame(),
+                            QStringLiteral("conversations_welcome_")
+                                + QString::fromStdString(testsupport::CaseName(GetParam().name)));
     // Read by the sqlite3 shell, not by our store code.
     EXPECT_EQ(Shell(QStringLiteral("select count(*) from tbmessagedetail where fsStatus=0 and fsRemark='%1'")
                         .arg(LoadResText(537))),
@@ -78,7 +79,8 @@ TEST_P(ConversationWelcome, AUserWithoutConversationsIsGreetedBySupport)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ConversationWelcome,
-                         ::testing::Values(WelcomeCase{"empty store", false}, WelcomeCase{"only the system conversation", true}),
+                         ::testing::Values(WelcomeCase{"empty store", false},
+                                           WelcomeCase{"only the system conversation", true}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(ConversationList, SupportAccountComesFromTheSettingsWhenSet)
@@ -88,7 +90,8 @@ TEST_F(ConversationList, SupportAccountComesFromTheSettingsWhenSet)
     ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SUPPORTCOMPANY"), QStringLiteral("某某公司"));
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid"), QStringLiteral("helpdesk-1")}));
     EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.remark, QStringLiteral("某某公司"));
-    EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.senderid, QString::fromLatin1(TSupportAccount::kDefaultCardId));
+    EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.senderid,
+              QString::fromLatin1(TSupportAccount::kDefaultCardId));
 }
 
 TEST_F(ConversationList, DeletingTheOnlyConversationBringsTheWelcomeBackWithANewMessage)
@@ -121,7 +124,8 @@ TEST_P(ConversationPinned, PinnedRowsThenConversationsNewestFirstAndTheNewestOpe
     Conversation(QStringLiteral("a"), 0, QStringLiteral("A"), 30);
     Conversation(QStringLiteral("b"), 2, QStringLiteral("B"), 5);
     Conversation(QStringLiteral("c"), 0, QStringLiteral("C"), 60);
-    EXPECT_EQ(Order(), GetParam().pinned + QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(Order(),
+              GetParam().pinned + QStringList({QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}));
     EXPECT_EQ(Frame().PinnedRowCount(), GetParam().pinned.size());
     EXPECT_EQ(SelectedPeer(), QStringLiteral("b"));
     EXPECT_EQ(Frame().ShownBox(), RowOf(QStringLiteral("b")).box.data());
@@ -129,10 +133,11 @@ TEST_P(ConversationPinned, PinnedRowsThenConversationsNewestFirstAndTheNewestOpe
     EXPECT_FALSE(RowOf(QStringLiteral("a")).box) << "a box is made only when its row opens";
 }
 
-INSTANTIATE_TEST_SUITE_P(Companies, ConversationPinned,
-                         ::testing::Values(PinnedCase{"no company", 0, {QStringLiteral("systemid")}},
-                                           PinnedCase{"one company", 1, {QStringLiteral("companyid"), QStringLiteral("systemid")}}),
-                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Companies, ConversationPinned,
+    ::testing::Values(PinnedCase{"no company", 0, {QStringLiteral("systemid")}},
+                      PinnedCase{"one company", 1, {QStringLiteral("companyid"), QStringLiteral("systemid")}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(ConversationList, UnreadMessagesWaitInTheStoreUntilTheirRowOpensAndTheOpenBoxTakesItsOwnAtOnce)
 {
@@ -283,10 +288,12 @@ TEST_P(ConversationKinds, EachKindOpensItsBox)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConversationKinds,
                          ::testing::Values(KindCase{"person", 0, "person", 0}, KindCase{"department", 1, "group", 1},
-                                           KindCase{"group", 2, "group", 2}, KindCase{"company discussion", 3, "group", 2},
-                                           KindCase{"fixed group", 4, "group", 4}, KindCase{"organisation member", 10, "person", 10},
-                                           KindCase{"group member", 11, "person", 11}, KindCase{"card view", 12, "person", 12},
-                                           KindCase{"unknown kind", 7, "", 0}),
+                                           KindCase{"group", 2, "group", 2},
+                                           KindCase{"company discussion", 3, "group", 2},
+                                           KindCase{"fixed group", 4, "group", 4},
+                                           KindCase{"organisation member", 10, "person", 10},
+                                           KindCase{"group member", 11, "person", 11},
+                                           KindCase{"card view", 12, "person", 12}, KindCase{"unknown kind", 7, "", 0}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(ConversationList, TheMenuOffersDeletingOnlyForConversationsAndAllOnlyAboveTwoRows)
@@ -368,7 +375,8 @@ TEST_F(ConversationList, DownAndUpMoveTheSelectionAndOpenTheRowAsAClickDoes)
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     // The keys go where the user's click left the focus.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(Rows().index(Rows().FindRow(QStringLiteral("b")))).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(Rows().index(Rows().FindRow(QStringLiteral("b")))).center());
 
     const struct {
         Qt::Key key;
@@ -494,7 +502,8 @@ TEST_F(ConversationSendToMany, EachAskShowsTheOneFrameInPlaceOfTheList)
     EXPECT_EQ(frame->SendMode, 1);
     EXPECT_EQ(ListedGroups(), QStringList({QStringLiteral("产品组"), QStringLiteral("测试组")}));
 
-    Frame().ShowSendToGroupsKeepFirst({QStringLiteral("G1=产品组"), QStringLiteral("m1=王五"), QStringLiteral("m2=赵六")});
+    Frame().ShowSendToGroupsKeepFirst(
+        {QStringLiteral("G1=产品组"), QStringLiteral("m1=王五"), QStringLiteral("m2=赵六")});
     EXPECT_EQ(Frame().SendToMany(), frame);
     EXPECT_EQ(frame->SendMode, 2);
     EXPECT_EQ(frame->HeldGroupId, QStringLiteral("G1"));

@@ -31,9 +31,9 @@ struct ListState {
 
 void PrintTo(const ListState& s, std::ostream* os)
 {
-    *os << "\n  rows " << s.rows.join(QStringLiteral("\n       ")).toStdString() << "\n  selected " << s.selected.toStdString()
-        << ", current " << s.current.toStdString() << ", shown " << s.shown.toStdString() << "\n  boxes "
-        << s.boxTexts.toStdString() << "\n  stored " << s.storedCounts.toStdString() << ", unread "
+    *os << "\n  rows " << s.rows.join(QStringLiteral("\n       ")).toStdString() << "\n  selected "
+        << s.selected.toStdString() << ", current " << s.current.toStdString() << ", shown " << s.shown.toStdString()
+        << "\n  boxes " << s.boxTexts.toStdString() << "\n  stored " << s.storedCounts.toStdString() << ", unread "
         << s.unreadStored.toStdString();
 }
 
@@ -43,7 +43,7 @@ struct OneRowCase {
     const char* name;
     QString peerId;  // the notice's peer
     std::function<void(ConversationOneRow&)> change;
-    QString top;     // the first conversation row afterwards
+    QString top;  // the first conversation row afterwards
 };
 
 class ConversationOneRow : public ConversationStore, public ::testing::WithParamInterface<OneRowCase> {
@@ -117,7 +117,8 @@ protected:
             if (r.box && r.box == Frame().ShownBox())
                 s.shown = r.record.senduserid;
             if (const auto* box = qobject_cast<const TChatBox*>(r.box.data()))
-                s.boxTexts += r.record.senduserid + QLatin1Char(':') + box->RichEditRecv()->toPlainText() + QLatin1Char(';');
+                s.boxTexts +=
+                    r.record.senduserid + QLatin1Char(':') + box->RichEditRecv()->toPlainText() + QLatin1Char(';');
         }
         s.selected = SelectedPeer();
         s.current = Frame().CurrentConversationId();

@@ -360,8 +360,8 @@ TEST_F(ConversationPhotos, AThousandRowsFetchTheirLogosInTheBoundedPoolTopRowsFi
     }
     for (const int i : {0, kRows / 2, kRows - 1})
         EXPECT_TRUE(QFile::exists(LogoCachePath(Peer(i)))) << i;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.RowPicture(Rows().FindRow(Peer(0))).pixel(26, 26) == QColor(Qt::darkCyan).rgb(); },
-                                5000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame.RowPicture(Rows().FindRow(Peer(0))).pixel(26, 26) == QColor(Qt::darkCyan).rgb(); }, 5000))
         << "the top row shows its logo";
     // Idle pool threads end: none of those the fill started stays (Qt keeps them 30 s unless
     // told otherwise).

@@ -22,8 +22,8 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -88,7 +88,8 @@ TEST_F(ConversationReload, EachStoredChangeShowsAndUnchangedRowsAreLeftAlone)
     EXPECT_TRUE(Repainted([&] { Frame().ReloadConversations(); }).isEmpty());
     // A larger stored count alone is a change.
     ASSERT_EQ(DbMsgListSetLast(QStringLiteral("p1"), RowOf(QStringLiteral("p1")).record.lasttime,
-                               RowOf(QStringLiteral("p1")).record.lastchat, 1, -1, -1), 1);
+                               RowOf(QStringLiteral("p1")).record.lastchat, 1, -1, -1),
+              1);
     EXPECT_EQ(Repainted([&] { Frame().ReloadConversations(); }), (QSet<QString>{"p1"}));
     EXPECT_EQ(RowOf(QStringLiteral("p1")).record.count, 1);
 }
@@ -115,17 +116,20 @@ TEST_F(ConversationReload, ARowWithoutANameLooksItUpAndKeepsIt)
         if (body.contains(QStringLiteral("\"10002\"")))
             return testsupport::FakeHttpTransport::Reply{0, {}};
         return testsupport::FakeHttpTransport::Reply{
-            200, R"({"returnCode":0,"returnValue":{"cardid":"C20001","s101":"王五","s102":"","memlevel":0,)"
-                 R"("groupno":"","flag":0,"grouptype":0}})"};
+            200,
+            R"({"returnCode":0,"returnValue":{"cardid":"C20001","s101":"王五","s102":"","memlevel":0,)"
+            R"("groupno":"","flag":0,"grouptype":0}})"};
     });
 
     Frame();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(QStringLiteral("20001")).record.name == QStringLiteral("王五"); },
-                                5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return RowOf(QStringLiteral("20001")).record.name == QStringLiteral("王五"); }, 5000));
     EXPECT_EQ(RowOf(QStringLiteral("20001")).record.senderid, QStringLiteral("card-20001")) << "its own card id stays";
-    EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")), QStringLiteral("王五"));
+    EXPECT_EQ(Shell(QStringLiteral("select fsName from tbmessagelist where fsSenduserid='20001'")),
+              QStringLiteral("王五"));
     ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(10)));
-    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002")) << "a failed look-up changes nothing";
+    EXPECT_EQ(RowOf(QStringLiteral("10002")).record.name, QStringLiteral("10002"))
+        << "a failed look-up changes nothing";
     {
         std::lock_guard lock(m);
         ASSERT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
@@ -228,8 +232,9 @@ TEST_F(ConversationReload, AMessageSentAfterTheWelcomeSortsAboveItWhileTheLoginC
     SyncServerClockAtLogin([&] { return Noon(); });
     const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
     ASSERT_EQ(Order().mid(1), QStringList{support});
-    EXPECT_LE(Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='%1'").arg(support)).toLongLong(),
-              Noon());
+    EXPECT_LE(
+        Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='%1'").arg(support)).toLongLong(),
+        Noon());
 
     // The service's clock and this machine's agree; the push is stamped 0.3 s later.
     clock_.now = clock_.now.addMSecs(300);
@@ -260,7 +265,8 @@ TEST_F(ConversationReload, ARowMadeAfterTheClockWasCorrectedTakesTheServicesTime
     chat->displayName = QStringLiteral("王五");
     Frame().OpenChat(std::move(chat));
 
-    EXPECT_EQ(Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='p7'")).toLongLong(), service);
+    EXPECT_EQ(Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='p7'")).toLongLong(),
+              service);
     EXPECT_EQ(Order().mid(1, 2), QStringList({QStringLiteral("p7"), QStringLiteral("p2")}));
 }
 
@@ -340,7 +346,8 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
         EXPECT_EQ(driver.Pending(), 1) << "no card came up";
     }
     if (GetParam().downloadWorks) {
-        EXPECT_TRUE(asked_->asked.empty()) << "no error for a download that worked: " << asked_->asked.front().text.toStdString();
+        EXPECT_TRUE(asked_->asked.empty())
+            << "no error for a download that worked: " << asked_->asked.front().text.toStdString();
     } else {
         ASSERT_EQ(asked_->asked.size(), 1U);
         EXPECT_EQ(asked_->asked.front().text, ErrorCodeText(kResultRequestFailed));
@@ -357,8 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  true},
         WaitCase{"nothing changed but the download failed", [](std::unique_ptr<TfmMessage>&) {}, false, false},
-        WaitCase{"the row deleted",
-                 [](std::unique_ptr<TfmMessage>& frame) { frame->popmnudelitemClick(); }, false},
+        WaitCase{"the row deleted", [](std::unique_ptr<TfmMessage>& frame) { frame->popmnudelitemClick(); }, false},
         WaitCase{"the area closed", [](std::unique_ptr<TfmMessage>& frame) { frame.reset(); }, false},
         WaitCase{"the peer's card changed and a reload",
                  [](std::unique_ptr<TfmMessage>& frame) {

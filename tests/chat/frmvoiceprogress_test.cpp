@@ -95,8 +95,8 @@ std::ostream& operator<<(std::ostream& os, const Look& l)
 
 Look LookOf(const TfrmVoiceProgress& d)
 {
-    return {d.PanelImage1()->isEnabled(), d.PanelImage3()->isEnabled(), d.Label3()->isEnabled(),
-            d.PanelImage1Picture(), d.PanelImage3Picture()};
+    return {d.PanelImage1()->isEnabled(), d.PanelImage3()->isEnabled(), d.Label3()->isEnabled(), d.PanelImage1Picture(),
+            d.PanelImage3Picture()};
 }
 
 const Look kIdle{true, false, false, "IDP_PNG_LUYIN", "IDP_PNG_PLAY"};
@@ -178,12 +178,13 @@ TEST_P(VoiceWavePoint, MapsSampleToCanvas)
     EXPECT_EQ(TfrmVoiceProgress::WavePoint(GetParam().index, GetParam().sample), GetParam().at);
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, VoiceWavePoint,
-                         ::testing::Values(WaveCase{"loudest up", 0, 32767, {0, 0}}, WaveCase{"loudest down", 0, -32768, {0, 180}},
-                                           WaveCase{"silence", 0, 0, {0, 90}}, WaveCase{"middle sample", 512, 0, {250, 90}},
-                                           WaveCase{"last sample", 1023, 0, {499, 90}}, WaveCase{"small truncates", 1, 364, {0, 90}},
-                                           WaveCase{"just enough", 2, 365, {0, 89}}, WaveCase{"negative truncates", 3, -364, {1, 90}}),
-                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Samples, VoiceWavePoint,
+    ::testing::Values(WaveCase{"loudest up", 0, 32767, {0, 0}}, WaveCase{"loudest down", 0, -32768, {0, 180}},
+                      WaveCase{"silence", 0, 0, {0, 90}}, WaveCase{"middle sample", 512, 0, {250, 90}},
+                      WaveCase{"last sample", 1023, 0, {499, 90}}, WaveCase{"small truncates", 1, 364, {0, 90}},
+                      WaveCase{"just enough", 2, 365, {0, 89}}, WaveCase{"negative truncates", 3, -364, {1, 90}}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(VoiceProgressTest, SendBeforeTheFirstTickIsTooShort)
 {
@@ -211,10 +212,11 @@ TEST_F(VoiceProgressTest, SendAfterATickConvertsAndCloses)
     ASSERT_EQ(dialog.GetAmrFile(), dialog.BasePath() + ".amr");
     if (!testsupport::HaveTool("ffprobe"))
         GTEST_SKIP() << "ffprobe not installed";
-    const auto probe = testsupport::Run(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                         QStringLiteral("stream=codec_name,sample_rate,channels"), QStringLiteral("-of"),
-                                         QStringLiteral("default=nw=1:nk=1"), dialog.GetAmrFile()});
+    const auto probe =
+        testsupport::Run(QStringLiteral("ffprobe"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                          QStringLiteral("stream=codec_name,sample_rate,channels"), QStringLiteral("-of"),
+                          QStringLiteral("default=nw=1:nk=1"), dialog.GetAmrFile()});
     EXPECT_EQ(probe.exitCode, 0) << probe.err.toStdString();
     EXPECT_EQ(probe.out.trimmed().split('\n'), (QList<QByteArray>{"amr_nb", "8000", "1"}));
     EXPECT_NEAR(double(voicetest::FfmpegSamples(dialog.GetAmrFile()).size()), 11 * 1024, 160);
@@ -380,7 +382,8 @@ TEST_P(VoiceProgressLook, RecordingDialogInEveryLanguage)
     EXPECT_GT(testsupport::ColourShare(shot, canvas, kLime), 0.005);
     // The label's words fit its box.
     QLabel* label2 = dialog.Label2();
-    const QRect need = label2->fontMetrics().boundingRect(QRect(0, 0, label2->width(), 1000), Qt::TextWordWrap, label2->text());
+    const QRect need =
+        label2->fontMetrics().boundingRect(QRect(0, 0, label2->width(), 1000), Qt::TextWordWrap, label2->text());
     EXPECT_LE(need.height(), label2->height()) << label2->text().toStdString();
     EXPECT_LE(need.width(), label2->width());
     // Send fits its caption, and the two picture buttons show their pictures.

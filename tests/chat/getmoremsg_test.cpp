@@ -96,13 +96,16 @@ protected:
     void AddPersonRows(int count)
     {
         for (int i = 0; i < count; ++i)
-            AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1}, {"date", QJsonValue(TodayAt(i))},
+            AddPersonRow(QJsonObject{{"sender", kPeer},
+                                     {"chatobj", 1},
+                                     {"date", QJsonValue(TodayAt(i))},
                                      {"text", QStringLiteral("m%1").arg(i)}});
     }
     void AddPersonRow(const QJsonObject& msg)
     {
-        ASSERT_TRUE(server_->Control({{"op", "history"}, {"kind", 0}, {"conv", kPeer}, {"owner", kUser}, {"msg", msg}})["ok"]
-                        .toBool());
+        ASSERT_TRUE(
+            server_->Control({{"op", "history"}, {"kind", 0}, {"conv", kPeer}, {"owner", kUser}, {"msg", msg}})["ok"]
+                .toBool());
     }
 
     // A dialog on the peer's chat whose first load the test runs itself.
@@ -125,7 +128,8 @@ TEST_F(HistoryViewer, PagesOfTenTenFiveWithTheArrows)
     d->Timer1Timer();
     EXPECT_EQ(RowTexts(*d), Texts(15, 24)) << "the newest ten, the oldest of them on top";
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
-    EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("老王")) + u' ')) << "received header with the name";
+    EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("老王")) + u' '))
+        << "received header with the name";
 
     d->Label1Click();
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
@@ -301,16 +305,23 @@ TEST_F(HistoryViewer, EachChatKindAsksWithItsCommand)
         int command;
     };
     const KindCase cases[] = {{0, 32001}, {1, 32003}, {2, 32002}, {3, 32002}, {4, 32003}};
-    server_->Control({{"op", "history"}, {"kind", 4}, {"conv", "D1"},
-                      {"msg", QJsonObject{{"sender", "10002"}, {"name", "Sue"}, {"chatobj", 1},
-                                          {"date", QJsonValue(TodayAt(0))}, {"text", "m1"}}}});
+    server_->Control({{"op", "history"},
+                      {"kind", 4},
+                      {"conv", "D1"},
+                      {"msg",
+                       QJsonObject{{"sender", "10002"},
+                                   {"name", "Sue"},
+                                   {"chatobj", 1},
+                                   {"date", QJsonValue(TodayAt(0))},
+                                   {"text", "m1"}}}});
     for (const KindCase& c : cases) {
         auto d = Viewer(c.chatKind, QStringLiteral("D1"));
         d->Timer1Timer();
         EXPECT_FALSE(server_->WaitEvent("history", {{"command", c.command}}).isEmpty()) << c.chatKind;
         if (c.chatKind == 1) {
             EXPECT_EQ(RowTexts(*d), QStringList{"m1"}) << "a department's messages are fixed-group history";
-            EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("Sue")) + u' ')) << "the sender's name";
+            EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("Sue")) + u' '))
+                << "the sender's name";
         }
     }
     EXPECT_EQ(server_->CountEvents("history", {{"command", 32003}}), 2);
@@ -321,7 +332,8 @@ TEST_F(HistoryViewer, EachChatKindAsksWithItsCommand)
 TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
 {
     const QDate today = QDate::currentDate();
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1},
+    AddPersonRow(QJsonObject{{"sender", kPeer},
+                             {"chatobj", 1},
                              {"date", QJsonValue(today.addDays(-3).startOfDay().addSecs(3600).toMSecsSinceEpoch())},
                              {"text", "m3"}});
     AddPersonRows(1);
@@ -346,7 +358,8 @@ TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
     const QString text = d->View()->toPlainText();
     EXPECT_TRUE(text.contains(today.addDays(-3).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 01:00:00")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("老王")) + QStringLiteral(" 12:00:00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("老王")) + QStringLiteral(" 12:00:00")))
+        << text.toStdString();
 }
 
 // The keyboard alone chooses a range and runs the search: Tab reaches the pickers in reading
@@ -356,7 +369,8 @@ TEST_F(HistoryViewer, TheRangeIsChosenAndSearchedWithTheKeyboardAlone)
 {
     const QDate today = QDate::currentDate();
     const QDate start = today.addDays(-4);
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1},
+    AddPersonRow(QJsonObject{{"sender", kPeer},
+                             {"chatobj", 1},
                              {"date", QJsonValue(today.addDays(-3).startOfDay().addSecs(3600).toMSecsSinceEpoch())},
                              {"text", "m3"}});
     AddPersonRows(1);
@@ -404,14 +418,19 @@ TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
     ASSERT_EQ(CtrlUploadResPiece(QStringLiteral("R9"), "0", &source, 2, nullptr), 200);
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1}, {"date", QJsonValue(TodayAt(0))},
+    AddPersonRow(QJsonObject{{"sender", kPeer},
+                             {"chatobj", 1},
+                             {"date", QJsonValue(TodayAt(0))},
                              {"content", ContentWithFile("m0", "../../x.txt", "R9", 1536)}});
-    AddPersonRow(QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(1))},
+    AddPersonRow(QJsonObject{{"sender", kUser},
+                             {"chatobj", 0},
+                             {"date", QJsonValue(TodayAt(1))},
                              {"content", ContentWithFile("m1", "gone.bin", "NONE", 999)}});
     auto d = Viewer();
     d->Timer1Timer();
     const QString text = d->View()->toPlainText();
-    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("../../x.txt")) + QStringLiteral("  1.50KB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("../../x.txt")) + QStringLiteral("  1.50KB")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(LoadResText(550) + QStringLiteral("12:00:01"))) << "own header";
     ASSERT_EQ(d->Links().size(), 2);
 
@@ -488,9 +507,13 @@ TEST_F(HistoryViewer, EveryControlHasANameInEachLanguage)
 // text whole and clear of its neighbours.
 TEST_F(HistoryViewer, LooksRightInEachLanguage)
 {
-    AddPersonRow(QJsonObject{{"sender", kPeer}, {"chatobj", 1}, {"date", QJsonValue(TodayAt(0))},
+    AddPersonRow(QJsonObject{{"sender", kPeer},
+                             {"chatobj", 1},
+                             {"date", QJsonValue(TodayAt(0))},
                              {"content", ContentWithFile("你好，这是上周的报价单", "报价.pdf", "R1", 12345)}});
-    AddPersonRow(QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(60))},
+    AddPersonRow(QJsonObject{{"sender", kUser},
+                             {"chatobj", 0},
+                             {"date", QJsonValue(TodayAt(60))},
                              {"text", "收到，谢谢 http://svc.example/card/1"}});
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
@@ -498,14 +521,17 @@ TEST_F(HistoryViewer, LooksRightInEachLanguage)
         d->Timer1Timer();
         const QImage shot = testsupport::Screenshot(*d, QStringLiteral("getmoremsg_%1").arg(language));
         ASSERT_FALSE(shot.isNull());
-        const QRect bottom(d->PageNumber()->parentWidget()->mapTo(d.get(), QPoint(0, 0)), QSize(TfmGetMoreMsg::kWidth, 47));
+        const QRect bottom(d->PageNumber()->parentWidget()->mapTo(d.get(), QPoint(0, 0)),
+                           QSize(TfmGetMoreMsg::kWidth, 47));
         EXPECT_GT(testsupport::ColourShare(shot, bottom, QColor(212, 215, 212), 2), 0.5) << language.toStdString();
         const QPoint top = d->StartDate()->parentWidget()->mapTo(d.get(), QPoint(0, 0));
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(top + QPoint(TfmGetMoreMsg::kWidth - 200, 4), QSize(180, 30)), Qt::white),
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(top + QPoint(TfmGetMoreMsg::kWidth - 200, 4), QSize(180, 30)),
+                                           Qt::white),
                   0.95)
             << "the date bar is white: " << language.toStdString();
         const QPoint margin = d->View()->mapTo(d.get(), QPoint(-10, 0));
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(margin, QSize(10, 200)), Qt::white), 0.95) << "the view's margin";
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(margin, QSize(10, 200)), Qt::white), 0.95)
+            << "the view's margin";
         TLinkLabel* chosen = d->PageSizeLabel(10);
         const QRect chosenArea(chosen->mapTo(d.get(), QPoint(2, 2)), QSize(4, 4));
         EXPECT_GT(testsupport::ColourShare(shot, chosenArea, QColor(198, 198, 198), 2), 0.9) << language.toStdString();

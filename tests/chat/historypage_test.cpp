@@ -124,7 +124,8 @@ TEST(HistoryPage, AttachmentsGetOfferLinesWithSizesAndDownloadLinks)
     tagEnumChatParam m;
     m.chatdate = At(kToday, "08:00:00");
     m.chatobj = 1;
-    m.attachfiles = {HistoryPageFile("a.pdf", 999), HistoryPageFile("b.zip", 1536), HistoryPageFile("c.iso", 5 * 1024 * 1024)};
+    m.attachfiles = {HistoryPageFile("a.pdf", 999), HistoryPageFile("b.zip", 1536),
+                     HistoryPageFile("c.iso", 5 * 1024 * 1024)};
     tagHistoryQueryParam page;
     page.personRows = QList<tagEnumChatParam>{m};
     QTextEdit view;

@@ -130,9 +130,8 @@ TEST_P(LongNames, ThePlaceShowsABoundedNameAndTheWindowKeepsItsWidth)
     QCoreApplication::processEvents();
     EXPECT_GT(box->FileColumnWidth(), TFileRowList::kClosedColumnWidth);
     EXPECT_EQ(frame.width(), kFrameWidth) << "opening the file column widens nothing";
-    testsupport::Screenshot(frame, QStringLiteral("longname_place%1_%2k")
-                                       .arg(std::get<0>(GetParam()))
-                                       .arg(std::get<1>(GetParam()) / 1000));
+    testsupport::Screenshot(
+        frame, QStringLiteral("longname_place%1_%2k").arg(std::get<0>(GetParam())).arg(std::get<1>(GetParam()) / 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlacesAndSizes, LongNames,

@@ -106,7 +106,8 @@ TEST_F(ScreenShot, DragsInEveryDirectionKeepTheSameRegion)
         EXPECT_TRUE(path.startsWith(data_.path() + "/chatimg/")) << c.name;
         const QImage saved(path, "BMP");
         EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), frozen.copy(region)) << c.name;
-        EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), frozen.copy(region)) << c.name;
+        EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), frozen.copy(region))
+            << c.name;
         EXPECT_FALSE(w.isVisible()) << c.name;
     }
     EXPECT_EQ(Kept().size(), 4);
@@ -118,11 +119,30 @@ TEST_F(ScreenShot, NothingIsKeptWhenSmallOrCancelled)
         const char* name;
         std::function<void(TfmScreenShot&)> act;
     } cases[] = {
-        {"3 px wide", [](TfmScreenShot& w) { Drag(w, {10, 10}, {13, 60}); DoubleClick(w, {200, 200}); }},
-        {"3 px high", [](TfmScreenShot& w) { Drag(w, {10, 60}, {90, 57}); DoubleClick(w, {200, 200}); }},
-        {"double-click alone", [](TfmScreenShot& w) { DoubleClick(w, {200, 200}); }},
-        {"right click", [](TfmScreenShot& w) { Drag(w, {10, 10}, {90, 90}); Send(w, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton); }},
-        {"escape", [](TfmScreenShot& w) { Drag(w, {10, 10}, {90, 90}); QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"3 px wide",
+         [](TfmScreenShot& w) {
+             Drag(w, {10, 10}, {13, 60});
+             DoubleClick(w, {200, 200});
+         }},
+        {"3 px high",
+         [](TfmScreenShot& w) {
+             Drag(w, {10, 60}, {90, 57});
+             DoubleClick(w, {200, 200});
+         }},
+        {"double-click alone",
+         [](TfmScreenShot& w) {
+             DoubleClick(w, {200, 200});
+         }},
+        {"right click",
+         [](TfmScreenShot& w) {
+             Drag(w, {10, 10}, {90, 90});
+             Send(w, QEvent::MouseButtonPress, {50, 50}, Qt::RightButton);
+         }},
+        {"escape",
+         [](TfmScreenShot& w) {
+             Drag(w, {10, 10}, {90, 90});
+             QTest::keyClick(&w, Qt::Key_Escape);
+         }},
     };
     for (const auto& c : cases) {
         TfmScreenShot w;
@@ -227,11 +247,11 @@ TEST(ScreenGrab, XvfbGrabEqualsImageMagick)
     for (const char* tool : {"xvfb-run", "import"})
         if (!testsupport::HaveTool(tool))
             GTEST_SKIP() << tool << " is needed";
-    const auto r = testsupport::Run(
-        "xvfb-run", {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
-                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                     "--gtest_filter=ScreenGrab.DISABLED_EqualsImageMagicksGrab"},
-        {}, 120000);
+    const auto r = testsupport::Run("xvfb-run",
+                                    {"-a", "-s", "-screen 0 800x600x24", "env", "QT_QPA_PLATFORM=xcb",
+                                     QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                     "--gtest_filter=ScreenGrab.DISABLED_EqualsImageMagicksGrab"},
+                                    {}, 120000);
     EXPECT_EQ(r.exitCode, 0) << r.out.right(2000).constData() << r.err.right(2000).constData();
     EXPECT_TRUE(r.out.contains("[  PASSED  ] 1 test")) << r.out.right(2000).constData();
 }

@@ -150,9 +150,9 @@ protected:
     // The recipients text of a frame as Python's json reads it.
     static QString PythonJson(const QString& text)
     {
-        const auto r = testsupport::Run(QStringLiteral("python3"),
-                                        {"-c", "import json,sys; print(json.dumps(json.loads(sys.stdin.read()), sort_keys=True))"},
-                                        text.toUtf8());
+        const auto r = testsupport::Run(
+            QStringLiteral("python3"),
+            {"-c", "import json,sys; print(json.dumps(json.loads(sys.stdin.read()), sort_keys=True))"}, text.toUtf8());
         return QString::fromUtf8(r.out).trimmed();
     }
     QStringList InfoTexts() const
@@ -320,9 +320,10 @@ TEST_F(SendToMany, AMessageAnsweredAfterTheFrameClosedIsStillStored)
     ASSERT_TRUE(store.OpenLocalDb());
     ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{}));
     const auto stored = [] {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"),
-                                        {g_DataFolder + QStringLiteral("tsvwinpc.db"),
-                                         QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'")});
+        const auto r =
+            testsupport::Run(QStringLiteral("sqlite3"),
+                             {g_DataFolder + QStringLiteral("tsvwinpc.db"),
+                              QStringLiteral("select count(*) from tbmessagedetail where fsRemark='还在吗'")});
         return QString::fromUtf8(r.out).trimmed();
     };
     frame_->SetCardRecipients({"u1=张三"});
@@ -441,8 +442,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     EXPECT_GE(send->width(), send->fontMetrics().horizontalAdvance(send->Caption())) << "the button shows its caption";
     const auto clickSend = [send] { QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center()); };
 
-    QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
-                      frame_->Tree()->visualItemRect(g1).center());
+    QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {}, frame_->Tree()->visualItemRect(g1).center());
     clickSend();
     EXPECT_EQ(frame_->SendMode, 2);
     EXPECT_EQ(frame_->HeldGroupId, QStringLiteral("G1"));
@@ -527,7 +527,8 @@ TEST_F(SendToMany, LooksRightInEachLanguage)
         frame.Input()->setPlainText(QStringLiteral("大家好，明天上午九点开会。"));
         const QImage cards = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_cards_%1").arg(language));
         ASSERT_FALSE(cards.isNull());
-        EXPECT_GT(testsupport::ColourShare(cards, QRect(0, 0, TfmSendMultMsg::kWidth, 5), QColor(236, 241, 245), 2), 0.9)
+        EXPECT_GT(testsupport::ColourShare(cards, QRect(0, 0, TfmSendMultMsg::kWidth, 5), QColor(236, 241, 245), 2),
+                  0.9)
             << language.toStdString();
         const QRect line(frame.Underline()->mapTo(&frame, QPoint(0, 0)), frame.Underline()->size());
         EXPECT_GT(testsupport::ColourShare(cards, line, QColor(13, 111, 184), 2), 0.9) << language.toStdString();
@@ -579,7 +580,8 @@ TEST_F(SendToMany, TheRealPickerAndChipsInEachLanguage)
         const int okLeft = ok->mapTo(&frame, QPoint(0, 0)).x();
         int kinds = 0;
         for (TLinkLabel* label : frame.PickerColumn()->findChildren<TLinkLabel*>()) {
-            if (label->text() != LoadResText(136) && label->text() != LoadResText(137) && label->text() != LoadResText(138))
+            if (label->text() != LoadResText(136) && label->text() != LoadResText(137)
+                && label->text() != LoadResText(138))
                 continue;
             ++kinds;
             // A kind's caption sits centred in its link, with room for the focus frame around it.

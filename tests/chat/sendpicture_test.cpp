@@ -37,7 +37,8 @@ QImage PictureFilesPattern(int w, int h)
 // "FORMAT WIDTH HEIGHT" of the first frame by ImageMagick's identify.
 QString Identify(const QString& path, const char* format = "%m %w %h")
 {
-    return QString::fromUtf8(testsupport::Run("identify", {"-format", QString::fromLatin1(format) + "\\n", path}).out).section('\n', 0, 0);
+    return QString::fromUtf8(testsupport::Run("identify", {"-format", QString::fromLatin1(format) + "\\n", path}).out)
+        .section('\n', 0, 0);
 }
 
 class PictureFiles : public ::testing::Test {
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Chat, PreviewSizes,
                                            PreviewCase{150, 150, 100, 100}, PreviewCase{80, 60, 80, 60},
                                            PreviewCase{301, 7, 100, 2}),
                          [](const auto& info) {
-                             return testsupport::CaseName(QStringLiteral("%1x%2").arg(info.param.w).arg(info.param.h).toStdString());
+                             return testsupport::CaseName(
+                                 QStringLiteral("%1x%2").arg(info.param.w).arg(info.param.h).toStdString());
                          });
 
 TEST_F(PictureFiles, CompressMakesAHalfQualityJpegOnlyWhenSmaller)
@@ -171,8 +173,9 @@ TEST(WarnPicCompress, ButtonsAndEscapeGiveTheirResults)
         const char* what;
         int result;
     };
-    for (const Press p : {Press{"button1", TfrmWarnPicCompress::kSendAsFile}, Press{"button2", TfrmWarnPicCompress::kCompress},
-                          Press{"escape", TfrmWarnPicCompress::kSendNothing}}) {
+    for (const Press p :
+         {Press{"button1", TfrmWarnPicCompress::kSendAsFile}, Press{"button2", TfrmWarnPicCompress::kCompress},
+          Press{"escape", TfrmWarnPicCompress::kSendNothing}}) {
         TfrmWarnPicCompress dialog;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -200,13 +203,15 @@ TEST_P(WarnPicCompressLook, TextAndButtonsFitInEveryLanguage)
     EXPECT_EQ(label->text(), LoadResText(728));
     EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the question is not cut off";
     for (TButtonLabel* b : {dialog.Button1(), dialog.Button2()}) {
-        EXPECT_GE(b->width(), QFontMetrics(b->Label()->font()).horizontalAdvance(b->Caption()) + 4) << b->Caption().toStdString();
+        EXPECT_GE(b->width(), QFontMetrics(b->Label()->font()).horizontalAdvance(b->Caption()) + 4)
+            << b->Caption().toStdString();
         EXPECT_TRUE(dialog.Panel1()->rect().contains(b->geometry())) << b->Caption().toStdString();
     }
     EXPECT_FALSE(dialog.Button1()->geometry().intersects(dialog.Button2()->geometry()));
     // The light text panel inside its dark frame, and the grey button strip.
     const QPoint origin = dialog.ContentArea()->mapTo(&dialog, QPoint(0, 0));
-    EXPECT_EQ(shot.pixelColor(origin + QPoint(0, 0)), QColor(56, 93, 138)) << testsupport::PixelText(shot, origin).toStdString();
+    EXPECT_EQ(shot.pixelColor(origin + QPoint(0, 0)), QColor(56, 93, 138))
+        << testsupport::PixelText(shot, origin).toStdString();
     EXPECT_EQ(shot.pixelColor(origin + QPoint(3, 3)), QColor(240, 240, 240));
     EXPECT_EQ(shot.pixelColor(origin + QPoint(2, 141)), QColor(212, 215, 212));
 }

@@ -96,7 +96,7 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
 {
     testsupport::LanguageScope language(QStringLiteral("zh_CN"));
     const std::pair<int, int> categories[] = {{5, 1}, {6, 2}, {70, 10}, {71, 10}, {72, 10}, {-1, -1},
-                                              {2, 0}, {3, 0},  {8, 0},   {9, 0},   {0, 0},   {73, 0}};
+                                              {2, 0}, {3, 0}, {8, 0},   {9, 0},   {0, 0},   {73, 0}};
     for (const auto& [type, category] : categories)
         EXPECT_EQ(ItemCategory(type), category) << type;
     EXPECT_EQ(RequestModeToType(1), 5);
@@ -109,11 +109,16 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
         QColor colour;
     };
     const QColor sky(69, 154, 247);
-    const Title titles[] = {{2, u"收到一张转发名片", sky},   {3, u"收到一张回赠名片", sky},
-                            {8, u"收到一张交换名片", sky},   {9, u"收到一张新名片", sky},
-                            {5, u"有人申请加入您的群", sky}, {6, u"有人邀请您加入群", sky},
-                            {70, u"收到审批请求", QColor(0, 0, 255)}, {71, u"审批已通过", QColor(0, 128, 0)},
-                            {72, u"审批被打回", QColor(255, 0, 0)},   {4, u"", sky}};
+    const Title titles[] = {{2, u"收到一张转发名片", sky},
+                            {3, u"收到一张回赠名片", sky},
+                            {8, u"收到一张交换名片", sky},
+                            {9, u"收到一张新名片", sky},
+                            {5, u"有人申请加入您的群", sky},
+                            {6, u"有人邀请您加入群", sky},
+                            {70, u"收到审批请求", QColor(0, 0, 255)},
+                            {71, u"审批已通过", QColor(0, 128, 0)},
+                            {72, u"审批被打回", QColor(255, 0, 0)},
+                            {4, u"", sky}};
     for (const Title& t : titles) {
         EXPECT_EQ(SystemMsgTitle(Notice(t.type, "u", 0)), QString::fromUtf16(t.text)) << t.type;
         EXPECT_EQ(SystemMsgTitleColour(t.type), t.colour) << t.type;
@@ -121,10 +126,10 @@ TEST(SystemMsgTables, CategoriesModesTitlesAndStatuses)
     EXPECT_EQ(SystemMsgTitle(SystemMessage("c1", QStringLiteral("维护通知"), 0)), QStringLiteral("维护通知"));
 
     const std::tuple<int, const char16_t*, QColor> statuses[] = {{0, u"未提交", QColor(255, 128, 0)},
-                                                                  {1, u"审批中", QColor(0, 0, 255)},
-                                                                  {2, u"通过", QColor(0, 155, 78)},
-                                                                  {3, u"打回", QColor(255, 0, 0)},
-                                                                  {4, u"", QColor()}};
+                                                                 {1, u"审批中", QColor(0, 0, 255)},
+                                                                 {2, u"通过", QColor(0, 155, 78)},
+                                                                 {3, u"打回", QColor(255, 0, 0)},
+                                                                 {4, u"", QColor()}};
     for (const auto& [status, text, colour] : statuses) {
         EXPECT_EQ(DocumentStatusText(status), QString::fromUtf16(text)) << status;
         EXPECT_EQ(DocumentStatusColour(status), colour) << status;
@@ -187,7 +192,8 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
 {
     testsupport::RecordingOpener opener;
     TfmSystemMsgBox box;
-    box.AddItems({SystemMessage(QStringLiteral("c1"), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"), 5)});
+    box.AddItems(
+        {SystemMessage(QStringLiteral("c1"), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"), 5)});
     QCoreApplication::processEvents();
     box.show();
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
@@ -195,8 +201,8 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
     EXPECT_TRUE(box.TextView()->isVisible());
     EXPECT_EQ(box.TextView()->toPlainText(), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"));
 
-    for (const char* link : {"https://a.example/x", "http://c.example", "file:///etc/passwd", "javascript:alert(1)",
-                             "smb://host/share"})
+    for (const char* link :
+         {"https://a.example/x", "http://c.example", "file:///etc/passwd", "javascript:alert(1)", "smb://host/share"})
         emit box.TextView()->OnURLClick(QString::fromUtf8(link));
     ASSERT_EQ(opener.opened.size(), 2u);
     EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://a.example/x")));
@@ -371,7 +377,8 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     ASSERT_NE(pane, nullptr);
 
     standin.Script(QStringLiteral("viewdocdetail"), DocReply(1), 2);
-    standin.Script(QStringLiteral("enumcompanydocflow"), R"({"returnCode":0,"returnValue":{"flows":[],"tcount":0}})", 2);
+    standin.Script(QStringLiteral("enumcompanydocflow"), R"({"returnCode":0,"returnValue":{"flows":[],"tcount":0}})",
+                   2);
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
     ASSERT_EQ(Bodies(QStringLiteral("viewdocdetail")).size(), 2);
@@ -416,8 +423,7 @@ TEST_F(SystemMsgBoxService, RequestListsLoadWhileTheWindowKeepsPainting)
     box.show();
     auto* pane = dynamic_cast<FakeRequestPane*>(box.RequestPane());
     ASSERT_NE(pane, nullptr);
-    standin.Admin(QStringLiteral("script"),
-                  QJsonDocument(QJsonObject{{"path", "enumapplygroup"}, {"delay", 0.6}}));
+    standin.Admin(QStringLiteral("script"), QJsonDocument(QJsonObject{{"path", "enumapplygroup"}, {"delay", 0.6}}));
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -442,11 +448,12 @@ TEST_P(SystemMsgBoxShot, ItemsAndAnOpenText)
     testsupport::LanguageScope language(GetParam());
     TfmSystemMsgBox box;
     const std::int64_t t = 1'765'000'000'000;
-    box.AddItems({Notice(9, "c1", t), Notice(5, "g1", t + 1000), Notice(6, "g2", t + 2000),
-                  Notice(70, "d1", t + 3000), Notice(71, "d2", t + 4000), Notice(72, "d3", t + 5000),
-                  SystemMessage("m1",
-                                QStringLiteral("系统维护通知：今晚 22:00 至 23:00 服务暂停，详情见 https://a.example/notice"),
-                                t + 6000)});
+    box.AddItems(
+        {Notice(9, "c1", t), Notice(5, "g1", t + 1000), Notice(6, "g2", t + 2000), Notice(70, "d1", t + 3000),
+         Notice(71, "d2", t + 4000), Notice(72, "d3", t + 5000),
+         SystemMessage("m1",
+                       QStringLiteral("系统维护通知：今晚 22:00 至 23:00 服务暂停，详情见 https://a.example/notice"),
+                       t + 6000)});
     QCoreApplication::processEvents();
     box.show();
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());

@@ -34,12 +34,13 @@ inline WavFacts FactsOf(const QByteArray& line)
 // Python's wave module.
 inline WavFacts PythonWave(const QString& path)
 {
-    const auto r = testsupport::Run(testsupport::Python3(),
-                                    {QStringLiteral("-c"),
-                                     QStringLiteral("import sys, wave\n"
-                                                    "w = wave.open(sys.argv[1])\n"
-                                                    "print(w.getframerate(), w.getnchannels(), 8 * w.getsampwidth(), w.getnframes())"),
-                                     path});
+    const auto r = testsupport::Run(
+        testsupport::Python3(),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, wave\n"
+                        "w = wave.open(sys.argv[1])\n"
+                        "print(w.getframerate(), w.getnchannels(), 8 * w.getsampwidth(), w.getnframes())"),
+         path});
     return r.exitCode == 0 ? FactsOf(r.out) : WavFacts{};
 }
 
@@ -59,16 +60,17 @@ inline WavFacts Soxi(const QString& path)
 // FFmpeg: the stream's layout by ffprobe, the frames by decoding everything.
 inline WavFacts Ffprobe(const QString& path)
 {
-    const auto probe = testsupport::Run(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                                         QStringLiteral("a:0"), QStringLiteral("-show_entries"),
-                                         QStringLiteral("stream=sample_rate,channels,bits_per_sample"), QStringLiteral("-of"),
-                                         QStringLiteral("default=nw=1:nk=1"), path});
+    const auto probe = testsupport::Run(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("a:0"),
+         QStringLiteral("-show_entries"), QStringLiteral("stream=sample_rate,channels,bits_per_sample"),
+         QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
     const QList<QByteArray> v = probe.out.trimmed().split('\n');
     if (probe.exitCode != 0 || v.size() != 3)
         return {};
-    const auto pcm = testsupport::Run(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                                                 path, QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    const auto pcm = testsupport::Run(QStringLiteral("ffmpeg"),
+                                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                                       QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
     if (pcm.exitCode != 0)
         return {};
     return {v[0].toInt(), v[1].toInt(), v[2].toInt(), pcm.out.size() / 2 / std::max(1, v[1].toInt())};
@@ -77,10 +79,11 @@ inline WavFacts Ffprobe(const QString& path)
 // FFmpeg's own decoding of any audio file as 8 kHz mono 16-bit samples.
 inline std::vector<qint16> FfmpegSamples(const QString& path)
 {
-    const auto r = testsupport::Run(QStringLiteral("ffmpeg"),
-                                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"),
-                                     QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
-                                     QStringLiteral("8000"), QStringLiteral("-")});
+    const auto r =
+        testsupport::Run(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                          QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ac"), QStringLiteral("1"),
+                          QStringLiteral("-ar"), QStringLiteral("8000"), QStringLiteral("-")});
     std::vector<qint16> s(size_t(r.out.size() / 2));
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = qFromLittleEndian<qint16>(r.out.constData() + 2 * i);
@@ -92,8 +95,8 @@ inline int FfprobePackets(const QString& path)
 {
     const auto r = testsupport::Run(QStringLiteral("ffprobe"),
                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                                     QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"),
-                                     QStringLiteral("csv=p=0"), path});
+                                     QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
     return r.exitCode == 0 ? r.out.trimmed().toInt() : -1;
 }
 

@@ -49,12 +49,8 @@ QByteArray Tone(const VoicePcmFormat& format, double seconds)
         const double v = 0.5 * std::sin(2 * std::numbers::pi * 440 * i / format.sampleRate);
         for (int c = 0; c < format.channels; ++c) {
             switch (format.sample) {
-            case VoicePcmFormat::Sample::UInt8:
-                b.append(char(quint8(128 + std::lround(v * 127))));
-                break;
-            case VoicePcmFormat::Sample::Int16:
-                wavtest::PutLe16(b, quint16(qint16(std::lround(v * 32767))));
-                break;
+            case VoicePcmFormat::Sample::UInt8: b.append(char(quint8(128 + std::lround(v * 127)))); break;
+            case VoicePcmFormat::Sample::Int16: wavtest::PutLe16(b, quint16(qint16(std::lround(v * 32767)))); break;
             case VoicePcmFormat::Sample::Int32:
                 wavtest::PutLe32(b, quint32(qint32(std::lround(v * 2147483647.0))));
                 break;
@@ -97,13 +93,12 @@ TEST_P(VoicePcmConvert, GivesTheSameToneAt8kMono)
     EXPECT_NEAR(*lo, -16383, 16383 * 0.05);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, VoicePcmConvert,
-    ::testing::Values(FormatCase{"48k stereo float", {48000, 2, VoicePcmFormat::Sample::Float}},
-                      FormatCase{"44.1k mono int32", {44100, 1, VoicePcmFormat::Sample::Int32}},
-                      FormatCase{"16k stereo int16", {16000, 2, VoicePcmFormat::Sample::Int16}},
-                      FormatCase{"8k mono uint8", {8000, 1, VoicePcmFormat::Sample::UInt8}}),
-    [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, VoicePcmConvert,
+                         ::testing::Values(FormatCase{"48k stereo float", {48000, 2, VoicePcmFormat::Sample::Float}},
+                                           FormatCase{"44.1k mono int32", {44100, 1, VoicePcmFormat::Sample::Int32}},
+                                           FormatCase{"16k stereo int16", {16000, 2, VoicePcmFormat::Sample::Int16}},
+                                           FormatCase{"8k mono uint8", {8000, 1, VoicePcmFormat::Sample::UInt8}}),
+                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 class VoiceRecordTest : public ::testing::Test {
 protected:

@@ -46,8 +46,8 @@ ChildProcess::~ChildProcess()
     Kill();
 }
 
-bool ChildProcess::Start(const QString& program, const QStringList& args, const QString& inFile,
-                         const QString& outFile, const QString& errFile)
+bool ChildProcess::Start(const QString& program, const QStringList& args, const QString& inFile, const QString& outFile,
+                         const QString& errFile)
 {
     if (pid_ > 0)
         return false;

@@ -21,8 +21,8 @@ public:
     // `program` is looked up on PATH unless it holds a "/". Empty file names: standard input
     // reads nothing, output and errors are dropped; one file named for both gets both in the
     // order they are written. False when it could not be started.
-    bool Start(const QString& program, const QStringList& args, const QString& inFile = {},
-               const QString& outFile = {}, const QString& errFile = {});
+    bool Start(const QString& program, const QStringList& args, const QString& inFile = {}, const QString& outFile = {},
+               const QString& errFile = {});
     bool Running();
     // Waits up to `ms` for the end; true when it has ended.
     bool WaitFor(int ms);

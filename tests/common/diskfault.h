@@ -12,8 +12,8 @@ namespace testsupport {
 // start threads. Its return value is the child's exit code; gtest assertions cannot be used
 // there, so a body returns a code naming what went wrong.
 enum class DiskFault {
-    SmallTmpfs,      // `folder` becomes a fresh tmpfs of `bytes` (needs a mount namespace)
-    FileSizeLimit,   // RLIMIT_FSIZE of `bytes`: a write past that offset fails (EFBIG)
+    SmallTmpfs,     // `folder` becomes a fresh tmpfs of `bytes` (needs a mount namespace)
+    FileSizeLimit,  // RLIMIT_FSIZE of `bytes`: a write past that offset fails (EFBIG)
 };
 
 // The exit code RunWithDiskFault returns when the fault could not be set up (no mount

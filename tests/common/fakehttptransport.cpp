@@ -88,8 +88,8 @@ QString FakeHttpTransport::HttpPostText(const QString& path, const QString& body
     return QString::fromUtf8(zero >= 0 ? reply.body.left(zero) : reply.body);
 }
 
-void FakeHttpTransport::HttpPostTextToStream(const QString& path, const QString& body,
-                                             const QString& baseOverride, QIODevice* response)
+void FakeHttpTransport::HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
+                                             QIODevice* response)
 {
     Deliver(Answer({Op::PostTextToStream, path, baseOverride, body.toUtf8()}), response, nullptr);
     response->seek(0);

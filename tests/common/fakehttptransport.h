@@ -30,8 +30,8 @@ public:
         Op op;
         QString path;
         QString baseOverride;
-        QByteArray body;   // the UTF-8 text posted, or the bytes uploaded; empty for downloads
-        HttpResend resend = HttpResend::IfUnanswered;   // what a text post allowed
+        QByteArray body;  // the UTF-8 text posted, or the bytes uploaded; empty for downloads
+        HttpResend resend = HttpResend::IfUnanswered;  // what a text post allowed
     };
     struct Reply {
         int status = 200;

@@ -86,8 +86,7 @@ inline bool CarriesHostile(const QString& text)
 
 // The tool tips of `parent`'s rows and their children that carry the hostile text; each must
 // show its markup literally.
-inline int CheckModelToolTips(const QAbstractItemModel& model, const QString& place,
-                              const QModelIndex& parent = {})
+inline int CheckModelToolTips(const QAbstractItemModel& model, const QString& place, const QModelIndex& parent = {})
 {
     int carriers = 0;
     for (int row = 0; row < model.rowCount(parent); ++row) {
@@ -124,8 +123,8 @@ inline void ExpectShownLiterally(QWidget* root, const QString& place)
     for (QWidget* w : widgets) {
         if (auto* label = qobject_cast<QLabel*>(w); label && CarriesHostile(label->text())) {
             ++carriers;
-            const bool rich = label->textFormat() == Qt::RichText ||
-                              (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
             EXPECT_FALSE(rich) << place.toStdString() << ": label " << w->objectName().toStdString();
         }
         if (CarriesHostile(w->toolTip())) {

@@ -14,8 +14,8 @@ namespace {
 
 bool Near(QRgb px, const QColor& c, int tolerance)
 {
-    return std::abs(qRed(px) - c.red()) <= tolerance && std::abs(qGreen(px) - c.green()) <= tolerance &&
-           std::abs(qBlue(px) - c.blue()) <= tolerance;
+    return std::abs(qRed(px) - c.red()) <= tolerance && std::abs(qGreen(px) - c.green()) <= tolerance
+        && std::abs(qBlue(px) - c.blue()) <= tolerance;
 }
 
 }  // namespace
@@ -60,10 +60,12 @@ bool OutlineIs(const QImage& image, const QRect& area, const QColor& colour, int
     if (area.isEmpty() || !image.rect().contains(area))
         return false;
     for (int x = area.left(); x <= area.right(); ++x)
-        if (!Near(image.pixel(x, area.top()), colour, tolerance) || !Near(image.pixel(x, area.bottom()), colour, tolerance))
+        if (!Near(image.pixel(x, area.top()), colour, tolerance)
+            || !Near(image.pixel(x, area.bottom()), colour, tolerance))
             return false;
     for (int y = area.top(); y <= area.bottom(); ++y)
-        if (!Near(image.pixel(area.left(), y), colour, tolerance) || !Near(image.pixel(area.right(), y), colour, tolerance))
+        if (!Near(image.pixel(area.left(), y), colour, tolerance)
+            || !Near(image.pixel(area.right(), y), colour, tolerance))
             return false;
     return true;
 }

@@ -37,8 +37,7 @@ QString ScriptedPrompter::OpenFileName(QWidget*, TFileKind kind, const QString& 
     return NextFile();
 }
 
-QStringList ScriptedPrompter::OpenFileNames(QWidget*, TFileKind kind, const QString& caption,
-                                            const QString& filter)
+QStringList ScriptedPrompter::OpenFileNames(QWidget*, TFileKind kind, const QString& caption, const QString& filter)
 {
     asked.push_back({QStringLiteral("opens"), caption, filter, -1, {}, kind});
     if (filesAnswers.empty())
@@ -48,8 +47,8 @@ QStringList ScriptedPrompter::OpenFileNames(QWidget*, TFileKind kind, const QStr
     return f;
 }
 
-QString ScriptedPrompter::SaveFileName(QWidget*, TFileKind kind, const QString& caption,
-                                       const QString& proposedName, const QString& filter)
+QString ScriptedPrompter::SaveFileName(QWidget*, TFileKind kind, const QString& caption, const QString& proposedName,
+                                       const QString& filter)
 {
     asked.push_back({QStringLiteral("save"), caption, proposedName, -1, filter, kind});
     return NextFile();

@@ -16,7 +16,7 @@ public:
         QString title;
         QString text;  // the message, the proposed file name or the filter
         int buttons = -1;
-        QString filter = {};  // a save dialog's filter
+        QString filter = {};                     // a save dialog's filter
         std::optional<TFileKind> fileKind = {};  // a file dialog's kind
     };
 

@@ -19,8 +19,8 @@ Standin::Standin(const QStringList& extraArgs) : tls_(extraArgs.contains("--tls-
     // otherwise keep CTest waiting on the pipe.
     proc_.Start(Python3(),
                 QStringList{SourcePath("tests/standin/standin.py"), "--port", "0", "--port-file", portFile,
-                            "--parent-pid", QString::number(QCoreApplication::applicationPid())} +
-                    extraArgs,
+                            "--parent-pid", QString::number(QCoreApplication::applicationPid())}
+                    + extraArgs,
                 {}, dir_.filePath("stdout.log"), dir_.filePath("stderr.log"));
     const QDeadlineTimer deadline(60000);  // python starts slowly on a loaded machine
     while (!deadline.hasExpired() && proc_.Running()) {
@@ -59,8 +59,8 @@ QJsonDocument Standin::Admin(const QString& what, const QJsonDocument& body) con
     if (!s.waitForConnected(5000))
         return {};
     const QByteArray payload = body.isNull() ? QByteArray() : body.toJson(QJsonDocument::Compact);
-    s.write("POST /__admin/" + what.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
-            "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload);
+    s.write("POST /__admin/" + what.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+            + "Content-Length: " + QByteArray::number(payload.size()) + "\r\n\r\n" + payload);
     QByteArray reply;
     while (s.waitForReadyRead(10000))
         reply += s.readAll();

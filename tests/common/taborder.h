@@ -28,8 +28,8 @@ inline QString TabOrderFault(QWidget* window, int rowSlack = 8)
         const bool sameRow = std::abs(a.y() - b.y()) <= rowSlack;
         if ((sameRow && b.x() < a.x()) || (!sameRow && b.y() < a.y())) {
             auto name = [](const QWidget* w) {
-                return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()),
-                                                       w->accessibleName());
+                return QStringLiteral("%1 \"%2\"")
+                    .arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
             };
             return name(chain[i - 1]) + QStringLiteral(" before ") + name(chain[i]);
         }

@@ -46,8 +46,8 @@ bool HaveTool(const QString& program)
 
 QString Python3()
 {
-    static const QString path = QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3")
-                                                                   : QStringLiteral("python3");
+    static const QString path =
+        QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     return path;
 }
 

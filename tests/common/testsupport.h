@@ -13,14 +13,13 @@ QString SourcePath(const QString& relative);
 QString BinaryPath(const QString& relative);
 
 struct CommandResult {
-    int exitCode = -1;        // -1 when the program could not be started
+    int exitCode = -1;  // -1 when the program could not be started
     QByteArray out;
     QByteArray err;
 };
 
 // Runs an outside tool (no shell) and waits for it, feeding `input` on its standard input.
-CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input = {},
-                  int timeoutMs = 60000);
+CommandResult Run(const QString& program, const QStringList& args, const QByteArray& input = {}, int timeoutMs = 60000);
 
 // True when `program` is on PATH.
 bool HaveTool(const QString& program);

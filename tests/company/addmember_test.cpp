@@ -165,29 +165,49 @@ TEST(AddMember, ClicksChooseAndRemovePeople)
         const char* name;
         bool multi;
         QStringList steps;
-        QList<int> counts;  // the confirm caption's number after each step
+        QList<int> counts;   // the confirm caption's number after each step
         QStringList chosen;  // "*": someone not named before, in row order
         QStringList ticked;
     } cases[] = {
         {"single: B after A leaves B", false, {"甲", "乙"}, {1, 1}, {"B"}, {"乙"}},
         {"multi: A three times is one entry", true, {"甲", "甲", "甲"}, {1, 0, 1}, {"A"}, {"甲"}},
-        {"multi: the same person in two departments", true, {"甲", "node:部门A", "甲", "丁"}, {1, 1, 1, 2},
-         {"A", "D"}, {"丁", "甲"}},
+        {"multi: the same person in two departments",
+         true,
+         {"甲", "node:部门A", "甲", "丁"},
+         {1, 1, 1, 2},
+         {"A", "D"},
+         {"丁", "甲"}},
         {"select all adds the others after him", true, {"乙", "all"}, {1, 3}, {"B", "*", "*"}, {"丙", "乙", "甲"}},
-        {"select all off removes those chosen before", true, {"node:部门A", "丁", "node:公司R", "甲", "all", "all"},
-         {0, 1, 1, 2, 4, 1}, {"D"}, {}},
+        {"select all off removes those chosen before",
+         true,
+         {"node:部门A", "丁", "node:公司R", "甲", "all", "all"},
+         {0, 1, 1, 2, 4, 1},
+         {"D"},
+         {}},
         {"the label toggles as the picture does", true, {"label", "label"}, {3, 0}, {}, {}},
         {"remove all keeps the ticks", true, {"甲", "乙", "remove all"}, {1, 2, 0}, {}, {"乙", "甲"}},
-        {"unticking after remove all removes nothing", true, {"甲", "乙", "remove all", "甲", "丙"}, {1, 2, 0, 0, 1},
-         {"C"}, {"丙", "乙"}},
+        {"unticking after remove all removes nothing",
+         true,
+         {"甲", "乙", "remove all", "甲", "丙"},
+         {1, 2, 0, 0, 1},
+         {"C"},
+         {"丙", "乙"}},
         {"single: the label does nothing", false, {"label"}, {0}, {}, {}},
         {"a click below the rows does nothing", true, {"甲", "empty"}, {1, 1}, {"A"}, {"甲"}},
-        {"the keyboard ticks rows and all", true, {"key:甲", "key:甲", "key:乙", "key all"}, {1, 0, 1, 3},
-         {"B", "*", "*"}, {"丙", "乙", "甲"}},
+        {"the keyboard ticks rows and all",
+         true,
+         {"key:甲", "key:甲", "key:乙", "key all"},
+         {1, 0, 1, 3},
+         {"B", "*", "*"},
+         {"丙", "乙", "甲"}},
         {"Delete on a chosen row removes it", true, {"甲", "乙", "key remove"}, {1, 2, 1}, {"B"}, {"乙", "甲"}},
         {"a click on a chosen row's cross removes it", true, {"甲", "乙", "cross"}, {1, 2, 1}, {"B"}, {"乙", "甲"}},
-        {"each click of a quick double click on the crosses removes a row", true, {"甲", "乙", "丙", "cross twice"},
-         {1, 2, 3, 1}, {"C"}, {"丙", "乙", "甲"}},
+        {"each click of a quick double click on the crosses removes a row",
+         true,
+         {"甲", "乙", "丙", "cross twice"},
+         {1, 2, 3, 1},
+         {"C"},
+         {"丙", "乙", "甲"}},
     };
     for (const auto& c : cases) {
         auto d = Picker(c.multi);
@@ -226,10 +246,14 @@ TEST(AddMember, PeopleAreListedInCollationOrder)
         QString name;
         QString title;
     } people[] = {
-        {"Z1", "张三", ""},     {"ZW", QString(QChar(0x200B)), ""}, {"EM", "", ""},   {"L1", "李四", "经理"},
-        {"L2", "李四", ""},     {"Z2", "张三", ""},     {"ZL", "zhang", ""}, {"ZU", "Zhang", ""},
-        {"A1", "阿", ""},       {"N10", "10", ""},      {"N9", "9", ""},     {"AU", "Ä", ""},
-        {"LA", "a", ""},        {"Z3", "张三", "经理"}, {"SP", " 王", ""},   {"PU", "(王)", ""},
+        {"Z1", "张三", ""},  {"ZW", QString(QChar(0x200B)), ""},
+        {"EM", "", ""},      {"L1", "李四", "经理"},
+        {"L2", "李四", ""},  {"Z2", "张三", ""},
+        {"ZL", "zhang", ""}, {"ZU", "Zhang", ""},
+        {"A1", "阿", ""},    {"N10", "10", ""},
+        {"N9", "9", ""},     {"AU", "Ä", ""},
+        {"LA", "a", ""},     {"Z3", "张三", "经理"},
+        {"SP", " 王", ""},   {"PU", "(王)", ""},
     };
     TfrmAddMember::Level level{Depart("DA", "部门A"), Person("GONE", "阿阿", 0)};
     for (const auto& p : people) {

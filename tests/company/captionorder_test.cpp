@@ -15,9 +15,9 @@ namespace {
 QStringList Captions()
 {
     const QStringList pieces{
-        "张",  "三",  "李",  "阿",  "長",  "长",  "a",   "A",   "b",   "z",    "Z",    "ä",
-        "Ä",   "a\u0308", "e\u0301", "é",   "ö",   "ø",   "ch",  "ll",  "ss",   "ß",    "1",
-        "10",  "9",   " ",   "-",   "(",   "[",   ".",   "\u200B", "\u00AD", "한",  "가", "ё", "е",
+        "张", "三",      "李",      "阿", "長", "长", "a",      "A",      "b",  "z",  "Z", "ä",
+        "Ä",  "a\u0308", "e\u0301", "é",  "ö",  "ø",  "ch",     "ll",     "ss", "ß",  "1", "10",
+        "9",  " ",       "-",       "(",  "[",  ".",  "\u200B", "\u00AD", "한", "가", "ё", "е",
     };
     QStringList captions{"", "", "\u200B", "张三", "张三", "张三 - [经理]"};
     quint32 seed = 12345;
@@ -40,9 +40,10 @@ QStringList Captions()
 TEST(CaptionOrder, OrdersAsQCollatorCompareWithTiesInGivenOrder)
 {
     const QStringList captions = Captions();
-    for (const QLocale& locale : {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::Chinese, QLocale::Taiwan),
-                                  QLocale(QLocale::English, QLocale::UnitedStates),
-                                  QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Spanish, QLocale::Spain)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::Chinese, QLocale::Taiwan),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Swedish, QLocale::Sweden),
+          QLocale(QLocale::Spanish, QLocale::Spain)}) {
         const QCollator collator(locale);
         std::vector<int> expected(size_t(captions.size()));
         for (int i = 0; i < captions.size(); ++i)

@@ -49,11 +49,20 @@ TEST(CheckHistoryOrder, AChoiceGoesFirstAndTheOthersKeepTheirPlaces)
     } cases[] = {
         {"first choice", 0, "CP3", {"CP3"}, {0}},
         {"new into three", 3, "N", {"N", "C0", "C1", "C2"}, {0, 1, 2, 3}},
-        {"third of ten again", 10, "C2", {"C2", "C0", "C1", "C3", "C4", "C5", "C6", "C7", "C8", "C9"},
+        {"third of ten again",
+         10,
+         "C2",
+         {"C2", "C0", "C1", "C3", "C4", "C5", "C6", "C7", "C8", "C9"},
          {0, 1, 2, 4, 5, 6, 7, 8, 9, 10}},
-        {"new into a full list drops the oldest", 10, "N", {"N", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"},
+        {"new into a full list drops the oldest",
+         10,
+         "N",
+         {"N", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"the tenth of ten again", 10, "C9", {"C9", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"},
+        {"the tenth of ten again",
+         10,
+         "C9",
+         {"C9", "C0", "C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8"},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"second of three again", 3, "C1", {"C1", "C0", "C2"}, {0, 1, 3}},
     };
@@ -81,7 +90,9 @@ TEST_F(CheckHistoryFile, TheFileHoldsTheSealedCompactTextThatPythonReadsAlike)
     EXPECT_EQ(Path(), dir.path() + "/cache/users/10001/comdocseluserhistorylist.json");
     QByteArray text;
     ASSERT_EQ(UnsealText(testsupport::ReadFile(Path()), text), kSealOk);
-    EXPECT_EQ(text, QByteArray(R"([{"id":"CP3","name":"张三","sort":0}])" "\n"));
+    EXPECT_EQ(text,
+              QByteArray(R"([{"id":"CP3","name":"张三","sort":0}])"
+                         "\n"));
 
     const CheckHistory three{{"张三", "CP3", 0}, {"O'Brien \"Jr\"", "C\\9", 2}, {"李四", "C4", 1}};
     ASSERT_TRUE(WriteCheckHistory(Path(), three));
@@ -92,14 +103,15 @@ TEST_F(CheckHistoryFile, TheFileHoldsTheSealedCompactTextThatPythonReadsAlike)
     if (!testsupport::HaveTool(testsupport::Python3()))
         GTEST_SKIP() << "no Python";
     ASSERT_EQ(UnsealText(testsupport::ReadFile(Path()), text), kSealOk);
-    const auto py = testsupport::Run(
-        testsupport::Python3(),
-        {"-c", "import json,sys; b=sys.stdin.buffer.read(); v=json.loads(b.decode('utf-8')); "
-               "print(b.endswith(b'\\n'), [list(e) for e in v]==[['id','name','sort']]*3, "
-               "v[0]['name']==u'\\u5f20\\u4e09', v[1]['name']=='O\\'Brien \"Jr\"', v[1]['id']=='C\\\\9', "
-               "[e['sort'] for e in v]==[0,2,1], "
-               "json.dumps(v,ensure_ascii=False,separators=(',',':')).encode('utf-8')+b'\\n'==b)"},
-        text);
+    const auto py =
+        testsupport::Run(testsupport::Python3(),
+                         {"-c",
+                          "import json,sys; b=sys.stdin.buffer.read(); v=json.loads(b.decode('utf-8')); "
+                          "print(b.endswith(b'\\n'), [list(e) for e in v]==[['id','name','sort']]*3, "
+                          "v[0]['name']==u'\\u5f20\\u4e09', v[1]['name']=='O\\'Brien \"Jr\"', v[1]['id']=='C\\\\9', "
+                          "[e['sort'] for e in v]==[0,2,1], "
+                          "json.dumps(v,ensure_ascii=False,separators=(',',':')).encode('utf-8')+b'\\n'==b)"},
+                         text);
     EXPECT_EQ(py.exitCode, 0) << py.err.toStdString();
     EXPECT_EQ(py.out.trimmed(), "True True True True True True True");
 }
@@ -138,7 +150,8 @@ TEST_F(CheckHistoryFile, AFailedWriteKeepsTheOldFile)
 TEST_F(CheckHistoryFile, AnythingButASoundArrayOfFullEntriesReadsAsEmpty)
 {
     const auto sealed = [](const QByteArray& text) { return SealText(text); };
-    QByteArray broken = sealed(R"([{"id":"CP3","name":"张三","sort":0}])" "\n");
+    QByteArray broken = sealed(R"([{"id":"CP3","name":"张三","sort":0}])"
+                               "\n");
     broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 0x5a);
     const struct {
         const char* name;

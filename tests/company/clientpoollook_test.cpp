@@ -60,8 +60,10 @@ TEST_F(ClientPoolLook, TheCardListWithACardShown)
         ASSERT_TRUE(list->DetailPane()->isVisible()) << lang;
         const QImage shot = testsupport::Screenshot(pool, "clientpool_cards_" + language);
 
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 1), TClientCardDelegate::kCheckedColour), 0.95) << lang;
-        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 3), TClientCardDelegate::kHotColour), 0.95) << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 1), TClientCardDelegate::kCheckedColour), 0.95)
+            << lang;
+        EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 3), TClientCardDelegate::kHotColour), 0.95)
+            << lang;
         EXPECT_GT(ColourShare(shot, FillProbe(pool, list->ListView2(), 2), Qt::white), 0.95) << lang;
         const QRect row2 = list->ListView2()->visualRect(list->Model()->index(2));
         const QPoint line = list->ListView2()->viewport()->mapTo(&pool, QPoint(row2.left() + 5, row2.bottom()));

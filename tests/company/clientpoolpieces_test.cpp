@@ -49,15 +49,24 @@ TEST(CompubcardFillList, RowsAndPageBarFollowTheEntriesAndTheTotal)
         std::vector<E> entries;
         int page;
         int total;
-        QStringList rows;        // name / company of each row
+        QStringList rows;  // name / company of each row
         int pageCount;
         int currentPage;
     } cases[] = {
-        {"the unclassified folder gets no row", {{0, "甲", "甲公司"}, {10, "", ""}, {1, "乙", "乙公司"}}, 1, 3,
-         {"甲/甲公司", "乙/乙公司"}, 1, 1},
+        {"the unclassified folder gets no row",
+         {{0, "甲", "甲公司"}, {10, "", ""}, {1, "乙", "乙公司"}},
+         1,
+         3,
+         {"甲/甲公司", "乙/乙公司"},
+         1,
+         1},
         {"nameless entries are named for what they are",
-         {{0, "", ""}, {0, "", "无名科技"}, {0, "张三", ""}}, 1, 3,
-         {"拍照的名片/识别失败", "拍照的名片/无名科技", "张三/"}, 1, 1},
+         {{0, "", ""}, {0, "", "无名科技"}, {0, "张三", ""}},
+         1,
+         3,
+         {"拍照的名片/识别失败", "拍照的名片/无名科技", "张三/"},
+         1,
+         1},
         {"a total of 0 shows no rows even with entries", {{0, "甲", "甲公司"}}, 2, 0, {}, 1, 1},
         {"no entries", {}, 1, 12, {}, 1, 1},
         {"29 is one page", {{0, "甲", ""}}, 1, 29, {"甲/"}, 1, 1},
@@ -104,8 +113,11 @@ TEST(ClientGrouping, CardsBesideFoldersMoveIntoOneMadeFolder)
     } cases[] = {
         {"cards only", {{0, "甲", ""}, {1, "乙", ""}}, true, {"甲", "乙"}, {}},
         {"folders only", {{11, "华东", ""}, {11, "华南", ""}}, false, {"华东", "华南"}, {}},
-        {"both", {{0, "甲", ""}, {11, "华东", ""}, {1, "乙", ""}, {11, "华南", ""}}, false,
-         {"华东", "华南", "+未归类"}, {"甲", "乙"}},
+        {"both",
+         {{0, "甲", ""}, {11, "华东", ""}, {1, "乙", ""}, {11, "华南", ""}},
+         false,
+         {"华东", "华南", "+未归类"},
+         {"甲", "乙"}},
         {"the unclassified folder with cards is a card list", {{10, "", ""}, {0, "甲", ""}}, true, {"", "甲"}, {}},
         {"the unclassified folder alone", {{10, "", ""}}, false, {""}, {}},
         {"empty", {}, false, {}, {}},

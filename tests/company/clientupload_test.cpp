@@ -3,9 +3,9 @@
 #include "cards/pickers/selcard.h"
 #include "cards/pickers/selcardlists.h"
 #include "cards/pickers/userlistview.h"
+#include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/clientupload.h"
 #include "company/clientpool/comparecard.h"
-#include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/compubcard.h"
 #include "company/clientpool/compubclient.h"
 #include "company/clientpool/movefolder.h"
@@ -214,10 +214,11 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
     pool->Label1Click();
     const QList<QJsonObject> sent = Bodies("addcardtocompany");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], (QJsonObject{{"companyid", "CO1"},
-                                    {"departid", "DP1"},
-                                    {"clientid", "K1"},
-                                    {"cardids", QJsonArray{"S0001", "S0002", "S0003"}}}))
+    EXPECT_EQ(sent[0],
+              (QJsonObject{{"companyid", "CO1"},
+                           {"departid", "DP1"},
+                           {"clientid", "K1"},
+                           {"cardids", QJsonArray{"S0001", "S0002", "S0003"}}}))
         << QJsonDocument(sent[0]).toJson().toStdString();
     EXPECT_EQ(Texts(), QStringList{LoadResText(146)});
     EXPECT_EQ(mergeRows, -1);

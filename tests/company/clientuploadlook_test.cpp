@@ -7,11 +7,11 @@
 #include "company/clientpool/selothercard.h"
 #include "company/clientpool/unitpubcard.h"
 #include "core/picture/picture.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
-#include "shell/base/imagebutton.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -52,8 +52,8 @@ bool ShowsPicture(const QImage& shot, const QRect& place, const QString& name, c
         for (int x = 0; x < place.width(); ++x) {
             const QColor a = shot.pixelColor(place.topLeft() + QPoint(x, y));
             const QColor b = expected.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
-                std::abs(a.blue() - b.blue()) > 8)
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8
+                || std::abs(a.blue() - b.blue()) > 8)
                 return false;
         }
     }
@@ -126,7 +126,8 @@ TEST_F(ClientUploadLook, TheCardDialogWithChips)
         TfrmSelothercard dialog(&pool);
         dialog.show();
         dialog.Picker()->LoadFolders();
-        dialog.Chips()->AddUsers({QStringLiteral("C900=孙八"), QStringLiteral("C901=周九"), QStringLiteral("S0001=张三")});
+        dialog.Chips()->AddUsers(
+            {QStringLiteral("C900=孙八"), QStringLiteral("C901=周九"), QStringLiteral("S0001=张三")});
         dialog.Chips()->Relayout();
         const QImage shot = testsupport::Screenshot(dialog, "clientupload_cards_" + language);
 

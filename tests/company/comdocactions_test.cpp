@@ -203,7 +203,7 @@ TEST_F(ComdocActions, SubmitPicksAnApproverAndRetriesAfterARefusal)
     frame->ShowDoc(Doc(docid, 1, 0));
     standin.Script("submitcompanydoc", R"({"returnCode":-3003})");
     AnswerApprover(QStringLiteral("P3"));
-    AnswerApprover(QString());          // chosen nobody: asked again
+    AnswerApprover(QString());  // chosen nobody: asked again
     AnswerApprover(QStringLiteral("P3"));
     frame->ButtonLabel4Click();
     Settle();
@@ -268,9 +268,7 @@ TEST_F(ComdocActions, TheHostMayReplaceTheRecordWhileAnActionWaits)
     AnswerPassChoice(false);
     // The host reloads while the choice box is up: it hands over another record and lets
     // go of its own.
-    QTimer::singleShot(0, frame.get(), [&] {
-        frame->ShowDoc(Doc("OTHER", 0, 1));
-    });
+    QTimer::singleShot(0, frame.get(), [&] { frame->ShowDoc(Doc("OTHER", 0, 1)); });
     first.reset();
     frame->ButtonLabel1Click();
     Settle();
@@ -299,15 +297,36 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
         int code;
         QStringList infos;
     } cases[] = {
-        {"a pass", "checkcompanydoc", 0, 1,
-         [this](TfmComdocDetails& f) { AnswerPassChoice(false); f.ButtonLabel1Click(); },
-         TfmComdocDetails::kPassed, {LoadResText(146)}},
-        {"a submission", "submitcompanydoc", 1, 0,
-         [this](TfmComdocDetails& f) { AnswerApprover("P3"); f.ButtonLabel4Click(); },
-         TfmComdocDetails::kSubmitted, {LoadResText(146)}},
-        {"a delete", "delcompanydoc", 1, 0,
-         [this](TfmComdocDetails& f) { prompter.infoAnswers = {1}; f.ButtonLabel5Click(); },
-         TfmComdocDetails::kDeleted, {LoadResText(544)}},
+        {"a pass",
+         "checkcompanydoc",
+         0,
+         1,
+         [this](TfmComdocDetails& f) {
+             AnswerPassChoice(false);
+             f.ButtonLabel1Click();
+         },
+         TfmComdocDetails::kPassed,
+         {LoadResText(146)}},
+        {"a submission",
+         "submitcompanydoc",
+         1,
+         0,
+         [this](TfmComdocDetails& f) {
+             AnswerApprover("P3");
+             f.ButtonLabel4Click();
+         },
+         TfmComdocDetails::kSubmitted,
+         {LoadResText(146)}},
+        {"a delete",
+         "delcompanydoc",
+         1,
+         0,
+         [this](TfmComdocDetails& f) {
+             prompter.infoAnswers = {1};
+             f.ButtonLabel5Click();
+         },
+         TfmComdocDetails::kDeleted,
+         {LoadResText(544)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -348,8 +348,7 @@ TEST_F(ComdocEditor, ChangingADocumentUpdatesItThenRemovesTheTakenAttachments)
     EXPECT_EQ(update["docid"].toString(), doc->docid);
     EXPECT_EQ(update["remark"].toString(), "出差");
     EXPECT_FALSE(update.contains("attaches"));
-    EXPECT_EQ(Bodies("deldocattach").front(),
-              (QJsonObject{{"attaches", QJsonArray{"R900"}}, {"docid", doc->docid}}));
+    EXPECT_EQ(Bodies("deldocattach").front(), (QJsonObject{{"attaches", QJsonArray{"R900"}}, {"docid", doc->docid}}));
 
     tagAddcompanydocParam ask{"CO1", {}, 0, {}, {}, {}, doc->docid};
     const auto stored = CtrlViewdocdetail(ask);
@@ -528,9 +527,25 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
     } cases[] = {
         {"the types loading", 0, none, "enumdoctype", load},
         {"the document filling", 1, none, "enumdoctype", fill},
-        {"a file uploading", 0, [&](TfmComdocAdd& f) { load(f); Choose(f, {file}); Ready(f); }, "uploaddocfile", save},
-        {"a new document saving", 0, [&](TfmComdocAdd& f) { load(f); Ready(f); }, "addcompanydoc", save},
-        {"a change saving", 1, [&](TfmComdocAdd& f) { fill(f); Ready(f); }, "updatecompanydoc", save},
+        {"a file uploading", 0,
+         [&](TfmComdocAdd& f) {
+             load(f);
+             Choose(f, {file});
+             Ready(f);
+         },
+         "uploaddocfile", save},
+        {"a new document saving", 0,
+         [&](TfmComdocAdd& f) {
+             load(f);
+             Ready(f);
+         },
+         "addcompanydoc", save},
+        {"a change saving", 1,
+         [&](TfmComdocAdd& f) {
+             fill(f);
+             Ready(f);
+         },
+         "updatecompanydoc", save},
         {"attachments being removed", 1,
          [&](TfmComdocAdd& f) {
              fill(f);

@@ -23,7 +23,8 @@
 
 namespace {
 
-const QString kLongName = QStringLiteral("2026年第四季度华东区域销售费用报销明细与发票扫描件汇总表（财务部审核后的最终版本）.xlsx");
+const QString kLongName =
+    QStringLiteral("2026年第四季度华东区域销售费用报销明细与发票扫描件汇总表（财务部审核后的最终版本）.xlsx");
 
 class ComdocEditorLook : public CompanyFixture {
 protected:
@@ -61,8 +62,8 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
 
         // Labels end before their inputs, and the inputs stay inside the form.
         for (QLabel* label : frame.findChildren<QLabel*>()) {
-            if (label->text() == LoadResText(917) || label->text() == LoadResText(941) ||
-                label->text() == LoadResText(916)) {
+            if (label->text() == LoadResText(917) || label->text() == LoadResText(941)
+                || label->text() == LoadResText(916)) {
                 EXPECT_LT(label->geometry().right(), frame.ComboBoxEx1()->x()) << label->text().toStdString();
                 EXPECT_GE(label->width(), label->sizeHint().width());
             }
@@ -105,8 +106,9 @@ TEST_F(ComdocEditorLook, EveryLanguageFitsAndShowsItsParts)
         // Each row: a grey line above a white row.
         for (const auto& row : frame.Rows()) {
             const QPoint rowAt = row->outer->mapTo(&editor, QPoint(0, 0));
-            EXPECT_GT(testsupport::ColourShare(shot, QRect(rowAt + QPoint(60, 0), QSize(400, 1)), QColor(221, 221, 221)),
-                      0.99);
+            EXPECT_GT(
+                testsupport::ColourShare(shot, QRect(rowAt + QPoint(60, 0), QSize(400, 1)), QColor(221, 221, 221)),
+                0.99);
             EXPECT_GT(testsupport::ColourShare(shot, QRect(rowAt + QPoint(0, 1), QSize(8, 41)), Qt::white), 0.99);
         }
         // The long name's text is drawn, and stops before the delete picture.

@@ -15,8 +15,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -130,7 +130,9 @@ TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
     EXPECT_EQ(dialog.ChosenId, "P3");
     EXPECT_EQ(dialog.ChosenName, "张三");
     const QString path = data_.path() + "/cache/users/10001/comdocseluserhistorylist.json";
-    EXPECT_EQ(Unsealed(path), QByteArray(R"([{"id":"P3","name":"张三","sort":0}])" "\n"));
+    EXPECT_EQ(Unsealed(path),
+              QByteArray(R"([{"id":"P3","name":"张三","sort":0}])"
+                         "\n"));
     QStringList asked;
     for (const QJsonObject& body : Bodies("enumdepartmember"))
         asked << body["departid"].toString();
@@ -144,7 +146,9 @@ TEST_F(CheckUserlist, AnApproverFromThePickerIsRememberedFirst)
     EXPECT_EQ(again.Frame()->ListView1()->item(0)->text(), "张三");
     driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& picker) { ChooseZhangSan(picker); });
     QTest::mouseClick(again.Frame()->ButtonLabel1(), Qt::LeftButton);
-    EXPECT_EQ(Unsealed(path), QByteArray(R"([{"id":"P3","name":"张三","sort":0}])" "\n"));
+    EXPECT_EQ(Unsealed(path),
+              QByteArray(R"([{"id":"P3","name":"张三","sort":0}])"
+                         "\n"));
 }
 
 TEST_F(CheckUserlist, ACancelledPickerKeepsTheDialogOpen)

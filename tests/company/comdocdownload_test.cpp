@@ -3,8 +3,8 @@
 // otherwise.
 #include "core/seams/prompter.h"
 #include "core/text/restext.h"
-#include "shell/waitbox/showinfo.h"
 #include "shell/controls/linklabel.h"
+#include "shell/waitbox/showinfo.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/comdocdetailsfixture.h"
@@ -39,8 +39,7 @@ class OwnerClosingPrompter final : public IPrompter {
 public:
     OwnerClosingPrompter(QWidget* owner, QString target, QString closeAt)
         : owner_(owner), target_(std::move(target)), closeAt_(std::move(closeAt))
-    {
-    }
+    {}
     int InfoBox(QWidget*, const QString&, const QString&, int) override { return Close("info"), 1; }
     QString OpenFileName(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
     QStringList OpenFileNames(QWidget*, TFileKind, const QString&, const QString&) override { return {}; }
@@ -100,10 +99,8 @@ TEST_F(ComdocDownload, OffersTheBaseNameWithAFilterForItsExtension)
         const char* proposed;
         QString filter;
     } cases[] = {
-        {"合同.docx", "合同.docx", "doc|*.docx|" + all},
-        {"README", "README", all},
-        {"backup.tar.gz", "backup.tar.gz", "gz|*.gz|" + all},
-        {"../../evil.docx", "evil.docx", "doc|*.docx|" + all},
+        {"合同.docx", "合同.docx", "doc|*.docx|" + all},         {"README", "README", all},
+        {"backup.tar.gz", "backup.tar.gz", "gz|*.gz|" + all},    {"../../evil.docx", "evil.docx", "doc|*.docx|" + all},
         {"..\\..\\evil.docx", "evil.docx", "doc|*.docx|" + all},
     };
     for (const auto& c : cases) {
@@ -204,7 +201,8 @@ TEST_F(ComdocDownload, ProgressBoxClosedEarlyCommitsNothing)
     EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(531), LoadResText(648)}));
     EXPECT_EQ(ReadFile(target), "old");
     // The abandoned transfer ends on its own and takes its temporary file with it.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Files() == QStringList{"big.bin"}; }, 30000)) << Files().join(", ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Files() == QStringList{"big.bin"}; }, 30000))
+        << Files().join(", ").toStdString();
     EXPECT_EQ(ReadFile(target), "old");
 }
 

@@ -16,8 +16,7 @@
 // once the answer has returned. A form that is not ready by `deadline` fails the test and
 // its editor is cancelled, so the test goes on instead of hanging in the editor's loop.
 inline void WhenEditorReady(TfmComdocAdd& frame, std::function<bool(const TfmComdocAdd&)> ready,
-                            std::function<void(TfmComdocAdd&)> act,
-                            QDeadlineTimer deadline = QDeadlineTimer(30'000))
+                            std::function<void(TfmComdocAdd&)> act, QDeadlineTimer deadline = QDeadlineTimer(30'000))
 {
     QTimer::singleShot(10, &frame, [form = QPointer<TfmComdocAdd>(&frame), ready, act, deadline] {
         if (!form)

@@ -51,7 +51,8 @@ TEST(ComdocFormModel, FieldsComeInSortOrderWithTiesInArrayOrder)
         QStringList ids;
     } cases[] = {
         {"3, 1, 2", R"([{"id":"c","sort":3},{"id":"a","sort":1},{"id":"b","sort":2}])", {"a", "b", "c"}},
-        {"ties keep their order", R"([{"id":"x","sort":2},{"id":"y","sort":1},{"id":"z","sort":2},{"id":"w","sort":1}])",
+        {"ties keep their order",
+         R"([{"id":"x","sort":2},{"id":"y","sort":1},{"id":"z","sort":2},{"id":"w","sort":1}])",
          {"y", "w", "x", "z"}},
         {"no sort is 0", R"([{"id":"b","sort":1},{"id":"a"}])", {"a", "b"}},
         {"not an array", R"({"id":"a"})", {}},
@@ -105,7 +106,7 @@ const QString kEveryType = R"([)"
 
 TEST(ComdocFormModel, EachDataTypeReadsItsValueAsTheReadOnlyText)
 {
-    ScopedTz zone("CST-8");  // China's zone without a zone database: no daylight saving
+    ScopedTz zone("CST-8");                   // China's zone without a zone database: no daylight saving
     const qint64 nineOClock = 1704157200000;  // 2024-01-02 09:00 in China (date -d)
     const struct {
         const char* name;
@@ -134,7 +135,8 @@ TEST(ComdocFormModel, EachDataTypeReadsItsValueAsTheReadOnlyText)
     for (const auto& c : cases) {
         ComdocFormModel m = ModelOf(kEveryType, QStringLiteral(R"([{"id":"%1",%2}])").arg(c.id, c.value));
         m.Fields()[6].currencies = {{"CNY", "人民币"}, {"USD", "美元"}};
-        const auto field = std::find_if(m.Fields().begin(), m.Fields().end(), [&](const auto& f) { return f.id == c.id; });
+        const auto field =
+            std::find_if(m.Fields().begin(), m.Fields().end(), [&](const auto& f) { return f.id == c.id; });
         ASSERT_NE(field, m.Fields().end());
         EXPECT_EQ(m.ReadOnlyText(*field), c.text) << c.name;
     }
@@ -161,10 +163,11 @@ TEST(ComdocFormModel, AChoiceWithoutOptionsAndValuesThatAreNoArrayReadEmpty)
 
 TEST(ComdocFormModel, StoredValuesGoBackIntoTheEditorButAMomentOf0DoesNot)
 {
-    ComdocFormModel m = ModelOf(kEveryType, R"([{"id":"t","value":"说明"},{"id":"d","value":0},)"
-                                            R"({"id":"h","value":1704157200000},{"id":"i","value":0},)"
-                                            R"({"id":"n","value":0.5},{"id":"m","value":3,"additional":"USD"},)"
-                                            R"({"id":"c","value":"o9"},{"id":"u","value":"kept"}])");
+    ComdocFormModel m = ModelOf(kEveryType,
+                                R"([{"id":"t","value":"说明"},{"id":"d","value":0},)"
+                                R"({"id":"h","value":1704157200000},{"id":"i","value":0},)"
+                                R"({"id":"n","value":0.5},{"id":"m","value":3,"additional":"USD"},)"
+                                R"({"id":"c","value":"o9"},{"id":"u","value":"kept"}])");
     m.Fields()[6].currencies = {{"CNY", "人民币"}, {"USD", "美元"}};
     const struct {
         int field;
@@ -173,9 +176,9 @@ TEST(ComdocFormModel, StoredValuesGoBackIntoTheEditorButAMomentOf0DoesNot)
         qint64 moment;
         int choice;
     } cases[] = {
-        {0, true, "说明", 0, -1},       {1, false, {}, 0, -1},          {2, true, {}, 1704157200000, -1},
-        {3, false, {}, 0, -1},          {4, true, "0", 0, -1},          {5, true, "0.5", 0, -1},
-        {6, true, "3", 0, 1},           {7, true, {}, 0, -1},           {8, false, {}, 0, -1},
+        {0, true, "说明", 0, -1}, {1, false, {}, 0, -1}, {2, true, {}, 1704157200000, -1},
+        {3, false, {}, 0, -1},    {4, true, "0", 0, -1}, {5, true, "0.5", 0, -1},
+        {6, true, "3", 0, 1},     {7, true, {}, 0, -1},  {8, false, {}, 0, -1},
     };
     for (const auto& c : cases) {
         TFieldInput in;
@@ -243,11 +246,13 @@ TEST(ComdocFormModel, NoFieldsGiveAnEmptyTextAndAnUnknownTypeKeepsItsStoredValue
     EXPECT_TRUE(none.ok);
     EXPECT_TRUE(none.text.isEmpty());
 
-    const ComdocFormModel m = ModelOf(R"([{"id":"u","datatype":99},{"id":"t"}])",
-                                      R"([{"id":"u","value":{"deep":[1,"二"]},"extra":true}])");
+    const ComdocFormModel m =
+        ModelOf(R"([{"id":"u","datatype":99},{"id":"t"}])", R"([{"id":"u","value":{"deep":[1,"二"]},"extra":true}])");
     const TCollectResult r = m.Collect(Inputs({{1, TFieldInput{"文字"}}}));
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.text.toStdString(), R"([{"extra":true,"id":"u","value":{"deep":[1,"二"]}},{"id":"t","value":"文字"}])" "\n");
+    EXPECT_EQ(r.text.toStdString(),
+              R"([{"extra":true,"id":"u","value":{"deep":[1,"二"]}},{"id":"t","value":"文字"}])"
+              "\n");
     // Without a stored value the unknown field adds nothing.
     const TCollectResult fresh = ModelOf(R"([{"id":"u","datatype":99}])").Collect(Inputs({}));
     EXPECT_TRUE(fresh.ok);
@@ -260,8 +265,8 @@ TEST(ComdocFormModel, AsciiValuesMatchTheCompactWriterByteForByte)
     ComdocFormModel m = ModelOf(R"([{"id":"a","datatype":14},{"id":"b","datatype":15},{"id":"c","datatype":16},)"
                                 R"({"id":"d","datatype":10},{"id":"e","datatype":11}])");
     m.Fields()[2].currencies = {{"USD", "dollar"}};
-    const TCollectResult r = m.Collect(Inputs({{0, {"123"}}, {1, {"12.5"}}, {2, {"100", 0, 0}}, {3, {"plain words"}},
-                                               {4, {{}, 1704157200000, -1}}}));
+    const TCollectResult r = m.Collect(
+        Inputs({{0, {"123"}}, {1, {"12.5"}}, {2, {"100", 0, 0}}, {3, {"plain words"}}, {4, {{}, 1704157200000, -1}}}));
     ASSERT_TRUE(r.ok);
     Json::Value expected(Json::arrayValue);
     const auto item = [](const char* id, Json::Value v) {
@@ -283,7 +288,8 @@ TEST(ComdocFormModel, AsciiValuesMatchTheCompactWriterByteForByte)
 
 TEST(ComdocFormModel, CjkAndInexactNumbersReadBackTheSameInPythonAndJsoncpp)
 {
-    const ComdocFormModel m = ModelOf(R"([{"id":"文","datatype":10},{"id":"n","datatype":15},{"id":"k","datatype":15}])");
+    const ComdocFormModel m =
+        ModelOf(R"([{"id":"文","datatype":10},{"id":"n","datatype":15},{"id":"k","datatype":15}])");
     const TCollectResult r = m.Collect(Inputs({{0, {"请假 \"三天\"\t回家"}}, {1, {"0.1"}}, {2, {"-1234.5678"}}}));
     ASSERT_TRUE(r.ok);
     const QByteArray bytes = r.text.toUtf8();
@@ -300,9 +306,10 @@ TEST(ComdocFormModel, CjkAndInexactNumbersReadBackTheSameInPythonAndJsoncpp)
         GTEST_SKIP() << "no Python";
     const auto py = testsupport::Run(
         testsupport::Python3(),
-        {"-c", "import json,sys; v=json.loads(sys.stdin.buffer.read().decode('utf-8')); "
-               "print(v[0]['value']==u'\\u8bf7\\u5047 \"\\u4e09\\u5929\"\\t\\u56de\\u5bb6', v[0]['id']==u'\\u6587', "
-               "v[1]['value']==0.1, v[2]['value']==-1234.5678)"},
+        {"-c",
+         "import json,sys; v=json.loads(sys.stdin.buffer.read().decode('utf-8')); "
+         "print(v[0]['value']==u'\\u8bf7\\u5047 \"\\u4e09\\u5929\"\\t\\u56de\\u5bb6', v[0]['id']==u'\\u6587', "
+         "v[1]['value']==0.1, v[2]['value']==-1234.5678)"},
         bytes);
     EXPECT_EQ(py.exitCode, 0) << py.err.toStdString();
     EXPECT_EQ(py.out.trimmed(), "True True True True");

@@ -43,9 +43,9 @@ TEST_F(ComdocForm, EachDataTypeGetsItsControlInItsPlace)
         const char* cls;
         QRect geometry;
     } cases[] = {
-        {0, "QPlainTextEdit", {83, 0, 540, 66}},   // memo: 66, and 30 more for its suffix
+        {0, "QPlainTextEdit", {83, 0, 540, 66}},  // memo: 66, and 30 more for its suffix
         {1, "QDateTimeEdit", {83, 96, 216, 27}},
-        {2, "QDateTimeEdit", {0, 136, 216, 27}},   // no prefix: the input starts at 0
+        {2, "QDateTimeEdit", {0, 136, 216, 27}},  // no prefix: the input starts at 0
         {3, "QDateTimeEdit", {83, 176, 216, 27}},
         {4, "QLineEdit", {83, 216, 216, 27}},
         {5, "QLineEdit", {83, 256, 216, 27}},
@@ -131,7 +131,8 @@ TEST_F(ComdocForm, ARefusedFieldTakesTheFocusAndTheUserIsTold)
     } cases[] = {
         {"required whole number", [&] { static_cast<QLineEdit*>(form.InputOf(4))->clear(); },
          [&] { return form.InputOf(4); }, 939},
-        {"no currency", [&] { form.CurrencyListOf(6)->setCurrentIndex(-1); }, [&] { return form.CurrencyListOf(6); }, 940},
+        {"no currency", [&] { form.CurrencyListOf(6)->setCurrentIndex(-1); }, [&] { return form.CurrencyListOf(6); },
+         940},
         {"no choice", [&] { static_cast<QComboBox*>(form.InputOf(7))->setCurrentIndex(-1); },
          [&] { return form.InputOf(7); }, 939},
     };
@@ -172,8 +173,9 @@ TEST_F(ComdocForm, ValuesPutBackComeOutTheSame)
 
 TEST_F(ComdocForm, TheReadOnlyFormShowsOneRowPerFieldWithAValue)
 {
-    const QString values = R"([{"id":"t","value":"回家探亲，顺便看望父母，一共三天的时间，第四天回来上班"},)"
-                           R"({"id":"i","value":3},{"additional":"CNY","id":"m","value":12.5},{"id":"c","value":"o9"}])";
+    const QString values =
+        R"([{"id":"t","value":"回家探亲，顺便看望父母，一共三天的时间，第四天回来上班"},)"
+        R"({"id":"i","value":3},{"additional":"CNY","id":"m","value":12.5},{"id":"c","value":"o9"}])";
     TfmComdocItemAutoGen form;
     form.resize(700, 400);
     form.show();
@@ -208,8 +210,9 @@ TEST_F(ComdocForm, BothFormsInPictures)
 
     TfmComdocItemAutoGen readOnly;
     readOnly.resize(760, 300);
-    readOnly.ShowReadOnly(kComDocFormEveryType, R"([{"id":"t","value":"回家探亲"},{"id":"d","value":1704157200000},)"
-                                      R"({"id":"i","value":3},{"additional":"CNY","id":"m","value":12.5}])");
+    readOnly.ShowReadOnly(kComDocFormEveryType,
+                          R"([{"id":"t","value":"回家探亲"},{"id":"d","value":1704157200000},)"
+                          R"({"id":"i","value":3},{"additional":"CNY","id":"m","value":12.5}])");
     const QImage shot = testsupport::Screenshot(readOnly, "comdoc_form_readonly");
     EXPECT_EQ(shot.pixelColor(700, readOnly.BuiltHeight() + 20), QColor(Qt::white));
     EXPECT_LT(testsupport::ColourShare(shot, QRect(83, 0, 60, 20), Qt::white), 0.99) << "the text is drawn";
@@ -269,8 +272,10 @@ TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
     static_cast<QLineEdit*>(form.InputOf(0))->setText("88");
     QString out;
     ASSERT_TRUE(form.CollectValues(&out));
-    EXPECT_EQ(out.toStdString(), R"([{"additional":"CNY","id":"E1","value":88.0},{"id":"E2","value":0.0},)"
-                                 R"({"id":"E3","value":""},{"id":"E5","value":"K1"}])" "\n");
+    EXPECT_EQ(out.toStdString(),
+              R"([{"additional":"CNY","id":"E1","value":88.0},{"id":"E2","value":0.0},)"
+              R"({"id":"E3","value":""},{"id":"E5","value":"K1"}])"
+              "\n");
 }
 
 }  // namespace

@@ -47,8 +47,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -168,12 +168,17 @@ TEST(ComdocStatus, TextAndColourByStatusAndPlace)
         QColor colour;
     };
     const Case cases[] = {
-        {0, P::StartedList, u"未提交", orange},  {1, P::StartedList, u"审批中", blue},
-        {2, P::StartedList, u"通过", green},     {3, P::StartedList, u"打回", red},
-        {0, P::ApprovalList, u"未提交", orange}, {1, P::ApprovalList, u"待审批", blue},
-        {2, P::ApprovalList, u"通过", green},    {3, P::ApprovalList, u"打回", red},
+        {0, P::StartedList, u"未提交", orange},
+        {1, P::StartedList, u"审批中", blue},
+        {2, P::StartedList, u"通过", green},
+        {3, P::StartedList, u"打回", red},
+        {0, P::ApprovalList, u"未提交", orange},
+        {1, P::ApprovalList, u"待审批", blue},
+        {2, P::ApprovalList, u"通过", green},
+        {3, P::ApprovalList, u"打回", red},
         {1, P::SystemMessages, u"审批中", QColor(0, 0, 255)},
-        {-1, P::StartedList, u"", QColor()},     {4, P::ApprovalList, u"", QColor()},
+        {-1, P::StartedList, u"", QColor()},
+        {4, P::ApprovalList, u"", QColor()},
         {99, P::SystemMessages, u"", QColor()},
     };
     for (const Case& c : cases) {
@@ -754,8 +759,7 @@ TEST_F(ComdocList, AnEditorThatNeverGetsReadyFailsInsteadOfHanging)
     auto list = List(0);
     driver.AnswerWith<TfrmComdocAdddoc>([](TfrmComdocAdddoc& editor) {
         WhenEditorReady(
-            *editor.Frame(), [](const TfmComdocAdd&) { return false; }, [](TfmComdocAdd&) {},
-            QDeadlineTimer(300));
+            *editor.Frame(), [](const TfmComdocAdd&) { return false; }, [](TfmComdocAdd&) {}, QDeadlineTimer(300));
     });
     TComdocAddResult r;
     EXPECT_NONFATAL_FAILURE(r = list->AddDocument(), "never became ready");
@@ -846,15 +850,23 @@ TEST_F(ComdocList, LooksInEveryLanguage)
         {"D1", 1, QStringLiteral("演示用户"), QStringLiteral("请假单"), QStringLiteral("回家"), 1},
         {"D2", 2, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("办公用品")},
         {"D3", 3, QStringLiteral("演示用户"), QStringLiteral("报销单"), QStringLiteral("招待"), 2, values, files}};
-    const QJsonArray flows{QJsonObject{{"docid", "D3"}, {"check101", QStringLiteral("钱七")}, {"checkcardid", "CP5"},
-                                       {"remark", QStringLiteral("发票不全")}, {"starttime", double(kT0 + 7'200'000)},
-                                       {"endtime", double(kT0 + 9'000'000)}, {"status", 3}},
-                           QJsonObject{{"docid", "D3"}, {"check101", QStringLiteral("张三")}, {"checkcardid", "CP3"},
-                                       {"remark", ""}, {"starttime", double(kT0 + 3'600'000)},
-                                       {"endtime", double(kT0 + 7'200'000)}, {"status", 2}}};
-    const QByteArray flowReply = QJsonDocument(QJsonObject{{"returnCode", 0},
-                                                           {"returnValue", QJsonObject{{"tcount", 2}, {"flows", flows}}}})
-                                     .toJson(QJsonDocument::Compact);
+    const QJsonArray flows{QJsonObject{{"docid", "D3"},
+                                       {"check101", QStringLiteral("钱七")},
+                                       {"checkcardid", "CP5"},
+                                       {"remark", QStringLiteral("发票不全")},
+                                       {"starttime", double(kT0 + 7'200'000)},
+                                       {"endtime", double(kT0 + 9'000'000)},
+                                       {"status", 3}},
+                           QJsonObject{{"docid", "D3"},
+                                       {"check101", QStringLiteral("张三")},
+                                       {"checkcardid", "CP3"},
+                                       {"remark", ""},
+                                       {"starttime", double(kT0 + 3'600'000)},
+                                       {"endtime", double(kT0 + 7'200'000)},
+                                       {"status", 2}}};
+    const QByteArray flowReply =
+        QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"tcount", 2}, {"flows", flows}}}})
+            .toJson(QJsonDocument::Compact);
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         SCOPED_TRACE(language.toStdString());

@@ -20,8 +20,8 @@ TCountingFrame::TCountingFrame(QWidget* host, const TCompanyFrameContext& contex
 
 QList<int> FrameKinds()
 {
-    QList<int> kinds{rowkind::kDirectory, rowkind::kClientPool, rowkind::kApprovals, rowkind::kNotices,
-                     rowkind::kShares,    rowkind::kDiscussionGroup};
+    QList<int> kinds{rowkind::kDirectory, rowkind::kClientPool, rowkind::kApprovals,
+                     rowkind::kNotices,   rowkind::kShares,     rowkind::kDiscussionGroup};
     for (int k = rowkind::kFirstFixedGroup; k <= rowkind::kLastFixedGroup; ++k)
         kinds << k;
     return kinds;

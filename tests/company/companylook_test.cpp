@@ -49,10 +49,7 @@ protected:
         const QRect r = page.ListView1()->visualRect(page.Model()->index(row));
         return {page.ListView1()->viewport()->mapTo(&page, r.topLeft()), r.size()};
     }
-    QRect ViewRect(TfmCompany& page, int row) const
-    {
-        return page.ListView1()->visualRect(page.Model()->index(row));
-    }
+    QRect ViewRect(TfmCompany& page, int row) const { return page.ListView1()->visualRect(page.Model()->index(row)); }
     // A page tall enough that the administered group's row shows whole once the second header
     // is open. Of a row below the fold only the first click lands where the test aimed: the
     // view scrolls a pressed row into view a double-click interval later, which under a slow
@@ -80,13 +77,18 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         const QRect hot = PageRect(*page, kHot);
         const QRect selected = PageRect(*page, kSelected);
         const QRect plain = PageRect(*page, kSelected + 1);
-        EXPECT_GT(testsupport::ColourShare(shot, hot.adjusted(0, 0, -hot.width() + 10, 0), TCompanyRowDelegate::kHotColour), 0.9)
+        EXPECT_GT(
+            testsupport::ColourShare(shot, hot.adjusted(0, 0, -hot.width() + 10, 0), TCompanyRowDelegate::kHotColour),
+            0.9)
             << lang << " " << testsupport::PixelText(shot, hot.topLeft() + QPoint(3, 3)).toStdString();
         EXPECT_GT(testsupport::ColourShare(shot, selected.adjusted(0, 0, -selected.width() + 10, 0),
-                                           TCompanyRowDelegate::kSelectedColour), 0.9)
+                                           TCompanyRowDelegate::kSelectedColour),
+                  0.9)
             << lang << " " << testsupport::PixelText(shot, selected.topLeft() + QPoint(3, 3)).toStdString();
         EXPECT_GT(testsupport::ColourShare(shot, plain.adjusted(0, 0, -plain.width() + 10, 0),
-                                           TCompanyRowDelegate::kListColour), 0.9) << lang;
+                                           TCompanyRowDelegate::kListColour),
+                  0.9)
+            << lang;
 
         const QRect marked = PageRect(*page, kMarkedNotices);
         const int right = marked.x() + marked.width();
@@ -98,8 +100,9 @@ TEST_F(CompanyLook, RowsShowHoverSelectionMarkAndAdministratorIconInEveryLanguag
         QWidget* viewport = page->ListView1()->viewport();
         const int listBottom = viewport->mapTo(page.get(), QPoint(0, viewport->height() - 1)).y();
         ASSERT_GT(listBottom - last.bottom(), 10) << lang << ": the page leaves room below the rows";
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(last.left(), last.bottom() + 1, last.width(), listBottom - last.bottom()),
-                                           TCompanyRowDelegate::kListColour),
+        EXPECT_GT(testsupport::ColourShare(
+                      shot, QRect(last.left(), last.bottom() + 1, last.width(), listBottom - last.bottom()),
+                      TCompanyRowDelegate::kListColour),
                   0.95)
             << lang;
 
@@ -294,7 +297,8 @@ TEST_F(CompanyLook, TheHeaderBarAndTheNoCompanyTextInEveryLanguage)
         const QRect text = empty->RichEditURL1()->geometry();
         EXPECT_EQ(empty->RichEditURL1()->mapTo(empty.get(), QPoint(0, 0)), QPoint(20, 50)) << lang;
         // Dark text is drawn, and the whole text fits without scrolling.
-        EXPECT_LT(testsupport::ColourShare(shot, QRect(20, 50, text.width() - 20, 60), QColor(255, 255, 255), 60), 0.99) << lang;
+        EXPECT_LT(testsupport::ColourShare(shot, QRect(20, 50, text.width() - 20, 60), QColor(255, 255, 255), 60), 0.99)
+            << lang;
         EXPECT_EQ(empty->RichEditURL1()->verticalScrollBar()->maximum(), 0) << lang;
     }
 }

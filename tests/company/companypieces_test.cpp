@@ -23,10 +23,10 @@ TEST(CompanyKinds, FixedGroupScopesGiveTheirRowKindAndNoticeRule)
         bool noticesRole2;
         bool noticesRole4;
     } cases[] = {
-        {112, 4, true, true, true},    {113, 5, false, true, true},   {114, 6, true, true, true},
-        {131, 7, true, true, true},    {132, 8, true, true, true},    {151, 9, false, false, false},
+        {112, 4, true, true, true},     {113, 5, false, true, true},    {114, 6, true, true, true},
+        {131, 7, true, true, true},     {132, 8, true, true, true},     {151, 9, false, false, false},
         {152, 10, false, false, false}, {130, 11, false, false, false}, {999, 0, false, false, false},
-        {0, 0, false, false, false},   {-113, 0, false, false, false},
+        {0, 0, false, false, false},    {-113, 0, false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FixGroupRowKind(c.grouptype), c.kind) << c.grouptype;

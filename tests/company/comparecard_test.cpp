@@ -50,8 +50,8 @@ protected:
 QByteArray Probe(const QByteArray& png, const QString& path)
 {
     EXPECT_TRUE(testsupport::WriteFile(path, png));
-    return testsupport::Run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of",
-                                        "csv=p=0", path})
+    return testsupport::Run("ffprobe",
+                            {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", path})
         .out.trimmed();
 }
 
@@ -127,7 +127,8 @@ TEST_F(CompareRows, AClickOnAnyPartOfABlockChoosesItsSide)
         {"local picture", row->Picture(0), 0},
     };
     for (const auto& c : clicks) {
-        const QPoint at = c.target == row->Block(0) ? QPoint(row->Block(0)->width() - 2, 10) : c.target->rect().center();
+        const QPoint at =
+            c.target == row->Block(0) ? QPoint(row->Block(0)->width() - 2, 10) : c.target->rect().center();
         QTest::mouseClick(c.target, Qt::LeftButton, {}, at);
         EXPECT_EQ(row->Side(), c.side) << c.name;
         for (int s = 0; s < 2; ++s) {

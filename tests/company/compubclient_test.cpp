@@ -12,11 +12,11 @@
 #include "company/companykinds.h"
 #include "company/companyrows.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/pagebar.h"
 #include "shell/waitbox/showinfo.h"
-#include "shell/base/imagebutton.h"
 #include "tests/common/joiningrunner.h"
 #include "tests/company/companyfixture.h"
 
@@ -93,8 +93,14 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
         case kClient: pool.popmnu_clientClick(); break;
         case kMine: pool.popmnu_mycardClick(); break;
         case kRefresh: pool.RefreshImage()->click(); break;
-        case kUpload: uploaded = true; pool.Label1Click(); break;
-        case kUploadNothing: uploaded = false; pool.Label1Click(); break;
+        case kUpload:
+            uploaded = true;
+            pool.Label1Click();
+            break;
+        case kUploadNothing:
+            uploaded = false;
+            pool.Label1Click();
+            break;
         }
         const QList<QJsonObject> bodies = Bodies("enumclientcard");
         EXPECT_EQ(Flags(bodies), s.flags) << s.name;
@@ -166,8 +172,9 @@ protected:
     void SetUp() override
     {
         CompanyFixture::SetUp();
-        for (const auto& [id, name, company] : {std::tuple{"PC1", "孙八", "客户公司"}, std::tuple{"PC2", "周九", "周氏集团"},
-                                                std::tuple{"PC3", "吴十", "杭州茶叶有限公司"}}) {
+        for (const auto& [id, name, company] :
+             {std::tuple{"PC1", "孙八", "客户公司"}, std::tuple{"PC2", "周九", "周氏集团"},
+              std::tuple{"PC3", "吴十", "杭州茶叶有限公司"}}) {
             tagEnumclientcardParam p;
             p.clientid = id;
             p.clientname = name;
@@ -203,7 +210,8 @@ TEST_F(CardList, TheNameIsWhereTheRowPaintsItAndOnlyItShowsTheCardOnAClick)
         const QRect r = RowRect(row);
         EXPECT_EQ(r.height(), 60);
         const QRect name = list->NameRectOf(row);
-        EXPECT_EQ(name, QRect(r.left() + 20, r.top() + 10, fm.horizontalAdvance(cards[size_t(row)]->Name()), fm.height()));
+        EXPECT_EQ(name,
+                  QRect(r.left() + 20, r.top() + 10, fm.horizontalAdvance(cards[size_t(row)]->Name()), fm.height()));
     }
     const QRect name0 = list->NameRectOf(0);
     const QRect name1 = list->NameRectOf(1);
@@ -220,11 +228,19 @@ TEST_F(CardList, TheNameIsWhereTheRowPaintsItAndOnlyItShowsTheCardOnAClick)
     } steps[] = {
         {"a click on the name shows the card", kClick, name0.center(), true, 0, 1},
         {"a click just right of the name hides it", kClick, {name0.right() + 2, name0.center().y()}, false, 0, 1},
-        {"a double click beside the name shows it, fetched once", kDouble, {name0.right() + 40, name0.center().y()},
-         true, 0, 1},
+        {"a double click beside the name shows it, fetched once",
+         kDouble,
+         {name0.right() + 40, name0.center().y()},
+         true,
+         0,
+         1},
         {"a double click on a name does nothing", kDouble, name1.center(), true, 0, 1},
-        {"a click under the name hides it and marks that row alone", kClick, {name1.left() + 2, name1.bottom() + 6},
-         false, 1, 1},
+        {"a click under the name hides it and marks that row alone",
+         kClick,
+         {name1.left() + 2, name1.bottom() + 6},
+         false,
+         1,
+         1},
         {"the name's first pixel is the name", kClick, {name1.left(), name1.top()}, true, 1, 2},
         {"left of the name is beside it", kClick, {name1.left() - 1, name1.center().y()}, false, 1, 2},
         {"a click below the rows hides the pane and unchecks all", kClick, below, false, -1, 2},

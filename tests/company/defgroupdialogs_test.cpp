@@ -6,9 +6,9 @@
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
 #include "shell/controls/buttonlabel.h"
+#include "tests/common/taborder.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/directoryfixture.h"
-#include "tests/common/taborder.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,8 +49,8 @@ QByteArray PngOfSize(qsizetype size)
 QByteArray FfmpegPicture(const QTemporaryDir& dir, const QString& file)
 {
     const QString path = dir.filePath(file);
-    const auto r = testsupport::Run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=16x16",
-                                               "-frames:v", "1", path});
+    const auto r = testsupport::Run(
+        "ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=16x16", "-frames:v", "1", path});
     EXPECT_EQ(r.exitCode, 0) << file.toStdString() << ": " << r.err.constData();
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();

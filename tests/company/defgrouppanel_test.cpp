@@ -15,9 +15,9 @@
 #include "core/text/resultcodes.h"
 #include "groups/group2dqrcode.h"
 #include "shell/areas/windowhooks.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/tabs/deftabbtn.h"
-#include "shell/base/imagebutton.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/testsupport.h"
 #include "tests/company/companyfixture.h"
@@ -149,7 +149,9 @@ TEST_F(DefGroupPanel, RefusedLeaveShowsTheCodeAndKeepsThePanel)
     standin.Script("exitgroup", R"({"returnCode":-2303})");
     prompter.infoAnswers = {1, 1};
     p->ExitAction()->trigger();
-    EXPECT_EQ(Boxes(), (QStringList{"您确定要退出[ " + IsolatedName(QStringLiteral("销售部讨论组")) + " ]吗？", ErrorCodeText(-2303)}));
+    EXPECT_EQ(Boxes(),
+              (QStringList{"您确定要退出[ " + IsolatedName(QStringLiteral("销售部讨论组")) + " ]吗？",
+                           ErrorCodeText(-2303)}));
     EXPECT_TRUE(raised.empty());
     EXPECT_EQ(relogins, 0);
 }
@@ -249,7 +251,9 @@ TEST_F(DefGroupPanel, InvitingSendsThePickedIdsAndAMemberAlreadyInCountsAsDone)
 {
     auto p = Panel(10);
     testsupport::ModalDriver driver;
-    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& d) { PickAndConfirm(d, {"吴六 - [设计师]", "node:销售部", "张三"}); });
+    driver.AnswerWith<TfrmAddMember>([](TfrmAddMember& d) {
+        PickAndConfirm(d, {"吴六 - [设计师]", "node:销售部", "张三"});
+    });
     p->InviteAction()->trigger();
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(Bodies("addgroupmember").size(), 1);
@@ -257,8 +261,9 @@ TEST_F(DefGroupPanel, InvitingSendsThePickedIdsAndAMemberAlreadyInCountsAsDone)
     EXPECT_EQ(Bodies("addgroupmember")[0],
               (QJsonObject{{"companyid", "CO1"},
                            {"groupid", "CG1"},
-                           {"ids", QJsonArray{QJsonObject{{"generalid", "P6"}, {"type", 0}},
-                                              QJsonObject{{"generalid", "P3"}, {"type", 0}}}}}));
+                           {"ids",
+                            QJsonArray{QJsonObject{{"generalid", "P6"}, {"type", 0}},
+                                       QJsonObject{{"generalid", "P3"}, {"type", 0}}}}}));
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     ASSERT_EQ(Bodies("enumgroupmember").size(), 1) << "the members are listed again";
     EXPECT_EQ(Bodies("enumgroupmember")[0]["pageno"].toInt(), 1);

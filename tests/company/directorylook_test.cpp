@@ -52,7 +52,8 @@ TEST_F(DirectoryLook, MemberViewShowsTheAdministratorTagHotRowAndCard)
 
         const QRect row = In(viewport, &v, v.ListView1()->visualRect(v.ListView1()->model()->index(admin, 0)));
         const QRect name = In(viewport, &v, v.NameRect(admin));
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(row.left(), row.top(), 18, row.height() - 1), kDirectoryLookHot), 0.95)
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(row.left(), row.top(), 18, row.height() - 1), kDirectoryLookHot),
+                  0.95)
             << lang << " " << testsupport::PixelText(shot, row.topLeft() + QPoint(3, 3)).toStdString();
         const QRect tag(name.right() + 4, row.top(), 120, row.height() - 1);
         EXPECT_GT(testsupport::ColourShare(shot, tag, kTag, 40), 0.01) << lang;

@@ -4,8 +4,8 @@
 #include "company/fmfixgrouppanel.h"
 #include "company/fmfixgrpcardview.h"
 #include "company/panesplitter.h"
-#include "shell/tabs/deftabbtn.h"
 #include "shell/base/imagebutton.h"
+#include "shell/tabs/deftabbtn.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/directoryfixture.h"
@@ -35,12 +35,11 @@ protected:
 
 TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
 {
-    const QByteArray reply =
-        QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":3,"members":[%1,%2,%3]}})")
-            .arg(FixMember(QStringLiteral("P3"), kShort, QStringLiteral("演示公司")),
-                 FixMember(QStringLiteral("P9"), kLong, QStringLiteral("云帆科技有限公司")),
-                 FixMember(QStringLiteral("P5"), QStringLiteral("钱七"), QString()))
-            .toUtf8();
+    const QByteArray reply = QStringLiteral(R"({"returnCode":0,"returnValue":{"tcount":3,"members":[%1,%2,%3]}})")
+                                 .arg(FixMember(QStringLiteral("P3"), kShort, QStringLiteral("演示公司")),
+                                      FixMember(QStringLiteral("P9"), kLong, QStringLiteral("云帆科技有限公司")),
+                                      FixMember(QStringLiteral("P5"), QStringLiteral("钱七"), QString()))
+                                 .toUtf8();
     const QStringList languages = testsupport::WindowLanguages();
     standin.Script("enumfixgroupmember", reply, int(languages.size()));
     for (const QString& language : languages) {
@@ -91,8 +90,7 @@ TEST_F(FixGroupLook, CompanyNamesFollowShortAndLongNamesInGrey)
         const QRect refresh = In(panel.Image15()->parentWidget(), &panel, panel.Image15()->geometry());
         EXPECT_EQ(panel.width() - 1 - refresh.right(), 15) << lang;
         EXPECT_LE(refresh.bottom(), 40) << lang;
-        EXPECT_LT(In(tabs->TabLabel(1)->parentWidget(), &panel, tabs->TabLabel(1)->geometry()).right(),
-                  refresh.left())
+        EXPECT_LT(In(tabs->TabLabel(1)->parentWidget(), &panel, tabs->TabLabel(1)->geometry()).right(), refresh.left())
             << lang;
     }
 }

@@ -11,8 +11,8 @@
 #include "groups/resources/resourcekinds.h"
 #include "message/pushes/noticesharelist.h"
 #include "records/mainwindowrecords.h"
-#include "shell/richtext/richediturl.h"
 #include "shell/base/imagebutton.h"
+#include "shell/richtext/richediturl.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/recordingopener.h"
 #include "tests/company/companyfixture.h"
@@ -65,7 +65,8 @@ TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactly
 
     ClickRow(*page, kCompanyPageSecondHeader);
     EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
-    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1),
+              (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
     EXPECT_EQ(Kinds(*page).mid(kCompanyPageSecondHeader + 1), (QList<int>{5, 11, 0, 13}));
     EXPECT_TRUE(page->Panel3()->isVisible()) << "the header shows the new-group bar";
 
@@ -81,8 +82,9 @@ TEST_F(CompanyPage, AHeaderInsertsItsFixedThenItsDiscussionGroupsAndTakesExactly
 
 TEST_F(CompanyPage, AHeaderWithoutGroupsOnlyToggles)
 {
-    standin.Script("enummycompany", R"({"returnCode":0,"returnValue":{"tcount":1,"companys":[)"
-                                    R"({"companyid":"CO1","name":"演示公司","cardid":"CC1"}]}})");
+    standin.Script("enummycompany",
+                   R"({"returnCode":0,"returnValue":{"tcount":1,"companys":[)"
+                   R"({"companyid":"CO1","name":"演示公司","cardid":"CC1"}]}})");
     standin.Script("enumcompanygroup", R"({"returnCode":0,"returnValue":{"tcount":0,"groups":[]}})");
     auto page = LoadedPage();
     ASSERT_EQ(page->Model()->Count(), 7);
@@ -240,7 +242,8 @@ TEST_F(CompanyPage, SelectingOrClickingAMarkedRowReloadsItsListAndClearsThePoint
     ClickRow(*page, kShares);
     EXPECT_EQ(shares->reloads, 3);
     EXPECT_EQ(page->Model()->Row(kShares)->mark, 0);
-    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->kind == rowkind::kShares; }), 1);
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f->kind == rowkind::kShares; }),
+              1);
 }
 
 // A frame's reload waits for the service, and the list may be rebuilt meanwhile: the mark
@@ -363,7 +366,8 @@ TEST_F(CompanyPage, APanelThatReportsItsGroupGoneIsRemovedOnlyAfterItsHandler)
     ASSERT_EQ(Bodies("enumcompanygroup").size(), 1);
     EXPECT_EQ(Bodies("enumcompanygroup")[0]["companyid"].toString(), "CO2");
     EXPECT_TRUE(page->Model()->Row(kCompanyPageSecondHeader)->expanded);
-    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1), (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
+    EXPECT_EQ(Captions(*page).mid(kCompanyPageSecondHeader + 1),
+              (QStringList{"我的部门", "平级和上下级", "", "云帆项目组"}));
 }
 
 TEST_F(CompanyPage, ANewDiscussionGroupLeavesItsHeaderExpandedWithTheNewList)

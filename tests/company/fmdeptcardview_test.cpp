@@ -8,16 +8,16 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/tabs/pagebar.h"
-#include "shell/base/imagebutton.h"
 #include "tests/company/directoryfixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,7 @@ protected:
             out << v.Model()->Row(i)->caption;
         return out;
     }
-    static int RowOf(const TfmDeptCardView& v, const QString& caption)
-    {
-        return int(Captions(v).indexOf(caption));
-    }
+    static int RowOf(const TfmDeptCardView& v, const QString& caption) { return int(Captions(v).indexOf(caption)); }
     static void Select(TfmDeptCardView& v, const QString& caption)
     {
         const int row = RowOf(v, caption);
@@ -263,24 +260,24 @@ TEST_F(DeptCardView, MenuItemsFollowLevelsTypeAndExchangeFlag)
         bool remove;
         bool exchange;
     } cases[] = {
-        {10, 0, 0, 0, true, true},   {10, 5, 0, 0, true, true},    {10, 10, 0, 0, false, true},
-        {9, 0, 0, 0, false, true},   {0, 0, 0, 0, false, true},    {10, 0, 10, 0, true, false},
-        {10, 0, 0, 1, true, false},  {9, 0, 0, 1, false, false},
+        {10, 0, 0, 0, true, true}, {10, 5, 0, 0, true, true},   {10, 10, 0, 0, false, true}, {9, 0, 0, 0, false, true},
+        {0, 0, 0, 0, false, true}, {10, 0, 10, 0, true, false}, {10, 0, 0, 1, true, false},  {9, 0, 0, 1, false, false},
     };
     for (const auto& c : cases) {
         standin.Script("enumgroupmember", MemberPage({Member("P3", "张三", c.type, c.memberLevel)}, 1));
         auto v = Shown(c.myLevel);
         if (c.type == 0) {
-            standin.Script("downcard",
-                           QStringLiteral(R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":0,"hasex":%1}})")
-                               .arg(c.hasex)
-                               .toUtf8());
+            standin.Script(
+                "downcard",
+                QStringLiteral(R"({"returnCode":0,"returnValue":{"carddata":"<C/>","cardtype":0,"hasex":%1}})")
+                    .arg(c.hasex)
+                    .toUtf8());
             v->OpenRow(0);
         }
         Select(*v, "张三");
         const bool any = v->PopupMenu1Popup();
-        const std::string name = std::to_string(c.myLevel) + "/" + std::to_string(c.memberLevel) + "/" +
-                                 std::to_string(c.type) + "/" + std::to_string(c.hasex);
+        const std::string name = std::to_string(c.myLevel) + "/" + std::to_string(c.memberLevel) + "/"
+            + std::to_string(c.type) + "/" + std::to_string(c.hasex);
         EXPECT_EQ(v->RemoveAction()->isVisible(), c.remove) << name;
         EXPECT_EQ(v->ExchangeAction()->isVisible(), c.exchange) << name;
         EXPECT_EQ(any, c.remove || c.exchange) << name;
@@ -353,7 +350,8 @@ TEST_F(DeptCardView, RemovalQuestionTakesANameWithPercentSignsAsItIs)
     prompter.infoAnswers = {2};
     v->popmnu_groutmemberClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_TRUE(prompter.asked[0].text.contains("[ " + IsolatedName(QStringLiteral("50%s %1 off")) + " ]")) << prompter.asked[0].text.toStdString();
+    EXPECT_TRUE(prompter.asked[0].text.contains("[ " + IsolatedName(QStringLiteral("50%s %1 off")) + " ]"))
+        << prompter.asked[0].text.toStdString();
 }
 
 TEST_F(DeptCardView, ExchangeAsksFromTheUsersCardInTheGroup)
@@ -408,9 +406,9 @@ TEST_F(DeptCardView, ClicksAndDoubleClicksOpenOnlyWhereTheyShould)
         ASSERT_TRUE(v->Splitter()->PaneShown()) << c.what;
         ClearRequests();
         const QRect name = v->NameRect(0);
-        const QPoint at = c.where == kOnName       ? name.center()
-                          : c.where == kBesideName ? QPoint(name.right() + 40, name.center().y())
-                                                   : QPoint(name.center().x(), 3 * TDeptCardDelegate::kRowHeight);
+        const QPoint at = c.where == kOnName ? name.center()
+            : c.where == kBesideName         ? QPoint(name.right() + 40, name.center().y())
+                                             : QPoint(name.center().x(), 3 * TDeptCardDelegate::kRowHeight);
         // The sequence a pointer delivers: a double click is a click, then the double-click
         // press and its release.
         QWidget* viewport = v->ListView1()->viewport();

@@ -10,9 +10,9 @@
 #include "company/resources/resourcelistcore.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
-#include "shell/base/imagebutton.h"
 #include "tests/company/companyfixture.h"
 #include "tests/company/directoryfixture.h"
 
@@ -79,7 +79,8 @@ protected:
         v->ShowFixedGroup(group, QStringLiteral("CO1"), std::move(cache));
         return v;
     }
-    std::unique_ptr<TfmFixGroupPanel> Panel(const tagComFixgroupParam& group, std::shared_ptr<TFixGroupCache> cache = {})
+    std::unique_ptr<TfmFixGroupPanel> Panel(const tagComFixgroupParam& group,
+                                            std::shared_ptr<TFixGroupCache> cache = {})
     {
         auto p = std::make_unique<TfmFixGroupPanel>();
         p->resize(784, 600);
@@ -97,9 +98,8 @@ TEST(FixGroupPanelTabs, TheNoticesTabFollowsTheScopeAndTheRoleThere)
         int role;
         bool notices;
     } cases[] = {
-        {112, 0, true},  {113, 2, true},  {113, 3, false}, {113, 4, true},  {113, 0, false},
-        {114, 0, true},  {131, 1, true},  {132, 0, true},  {130, 2, false}, {151, 2, false},
-        {152, 4, false}, {999, 2, false},
+        {112, 0, true}, {113, 2, true}, {113, 3, false}, {113, 4, true},  {113, 0, false}, {114, 0, true},
+        {131, 1, true}, {132, 0, true}, {130, 2, false}, {151, 2, false}, {152, 4, false}, {999, 2, false},
     };
     for (const auto& c : cases) {
         TfmFixGroupPanel panel;
@@ -168,7 +168,8 @@ TEST_F(FixGroup, AllMembersComeInOneRequestWithoutAPageBar)
 {
     QStringList many;
     for (int i = 0; i < 200; ++i)
-        many << FixGroupMember(QStringLiteral("X%1").arg(i), QStringLiteral("成员%1").arg(i), QStringLiteral("演示公司"));
+        many << FixGroupMember(QStringLiteral("X%1").arg(i), QStringLiteral("成员%1").arg(i),
+                               QStringLiteral("演示公司"));
     standin.Script("enumfixgroupmember", FixMembers(many));
     auto v = Shown(FixedGroup(QStringLiteral("FG112"), 112));
     ASSERT_EQ(v->Model()->Count(), 200);

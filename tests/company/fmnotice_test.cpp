@@ -65,9 +65,9 @@ TEST(ResourceRights, FollowOwnerLevelKindScopeAndPlace)
                 for (const int restype : {kNotice, kShare})
                     for (const int grouptype : {112, 113, 130}) {
                         const bool frame = place == ResourceListPlace::Frame;
-                        SCOPED_TRACE(testing::Message() << (frame ? "frame" : "dialog") << " owner " << kind
-                                                        << " level " << level << " kind " << restype << " scope "
-                                                        << grouptype);
+                        SCOPED_TRACE(testing::Message()
+                                     << (frame ? "frame" : "dialog") << " owner " << kind << " level " << level
+                                     << " kind " << restype << " scope " << grouptype);
                         const OwnerRef owner{kind, "X", level, grouptype, {}};
                         const TResourceRights r = ResourceRights(owner, restype, place);
                         switch (kind) {
@@ -186,7 +186,8 @@ TEST_F(ResourceList, EmptyRepliesShowOnePageAndFailuresKeepTheRows)
     TResourceListCore& core = *frame.Core();
     ASSERT_EQ(core.List()->topLevelItemCount(), 30);
 
-    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0,"datums":[{"datumid":"X","title":"x"}]}})");
+    standin.Script("enumresource",
+                   R"({"returnCode":0,"returnValue":{"tcount":0,"datums":[{"datumid":"X","title":"x"}]}})");
     core.LoadPage(1, QString());
     EXPECT_EQ(core.List()->topLevelItemCount(), 0);
     EXPECT_EQ(Pages(core), "1/1");
@@ -385,7 +386,9 @@ TEST_F(ResourceList, DeleteModeLooksRightInEveryLanguage)
         core.ToggleRow(0);
         core.ToggleRow(1);
         const QImage shot = testsupport::Screenshot(frame, "fmnotice_deletemode_" + language);
-        const auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(&frame, p) * shot.devicePixelRatio()); };
+        const auto at = [&](QWidget* w, QPoint p) {
+            return shot.pixelColor(w->mapTo(&frame, p) * shot.devicePixelRatio());
+        };
         QTreeWidget* list = core.List();
         const QRect even = list->visualItemRect(list->topLevelItem(2));
         const QRect odd = list->visualItemRect(list->topLevelItem(3));
@@ -396,8 +399,10 @@ TEST_F(ResourceList, DeleteModeLooksRightInEveryLanguage)
         EXPECT_GT(red.red(), 150);
         EXPECT_LT(red.green(), 120);
         EXPECT_EQ(core.RedCaption()->text(), LoadResText(113) + " (2)");
-        EXPECT_GE(core.RedButton()->width(), core.RedCaption()->fontMetrics().horizontalAdvance(core.RedCaption()->text()));
-        EXPECT_GE(core.AddButton()->width(), core.AddCaption()->fontMetrics().horizontalAdvance(core.AddCaption()->text()));
+        EXPECT_GE(core.RedButton()->width(),
+                  core.RedCaption()->fontMetrics().horizontalAdvance(core.RedCaption()->text()));
+        EXPECT_GE(core.AddButton()->width(),
+                  core.AddCaption()->fontMetrics().horizontalAdvance(core.AddCaption()->text()));
         // The header's "发布时间" sits right of the separator, which follows the first column.
         EXPECT_EQ(core.HeaderSeparator()->x(), list->columnWidth(0) - 2);
         EXPECT_EQ(core.HeaderDate()->x(), core.HeaderSeparator()->geometry().right() + 7);

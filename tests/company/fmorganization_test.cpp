@@ -27,8 +27,8 @@
 
 namespace {
 
-tagEnumDepartMemberParam Entry(const QString& name, int type, int count = 0, const QString& title = {},
-                               int status = 1, const QString& generalid = QStringLiteral("P1"))
+tagEnumDepartMemberParam Entry(const QString& name, int type, int count = 0, const QString& title = {}, int status = 1,
+                               const QString& generalid = QStringLiteral("P1"))
 {
     tagEnumDepartMemberParam m;
     m.name = name;
@@ -66,9 +66,8 @@ TEST(OrgActionsAllowed, OnlyActiveColleaguesOtherThanTheUser)
         int type;
         bool allowed;
     } cases[] = {
-        {1, "P3", "u3", 0, true},   {1, "CC1", "u3", 0, false}, {0, "P3", "u3", 0, false},
-        {2, "P3", "u3", 0, false},  {0, "CC1", "u3", 0, false}, {1, "P3", "u3", 1, false},
-        {1, "P3", "me", 0, false},
+        {1, "P3", "u3", 0, true},   {1, "CC1", "u3", 0, false}, {0, "P3", "u3", 0, false}, {2, "P3", "u3", 0, false},
+        {0, "CC1", "u3", 0, false}, {1, "P3", "u3", 1, false},  {1, "P3", "me", 0, false},
     };
     for (const auto& c : cases) {
         tagEnumDepartMemberParam m = Entry("x", c.type, 0, {}, c.status, c.generalid);

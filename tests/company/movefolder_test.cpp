@@ -3,8 +3,8 @@
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/movefolder.h"
 #include "core/text/restext.h"
-#include "shell/controls/buttonlabel.h"
 #include "shell/base/imagebutton.h"
+#include "shell/controls/buttonlabel.h"
 #include "tests/company/companyfixture.h"
 
 #include <QLabel>
@@ -67,18 +67,49 @@ TEST_F(FolderPicker, AMarkEnablesOkAndOpeningAFolderDisablesItAgain)
         QStringList rows;
         QString status;
     } steps[] = {
-        {"a click beside the name marks and enables", kClick, [&] { return beside(0); }, true, "K1", {"重点客户 2"}, "1项"},
-        {"a click below the rows unmarks and disables", kClick, [&] { return QPoint(200, rowRect(0).bottom() + 50); },
-         false, "", {"重点客户 2"}, "1项"},
-        {"a double click on the radio mark opens nothing", kDouble, [&] { return QPoint(25, rowRect(0).center().y()); },
-         false, "", {"重点客户 2"}, "1项"},
-        {"a click on the name opens the folder, ok stays off", kClick, [&] { return picker.NameRectOf(0).center(); },
-         false, "", {"杭州 1", "批量客户 0"}, "2项"},
+        {"a click beside the name marks and enables",
+         kClick,
+         [&] { return beside(0); },
+         true,
+         "K1",
+         {"重点客户 2"},
+         "1项"},
+        {"a click below the rows unmarks and disables",
+         kClick,
+         [&] { return QPoint(200, rowRect(0).bottom() + 50); },
+         false,
+         "",
+         {"重点客户 2"},
+         "1项"},
+        {"a double click on the radio mark opens nothing",
+         kDouble,
+         [&] { return QPoint(25, rowRect(0).center().y()); },
+         false,
+         "",
+         {"重点客户 2"},
+         "1项"},
+        {"a click on the name opens the folder, ok stays off",
+         kClick,
+         [&] { return picker.NameRectOf(0).center(); },
+         false,
+         "",
+         {"杭州 1", "批量客户 0"},
+         "2项"},
         {"marking the second folder", kClick, [&] { return beside(1); }, true, "K3", {"杭州 1", "批量客户 0"}, "2项"},
-        {"a click on a marked row keeps it marked", kClick, [&] { return beside(1); }, true, "K3",
-         {"杭州 1", "批量客户 0"}, "2项"},
-        {"a double click on a name opens nothing", kDouble, [&] { return picker.NameRectOf(0).center(); }, true, "K3",
-         {"杭州 1", "批量客户 0"}, "2项"},
+        {"a click on a marked row keeps it marked",
+         kClick,
+         [&] { return beside(1); },
+         true,
+         "K3",
+         {"杭州 1", "批量客户 0"},
+         "2项"},
+        {"a double click on a name opens nothing",
+         kDouble,
+         [&] { return picker.NameRectOf(0).center(); },
+         true,
+         "K3",
+         {"杭州 1", "批量客户 0"},
+         "2项"},
         {"a double click beside a name opens it", kDouble, [&] { return beside(0); }, false, "", {"西湖区 0"}, "1项"},
         {"an empty folder", kClick, [&] { return picker.NameRectOf(0).center(); }, false, "", {}, "0项"},
     };

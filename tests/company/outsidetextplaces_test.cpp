@@ -61,7 +61,8 @@ void ComdocFormPlace(const QString& hostile)
 
     TfmComdocItemAutoGen details;
     details.resize(800, 600);
-    details.ShowReadOnly(fields, QStringLiteral(R"([{"id":"t","value":%1},{"id":"i","value":%1},{"id":"c","value":"o1"}])").arg(h));
+    details.ShowReadOnly(
+        fields, QStringLiteral(R"([{"id":"t","value":%1},{"id":"i","value":%1},{"id":"c","value":"o1"}])").arg(h));
     ExpectShownLiterally(&details, QStringLiteral("document details"));
 }
 

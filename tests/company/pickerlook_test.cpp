@@ -58,8 +58,10 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
         d.SetLevelFetch([](const QString& id) -> std::optional<TfrmAddMember::Level> {
             if (id != "CO1")
                 return TfrmAddMember::Level{};
-            return TfrmAddMember::Level{PickerLookMember("DP1", "销售部", 1), PickerLookMember("DP2", "研发部", 1),
-                                        PickerLookMember("P1", "张三", 0, "经理"), PickerLookMember("P2", "李四", 0),
+            return TfrmAddMember::Level{PickerLookMember("DP1", "销售部", 1),
+                                        PickerLookMember("DP2", "研发部", 1),
+                                        PickerLookMember("P1", "张三", 0, "经理"),
+                                        PickerLookMember("P2", "李四", 0),
                                         PickerLookMember("P3", "王五", 0, "华东区域销售总监兼市场部副经理负责人"),
                                         PickerLookMember("P4", "赵六", 0)};
         });
@@ -99,7 +101,9 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
                   0.99)
             << lang << " the chosen list has two rows only";
         // The select-all picture shows, and the remove-all link is blue.
-        EXPECT_FALSE(testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty()) << lang;
+        EXPECT_FALSE(
+            testsupport::BoundsOf(shot, QColor(0, 128, 255), 40, PickerLookIn(&d, d.RemoveAllLink())).isEmpty())
+            << lang;
     }
 }
 
@@ -111,9 +115,9 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
     tagLoginParam user;
     user.userid = "10001";
     g_UserInfo.Set(user);
-    ASSERT_TRUE(WriteCheckHistory(CheckHistoryPath(), {{"张三", "CP3", 0},
-                                                       {"李四", "C4", 1},
-                                                       {"欧阳王五 Ouyang Wangwu-Smith Jr. 华东区域销售总监", "C5", 2}}));
+    ASSERT_TRUE(WriteCheckHistory(
+        CheckHistoryPath(),
+        {{"张三", "CP3", 0}, {"李四", "C4", 1}, {"欧阳王五 Ouyang Wangwu-Smith Jr. 华东区域销售总监", "C5", 2}}));
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         const std::string lang = language.toStdString();
@@ -129,7 +133,8 @@ TEST(PickerLook, ApproverListAndPassOnChoiceInEveryLanguage)
         EXPECT_EQ(hot.height(), 35) << lang;
         EXPECT_GT(testsupport::ColourShare(shot, hot.adjusted(0, 0, 0, -hot.height() + 8), kPickerLookHot), 0.9)
             << lang << " " << testsupport::PixelText(shot, hot.topLeft() + QPoint(5, 3)).toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(0, 0, 0, -sel.height() + 8), kPickerLookSelected), 0.9) << lang;
+        EXPECT_GT(testsupport::ColourShare(shot, sel.adjusted(0, 0, 0, -sel.height() + 8), kPickerLookSelected), 0.9)
+            << lang;
         EXPECT_LE(frame->ButtonLabel1()->x() + frame->ButtonLabel1()->width(), frame->width()) << lang;
         EXPECT_EQ(frame->ButtonLabel1()->Caption(), LoadResText(905)) << lang;
         EXPECT_EQ(frame->size(), QSize(346, 419)) << lang;

@@ -10,8 +10,8 @@
 #include <QDir>
 #include <QFile>
 
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -103,9 +103,10 @@ TEST_F(CardCacheTest, FirstLoginCreatesTheTablesAndLogoutWritesTheFile)
     EXPECT_EQ(Shell(FileOf("u1"), "select count(*) from tblcard"), "3");
     EXPECT_EQ(Shell(FileOf("u1"), "select fsUserID||'|'||fnFreshclass||'|'||fdLastUpdate from tblupdate"),
               QStringLiteral("u1|2|%1").arg(clock_.now.toMSecsSinceEpoch() - 1000 - kLoginClockLeadMs));
-    EXPECT_EQ(Shell(FileOf("u1"), "select fsCardID||'|'||fsUserID||'|'||fsExtID||'|'||fnCardType||'|'||fnType||'|'||"
-                                  "fnSource||'|'||fsName||'|'||fsCompany||'|'||fnLastTime||'|'||fnLastInteractTime||'|'||"
-                                  "fnReceiveTime||'|'||fnReplyTime||'|'||fnSignCount||'|'||fnVpi from tblcard where fsCardID='c2'"),
+    EXPECT_EQ(Shell(FileOf("u1"),
+                    "select fsCardID||'|'||fsUserID||'|'||fsExtID||'|'||fnCardType||'|'||fnType||'|'||"
+                    "fnSource||'|'||fsName||'|'||fsCompany||'|'||fnLastTime||'|'||fnLastInteractTime||'|'||"
+                    "fnReceiveTime||'|'||fnReplyTime||'|'||fnSignCount||'|'||fnVpi from tblcard where fsCardID='c2'"),
               "c2|owner-c2|ex-c2|16|2|11|name2|co|1|2|2|3|4|5");
 }
 
@@ -202,8 +203,9 @@ TEST_F(CardCacheTest, AFileWithOlderPinyinKeysIsKeyedAgainOnce)
     }
     EXPECT_EQ(Shell(FileOf("u1"), "pragma user_version"), "1") << "a new file has the current keys";
     // What the keys of a file written before looked like.
-    Shell(FileOf("u1"), "update tblcard set fsNameAllPy='lizuo',fsNamePy='lz',fsCompanyAllPy='shenzuogongsi',"
-                        "fsCompanyPy='szgs' where fsCardID='c1'; pragma user_version=0;");
+    Shell(FileOf("u1"),
+          "update tblcard set fsNameAllPy='lizuo',fsNamePy='lz',fsCompanyAllPy='shenzuogongsi',"
+          "fsCompanyPy='szgs' where fsCardID='c1'; pragma user_version=0;");
     {
         TSqliteMethod cache(QStringLiteral("u1"), folder_);
         ASSERT_TRUE(cache.Ready());
@@ -213,14 +215,17 @@ TEST_F(CardCacheTest, AFileWithOlderPinyinKeysIsKeyedAgainOnce)
         EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "zuo")), QStringList{});
         EXPECT_EQ(Ids(cache.SearchCards(total, 0, 0, "Acme")), QStringList{"c2"});
     }
-    EXPECT_EQ(Shell(FileOf("u1"), "select fsNamePy||'|'||fsNameAllPy||'|'||fsCompanyPy||'|'||fsCompanyAllPy "
-                                  "from tblcard where fsCardID='c1'"),
+    EXPECT_EQ(Shell(FileOf("u1"),
+                    "select fsNamePy||'|'||fsNameAllPy||'|'||fsCompanyPy||'|'||fsCompanyAllPy "
+                    "from tblcard where fsCardID='c1'"),
               "lz|lizhe|szgs|shenzhengongsi");
     EXPECT_EQ(Shell(FileOf("u1"), "pragma user_version"), "1");
 
     // Keyed once: a file of the current version is read as it is.
     Shell(FileOf("u1"), "update tblcard set fsNameAllPy='marker' where fsCardID='c2'");
-    { TSqliteMethod cache(QStringLiteral("u1"), folder_); }
+    {
+        TSqliteMethod cache(QStringLiteral("u1"), folder_);
+    }
     EXPECT_EQ(Shell(FileOf("u1"), "select fsNameAllPy from tblcard where fsCardID='c2'"), "marker");
 }
 
@@ -251,8 +256,8 @@ TEST_F(CardCacheTest, SearchMatchesEveryWordInAnyOfTheSixColumns)
         {"100%", {"quote"}},
         {"under_score", {"quote"}},
         {"r_s", {"quote"}},
-        {"10_%", {}},          // as wildcards these would find "100%"
-        {"under%score", {}},   // and "under_score"
+        {"10_%", {}},         // as wildcards these would find "100%"
+        {"under%score", {}},  // and "under_score"
         {"' OR 1=1 --", {}},
         {"nothing", {}},
     };
@@ -330,7 +335,8 @@ TEST_F(CardCacheTest, MessageErrorsKeepOneRowPerId)
         cache.AddMsgError("x\"y", 24);
         cache.DeleteMsgError("x\"y", 24);
     }
-    EXPECT_EQ(Shell(FileOf("u1"), "select group_concat(fsUserID||':'||fnType) from (select * from tbGetmsgerror order by fsUserID)"),
+    EXPECT_EQ(Shell(FileOf("u1"),
+                    "select group_concat(fsUserID||':'||fnType) from (select * from tbGetmsgerror order by fsUserID)"),
               "g1:21,p1:20");
 }
 
@@ -362,8 +368,8 @@ QString LikeQuery(const QString& query)
         conditions.append(QStringLiteral("(") + columns.join(QStringLiteral(" or ")) + QStringLiteral(")"));
     }
     return QStringLiteral("select 'q', coalesce(group_concat(fsCardID, ','), '') from (select fsCardID from tblcard")
-           + (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")))
-           + QStringLiteral(" order by fnReceiveTime desc);");
+        + (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")))
+        + QStringLiteral(" order by fnReceiveTime desc);");
 }
 
 }  // namespace
@@ -386,8 +392,9 @@ TEST_F(CardCacheTest, SearchFindsWhatLikeFindsOverTheSixColumns)
         Card("empty", "", "", 11),
     };
     std::mt19937 random(11);
-    const QStringList pool = QStringLiteral("张 王 李 赵 伟 芳 科 技 公 司 北 京 a A b B z Z 0 1 _ % \\ é 😀 · .")
-                                 .split(u' ') << QStringLiteral(" ");
+    const QStringList pool =
+        QStringLiteral("张 王 李 赵 伟 芳 科 技 公 司 北 京 a A b B z Z 0 1 _ % \\ é 😀 · .").split(u' ')
+        << QStringLiteral(" ");
     for (int i = 0; i < 300; ++i) {
         QString name, company;
         for (int k = int(random() % 6); k > 0; --k)
@@ -400,11 +407,40 @@ TEST_F(CardCacheTest, SearchFindsWhatLikeFindsOverTheSixColumns)
         TSqliteMethod cache(QStringLiteral("u1"), folder_);
         cache.InsertCards(cards);
     }
-    QStringList queries{"zhang", "ZHANG", QStringLiteral("张"), QStringLiteral("张伟"), QStringLiteral("科技"), "kj",
-                        "keji", "bjkjyxgs", "50%", "500", "%", "_", "a_c", "acme_", "\\", "c\\d",
-                        QStringLiteral("é"), QStringLiteral("É"), QStringLiteral("émile"), QStringLiteral("ÉCOLE"),
-                        "2024", "20", QStringLiteral("😀"), "zhang wei", "wei zhang", "z", "zw", QStringLiteral("科技 深圳"),
-                        "nothing", "li", "LI", "a.c", "'", "  zhang  "};
+    QStringList queries{"zhang",
+                        "ZHANG",
+                        QStringLiteral("张"),
+                        QStringLiteral("张伟"),
+                        QStringLiteral("科技"),
+                        "kj",
+                        "keji",
+                        "bjkjyxgs",
+                        "50%",
+                        "500",
+                        "%",
+                        "_",
+                        "a_c",
+                        "acme_",
+                        "\\",
+                        "c\\d",
+                        QStringLiteral("é"),
+                        QStringLiteral("É"),
+                        QStringLiteral("émile"),
+                        QStringLiteral("ÉCOLE"),
+                        "2024",
+                        "20",
+                        QStringLiteral("😀"),
+                        "zhang wei",
+                        "wei zhang",
+                        "z",
+                        "zw",
+                        QStringLiteral("科技 深圳"),
+                        "nothing",
+                        "li",
+                        "LI",
+                        "a.c",
+                        "'",
+                        "  zhang  "};
     // Pieces of the random cards' own texts, whole characters each.
     for (int i = 0; i < 200; ++i) {
         const tagBrowcard_oParam& card = cards[10 + qsizetype(random() % 300)];
@@ -446,8 +482,18 @@ TEST_F(CardCacheTest, SearchAfterChangesFindsWhatLikeFinds)
     };
     int received = 1000;  // every card newer than the last: one order for both sides
     const auto card = [&](int number) { return Card(QStringLiteral("c%1").arg(number), text(), text(), ++received); };
-    const QStringList queries{"z", "b", "zhang", "wang keji", QStringLiteral("张"), QStringLiteral("科技"), "_", "%",
-                              "a1", QStringLiteral("北京 z"), "zw", "kj"};
+    const QStringList queries{"z",
+                              "b",
+                              "zhang",
+                              "wang keji",
+                              QStringLiteral("张"),
+                              QStringLiteral("科技"),
+                              "_",
+                              "%",
+                              "a1",
+                              QStringLiteral("北京 z"),
+                              "zw",
+                              "kj"};
     QStringList found;
     {
         TSqliteMethod cache(QStringLiteral("u1"), folder_);

@@ -3,9 +3,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -73,18 +73,10 @@ TEST(CardSearchIndex, WordsOfOneTwoAndMoreUnitsAcrossTextsAndCase)
         const char* query;
         std::vector<std::int64_t> expected;
     } cases[] = {
-        {"zhang", {2, 1}},
-        {"ZHANG wei", {2, 1}},
-        {"科技", {1}},          // 科 and 技 in two texts of card 3 are no pair
-        {"科", {3, 1}},
-        {"gwe", {1}},           // three units: pairs, then the text
-        {"g w", {2, 1}},
-        {"ngke", {1}},
-        {"acme_c", {2}},
-        {"ab", {4}},
-        {"cd", {}},             // after the 0 of its text
-        {"nothing", {}},
-        {"", {2, 3, 4, 1}},     // equal times by row id
+        {"zhang", {2, 1}}, {"ZHANG wei", {2, 1}}, {"科技", {1}},  // 科 and 技 in two texts of card 3 are no pair
+        {"科", {3, 1}},    {"gwe", {1}},                          // three units: pairs, then the text
+        {"g w", {2, 1}},   {"ngke", {1}},         {"acme_c", {2}}, {"ab", {4}}, {"cd", {}},  // after the 0 of its text
+        {"nothing", {}},   {"", {2, 3, 4, 1}},                                               // equal times by row id
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);

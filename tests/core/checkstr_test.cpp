@@ -29,13 +29,9 @@ TEST(CheckStrings, SamplesAtOneAndTwoThirds)
         int size;
         qsizetype headOffset, headCount, tailOffset, tailCount;
     } cases[] = {
-        {1, 0, 1, 0, 1},
-        {2, 0, 2, 1, 1},      // 2 div 3 = 0; 4 div 3 = 1, neither a multiple
-        {3, 0, 3, 1, 2},      // 3 div 3 - 1; 6 div 3 - 1
-        {4, 1, 3, 2, 2},
-        {30, 9, 10, 19, 10},
-        {100, 33, 10, 66, 10},
-        {1000, 333, 10, 666, 10},
+        {1, 0, 1, 0, 1}, {2, 0, 2, 1, 1},  // 2 div 3 = 0; 4 div 3 = 1, neither a multiple
+        {3, 0, 3, 1, 2},                   // 3 div 3 - 1; 6 div 3 - 1
+        {4, 1, 3, 2, 2}, {30, 9, 10, 19, 10}, {100, 33, 10, 66, 10}, {1000, 333, 10, 666, 10},
     };
     for (const auto& c : cases) {
         QByteArray data = Data(c.size);

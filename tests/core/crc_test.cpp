@@ -25,12 +25,12 @@ TEST(CrcFamily, CheckValuesOfEveryVariant)
     EXPECT_EQ(crc32 ^ 0xFFFFFFFFu, 0xCBF43926u);
 
     // Check values of the published CRC catalogue, with each variant's start and end.
-    EXPECT_EQ(Run16(0x0000, UpdateCrc16, kCheck), 0xBB3Du);           // ARC
-    EXPECT_EQ(Run16(0xFFFF, UpdateCrc16, kCheck), 0x4B37u);           // MODBUS
-    EXPECT_EQ(Run16(0x0000, UpdateCrcKermit, kCheck), 0x2189u);       // KERMIT
+    EXPECT_EQ(Run16(0x0000, UpdateCrc16, kCheck), 0xBB3Du);             // ARC
+    EXPECT_EQ(Run16(0xFFFF, UpdateCrc16, kCheck), 0x4B37u);             // MODBUS
+    EXPECT_EQ(Run16(0x0000, UpdateCrcKermit, kCheck), 0x2189u);         // KERMIT
     EXPECT_EQ(Run16(0x0000, UpdateCrcDnp, kCheck) ^ 0xFFFFu, 0xEA82u);  // DNP
-    EXPECT_EQ(Run16(0x0000, UpdateCrcCcitt, kCheck), 0x31C3u);        // XMODEM
-    EXPECT_EQ(Run16(0xFFFF, UpdateCrcCcitt, kCheck), 0x29B1u);        // CCITT-FALSE
+    EXPECT_EQ(Run16(0x0000, UpdateCrcCcitt, kCheck), 0x31C3u);          // XMODEM
+    EXPECT_EQ(Run16(0xFFFF, UpdateCrcCcitt, kCheck), 0x29B1u);          // CCITT-FALSE
 
     std::uint16_t sick = 0;
     std::uint8_t previous = 0;
@@ -50,11 +50,11 @@ TEST(CrcFamily, Crc32AndCcittAgreeWithPythonOnRandomData)
     QRandomGenerator gen(99);
     for (char& c : data)
         c = static_cast<char>(gen.bounded(256));
-    const auto r = testsupport::Run(
-        "python3",
-        {"-c", "import sys,zlib,binascii; d=sys.stdin.buffer.read(); "
-               "print(zlib.crc32(d), binascii.crc_hqx(d, 0), binascii.crc_hqx(d, 0xFFFF))"},
-        data);
+    const auto r = testsupport::Run("python3",
+                                    {"-c",
+                                     "import sys,zlib,binascii; d=sys.stdin.buffer.read(); "
+                                     "print(zlib.crc32(d), binascii.crc_hqx(d, 0), binascii.crc_hqx(d, 0xFFFF))"},
+                                    data);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> values = r.out.trimmed().split(' ');
     ASSERT_EQ(values.size(), 3);

@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 

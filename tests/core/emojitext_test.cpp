@@ -94,17 +94,12 @@ TEST(CountCodePoints, Ranges)
         qsizetype start, length, expected;
     };
     const Case cases[] = {
-        {0, 4, 3},   // a, the pair, b
-        {0, 2, 2},   // the range cuts the pair: its high unit stands alone
-        {2, 2, 2},   // starts on the low unit
-        {1, 2, 1},
-        {0, 0, 0},
-        {4, 0, 0},
-        {0, 5, 0},   // reaches U+0000
-        {5, 1, 0},   // after U+0000
-        {-1, 2, 0},
-        {0, -1, 0},
-        {3, 10, 0},
+        {0, 4, 3},                                      // a, the pair, b
+        {0, 2, 2},                                      // the range cuts the pair: its high unit stands alone
+        {2, 2, 2},                                      // starts on the low unit
+        {1, 2, 1},  {0, 0, 0},  {4, 0, 0},  {0, 5, 0},  // reaches U+0000
+        {5, 1, 0},                                      // after U+0000
+        {-1, 2, 0}, {0, -1, 0}, {3, 10, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CountCodePoints(text, c.start, c.length), c.expected) << c.start << "," << c.length;
@@ -144,13 +139,13 @@ TEST(EmojiKeyToText, Vectors)
         {"1f1e8_1f1f3", Units({0xD83C, 0xDDE8, 0xD83C, 0xDDF3})},
         {"2764", Units({0x2764})},
         {"00a9", Units({0x00A9})},
-        {"1f6zz", Units({0x01F6})},      // digits up to the first other character
-        {"zz", QString()},               // no digits: U+0000, an empty text
+        {"1f6zz", Units({0x01F6})},  // digits up to the first other character
+        {"zz", QString()},           // no digits: U+0000, an empty text
         {"", QString()},
         {"0023_zz", Units({0x0023})},
         {"zz_20e3", Units({0x20E3})},
         {"0023_20e3_0031", Units({0x0023, 0x20E3})},  // the part after the first "_" up to its first non-digit
-        {"110000", QString()},           // past the last code point
+        {"110000", QString()},                        // past the last code point
         {"ffffffffffffffff", QString()},
     };
     for (const Case& c : cases)

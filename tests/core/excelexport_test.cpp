@@ -20,8 +20,9 @@ static void PrintTo(const QString& text, std::ostream* os)
 
 namespace {
 
-const QStringList kHeader{"姓名", "单位", "部门", "职务", "地址", "邮编", "邮箱", "网址", "手机", "电话", "传真",
-                          "股票代码", "QQ", "微博", "微信", "博客", "Facebook", "Twitter", "阿里旺旺", "Skype", "其他"};
+const QStringList kHeader{"姓名", "单位", "部门",     "职务",    "地址",     "邮编",  "邮箱",
+                          "网址", "手机", "电话",     "传真",    "股票代码", "QQ",    "微博",
+                          "微信", "博客", "Facebook", "Twitter", "阿里旺旺", "Skype", "其他"};
 
 // A row of 21 texts with the given values at the given columns.
 QStringList SpreadsheetExportCard(std::initializer_list<std::pair<int, QString>> values)
@@ -104,10 +105,16 @@ TEST_F(SpreadsheetExportTest, TheShippedStyleHeadDeclaresUtf8AndTheCellClasses)
 // strings that a spreadsheet would otherwise take as numbers. LibreOffice folds a tab into a
 // space in a cell of one line whatever the markup, so the tab stands in a cell of two.
 const QList<QStringList> kCards{
-    SpreadsheetExportCard({{0, "A&B <Co>"}, {1, "\"Quotes\" & 'apostrophes' </td><td>"}, {6, "a@b.com<br>c@d.com"},
-          {20, "x < y && y > z"}}),
-    SpreadsheetExportCard({{0, "王五"}, {5, "0571"}, {8, "8613912345678"}, {9, "0571-88880000"}, {11, "000001"},
-          {12, "12345678901234567890"}}),
+    SpreadsheetExportCard({{0, "A&B <Co>"},
+                           {1, "\"Quotes\" & 'apostrophes' </td><td>"},
+                           {6, "a@b.com<br>c@d.com"},
+                           {20, "x < y && y > z"}}),
+    SpreadsheetExportCard({{0, "王五"},
+                           {5, "0571"},
+                           {8, "8613912345678"},
+                           {9, "0571-88880000"},
+                           {11, "000001"},
+                           {12, "12345678901234567890"}}),
     SpreadsheetExportCard({{0, "Plain"}, {1, "公司"}, {4, "Line 1\nLine 2\r\nLine 3"}, {19, "a\tb\nc"}, {20, "1e5"}}),
 };
 
@@ -141,16 +148,18 @@ TEST_F(SpreadsheetExportTest, LibreOfficeGetsTheValuesBackExactly)
     // LibreOffice reads the file as a spreadsheet program does; its CSV has one record per
     // row. Its own profile keeps it apart from any other instance.
     ASSERT_TRUE(testsupport::HaveTool("soffice")) << "LibreOffice (libreoffice-calc-nogui) is the outside reader";
-    const auto r = testsupport::Run("soffice",
-                                    {"-env:UserInstallation=" + QUrl::fromLocalFile(Path("profile")).toString(),
-                                     "--headless", "--convert-to",
-                                     "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true", "--outdir",
-                                     dir.path(), out},
-                                    {}, 280000);
+    const auto r = testsupport::Run(
+        "soffice",
+        {"-env:UserInstallation=" + QUrl::fromLocalFile(Path("profile")).toString(), "--headless", "--convert-to",
+         "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true", "--outdir", dir.path(), out},
+        {}, 280000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const auto py = testsupport::Run(testsupport::Python3(), {"-c",
-        "import csv,json,sys; json.dump(list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''))),"
-        "sys.stdout,ensure_ascii=False)", Path("cards.csv")});
+    const auto py = testsupport::Run(
+        testsupport::Python3(),
+        {"-c",
+         "import csv,json,sys; json.dump(list(csv.reader(open(sys.argv[1],encoding='utf-8',newline=''))),"
+         "sys.stdout,ensure_ascii=False)",
+         Path("cards.csv")});
     ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
     QList<QStringList> rows = ToRows(QJsonDocument::fromJson(py.out).array());
     for (QStringList& row : rows)
@@ -210,14 +219,10 @@ TEST_F(SpreadsheetExportTest, RowsOfAnyLengthAndCellEscaping)
         const char* value;
         const char* cell;
     } cases[] = {
-        {"a<br>b", "a&#10;b"},
-        {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
-        {"<br><br>", "&#10;&#10;"},
-        {"a\nb\r\nc\rd", "a&#10;b&#10;c&#10;d"},
-        {"\ta\t", "&#9;a&#9;"},
-        {"<BR>", "&lt;BR&gt;"},
-        {"\"q\"", "&quot;q&quot;"},
-        {"", ""},
+        {"a<br>b", "a&#10;b"},      {"<b>&amp;</b>", "&lt;b&gt;&amp;amp;&lt;/b&gt;"},
+        {"<br><br>", "&#10;&#10;"}, {"a\nb\r\nc\rd", "a&#10;b&#10;c&#10;d"},
+        {"\ta\t", "&#9;a&#9;"},     {"<BR>", "&lt;BR&gt;"},
+        {"\"q\"", "&quot;q&quot;"}, {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExcelCellText(QString::fromUtf8(c.value)), QString::fromUtf8(c.cell)) << c.value;

@@ -141,8 +141,9 @@ TEST(FirstStart, MimeAppsKeepsOtherLines)
 {
     Places p;
     QDir().mkpath(p.places.configHome);
-    testsupport::WriteFile(p.MimeApps(), "[Default Applications]\ntext/plain=editor.desktop\n\n"
-                                         "[Added Associations]\nimage/png=viewer.desktop;\n");
+    testsupport::WriteFile(p.MimeApps(),
+                           "[Default Applications]\ntext/plain=editor.desktop\n\n"
+                           "[Added Associations]\nimage/png=viewer.desktop;\n");
     ASSERT_TRUE(AssociateCardFile(p.places));
     const QByteArray list = ReadFile(p.MimeApps());
     EXPECT_TRUE(list.contains("text/plain=editor.desktop\n"));
@@ -157,7 +158,8 @@ TEST(FirstStart, ChildMimeProbe)
         GTEST_SKIP() << "runs only as the child of MimeDatabaseKnowsCardFilesInAnyCase";
     QMimeDatabase db;
     for (const char* name : {"x.qoc", "x.QOC", "x.Qoc"})
-        printf("%s %s\n", name, qPrintable(db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension).name()));
+        printf("%s %s\n", name,
+               qPrintable(db.mimeTypeForFile(QString::fromLatin1(name), QMimeDatabase::MatchExtension).name()));
 }
 
 // The type the package installs for every user, read by a fresh database.
@@ -177,8 +179,8 @@ TEST(FirstStart, MimeDatabaseKnowsCardFilesInAnyCase)
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", p.places.dataHome.toUtf8());
     qputenv("TESV_MIME_PROBE", "1");
-    const auto probe = testsupport::Run(QCoreApplication::applicationFilePath(),
-                                        {"--gtest_filter=FirstStart.ChildMimeProbe"});
+    const auto probe =
+        testsupport::Run(QCoreApplication::applicationFilePath(), {"--gtest_filter=FirstStart.ChildMimeProbe"});
     qunsetenv("TESV_MIME_PROBE");
     if (hadData)
         qputenv("XDG_DATA_HOME", oldData);

@@ -40,16 +40,17 @@ TestCertificates::TestCertificates()
     const QString ext = d + "ext.cnf";
     testsupport::WriteFile(ext, "[ip]\nsubjectAltName=IP:127.0.0.1\n[other]\nsubjectAltName=DNS:other.invalid\n");
     const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    ok_ = Openssl(QStringList{"req", "-x509"} + ec + QStringList{"-keyout", d + "ca.key", "-out", d + "ca.pem",
-                                                                  "-days", "2", "-subj", "/CN=Test CA"})
-          && Openssl(QStringList{"req"} + ec + QStringList{"-keyout", d + "server.key", "-out", d + "server.csr",
-                                                            "-subj", "/CN=127.0.0.1"});
+    ok_ = Openssl(QStringList{"req", "-x509"} + ec
+                  + QStringList{"-keyout", d + "ca.key", "-out", d + "ca.pem", "-days", "2", "-subj", "/CN=Test CA"})
+        && Openssl(QStringList{"req"} + ec
+                   + QStringList{"-keyout", d + "server.key", "-out", d + "server.csr", "-subj", "/CN=127.0.0.1"});
     for (const auto& [section, out] : {std::pair{"ip", "signed.pem"}, std::pair{"other", "wronghost.pem"}})
-        ok_ = ok_ && Openssl({"x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
-                              "-CAcreateserial", "-days", "2", "-extfile", ext, "-extensions", section, "-out",
-                              d + out});
-    ok_ = ok_ && Openssl({"req", "-x509", "-key", d + "server.key", "-out", d + "selfsigned.pem", "-days", "2",
-                          "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+        ok_ = ok_
+            && Openssl({"x509", "-req", "-in", d + "server.csr", "-CA", d + "ca.pem", "-CAkey", d + "ca.key",
+                        "-CAcreateserial", "-days", "2", "-extfile", ext, "-extensions", section, "-out", d + out});
+    ok_ = ok_
+        && Openssl({"req", "-x509", "-key", d + "server.key", "-out", d + "selfsigned.pem", "-days", "2", "-subj",
+                    "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
 }
 
 bool TestCertificates::Openssl(const QStringList& args)

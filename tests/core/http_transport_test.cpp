@@ -65,11 +65,31 @@ public:
     bool offThread = false;
 
 public slots:
-    void setMaximum(int v) { Note(); maxima.append(v); }
-    void setValue(int v) { Note(); values.append(v); }
-    void setText(const QString& t) { Note(); texts.append(t); }
-    void SetProgressMax(int v) { Note(); waitMaxima.append(v); }
-    void SetProgressPosition(int v) { Note(); waitPositions.append(v); }
+    void setMaximum(int v)
+    {
+        Note();
+        maxima.append(v);
+    }
+    void setValue(int v)
+    {
+        Note();
+        values.append(v);
+    }
+    void setText(const QString& t)
+    {
+        Note();
+        texts.append(t);
+    }
+    void SetProgressMax(int v)
+    {
+        Note();
+        waitMaxima.append(v);
+    }
+    void SetProgressPosition(int v)
+    {
+        Note();
+        waitPositions.append(v);
+    }
 
 private:
     void Note() { offThread = offThread || QThread::currentThread() != thread(); }
@@ -125,7 +145,7 @@ TEST_F(HttpTransportTest, TransfersSendTheirRequestLinesAndContentType)
     QByteArray upload = "HEADER\x01\x00payload\xff";
     QBuffer source(&upload);
     source.open(QIODevice::ReadOnly);
-    source.seek(6);   // the caller chose where the body starts
+    source.seek(6);  // the caller chose where the body starts
     ASSERT_EQ(http_.HttpPostStream("up?saverequest=" + saved, &source, {}, nullptr), 200);
     SeenRequest seen = SeenRequest::From(testsupport::ReadFile(saved));
     EXPECT_TRUE(seen.requestLine.startsWith("POST /qo/up?saverequest=")) << seen.requestLine.toStdString();
@@ -179,7 +199,7 @@ TEST_F(HttpTransportTest, EveryStatusOutside2xxFailsTheTextPostAndIsReturnedByTr
     for (int status : {301, 404, 500}) {
         SCOPED_TRACE(status);
         const QString path = QStringLiteral("f?status=%1&body=error%20page").arg(status)
-                             + HeaderQuery({"Set-Cookie:JSESSIONID=from-error"});
+            + HeaderQuery({"Set-Cookie:JSESSIONID=from-error"});
         SetSessionCookie("JSESSIONID=old");
         EXPECT_EQ(http_.HttpPostText(path, "{}"), "");
         EXPECT_EQ(SessionCookie(), "JSESSIONID=old") << "a failed text post leaves the cookie";
@@ -211,15 +231,21 @@ TEST_F(HttpTransportTest, SessionCookieTable)
         QByteArray before, after;
     } cases[] = {
         {"the JSESSIONID header after another cookie, attributes kept",
-         {"Set-Cookie:theme=dark", "Set-Cookie:JSESSIONID=s1; Path=/qo"}, "", "JSESSIONID=s1; Path=/qo"},
-        {"a header name in lower case is not looked at", {"set-cookie:JSESSIONID=s2"}, "JSESSIONID=old",
+         {"Set-Cookie:theme=dark", "Set-Cookie:JSESSIONID=s1; Path=/qo"},
+         "",
+         "JSESSIONID=s1; Path=/qo"},
+        {"a header name in lower case is not looked at",
+         {"set-cookie:JSESSIONID=s2"},
+         "JSESSIONID=old",
          "JSESSIONID=old"},
         {"a cookie name in lower case is accepted", {"Set-Cookie:jsessionid=s3; Path=/"}, "", "jsessionid=s3; Path=/"},
         {"no JSESSIONID keeps the cookie in force", {"Set-Cookie:theme=dark"}, "JSESSIONID=old", "JSESSIONID=old"},
         {"no Set-Cookie at all keeps it", {}, "JSESSIONID=old", "JSESSIONID=old"},
         {"the first JSESSIONID wins", {"Set-Cookie:JSESSIONID=a", "Set-Cookie:JSESSIONID=b"}, "", "JSESSIONID=a"},
-        {"only the whole name matches", {"Set-Cookie:JSESSIONIDX=1", "Set-Cookie:XJSESSIONID=2", "Set-Cookie:JSESSIONID"},
-         "JSESSIONID=old", "JSESSIONID=old"},
+        {"only the whole name matches",
+         {"Set-Cookie:JSESSIONIDX=1", "Set-Cookie:XJSESSIONID=2", "Set-Cookie:JSESSIONID"},
+         "JSESSIONID=old",
+         "JSESSIONID=old"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -355,7 +381,9 @@ TEST_F(HttpTransportTest, ProgressReachesBarLabelRecordAndWaitBox)
     record.stream = &target;
     QList<std::pair<std::int64_t, std::int64_t>> seen;
     ASSERT_EQ(http_.HttpGetWithCallback("p?size=200000", &record,
-                                        [&](taglistattachdownparam* r) { seen.append({r->total, r->received}); }),
+                                        [&](taglistattachdownparam* r) {
+                                            seen.append({r->total, r->received});
+                                        }),
               200);
     EXPECT_EQ(target.size(), 200000);
     EXPECT_EQ(record.total, 200000);
@@ -514,9 +542,9 @@ TEST(HttpTransportWorkTest, PercentTextTable)
         std::int64_t count, total;
         const char* text;
     } cases[] = {
-        {0, 0, "0.00%"},        {5, 0, "0.00%"},         {5, -1, "0.00%"},     {1, 3, "33.00%"},
-        {2, 3, "66.00%"},       {3, 3, "100.00%"},       {7, 3, "100.00%"},    {0, 10, "0.00%"},
-        {5'000'000'000, 10'000'000'000, "50.00%"},
+        {0, 0, "0.00%"},   {5, 0, "0.00%"},  {5, -1, "0.00%"},
+        {1, 3, "33.00%"},  {2, 3, "66.00%"}, {3, 3, "100.00%"},
+        {7, 3, "100.00%"}, {0, 10, "0.00%"}, {5'000'000'000, 10'000'000'000, "50.00%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TIDHttpWork::PercentText(c.count, c.total), c.text) << c.count << "/" << c.total;

@@ -9,18 +9,17 @@
 
 namespace {
 
-const QByteArray kFixture =
-    "; settings written by hand \xE8\xAE\xBE\xE7\xBD\xAE\r\n"
-    "[SERVER]\r\n"
-    "URL=https://old.example/qo/\r\n"
-    "\r\n"
-    "[Settings]\r\n"
-    "  LanguageId = 1033 \r\n"
-    "odd line without equals\r\n"
-    "# another comment\r\n"
-    "UNKNOWNKEY=keep me\r\n"
-    "[OTHER]\r\n"
-    "PRINTLOG=5";  // last line without a line ending
+const QByteArray kFixture = "; settings written by hand \xE8\xAE\xBE\xE7\xBD\xAE\r\n"
+                            "[SERVER]\r\n"
+                            "URL=https://old.example/qo/\r\n"
+                            "\r\n"
+                            "[Settings]\r\n"
+                            "  LanguageId = 1033 \r\n"
+                            "odd line without equals\r\n"
+                            "# another comment\r\n"
+                            "UNKNOWNKEY=keep me\r\n"
+                            "[OTHER]\r\n"
+                            "PRINTLOG=5";  // last line without a line ending
 
 TEST(IniFile, LooksUpSectionsAndKeysCaseInsensitively)
 {
@@ -47,8 +46,7 @@ TEST(IniFile, WritingOneKeyKeepsEveryOtherByte)
     const WriteCase cases[] = {
         {"server", "url", "https://new.example/qo/",
          QByteArray(kFixture).replace("URL=https://old.example/qo/", "url=https://new.example/qo/")},
-        {"SETTINGS", "LanguageId", "2052",
-         QByteArray(kFixture).replace("  LanguageId = 1033 ", "LanguageId=2052")},
+        {"SETTINGS", "LanguageId", "2052", QByteArray(kFixture).replace("  LanguageId = 1033 ", "LanguageId=2052")},
         {"SETTINGS", "PRINTLOG", "1",
          QByteArray(kFixture).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nPRINTLOG=1\r\n")},
         {"OTHER", "NEWKEY", "x", kFixture + "\r\nNEWKEY=x"},
@@ -70,7 +68,8 @@ TEST(IniFile, AKeyAfterALastLineEndingInALoneCrGetsALineOfItsOwn)
 {
     const WriteCase cases[] = {
         {"SERVER", "LANGUAGEID", "2052", "[SERVER]\r\nURL=https://a.example/qo/\r\nLANGUAGEID=2052"},
-        {"SETTINGS", "LANGUAGEID", "2052", "[SERVER]\r\nURL=https://a.example/qo/\r\n[SETTINGS]\r\nLANGUAGEID=2052\r\n"},
+        {"SETTINGS", "LANGUAGEID", "2052",
+         "[SERVER]\r\nURL=https://a.example/qo/\r\n[SETTINGS]\r\nLANGUAGEID=2052\r\n"},
     };
     const QByteArray text = "[SERVER]\r\nURL=https://a.example/qo/\r";
     for (const WriteCase& c : cases) {
@@ -124,9 +123,12 @@ TEST(IniFile, PythonConfigParserReadsWhatWeWrite)
     const QString path = dir.path() + "/config.ini";
     ASSERT_TRUE(testsupport::WriteFile(path, kFixture));
     ASSERT_TRUE(TIniFile(path).WriteString("SERVER", "URL", "https://x.example/qo/"));
-    const auto r = testsupport::Run("python3", {"-c",
-        "import configparser,sys; c=configparser.ConfigParser(strict=False, allow_no_value=True);"
-        "c.read(sys.argv[1], encoding='utf-8'); print(c['SERVER']['url'])", path});
+    const auto r =
+        testsupport::Run("python3",
+                         {"-c",
+                          "import configparser,sys; c=configparser.ConfigParser(strict=False, allow_no_value=True);"
+                          "c.read(sys.argv[1], encoding='utf-8'); print(c['SERVER']['url'])",
+                          path});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), "https://x.example/qo/");
 }

@@ -75,7 +75,8 @@ TEST(IntlMobileShipped, TablesHaveTheirColumnsAndEveryRegionFourNames)
                   regions)
             << "language " << lang;
     }
-    EXPECT_EQ(Shell("SELECT fsName FROM tblcountryname WHERE fsIntCode='86' ORDER BY fnLang"), "中国\nChina\n中國\n중국");
+    EXPECT_EQ(Shell("SELECT fsName FROM tblcountryname WHERE fsIntCode='86' ORDER BY fnLang"),
+              "中国\nChina\n中國\n중국");
 }
 
 TEST(IntlMobileShipped, AcceptsLibphonenumberMobilesAndRefusesOtherLengths)
@@ -107,7 +108,10 @@ TEST(IntlMobileShipped, AreaCodesOnlyWhereTheCheckUsesThem)
     EXPECT_EQ(GetAreaCodeMode("86", ""), 0);
     EXPECT_EQ(GetAreaCodeMode("1", ""), 0);
     EXPECT_EQ(NormalizeIntlMobile("86", "", "13800000000"), "0086-13800000000");
-    EXPECT_EQ(NormalizeIntlMobile("54", "", "91115" "23456789"), "0054-11-23456789");
+    EXPECT_EQ(NormalizeIntlMobile("54", "",
+                                  "91115"
+                                  "23456789"),
+              "0054-11-23456789");
     EXPECT_EQ(NormalizeIntlMobile("54", "", "0111523456789"), "0054-11-23456789");
 }
 

@@ -18,7 +18,7 @@ TEST(IntlRules, ParseRuleItemReadsLengthPrefixAndAreaLength)
         {"13,11", 0, true, "", "13", "11"},
         {"13,11,extra", 0, true, "", "13", "11"},
         {"3:15,7", 1, true, "3", "15", "7"},
-        {"3:15,7", 0, true, "", "3:15", "7"},   // ":" only means an area length with area codes
+        {"3:15,7", 0, true, "", "3:15", "7"},  // ":" only means an area length with area codes
         {",9", 1, true, "", "", "9"},
         {"1:2:3,7", 1, true, "", "1:2:3", "7"},
         {"", 0, false, "", "", ""},
@@ -51,10 +51,10 @@ TEST(IntlRules, MatchRuleItemChecksAreaPrefixAndLength)
     } cases[] = {
         {"11", "13800000000", 0, {}, "13800000000"},
         {"13,11", "13800000000", 0, {}, "13800000000"},
-        {"13,11", "15800000000", 0, {}, ""},          // right length, other first digits
+        {"13,11", "15800000000", 0, {}, ""},  // right length, other first digits
         {"13,11", "1380000000", 0, {}, ""},
         {"x,11", "13800000000", 0, {}, ""},
-        {"abc", "", 0, {}, ""},                       // no number reads as 0, an empty answer is a refusal
+        {"abc", "", 0, {}, ""},  // no number reads as 0, an empty answer is a refusal
         {"2:1,7", "301234567", 1, areas, "30-1234567"},
         {"3:,6", "301234567", 1, areas, "301-234567"},
         {"2:5,7", "301234567", 1, areas, ""},

@@ -202,8 +202,8 @@ TEST_F(LocalStoreConversationTest, DeleteRemovesTheMessagesOfEveryKindFromItsTab
         const char* detailLeft;
         const char* groupLeft;
     } cases[] = {
-        {0, "1", "2"},  {10, "1", "2"}, {11, "1", "2"}, {12, "1", "2"}, {1, "2", "1"},
-        {2, "2", "1"},  {3, "2", "1"},  {4, "2", "1"},  {-1, "2", "2"}, {7, "2", "2"},
+        {0, "1", "2"}, {10, "1", "2"}, {11, "1", "2"}, {12, "1", "2"}, {1, "2", "1"},
+        {2, "2", "1"}, {3, "2", "1"},  {4, "2", "1"},  {-1, "2", "2"}, {7, "2", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -310,21 +310,20 @@ TEST_P(ConversationNames, OnlyARealNameOrCardIdReplacesTheKeptOne)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Saves, ConversationNames,
-    ::testing::Values(NameCase{"empty", "", "", "name p1", "card-p1"},
-                      NameCase{"blank", "  ", "card-p1", "name p1", "card-p1"},
-                      NameCase{"the peer id", "p1", "p1", "name p1", "card-p1"},
-                      NameCase{"the new card id", "card-new", "card-new", "name p1", "card-new"},
-                      NameCase{"the kept card id", "card-p1", "", "name p1", "card-p1"},
-                      NameCase{"a new name", "王五", "card-p1", "王五", "card-p1"},
-                      NameCase{"a new name and card", "Smith", "card-2", "Smith", "card-2"}),
-    [](const auto& info) {
-        std::string name;
-        for (char c : std::string(info.param.what))
-            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Saves, ConversationNames,
+                         ::testing::Values(NameCase{"empty", "", "", "name p1", "card-p1"},
+                                           NameCase{"blank", "  ", "card-p1", "name p1", "card-p1"},
+                                           NameCase{"the peer id", "p1", "p1", "name p1", "card-p1"},
+                                           NameCase{"the new card id", "card-new", "card-new", "name p1", "card-new"},
+                                           NameCase{"the kept card id", "card-p1", "", "name p1", "card-p1"},
+                                           NameCase{"a new name", "王五", "card-p1", "王五", "card-p1"},
+                                           NameCase{"a new name and card", "Smith", "card-2", "Smith", "card-2"}),
+                         [](const auto& info) {
+                             std::string name;
+                             for (char c : std::string(info.param.what))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST_F(LocalStoreConversationTest, AnIdOnlyRowTakesTheNameItLookedUp)
 {

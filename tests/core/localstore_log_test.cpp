@@ -74,9 +74,9 @@ TEST_F(LocalStoreLog, ABurstOfPushedMessagesLeavesTheLogBounded)
     EXPECT_LE(largest, kLogBound);
     EXPECT_LE(after, kLogBound);
 
-    const auto count = testsupport::Run(QStringLiteral("sqlite3"),
-                                        {folder + QStringLiteral("tsvwinpc.db"),
-                                         QStringLiteral("select count(*) from tbmessagedetail")});
+    const auto count = testsupport::Run(
+        QStringLiteral("sqlite3"),
+        {folder + QStringLiteral("tsvwinpc.db"), QStringLiteral("select count(*) from tbmessagedetail")});
     EXPECT_EQ(count.out.trimmed(), QByteArray::number(kMessages));
 }
 

@@ -48,7 +48,9 @@ protected:
     static void Fill(int count, int unread)
     {
         for (int sn = 1; sn <= count; ++sn)
-            ASSERT_EQ(DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, 1000LL * sn), sn > count - unread ? 1 : 0), 1);
+            ASSERT_EQ(
+                DbMsgAdd("p1", Message(QStringLiteral("m%1").arg(sn), sn, 1000LL * sn), sn > count - unread ? 1 : 0),
+                1);
     }
     // The plain statement's page, run by the sqlite3 shell, as "sn@date,...".
     QString ExpectedPage(const QString& partner, int before, int count) const
@@ -144,7 +146,8 @@ TEST_F(LocalStoreMessageTest, UnreadCountsComeFromTheRowsOfOneConversation)
     const QString p1 = DbMsgListGetId("p1");
     const QString g1 = DbMsgListGetId("g1");
     EXPECT_EQ(DbMsgUnreadCount(p1), 12);
-    EXPECT_EQ(DbMsgUnreadCount(p1), Shell("select count(*) from tbmessagedetail where fsListID='" + p1 + "' and fsStatus=1").toInt());
+    EXPECT_EQ(DbMsgUnreadCount(p1),
+              Shell("select count(*) from tbmessagedetail where fsListID='" + p1 + "' and fsStatus=1").toInt());
     EXPECT_EQ(DbGroupMsgUnreadCount(g1), 7);
     EXPECT_EQ(DbMsgUnreadCount(DbMsgListGetId("p2")), 1);
     EXPECT_EQ(DbGroupMsgUnreadCount(p1), 0) << "each table counts its own rows";
@@ -170,8 +173,8 @@ TEST_F(LocalStoreMessageTest, PagesComeNewestFirstAndMarkTheConversationRead)
         {"newest ten", 10, 0, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16}},
         {"ten below an anchor", 10, 0, 20, {19, 18, 17, 16, 15, 14, 13, 12, 11, 10}},
         {"deep anchor", 10, 0, 4, {3, 2, 1}},
-        {"every row", 0, -1, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4,
-                                   3, 2, 1}},
+        {"every row", 0, -1, -1, {25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                  12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1}},
         {"every row below an anchor", 0, 3, 3, {2, 1}},
     };
     for (const auto& c : cases) {
@@ -216,7 +219,9 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesMatchThePlainStatementWhateverTheOrde
         std::vector<Row> rows;
         bool mixed;
     } conversations[] = {
-        {"agree", {{1, 100}, {2, 200}, {3, 200}, {4, 300}, {6, 600}, {6, 650}, {9, 900}, {10, 1000}, {12, 1200}}, false},
+        {"agree",
+         {{1, 100}, {2, 200}, {3, 200}, {4, 300}, {6, 600}, {6, 650}, {9, 900}, {10, 1000}, {12, 1200}},
+         false},
         {"disagree", {{1, 600}, {2, 500}, {3, 100}, {4, 400}, {5, 300}, {7, 700}, {8, 800}}, true},
         // in order at first; the last one, an old message with a high number, turns it
         {"turns", {{2, 200}, {3, 300}, {5, 500}, {8, 800}, {9, 50}}, true},
@@ -239,10 +244,11 @@ TEST_F(LocalStoreMessageTest, AnchoredPagesMatchThePlainStatementWhateverTheOrde
             for (int count : {1, 2, 3, 10}) {
                 SCOPED_TRACE(testing::Message() << "before " << before << " count " << count);
                 const QString expected = Shell(
-                    QStringLiteral("select coalesce(group_concat(fsChatsn || '@' || fsChatdate), '') from (select d.fsChatsn,"
-                                   " d.fsChatdate from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
-                                   " where l.fsSenduserid='%1' and d.fsChatsn<%2 order by d.fsChatdate desc,"
-                                   " d.fsChatsn desc limit %3)")
+                    QStringLiteral(
+                        "select coalesce(group_concat(fsChatsn || '@' || fsChatdate), '') from (select d.fsChatsn,"
+                        " d.fsChatdate from tbmessagedetail d join tbmessagelist l on l.fsID=d.fsListID"
+                        " where l.fsSenduserid='%1' and d.fsChatsn<%2 order by d.fsChatdate desc,"
+                        " d.fsChatsn desc limit %3)")
                         .arg(c.partner)
                         .arg(before)
                         .arg(count));
@@ -306,9 +312,10 @@ TEST_F(LocalStoreMessageTest, OpeningAStoreWithoutRunTimesFillsThem)
     for (int sn = 1; sn <= 600; ++sn)
         ASSERT_EQ(DbMsgAdd("mixed", Message(QStringLiteral("x%1").arg(sn), sn, sn == 3 ? 5000 : 10LL * sn), 0), 1);
     store_.reset();
-    Shell("drop trigger tbmessagedetail_block; drop trigger tbmessagedetail_reblock;"
-          " drop trigger tbmessagegroupdetail_block; drop trigger tbmessagegroupdetail_reblock;"
-          " drop trigger tbmixedorder_fill; drop table tbmessagedetail_blocks; drop table tbmessagegroupdetail_blocks;");
+    Shell(
+        "drop trigger tbmessagedetail_block; drop trigger tbmessagedetail_reblock;"
+        " drop trigger tbmessagegroupdetail_block; drop trigger tbmessagegroupdetail_reblock;"
+        " drop trigger tbmixedorder_fill; drop table tbmessagedetail_blocks; drop table tbmessagegroupdetail_blocks;");
     store_ = std::make_unique<TdmOtherStore>(folder_);
     ASSERT_TRUE(store_->OpenLocalDb());
     EXPECT_EQ(PageText(*DbMsgPage("mixed", 2, 0, 400)), ExpectedPage("mixed", 400, 2));
@@ -419,8 +426,18 @@ TEST_F(LocalStoreMessageTest, GroupMessagesKeepEveryStoredField)
 // deleted exactly, and a delete of one of them touches nothing else.
 TEST_F(LocalStoreMessageTest, HostileTextsAreStoredAndFoundAsPlainText)
 {
-    const QStringList values = {"fsChatid", "\"", "'", "%", "_", "' OR 1=1 --", "\" OR \"\"=\"", "a%b_c",
-                                "x'); delete from tbmessagedetail; --", "back\\slash", "line\nbreak", "NULL"};
+    const QStringList values = {"fsChatid",
+                                "\"",
+                                "'",
+                                "%",
+                                "_",
+                                "' OR 1=1 --",
+                                "\" OR \"\"=\"",
+                                "a%b_c",
+                                "x'); delete from tbmessagedetail; --",
+                                "back\\slash",
+                                "line\nbreak",
+                                "NULL"};
     OpenConversation("victim");
     ASSERT_EQ(DbMsgAdd("victim", Message("keep-me"), 1), 1);
     for (int i = 0; i < values.size(); ++i) {

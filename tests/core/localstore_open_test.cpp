@@ -31,8 +31,9 @@ protected:
     }
     QString ColumnsOf(const QString& table) const
     {
-        const auto r = testsupport::Run(QStringLiteral("sqlite3"),
-                           {DbPath(), QStringLiteral("select group_concat(name, ',') from pragma_table_info('%1')").arg(table)});
+        const auto r = testsupport::Run(
+            QStringLiteral("sqlite3"),
+            {DbPath(), QStringLiteral("select group_concat(name, ',') from pragma_table_info('%1')").arg(table)});
         return QString::fromUtf8(r.out).trimmed();
     }
 
@@ -49,8 +50,8 @@ TEST_F(LocalStoreOpenTest, FreshFolderGetsTheSixTablesAndEachUpgradeRunsOnce)
         EXPECT_EQ(store.LastOpenResult(), TLocalDb::OpenResult::Created);
     }
     const QString first = Schema();
-    for (const char* table : {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail", "tbmsgattach",
-                              "tbsystemmsg"})
+    for (const char* table :
+         {"tbuser", "tbmessagelist", "tbmessagedetail", "tbmessagegroupdetail", "tbmsgattach", "tbsystemmsg"})
         EXPECT_TRUE(first.contains(QStringLiteral("CREATE TABLE %1 ").arg(QLatin1String(table)))) << table;
     EXPECT_EQ(ColumnsOf("tbmessagelist"),
               "fsID,fsUserid,fsSenduserid,fsSendertype,fsSenderid,fsName,fsCount,fsLastchat,fsLasttime,fsRemark,"
@@ -87,8 +88,9 @@ TEST_F(LocalStoreOpenTest, KeysAndIndexesFollowTheLookups)
                               "tbmsgattach_fsChatid", "tbsystemmsg_fsLocalUserid", "tbsystemmsg_fsuserid"})
         EXPECT_TRUE(schema.contains(QStringLiteral("CREATE INDEX %1 ").arg(QLatin1String(index)))) << index;
     const auto plan = testsupport::Run(QStringLiteral("sqlite3"),
-                          {DbPath(), QStringLiteral("explain query plan select fsChatsn from tbmessagedetail where "
-                                                    "fsListID='x' order by fsChatdate desc limit 10")});
+                                       {DbPath(),
+                                        QStringLiteral("explain query plan select fsChatsn from tbmessagedetail where "
+                                                       "fsListID='x' order by fsChatdate desc limit 10")});
     EXPECT_FALSE(plan.out.contains("TEMP B-TREE")) << "the newest page needs no sort: " << plan.out.toStdString();
 }
 
@@ -98,7 +100,8 @@ TEST_F(LocalStoreOpenTest, DamagedFileShowsTheMissingDatabaseTextAndStaysAsItWas
 {
     const auto foreignDb = [&] {
         const QString other = folder_ + QStringLiteral("other.db");
-        testsupport::Run(QStringLiteral("sqlite3"), {other, QStringLiteral("create table notes(x); insert into notes values(1);")});
+        testsupport::Run(QStringLiteral("sqlite3"),
+                         {other, QStringLiteral("create table notes(x); insert into notes values(1);")});
         return ReadFile(other);
     };
     const struct {
@@ -137,17 +140,19 @@ TEST_F(LocalStoreOpenTest, ClosingTheStoreFoldsItsLogAndLeavesNoLogFiles)
         TdmOtherStore store(folder_);
         ASSERT_TRUE(store.OpenLocalDb());
         for (int i = 0; i < 50; ++i)
-            ASSERT_EQ(LocalDb().Write("insert into tbuser(fsID,fsAid,fsName,fsUserno,fsUsertype,fsPassword,fsTime,fsFlag)"
-                                      "values(?,?,'',0,0,'',?,0)",
-                                      {QStringLiteral("u%1").arg(i), QStringLiteral("user%1@example.com").arg(i), i}),
-                      1);
+            ASSERT_EQ(
+                LocalDb().Write("insert into tbuser(fsID,fsAid,fsName,fsUserno,fsUsertype,fsPassword,fsTime,fsFlag)"
+                                "values(?,?,'',0,0,'',?,0)",
+                                {QStringLiteral("u%1").arg(i), QStringLiteral("user%1@example.com").arg(i), i}),
+                1);
         EXPECT_EQ(DbUserList().size(), 50) << "a cached read statement is open at close";
         EXPECT_TRUE(QFile::exists(DbPath() + "-wal"));
         EXPECT_TRUE(QFile::exists(DbPath() + "-shm"));
     }
     EXPECT_FALSE(QFile::exists(DbPath() + "-wal"));
     EXPECT_FALSE(QFile::exists(DbPath() + "-shm"));
-    const auto r = testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), QStringLiteral("select count(*) from tbuser")});
+    const auto r =
+        testsupport::Run(QStringLiteral("sqlite3"), {DbPath(), QStringLiteral("select count(*) from tbuser")});
     EXPECT_EQ(QString::fromUtf8(r.out).trimmed(), QStringLiteral("50"));
 }
 

@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <gtest/gtest.h>
 #include <latch>
 #include <thread>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST_F(LogTest, SecretsNeverReachTheFile)
     // The service takes auth codes as numbers too; every JSON scalar form is masked.
     WriteLog(R"({"authcode":654321,"x":1} {"AuthCode" : -987e3} {"password":true} [{"newpass":4242}])");
     const QByteArray log = testsupport::ReadFile(LogFile());
-    for (const char* secret : {"hunter2", "a\\\"b", "\"n\"", "123456", "abcdef0123456789", "654321", "987e3", "true",
-                               "4242"})
+    for (const char* secret :
+         {"hunter2", "a\\\"b", "\"n\"", "123456", "abcdef0123456789", "654321", "987e3", "true", "4242"})
         EXPECT_FALSE(log.contains(secret)) << secret;
     EXPECT_TRUE(log.contains(R"("account":"bob")"));
     EXPECT_TRUE(log.contains(R"("password":"***")"));

@@ -3,8 +3,8 @@
 #include <openssl/evp.h>
 
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -36,8 +36,7 @@ TEST(Md5Digest, Rfc1321TestSuite)
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -61,7 +60,8 @@ TEST(Md5Digest, PiecesGiveTheDigestOfTheWhole)
         Md5Context ctx;
         Md5Init(ctx);
         for (qsizetype at = 0; at < data.size(); at += piece) {
-            Md5Update(ctx, data.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(piece, data.size() - at)));
+            Md5Update(ctx, data.constData() + at,
+                      static_cast<std::size_t>(std::min<qsizetype>(piece, data.size() - at)));
             Md5Update(ctx, data.constData(), 0);  // an empty update changes nothing
         }
         std::uint8_t digest[16];

@@ -189,12 +189,20 @@ TEST(ParseJson, HalfASurrogatePairCostsOnlyItself)
         const char* json;
         const char* s;
     } cases[] = {
-        {R"({"s":"a\ud800b","n":1})", "a\xEF\xBF\xBD" "b"},
-        {R"({"s":"a\uDBFFb"})", "a\xEF\xBF\xBD" "b"},
-        {R"({"s":"a\udc00b"})", "a\xEF\xBF\xBD" "b"},
+        {R"({"s":"a\ud800b","n":1})",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {R"({"s":"a\uDBFFb"})",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {R"({"s":"a\udc00b"})",
+         "a\xEF\xBF\xBD"
+         "b"},
         {R"({"s":"\ud800"})", "\xEF\xBF\xBD"},
         {R"({"s":"\ud800\ud800\udc00"})", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
-        {R"({"s":"\ud800\u0041"})", "\xEF\xBF\xBD" "A"},
+        {R"({"s":"\ud800\u0041"})",
+         "\xEF\xBF\xBD"
+         "A"},
         {R"({"s":"\ud83d\ude00"})", "\xF0\x9F\x98\x80"},
         // An escaped backslash before "u" is no escape.
         {R"({"s":"\\ud800"})", "\\ud800"},
@@ -214,17 +222,18 @@ TEST(ParseJson, AgreesWithPythonsReaderOnBrokenEscapes)
         GTEST_SKIP() << "python3 missing";
     // Python's reader keeps a lone half as it is; written out with replacement, it becomes the
     // same U+FFFD ours gives, and the rest of the text is the same.
-    const char* kPython =
-        "import json,sys\n"
-        "for line in sys.stdin.read().splitlines():\n"
-        "    s = json.loads(line)['s']\n"
-        "    sys.stdout.buffer.write(s.encode('utf-16', 'surrogatepass').decode('utf-16', 'replace').encode() + b'\\n')\n";
+    const char* kPython = "import json,sys\n"
+                          "for line in sys.stdin.read().splitlines():\n"
+                          "    s = json.loads(line)['s']\n"
+                          "    sys.stdout.buffer.write(s.encode('utf-16', 'surrogatepass').decode('utf-16', "
+                          "'replace').encode() + b'\\n')\n";
     const char* texts[] = {R"({"s":"x\ud800y\udc00z"})", R"({"s":"\ud800\ud800\udc00"})",
                            R"({"s":"\u00e9\ud83d\ude00\udfff"})"};
     QByteArray input;
     for (const char* t : texts)
         input += QByteArray(t) + '\n';
-    const auto r = testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(kPython)}, input);
+    const auto r =
+        testsupport::Run(testsupport::Python3(), {QStringLiteral("-c"), QString::fromLatin1(kPython)}, input);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> expected = r.out.split('\n');
     for (size_t i = 0; i < std::size(texts); ++i)

@@ -32,22 +32,60 @@ TEST(TextToPinyin, GroupsStartWhereGb2312StartsThem)
         const char* ch;
         const char* syllable;
     } cases[] = {
-        {"啊", "a"},      {"阿", "a"},     {"埃", "ai"},    {"隘", "ai"},   {"鞍", "an"},
-        {"案", "an"},     {"肮", "ang"},   {"盎", "ang"},   {"凹", "ao"},   {"澳", "ao"},
-        {"芭", "ba"},     {"揣", "chuai"}, {"处", "chu"},   {"菲", "fei"},  {"放", "fang"},
-        {"荒", "huang"},  {"幻", "huan"},  {"捞", "lao"},   {"浪", "lang"}, {"拿", "na"},
-        {"穆", "mu"},     {"扑", "pu"},    {"剖", "po"},   {"墒", "shang"}, {"缮", "shan"},
-        {"吞", "tun"},    {"退", "tui"},   {"匝", "za"},    {"孕", "yun"},  {"租", "zu"},
-        {"揍", "zou"},    {"钻", "zuan"},  {"组", "zu"},    {"嘴", "zui"},  {"纂", "zuan"},
-        {"尊", "zun"},    {"罪", "zui"},   {"昨", "zuo"},   {"遵", "zun"},  {"座", "zuo"},
-        {"驴", "lv"},     {"略", "lve"},   {"女", "nv"},    {"虐", "nve"},
+        {"啊", "a"},
+        {"阿", "a"},
+        {"埃", "ai"},
+        {"隘", "ai"},
+        {"鞍", "an"},
+        {"案", "an"},
+        {"肮", "ang"},
+        {"盎", "ang"},
+        {"凹", "ao"},
+        {"澳", "ao"},
+        {"芭", "ba"},
+        {"揣", "chuai"},
+        {"处", "chu"},
+        {"菲", "fei"},
+        {"放", "fang"},
+        {"荒", "huang"},
+        {"幻", "huan"},
+        {"捞", "lao"},
+        {"浪", "lang"},
+        {"拿", "na"},
+        {"穆", "mu"},
+        {"扑", "pu"},
+        {"剖", "po"},
+        {"墒", "shang"},
+        {"缮", "shan"},
+        {"吞", "tun"},
+        {"退", "tui"},
+        {"匝", "za"},
+        {"孕", "yun"},
+        {"租", "zu"},
+        {"揍", "zou"},
+        {"钻", "zuan"},
+        {"组", "zu"},
+        {"嘴", "zui"},
+        {"纂", "zuan"},
+        {"尊", "zun"},
+        {"罪", "zui"},
+        {"昨", "zuo"},
+        {"遵", "zun"},
+        {"座", "zuo"},
+        {"驴", "lv"},
+        {"略", "lve"},
+        {"女", "nv"},
+        {"虐", "nve"},
         // Groups whose first character is read so only in the dictionaries, not in kMandarin.
-        {"佛", "fo"},     {"否", "fou"},   {"勒", "le"},    {"谁", "shui"}, {"椎", "zhui"},
+        {"佛", "fo"},
+        {"否", "fou"},
+        {"勒", "le"},
+        {"谁", "shui"},
+        {"椎", "zhui"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.ch), kPinyinFull), QLatin1String(c.syllable)) << c.ch;
-        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.ch), kPinyinInitials), QString(QLatin1Char(c.syllable[0])))
-            << c.ch;
+        EXPECT_EQ(TextToPinyin(QString::fromUtf8(c.ch), kPinyinInitials), QString(QLatin1Char(c.syllable[0]))) << c.ch;
     }
 }
 
@@ -57,19 +95,35 @@ TEST(TextToPinyin, NamesMixedTextsAndCharactersOutsideLevel1)
         {"张三", "zhangsan", "zs"},
         {"Zhang San", "zhang san", "zhang san"},  // ASCII is lower-cased and kept
         {"李A1", "lia1", "la1"},
-        {"，。", "", ""},            // full-width punctuation comes before the first group
-        {"😀x", "?x", "?x"},         // GBK has no code for it
+        {"，。", "", ""},    // full-width punctuation comes before the first group
+        {"😀x", "?x", "?x"},  // GBK has no code for it
         {"", "", ""},
         // Place and family names: level-1 characters keep their group; the others (GB2312's
         // level 2, GBK only, Extension A and B, which GBK cannot encode) are read one by one.
-        {"深圳", "shenzhen", "sz"}, {"亳州", "bozhou", "bz"},   {"邗江", "hanjiang", "hj"},
-        {"浉河", "shihe", "sh"},    {"鄞州", "yinzhou", "yz"},  {"濮阳", "puyang", "py"},
-        {"漯河", "luohe", "lh"},    {"儋州", "danzhou", "dz"},  {"亓官", "qiguan", "qg"},
-        {"眭", "sui", "s"},         {"郗", "xi", "x"},          {"厍", "she", "s"},
-        {"禤", "xuan", "x"},        {"訾", "zi", "z"},          {"逄", "pang", "p"},
-        {"佘", "she", "s"},         {"昝", "zan", "z"},         {"張", "zhang", "z"},
-        {"亍", "chu", "c"},         {"王喆", "wangzhe", "wz"},  {"李燊", "lishen", "ls"},
-        {"张堃", "zhangkun", "zk"}, {"刘䶮", "liuyan", "ly"},   {"垚", "yao", "y"},
+        {"深圳", "shenzhen", "sz"},
+        {"亳州", "bozhou", "bz"},
+        {"邗江", "hanjiang", "hj"},
+        {"浉河", "shihe", "sh"},
+        {"鄞州", "yinzhou", "yz"},
+        {"濮阳", "puyang", "py"},
+        {"漯河", "luohe", "lh"},
+        {"儋州", "danzhou", "dz"},
+        {"亓官", "qiguan", "qg"},
+        {"眭", "sui", "s"},
+        {"郗", "xi", "x"},
+        {"厍", "she", "s"},
+        {"禤", "xuan", "x"},
+        {"訾", "zi", "z"},
+        {"逄", "pang", "p"},
+        {"佘", "she", "s"},
+        {"昝", "zan", "z"},
+        {"張", "zhang", "z"},
+        {"亍", "chu", "c"},
+        {"王喆", "wangzhe", "wz"},
+        {"李燊", "lishen", "ls"},
+        {"张堃", "zhangkun", "zk"},
+        {"刘䶮", "liuyan", "ly"},
+        {"垚", "yao", "y"},
         {"𠙶", "ou", "o"},
     });
 }

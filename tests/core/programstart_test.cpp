@@ -22,8 +22,7 @@ public:
               std::unique_lock lk(m_);
               cv_.wait(lk, [this] { return release_; });
           })
-    {
-    }
+    {}
     ~WaitingThread()
     {
         {

@@ -26,8 +26,9 @@ TEST(QuietWarnings, OnlyTheExpectedSoundServerWarningIsDropped)
     EXPECT_FALSE(QLoggingCategory("qt.webenginecontext").isInfoEnabled()) << "the web engine's GL report";
     EXPECT_TRUE(QLoggingCategory("qt.webenginecontext").isWarningEnabled());
     qInstallMessageHandler(before);
-    EXPECT_EQ(g_passed, (QStringList{"PulseAudioService: the stream broke",
-                                     "PulseAudioService: pa_context_connect() failed", "a real fault"}));
+    EXPECT_EQ(g_passed,
+              (QStringList{"PulseAudioService: the stream broke", "PulseAudioService: pa_context_connect() failed",
+                           "a real fault"}));
 }
 
 }  // namespace

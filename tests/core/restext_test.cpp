@@ -15,15 +15,14 @@ using testsupport::SourcePath;
 
 TEST(ResTextTable, ParsesLinesAndEscapes)
 {
-    const QByteArray bytes =
-        "# comment\r\n"
-        "\n"
-        "100\t确定\r\n"
-        "359\t第一行\\n第二行\n"
-        "7\ta\\tb\\\\n\n"
-        "8\t\n"
-        "-3\tnegative\n"
-        "550\t我 ";
+    const QByteArray bytes = "# comment\r\n"
+                             "\n"
+                             "100\t确定\r\n"
+                             "359\t第一行\\n第二行\n"
+                             "7\ta\\tb\\\\n\n"
+                             "8\t\n"
+                             "-3\tnegative\n"
+                             "550\t我 ";
     const std::optional<StringTable> t = StringTable::Parse(bytes);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Text(100), "确定");
@@ -44,12 +43,9 @@ TEST(ResTextTable, RefusesADamagedTableAsAWhole)
         const char* bytes;
         const char* why;
     } cases[] = {
-        {"100 确定\n", "no tab"},
-        {"\t确定\n", "no id"},
-        {"1x\ttext\n", "id not a number"},
-        {"99999999999\ttext\n", "id out of range"},
-        {"1\ta\\qb\n", "unknown escape"},
-        {"1\tab\\\n", "escape at the end"},
+        {"100 确定\n", "no tab"},           {"\t确定\n", "no id"},
+        {"1x\ttext\n", "id not a number"},  {"99999999999\ttext\n", "id out of range"},
+        {"1\ta\\qb\n", "unknown escape"},   {"1\tab\\\n", "escape at the end"},
         {"1\ta\n2\tb\n1\tc\n", "id twice"},
     };
     for (const auto& c : cases) {
@@ -117,7 +113,8 @@ TEST_F(ResText, ReadersOnOtherThreadsSeeAWholeTable)
 // so a caller's format arguments fit whichever language is chosen.
 QStringList Placeholders(const QString& text)
 {
-    static const QRegularExpression rx(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?(?:hh|h|ll|l|L|z|j|t)?[diouxXeEfgGcspn%]"));
+    static const QRegularExpression rx(
+        QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?(?:hh|h|ll|l|L|z|j|t)?[diouxXeEfgGcspn%]"));
     QStringList out;
     for (const QRegularExpressionMatch& m : rx.globalMatch(text))
         out << m.captured();

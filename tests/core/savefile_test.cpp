@@ -101,7 +101,8 @@ TEST(SaveFile, WritesWholeFilesOwnerOnlyWhateverTheUmask)
     const QString created = dir.filePath("new.bin");
     const QString replaced = dir.filePath("old.bin");
     ASSERT_TRUE(testsupport::WriteFile(replaced, "old"));
-    ASSERT_TRUE(QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     for (const QString& path : {created, replaced}) {
         ASSERT_TRUE(SaveFileBytes(path, kNew));
         EXPECT_EQ(testsupport::ReadFile(path), kNew);

@@ -1,14 +1,14 @@
-#include "core/base/sealedtext.h"
 #include "core/base/inifile.h"
 #include "core/base/paths.h"
+#include "core/base/sealedtext.h"
 #include "tests/common/testsupport.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/des.h>
 #include <openssl/evp.h>
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -51,9 +51,9 @@ protected:
 
 TEST_F(SealedText, ContainersMatchAnIndependentBuildByteForByte)
 {
-    for (const QByteArray& text : {QByteArray("x"), QByteArray("1234567"), QByteArray("12345678"),
-                                   QByteArray("123456789"), QByteArray(R"({"users":["a","b"]})"),
-                                   QByteArray("密码 with UTF-8"), QByteArray(1000, '\x7f')}) {
+    for (const QByteArray& text :
+         {QByteArray("x"), QByteArray("1234567"), QByteArray("12345678"), QByteArray("123456789"),
+          QByteArray(R"({"users":["a","b"]})"), QByteArray("密码 with UTF-8"), QByteArray(1000, '\x7f')}) {
         const QByteArray expected = ExpectedContainer(text, kBuiltIn);
         const QByteArray container = SealText(text);
         EXPECT_EQ(container.toHex(), expected.toHex()) << text.left(20).toStdString();

@@ -23,8 +23,10 @@ TEST(ServiceWebAddress, ConfiguredSiteOrTheServiceOrigin)
         {"http site of an http service stays", "http://svc.example.com/qo/", "http://www.example.com/",
          "http://www.example.com/"},
         {"blank site counts as none", "http://svc.example.com:81/qo/", "  ", "http://svc.example.com:81/"},
-        {"script link counts as none", "https://svc.example.com/qo/", "javascript:alert(1)", "https://svc.example.com/"},
-        {"site without a host counts as none", "https://svc.example.com/qo/", "www.example.com", "https://svc.example.com/"},
+        {"script link counts as none", "https://svc.example.com/qo/", "javascript:alert(1)",
+         "https://svc.example.com/"},
+        {"site without a host counts as none", "https://svc.example.com/qo/", "www.example.com",
+         "https://svc.example.com/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@ TEST(SplitText, PiecesBetweenSeparatorsKeepEmptyOnes)
         {",a,", ",", {"", "a", ""}},
         {",", ",", {"", ""}},
         {"86-13800000000", "-", {"86", "13800000000"}},
-        {"aaaa", "aa", {"", "", ""}},          // left to right, no overlap
+        {"aaaa", "aa", {"", "", ""}},  // left to right, no overlap
         {"aaa", "aa", {"", "a"}},
         {"x\r\ny\r\n", "\r\n", {"x", "y", ""}},
         {"a b", "", {"a b"}},

@@ -106,7 +106,8 @@ TEST_F(SQLiteHelperTest, SaveToFileAndLoadFromFileCopyTheWholeDatabase)
     {
         TSQLiteHelper memory;
         ASSERT_EQ(memory.Open(":memory:"), 0);
-        memory.Exec("create table a (x); create table b (y); insert into a values(1),(2),(3); insert into b values('z');");
+        memory.Exec(
+            "create table a (x); create table b (y); insert into a values(1),(2),(3); insert into b values('z');");
         ASSERT_EQ(memory.SaveToFile(file), 0);
     }
     EXPECT_EQ(Shell(file, "select (select count(*) from a) || ',' || (select count(*) from b)"), "3,1");

@@ -61,8 +61,8 @@ TEST(TdmAmrCodec, BoundEntryPointsSpeakStandardAmr)
     QTemporaryDir dir;
     const QString path = dir.filePath("tone.amr");
     ASSERT_TRUE(testsupport::WriteFile(path, file));
-    const auto decoded = testsupport::Run(
-        "ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+    const auto decoded =
+        testsupport::Run("ffmpeg", {"-v", "error", "-i", path, "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
     ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
     std::vector<short> theirs(decoded.out.size() / 2);
     memcpy(theirs.data(), decoded.out.constData(), theirs.size() * 2);

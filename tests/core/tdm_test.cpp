@@ -67,8 +67,8 @@ protected:
 
 TEST_F(TdmModule, FirstStartLaysOutTheDataFolder)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           "/tesvariData/tesvariper/";
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/tesvariData/tesvariper/";
     ASSERT_FALSE(QDir(folder).exists());
     WriteFile(languages + "tesvarires0804.txt", LanguageTable("简体中文", "0804", "0804;1004", "x"));
 
@@ -77,8 +77,7 @@ TEST_F(TdmModule, FirstStartLaysOutTheDataFolder)
     EXPECT_EQ(g_DataFolder, folder);
     EXPECT_TRUE(QDir(folder).exists());
     const QByteArray config = ReadFile(folder + "config.ini");
-    EXPECT_TRUE(config.startsWith(
-        "[SERVER]\r\nURL=" + DefaultServiceUrl().toUtf8() + "\r\n[SETTINGS]\r\nPRINTLOG=1"))
+    EXPECT_TRUE(config.startsWith("[SERVER]\r\nURL=" + DefaultServiceUrl().toUtf8() + "\r\n[SETTINGS]\r\nPRINTLOG=1"))
         << config.toStdString();
     EXPECT_EQ(TIniFile(folder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 2052);
     EXPECT_EQ(created["font"], folder + "font.db");
@@ -104,8 +103,7 @@ TEST_F(TdmModule, FirstStartCreatesTheMessageStoreFromItsSchema)
 
 TEST_F(TdmModule, TheDefaultConfigIsExactlyFourLines)
 {
-    EXPECT_EQ(Tdm::DefaultConfig(),
-              "[SERVER]\r\nURL=" + DefaultServiceUrl().toUtf8() + "\r\n[SETTINGS]\r\nPRINTLOG=1");
+    EXPECT_EQ(Tdm::DefaultConfig(), "[SERVER]\r\nURL=" + DefaultServiceUrl().toUtf8() + "\r\n[SETTINGS]\r\nPRINTLOG=1");
     EXPECT_TRUE(DefaultServiceUrl().endsWith("/qo/"));
 }
 
@@ -130,9 +128,8 @@ TEST_F(TdmModule, ExistingFilesAreNeverReplaced)
 
 TEST_F(TdmModule, AConfigThatAlreadyNamesTheLanguageKeepsEveryByte)
 {
-    const QByteArray config =
-        "[server]\r\nurl = http://10.0.0.1:8090/qo/\r\n\r\n[SETTINGS]\r\n; chosen in the menu\r\n"
-        "LANGUAGEID=1028\r\nPRINTLOG=0\r\nAUTORUN=1\r\n";
+    const QByteArray config = "[server]\r\nurl = http://10.0.0.1:8090/qo/\r\n\r\n[SETTINGS]\r\n; chosen in the menu\r\n"
+                              "LANGUAGEID=1028\r\nPRINTLOG=0\r\nAUTORUN=1\r\n";
     WriteFile(ConfigPath(), config);
     WriteFile(languages + "tesvarires0404.txt", LanguageTable("繁體中文", "0404", "0404", "y"));
 
@@ -150,43 +147,98 @@ TEST_F(TdmModule, ChoosesTheLanguage)
     const QByteArray en = LanguageTable("English", "0409", "0409;0809", "en");
     const struct Case {
         const char* what;
-        int configured;                      // LANGUAGEID, 0 for none
-        int system;                          // the desktop's language
+        int configured;                       // LANGUAGEID, 0 for none
+        int system;                           // the desktop's language
         std::map<QString, QByteArray> files;  // language tables present
         int languageId;
         int tcpCode;
-        const char* card;                    // card table chosen, "" for none
-        const char* text692;                 // from the language table in force
+        const char* card;     // card table chosen, "" for none
+        const char* text692;  // from the language table in force
     } cases[] = {
-        {"a table serving the language under another id", 1028, 2052,
-         {{"tesvarires0C04.txt", LanguageTable("香港", "0C04", "0404;0C04", "hk")},
-          {"tesvarires0804.txt", zhCN}},
-         3076, 0, "res0804", "hk"},
-        {"nothing serves the language: Simplified Chinese", 1041, 2052,
-         {{"tesvarires0804.txt", zhCN}}, 2052, 0, "res0804", "zh"},
-        {"a table named for the language", 1034, 2052,
+        {"a table serving the language under another id",
+         1028,
+         2052,
+         {{"tesvarires0C04.txt", LanguageTable("香港", "0C04", "0404;0C04", "hk")}, {"tesvarires0804.txt", zhCN}},
+         3076,
+         0,
+         "res0804",
+         "hk"},
+        {"nothing serves the language: Simplified Chinese",
+         1041,
+         2052,
+         {{"tesvarires0804.txt", zhCN}},
+         2052,
+         0,
+         "res0804",
+         "zh"},
+        {"a table named for the language",
+         1034,
+         2052,
          {{"tesvarires040A.txt", LanguageTable("Español", "040A", "040A", "es")}, {"tesvarires0804.txt", zhCN}},
-         1034, 5, "res0804", "es"},
-        {"two tables serve one language: the first in name order wins", 1028, 2052,
+         1034,
+         5,
+         "res0804",
+         "es"},
+        {"two tables serve one language: the first in name order wins",
+         1028,
+         2052,
          {{"tesvarires1404.txt", LanguageTable("澳門", "1404", "0404", "mo")},
           {"tesvarires0C04.txt", LanguageTable("香港", "0C04", "0404", "hk")}},
-         3076, 0, "res0804", "hk"},
+         3076,
+         0,
+         "res0804",
+         "hk"},
         {"no LANGUAGEID: the desktop's language", 0, 1033, {{"tesvarires0409.txt", en}}, 1033, 1, "res0409", "en"},
         {"no Simplified Chinese either: English", 1041, 2052, {{"tesvarires0409.txt", en}}, 1033, 1, "res0409", "en"},
-        {"Traditional Chinese gets its card texts", 1028, 2052,
-         {{"tesvarires0404.txt", LanguageTable("繁體中文", "0404", "0404", "tw")}}, 1028, 2, "res0404", "tw"},
-        {"Korean served by a table", 1042, 2052, {{"tesvarires0412.txt", LanguageTable("한국어", "0412", "0412", "ko")}},
-         1042, 3, "res0804", "ko"},
-        {"Japanese served by a table", 1041, 2052,
-         {{"tesvarires0411.txt", LanguageTable("日本語", "0411", "0411", "ja")}}, 1041, 4, "res0804", "ja"},
-        {"Simplified Chinese is never searched for", 2052, 2052,
-         {{"tesvarires0409.txt", LanguageTable("English", "0409", "0409;0804", "en")}}, 1033, 1, "res0409", "en"},
-        {"only files ending in .txt are tables", 1033, 2052,
+        {"Traditional Chinese gets its card texts",
+         1028,
+         2052,
+         {{"tesvarires0404.txt", LanguageTable("繁體中文", "0404", "0404", "tw")}},
+         1028,
+         2,
+         "res0404",
+         "tw"},
+        {"Korean served by a table",
+         1042,
+         2052,
+         {{"tesvarires0412.txt", LanguageTable("한국어", "0412", "0412", "ko")}},
+         1042,
+         3,
+         "res0804",
+         "ko"},
+        {"Japanese served by a table",
+         1041,
+         2052,
+         {{"tesvarires0411.txt", LanguageTable("日本語", "0411", "0411", "ja")}},
+         1041,
+         4,
+         "res0804",
+         "ja"},
+        {"Simplified Chinese is never searched for",
+         2052,
+         2052,
+         {{"tesvarires0409.txt", LanguageTable("English", "0409", "0409;0804", "en")}},
+         1033,
+         1,
+         "res0409",
+         "en"},
+        {"only files ending in .txt are tables",
+         1033,
+         2052,
          {{"tesvarires0409.txt.bak", en}, {"tesvarires0409.tx", en}, {"tesvarires0804.txt", zhCN}},
-         2052, 0, "res0804", "zh"},
+         2052,
+         0,
+         "res0804",
+         "zh"},
         {"no table at all: the program's own texts", 1028, 2052, {}, 0, 0, "", "加载动态库失败"},
-        {"a damaged table: the program's own texts", 2052, 2052, {{"tesvarires0804.txt", "bad line\n"}},
-         2052, 0, "res0804", "加载动态库失败"},
+        {"a damaged table: the program's own texts",
+         2052,
+         2052,
+         {{"tesvarires0804.txt", "bad line\n"}},
+         2052,
+         0,
+         "res0804",
+         "加载动态库失败"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

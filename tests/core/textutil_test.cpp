@@ -14,8 +14,13 @@ TEST(TextUtilBase64, EncodesTheStandardVectors)
 {
     // RFC 4648 section 10.
     const QList<QPair<QByteArray, QByteArray>> cases = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {QByteArray("\0\xff\xfe", 3), "AP/+"},
     };
     for (const auto& [plain, text] : cases) {
@@ -33,11 +38,11 @@ TEST(TextUtilBase64, AgreesWithPythonOnRandomBytes)
     for (char& c : bytes)
         c = static_cast<char>(gen.bounded(256));
     const QList<int> lengths = {1, 2, 3, 4, 5, 6, 1000};
-    const auto r = testsupport::Run(
-        "python3",
-        {"-c", "import base64,sys; d=sys.stdin.buffer.read(); "
-               "print('\\n'.join(base64.b64encode(d[:n]).decode() for n in (1,2,3,4,5,6,1000)))"},
-        bytes);
+    const auto r = testsupport::Run("python3",
+                                    {"-c",
+                                     "import base64,sys; d=sys.stdin.buffer.read(); "
+                                     "print('\\n'.join(base64.b64encode(d[:n]).decode() for n in (1,2,3,4,5,6,1000)))"},
+                                    bytes);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> expected = r.out.trimmed().split('\n');
     ASSERT_EQ(expected.size(), lengths.size());
@@ -53,13 +58,13 @@ TEST(TextUtilBase64, DecodingIsLenientTheWayStoredTextsNeed)
         QByteArray text;
         QByteArray plain;
     } cases[] = {
-        {"Zm9v\r\nYmFy\n", "foobar"},              // line breaks are skipped
-        {"Zm 9v*Ym!Fy", "foobar"},                 // so is anything outside the alphabet
-        {"Zg==Zm9v", "f"},                         // "=" where a symbol is due ends it
+        {"Zm9v\r\nYmFy\n", "foobar"},  // line breaks are skipped
+        {"Zm 9v*Ym!Fy", "foobar"},     // so is anything outside the alphabet
+        {"Zg==Zm9v", "f"},             // "=" where a symbol is due ends it
         {"=Zm9v", ""},
-        {"Zm9v\n=Zm9v", "foofoo"},                 // a "=" among skipped characters is skipped
-        {QByteArray("Zm9v\0Zm9v", 9), "foo"},      // a zero byte ends the text
-        {"Zm9vY", "foo"},                          // a lone trailing symbol gives nothing
+        {"Zm9v\n=Zm9v", "foofoo"},             // a "=" among skipped characters is skipped
+        {QByteArray("Zm9v\0Zm9v", 9), "foo"},  // a zero byte ends the text
+        {"Zm9vY", "foo"},                      // a lone trailing symbol gives nothing
         {"Zm9vYm", "foob"},
         {"Zm9vYmE", "fooba"},
         {"!!!", ""},
@@ -99,7 +104,7 @@ TEST(TextUtil, InputChecks)
         {"a|b_c.d-e", true},
         {"1abcdef", false},
         {"_abcdef", false},
-        {"Abcdefghij0123456789", true},   // 20 characters
+        {"Abcdefghij0123456789", true},    // 20 characters
         {"Abcdefghij0123456789x", false},  // 21
         {"abcdef\n", false},               // the whole text must match, no line end
         {"abc def", false},
@@ -132,13 +137,13 @@ TEST(TextUtil, UrlParamValueMatchesWholeParameterNamesOnly)
         {"x?a=1&b=2", "b", "2"},
         {"x?a=1&b=2", "a", "1"},
         {"x?a=1&b=2", "c", ""},
-        {"x/a=1", "a", ""},                         // no query
-        {"x?groupid=7&id=3", "id", "3"},            // not the end of "groupid"
+        {"x/a=1", "a", ""},               // no query
+        {"x?groupid=7&id=3", "id", "3"},  // not the end of "groupid"
         {"x?groupid=7", "id", ""},
         {"x?id=&b=2", "id", ""},
-        {"x?a=1?b=2&c", "a", "1?b=2"},              // only the first "?" starts the query
+        {"x?a=1?b=2&c", "a", "1?b=2"},  // only the first "?" starts the query
         {"x?a=1?b=2&c", "b", ""},
-        {"x?a=%E4%B8%AD", "a", "%E4%B8%AD"},        // returned as it stands
+        {"x?a=%E4%B8%AD", "a", "%E4%B8%AD"},  // returned as it stands
         {"tesvari://open?cardid=ab-12&id=9", "cardid", "ab-12"},
     };
     for (const auto& c : cases)

@@ -41,9 +41,9 @@ QDateTime Local(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
 
 struct ZoneCase {
     const char* tz;
-    QDate date;           // wall-clock date and time in tz (made into a local date-time
-    QTime time;           // only after TZ is set)
-    std::int64_t utcMs;   // the same instant, worked out by hand
+    QDate date;          // wall-clock date and time in tz (made into a local date-time
+    QTime time;          // only after TZ is set)
+    std::int64_t utcMs;  // the same instant, worked out by hand
 };
 
 class TimeUtilZones : public ::testing::TestWithParam<ZoneCase> {};
@@ -60,22 +60,21 @@ TEST_P(TimeUtilZones, LocalWallClockMapsToTheRightInstantBothWays)
 
 INSTANTIATE_TEST_SUITE_P(
     TwoZones, TimeUtilZones,
-    ::testing::Values(
-        ZoneCase{kChina, QDate(2026, 1, 15), QTime(12, 0), UtcMs(2026, 1, 15, 4, 0)},
-        ZoneCase{kChina, QDate(2026, 7, 15), QTime(12, 0), UtcMs(2026, 7, 15, 4, 0)},
-        ZoneCase{kEastern, QDate(2026, 1, 15), QTime(12, 0), UtcMs(2026, 1, 15, 17, 0)},
-        // Summer time: four hours behind UTC, not the zone's standard five.
-        ZoneCase{kEastern, QDate(2026, 7, 15), QTime(12, 0), UtcMs(2026, 7, 15, 16, 0)},
-        ZoneCase{kEastern, QDate(2026, 3, 8), QTime(1, 59, 59), UtcMs(2026, 3, 8, 6, 59, 59)},
-        ZoneCase{kEastern, QDate(2026, 3, 8), QTime(3, 0), UtcMs(2026, 3, 8, 7, 0)},
-        // The epoch in local time gives the zone's offset (the edge case of the format).
-        ZoneCase{kChina, QDate(1970, 1, 1), QTime(0, 0), -8 * 3600 * 1000LL},
-        ZoneCase{kEastern, QDate(1970, 1, 1), QTime(0, 0), 5 * 3600 * 1000LL},
-        ZoneCase{kChina, QDate(1969, 12, 31), QTime(23, 59, 59), -8 * 3600 * 1000LL - 1000}),
+    ::testing::Values(ZoneCase{kChina, QDate(2026, 1, 15), QTime(12, 0), UtcMs(2026, 1, 15, 4, 0)},
+                      ZoneCase{kChina, QDate(2026, 7, 15), QTime(12, 0), UtcMs(2026, 7, 15, 4, 0)},
+                      ZoneCase{kEastern, QDate(2026, 1, 15), QTime(12, 0), UtcMs(2026, 1, 15, 17, 0)},
+                      // Summer time: four hours behind UTC, not the zone's standard five.
+                      ZoneCase{kEastern, QDate(2026, 7, 15), QTime(12, 0), UtcMs(2026, 7, 15, 16, 0)},
+                      ZoneCase{kEastern, QDate(2026, 3, 8), QTime(1, 59, 59), UtcMs(2026, 3, 8, 6, 59, 59)},
+                      ZoneCase{kEastern, QDate(2026, 3, 8), QTime(3, 0), UtcMs(2026, 3, 8, 7, 0)},
+                      // The epoch in local time gives the zone's offset (the edge case of the format).
+                      ZoneCase{kChina, QDate(1970, 1, 1), QTime(0, 0), -8 * 3600 * 1000LL},
+                      ZoneCase{kEastern, QDate(1970, 1, 1), QTime(0, 0), 5 * 3600 * 1000LL},
+                      ZoneCase{kChina, QDate(1969, 12, 31), QTime(23, 59, 59), -8 * 3600 * 1000LL - 1000}),
     [](const auto& info) {
         const ZoneCase& c = info.param;
-        return ZoneName(c.tz) + "_" + c.date.toString(u"yyyyMMdd").toStdString() + "T" +
-               c.time.toString(u"HHmmss").toStdString();
+        return ZoneName(c.tz) + "_" + c.date.toString(u"yyyyMMdd").toStdString() + "T"
+            + c.time.toString(u"HHmmss").toStdString();
     });
 
 TEST(TimeUtil, MillisecondsAreKeptOneWayAndDroppedTheOther)
@@ -196,7 +195,8 @@ TEST(LocalToday, GivesTheLocalDateOfEachInstantAcrossMidnightsAndDaylightChanges
         TLocalToday today;
         for (const Step& step : zone.steps)
             EXPECT_EQ(today.At(step.ms), step.date)
-                << ZoneName(zone.tz) << " " << QDateTime::fromMSecsSinceEpoch(step.ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+                << ZoneName(zone.tz) << " "
+                << QDateTime::fromMSecsSinceEpoch(step.ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
     }
 }
 
@@ -222,15 +222,9 @@ TEST(TimeUtil, SizeTextSwitchesUnitsAtOneThousandAndRoundsToTwoDecimals)
         std::int64_t bytes;
         const char* text;
     } cases[] = {
-        {-7, "-7B"},
-        {0, "0B"},
-        {999, "999B"},
-        {1000, "0.98KB"},
-        {1536, "1.50KB"},
-        {1023999, "1000.00KB"},
-        {1024000, "0.98MB"},
-        {1048576, "1.00MB"},
-        {5LL * 1024 * 1024 * 1024, "5120.00MB"},  // past 32 bits
+        {-7, "-7B"},         {0, "0B"},           {999, "999B"},
+        {1000, "0.98KB"},    {1536, "1.50KB"},    {1023999, "1000.00KB"},
+        {1024000, "0.98MB"}, {1048576, "1.00MB"}, {5LL * 1024 * 1024 * 1024, "5120.00MB"},  // past 32 bits
     };
     for (const auto& c : cases)
         EXPECT_EQ(SizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;

@@ -65,9 +65,10 @@ protected:
         path_ = dir_.filePath(QStringLiteral("store.db")).toUtf8();
         writer_ = Open(BatchOverWatch());
         // No checkpoint at a commit: what the log file holds right after it is what counts.
-        Exec(writer_, "pragma journal_mode=WAL; pragma synchronous=NORMAL; pragma wal_autocheckpoint=0;"
-                      "create table t (k TEXT PRIMARY KEY, n INTEGER, body BLOB);"
-                      "create index t_n on t (n); create index t_body on t (body)");
+        Exec(writer_,
+             "pragma journal_mode=WAL; pragma synchronous=NORMAL; pragma wal_autocheckpoint=0;"
+             "create table t (k TEXT PRIMARY KEY, n INTEGER, body BLOB);"
+             "create index t_n on t (n); create index t_body on t (body)");
         reader_ = Open(nullptr);
     }
     void TearDown() override
@@ -125,9 +126,8 @@ protected:
 
 // Inserts `rows` rows numbered from `first` in one transaction; each touches the table and
 // both indexes, so a commit carries several pages.
-const char* const kInsert =
-    "with recursive s(i) as (select ?1 union all select i+1 from s where i<?1+?2-1)"
-    " insert into t select 'k'||i, i, randomblob(300) from s";
+const char* const kInsert = "with recursive s(i) as (select ?1 union all select i+1 from s where i<?1+?2-1)"
+                            " insert into t select 'k'||i, i, randomblob(300) from s";
 
 int Insert(sqlite3* db, int first, int rows)
 {

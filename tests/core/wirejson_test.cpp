@@ -35,16 +35,20 @@ for line in sys.stdin.read().split("\n"):
     print(s.encode("utf-8").hex())
 )PY";
 
-Json::Value Parse(const char* text) {
+Json::Value Parse(const char* text)
+{
     Json::Value v;
     EXPECT_TRUE(ParseJson(text, &v)) << text;
     return v;
 }
 
-TEST(WireJsonWriter, MatchesPythonJsonDumps) {
-    if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+TEST(WireJsonWriter, MatchesPythonJsonDumps)
+{
+    if (!testsupport::HaveTool("python3"))
+        GTEST_SKIP() << "python3 missing";
     QByteArray input;
-    for (const char* s : kSources) input += QByteArray(s).toHex() + "\n";
+    for (const char* s : kSources)
+        input += QByteArray(s).toHex() + "\n";
     auto r = testsupport::Run("python3", {"-c", kPython}, input);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
@@ -55,14 +59,16 @@ TEST(WireJsonWriter, MatchesPythonJsonDumps) {
     }
 }
 
-TEST(WireJsonWriter, EscapesAndRawUtf8) {
+TEST(WireJsonWriter, EscapesAndRawUtf8)
+{
     Json::Value v(Json::objectValue);
     v["t"] = std::string("\"\\\t\x01\x1F\xE4\xB8\xAD", 8);
     v["n"] = std::string("a\0b", 3);
     EXPECT_EQ(WriteWireJson(v), "{\"n\":\"a\\u0000b\",\"t\":\"\\\"\\\\\\t\\u0001\\u001F\xE4\xB8\xAD\"}\n");
 }
 
-TEST(WireJsonWriter, KeysInUnsignedByteOrder) {
+TEST(WireJsonWriter, KeysInUnsignedByteOrder)
+{
     Json::Value v(Json::objectValue);
     v["\xC3\xA9"] = 1;  // é sorts after every ASCII key
     v["z"] = 2;
@@ -70,14 +76,20 @@ TEST(WireJsonWriter, KeysInUnsignedByteOrder) {
     EXPECT_EQ(WriteWireJson(v), "{\"A\":3,\"z\":2,\"\xC3\xA9\":1}\n");
 }
 
-TEST(WireJsonWriter, Doubles) {
-    const std::pair<double, const char*> cases[] = {
-        {1.0, "1.0\n"}, {0.5, "0.5\n"}, {-2.25, "-2.25\n"}, {0.1, "0.1\n"},
-        {std::numeric_limits<double>::infinity(), "null\n"}, {std::nan(""), "null\n"}};
-    for (auto [d, text] : cases) EXPECT_EQ(WriteWireJson(Json::Value(d)), text) << d;
+TEST(WireJsonWriter, Doubles)
+{
+    const std::pair<double, const char*> cases[] = {{1.0, "1.0\n"},
+                                                    {0.5, "0.5\n"},
+                                                    {-2.25, "-2.25\n"},
+                                                    {0.1, "0.1\n"},
+                                                    {std::numeric_limits<double>::infinity(), "null\n"},
+                                                    {std::nan(""), "null\n"}};
+    for (auto [d, text] : cases)
+        EXPECT_EQ(WriteWireJson(Json::Value(d)), text) << d;
 }
 
-TEST(WireJsonWriter, RequestBodyIsEmptyWithoutMembers) {
+TEST(WireJsonWriter, RequestBodyIsEmptyWithoutMembers)
+{
     EXPECT_EQ(WireRequestBody(Json::Value()), "");
     EXPECT_EQ(WireRequestBody(Json::Value(Json::objectValue)), "");
     EXPECT_EQ(WireRequestBody(Json::Value(Json::arrayValue)), "");
@@ -89,7 +101,8 @@ TEST(WireJsonWriter, RequestBodyIsEmptyWithoutMembers) {
 
 // jsoncpp 1.9.5's compact writer escapes every non-ASCII character, so the service would
 // see different bytes (and chat lengths would change). Keep it away from the wire.
-TEST(WireJsonWriter, FastWriterIsNotTheWireForm) {
+TEST(WireJsonWriter, FastWriterIsNotTheWireForm)
+{
     Json::Value v(Json::objectValue);
     v["content"] = "\xE4\xB8\xAD";
     Json::FastWriter fast;
@@ -111,7 +124,8 @@ for line in sys.stdin.read().split("\n"):
     print("ok" if value == {"k": raw.decode("utf-8", "replace")} else "differs: %r" % value)
 )PY";
 
-TEST(WireJsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+TEST(WireJsonWriter, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
     const struct {
         const char* name;
         std::string bytes;
@@ -168,26 +182,34 @@ for line in sys.stdin.read().split("\n"):
         print(e)
 )PY";
 
-Json::Value Object(std::initializer_list<std::pair<std::string, Json::Value>> members) {
+Json::Value Object(std::initializer_list<std::pair<std::string, Json::Value>> members)
+{
     Json::Value v(Json::objectValue);
-    for (const auto& [key, value] : members) v[key] = value;
+    for (const auto& [key, value] : members)
+        v[key] = value;
     return v;
 }
 
-TEST(WireJsonWriter, RepairedKeysStayUniqueAndInOrder) {
+TEST(WireJsonWriter, RepairedKeysStayUniqueAndInOrder)
+{
     const struct {
         const char* name;
         Json::Value value;
         std::string written;
     } cases[] = {
-        {"repair changes the order", Object({{"\x8Eize", 1}, {"\xD1" "esid", 2}, {"a", 3}}),
-         "{\"a\":3,\"\xEF\xBF\xBD" "esid\":2,\"\xEF\xBF\xBDize\":1}\n"},
+        {"repair changes the order",
+         Object({{"\x8Eize", 1},
+                 {"\xD1"
+                  "esid",
+                  2},
+                 {"a", 3}}),
+         "{\"a\":3,\"\xEF\xBF\xBD"
+         "esid\":2,\"\xEF\xBF\xBDize\":1}\n"},
         {"two keys become one: the lower in byte order stays", Object({{"\x81", 1}, {"\x80", 2}}),
          "{\"\xEF\xBF\xBD\":2}\n"},
         {"a well-formed key stays over one repaired into it", Object({{"\x80", 1}, {"\xEF\xBF\xBD", 2}}),
          "{\"\xEF\xBF\xBD\":2}\n"},
-        {"nested object", Object({{"n", Object({{"\xFF", 1}, {"\xFE", 2}})}}),
-         "{\"n\":{\"\xEF\xBF\xBD\":2}}\n"},
+        {"nested object", Object({{"n", Object({{"\xFF", 1}, {"\xFE", 2}})}}), "{\"n\":{\"\xEF\xBF\xBD\":2}}\n"},
     };
     QByteArray input;
     for (const auto& c : cases) {
@@ -206,7 +228,8 @@ TEST(WireJsonWriter, RepairedKeysStayUniqueAndInOrder) {
         EXPECT_EQ(lines[i].trimmed(), "ok") << cases[i].name;
 }
 
-TEST(JsonParseSafety, BadTextsNeverThrow) {
+TEST(JsonParseSafety, BadTextsNeverThrow)
+{
     Json::Value v;
     EXPECT_FALSE(ParseJson("{", &v));
     EXPECT_TRUE(v.isNull());

@@ -102,13 +102,13 @@ TEST_F(AddGroupRes, TakesFilesUpToTenMebibytes)
 
     // Picked together: one message for the large file, tiles for the two others.
     prompter.asked.clear();
-    prompter.filesAnswers.push_back(
-        {MakeFile("big.bin", kLimit + 100), MakeFile("a.txt", 10), MakeFile("b.docx", 20)});
+    prompter.filesAnswers.push_back({MakeFile("big.bin", kLimit + 100), MakeFile("a.txt", 10), MakeFile("b.docx", 20)});
     window.Image1Click();
     EXPECT_EQ(Messages(), QStringList{tooLarge});
     ASSERT_EQ(prompter.asked[0].kind, "opens");
     EXPECT_EQ(prompter.asked[0].title, LoadResText(705));
-    EXPECT_EQ(window.Paths(), (QStringList{dir_.filePath("exact.bin"), dir_.filePath("a.txt"), dir_.filePath("b.docx")}));
+    EXPECT_EQ(window.Paths(),
+              (QStringList{dir_.filePath("exact.bin"), dir_.filePath("a.txt"), dir_.filePath("b.docx")}));
     EXPECT_EQ(window.Tiles().size(), 3);
 
     // Gone between the dialog and the check.
@@ -256,8 +256,8 @@ TEST_F(AddGroupRes, TheAttachLinkAndPublishAnswerTheMouseAndTheKeyboard)
 
 TEST_F(AddGroupRes, LooksRightWithFiveTilesInEveryLanguage)
 {
-    const QStringList names = {QStringLiteral("季度报告.xlsx"), "notes.txt", QStringLiteral("一个很长很长很长的文件名称.docx"),
-                               "photo.png", "slides.pptx"};
+    const QStringList names = {QStringLiteral("季度报告.xlsx"), "notes.txt",
+                               QStringLiteral("一个很长很长很长的文件名称.docx"), "photo.png", "slides.pptx"};
     for (const QString& language : testsupport::WindowLanguages()) {
         SCOPED_TRACE(language.toStdString());
         testsupport::LanguageScope scope(language);

@@ -101,11 +101,13 @@ TEST_F(AttachmentUpload, SendsEachFileOnceWithItsCheckTexts)
     const QString second = MakeFile("b.bin", Pattern(300002, 3));
     // The service holds `known` already.
     const QString knownSum = Md5sum(known).toUpper();
-    standin.Admin("setdata", QJsonDocument(QJsonObject{
-                                 {"key", "files"},
-                                 {"value", QJsonObject{{knownSum, QJsonObject{{"resid", "RKNOWN"},
-                                                                               {"filename", "known.pdf"},
-                                                                               {"owner", "10001"}}}}}}));
+    standin.Admin(
+        "setdata",
+        QJsonDocument(QJsonObject{
+            {"key", "files"},
+            {"value",
+             QJsonObject{
+                 {knownSum, QJsonObject{{"resid", "RKNOWN"}, {"filename", "known.pdf"}, {"owner", "10001"}}}}}}));
 
     const auto ids = UploadAttachments(form_, {first, known, second}, UploadCaption::FileName);
     ASSERT_TRUE(ids);
@@ -176,11 +178,18 @@ TEST_F(AttachmentUpload, FailuresStopThePublication)
     };
     const std::vector<Row> rows = {
         {"a missing file", [] {}, {gone, good}, LoadResText(610), 0},
-        {"a refused announcement", [this] { standin.Script("uploadfile", R"({"returnCode":-1})"); }, {good},
-         LoadResText(147), 1},
+        {"a refused announcement",
+         [this] { standin.Script("uploadfile", R"({"returnCode":-1})"); },
+         {good},
+         LoadResText(147),
+         1},
         {"HTTP 500 on the bytes",
-         [this] { standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploadfile.qo"}, {"status", 500}})); },
-         {good}, LoadResText(147), 1},
+         [this] {
+             standin.Admin("script", QJsonDocument(QJsonObject{{"path", "uploadfile.qo"}, {"status", 500}}));
+         },
+         {good},
+         LoadResText(147),
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

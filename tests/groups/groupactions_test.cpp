@@ -67,8 +67,8 @@ protected:
 // The next sub-group list the page asks for holds one managed group, `gid`.
 void ScriptSubGroup(const testsupport::Standin& standin, const QString& gid)
 {
-    const QJsonObject item{{"groupid", gid},  {"groupname", "群" + gid}, {"groupno", "8" + gid}, {"memlevel", 10},
-                           {"grouptype", 0},  {"memcount", 1},          {"groupremark", ""},    {"grouplogo", ""}};
+    const QJsonObject item{{"groupid", gid}, {"groupname", "群" + gid}, {"groupno", "8" + gid}, {"memlevel", 10},
+                           {"grouptype", 0}, {"memcount", 1},           {"groupremark", ""},    {"grouplogo", ""}};
     standin.Script("enumadmingroup", Listed("groups", QJsonArray{item}));
 }
 
@@ -143,7 +143,9 @@ TEST(InviteReport, OnlyFailedRecipientsMakeBlocks)
         QString report;
     } cases[] = {
         {"one of three failed", {"A=0", "B=-2", "C=203"}, -2, block + "名B\n" + ErrorCodeText(-2)},
-        {"two failed, in order", {"A=-2", "B=-5"}, -5,
+        {"two failed, in order",
+         {"A=-2", "B=-5"},
+         -5,
          block + "名A\n" + ErrorCodeText(-2) + block + "名B\n" + ErrorCodeText(-5)},
         {"no codes at all", {"A", "B"}, -404505, ErrorCodeText(-404505)},
         {"an unreadable code counts as 0", {"A=x"}, -1, ErrorCodeText(-1)},

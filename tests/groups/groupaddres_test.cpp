@@ -177,14 +177,17 @@ TEST_F(GroupAddRes, LooksRightInEveryLanguage)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.windowTitle(), LoadResText(606));
         const QImage shot = testsupport::Screenshot(dialog, "groupaddres_" + language);
-        const auto at = [&](QWidget* w, QPoint p) { return shot.pixelColor(w->mapTo(&dialog, p) * shot.devicePixelRatio()); };
+        const auto at = [&](QWidget* w, QPoint p) {
+            return shot.pixelColor(w->mapTo(&dialog, p) * shot.devicePixelRatio());
+        };
         EXPECT_EQ(at(dialog.BottomBar(), QPoint(5, 5)), QColor(212, 215, 212));
         EXPECT_EQ(at(dialog.FieldLabel(0), QPoint(2, 2)), QColor(240, 240, 240));
         for (QPushButton* b : {dialog.AttachButton(), dialog.ClearButton(), dialog.SubmitButton()})
             EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << b->text().toStdString();
         EXPECT_LT(dialog.AttachButton()->geometry().right(), dialog.ClearButton()->x());
         for (int i = 0; i < 3; ++i)
-            EXPECT_GE(dialog.FieldLabel(i)->width(), dialog.FieldLabel(i)->fontMetrics().horizontalAdvance(dialog.FieldLabel(i)->text()));
+            EXPECT_GE(dialog.FieldLabel(i)->width(),
+                      dialog.FieldLabel(i)->fontMetrics().horizontalAdvance(dialog.FieldLabel(i)->text()));
     }
 }
 

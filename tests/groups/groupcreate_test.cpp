@@ -59,10 +59,9 @@ TEST_F(GroupCreateTest, EntriesAsTheServiceReceivesThem)
         std::function<void(TfrmGroupCreate&)> enter;
         QJsonObject expected;
     };
-    const QJsonObject defaults{{"cardid", "card-7"}, {"groupname", "g"},   {"groupremark", ""},
-                               {"memtype", 3},       {"addmode", 2},       {"cansearch", 1},
-                               {"grouplogo", ""},    {"grouptype", 0},     {"inviteauth", 0},
-                               {"memvisual", 1},     {"autoex", 1}};
+    const QJsonObject defaults{{"cardid", "card-7"}, {"groupname", "g"}, {"groupremark", ""}, {"memtype", 3},
+                               {"addmode", 2},       {"cansearch", 1},   {"grouplogo", ""},   {"grouptype", 0},
+                               {"inviteauth", 0},    {"memvisual", 1},   {"autoex", 1}};
     auto with = [&defaults](std::initializer_list<std::pair<const char*, QJsonValue>> changes) {
         QJsonObject o = defaults;
         for (const auto& [key, value] : changes)
@@ -71,28 +70,34 @@ TEST_F(GroupCreateTest, EntriesAsTheServiceReceivesThem)
     };
     const Case cases[] = {
         {"defaults", [](TfrmGroupCreate&) {}, defaults},
-        {"neither member box", [](TfrmGroupCreate& d) {
+        {"neither member box",
+         [](TfrmGroupCreate& d) {
              d.Options()->CheckBoxallowperson()->setChecked(false);
              d.Options()->CheckBoxalloworg()->setChecked(false);
-         }, with({{"memtype", 2}})},
+         },
+         with({{"memtype", 2}})},
         {"only the company box", [](TfrmGroupCreate& d) { d.Options()->CheckBoxallowperson()->setChecked(false); },
          with({{"memtype", 1}})},
         {"only the person box", [](TfrmGroupCreate& d) { d.Options()->CheckBoxalloworg()->setChecked(false); },
          with({{"memtype", 2}})},
-        {"every box flipped and the star form", [](TfrmGroupCreate& d) {
+        {"every box flipped and the star form",
+         [](TfrmGroupCreate& d) {
              for (QCheckBox* b : {d.Options()->CheckBoxapply(), d.Options()->CheckBoxinvite(),
                                   d.Options()->CheckBoxcansearch(), d.Options()->CheckBoxautoexchange()})
                  b->toggle();
              d.Options()->StarItem()->setChecked(true);
-         }, with({{"addmode", 1}, {"inviteauth", 1}, {"cansearch", 0}, {"autoex", 0}, {"memvisual", 0}})},
+         },
+         with({{"addmode", 1}, {"inviteauth", 1}, {"cansearch", 0}, {"autoex", 0}, {"memvisual", 0}})},
         {"name trimmed of blanks and controls", [](TfrmGroupCreate& d) { TypeName(d, "\t x \x01"); },
          with({{"groupname", "x"}})},
         {"inner blanks kept", [](TfrmGroupCreate& d) { TypeName(d, QStringLiteral(" 名片 群 ")); },
          with({{"groupname", "名片 群"}})},
-        {"two description lines travel with CRLF", [](TfrmGroupCreate& d) {
+        {"two description lines travel with CRLF",
+         [](TfrmGroupCreate& d) {
              d.RichEdit2()->setFocus();
              d.RichEdit2()->setPlainText(" first\nsecond ");
-         }, with({{"groupremark", " first\r\nsecond "}})},
+         },
+         with({{"groupremark", " first\r\nsecond "}})},
         {"largest logo accepted", [](TfrmGroupCreate& d) { EXPECT_TRUE(d.SetLogo(PngOfSize(614400))); },
          with({{"grouplogo", QString::fromLatin1(PngOfSize(614400).toBase64())}})},
     };
@@ -102,8 +107,8 @@ TEST_F(GroupCreateTest, EntriesAsTheServiceReceivesThem)
         prompter.asked.clear();
         TfrmGroupCreate dialog;
         dialog.show();
-        if (QString::fromLatin1(c.name) != QStringLiteral("name trimmed of blanks and controls") &&
-            QString::fromLatin1(c.name) != QStringLiteral("inner blanks kept"))
+        if (QString::fromLatin1(c.name) != QStringLiteral("name trimmed of blanks and controls")
+            && QString::fromLatin1(c.name) != QStringLiteral("inner blanks kept"))
             TypeName(dialog, QStringLiteral("g"));
         c.enter(dialog);
         Create(dialog);
@@ -121,8 +126,9 @@ TEST_F(GroupCreateTest, LogoBase64MatchesPython)
     const QString path = dir.filePath(QStringLiteral("logo.png"));
     const QByteArray logo = Png(40);
     ASSERT_TRUE(testsupport::WriteFile(path, logo));
-    const auto python = testsupport::Run(testsupport::Python3(),
-                                         {"-c", "import base64,sys;sys.stdout.write(base64.b64encode(open(sys.argv[1],'rb').read()).decode())", path});
+    const auto python = testsupport::Run(
+        testsupport::Python3(),
+        {"-c", "import base64,sys;sys.stdout.write(base64.b64encode(open(sys.argv[1],'rb').read()).decode())", path});
     ASSERT_EQ(python.exitCode, 0) << python.err.constData();
     standin.Script(QStringLiteral("getdefaultcard"), kDefaultCard);
     TfrmGroupCreate dialog;
@@ -143,7 +149,8 @@ TEST_F(GroupCreateTest, EmptyNamesAreRefusedBeforeSending)
     };
     const Case cases[] = {
         {"untouched placeholder", [](TfrmGroupCreate&) {}},
-        {"entered and left empty", [](TfrmGroupCreate& d) {
+        {"entered and left empty",
+         [](TfrmGroupCreate& d) {
              d.RichEdit1()->setFocus();
              d.RichEdit2()->setFocus();
          }},
@@ -250,7 +257,8 @@ TEST(GroupCreateLook, ThreeLanguages)
         EXPECT_EQ(dialog.ContentArea()->size(), QSize(831, 600));
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                EXPECT_LE(b->sizeHint().width(), b->width()) << language.toStdString() << " " << b->text().toStdString();
+                EXPECT_LE(b->sizeHint().width(), b->width())
+                    << language.toStdString() << " " << b->text().toStdString();
             }
         }
         EXPECT_LE(dialog.Options()->RadioGroup1()->geometry().right(), dialog.Options()->width() - 1)

@@ -220,12 +220,8 @@ TEST_P(MenuItems, FollowTheSelectedNode)
     {
         const QSignalBlocker quiet(page->Tree());
         page->ManagedRoot()->addChild(oddItem);
-        QTreeWidgetItem* nodes[] = {nullptr,
-                                    page->ManagedRoot(),
-                                    nullptr,
-                                    ChildNamed(page->ManagedRoot(), "群M"),
-                                    joinedItem,
-                                    oddItem};
+        QTreeWidgetItem* nodes[] = {
+            nullptr, page->ManagedRoot(), nullptr, ChildNamed(page->ManagedRoot(), "群M"), joinedItem, oddItem};
         if (c.node == 2) {
             qDeleteAll(page->JoinedRoot()->takeChildren());
             nodes[2] = page->JoinedRoot();
@@ -246,20 +242,21 @@ TEST_P(MenuItems, FollowTheSelectedNode)
     EXPECT_EQ(visible, c.visible);
 }
 
-const QStringList kGroupItems{"SendMessage", "SendToAll", "SendToChosen", "Settings", "Invite",
+const QStringList kGroupItems{"SendMessage", "SendToAll", "SendToChosen", "Settings",   "Invite",
                               "Notices",     "Shares",    "QrCode",       "MyGroupCard"};
 
-INSTANTIATE_TEST_SUITE_P(
-    Nodes, MenuItems,
-    ::testing::Values(MenuCase{"nothing", 0, {}}, MenuCase{"root_with_children", 1, {"SendToGroups"}},
-                      MenuCase{"root_without_children", 2, {}},
-                      MenuCase{"managed", 3, kGroupItems + QStringList{"Dismiss"}},
-                      MenuCase{"joined", 4, kGroupItems + QStringList{"Exit"}}, MenuCase{"level_5", 5, kGroupItems}),
-    [](const auto& i) { return testsupport::CaseName(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Nodes, MenuItems,
+                         ::testing::Values(MenuCase{"nothing", 0, {}},
+                                           MenuCase{"root_with_children", 1, {"SendToGroups"}},
+                                           MenuCase{"root_without_children", 2, {}},
+                                           MenuCase{"managed", 3, kGroupItems + QStringList{"Dismiss"}},
+                                           MenuCase{"joined", 4, kGroupItems + QStringList{"Exit"}},
+                                           MenuCase{"level_5", 5, kGroupItems}),
+                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
 struct PagingCase {
     const char* name;
-    int others;        // members besides the user
+    int others;  // members besides the user
     int pages;
     int lastPageRows;
 };
@@ -473,9 +470,9 @@ TEST_F(GroupPage, TheHotRowDrawsOnlyTheIconsItOffers)
     for (const Case& c : {Case{"成员JP000", {true, true, false}}, Case{"九号公司", {true, false, false}}}) {
         const int row = RowNamed(*page, c.name);
         const QRect r = page->MemberList()->visualRect(page->Members()->index(row));
-        const TMemberRowSpots spots =
-            RowSpots(r, page->Members()->Row(row)->Kind(),
-                     page->MemberDelegate()->Line1Width(*page->Members()->Row(row), r), page->MemberDelegate()->Metrics());
+        const TMemberRowSpots spots = RowSpots(r, page->Members()->Row(row)->Kind(),
+                                               page->MemberDelegate()->Line1Width(*page->Members()->Row(row), r),
+                                               page->MemberDelegate()->Metrics());
         page->MemberMouseMove(r.topLeft() + QPoint(3, 3));
         const QImage shot = page->MemberList()->viewport()->grab().toImage();
         for (size_t i = 0; i < 3; ++i) {
@@ -565,21 +562,16 @@ TEST_P(LateAvatar, IsDroppedAfterTheListMovedOn)
     // Only the first request finds a photo; the loads a refill starts find none (the stand-in
     // knows a portrait of the user's own row).
     ScriptPhotos(0.6, 1);
-    standin.Admin("script", QJsonDocument(QJsonObject{
-                                {"path", "getphoto"}, {"reply", QJsonObject{{"returnCode", -911}}}, {"times", 50}}));
+    standin.Admin(
+        "script",
+        QJsonDocument(QJsonObject{{"path", "getphoto"}, {"reply", QJsonObject{{"returnCode", -911}}}, {"times", 50}}));
     Select(*page, ChildNamed(page->JoinedRoot(), "群J"));
     const int person = RowNamed(*page, "成员JP000");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Count("getphoto") >= 1; }, 3000));
     switch (GetParam().action) {
-    case 0:
-        page->ShowMembers(1, 0);
-        break;
-    case 1:
-        page->ShowMembers(1, 1);
-        break;
-    default:
-        ClickBeside(*page, person);
-        break;
+    case 0: page->ShowMembers(1, 0); break;
+    case 1: page->ShowMembers(1, 1); break;
+    default: ClickBeside(*page, person); break;
     }
     QTest::qWait(1200);
     for (int i = 0; i < page->Members()->Count(); ++i)
@@ -610,8 +602,10 @@ TEST_F(GroupPage, ContactAvatarsQueueAtOnceAndAtMostThePoolRuns)
     QJsonObject g = CompanyGroup();
     QJsonArray contacts;
     for (int i = 0; i < 10; ++i)
-        contacts.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)}, {"101", QStringLiteral("联系人%1").arg(i)},
-                                    {"102", "九号公司"}, {"companyid", "CO9"}});
+        contacts.append(QJsonObject{{"cardid", QStringLiteral("K%1").arg(i)},
+                                    {"101", QStringLiteral("联系人%1").arg(i)},
+                                    {"102", "九号公司"},
+                                    {"companyid", "CO9"}});
     g["contacts"] = contacts;
     Seed({g});
     auto page = MakePage();
@@ -625,8 +619,8 @@ TEST_F(GroupPage, ContactAvatarsQueueAtOnceAndAtMostThePoolRuns)
         starts.push_back(r.toObject()["time"].toDouble());
     int most = 0;
     for (double t : starts)
-        most = std::max(most, int(std::count_if(starts.begin(), starts.end(),
-                                                [&](double s) { return s <= t && t < s + delay; })));
+        most = std::max(
+            most, int(std::count_if(starts.begin(), starts.end(), [&](double s) { return s <= t && t < s + delay; })));
     EXPECT_GE(most, 2) << "contact avatars are not paced";
     EXPECT_LE(most, 4) << "no more than the pool size at once";
 }
@@ -737,11 +731,15 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
         const QRect r = page->MemberList()->visualRect(page->Members()->index(hot));
         page->MemberMouseMove(r.topLeft() + QPoint(120, 26));
         const QImage shot = testsupport::Screenshot(*page, QStringLiteral("grouppage_%1").arg(language));
-        const auto in = [&](QWidget* w, const QRect& area) { return QRect(w->mapTo(page.get(), area.topLeft()), area.size()); };
+        const auto in = [&](QWidget* w, const QRect& area) {
+            return QRect(w->mapTo(page.get(), area.topLeft()), area.size());
+        };
 
-        const QRect treeBottom = in(page->Tree()->viewport(), QRect(0, page->Tree()->viewport()->height() - 40, 280, 30));
+        const QRect treeBottom =
+            in(page->Tree()->viewport(), QRect(0, page->Tree()->viewport()->height() - 40, 280, 30));
         EXPECT_GT(testsupport::ColourShare(shot, treeBottom, QColor(235, 241, 245)), 0.95) << language.toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, in(page->TabIndicator(), page->TabIndicator()->rect()), QColor(16, 137, 227)),
+        EXPECT_GT(testsupport::ColourShare(shot, in(page->TabIndicator(), page->TabIndicator()->rect()),
+                                           QColor(16, 137, 227)),
                   0.95);
         EXPECT_EQ(page->TabIndicator()->x(), page->Tab(0)->parentWidget()->x());
         for (int tag = 0; tag < 3; ++tag) {
@@ -750,17 +748,20 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
         }
         for (TButtonLabel* b : {page->CreateButton(), page->SearchButton()})
             EXPECT_LE(b->Label()->fontMetrics().horizontalAdvance(b->Caption()), b->width()) << language.toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, in(page->MemberList()->viewport(), QRect(r.left() + 5, r.top() + 2, 10, 10)),
+        EXPECT_GT(testsupport::ColourShare(shot,
+                                           in(page->MemberList()->viewport(), QRect(r.left() + 5, r.top() + 2, 10, 10)),
                                            QColor(235, 245, 255)),
                   0.95)
             << "the row under the mouse";
         const QRect contact = page->MemberList()->visualRect(page->Members()->index(RowNamed(*page, "C")));
-        EXPECT_GT(testsupport::ColourShare(shot, in(page->MemberList()->viewport(), QRect(contact.left(), contact.top() + 10, 60, 30)),
-                                           Qt::white),
-                  0.95)
+        EXPECT_GT(
+            testsupport::ColourShare(
+                shot, in(page->MemberList()->viewport(), QRect(contact.left(), contact.top() + 10, 60, 30)), Qt::white),
+            0.95)
             << "contacts are indented past 60 px";
         // Pictures stay inside their rows, clear of the lines between them.
-        const QRect own = page->MemberList()->visualRect(page->Members()->index(RowNamed(*page, QStringLiteral("演示用户"))));
+        const QRect own =
+            page->MemberList()->visualRect(page->Members()->index(RowNamed(*page, QStringLiteral("演示用户"))));
         const int pictureMiddle = RowPictureLeft(own, TMemberRowKind::Person) + kMemberPictureSize / 2;
         for (const int y : {own.top() + 1, own.bottom() - 2})
             EXPECT_EQ(shot.pixelColor(page->MemberList()->viewport()->mapTo(page.get(), QPoint(pictureMiddle, y))),
@@ -768,7 +769,8 @@ TEST_F(GroupPage, ThePageAsAUserSeesIt)
                 << language.toStdString() << " y " << y - own.top();
         const TMemberRow& manager = *page->Members()->Row(RowNamed(*page, "王经理"));
         EXPECT_TRUE(page->MemberDelegate()->Line1(manager).endsWith(']'));
-        EXPECT_LE(page->MemberDelegate()->Line1Width(manager, r), r.width() - 346 - RowTextLeft(r, TMemberRowKind::Person))
+        EXPECT_LE(page->MemberDelegate()->Line1Width(manager, r),
+                  r.width() - 346 - RowTextLeft(r, TMemberRowKind::Person))
             << "a manager's name with its suffix stays left of the icons";
     }
 }

@@ -30,11 +30,11 @@ inline constexpr char kMe[] = "10001";
 
 inline QJsonObject MemberJson(const QString& id, int level = 0, int type = 0, const QString& name = {})
 {
-    return {{"id", id},       {"101", name.isEmpty() ? QStringLiteral("成员") + id : name},
-            {"102", "某公司"},  {"type", type},
-            {"adddate", 0},   {"memlevel", level},
-            {"config", 0},    {"status", 1},
-            {"userid", id},   {"contactcount", 0},
+    return {{"id", id},          {"101", name.isEmpty() ? QStringLiteral("成员") + id : name},
+            {"102", "某公司"},   {"type", type},
+            {"adddate", 0},      {"memlevel", level},
+            {"config", 0},       {"status", 1},
+            {"userid", id},      {"contactcount", 0},
             {"cardid", "C" + id}};
 }
 
@@ -46,17 +46,32 @@ inline QJsonObject GroupJson(const QString& gid, int myLevel, int others, int gr
         const QString id = QStringLiteral("%1P%2").arg(gid).arg(i, 3, 10, QLatin1Char('0'));
         members[id] = MemberJson(id);
     }
-    return {{"groupid", gid},  {"groupname", "群" + gid}, {"groupno", "8" + gid}, {"groupremark", ""},
-            {"grouplogo", ""}, {"createname", "演示用户"}, {"grouptype", grouptype}, {"memtype", 3},
-            {"addmode", 2},    {"cansearch", 1},          {"memvisual", 1},       {"inviteauth", 0},
-            {"autoex", 0},     {"contact", 0},            {"config", 0},          {"status", 1},
-            {"parentid", ""},  {"companyid", ""},         {"members", members},   {"contacts", QJsonArray()}};
+    return {{"groupid", gid},
+            {"groupname", "群" + gid},
+            {"groupno", "8" + gid},
+            {"groupremark", ""},
+            {"grouplogo", ""},
+            {"createname", "演示用户"},
+            {"grouptype", grouptype},
+            {"memtype", 3},
+            {"addmode", 2},
+            {"cansearch", 1},
+            {"memvisual", 1},
+            {"inviteauth", 0},
+            {"autoex", 0},
+            {"contact", 0},
+            {"config", 0},
+            {"status", 1},
+            {"parentid", ""},
+            {"companyid", ""},
+            {"members", members},
+            {"contacts", QJsonArray()}};
 }
 
 inline QJsonObject Apply(const QString& authid, const QString& gid)
 {
-    return {{"authid", authid}, {"peerid", "P9"}, {"peer101", "申请人"}, {"peer102", "公司"}, {"groupid", gid},
-            {"groupname", "群" + gid}, {"remark", "你好"}, {"reqtime", 0}, {"peerlevel", 0}, {"to", kMe}};
+    return {{"authid", authid},        {"peerid", "P9"},   {"peer101", "申请人"}, {"peer102", "公司"}, {"groupid", gid},
+            {"groupname", "群" + gid}, {"remark", "你好"}, {"reqtime", 0},        {"peerlevel", 0},    {"to", kMe}};
 }
 
 inline QByteArray Listed(const QString& key, const QJsonArray& items)
@@ -160,11 +175,13 @@ protected:
 
     void ScriptPhotos(double delay, int times)
     {
-        const QJsonObject reply{{"returnCode", 0},
-                                {"returnValue", QJsonObject{{"photo", QString::fromLatin1(PhotoBase64(Qt::red))},
-                                                            {"addtime", 0}, {"userid", ""}}}};
-        standin.Admin("script", QJsonDocument(QJsonObject{
-                                    {"path", "getphoto"}, {"reply", reply}, {"delay", delay}, {"times", times}}));
+        const QJsonObject reply{
+            {"returnCode", 0},
+            {"returnValue",
+             QJsonObject{{"photo", QString::fromLatin1(PhotoBase64(Qt::red))}, {"addtime", 0}, {"userid", ""}}}};
+        standin.Admin(
+            "script",
+            QJsonDocument(QJsonObject{{"path", "getphoto"}, {"reply", reply}, {"delay", delay}, {"times", times}}));
     }
 
     testsupport::TempHome home;
@@ -184,8 +201,8 @@ inline QJsonObject CompanyGroup()
     g["members"] = members;
     QJsonArray contacts;
     for (const char* n : {"A", "B", "C"})
-        contacts.append(QJsonObject{{"cardid", QStringLiteral("K") + n}, {"101", n}, {"102", "九号公司"},
-                                    {"companyid", "CO9"}});
+        contacts.append(
+            QJsonObject{{"cardid", QStringLiteral("K") + n}, {"101", n}, {"102", "九号公司"}, {"companyid", "CO9"}});
     g["contacts"] = contacts;
     return g;
 }

@@ -18,12 +18,12 @@
 #include "tests/work/standinfixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
-#include <QHeaderView>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -175,8 +175,7 @@ TEST_F(RequestDeal, ABulkAnswerKeepsTheFailedRowAndReportsIt)
     EXPECT_EQ(Authids(*host.Frame()), (QStringList{"A2"}));
     EXPECT_EQ(Shown(*host.Frame(), 1), QStringList{"申请人2"});
     ASSERT_EQ(prompter.asked.size(), 2u);
-    EXPECT_EQ(prompter.asked[1].text,
-              QStringLiteral("\n--------------------\n群2 申请人2\n") + ErrorCodeText(-2304));
+    EXPECT_EQ(prompter.asked[1].text, QStringLiteral("\n--------------------\n群2 申请人2\n") + ErrorCodeText(-2304));
     EXPECT_TRUE(host.isVisible()) << "no success, so the host stays";
     EXPECT_EQ(relogins, 0);
 }
@@ -207,8 +206,7 @@ TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
         QString report;
         for (const QString& authid : c.kept) {
             const int n = authid.mid(1).toInt();
-            report += QStringLiteral("\n--------------------\n群%1 申请人%1\n").arg(n)
-                      + ErrorCodeText(c.codes[n - 1]);
+            report += QStringLiteral("\n--------------------\n群%1 申请人%1\n").arg(n) + ErrorCodeText(c.codes[n - 1]);
         }
         QStringList expectedShown;
         for (const QString& authid : c.kept)
@@ -313,7 +311,7 @@ struct SingleCase {
     bool refuse;
     int code;
     bool rowGone;
-    int shown;      // string id, -1 the code's text, 0 nothing
+    int shown;  // string id, -1 the code's text, 0 nothing
     int relogins;
 };
 
@@ -352,15 +350,14 @@ TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
     EXPECT_EQ(relogins, c.relogins);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SingleAnswer,
-    ::testing::Values(SingleCase{"apply_agree_ok", 1, false, 0, true, 0, 0},
-                      SingleCase{"apply_agree_fails", 1, false, -2304, false, -1, 0},
-                      SingleCase{"apply_refuse_expired", 1, true, -903, false, -1, 1},
-                      SingleCase{"invite_agree_202", 2, false, 202, true, 0, 0},
-                      SingleCase{"invite_refuse_202", 2, true, 202, true, 618, 0},
-                      SingleCase{"invite_refuse_fails", 2, true, -2, false, -1, 0}),
-    [](const auto& i) { return testsupport::CaseName(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Codes, SingleAnswer,
+                         ::testing::Values(SingleCase{"apply_agree_ok", 1, false, 0, true, 0, 0},
+                                           SingleCase{"apply_agree_fails", 1, false, -2304, false, -1, 0},
+                                           SingleCase{"apply_refuse_expired", 1, true, -903, false, -1, 1},
+                                           SingleCase{"invite_agree_202", 2, false, 202, true, 0, 0},
+                                           SingleCase{"invite_refuse_202", 2, true, 202, true, 618, 0},
+                                           SingleCase{"invite_refuse_fails", 2, true, -2, false, -1, 0}),
+                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
 // A double click on a row opens that row's own dialog; answering it sends that request and
 // takes that row out of the list.
@@ -420,8 +417,9 @@ TEST_F(RequestDeal, TheWaitBoxIsUpAndItsOwnerDisabledWhileACallRuns)
         TfmGroupRequestDeal frame;
         frame.show();
         frame.SetRequests(MakeRequests(1), 1);
-        standin.Admin("script", QJsonDocument(QJsonObject{{"path", "agreegroup"}, {"delay", 0.4},
-                                                          {"reply", QJsonObject{{"returnCode", code}}}}));
+        standin.Admin("script",
+                      QJsonDocument(QJsonObject{
+                          {"path", "agreegroup"}, {"delay", 0.4}, {"reply", QJsonObject{{"returnCode", code}}}}));
         prompter.infoAnswers = {1};
         bool boxSeen = false;
         bool ownerEnabled = true;
@@ -491,8 +489,9 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     EXPECT_EQ(Authids(frame), (QStringList{"A2", "A5"}));
     EXPECT_EQ(Shown(frame, 1), (QStringList{"申请人2", "申请人5"}));
     ASSERT_EQ(first.asked.size(), 2u);
-    EXPECT_EQ(first.asked[1].text, "\n--------------------\n群2 申请人2\n" + ErrorCodeText(-2304) +
-                                       "\n--------------------\n群5 申请人5\n" + ErrorCodeText(-2304));
+    EXPECT_EQ(first.asked[1].text,
+              "\n--------------------\n群2 申请人2\n" + ErrorCodeText(-2304) + "\n--------------------\n群5 申请人5\n"
+                  + ErrorCodeText(-2304));
     EXPECT_TRUE(raised.isEmpty());
 
     http.ClearCalls();
@@ -525,7 +524,8 @@ TEST_F(RequestDeal, Screens)
         // Every caption fits its column, and the message has the widest one.
         const QFontMetrics captions(tree->header()->font());
         for (int c = 0; c < 4; ++c)
-            EXPECT_GT(tree->header()->sectionSize(c), captions.horizontalAdvance(tree->model()->headerData(c, Qt::Horizontal).toString()))
+            EXPECT_GT(tree->header()->sectionSize(c),
+                      captions.horizontalAdvance(tree->model()->headerData(c, Qt::Horizontal).toString()))
                 << language.toStdString() << " column " << c;
         for (const int c : {0, 1, 3})
             EXPECT_GT(tree->header()->sectionSize(2), tree->header()->sectionSize(c)) << language.toStdString();

@@ -1,12 +1,12 @@
 // How the resource list and its inline pane look in every language: painted rows with their
 // ticks, hover and selection colours, header captions whole, tiles where they belong.
+#include "core/picture/picture.h"
 #include "core/text/outsidetext.h"
 #include "groups/resources/groupresdatum.h"
 #include "groups/resources/resourcekinds.h"
 #include "groups/resources/resourcelistmodel.h"
 #include "groups/resources/resourcetile.h"
 #include "groups/resources/showgroupsainfo.h"
-#include "core/picture/picture.h"
 #include "shell/base/imagebutton.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -89,7 +89,8 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         frame.SetGroup(group, kShare, kOwnerGroup);
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Rows()->rowCount() == 5; }, 10000));
         QWidget* viewport = frame.ListView1()->viewport();
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, {frame.TitleRect(1).right() + 40, frame.TitleRect(1).center().y()});
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          {frame.TitleRect(1).right() + 40, frame.TitleRect(1).center().y()});
         QTest::mouseMove(viewport, {viewport->width() - 5, viewport->height() - 5});
         QTest::mouseMove(viewport, frame.TitleRect(2).center());
         ASSERT_EQ(frame.Look().hot.row(), 2);
@@ -108,7 +109,10 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         EXPECT_GT(ColourShare(list, plain.adjusted(600, 2, -20, -2), Qt::white), 0.9);
         EXPECT_GT(ColourShare(list, QRect(plain.left(), plain.bottom(), plain.width(), 1), QColor(224, 228, 237)), 0.9);
         // The ticked row shows the pressed check picture, the others the plain one.
-        const QRect tick1 = QRect(18, 0, 14, 14).translated(frame.ListView1()->visualRect(frame.Rows()->index(1)).translated(listAt).topLeft() + QPoint(0, 13));
+        const QRect tick1 =
+            QRect(18, 0, 14, 14)
+                .translated(frame.ListView1()->visualRect(frame.Rows()->index(1)).translated(listAt).topLeft()
+                            + QPoint(0, 13));
         const QRect tick3 = QRect(18, 0, 14, 14).translated(plain.topLeft() + QPoint(0, 13));
         EXPECT_NE(list.copy(tick1), list.copy(tick3));
 

@@ -49,8 +49,8 @@ protected:
     }
     int loads() const
     {
-        return int(Bodies("enumresource").size() + Bodies("enumfixgroupdatum").size() +
-                   Bodies("enumcompanydatum").size());
+        return int(Bodies("enumresource").size() + Bodies("enumfixgroupdatum").size()
+                   + Bodies("enumcompanydatum").size());
     }
     void ClickAt(const QPoint& at) { QTest::mouseClick(frame.ListView1()->viewport(), Qt::LeftButton, {}, at); }
     void ClickTitle(int row) { ClickAt(frame.TitleRect(row).center()); }
@@ -212,7 +212,8 @@ TEST_F(GroupResdatum, OddRepliesKeepTheBarSane)
     ASSERT_EQ(frame.Fmpagebar1()->PageCount(), 2);
 
     // Items with a total of 0: one page.
-    standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"datums":[{"datumid":"X1","title":"t"}],"tcount":0}})");
+    standin.Script("enumresource",
+                   R"({"returnCode":0,"returnValue":{"datums":[{"datumid":"X1","title":"t"}],"tcount":0}})");
     frame.LoadPage(2, QString());
     EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 1);
     EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);

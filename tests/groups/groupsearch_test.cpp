@@ -43,7 +43,8 @@ QByteArray GroupSearchCodeReply(int code)
     return QJsonDocument(QJsonObject{{"returnCode", code}}).toJson(QJsonDocument::Compact);
 }
 
-const QString kLong = QStringLiteral("一个名字非常非常长的群组，长到任何一列都放不下它的全部文字，所以必须截断显示才行");
+const QString kLong =
+    QStringLiteral("一个名字非常非常长的群组，长到任何一列都放不下它的全部文字，所以必须截断显示才行");
 
 class GroupSearch : public StandinFixture {
 protected:
@@ -62,16 +63,14 @@ protected:
     // Searches for `key` with three found groups scripted as the reply.
     void SearchThree(TfrmGroupSearch& dlg)
     {
-        standin.Script("searchgroup", SearchReply({{"G1", "10001", "销售群", "卖东西"},
-                                                   {"G2", "10002", kLong, kLong},
-                                                   {"G3", "10003", "Alpha", ""}}));
+        standin.Script(
+            "searchgroup",
+            SearchReply(
+                {{"G1", "10001", "销售群", "卖东西"}, {"G2", "10002", kLong, kLong}, {"G3", "10003", "Alpha", ""}}));
         dlg.Edit1()->setText("群");
         dlg.Label2Click();
     }
-    QRect RowRect(TfrmGroupSearch& dlg, int row) const
-    {
-        return dlg.ListView2()->visualRect(dlg.Model()->index(row));
-    }
+    QRect RowRect(TfrmGroupSearch& dlg, int row) const { return dlg.ListView2()->visualRect(dlg.Model()->index(row)); }
     void Click(TfrmGroupSearch& dlg, const QPoint& at) const
     {
         QTest::mouseClick(dlg.ListView2()->viewport(), Qt::LeftButton, {}, at);
@@ -193,7 +192,7 @@ TEST_F(GroupSearch, SplittersMoveOnlyBetween23AndTheHeaderWidth)
         int x;
         int column;  // width of the splitter's column afterwards, -1 unchanged
     };
-    const Case cases[] = {{0, 22, -1}, {0, -5, -1}, {1, width + 1, -1}, {0, 23, 3},
+    const Case cases[] = {{0, 22, -1},   {0, -5, -1},   {1, width + 1, -1},     {0, 23, 3},
                           {0, 200, 180}, {1, 400, 200}, {2, width, width - 400}};
     for (const Case& c : cases) {
         const int before = dlg.Delegate()->ColumnWidth(c.splitter);
@@ -219,8 +218,8 @@ TEST_F(GroupSearch, DraggingASplitterWithTheMouseResizesItsColumn)
     SearchThree(dlg);
     QLabel* s = dlg.Splitter(0);
     QTest::mousePress(s, Qt::LeftButton, {}, QPoint(1, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(31, 5), s->mapToGlobal(QPointF(31, 5)), Qt::NoButton,
-                     Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(31, 5), s->mapToGlobal(QPointF(31, 5)), Qt::NoButton, Qt::LeftButton,
+                     {});
     QApplication::sendEvent(s, &move);
     QTest::mouseRelease(s, Qt::LeftButton, {}, QPoint(31, 5));
     // The splitter's left edge follows the mouse: 145 + 31 in the header.
@@ -287,7 +286,8 @@ TEST_P(JoinAnswer, SendsTheMessageAndWordsTheServicesAnswer)
 
     const QList<QJsonObject> sent = Bodies("jointogroup");
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], (QJsonObject{{"groupid", "G1"}, {"cardid", ""}, {"remark", "我是销售部的"}, {"cardremark", ""}}));
+    EXPECT_EQ(sent[0],
+              (QJsonObject{{"groupid", "G1"}, {"cardid", ""}, {"remark", "我是销售部的"}, {"cardremark", ""}}));
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, c.message ? LoadResText(c.message) : ErrorCodeText(c.code));
     EXPECT_EQ(prompter.asked[0].title, "");
@@ -298,8 +298,7 @@ TEST_P(JoinAnswer, SendsTheMessageAndWordsTheServicesAnswer)
 
 INSTANTIATE_TEST_SUITE_P(Codes, JoinAnswer,
                          ::testing::Values(JoinCase{"joined", 0, 656, 1, 0}, JoinCase{"asked", 202, 618, 0, 0},
-                                           JoinCase{"expired", -903, 0, 0, 1},
-                                           JoinCase{"refused", -2304, 0, 0, 0}),
+                                           JoinCase{"expired", -903, 0, 0, 1}, JoinCase{"refused", -2304, 0, 0, 0}),
                          [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
 TEST_F(GroupSearch, JoiningWithoutASelectedRowDoesNothing)

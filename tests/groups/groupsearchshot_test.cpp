@@ -35,10 +35,7 @@ protected:
         SetOperationRunner(nullptr);
         StandinFixture::TearDown();
     }
-    QRect In(QWidget& top, QWidget* w, const QRect& r) const
-    {
-        return QRect(w->mapTo(&top, r.topLeft()), r.size());
-    }
+    QRect In(QWidget& top, QWidget* w, const QRect& r) const { return QRect(w->mapTo(&top, r.topLeft()), r.size()); }
 
     SyncOperationRunner sync;
     testsupport::ScriptedPrompter prompter;
@@ -59,21 +56,23 @@ TEST_F(GroupSearchShot, SearchDialogBeforeAndAfterASearch)
 
         QJsonArray groups;
         for (int i = 0; i < 12; ++i)
-            groups.append(QJsonObject{{"groupid", QStringLiteral("G%1").arg(i)},
-                                      {"groupno", QString::number(100200 + i)},
-                                      {"groupname", i == 1 ? QStringLiteral("一个名字非常非常长的群组，长到放不下")
-                                                           : QStringLiteral("销售交流群 %1").arg(i)},
-                                      {"groupremark", QStringLiteral("产品、价格与渠道的讨论，欢迎同行加入一起交流经验和资源")}});
-        standin.Script("searchgroup", QJsonDocument(QJsonObject{{"returnCode", 0},
-                                                                {"returnValue", QJsonObject{{"groups", groups}}}})
-                                          .toJson(QJsonDocument::Compact));
+            groups.append(
+                QJsonObject{{"groupid", QStringLiteral("G%1").arg(i)},
+                            {"groupno", QString::number(100200 + i)},
+                            {"groupname",
+                             i == 1 ? QStringLiteral("一个名字非常非常长的群组，长到放不下")
+                                    : QStringLiteral("销售交流群 %1").arg(i)},
+                            {"groupremark", QStringLiteral("产品、价格与渠道的讨论，欢迎同行加入一起交流经验和资源")}});
+        standin.Script("searchgroup",
+                       QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"groups", groups}}}})
+                           .toJson(QJsonDocument::Compact));
         dlg.Edit1()->setText("销售");
         dlg.Label2Click();
         dlg.ListView2()->setCurrentIndex(dlg.Model()->index(0));
         const QRect row2 = dlg.ListView2()->visualRect(dlg.Model()->index(2));
         const QPointF hover = dlg.Delegate()->ButtonRect(row2).center();
-        QMouseEvent move(QEvent::MouseMove, hover, dlg.ListView2()->viewport()->mapToGlobal(hover), Qt::NoButton,
-                         {}, {});
+        QMouseEvent move(QEvent::MouseMove, hover, dlg.ListView2()->viewport()->mapToGlobal(hover), Qt::NoButton, {},
+                         {});
         QApplication::sendEvent(dlg.ListView2()->viewport(), &move);
         const QImage shot = testsupport::Screenshot(dlg, QStringLiteral("groupsearch_%1").arg(language));
 
@@ -83,8 +82,7 @@ TEST_F(GroupSearchShot, SearchDialogBeforeAndAfterASearch)
         EXPECT_GT(testsupport::ColourShare(shot, In(dlg, vp, row2.adjusted(0, 2, 0, -2)), QColor(235, 245, 255)), 0.6);
         // The hot button gets the blue outline.
         const QRect button = dlg.Delegate()->ButtonRect(row2);
-        EXPECT_TRUE(testsupport::OutlineIs(shot, In(dlg, vp, button), Qt::blue))
-            << language.toStdString();
+        EXPECT_TRUE(testsupport::OutlineIs(shot, In(dlg, vp, button), Qt::blue)) << language.toStdString();
         EXPECT_LE(button.right(), vp->width()) << "the button column fits the list";
         for (int i = 0; i < 3; ++i) {
             QLabel* h = dlg.HeaderLabel(i);

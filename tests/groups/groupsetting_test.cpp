@@ -117,10 +117,17 @@ TEST_F(GroupSettingTest, SaveSendsEveryKeyAndUpdatesTheRecord)
     EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
     EXPECT_FALSE(dialog.isVisible());
     ASSERT_EQ(Bodies("modifygroup").size(), 1);
-    const QJsonObject expected{{"groupid", "g-1001"}, {"groupname", " 新名称 "}, {"groupremark", "line one\r\nline two"},
-                               {"grouplogo", logo},   {"memtype", 3},           {"addmode", 1},
-                               {"cansearch", 1},      {"memvisual", 0},         {"inviteauth", 1},
-                               {"grouptype", 0},      {"autoex", 1}};
+    const QJsonObject expected{{"groupid", "g-1001"},
+                               {"groupname", " 新名称 "},
+                               {"groupremark", "line one\r\nline two"},
+                               {"grouplogo", logo},
+                               {"memtype", 3},
+                               {"addmode", 1},
+                               {"cansearch", 1},
+                               {"memvisual", 0},
+                               {"inviteauth", 1},
+                               {"grouptype", 0},
+                               {"autoex", 1}};
     EXPECT_EQ(Bodies("modifygroup").first(), expected) << "invitation-only is saved as join freely";
     EXPECT_EQ(record.groupname, QStringLiteral(" 新名称 "));
     EXPECT_EQ(record.addmode, 1);

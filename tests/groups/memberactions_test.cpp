@@ -177,8 +177,10 @@ TEST_F(MemberActions, ACompanyShowsItsThreeLabelsFilledLiterally)
     page->ShowMemberDetail();
     EXPECT_EQ(Count("getcompanybaseinfo"), 1);
     EXPECT_EQ(Bodies("getcompanybaseinfo")[0]["companyid"].toString(), "CO9");
-    EXPECT_EQ(page->CompanyText()->toPlainText(),
-              QStringLiteral("单位名称：\u2068九号公司\u2069\n单位联系人：\u2068%s 王九\u2069\n单位联系电话：\u2068010-9999\u2069"));
+    EXPECT_EQ(
+        page->CompanyText()->toPlainText(),
+        QStringLiteral(
+            "单位名称：\u2068九号公司\u2069\n单位联系人：\u2068%s 王九\u2069\n单位联系电话：\u2068010-9999\u2069"));
     EXPECT_TRUE(page->CompanyPanel()->isVisible());
     EXPECT_FALSE(page->CardPanel()->isVisible());
     EXPECT_EQ(page->CompanyPanel()->width(), 400);
@@ -407,10 +409,11 @@ TEST_F(MemberActions, TheDetailPanelsAsAUserSeesThem)
                   0.95)
             << lang << " the canvas";
         EXPECT_LT(testsupport::ColourShare(shot, panelArea, Qt::white), 0.99) << lang << " the card";
-        const QRect more = in(page->MemberList()->viewport(),
-                              QRect(r.right() + 1 - 40, r.top() + (r.height() - 20) / 2, 20, 20));
+        const QRect more =
+            in(page->MemberList()->viewport(), QRect(r.right() + 1 - 40, r.top() + (r.height() - 20) / 2, 20, 20));
         EXPECT_LT(testsupport::ColourShare(shot, more, QColor(235, 245, 255)), 0.9) << lang << " the more icon";
-        EXPECT_GT(testsupport::ColourShare(shot, in(page->MemberList()->viewport(), QRect(r.left() + 3, r.top() + 2, 10, 10)),
+        EXPECT_GT(testsupport::ColourShare(shot,
+                                           in(page->MemberList()->viewport(), QRect(r.left() + 3, r.top() + 2, 10, 10)),
                                            QColor(235, 245, 255)),
                   0.95)
             << lang << " the hot row";
@@ -422,7 +425,8 @@ TEST_F(MemberActions, TheDetailPanelsAsAUserSeesThem)
         QLabel* title = page->CompanyTitle();
         EXPECT_EQ(page->CompanyPanel()->width(), 400) << lang;
         EXPECT_EQ(title->height(), 41) << lang;
-        EXPECT_GT(testsupport::ColourShare(company, in(title, QRect(2, 2, 20, 37)), QColor(79, 129, 189)), 0.95) << lang;
+        EXPECT_GT(testsupport::ColourShare(company, in(title, QRect(2, 2, 20, 37)), QColor(79, 129, 189)), 0.95)
+            << lang;
         EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->width()) << lang;
         const QRect text = in(page->CompanyText()->viewport(), page->CompanyText()->viewport()->rect());
         EXPECT_LT(testsupport::ColourShare(company, text, Qt::white), 0.99) << lang << " the company text";

@@ -21,8 +21,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QJsonDocument>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -217,8 +217,8 @@ TEST_F(ResourceDetail, OnlySafeLinksOpen)
         emit edit->OnURLClick(QString::fromLatin1(link));
     EXPECT_EQ(opener.opened.size(), 2u);
     opener.opened.clear();
-    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "smb://h/x",
-                             "/usr/share/applications/x.desktop"})
+    for (const char* link :
+         {"file:///etc/passwd", "javascript:alert(1)", "smb://h/x", "/usr/share/applications/x.desktop"})
         emit edit->OnURLClick(QString::fromLatin1(link));
     EXPECT_TRUE(opener.opened.empty());
     EXPECT_TRUE(opener.openedTexts.empty());

@@ -56,8 +56,7 @@ protected:
     }
     bool Abandoned(const QString& resid) const
     {
-        const QJsonDocument d =
-            standin.Admin("data", QJsonDocument(QJsonObject{{"key", "transfer.abandoned"}}));
+        const QJsonDocument d = standin.Admin("data", QJsonDocument(QJsonObject{{"key", "transfer.abandoned"}}));
         return d.array().contains(resid);
     }
     std::unique_ptr<TfrmShowGroupSAInfo> Pane(QList<tagGroupFileInfoParam> files)

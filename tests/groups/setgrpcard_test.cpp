@@ -64,25 +64,32 @@ protected:
     {
         QJsonObject cards;
         for (const Own& o : own)
-            cards[o.id] = QJsonObject{{"cardid", o.id},     {"owner", "10001"},    {"alias", o.alias},
-                                      {"carddata", o.xml},  {"cardtype", o.cardtype}, {"source", 0},
-                                      {"status", 1},        {"signcount", 0},      {"inputtime", 0},
-                                      {"lasttime", 0},      {"public", 0},         {"101", o.alias},
-                                      {"101py", ""},        {"102", ""},           {"logo", ""}};
+            cards[o.id] = QJsonObject{
+                {"cardid", o.id}, {"owner", "10001"}, {"alias", o.alias}, {"carddata", o.xml}, {"cardtype", o.cardtype},
+                {"source", 0},    {"status", 1},      {"signcount", 0},   {"inputtime", 0},    {"lasttime", 0},
+                {"public", 0},    {"101", o.alias},   {"101py", ""},      {"102", ""},         {"logo", ""}};
         QJsonObject defaults;
         if (!defaultId.isEmpty())
             defaults["10001"] = defaultId;
-        const QJsonObject store{{"cards", cards},          {"default", defaults},   {"folds", QJsonObject()},
-                                {"coll", QJsonObject()},   {"waiting", QJsonObject()}, {"deleted", QJsonObject()},
+        const QJsonObject store{{"cards", cards},        {"default", defaults},      {"folds", QJsonObject()},
+                                {"coll", QJsonObject()}, {"waiting", QJsonObject()}, {"deleted", QJsonObject()},
                                 {"temps", QJsonArray()}};
         standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "cardstore"}, {"value", store}}));
         // Group G, which the demo user belongs to.
         const QJsonObject groups{{"groups", QJsonObject{{"G", GroupJson("G", 0, 1)}}},
-                                 {"applies", QJsonArray()}, {"invites", QJsonArray()}, {"numbers", 800100}};
+                                 {"applies", QJsonArray()},
+                                 {"invites", QJsonArray()},
+                                 {"numbers", 800100}};
         standin.Admin("setdata", QJsonDocument(QJsonObject{{"key", "groupstore"}, {"value", groups}}));
     }
 
-    void SeedThree() { Seed({{"M1", "名片一", "<C>1</C>"}, {"M2", "名片二", Fixture("picture_card.xml"), 0x10}, {"M3", "名片三", "<C>3</C>"}}, "M1"); }
+    void SeedThree()
+    {
+        Seed({{"M1", "名片一", "<C>1</C>"},
+              {"M2", "名片二", Fixture("picture_card.xml"), 0x10},
+              {"M3", "名片三", "<C>3</C>"}},
+             "M1");
+    }
 
     // The dialog for group G after its first load.
     std::unique_ptr<TfmSetGrpCard> Open()

@@ -30,16 +30,16 @@ for c in cases:
     print(wire(c))
 )PY";
 
-std::vector<QByteArray> OurCases() {
-    tagTcpJsonMsgattachfiles pic{QStringLiteral(u"图片.jpg"), "res-1", "0123456789ABCDEF0123456789ABCDEF",
-                                 20480, 0, "/home/u/图片.jpg"};
+std::vector<QByteArray> OurCases()
+{
+    tagTcpJsonMsgattachfiles pic{QStringLiteral(u"图片.jpg"), "res-1", "0123456789ABCDEF0123456789ABCDEF", 20480, 0,
+                                 "/home/u/图片.jpg"};
     tagTcpJsonMsgattachfiles voice{"v.amr", "r2", "", 5000000000LL, 12, {}};
     tagTcpJsonMsgattachfiles odd{"y\n", "", "x", 0, -1, {}};
     return {
         BuildChatContentJson("", {}, 0),
         BuildChatContentJson(QStringLiteral(u"a\"b\\c\td中"), {pic}, 0),
-        BuildChatContentJson(QStringLiteral(u"ctl\x01\x1f\x7f end\r\n\b\f") + QString::fromUtf8("😀"),
-                             {voice, odd}, 7),
+        BuildChatContentJson(QStringLiteral(u"ctl\x01\x1f\x7f end\r\n\b\f") + QString::fromUtf8("😀"), {voice, odd}, 7),
         BuildStringArrayJson({"1001"}),
         BuildStringArrayJson({}),
         BuildStringArrayJson({"a\"b", QStringLiteral(u"群")}),
@@ -47,8 +47,10 @@ std::vector<QByteArray> OurCases() {
     };
 }
 
-TEST(ChatJsonWire, MatchesPythonJsonDumps) {
-    if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+TEST(ChatJsonWire, MatchesPythonJsonDumps)
+{
+    if (!testsupport::HaveTool("python3"))
+        GTEST_SKIP() << "python3 missing";
     auto r = testsupport::Run("python3", {"-c", kPythonCases});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QList<QByteArray> lines = r.out.trimmed().split('\n');
@@ -58,7 +60,8 @@ TEST(ChatJsonWire, MatchesPythonJsonDumps) {
         EXPECT_EQ(ours[i], QByteArray::fromHex(lines[i].trimmed())) << "case " << i << ": " << ours[i].toStdString();
 }
 
-TEST(ChatJsonWire, EdgeCasesOfTheLayout) {
+TEST(ChatJsonWire, EdgeCasesOfTheLayout)
+{
     const QByteArray empty = BuildChatContentJson("", {}, 0);
     EXPECT_EQ(empty, "{\"attachfiles\":[],\"content\":\"\",\"contenttype\":0}\n");
     EXPECT_EQ(empty.size(), 48);
@@ -73,8 +76,12 @@ TEST(ChatJsonWire, EdgeCasesOfTheLayout) {
     EXPECT_TRUE(BuildChatContentJson("", {big}, 0).contains("\"size\":5000000000}"));
 }
 
-TEST(ChatJsonRead, ContentText) {
-    const struct { const char* json; const char* text; } cases[] = {
+TEST(ChatJsonRead, ContentText)
+{
+    const struct {
+        const char* json;
+        const char* text;
+    } cases[] = {
         {R"({"attachfiles":[],"content":"hello","contenttype":0})", "hello"},
         {R"({"content":"a\"b\u4e2d"})", "a\"b\xE4\xB8\xAD"},
         {R"({"content":5})", ""},
@@ -83,32 +90,40 @@ TEST(ChatJsonRead, ContentText) {
         {"", ""},
         {R"({"content":"x")", ""},
     };
-    for (auto c : cases) EXPECT_EQ(GetChatContentText(QString::fromUtf8(c.json)), QString::fromUtf8(c.text)) << c.json;
+    for (auto c : cases)
+        EXPECT_EQ(GetChatContentText(QString::fromUtf8(c.json)), QString::fromUtf8(c.text)) << c.json;
 }
 
-TEST(ChatJsonRead, ABadCharacterCostsOnlyItself) {
+TEST(ChatJsonRead, ABadCharacterCostsOnlyItself)
+{
     // A NUL or half a surrogate pair shows as U+FFFD; the text around it and the attachments stay.
     const char* attachments = R"("attachfiles":[{"filename":"a.doc","resid":"r1","size":3}])";
-    const struct { const char* content; const char16_t* text; } cases[] = {
+    const struct {
+        const char* content;
+        const char16_t* text;
+    } cases[] = {
         {R"("ab\u0000cd")", u"ab\uFFFDcd"},
         {R"("ab\ud800cd")", u"ab\uFFFDcd"},
         {R"("ab\udc00cd")", u"ab\uFFFDcd"},
         {R"("\u0000\ud83d\ude00\ud83d")", u"\uFFFD\U0001F600\uFFFD"},
     };
     for (auto c : cases) {
-        const QString json = QStringLiteral("{%1,\"content\":%2}").arg(QLatin1String(attachments), QLatin1String(c.content));
+        const QString json =
+            QStringLiteral("{%1,\"content\":%2}").arg(QLatin1String(attachments), QLatin1String(c.content));
         EXPECT_EQ(GetChatContentText(json), QString::fromUtf16(c.text)) << c.content;
         const auto files = ParseChatAttachments(json);
         ASSERT_EQ(files.size(), 1) << c.content;
         EXPECT_EQ(files[0].resid, "r1");
     }
     // Raw bytes that are no UTF-8 come out the same way.
-    const QString raw = GetChatContentText(QString::fromUtf8("{\"content\":\"a\xED\xA0\x80" "b\"}"));
+    const QString raw = GetChatContentText(QString::fromUtf8("{\"content\":\"a\xED\xA0\x80"
+                                                             "b\"}"));
     EXPECT_TRUE(raw.startsWith(u'a') && raw.endsWith(u'b') && raw.contains(QChar::ReplacementCharacter))
         << raw.toStdString();
 }
 
-TEST(ChatJsonRead, AttachmentsRoundTrip) {
+TEST(ChatJsonRead, AttachmentsRoundTrip)
+{
     tagTcpJsonMsgattachfiles pic{QStringLiteral(u"图.png"), "res-1", "ABCD", 5000000000LL, 3, {}};
     tagTcpJsonMsgattachfiles doc{"b.doc", "res-2", "EF", 10, 0, {}};
     const auto list = ParseChatAttachments(QString::fromUtf8(BuildChatContentJson("x", {pic, doc}, 0)));
@@ -123,7 +138,8 @@ TEST(ChatJsonRead, AttachmentsRoundTrip) {
     EXPECT_EQ(list[1].resid, "res-2");
 }
 
-TEST(ChatJsonRead, AttachmentsOfBadOrEmptyTexts) {
+TEST(ChatJsonRead, AttachmentsOfBadOrEmptyTexts)
+{
     const char* none[] = {
         R"({"attachfiles":[],"content":"x","contenttype":0})",
         "not json",
@@ -133,11 +149,12 @@ TEST(ChatJsonRead, AttachmentsOfBadOrEmptyTexts) {
         R"({"attachfiles":"r"})",
         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
     };
-    for (const char* json : none) EXPECT_TRUE(ParseChatAttachments(QString::fromUtf8(json)).isEmpty()) << json;
+    for (const char* json : none)
+        EXPECT_TRUE(ParseChatAttachments(QString::fromUtf8(json)).isEmpty()) << json;
 
     // Members of other types are left empty; the element still counts.
-    const auto odd = ParseChatAttachments(QString::fromUtf8(
-        R"({"attachfiles":[{"resid":5,"size":"10","param":null,"filename":"f"},7]})"));
+    const auto odd = ParseChatAttachments(
+        QString::fromUtf8(R"({"attachfiles":[{"resid":5,"size":"10","param":null,"filename":"f"},7]})"));
     ASSERT_EQ(odd.size(), 2);
     EXPECT_TRUE(odd[0].resid.isEmpty());
     EXPECT_EQ(odd[0].size, 0);
@@ -146,7 +163,8 @@ TEST(ChatJsonRead, AttachmentsOfBadOrEmptyTexts) {
     EXPECT_TRUE(odd[1].filename.isEmpty());
 }
 
-TEST(ChatJsonRead, DeepNestingIsRefusedNotACrash) {
+TEST(ChatJsonRead, DeepNestingIsRefusedNotACrash)
+{
     const QString deep = QString(100000, '[') + QString(100000, ']');
     EXPECT_TRUE(GetChatContentText(deep).isEmpty());
     EXPECT_TRUE(ParseChatAttachments(deep).isEmpty());

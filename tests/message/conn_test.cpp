@@ -13,20 +13,20 @@
 
 #include "core/base/log.h"
 #include "core/base/paths.h"
-#include "core/data/userinfo.h"
-#include "core/seams/clock.h"
-#include "core/winmsg/winmsgids.h"
 #include "core/data/tdmother_store.h"
-#include "message/conn/tcprecvthread.h"
-#include "message/pushes/recvstore.h"
-#include "message/conn/tcpsendthreads.h"
-#include "message/conn/tdmothertcp.h"
-#include "message/chatjson.h"
-#include "message/connactions.h"
-#include "service/account/accountmethods.h"
-#include "service/account/loginmethod.h"
+#include "core/data/userinfo.h"
 #include "core/net/serviceaddress.h"
 #include "core/net/sessioncookie.h"
+#include "core/seams/clock.h"
+#include "core/winmsg/winmsgids.h"
+#include "message/chatjson.h"
+#include "message/conn/tcprecvthread.h"
+#include "message/conn/tcpsendthreads.h"
+#include "message/conn/tdmothertcp.h"
+#include "message/connactions.h"
+#include "message/pushes/recvstore.h"
+#include "service/account/accountmethods.h"
+#include "service/account/loginmethod.h"
 #include "tests/common/testsupport.h"
 #include "tests/message/connfixture.h"
 
@@ -122,10 +122,14 @@ protected:
     bool LoggedIn(int logins = 1)
     {
         return Pump([&] {
-            return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}}) >= logins;
+            return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}})
+                >= logins;
         });
     }
-    int Logins() { return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}}); }
+    int Logins()
+    {
+        return server->CountEvents("login1", {{"ok", true}}) + server->CountEvents("login2", {{"ok", true}});
+    }
 
     TcpSendMsgRecord Send(RecordingWindow& w, std::int64_t key, const QStringList& to = {"u2"}, int kind = 0)
     {
@@ -252,9 +256,9 @@ TEST_F(ConnTest, ConnBaseReadsFramesByTheirLengthField)
         bool ok;
         int size;
     } cases[] = {
-        {"04000000", true, 4},                  // the length bytes alone
-        {"0A0000002835750000FF", true, 10},     // a short frame, read whole
-        {"01001000", false, 4},                 // 1 048 577: refused after the length
+        {"04000000", true, 4},               // the length bytes alone
+        {"0A0000002835750000FF", true, 10},  // a short frame, read whole
+        {"01001000", false, 4},              // 1 048 577: refused after the length
     };
     for (const Case& c : cases) {
         server->Control({{"op", "raw"}, {"user", kUser}, {"hex", c.hex}});
@@ -290,12 +294,14 @@ TEST_F(ConnTest, ConnSendThousandMessagesFromFourThreadsEachAnsweredOnceToItsWin
         });
     for (auto& s : senders)
         s.join();
-    ASSERT_TRUE(Pump([&] {
-        for (auto& w : windows)
-            if (w.Count(chatwnd::WM_TCPMSG_STATUS) < kEach || w.Count(chatwnd::WM_TCPMSG_WRITTEN) < kEach)
-                return false;
-        return true;
-    }, 60000));
+    ASSERT_TRUE(Pump(
+        [&] {
+            for (auto& w : windows)
+                if (w.Count(chatwnd::WM_TCPMSG_STATUS) < kEach || w.Count(chatwnd::WM_TCPMSG_WRITTEN) < kEach)
+                    return false;
+            return true;
+        },
+        60000));
     Pump([] { return false; }, 200);  // a duplicate would arrive now
 
     for (int i = 0; i < kThreads; ++i) {
@@ -437,14 +443,18 @@ TEST_P(ReceiveFault, FailsWaitingMessageAndLogsInAgain)
 INSTANTIATE_TEST_SUITE_P(
     Stream, ReceiveFault,
     ::testing::Values(
-        StreamFault{"DropMidFrame", 30000,
-                    [](MsgStandin& s) {
-                        // the first 20 bytes of a 60-byte push, then the end of the connection
-                        s.Control({{"op", "raw"}, {"user", kUser}, {"hex", "3C00000028295200006368617400000000000000"}});
-                        s.Control({{"op", "drop"}});
-                    }},
+        StreamFault{
+            "DropMidFrame", 30000,
+            [](MsgStandin& s) {
+                // the first 20 bytes of a 60-byte push, then the end of the connection
+                s.Control({{"op", "raw"}, {"user", kUser}, {"hex", "3C00000028295200006368617400000000000000"}});
+                s.Control({{"op", "drop"}});
+            }},
         StreamFault{"Stall", 800, [](MsgStandin&) {}},
-        StreamFault{"Oversized", 30000, [](MsgStandin& s) { s.Control({{"op", "oversized"}, {"user", kUser}}); }}),
+        StreamFault{"Oversized", 30000,
+                    [](MsgStandin& s) {
+                        s.Control({{"op", "oversized"}, {"user", kUser}});
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The service sends nothing to a quiet connection: the read time-out that follows is an ordinary
@@ -491,8 +501,8 @@ TEST_F(ConnTest, ReceiveIgnoresMalformedFramesWithoutLosingTheConnection)
     server->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(push52.toHex())}});
     QByteArray answer = QByteArray::fromHex("4900000028"
                                             "49EE0000"  // 61001
-                                            "00000000") +
-                        QByteArray::fromHex("9210000000000000");  // key 4242
+                                            "00000000")
+        + QByteArray::fromHex("9210000000000000");  // key 4242
     answer += QByteArray("chat-x").leftJustified(40, '\0') + QByteArray(8, '\x01') + QByteArray::fromHex("FFFFFF7F");
     ASSERT_EQ(answer.size(), 0x49);
     server->Control({{"op", "raw"}, {"user", kUser}, {"hex", QString::fromLatin1(answer.toHex())}});
@@ -915,19 +925,22 @@ protected:
         MakeCa("ca");
         MakeCa("other");
         ASSERT_EQ(Tool({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                        d + "/srv.key", "-out", d + "/srv.csr", "-subj", "/CN=localhost"}), 0);
+                        d + "/srv.key", "-out", d + "/srv.csr", "-subj", "/CN=localhost"}),
+                  0);
         testsupport::WriteFile(d + "/ext.cnf", "subjectAltName=DNS:localhost\n");
         ASSERT_EQ(Tool({"x509", "-req", "-in", d + "/srv.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}), 0);
+                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}),
+                  0);
     }
 
     void MakeCa(const QString& name)
     {
         const QString d = dir.path();
-        ASSERT_EQ(Tool({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                        d + "/" + name + ".key", "-out", d + "/" + name + ".pem", "-days", "2", "-subj",
+        ASSERT_EQ(Tool({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                        "-keyout", d + "/" + name + ".key", "-out", d + "/" + name + ".pem", "-days", "2", "-subj",
                         "/CN=tesv test " + name, "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                        "keyUsage=critical,keyCertSign"}), 0);
+                        "keyUsage=critical,keyCertSign"}),
+                  0);
     }
 
     int Tool(const QStringList& args)
@@ -938,7 +951,10 @@ protected:
         return r.exitCode;
     }
 
-    QStringList TlsArgs() const { return {"--tls-cert", dir.path() + "/srv.pem", "--tls-key", dir.path() + "/srv.key"}; }
+    QStringList TlsArgs() const
+    {
+        return {"--tls-cert", dir.path() + "/srv.pem", "--tls-key", dir.path() + "/srv.key"};
+    }
 
     QTemporaryDir dir;
 };
@@ -972,7 +988,8 @@ TEST_F(ConnTls, WritingToAConnectionThePeerClosedFailsWithoutEndingTheProgram)
     ASSERT_FALSE(server->WaitEvent("closed").isEmpty());
     // The signal's default action, as in a program that installs no handler (Qt's sockets,
     // which this test's controls use, set it to be ignored): it would end this process.
-    struct sigaction byDefault {}, before{};
+    struct sigaction byDefault {
+    }, before{};
     byDefault.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &byDefault, &before);
     const std::unique_ptr<struct sigaction, void (*)(struct sigaction*)> restore(

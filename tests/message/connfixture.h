@@ -93,11 +93,13 @@ public:
     QJsonObject WaitEvent(const QString& type, const QJsonObject& match = {}, int ms = 20000) const
     {
         QJsonObject found;
-        Pump([&] {
-            const QJsonObject r = Control({{"op", "wait"}, {"type", type}, {"match", match}, {"timeout", 0.02}});
-            found = r["event"].toObject();
-            return r["ok"].toBool();
-        }, ms);
+        Pump(
+            [&] {
+                const QJsonObject r = Control({{"op", "wait"}, {"type", type}, {"match", match}, {"timeout", 0.02}});
+                found = r["event"].toObject();
+                return r["ok"].toBool();
+            },
+            ms);
         return found;
     }
 

@@ -12,12 +12,16 @@
 
 namespace {
 
-QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
 
 const char* const kEmptyContent = R"({"attachfiles":[],"content":"","contenttype":0})"
                                   "\n";
 
-TEST(FrameCodec, HexEncodeAndDecode) {
+TEST(FrameCodec, HexEncodeAndDecode)
+{
     EXPECT_EQ(HexEncode(QByteArray("\x00\xAB\x0F", 3)), "00AB0F");
     EXPECT_EQ(HexDecode("00ab0f"), QByteArray("\x00\xAB\x0F", 3));
     EXPECT_EQ(HexDecode("00AB0F"), QByteArray("\x00\xAB\x0F", 3));
@@ -25,24 +29,28 @@ TEST(FrameCodec, HexEncodeAndDecode) {
     EXPECT_EQ(HexDecode("zz1").size(), 1);
     EXPECT_EQ(HexDecode(""), QByteArray());
     QByteArray all;
-    for (int i = 0; i < 256; ++i) all.append(char(i));
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
     EXPECT_EQ(HexDecode(HexEncode(all)), all);
     EXPECT_EQ(HexEncode(all), all.toHex().toUpper());
 }
 
-TEST(FrameCodec, BaseActionIsTheEmptyHeartbeatFrame) {
+TEST(FrameCodec, BaseActionIsTheEmptyHeartbeatFrame)
+{
     TTcpBaseAction base;
     EXPECT_EQ(base.FrameToBytes(), Hex("090000002834750000"));
     EXPECT_TRUE(base.GetBody().isEmpty());
 }
 
-TEST(FrameCodec, OnlyTheKindsLowByteGoesOnTheWire) {
+TEST(FrameCodec, OnlyTheKindsLowByteGoesOnTheWire)
+{
     TTcpBaseAction base;
     base.kind = 0x1234;
     EXPECT_EQ(base.FrameToBytes().at(4), '\x34');
 }
 
-TEST(FrameCodec, LengthJudgement) {
+TEST(FrameCodec, LengthJudgement)
+{
     EXPECT_EQ(JudgeFrameLength(2000000), FrameLength::Broken);
     EXPECT_EQ(JudgeFrameLength(kMaxFrameSize + 1), FrameLength::Broken);
     EXPECT_EQ(JudgeFrameLength(kMaxFrameSize), FrameLength::More);
@@ -51,12 +59,14 @@ TEST(FrameCodec, LengthJudgement) {
     EXPECT_EQ(JudgeFrameLength(-1), FrameLength::HeaderOnly);
 }
 
-TEST(FrameCodec, CommandNeedsAWholeHeader) {
+TEST(FrameCodec, CommandNeedsAWholeHeader)
+{
     EXPECT_FALSE(FrameCommand(Hex("0800000028347500")).has_value());
     EXPECT_EQ(FrameCommand(Hex("090000002834750000")), 30004);
 }
 
-TEST(FrameCodec, LogTextHidesLoginFrames) {
+TEST(FrameCodec, LogTextHidesLoginFrames)
+{
     EXPECT_EQ(PacketLogText(Hex("00AB0F"), false), "00 AB 0F ");
     EXPECT_EQ(PacketLogText(Hex("00AB0F"), true), "***");
     TTcpSecondLoginAction second;
@@ -67,7 +77,8 @@ TEST(FrameCodec, LogTextHidesLoginFrames) {
     EXPECT_FALSE(IsLoginFrame(QByteArray("\x09\x00", 2)));
 }
 
-TEST(FrameReaderBounds, ReadsNothingOutsideTheFrame) {
+TEST(FrameReaderBounds, ReadsNothingOutsideTheFrame)
+{
     const QByteArray data = Hex("0102030405");
     FrameReader r(data);
     EXPECT_EQ(r.Int32(1), 0x05040302);
@@ -94,7 +105,8 @@ std::string ActionCaseName(const ::testing::TestParamInfo<ActionCase>& info)
 
 class ConnActionBytes : public ::testing::TestWithParam<ActionCase> {};
 
-TEST_P(ConnActionBytes, MatchesTheOutsideVector) {
+TEST_P(ConnActionBytes, MatchesTheOutsideVector)
+{
     const QByteArray frame = GetParam().build();
     EXPECT_EQ(frame.toHex().toUpper().toStdString(), GetParam().hex) << GetParam().name;
     // The length field always counts the whole frame.
@@ -171,7 +183,8 @@ const ActionCase kConnCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ConnAction, ConnActionBytes, ::testing::ValuesIn(kConnCases), ActionCaseName);
 
-TEST(ConnActionFields, LoginFieldOffsets) {
+TEST(ConnActionFields, LoginFieldOffsets)
+{
     TTcpLoginAction a;
     a.userId = QByteArray(45, 'u');
     a.buildNumber = 100;
@@ -185,16 +198,18 @@ TEST(ConnActionFields, LoginFieldOffsets) {
     EXPECT_EQ(body.mid(47, 20), QByteArray("4.5.0.8.11") + QByteArray(10, '\0'));
 }
 
-TEST(ConnActionFields, LanguageCodes) {
-    const std::pair<int, int> cases[] = {{1033, 1}, {1028, 2}, {1042, 3}, {1041, 4},
-                                         {1034, 5}, {2052, 0}, {0, 0}};
-    for (auto [id, code] : cases) EXPECT_EQ(TTcpLoginAction::LanguageCodeOf(id), code) << id;
+TEST(ConnActionFields, LanguageCodes)
+{
+    const std::pair<int, int> cases[] = {{1033, 1}, {1028, 2}, {1042, 3}, {1041, 4}, {1034, 5}, {2052, 0}, {0, 0}};
+    for (auto [id, code] : cases)
+        EXPECT_EQ(TTcpLoginAction::LanguageCodeOf(id), code) << id;
 }
 
-TEST(ConnActionFields, HistoryPages) {
-    const struct { int page, size, first; } cases[] = {{3, 20, 40}, {1, 10, 0}, {0, 10, 0},
-                                                     {-4, 10, 0}, {2, 15, 15},
-                                                     {INT_MAX, 1000, INT_MAX}};
+TEST(ConnActionFields, HistoryPages)
+{
+    const struct {
+        int page, size, first;
+    } cases[] = {{3, 20, 40}, {1, 10, 0}, {0, 10, 0}, {-4, 10, 0}, {2, 15, 15}, {INT_MAX, 1000, INT_MAX}};
     for (auto c : cases) {
         TTcpSelectChatAction a;
         a.SetPage(c.page, c.size);
@@ -205,14 +220,16 @@ TEST(ConnActionFields, HistoryPages) {
 }
 
 // An answer frame: header, int32 result, then `tail`.
-QByteArray Answer(qint32 result, const QByteArray& tail) {
+QByteArray Answer(qint32 result, const QByteArray& tail)
+{
     QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char*>(&result), 4) + tail;
     QByteArray f = Hex("000000002830750000") + body;
     f[0] = char(f.size());
     return f;
 }
 
-TEST(ConnActionAnswers, HandShakeAndLoginJudgement) {
+TEST(ConnActionAnswers, HandShakeAndLoginJudgement)
+{
     const QByteArray sid = "0123456789abcdef0123456789abcdef0123";
     EXPECT_TRUE(HandShakeAccepted(Answer(0, {})));
     EXPECT_FALSE(HandShakeAccepted(Answer(0, {}).left(12)));
@@ -234,11 +251,13 @@ TEST(ConnActionAnswers, HandShakeAndLoginJudgement) {
 
 class SendChatBytes : public ::testing::TestWithParam<ActionCase> {};
 
-TEST_P(SendChatBytes, MatchesTheOutsideVector) {
+TEST_P(SendChatBytes, MatchesTheOutsideVector)
+{
     EXPECT_EQ(GetParam().build().toHex().toUpper().toStdString(), GetParam().hex) << GetParam().name;
 }
 
-TcpSendChatFields Fields(qint64 key, const QByteArray& recvers) {
+TcpSendChatFields Fields(qint64 key, const QByteArray& recvers)
+{
     TcpSendChatFields f;
     f.msgKey = key;
     f.recversJson = recvers;
@@ -260,8 +279,7 @@ const ActionCase kSendCases[] = {
          return a.FrameToBytes();
      },
      kPerson},
-    {"person kind 5 is 31101",
-     [] { return BuildSendChatFrame(5, Fields(1400000000000, "[\"1001\"]\n")); },
+    {"person kind 5 is 31101", [] { return BuildSendChatFrame(5, Fields(1400000000000, "[\"1001\"]\n")); },
      "56000000287D79000000B080F64501000000000000090000005B2231303031225D0A300000007B2261747461636866696C"
      "6573223A5B5D2C22636F6E74656E74223A22222C22636F6E74656E7474797065223A307D0A"},
     {"group kind 1, flag low byte, empty company",
@@ -299,7 +317,8 @@ const ActionCase kSendCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(SendChat, SendChatBytes, ::testing::ValuesIn(kSendCases), ActionCaseName);
 
-TEST(SendChatLayout, PersonSizesAndOffsets) {
+TEST(SendChatLayout, PersonSizesAndOffsets)
+{
     TTcpSendPerChatAction a;
     a.msgKey = 1400000000000;
     a.SetParams("[\"1001\"]\n", kEmptyContent);
@@ -311,7 +330,8 @@ TEST(SendChatLayout, PersonSizesAndOffsets) {
     EXPECT_EQ(body.mid(25, 4), Hex("30000000"));
 }
 
-TEST(SendChatLayout, OverwrittenCommandChangesOnlyItsBytes) {
+TEST(SendChatLayout, OverwrittenCommandChangesOnlyItsBytes)
+{
     TTcpSendCompanyChatAction a;
     a.SetParams("[]\n", kEmptyContent, "c1");
     const QByteArray before = a.FrameToBytes();
@@ -326,7 +346,8 @@ TEST(SendChatLayout, OverwrittenCommandChangesOnlyItsBytes) {
     EXPECT_EQ(after.mid(5, 4), Hex("1D790000"));
 }
 
-TEST(SendChatLayout, UnknownSendKindBuildsNothing) {
+TEST(SendChatLayout, UnknownSendKindBuildsNothing)
+{
     EXPECT_TRUE(BuildSendChatFrame(6, Fields(1, "[]\n")).isEmpty());
     EXPECT_TRUE(BuildSendChatFrame(-1, Fields(1, "[]\n")).isEmpty());
 }

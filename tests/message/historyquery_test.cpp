@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, HistoryQueryFrame,
                                            QueryCase{0, 1, 100000, 32001, 0, kHistoryMaxPageSize}),
                          [](const auto& info) {
                              const QueryCase& c = info.param;
-                             return "Kind" + std::to_string(c.kind) + "Page" + std::to_string(c.page) + "Size" +
-                                    std::to_string(c.pageSize);
+                             return "Kind" + std::to_string(c.kind) + "Page" + std::to_string(c.page) + "Size"
+                                 + std::to_string(c.pageSize);
                          });
 
 tagHistoryQueryParam Request(int kind, int pageSize = 20)

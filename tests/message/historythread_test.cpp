@@ -67,8 +67,9 @@ protected:
 
     void Raw(const QByteArray& frame)
     {
-        ASSERT_TRUE(server_->Control({{"op", "raw"}, {"user", kHistoryUser}, {"hex", QString::fromLatin1(frame.toHex())}})["ok"]
-                        .toBool());
+        ASSERT_TRUE(
+            server_->Control({{"op", "raw"}, {"user", kHistoryUser}, {"hex", QString::fromLatin1(frame.toHex())}})["ok"]
+                .toBool());
     }
     QString Shell(const QString& sql) const
     {
@@ -109,9 +110,14 @@ using HistoryQueryLive = LiveFixture;
 TEST_F(HistoryQueryLive, PagesOfTwentyAndPastTheEnd)
 {
     for (int i = 0; i < 45; ++i)
-        server_->Control({{"op", "history"}, {"kind", 0}, {"conv", "peer"}, {"owner", kHistoryUser},
-                          {"msg", QJsonObject{{"sender", "peer"}, {"date", QJsonValue(qint64(kHistoryDate + i))},
-                                              {"text", QStringLiteral("m%1").arg(i)}}}});
+        server_->Control({{"op", "history"},
+                          {"kind", 0},
+                          {"conv", "peer"},
+                          {"owner", kHistoryUser},
+                          {"msg",
+                           QJsonObject{{"sender", "peer"},
+                                       {"date", QJsonValue(qint64(kHistoryDate + i))},
+                                       {"text", QStringLiteral("m%1").arg(i)}}}});
     std::vector<int> sizes;
     QStringList newestOfPage;
     for (int page = 1; page <= 4; ++page) {
@@ -130,9 +136,15 @@ TEST_F(HistoryQueryLive, PagesOfTwentyAndPastTheEnd)
 
 TEST_F(HistoryQueryLive, GroupRowsCarryTheirSender)
 {
-    server_->Control({{"op", "history"}, {"kind", 2}, {"conv", "g1"},
-                      {"msg", QJsonObject{{"sender", "s1"}, {"cardid", "c1"}, {"name", "Sue"},
-                                          {"date", QJsonValue(qint64(kHistoryDate))}, {"text", "hello"}}}});
+    server_->Control({{"op", "history"},
+                      {"kind", 2},
+                      {"conv", "g1"},
+                      {"msg",
+                       QJsonObject{{"sender", "s1"},
+                                   {"cardid", "c1"},
+                                   {"name", "Sue"},
+                                   {"date", QJsonValue(qint64(kHistoryDate))},
+                                   {"text", "hello"}}}});
     auto q = Query(2, QStringLiteral("g1"), 1);
     ASSERT_TRUE(q->groupRows);
     ASSERT_EQ(q->groupRows->size(), 1);
@@ -190,7 +202,12 @@ TEST_F(PushStoreLive, StandinPushesOfEveryKindStored)
     const auto push = [&](int command, const QJsonObject& msg) {
         server_->Control({{"op", "push"}, {"user", kHistoryUser}, {"command", command}, {"msg", msg}});
     };
-    push(21001, {{"sender", "p1"}, {"cardid", "cp1"}, {"name", "Pat"}, {"text", "to me"}, {"date", QJsonValue(qint64(kHistoryDate))}});
+    push(21001,
+         {{"sender", "p1"},
+          {"cardid", "cp1"},
+          {"name", "Pat"},
+          {"text", "to me"},
+          {"date", QJsonValue(qint64(kHistoryDate))}});
     push(21007, {{"sender", "p2"}, {"company", "co"}, {"text", "company"}, {"date", QJsonValue(qint64(kHistoryDate))}});
     push(21004, {{"id1", "n1"}, {"id2", "n2"}, {"msgtype", 3}, {"date", QJsonValue(qint64(kHistoryDate))}});
     push(21004, {{"id1", "n1"}, {"msgtype", 32}});

@@ -53,16 +53,17 @@ TEST_P(PushOwner, OwnOnlyWhenTheLoggedInUserSentIt)
               QString::number(c.chatObj));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pushes, PushOwner,
-    ::testing::Values(OwnerCase{21001, "20001", 0, 1}, OwnerCase{21001, "20001", 1, 1}, OwnerCase{21001, "u1", 1, 0},
-                      OwnerCase{21101, "20001", 0, 1}, OwnerCase{21101, "u1", 0, 0}, OwnerCase{21007, "20001", 0, 1},
-                      OwnerCase{21008, "20001", 0, 1}, OwnerCase{21008, "u1", 1, 0}, OwnerCase{21002, "20001", 0, 1},
-                      OwnerCase{21002, "u1", 1, 0}, OwnerCase{21003, "20001", 0, 1}, OwnerCase{21003, "u1", 1, 0}),
-    [](const auto& info) {
-        return std::to_string(info.param.command) + "_" + info.param.sender + "_byte" +
-               std::to_string(info.param.frameByte);
-    });
+INSTANTIATE_TEST_SUITE_P(Pushes, PushOwner,
+                         ::testing::Values(OwnerCase{21001, "20001", 0, 1}, OwnerCase{21001, "20001", 1, 1},
+                                           OwnerCase{21001, "u1", 1, 0}, OwnerCase{21101, "20001", 0, 1},
+                                           OwnerCase{21101, "u1", 0, 0}, OwnerCase{21007, "20001", 0, 1},
+                                           OwnerCase{21008, "20001", 0, 1}, OwnerCase{21008, "u1", 1, 0},
+                                           OwnerCase{21002, "20001", 0, 1}, OwnerCase{21002, "u1", 1, 0},
+                                           OwnerCase{21003, "20001", 0, 1}, OwnerCase{21003, "u1", 1, 0}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.command) + "_" + info.param.sender + "_byte"
+                                 + std::to_string(info.param.frameByte);
+                         });
 
 // A conversation "20001" named 张三 with its card, then each kind of later message for it.
 struct NameKeptCase {
@@ -89,9 +90,8 @@ TEST_P(ConversationNameKept, ANameIsReplacedOnlyByARealOne)
         sent.chatId = QStringLiteral("srv-1");
         sent.chatDate = kOwnerDate + 1000;
         const QList<QByteArray> parts = c.card.split('|');
-        sent.replyCards = QList<tagSucessUserInfoParam>{
-            {QStringLiteral("20001"), QString::fromUtf8(parts.value(0)), QStringLiteral("20001"),
-             QString::fromUtf8(parts.value(1))}};
+        sent.replyCards = QList<tagSucessUserInfoParam>{{QStringLiteral("20001"), QString::fromUtf8(parts.value(0)),
+                                                         QStringLiteral("20001"), QString::fromUtf8(parts.value(1))}};
         recv.StoreSentPerson(61001, sent);
         EXPECT_EQ(Shell("select fsChatobj from tbmessagedetail where fsChatid='srv-1'"), QStringLiteral("0"));
     } else {

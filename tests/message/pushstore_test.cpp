@@ -34,8 +34,9 @@ TEST_P(PushStorePerson, NewSenderMakesConversationAndUnreadRow)
     file.resid = QStringLiteral("res-1");
     file.checkstr = QStringLiteral("ABC");
     file.size = 77;
-    const QByteArray frame = PersonPush(c.command, "chat-1", "alice", kPushDate, Content(QStringLiteral("héllo"), {file}),
-                                        CardJson("card-a", "Alice"), c.companyId);
+    const QByteArray frame =
+        PersonPush(c.command, "chat-1", "alice", kPushDate, Content(QStringLiteral("héllo"), {file}),
+                   CardJson("card-a", "Alice"), c.companyId);
 
     EXPECT_EQ(Store(frame), sw::kNoticeChatMessage);
 
@@ -191,13 +192,13 @@ TEST_P(PushStoreSystem, NoticeBitsAndSystemRow)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MsgTypes, PushStoreSystem,
-    ::testing::Values(SystemCase{1, 1, -1}, SystemCase{2, 10, 1}, SystemCase{3, 10, 1}, SystemCase{8, 10, 1},
-                      SystemCase{9, 10, 1}, SystemCase{5, 2, 1}, SystemCase{6, 2, 1}, SystemCase{70, 2, 2},
-                      SystemCase{72, 2, 2}, SystemCase{32, 16, -1}, SystemCase{52, 16, -1}, SystemCase{7, 0, -1},
-                      SystemCase{38, 0, -1}),
-    [](const auto& info) { return "MsgType" + std::to_string(info.param.msgType); });
+INSTANTIATE_TEST_SUITE_P(MsgTypes, PushStoreSystem,
+                         ::testing::Values(SystemCase{1, 1, -1}, SystemCase{2, 10, 1}, SystemCase{3, 10, 1},
+                                           SystemCase{8, 10, 1}, SystemCase{9, 10, 1}, SystemCase{5, 2, 1},
+                                           SystemCase{6, 2, 1}, SystemCase{70, 2, 2}, SystemCase{72, 2, 2},
+                                           SystemCase{32, 16, -1}, SystemCase{52, 16, -1}, SystemCase{7, 0, -1},
+                                           SystemCase{38, 0, -1}),
+                         [](const auto& info) { return "MsgType" + std::to_string(info.param.msgType); });
 
 TEST_F(PushStore, CompanyCountGoesToTheMainWindow)
 {
@@ -243,10 +244,10 @@ TEST_F(PushStore, MalformedOrUnknownPushStoresAndAnnouncesNothing)
     cut.chop(3);
     const QByteArray cases[] = {
         cut,
-        PushBuilder(21001).frame(),                                      // header only
+        PushBuilder(21001).frame(),                                              // header only
         PushBuilder(21001).u8(0).fixed("x", 40).le64(0).u8(0).le32(-5).frame(),  // negative length
-        PushBuilder(21006).append(QByteArray(80, 'x')).frame(),          // nothing stores this command
-        SystemToUserPush(2, "who").replace("\"msgtype\"", "[\"msgtype\""),   // not an object
+        PushBuilder(21006).append(QByteArray(80, 'x')).frame(),                  // nothing stores this command
+        SystemToUserPush(2, "who").replace("\"msgtype\"", "[\"msgtype\""),       // not an object
     };
     for (const QByteArray& frame : cases)
         EXPECT_EQ(Store(frame), 0);
@@ -316,7 +317,8 @@ TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
         return TPushFrame{21001, PersonPush(21001, chatId, sender, kPushDate, Content(QString::fromUtf8(text)))};
     };
     const TPushFrame malformed{21001, PersonPush(21001, "bad", "alice", kPushDate, Content("x")).left(60)};
-    const TPushFrame group{21003, GroupPush(21003, "g-1", "grp", "bob", kPushDate, Content(QStringLiteral("in group")))};
+    const TPushFrame group{21003,
+                           GroupPush(21003, "g-1", "grp", "bob", kPushDate, Content(QStringLiteral("in group")))};
     Shell("create trigger refuse before insert on tbmessagedetail when new.fsRemark like 'refused%'"
           " begin select raise(abort, 'database or disk is full'); end");
     const struct {
@@ -326,16 +328,28 @@ TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
         const char* stored;  // remarks of new person rows, in serial order
         size_t announced;
     } cases[] = {
-        {"person messages together", {person("a1", "alice", "a1"), person("b1", "bob", "b1"), person("a2", "alice", "a2")},
-         3, "a1,b1,a2", 3},
-        {"a malformed one counts as done", {person("a3", "alice", "a3"), malformed, person("a4", "alice", "a4")},
-         3, "a3,a4", 2},
+        {"person messages together",
+         {person("a1", "alice", "a1"), person("b1", "bob", "b1"), person("a2", "alice", "a2")},
+         3,
+         "a1,b1,a2",
+         3},
+        {"a malformed one counts as done",
+         {person("a3", "alice", "a3"), malformed, person("a4", "alice", "a4")},
+         3,
+         "a3,a4",
+         2},
         {"already stored ones count as done", {person("a1", "alice", "a1"), person("a5", "alice", "a5")}, 2, "a5", 1},
         {"refused in the middle: the later one is kept, not acknowledged",
-         {person("a6", "alice", "a6"), person("r1", "alice", "refused 1"), person("a7", "alice", "a7")}, 1, "a6,a7", 2},
+         {person("a6", "alice", "a6"), person("r1", "alice", "refused 1"), person("a7", "alice", "a7")},
+         1,
+         "a6,a7",
+         2},
         {"refused first", {person("r2", "bob", "refused 2")}, 0, "", 0},
         {"a group push among them goes one by one",
-         {person("a8", "alice", "a8"), group, person("r3", "bob", "refused 3")}, 2, "a8", 2},
+         {person("a8", "alice", "a8"), group, person("r3", "bob", "refused 3")},
+         2,
+         "a8",
+         2},
     };
     sources_.insert(QStringLiteral("grp"), {});
     for (const auto& c : cases) {
@@ -345,7 +359,8 @@ TEST_F(PushStore, PushesTogetherStopAcknowledgementAtTheFirstRefused)
         EXPECT_EQ(store_->StorePushes(start_.Id(), c.pushes), c.done);
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(Shell("select coalesce(group_concat(fsRemark),'') from (select fsRemark from tbmessagedetail"
-                        " where fsChatsn>" + before + " order by fsChatsn)"),
+                        " where fsChatsn>"
+                        + before + " order by fsChatsn)"),
                   QString::fromUtf8(c.stored));
         EXPECT_EQ(start_.msgs.size(), c.announced) << "each stored message announced once";
     }

@@ -92,8 +92,8 @@ inline QByteArray GroupPush(std::int32_t command, const QByteArray& chatId, cons
 inline QByteArray SystemToUserPush(int msgType, const QByteArray& id1, const QByteArray& id2 = "x2",
                                    std::int64_t date = 1'700'000'000'000LL, int companyCount = 0)
 {
-    const QByteArray json = "{\"companycount\":" + QByteArray::number(companyCount) + ",\"id1\":\"" + id1 +
-                            "\",\"id2\":\"" + id2 + "\",\"msgtype\":" + QByteArray::number(msgType) + "}";
+    const QByteArray json = "{\"companycount\":" + QByteArray::number(companyCount) + ",\"id1\":\"" + id1
+        + "\",\"id2\":\"" + id2 + "\",\"msgtype\":" + QByteArray::number(msgType) + "}";
     return PushBuilder(21004, "sys-" + QByteArray::number(msgType)).fixed({}, 40).le64(date).counted(json).frame();
 }
 

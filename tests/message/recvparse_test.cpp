@@ -5,23 +5,27 @@
 
 namespace {
 
-const QByteArray kContent = R"({"attachfiles":[],"content":"hi","contenttype":0})" "\n";
+const QByteArray kContent = R"({"attachfiles":[],"content":"hi","contenttype":0})"
+                            "\n";
 const QByteArray kCard = R"({"cardid":"card-9","s101":"张三"})";
 
 // Person push from 53: type, sender, date, obj, counted content.
-PushBuilder PersonHead(std::int32_t cmd = 21001, const QByteArray& content = kContent) {
+PushBuilder PersonHead(std::int32_t cmd = 21001, const QByteArray& content = kContent)
+{
     PushBuilder b(cmd);
     b.u8(200).fixed("sender-1", 40).le64(1400000000123).u8(1).counted(content);
     return b;
 }
 
-PushBuilder GroupHead(std::int32_t cmd, const QByteArray& content = kContent) {
+PushBuilder GroupHead(std::int32_t cmd, const QByteArray& content = kContent)
+{
     PushBuilder b(cmd);
     b.fixed("sender-2", 40).le64(-5).u8(3).counted(content);
     return b;
 }
 
-TEST(ReceivePerson, FieldsAndCard) {
+TEST(ReceivePerson, FieldsAndCard)
+{
     const QByteArray f = PersonHead().le32(kCard.size()).append(kCard).frame();
     auto rec = TTcpRecvParsePerson().Parse(f);
     ASSERT_TRUE(rec);
@@ -34,7 +38,8 @@ TEST(ReceivePerson, FieldsAndCard) {
     EXPECT_EQ(rec->senderName, QStringLiteral(u"张三"));
 }
 
-TEST(ReceivePerson, LengthEdges) {
+TEST(ReceivePerson, LengthEdges)
+{
     const int t = kContent.size();
     const QByteArray full = PersonHead().le32(kCard.size()).append(kCard).frame();
     const QByteArray exact = PersonHead().frame();
@@ -42,7 +47,11 @@ TEST(ReceivePerson, LengthEdges) {
     const QByteArray zeroU = PersonHead().le32(0).frame();
     ASSERT_EQ(zeroU.size(), 111 + t);
 
-    struct Case { const char* name; QByteArray frame; bool ok; };
+    struct Case {
+        const char* name;
+        QByteArray frame;
+        bool ok;
+    };
     const Case cases[] = {
         {"ends after the content: u counts as 0", exact, true},
         {"u of 0: no card", zeroU, true},
@@ -50,8 +59,10 @@ TEST(ReceivePerson, LengthEdges) {
         {"one content byte missing", exact.left(exact.size() - 1), false},
         {"card one byte short", full.left(full.size() - 1), false},
         {"negative u", PersonHead().le32(-1).frame(), false},
-        {"t larger than the rest", PushBuilder(21001).u8(0).fixed("s", 40).le64(0).u8(0).le32(1000).append("xx").frame(), false},
-        {"negative t", PushBuilder(21001).u8(0).fixed("s", 40).le64(0).u8(0).le32(-2).append(QByteArray(20, 'x')).frame(), false},
+        {"t larger than the rest",
+         PushBuilder(21001).u8(0).fixed("s", 40).le64(0).u8(0).le32(1000).append("xx").frame(), false},
+        {"negative t",
+         PushBuilder(21001).u8(0).fixed("s", 40).le64(0).u8(0).le32(-2).append(QByteArray(20, 'x')).frame(), false},
         {"huge t", PushBuilder(21001).u8(0).fixed("s", 40).le64(0).u8(0).le32(0x7FFFFFFF).frame(), false},
         {"header only", PushBuilder(21001).frame(), false},
         {"empty", QByteArray(), false},
@@ -66,7 +77,8 @@ TEST(ReceivePerson, LengthEdges) {
     }
 }
 
-TEST(ReceivePerson, BadCardJsonKeepsTheMessage) {
+TEST(ReceivePerson, BadCardJsonKeepsTheMessage)
+{
     const QByteArray bad = "{\"cardid\":";
     auto rec = TTcpRecvParsePerson().Parse(PersonHead().le32(bad.size()).append(bad).frame());
     ASSERT_TRUE(rec);
@@ -78,7 +90,8 @@ TEST(ReceivePerson, BadCardJsonKeepsTheMessage) {
     EXPECT_EQ(rec->senderName, "n");
 }
 
-TEST(ReceivePerson, FixedTextsStopAtNulAndAtTheirWidth) {
+TEST(ReceivePerson, FixedTextsStopAtNulAndAtTheirWidth)
+{
     PushBuilder b(21001);
     b.u8(0).append(QByteArray(40, 'A')).le64(0).u8(0).counted("");
     auto rec = TTcpRecvParsePerson().Parse(b.frame());
@@ -87,7 +100,8 @@ TEST(ReceivePerson, FixedTextsStopAtNulAndAtTheirWidth) {
     EXPECT_TRUE(rec->content.isEmpty());
 }
 
-TEST(ReceiveCompany, CompanyIdIsRequiredCardIsNot) {
+TEST(ReceiveCompany, CompanyIdIsRequiredCardIsNot)
+{
     const int t = kContent.size();
     const QByteArray withCard = PersonHead(21007).fixed("company-3", 40).le32(kCard.size()).append(kCard).frame();
     auto rec = TTcpRecvParseCompany().Parse(withCard);
@@ -105,11 +119,12 @@ TEST(ReceiveCompany, CompanyIdIsRequiredCardIsNot) {
     EXPECT_FALSE(TTcpRecvParseCompany().Parse(withCard.left(withCard.size() - 1)));
 }
 
-TEST(ReceiveGroup, OptionalIdsAreTriedInOrder) {
+TEST(ReceiveGroup, OptionalIdsAreTriedInOrder)
+{
     const int t = kContent.size();
     // Fixed group: group id and card.
-    auto fix = TTcpRecvParseFixGroup().Parse(
-        GroupHead(21003).fixed("fix-1", 40).le32(kCard.size()).append(kCard).frame());
+    auto fix =
+        TTcpRecvParseFixGroup().Parse(GroupHead(21003).fixed("fix-1", 40).le32(kCard.size()).append(kCard).frame());
     ASSERT_TRUE(fix);
     EXPECT_EQ(fix->groupId, "fix-1");
     EXPECT_EQ(fix->senderId, "sender-2");
@@ -146,19 +161,22 @@ TEST(ReceiveGroup, OptionalIdsAreTriedInOrder) {
     EXPECT_TRUE(grp->extraId.isEmpty());
 }
 
-PushBuilder SystemToUser(const QByteArray& json) {
+PushBuilder SystemToUser(const QByteArray& json)
+{
     PushBuilder b(21004);
     b.fixed("skipped", 40).le64(1500000000000).counted(json);
     return b;
 }
 
-PushBuilder SystemToGroup(const QByteArray& json, const QByteArray& group = "group-5") {
+PushBuilder SystemToGroup(const QByteArray& json, const QByteArray& group = "group-5")
+{
     PushBuilder b(21005);
     b.le64(1600000000000).counted(json).fixed(group, 40);
     return b;
 }
 
-TEST(ReceiveSystem, ToUser) {
+TEST(ReceiveSystem, ToUser)
+{
     auto rec = TTcpRecvParseSystemtoper().Parse(
         SystemToUser(R"({"id1":"u1","id2":"u2","msgtype":3,"companycount":0})").frame());
     ASSERT_TRUE(rec);
@@ -174,8 +192,7 @@ TEST(ReceiveSystem, ToUser) {
     EXPECT_EQ(rec->companyCount, 3);
 
     // Members of another type count as absent.
-    rec = TTcpRecvParseSystemtoper().Parse(
-        SystemToUser(R"({"id1":7,"msgtype":"4","companycount":null})").frame());
+    rec = TTcpRecvParseSystemtoper().Parse(SystemToUser(R"({"id1":7,"msgtype":"4","companycount":null})").frame());
     ASSERT_TRUE(rec);
     EXPECT_TRUE(rec->id1.isEmpty());
     EXPECT_EQ(rec->msgType, 0);
@@ -189,9 +206,10 @@ TEST(ReceiveSystem, ToUser) {
     EXPECT_FALSE(TTcpRecvParseSystemtoper().Parse(PushBuilder(21004).fixed("", 40).le64(0).le32(-1).frame()));
 }
 
-TEST(ReceiveSystem, ToGroup) {
-    auto rec = TTcpRecvParseSystoGroup().Parse(
-        SystemToGroup(R"({"id1":"admin","msgtype":9,"content":"joined"})").frame());
+TEST(ReceiveSystem, ToGroup)
+{
+    auto rec =
+        TTcpRecvParseSystoGroup().Parse(SystemToGroup(R"({"id1":"admin","msgtype":9,"content":"joined"})").frame());
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->groupId, "group-5");
     EXPECT_EQ(rec->id1, "admin");
@@ -208,7 +226,8 @@ TEST(ReceiveSystem, ToGroup) {
     EXPECT_FALSE(TTcpRecvParseSystoGroup().Parse(full.chopped(1)));  // the group id is required
 }
 
-TEST(ReceiveJsonGetString, OnlyStrings) {
+TEST(ReceiveJsonGetString, OnlyStrings)
+{
     EXPECT_TRUE(TTcpBaseRecvParse::JsonGetString(R"({"cardid":123})", "cardid").isEmpty());
     EXPECT_EQ(TTcpBaseRecvParse::JsonGetString(R"({"cardid":"c"})", "cardid"), "c");
     EXPECT_TRUE(TTcpBaseRecvParse::JsonGetString("nope", "cardid").isEmpty());

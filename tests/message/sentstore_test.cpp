@@ -113,7 +113,8 @@ TEST_F(PushStoreSent, OwnPictureOrVoiceNeedsNoDownload)
         r.replyCards = QList<tagSucessUserInfoParam>{Card("a")};
         recv_->StoreSentPerson(61001, r);
         EXPECT_EQ(Shell(QStringLiteral("select coalesce(fsPathfile,'') || '|' || fsStatus from tbmsgattach"
-                                       " where fsChatid='%1'").arg(c.file)),
+                                       " where fsChatid='%1'")
+                            .arg(c.file)),
                   QString::fromLatin1(c.stored))
             << c.file;
     }
@@ -127,8 +128,8 @@ protected:
     tagNewTcpSendMsgParam Outgoing(const QString& text, const QString& fileName = {})
     {
         tagNewTcpSendMsgParam r = Record({"p1"}, fileName);
-        r.contentJson = QString::fromUtf8(BuildChatContentJson(text, r.filePath.isEmpty() ? QList<tagTcpJsonMsgattachfiles>{}
-                                                                                        : ParseFiles(r), 0));
+        r.contentJson = QString::fromUtf8(
+            BuildChatContentJson(text, r.filePath.isEmpty() ? QList<tagTcpJsonMsgattachfiles>{} : ParseFiles(r), 0));
         r.chatId.clear();
         r.chatDate = 0;
         r.multiSend = 0;
@@ -189,8 +190,9 @@ TEST_F(OwnMessageStore, AGroupMessageGoesTheSameWay)
     out.chatId = QStringLiteral("srv-g");
     out.chatDate = kSentDate;
     recv_->StoreSentGroup(61002, out);
-    EXPECT_EQ(Shell("select fsChatid || ':' || fsChatobj || ':' || fsStatus || ':' || fsS101 from tbmessagegroupdetail"),
-              QStringLiteral("srv-g:0:0:") + LoadResText(550).trimmed());
+    EXPECT_EQ(
+        Shell("select fsChatid || ':' || fsChatobj || ':' || fsStatus || ':' || fsS101 from tbmessagegroupdetail"),
+        QStringLiteral("srv-g:0:0:") + LoadResText(550).trimmed());
     EXPECT_EQ(Shell("select fsSendertype || ':' || fsName from tbmessagelist"), QStringLiteral("2:Team"));
 }
 
@@ -227,11 +229,12 @@ TEST_F(OwnMessageStore, AFullStoreLosesNothingTheServiceAccepted)
 
     testsupport::SetStoreFull(false);
     StoreOwnMessage(answer, target_);
-    EXPECT_EQ(Rows(), QStringLiteral("local-1:0:%1:%2:5\nsrv-1:0:0:%3:%4")
-                          .arg(kMsgStatusSending)
-                          .arg(kSentDate - 500)
-                          .arg(kSentDate)
-                          .arg(big.size()));
+    EXPECT_EQ(Rows(),
+              QStringLiteral("local-1:0:%1:%2:5\nsrv-1:0:0:%3:%4")
+                  .arg(kMsgStatusSending)
+                  .arg(kSentDate - 500)
+                  .arg(kSentDate)
+                  .arg(big.size()));
 }
 
 TEST_F(OwnMessageStore, ACopyStoredLateGivesWayToTheAnsweredMessage)

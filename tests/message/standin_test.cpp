@@ -2,11 +2,11 @@
 // from the protocol independently, so agreement here checks the wire format end to end.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -31,14 +31,16 @@ class ConnActionStandIn : public ::testing::Test {
 protected:
     void SetUp() override { StartServer({}); }
 
-    void StartServer(const QStringList& extraArgs) {
-        if (!testsupport::HaveTool("python3")) GTEST_SKIP() << "python3 missing";
+    void StartServer(const QStringList& extraArgs)
+    {
+        if (!testsupport::HaveTool("python3"))
+            GTEST_SKIP() << "python3 missing";
         const QString out = serverDir_.filePath("msgserver.out");
         ASSERT_TRUE(server_.Start(testsupport::Python3(),
                                   QStringList{testsupport::SourcePath("tests/standin/msgserver.py"), "--port", "0",
                                               "--control-port", "0", "--auth-code", "AUTH-1", "--parent-pid",
-                                              QString::number(QCoreApplication::applicationPid())} +
-                                      extraArgs,
+                                              QString::number(QCoreApplication::applicationPid())}
+                                      + extraArgs,
                                   {}, out, serverDir_.filePath("msgserver.err")));
         QByteArray ready;  // msgserver ready port=N control=M
         const QDeadlineTimer deadline(kWaitMs);
@@ -47,46 +49,59 @@ protected:
             ready = testsupport::ReadFile(out);
         }
         for (const QByteArray& part : ready.trimmed().split(' ')) {
-            if (part.startsWith("port=")) port_ = part.mid(5).toUShort();
-            if (part.startsWith("control=")) controlPort_ = part.mid(8).toUShort();
+            if (part.startsWith("port="))
+                port_ = part.mid(5).toUShort();
+            if (part.startsWith("control="))
+                controlPort_ = part.mid(8).toUShort();
         }
         ASSERT_NE(port_, 0) << ready.toStdString();
         control_.connectToHost("127.0.0.1", controlPort_);
         ASSERT_TRUE(control_.waitForConnected(kWaitMs));
     }
 
-    QJsonObject Control(const QJsonObject& cmd) {
+    QJsonObject Control(const QJsonObject& cmd)
+    {
         control_.write(QJsonDocument(cmd).toJson(QJsonDocument::Compact) + "\n");
         control_.waitForBytesWritten(kWaitMs);
         while (!control_.canReadLine())
-            if (!control_.waitForReadyRead(kWaitMs)) return {};
+            if (!control_.waitForReadyRead(kWaitMs))
+                return {};
         return QJsonDocument::fromJson(control_.readLine()).object();
     }
 
-    static void Write(QTcpSocket& s, const QByteArray& bytes) {
+    static void Write(QTcpSocket& s, const QByteArray& bytes)
+    {
         s.write(bytes);
         while (s.bytesToWrite() > 0)
-            if (!s.waitForBytesWritten(kWaitMs)) return;
+            if (!s.waitForBytesWritten(kWaitMs))
+                return;
     }
 
-    static bool ReadExact(QTcpSocket& s, qint64 n, QByteArray* out) {
+    static bool ReadExact(QTcpSocket& s, qint64 n, QByteArray* out)
+    {
         while (s.bytesAvailable() < n)
-            if (!s.waitForReadyRead(kWaitMs)) return false;
+            if (!s.waitForReadyRead(kWaitMs))
+                return false;
         *out += s.read(n);
         return true;
     }
 
     // One frame as the client's reader takes it: the length, then the rest when it is sane.
-    static QByteArray ReadFrame(QTcpSocket& s, FrameLength* judged = nullptr) {
+    static QByteArray ReadFrame(QTcpSocket& s, FrameLength* judged = nullptr)
+    {
         QByteArray f;
-        if (!ReadExact(s, 4, &f)) return {};
+        if (!ReadExact(s, 4, &f))
+            return {};
         const FrameLength j = JudgeFrameLength(qFromLittleEndian<qint32>(f.constData()));
-        if (judged) *judged = j;
-        if (j == FrameLength::More) ReadExact(s, qFromLittleEndian<qint32>(f.constData()) - 4, &f);
+        if (judged)
+            *judged = j;
+        if (j == FrameLength::More)
+            ReadExact(s, qFromLittleEndian<qint32>(f.constData()) - 4, &f);
         return f;
     }
 
-    void Connect(QTcpSocket& s) {
+    void Connect(QTcpSocket& s)
+    {
         s.connectToHost("127.0.0.1", port_);
         ASSERT_TRUE(s.waitForConnected(kWaitMs));
         TTcpHandShakeAction hs;
@@ -95,7 +110,8 @@ protected:
         ASSERT_TRUE(HandShakeAccepted(ReadFrame(s)));
     }
 
-    QByteArray FirstLogin(QTcpSocket& s, const QByteArray& user, const QByteArray& code) {
+    QByteArray FirstLogin(QTcpSocket& s, const QByteArray& user, const QByteArray& code)
+    {
         TTcpLoginAction login;
         login.userId = user;
         login.buildNumber = 100;
@@ -113,7 +129,8 @@ protected:
     quint16 port_ = 0, controlPort_ = 0;
 };
 
-TEST_F(ConnActionStandIn, SessionChatPushAndHistory) {
+TEST_F(ConnActionStandIn, SessionChatPushAndHistory)
+{
     QTcpSocket main;
     Connect(main);
     EXPECT_TRUE(FirstLogin(main, "u1", "WRONG").isEmpty());
@@ -144,9 +161,15 @@ TEST_F(ConnActionStandIn, SessionChatPushAndHistory) {
     EXPECT_EQ(r.Bytes(73, n1)->toByteArray(), "[\"nobody\"]");
 
     // A push on demand, parsed by the receive parser, then acknowledged by a heartbeat.
-    auto pushed = Control({{"op", "push"}, {"user", "u1"}, {"command", 21001},
-                           {"msg", QJsonObject{{"sender", "u9"}, {"text", QStringLiteral(u"嗨")},
-                                               {"cardid", "c9"}, {"name", "Nine"}, {"chattype", 2}}}});
+    auto pushed = Control({{"op", "push"},
+                           {"user", "u1"},
+                           {"command", 21001},
+                           {"msg",
+                            QJsonObject{{"sender", "u9"},
+                                        {"text", QStringLiteral(u"嗨")},
+                                        {"cardid", "c9"},
+                                        {"name", "Nine"},
+                                        {"chattype", 2}}}});
     const int seq = pushed["sequence"].toInt();
     ASSERT_GT(seq, 0);
     const QByteArray push = ReadFrame(main);
@@ -162,10 +185,13 @@ TEST_F(ConnActionStandIn, SessionChatPushAndHistory) {
     TTcpHeartBeatAction beat;
     beat.SetParams(seq);
     Write(main, beat.FrameToBytes());
-    EXPECT_TRUE(Control({{"op", "wait"}, {"type", "heartbeat"}, {"match", QJsonObject{{"sequence", seq}}}})["ok"].toBool());
+    EXPECT_TRUE(
+        Control({{"op", "wait"}, {"type", "heartbeat"}, {"match", QJsonObject{{"sequence", seq}}}})["ok"].toBool());
 
     // The history of a group on a connection of its own, resumed by the session id.
-    Control({{"op", "history"}, {"kind", 2}, {"conv", "g1"},
+    Control({{"op", "history"},
+             {"kind", 2},
+             {"conv", "g1"},
              {"msg", QJsonObject{{"sender", "u7"}, {"date", 5000}, {"text", "old"}}}});
     QTcpSocket history;
     Connect(history);
@@ -190,13 +216,17 @@ TEST_F(ConnActionStandIn, SessionChatPushAndHistory) {
     EXPECT_EQ(FrameCommand(ReadFrame(history)), 29999);
 
     // System pushes of both kinds.
-    Control({{"op", "push"}, {"user", "u1"}, {"command", 21004},
+    Control({{"op", "push"},
+             {"user", "u1"},
+             {"command", 21004},
              {"msg", QJsonObject{{"msgtype", 4}, {"companycount", 3}}}});
     auto sys = TTcpRecvParseSystemtoper().Parse(ReadFrame(main));
     ASSERT_TRUE(sys);
     EXPECT_EQ(sys->msgType, 4);
     EXPECT_EQ(sys->companyCount, 3);
-    Control({{"op", "push"}, {"user", "u1"}, {"command", 21005},
+    Control({{"op", "push"},
+             {"user", "u1"},
+             {"command", 21005},
              {"msg", QJsonObject{{"id1", "admin"}, {"msgtype", 9}, {"content", "hi"}, {"group", "g2"}}}});
     auto sysGroup = TTcpRecvParseSystoGroup().Parse(ReadFrame(main));
     ASSERT_TRUE(sysGroup);
@@ -211,7 +241,8 @@ TEST_F(ConnActionStandIn, SessionChatPushAndHistory) {
     EXPECT_EQ(judged, FrameLength::Broken);
 }
 
-TEST_F(ConnActionStandIn, RefusalsAndDrops) {
+TEST_F(ConnActionStandIn, RefusalsAndDrops)
+{
     QTcpSocket s;
     s.connectToHost("127.0.0.1", port_);
     ASSERT_TRUE(s.waitForConnected(kWaitMs));
@@ -246,13 +277,13 @@ TEST_F(ConnActionStandIn, RefusalsAndDrops) {
     EXPECT_EQ(chat["command"].toInt(), 31005);
 
     Control({{"op", "drop"}, {"user", "u5"}});
-    EXPECT_TRUE(s.state() == QAbstractSocket::UnconnectedState || !s.waitForReadyRead(kWaitMs) ||
-                s.read(1).isEmpty());
+    EXPECT_TRUE(s.state() == QAbstractSocket::UnconnectedState || !s.waitForReadyRead(kWaitMs) || s.read(1).isEmpty());
 }
 
 // A push control with a chat id repeats that message as a new delivery (a new sequence
 // value), as after a broken connection; without one every push gets an id of its own.
-TEST_F(ConnActionStandIn, APushCanRepeatAChatId) {
+TEST_F(ConnActionStandIn, APushCanRepeatAChatId)
+{
     QTcpSocket s;
     Connect(s);
     ASSERT_FALSE(FirstLogin(s, "u1", "AUTH-1").isEmpty());
@@ -262,7 +293,8 @@ TEST_F(ConnActionStandIn, APushCanRepeatAChatId) {
     QList<int> sequences;
     for (const QJsonValue& id : {QJsonValue("dup-1"), QJsonValue("dup-1"), QJsonValue()}) {
         QJsonObject cmd{{"op", "push"}, {"user", "u1"}, {"command", 21001}, {"msg", msg}};
-        if (!id.isNull()) cmd["chat_id"] = id;
+        if (!id.isNull())
+            cmd["chat_id"] = id;
         sequences.append(Control(cmd)["sequence"].toInt());
         frames.append(ReadFrame(s));
         ASSERT_EQ(FrameCommand(frames.last()), 21001);
@@ -281,34 +313,43 @@ TEST_F(ConnActionStandIn, APushCanRepeatAChatId) {
 // and the host name as the program does.
 class ConnActionStandInTls : public ConnActionStandIn {
 protected:
-    void SetUp() override {
-        if (!testsupport::HaveTool("openssl")) GTEST_SKIP() << "openssl missing";
-        if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS in QtNetwork";
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("openssl"))
+            GTEST_SKIP() << "openssl missing";
+        if (!QSslSocket::supportsSsl())
+            GTEST_SKIP() << "no TLS in QtNetwork";
         const QString d = dir_.path();
         const QString ec = "ec", curve = "ec_paramgen_curve:prime256v1";
-        ASSERT_EQ(Tool({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/ca.key",
-                        "-out", d + "/ca.pem", "-days", "2", "-subj", "/CN=tesv test CA",
-                        "-addext", "basicConstraints=critical,CA:TRUE",
-                        "-addext", "keyUsage=critical,keyCertSign"}), 0);
-        ASSERT_EQ(Tool({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/srv.key",
-                        "-out", d + "/srv.csr", "-subj", "/CN=localhost"}), 0);
+        ASSERT_EQ(Tool({"req", "-x509", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/ca.key", "-out",
+                        d + "/ca.pem", "-days", "2", "-subj", "/CN=tesv test CA", "-addext",
+                        "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign"}),
+                  0);
+        ASSERT_EQ(Tool({"req", "-newkey", ec, "-pkeyopt", curve, "-nodes", "-keyout", d + "/srv.key", "-out",
+                        d + "/srv.csr", "-subj", "/CN=localhost"}),
+                  0);
         testsupport::WriteFile(d + "/ext.cnf", "subjectAltName=DNS:localhost,IP:127.0.0.1\n");
         ASSERT_EQ(Tool({"x509", "-req", "-in", d + "/srv.csr", "-CA", d + "/ca.pem", "-CAkey", d + "/ca.key",
-                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}), 0);
+                        "-CAcreateserial", "-out", d + "/srv.pem", "-days", "2", "-extfile", d + "/ext.cnf"}),
+                  0);
         StartServer({"--tls", d + "/srv.pem", d + "/srv.key"});
     }
 
-    int Tool(const QStringList& args) {
+    int Tool(const QStringList& args)
+    {
         auto r = testsupport::Run("openssl", args);
-        if (r.exitCode != 0) ADD_FAILURE() << r.err.toStdString();
+        if (r.exitCode != 0)
+            ADD_FAILURE() << r.err.toStdString();
         return r.exitCode;
     }
 
-    bool ConnectTls(QSslSocket& s, const QString& host, bool trustCa) {
+    bool ConnectTls(QSslSocket& s, const QString& host, bool trustCa)
+    {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
         conf.setProtocol(QSsl::TlsV1_2OrLater);
         conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (trustCa) conf.setCaCertificates(QSslCertificate::fromPath(dir_.path() + "/ca.pem"));
+        if (trustCa)
+            conf.setCaCertificates(QSslCertificate::fromPath(dir_.path() + "/ca.pem"));
         s.setSslConfiguration(conf);
         s.connectToHostEncrypted(host, port_);
         return s.waitForEncrypted(kWaitMs);
@@ -317,7 +358,8 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(ConnActionStandInTls, HandShakeAndLoginOverTls) {
+TEST_F(ConnActionStandInTls, HandShakeAndLoginOverTls)
+{
     QSslSocket s;
     ASSERT_TRUE(ConnectTls(s, "localhost", true)) << s.errorString().toStdString();
     TTcpHandShakeAction hs;

@@ -56,9 +56,9 @@ TEST(QrCodeVersionChoice, TextBeyondVersion40Fails)
         std::string text;
         int level;
     } cases[] = {
-        {std::string(2954, 'q'), 0},   // one byte more than version 40-L holds
-        {std::string(7090, '5'), 0},   // one digit more
-        {std::string(1274, 'q'), 3},   // level H holds 1273 bytes
+        {std::string(2954, 'q'), 0},  // one byte more than version 40-L holds
+        {std::string(7090, '5'), 0},  // one digit more
+        {std::string(1274, 'q'), 3},  // level H holds 1273 bytes
         {std::string(100000, '5'), 0},
     };
     for (const Case& c : cases) {
@@ -207,7 +207,8 @@ TEST(QrCodeMaskPenalty, HandCountedFixtures)
 // information included, and the symbol equals the one made with that mask fixed.
 TEST(QrCodeMaskChoice, LowestPenaltyFirstMaskOnTies)
 {
-    const std::string texts[] = {"01234567", "HELLO WORLD", "http://web.example.com/qr.html?action=2&groupid=100234&cardremark=",
+    const std::string texts[] = {"01234567", "HELLO WORLD",
+                                 "http://web.example.com/qr.html?action=2&groupid=100234&cardremark=",
                                  std::string(300, 'k').append("0123456789"), std::string(1200, '8')};
     auto automatic = Encoder();
     auto fixed = Encoder();

@@ -58,25 +58,27 @@ TEST_P(QrCodeSegments, CutAndMerged)
 // byte 12 + 8 per byte, Kanji 12 + 13 per pair.
 INSTANTIATE_TEST_SUITE_P(
     Rules, QrCodeSegments,
-    ::testing::Values(
-        SegmentCase{"01234567", "N8", 41}, SegmentCase{"HELLO WORLD", "A11", 74},
-        SegmentCase{"hello", "B5", 52},
-        // Kanji pairs, and a lead byte without a valid second byte.
-        SegmentCase{"\x93\x5F\xE4\xAA", "K4", 38}, SegmentCase{"\x93\x3F", "B2", 28},
-        SegmentCase{"\xEB\xBF\xEB\xC0", "B4", 44}, SegmentCase{"\x9F\xFC\xE0\x40", "K4", 38},
-        SegmentCase{"\x9F\xFD", "B2", 28},
-        // A digit beside a letter is cheaper as one alphanumeric run, repeatedly.
-        SegmentCase{"A1", "A2", 24}, SegmentCase{"1A2B3C", "A6", 46},
-        // Between byte runs five digits are cheaper as bytes, six are not.
-        SegmentCase{"abc12345def", "B11", 100}, SegmentCase{"abc123456def", "B3 N6 B3", 106},
-        // The letter before the digits goes to the byte run on its left ...
-        SegmentCase{"abA123456", "B3 N6", 70},
-        // ... or to the byte run on its right ...
-        SegmentCase{"123456Aab", "N6 B3", 70},
-        // ... on both sides in turn.
-        SegmentCase{"abA123456Bcd", "B3 N6 B3", 106},
-        // Joining alphanumeric characters as numbers beside bytes: merged into the bytes.
-        SegmentCase{"ab1A", "B4", 44}, SegmentCase{"a\x93\x5F" "b", "B4", 44}),
+    ::testing::Values(SegmentCase{"01234567", "N8", 41}, SegmentCase{"HELLO WORLD", "A11", 74},
+                      SegmentCase{"hello", "B5", 52},
+                      // Kanji pairs, and a lead byte without a valid second byte.
+                      SegmentCase{"\x93\x5F\xE4\xAA", "K4", 38}, SegmentCase{"\x93\x3F", "B2", 28},
+                      SegmentCase{"\xEB\xBF\xEB\xC0", "B4", 44}, SegmentCase{"\x9F\xFC\xE0\x40", "K4", 38},
+                      SegmentCase{"\x9F\xFD", "B2", 28},
+                      // A digit beside a letter is cheaper as one alphanumeric run, repeatedly.
+                      SegmentCase{"A1", "A2", 24}, SegmentCase{"1A2B3C", "A6", 46},
+                      // Between byte runs five digits are cheaper as bytes, six are not.
+                      SegmentCase{"abc12345def", "B11", 100}, SegmentCase{"abc123456def", "B3 N6 B3", 106},
+                      // The letter before the digits goes to the byte run on its left ...
+                      SegmentCase{"abA123456", "B3 N6", 70},
+                      // ... or to the byte run on its right ...
+                      SegmentCase{"123456Aab", "N6 B3", 70},
+                      // ... on both sides in turn.
+                      SegmentCase{"abA123456Bcd", "B3 N6 B3", 106},
+                      // Joining alphanumeric characters as numbers beside bytes: merged into the bytes.
+                      SegmentCase{"ab1A", "B4", 44},
+                      SegmentCase{"a\x93\x5F"
+                                  "b",
+                                  "B4", 44}),
     [](const auto& info) { return testsupport::CaseName(std::string(info.param.segments) + " " + info.param.text); });
 
 // Runs long enough to leave versions 1-9 are cut again with the wider count fields.

@@ -11,7 +11,7 @@ int DataModules(int version)
     const int n = 4 * version + 17;
     int modules = n * n - 3 * 64 - 2 * 15 - 1 - 2 * (n - 16);  // finders, format, dark module, timing
     if (version >= 2) {
-        const int k = version / 7 + 2;  // alignment centres per axis, 6 included
+        const int k = version / 7 + 2;               // alignment centres per axis, 6 included
         modules -= 25 * (k * k - 3) - 10 * (k - 2);  // minus the overlaps with the timing patterns
     }
     if (version >= 7)

@@ -40,7 +40,8 @@ QByteArray AllByteValues()
 }
 
 // Ten common Kanji in Shift-JIS (亜 唖 娃 阿 哀 愛 挨 姶 逢 葵), and one from the 0xE0 range.
-const QByteArray kKanji = QByteArray("\x88\x9F\x88\xA0\x88\xA1\x88\xA2\x88\xA3\x88\xA4\x88\xA5\x88\xA6\x88\xA7\x88\xA8");
+const QByteArray kKanji =
+    QByteArray("\x88\x9F\x88\xA0\x88\xA1\x88\xA2\x88\xA3\x88\xA4\x88\xA5\x88\xA6\x88\xA7\x88\xA8");
 
 class QrCodeZbar : public ::testing::Test {
 protected:
@@ -119,7 +120,9 @@ TEST_F(QrCodeZbar, MixedAndBinaryTexts)
     const QByteArray texts[] = {
         // The group link shown by the group QR code dialog.
         "http://web.example.com/qr.html?action=2&groupid=100234&cardremark=",
-        "abc123456def", "abA123456Bcd", "Tel. +86 (21) 5555-0199 / ROOM 1208",
+        "abc123456def",
+        "abA123456Bcd",
+        "Tel. +86 (21) 5555-0199 / ROOM 1208",
         kKanji + "abc" + Digits(20) + "XYZ" + "\x93\x5F\xE4\xAA",
         // Every byte value, zero included; some consecutive pairs go out as Kanji.
         AllByteValues(),
@@ -134,8 +137,8 @@ TEST_F(QrCodeZbar, MixedAndBinaryTexts)
 // every kind of segment meets every other and the merges cut them in many ways.
 TEST_F(QrCodeZbar, RandomMixedTexts)
 {
-    static const char* const kPieces[] = {"0", "7", "42", "A", "Z", " ", "$", ":", "a", "q", "\x88\x9F", "\xE4\xAA",
-                                          "\x81", "\xFF", "\x00"};
+    static const char* const kPieces[] = {"0", "7", "42",       "A",        "Z",    " ",    "$",   ":",
+                                          "a", "q", "\x88\x9F", "\xE4\xAA", "\x81", "\xFF", "\x00"};
     unsigned seed = 12345;
     auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int t = 0; t < 40; ++t) {

@@ -45,10 +45,18 @@ tagRegisterParam Registration(int type)
 std::vector<Case> AccountCases()
 {
     return {
-        {"authcodemodipass with the account", Make<TAuthcodemodipassMethod>({"demo", "n1"}),
-         R"({"aid":"demo","newpass":"n1"})", R"({"returnCode":0})", {}, -502},
-        {"authcodemodipass without the account", Make<TAuthcodemodipassMethod>({"", "n1"}), R"({"newpass":"n1"})",
-         R"({"returnCode":-1104})", {}, -502},
+        {"authcodemodipass with the account",
+         Make<TAuthcodemodipassMethod>({"demo", "n1"}),
+         R"({"aid":"demo","newpass":"n1"})",
+         R"({"returnCode":0})",
+         {},
+         -502},
+        {"authcodemodipass without the account",
+         Make<TAuthcodemodipassMethod>({"", "n1"}),
+         R"({"newpass":"n1"})",
+         R"({"returnCode":-1104})",
+         {},
+         -502},
         {"bindmail", Make<TBindMailMethod>({"x@example.com"}), R"({"mail":"x@example.com"})", R"({"returnCode":0})"},
         {"bindmobile", Make<TBindMobileMethod>({"", 1, {}, {}}), R"({"authmode":1,"mobile":""})",
          R"({"returnCode":0,"returnValue":{"authcode":"123456","sendmobile":"10690000"}})",
@@ -58,8 +66,7 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->authcode, "123456");
              EXPECT_EQ(r->sendmobile, "10690000");
          }),
-         0,
-         Check<TBindMobileMethod>([](TBindMobileMethod& m) {
+         0, Check<TBindMobileMethod>([](TBindMobileMethod& m) {
              auto r = m.GetItem(0);
              ASSERT_TRUE(r);
              EXPECT_EQ(r->authcode.size(), 6);
@@ -67,8 +74,12 @@ std::vector<Case> AccountCases()
          })},
         {"checkuser, a free name", Make<TUserNameCheckMethod>({"newname"}), R"({"username":"newname"})",
          R"({"returnCode":0})"},
-        {"checkuser, a taken name", Make<TUserNameCheckMethod>({"DEMO"}), R"({"username":"DEMO"})",
-         R"({"returnCode":-1102})", {}, -204},
+        {"checkuser, a taken name",
+         Make<TUserNameCheckMethod>({"DEMO"}),
+         R"({"username":"DEMO"})",
+         R"({"returnCode":-1102})",
+         {},
+         -204},
         {"getconfigurl", Make<TGetConfigMethod>(ConfigRequest()), R"({"lang":0,"version":"4.5.0.8.11.100"})",
          R"({"returnCode":0,"returnValue":{"imageurl":"https://i/","msghost":"msgs://m.example.com",)"
          R"("qourl":0,"updateurl":"https://u/","fonturl":"https://f/","exhiburl":null,"updatecontent":"新",)"
@@ -101,12 +112,19 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(b->fontname, "");
              EXPECT_EQ(b->type, 0);
          }),
-         0,
-         Check<TFontListMethod>([](TFontListMethod& m) { EXPECT_GT(m.GetItemCount(), 0); })},
-        {"getmobileok with a number", Make<TGetMobileokMethod>({"13800000001", 0, "123456"}),
-         R"({"authcode":"123456","mobile":"13800000001","type":0})", R"({"returnCode":0})", {}, -502},
-        {"getmobileok without a number", Make<TGetMobileokMethod>({"", 1, "1"}), R"({"authcode":"1","type":1})",
-         R"({"returnCode":0})", {}, -502},
+         0, Check<TFontListMethod>([](TFontListMethod& m) { EXPECT_GT(m.GetItemCount(), 0); })},
+        {"getmobileok with a number",
+         Make<TGetMobileokMethod>({"13800000001", 0, "123456"}),
+         R"({"authcode":"123456","mobile":"13800000001","type":0})",
+         R"({"returnCode":0})",
+         {},
+         -502},
+        {"getmobileok without a number",
+         Make<TGetMobileokMethod>({"", 1, "1"}),
+         R"({"authcode":"1","type":1})",
+         R"({"returnCode":0})",
+         {},
+         -502},
         {"setphoto", Make<TSetPhotoMethod>({"aGVsbG8="}), R"({"photo":"aGVsbG8="})", R"({"returnCode":0})"},
         {"getphoto of a user", Make<TGetPhotoMethod>({{}, 0, "10001", {}, {}}), R"({"userid":"10001"})",
          R"({"returnCode":0,"returnValue":{"photo":"aGVsbG8=","addtime":1700000000123,"userid":"10001"}})",
@@ -116,11 +134,19 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->addtime, 1700000000123);
              EXPECT_EQ(r->userid, "10001");
          }),
+         0, Check<TGetPhotoMethod>([](TGetPhotoMethod& m) { EXPECT_EQ(m.GetItem(0)->photo, "aGVsbG8="); })},
+        {"getphoto of a card",
+         Make<TGetPhotoMethod>({{}, 0, {}, "C1", {}}),
+         R"({"cardid":"C1"})",
+         R"({"returnCode":-1104})",
+         {},
+         -911},
+        {"getphoto without an id: the caller's own",
+         Make<TGetPhotoMethod>({}),
+         "",
+         R"({"returnCode":-1})",
+         {},
          0,
-         Check<TGetPhotoMethod>([](TGetPhotoMethod& m) { EXPECT_EQ(m.GetItem(0)->photo, "aGVsbG8="); })},
-        {"getphoto of a card", Make<TGetPhotoMethod>({{}, 0, {}, "C1", {}}), R"({"cardid":"C1"})",
-         R"({"returnCode":-1104})", {}, -911},
-        {"getphoto without an id: the caller's own", Make<TGetPhotoMethod>({}), "", R"({"returnCode":-1})", {}, 0,
          Check<TGetPhotoMethod>([](TGetPhotoMethod& m) { EXPECT_EQ(m.GetItem(0)->photo, "aGVsbG8="); })},
         {"getserverauthcode", Make<TGetserverAuthcodeMethod>({100, {}, {}, 0}), R"({"servercode":100})",
          R"({"returnCode":0,"returnValue":{"authcode":"AB12","timestamp":1700000000123}})",
@@ -129,8 +155,9 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->authcode, "AB12");
              EXPECT_EQ(r->timestamp, 1700000000123);
          }),
-         0,
-         Check<TGetserverAuthcodeMethod>([](TGetserverAuthcodeMethod& m) { EXPECT_FALSE(m.GetItem(0)->authcode.isEmpty()); })},
+         0, Check<TGetserverAuthcodeMethod>([](TGetserverAuthcodeMethod& m) {
+             EXPECT_FALSE(m.GetItem(0)->authcode.isEmpty());
+         })},
         {"getsystemtime", Make<TGetServerTime>(), "", R"({"returnCode":0,"returnValue":{"currenttime":1700000000456}})",
          Check<TGetServerTime>([](TGetServerTime& m) { EXPECT_EQ(*m.GetItem(0), 1700000000456); }), 0,
          Check<TGetServerTime>([](TGetServerTime& m) { EXPECT_GT(*m.GetItem(0), 1700000000000); })},
@@ -143,16 +170,23 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->username, "demo");
              EXPECT_EQ(r->usertype, 2);
          }),
-         0,
-         Check<TGetUserinfoMethod>([](TGetUserinfoMethod& m) {
+         0, Check<TGetUserinfoMethod>([](TGetUserinfoMethod& m) {
              auto r = m.GetItem(0);
              EXPECT_EQ(r->mobiles, QStringList({"13800000000"}));
              EXPECT_EQ(r->mails, QStringList({"x@example.com"})) << "bound by the bindmail case";
          })},
-        {"modifypass", Make<TModifyPwdMethod>({"wrong", "b"}), R"({"newpass":"b","oldpass":"wrong"})",
-         R"({"returnCode":-1103})", {}, -905},
-        {"modifyuser", Make<TModifyuserMethod>({"demo2", "wrong"}), R"({"password":"wrong","username":"demo2"})",
-         R"({"returnCode":-1103})", {}, -905},
+        {"modifypass",
+         Make<TModifyPwdMethod>({"wrong", "b"}),
+         R"({"newpass":"b","oldpass":"wrong"})",
+         R"({"returnCode":-1103})",
+         {},
+         -905},
+        {"modifyuser",
+         Make<TModifyuserMethod>({"demo2", "wrong"}),
+         R"({"password":"wrong","username":"demo2"})",
+         R"({"returnCode":-1103})",
+         {},
+         -905},
         {"sendpassauthcode", Make<TSendPassauthcodeMethod>({"demo", 1, {}, {}}), R"({"aid":"demo","authmode":1})",
          R"({"returnCode":0,"returnValue":{"authcode":"654321","sendmobile":"10690000"}})",
          Check<TSendPassauthcodeMethod>([](TSendPassauthcodeMethod& m) {
@@ -160,8 +194,12 @@ std::vector<Case> AccountCases()
              EXPECT_EQ(r->authcode, "654321");
              EXPECT_EQ(r->sendmobile, "10690000");
          })},
-        {"unbindmail", Make<TUnBindMailMethod>({"x@example.com", "wrong"}),
-         R"({"mail":"x@example.com","password":"wrong"})", R"({"returnCode":-1103})", {}, -905},
+        {"unbindmail",
+         Make<TUnBindMailMethod>({"x@example.com", "wrong"}),
+         R"({"mail":"x@example.com","password":"wrong"})",
+         R"({"returnCode":-1103})",
+         {},
+         -905},
         {"unbindmobile", Make<TUnBindMobileMethod>({"13800000000", "demo123"}),
          R"({"mobile":"13800000000","password":"demo123"})", R"({"returnCode":0})"},
         {"register by user name", Make<TRegisterMethod>(Registration(0)),
@@ -180,8 +218,12 @@ std::vector<Case> AccountCases()
          R"({"branchcode":0,"contactp":"张三","contactt":"010-1","imagecode":"abcd","lang":0,)"
          R"("mail":"co@example.com","name":"公司","password":"pw","type":10})",
          R"({"returnCode":0})"},
-        {"register in another mode sends the common members", Make<TRegisterMethod>(Registration(5)),
-         R"({"branchcode":0,"imagecode":"abcd","lang":0,"password":"pw"})", R"({"returnCode":-1})", {}, -1},
+        {"register in another mode sends the common members",
+         Make<TRegisterMethod>(Registration(5)),
+         R"({"branchcode":0,"imagecode":"abcd","lang":0,"password":"pw"})",
+         R"({"returnCode":-1})",
+         {},
+         -1},
         {"register by SMS sends three members", Make<TRegisterMethod>(Registration(2)),
          R"({"authmode":1,"branchcode":0,"regsrc":0})",
          R"({"returnCode":0,"returnValue":{"authcode":"777777","sendmobile":"10690000","userid":"","userno":0}})",
@@ -215,7 +257,7 @@ TEST(AccountMethods, RepliesOfAWrongShapeFailTheRequest)
 
 struct ConfigCase {
     const char* name;
-    const char* reply;       // "" for a failed request
+    const char* reply;  // "" for a failed request
     bool record;
     const char* qourl;
     const char* msghost;
@@ -224,14 +266,15 @@ struct ConfigCase {
 TEST(AccountMethods, FetchServerConfigTakesOnlyTrustedAddresses)
 {
     const ConfigCase cases[] = {
-        {"https and msgs", R"({"returnCode":0,"returnValue":{"qourl":"https://svc.example.com/qo/","msghost":"msgs://m.example.com","msgport":9000}})",
+        {"https and msgs",
+         R"({"returnCode":0,"returnValue":{"qourl":"https://svc.example.com/qo/","msghost":"msgs://m.example.com","msgport":9000}})",
          true, "https://svc.example.com/qo/", "msgs://m.example.com"},
         {"plain addresses of another host",
          R"({"returnCode":0,"returnValue":{"qourl":"http://evil.example.net/qo/","msghost":"msg://evil.example.net"}})",
          true, "", ""},
         {"plain addresses of the service's host",
-         R"({"returnCode":0,"returnValue":{"qourl":"http://127.0.0.1:9999/qo/","msghost":"msg://127.0.0.1"}})",
-         true, "http://127.0.0.1:9999/qo/", "msg://127.0.0.1"},
+         R"({"returnCode":0,"returnValue":{"qourl":"http://127.0.0.1:9999/qo/","msghost":"msg://127.0.0.1"}})", true,
+         "http://127.0.0.1:9999/qo/", "msg://127.0.0.1"},
         {"a failure code still gives the record, without addresses",
          R"({"returnCode":-5,"returnValue":{"qourl":"https://svc.example.com/qo/","msghost":"msgs://m","fonturl":"https://f/"}})",
          true, "", ""},
@@ -254,7 +297,9 @@ TEST(AccountMethods, FetchServerConfigTakesOnlyTrustedAddresses)
         }
         ASSERT_EQ(http.Calls().size(), 1);
         EXPECT_EQ(http.Calls()[0].path, "getconfigurl");
-        EXPECT_EQ(http.Calls()[0].body, R"({"lang":0,"version":"4.5.0.8.11.100"})" "\n");
+        EXPECT_EQ(http.Calls()[0].body,
+                  R"({"lang":0,"version":"4.5.0.8.11.100"})"
+                  "\n");
     }
     testsupport::FakeHttpTransport http;
     http.PushText(R"({"returnCode":-5,"returnValue":{"fonturl":"https://f/","msgport":9000}})");
@@ -289,8 +334,9 @@ protected:
     // The SMS the user sends from the phone, as the stand-in sees it arrive.
     void SendSms(const QString& from, const QString& code)
     {
-        standin.Admin("setdata", QJsonDocument(QJsonObject{
-            {"key", "sms_in"}, {"value", QJsonArray{QJsonObject{{"from", from}, {"text", code}}}}}));
+        standin.Admin("setdata",
+                      QJsonDocument(QJsonObject{{"key", "sms_in"},
+                                                {"value", QJsonArray{QJsonObject{{"from", from}, {"text", code}}}}}));
     }
 
     testsupport::TempHome home;

@@ -165,13 +165,16 @@ TEST(BaseMethodRequest, BodyIsTheWireFormPythonWrites)
         ASSERT_TRUE(m.Execute());
         const QByteArray sent = http.Calls().at(0).body;
         const QByteArray obj = QJsonDocument(QJsonObject{{"id", row.id}, {"n", row.n}}).toJson(QJsonDocument::Compact);
-        const auto py = testsupport::Run("python3", {"-c",
-            "import json,re,sys; o=json.loads(sys.stdin.buffer.read()); o['big']=int(sys.argv[1]);"
-            "t=json.dumps(o, ensure_ascii=False, separators=(',',':'), sort_keys=True)+'\\n';"
-            // Our wire form writes the hex of \u00XX escapes in upper case.
-            "t=re.sub(r'\\\\u00([0-9a-f]{2})', lambda m: '\\\\u00'+m.group(1).upper(), t);"
-            "sys.stdout.buffer.write(t.encode())",
-            QString::number(row.big)}, obj);
+        const auto py =
+            testsupport::Run("python3",
+                             {"-c",
+                              "import json,re,sys; o=json.loads(sys.stdin.buffer.read()); o['big']=int(sys.argv[1]);"
+                              "t=json.dumps(o, ensure_ascii=False, separators=(',',':'), sort_keys=True)+'\\n';"
+                              // Our wire form writes the hex of \u00XX escapes in upper case.
+                              "t=re.sub(r'\\\\u00([0-9a-f]{2})', lambda m: '\\\\u00'+m.group(1).upper(), t);"
+                              "sys.stdout.buffer.write(t.encode())",
+                              QString::number(row.big)},
+                             obj);
         ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
         EXPECT_EQ(sent, py.out) << row.id.toStdString();
     }

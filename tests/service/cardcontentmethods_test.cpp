@@ -77,8 +77,7 @@ std::vector<Case> ContentCases()
              EXPECT_EQ(c->signcount, 2);
              EXPECT_EQ(c->cardid, "");
          }),
-         0,
-         Check<TDownCardNewMethod>([](TDownCardNewMethod& m) {
+         0, Check<TDownCardNewMethod>([](TDownCardNewMethod& m) {
              auto c = m.GetItem(0);
              EXPECT_TRUE(c->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
              EXPECT_EQ(c->cardtype, 0x10);
@@ -88,11 +87,16 @@ std::vector<Case> ContentCases()
          R"({"addtioninfo":"群","cardclass":9,"cardid":"C404","flag":1,"type":0})",
          R"({"returnCode":0,"returnValue":{"cardtype":1}})",
          Check<TDownCardNewMethod>([](TDownCardNewMethod& m) { EXPECT_EQ(m.GetItem(0)->carddata, ""); }), -702},
-        {"getcardinfos without a list", Make<TGetCardInfosMethod>(), R"({"cardids":[]})",
-         R"({"returnCode":0,"returnValue":{"infos":[]}})", {}, 0,
+        {"getcardinfos without a list",
+         Make<TGetCardInfosMethod>(),
+         R"({"cardids":[]})",
+         R"({"returnCode":0,"returnValue":{"infos":[]}})",
+         {},
+         0,
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) { EXPECT_EQ(m.GetItemCount(), 0); })},
         {"getcardinfos", Make<TGetCardInfosMethod>({"C10002", "C10003"}), R"({"cardids":["C10002","C10003"]})",
-         QByteArray(R"({"returnCode":0,"returnValue":{"infos":[)") + kInfo + R"(,{"items":[],"bigdatas":"x","images":{"side":1}}]}})",
+         QByteArray(R"({"returnCode":0,"returnValue":{"infos":[)") + kInfo
+             + R"(,{"items":[],"bigdatas":"x","images":{"side":1}}]}})",
          Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              auto c = m.GetItem(0);
@@ -106,8 +110,7 @@ std::vector<Case> ContentCases()
              EXPECT_TRUE(bare->bigdatas.isEmpty()) << "not an array";
              EXPECT_TRUE(bare->images.isEmpty());
          }),
-         0,
-         Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {
+         0, Check<TGetCardInfosMethod>([](TGetCardInfosMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              auto c = m.GetItem(0);
              EXPECT_EQ(c->cardid, "C10002");
@@ -130,8 +133,7 @@ std::vector<Case> ContentCases()
              EXPECT_EQ(c->exdate, 1700000000004);
              EXPECT_EQ(c->exid, "E1");
          }),
-         0,
-         Check<TGetExcardinfosMethod>([](TGetExcardinfosMethod& m) {
+         0, Check<TGetExcardinfosMethod>([](TGetExcardinfosMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto c = m.GetItem(0);
              EXPECT_EQ(c->exid, "EX1");

@@ -70,24 +70,29 @@ std::vector<Case> ListCases()
              EXPECT_EQ(m.GetItem(1)->mails, QStringList({"a@x.cn", "b@x.cn"}));
              EXPECT_TRUE(m.GetItem(2)->mails.isEmpty()) << "not an array: no mails";
          }),
-         0,
-         Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
+         0, Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto c = m.GetItem(0);
              EXPECT_EQ(c->cardid, "C10002");
              EXPECT_EQ(c->exid, "EX1");
              EXPECT_EQ(c->mails, QStringList({"li@example.com"}));
          })},
-        {"browcards_o: every card", Make<TBrowcards_oMethod>(Brow(0, 0, 3, "", "")),
-         R"({"countperpage":0,"pageno":0,"range":3,"sorttype":0})", R"({"returnCode":0,"returnValue":{"cards":[]}})",
-         {}, 0,
+        {"browcards_o: every card",
+         Make<TBrowcards_oMethod>(Brow(0, 0, 3, "", "")),
+         R"({"countperpage":0,"pageno":0,"range":3,"sorttype":0})",
+         R"({"returnCode":0,"returnValue":{"cards":[]}})",
+         {},
+         0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) {
              EXPECT_EQ(m.GetItemCount(), 2);
              EXPECT_EQ(m.GetTotalCount(), 2);
          })},
-        {"browcards_o: one folder", Make<TBrowcards_oMethod>(Brow(1, 20, 1, "", "F1")),
+        {"browcards_o: one folder",
+         Make<TBrowcards_oMethod>(Brow(1, 20, 1, "", "F1")),
          R"({"countperpage":20,"foldid":"F1","pageno":1,"range":1,"sorttype":0})",
-         R"({"returnCode":0,"returnValue":{"cards":[]}})", {}, 0,
+         R"({"returnCode":0,"returnValue":{"cards":[]}})",
+         {},
+         0,
          Check<TBrowcards_oMethod>([](TBrowcards_oMethod& m) { EXPECT_EQ(m.GetItemCount(), 1); })},
         {"enumcard_n_o", Make<TEnumcard_n_oMethod>(Waiting(-1)), R"({"countperpage":0,"pageno":0,"source":-1})",
          R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C4","101":"李四","102":"某司","source":2,)"
@@ -103,8 +108,7 @@ std::vector<Case> ListCases()
              EXPECT_EQ(c->sendtime, 1700000000300);
              EXPECT_EQ(c->vpi, 1);
          }),
-         0,
-         Check<TEnumcard_n_oMethod>([](TEnumcard_n_oMethod& m) {
+         0, Check<TEnumcard_n_oMethod>([](TEnumcard_n_oMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto c = m.GetItem(0);
              EXPECT_EQ(c->cardid, "C10004");
@@ -119,8 +123,7 @@ std::vector<Case> ListCases()
              EXPECT_EQ(d->id, "C1");
              EXPECT_EQ(d->lasttime, 1700000000005);
          }),
-         0,
-         Check<TGetdeletelistMethod>([](TGetdeletelistMethod& m) {
+         0, Check<TGetdeletelistMethod>([](TGetdeletelistMethod& m) {
              EXPECT_EQ(m.GetItemCount(), 0);
              EXPECT_GT(m.GetCurrentTime(), 1700000000000);
          })},
@@ -147,8 +150,7 @@ std::vector<Case> ListCases()
              EXPECT_EQ(c->vpi, 0);
              EXPECT_EQ(c->changed, 1);
          }),
-         0,
-         Check<TGetreupdatelistMethod>([](TGetreupdatelistMethod& m) {
+         0, Check<TGetreupdatelistMethod>([](TGetreupdatelistMethod& m) {
              EXPECT_EQ(m.GetItemCount(), 2);
              EXPECT_GT(m.GetCurrentTime(), 1700000000000);
          })},
@@ -172,8 +174,7 @@ std::vector<Case> ListCases()
              EXPECT_EQ(d->lastinteracttime, 1700000000006);
              EXPECT_EQ(d->lasttime, 0) << "\"lasttime\" is not this list's key";
          }),
-         0,
-         Check<TGetreupdateotherMethod>([](TGetreupdateotherMethod& m) {
+         0, Check<TGetreupdateotherMethod>([](TGetreupdateotherMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto c = m.GetItem(0);
              EXPECT_EQ(c->exid, "EX1");
@@ -233,8 +234,12 @@ TEST(CardListMethods, IdListsLeftUnsetGoOutEmpty)
     ASSERT_TRUE(infos.Execute());
     TGetExcardinfosMethod exinfos;
     ASSERT_TRUE(exinfos.Execute());
-    EXPECT_EQ(http.Calls()[0].body, R"({"cardids":[]})" "\n");
-    EXPECT_EQ(http.Calls()[1].body, R"({"exids":[]})" "\n");
+    EXPECT_EQ(http.Calls()[0].body,
+              R"({"cardids":[]})"
+              "\n");
+    EXPECT_EQ(http.Calls()[1].body,
+              R"({"exids":[]})"
+              "\n");
 }
 
 }  // namespace

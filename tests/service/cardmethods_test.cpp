@@ -34,8 +34,7 @@ std::vector<Case> CardCases()
              EXPECT_EQ(f->type, 1);
              EXPECT_EQ(m.GetItem(1)->foldid, "");
          }),
-         0,
-         Check<TEnumfoldMethod>([](TEnumfoldMethod& m) {
+         0, Check<TEnumfoldMethod>([](TEnumfoldMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto f = m.GetItem(0);
              EXPECT_EQ(f->foldid, "F1");
@@ -71,8 +70,7 @@ std::vector<Case> CardCases()
              EXPECT_EQ(c->lasttime, 1700000000999);
              EXPECT_EQ(c->autoreply, 0);
          }),
-         0,
-         Check<TEnumcard_sMethod>([](TEnumcard_sMethod& m) {
+         0, Check<TEnumcard_sMethod>([](TEnumcard_sMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              EXPECT_EQ(m.GetItem(0)->cardid, "C10001");
          })},
@@ -85,8 +83,7 @@ std::vector<Case> CardCases()
              EXPECT_EQ(c->inputtime, 1700000000001);
              EXPECT_EQ(c->autoreply, 1);
          }),
-         0,
-         Check<TGetDefaultCardMethod>([](TGetDefaultCardMethod& m) { EXPECT_EQ(m.GetItem(0)->cardid, "C10001"); })},
+         0, Check<TGetDefaultCardMethod>([](TGetDefaultCardMethod& m) { EXPECT_EQ(m.GetItem(0)->cardid, "C10001"); })},
         {"setdefaultcard", Make<TSetDefaultCardMethod>({"C10001"}), R"({"cardid":"C10001"})", R"({"returnCode":0})"},
         {"setcardalias", Make<TSetCardAliasMethod>({"C10001", "新名"}), R"({"alias":"新名","cardid":"C10001"})",
          R"({"returnCode":0})"},
@@ -97,13 +94,17 @@ std::vector<Case> CardCases()
          R"({"returnCode":0,"returnValue":{"cardid":"C77"}})",
          Check<TUploadCard_sMethod>([](TUploadCard_sMethod& m) { EXPECT_EQ(m.GetItem(0)->cardid, "C77"); }), 0,
          Check<TUploadCard_sMethod>([](TUploadCard_sMethod& m) { EXPECT_FALSE(m.GetItem(0)->cardid.isEmpty()); })},
-        {"uploadcard_c", Make<TUploadCard_cMethod>({"<card/>", 0, 11, {}}), R"({"carddata":"<card/>","source":11,"type":0})",
-         R"({"returnCode":0,"returnValue":{"cardid":"C78"}})",
+        {"uploadcard_c", Make<TUploadCard_cMethod>({"<card/>", 0, 11, {}}),
+         R"({"carddata":"<card/>","source":11,"type":0})", R"({"returnCode":0,"returnValue":{"cardid":"C78"}})",
          Check<TUploadCard_cMethod>([](TUploadCard_cMethod& m) { EXPECT_EQ(m.GetItem(0)->cardid, "C78"); })},
         {"updatecard_s", Make<TUpdateCardMethod>({"C10001", R"(<card v="2"/>)", 0}, "updatecard_s"),
          R"({"carddata":"<card v=\"2\"/>","cardid":"C10001","type":0})", R"({"returnCode":0})"},
-        {"updatecard_c of a card made elsewhere", Make<TUpdateCardMethod>({"C10003", "<x/>", 0}, "updatecard_c"),
-         R"({"carddata":"<x/>","cardid":"C10003","type":0})", R"({"returnCode":-1401})", {}, -702},
+        {"updatecard_c of a card made elsewhere",
+         Make<TUpdateCardMethod>({"C10003", "<x/>", 0}, "updatecard_c"),
+         R"({"carddata":"<x/>","cardid":"C10003","type":0})",
+         R"({"returnCode":-1401})",
+         {},
+         -702},
         {"sendcard", Make<TSendCardMethod>(Send("C10001", {"peer", "nobody"}, 2)),
          R"({"autosend":2,"cardid":"C10001","paids":["peer","nobody"]})",
          R"({"returns":[{"peer":{"returnCode":0}},{"nobody":{"returnCode":-1301}}]})",
@@ -111,35 +112,45 @@ std::vector<Case> CardCases()
              EXPECT_EQ(m.GetReturnCodeOf("peer"), 0);
              EXPECT_EQ(m.GetReturnCodeOf("nobody"), -1301);
          }),
-         kAnyCode,
-         Check<TSendCardMethod>([](TSendCardMethod& m) {
+         kAnyCode, Check<TSendCardMethod>([](TSendCardMethod& m) {
              EXPECT_EQ(m.GetReturnCodeOf("peer"), 0);
              EXPECT_EQ(m.GetReturnCodeOf("nobody"), -911);
          })},
         {"forwardcards", Make<TSendCardMethod>(Send("C10003", {"peer"}, 2), "forwardcards"),
          R"({"autosend":2,"cardid":"C10003","paids":["peer"]})", R"({"returns":[{"peer":{"returnCode":0}}]})"},
-        {"sendcardfortemp leaves out autosend", Make<TSendCardMethod>(Send("C10001", {"peer"}, -1, "模板"), "sendcardfortemp"),
+        {"sendcardfortemp leaves out autosend",
+         Make<TSendCardMethod>(Send("C10001", {"peer"}, -1, "模板"), "sendcardfortemp"),
          R"({"cardid":"C10001","name":"模板","paids":["peer"]})", R"({"returns":[{"peer":{"returnCode":0}}]})"},
-        {"sendcard without name, recipients or autosend", Make<TSendCardMethod>(Send("C10001", {}, -1)),
-         R"({"cardid":"C10001","paids":[]})", R"({"returns":[]})", {}, -10000},
+        {"sendcard without name, recipients or autosend",
+         Make<TSendCardMethod>(Send("C10001", {}, -1)),
+         R"({"cardid":"C10001","paids":[]})",
+         R"({"returns":[]})",
+         {},
+         -10000},
         {"receivecard", Make<TReceiveCardMethod>({{"C10004", 0, "F1"}, {"C404", 1, ""}}),
          R"({"actions":[{"action":0,"cardid":"C10004","foldid":"F1"},{"action":1,"cardid":"C404","foldid":""}]})",
          R"({"returns":[{"C10004":{"returnCode":0},"C404":{"returnCode":-1302}}]})",
          Check<TReceiveCardMethod>([](TReceiveCardMethod& m) { EXPECT_EQ(m.GetReturnCodeOf("C404"), -1302); }),
-         kAnyCode,
-         Check<TReceiveCardMethod>([](TReceiveCardMethod& m) {
+         kAnyCode, Check<TReceiveCardMethod>([](TReceiveCardMethod& m) {
              EXPECT_EQ(m.GetReturnCodeOf("C10004"), 0);
              EXPECT_EQ(m.GetReturnCodeOf("C404"), -702);
          })},
         {"replycard", Make<TReplyCardMethod>({"C10002", "C10001"}), R"({"cardid":"C10001","pcardid":"C10002"})",
          R"({"returnCode":0})"},
-        {"requestex of a card offered already", Make<TRequestexMethod>({"C10001", "C10002", "", "", 2}),
+        {"requestex of a card offered already",
+         Make<TRequestexMethod>({"C10001", "C10002", "", "", 2}),
          R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":2})",
-         R"({"returnCode":-1001})", {}, -1001},
+         R"({"returnCode":-1001})",
+         {},
+         -1001},
         {"excard", Make<TExcardMethod>({"C10001", "C10004", ""}),
          R"({"cardid":"C10001","cardremark":"","peercardid":"C10004"})", R"({"returnCode":0})"},
-        {"deletecards_s", Make<TDeleteCardMethod>({"C404"}, "deletecards_s"), R"({"cardids":["C404"]})",
-         R"({"returns":[{"C404":{"returnCode":-1401}}]})", {}, -702},
+        {"deletecards_s",
+         Make<TDeleteCardMethod>({"C404"}, "deletecards_s"),
+         R"({"cardids":["C404"]})",
+         R"({"returns":[{"C404":{"returnCode":-1401}}]})",
+         {},
+         -702},
         {"deletecards_o", Make<TDeleteCardMethod>({"C10003", "C404"}, "deletecards_o"),
          R"({"cardids":["C10003","C404"]})",
          R"({"returns":[{"C10003":{"returnCode":0}},{"C404":{"returnCode":-1401}}]})",
@@ -149,8 +160,7 @@ std::vector<Case> CardCases()
              EXPECT_FALSE(KeepUndeletedCards(m, ids, last));
              EXPECT_EQ(ids, QStringList({"C404"}));
          }),
-         kAnyCode,
-         Check<TDeleteCardMethod>([](TDeleteCardMethod& m) {
+         kAnyCode, Check<TDeleteCardMethod>([](TDeleteCardMethod& m) {
              QStringList ids{"C10003", "C404"};
              int last = 1;
              EXPECT_FALSE(KeepUndeletedCards(m, ids, last));
@@ -186,16 +196,41 @@ struct RecipientCase {
 TEST(CardMethods, PerRecipientCodes)
 {
     const RecipientCase cases[] = {
-        {"sendcard, the reply names only the first", R"({"returns":[{"a":{"returnCode":0}}]})", {0, -1001}, true,
-         {"a=0", "b=-911"}, false, -911},
-        {"sendcard, already held counts", R"({"returns":[{"a":{"returnCode":-1001},"b":{"returnCode":0}}]})", {0, -1001},
-         true, {"a=-1001", "b=0"}, true, 0},
-        {"forwardcards accepts -706", R"({"returns":[{"a":{"returnCode":-706}},{"b":{"returnCode":-1001}}]})",
-         {0, -1001, -706}, true, {"a=-706", "b=-1001"}, true, -1001},
-        {"sendcardfortemp keeps -10000", R"({"returns":[{"a":{"returnCode":-1502}}]})", {0, -1502}, false,
-         {"a=-1502", "b=-10000"}, false, -10000},
-        {"a single reply answers for every id", R"({"returnCode":-1001})", {0, -1001}, true, {"a=-1001", "b=-1001"},
-         true, -1001},
+        {"sendcard, the reply names only the first",
+         R"({"returns":[{"a":{"returnCode":0}}]})",
+         {0, -1001},
+         true,
+         {"a=0", "b=-911"},
+         false,
+         -911},
+        {"sendcard, already held counts",
+         R"({"returns":[{"a":{"returnCode":-1001},"b":{"returnCode":0}}]})",
+         {0, -1001},
+         true,
+         {"a=-1001", "b=0"},
+         true,
+         0},
+        {"forwardcards accepts -706",
+         R"({"returns":[{"a":{"returnCode":-706}},{"b":{"returnCode":-1001}}]})",
+         {0, -1001, -706},
+         true,
+         {"a=-706", "b=-1001"},
+         true,
+         -1001},
+        {"sendcardfortemp keeps -10000",
+         R"({"returns":[{"a":{"returnCode":-1502}}]})",
+         {0, -1502},
+         false,
+         {"a=-1502", "b=-10000"},
+         false,
+         -10000},
+        {"a single reply answers for every id",
+         R"({"returnCode":-1001})",
+         {0, -1001},
+         true,
+         {"a=-1001", "b=-1001"},
+         true,
+         -1001},
     };
     for (const RecipientCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +284,9 @@ TEST(CardMethods, ARepeatAfterReloginPostsTheSameArrays)
     EXPECT_EQ(m.GetReturnCode(), 0);
     ASSERT_EQ(http.Calls().size(), 3);
     EXPECT_EQ(http.Calls()[1].path, "login");
-    EXPECT_EQ(http.Calls()[0].body, R"({"cardids":["a","b"],"foldid":"F1"})" "\n");
+    EXPECT_EQ(http.Calls()[0].body,
+              R"({"cardids":["a","b"],"foldid":"F1"})"
+              "\n");
     EXPECT_EQ(http.Calls()[2].body, http.Calls()[0].body);
 
     ClearSessionLogin();

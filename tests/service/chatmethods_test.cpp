@@ -72,8 +72,7 @@ std::vector<Case> ChatCases()
              EXPECT_EQ(b->attachcount, 0);
              EXPECT_TRUE(b->attachfiles.isEmpty());
          }),
-         0,
-         Check<TEnumChatMethod>([](TEnumChatMethod& m) {
+         0, Check<TEnumChatMethod>([](TEnumChatMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 1);
              auto a = m.GetItem(0);
              EXPECT_EQ(a->chatid, "M2");
@@ -115,8 +114,7 @@ std::vector<Case> ChatCases()
              EXPECT_EQ(r->attachfiles[0].chatid, "") << "a group message's files carry no message id";
              EXPECT_EQ(r->attachfiles[0].resid, "R");
          }),
-         0,
-         Check<TEnumGroupChatMethod>([](TEnumGroupChatMethod& m) {
+         0, Check<TEnumGroupChatMethod>([](TEnumGroupChatMethod& m) {
              ASSERT_EQ(m.GetItemCount(), 2);
              m.GetItem(0);
              auto r = m.GetItem(1);
@@ -127,9 +125,12 @@ std::vector<Case> ChatCases()
         {"enumfixgroupchat", Make<TEnumGroupChatMethod>(GroupAsk("FG1", false), "enumfixgroupchat"),
          R"({"countperpage":0,"flag":0,"groupid":"FG1","pageno":0,"startid":0})",
          R"({"returnCode":0,"returnValue":{"chats":[]}})"},
-        {"enumdepartchat sends departid", Make<TEnumGroupChatMethod>(GroupAsk("D1", true), "enumdepartchat"),
+        {"enumdepartchat sends departid",
+         Make<TEnumGroupChatMethod>(GroupAsk("D1", true), "enumdepartchat"),
          R"({"countperpage":0,"departid":"D1","flag":0,"pageno":0,"startid":0})",
-         R"({"returnCode":0,"returnValue":{"chats":[]}})", {}, 0,
+         R"({"returnCode":0,"returnValue":{"chats":[]}})",
+         {},
+         0,
          Check<TEnumGroupChatMethod>([](TEnumGroupChatMethod& m) { EXPECT_EQ(m.GetItemCount(), 1); })},
         {"getchatsoureinfo", Make<TGetChatSoureinfoMethod>(SourceOf("10002", 0)),
          R"({"chatfromid":"10002","sendertype":0})",

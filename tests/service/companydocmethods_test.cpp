@@ -79,11 +79,11 @@ TEST(CompanyDocMethodsRequest, EveryMethodPostsItsMembers)
         {"upload without document", [&] { return SendOnce<TUploaddocfileMethod>(&upload); }, "uploaddocfile",
          "{\"checkdata1\":\"c1\",\"checkdata2\":\"c2\",\"checkstr\":\"cs\",\"filename\":\"a.txt\"}\n"},
         {"upload to a document", [&] { return SendOnce<TUploaddocfileMethod>(&uploadToDoc); }, "uploaddocfile",
-         "{\"checkdata1\":\"c1\",\"checkdata2\":\"c2\",\"checkstr\":\"cs\",\"docid\":\"DOC1\",\"filename\":\"a.txt\"}\n"},
+         "{\"checkdata1\":\"c1\",\"checkdata2\":\"c2\",\"checkstr\":\"cs\",\"docid\":\"DOC1\",\"filename\":\"a.txt\"}"
+         "\n"},
         {"list, no times", [&] { return SendOnce<TEnumcompanydocMethod>(&list); }, "enumcompanydoc",
          "{\"companyid\":\"CO1\",\"countperpage\":15,\"doctype\":0,\"flag\":1,\"pageno\":1,\"statuses\":0}\n"},
-        {"list, negative times", [&] { return SendOnce<TEnumcompanydocMethod>(&listNegativeTime); },
-         "enumcompanydoc",
+        {"list, negative times", [&] { return SendOnce<TEnumcompanydocMethod>(&listNegativeTime); }, "enumcompanydoc",
          "{\"companyid\":\"CO1\",\"countperpage\":15,\"doctype\":0,\"flag\":1,\"pageno\":1,\"statuses\":0}\n"},
         {"list in a time range", [&] { return SendOnce<TEnumcompanydocMethod>(&listInTime); }, "enumcompanydoc",
          "{\"companyid\":\"CO1\",\"countperpage\":15,\"doctype\":3,\"endtime\":4102444800000,\"flag\":2,"
@@ -134,7 +134,8 @@ TEST(CompanyDocMethodsReply, DocumentsCarryTheirAttachmentsAndCompany)
                         null,
                         {"filename":"b.txt","resid":"R2"}]},
         {"docid":"DOC2","data":{"days":2},"attachfiles":[]},
-        {"docid":"DOC3","attachfiles":null,"status":null}]}})", &request);
+        {"docid":"DOC3","attachfiles":null,"status":null}]}})",
+                                              &request);
     EXPECT_EQ(m->GetTotalCount(), 31);
     ASSERT_EQ(m->GetItemCount(), 3);
 

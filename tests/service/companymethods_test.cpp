@@ -124,7 +124,8 @@ TEST(CompanyMethodsReply, ItemsCarryTheRequestedValues)
     tagEnumclientcardParam top;
     top.companyid = "CO1";
     auto clients = ReadReply<TEnumclientMethod>(R"({"returnCode":0,"returnValue":{"clients":[
-        {"clientid":"K1","clientname":"重点客户","type":1,"subcount":4,"pclientid":"X","companyid":"X"}]}})", &top);
+        {"clientid":"K1","clientname":"重点客户","type":1,"subcount":4,"pclientid":"X","companyid":"X"}]}})",
+                                                &top);
     auto k = clients->GetItem(0);
     EXPECT_EQ(k->clientid, "K1");
     EXPECT_EQ(k->clientname, "重点客户");
@@ -153,7 +154,8 @@ TEST(CompanyMethodsReply, ItemsCarryTheRequestedValues)
     groupsOf.parentid = "CO1";
     auto groups = ReadReply<TEnumcompanyGroupMethod>(R"({"returnCode":0,"returnValue":{"groups":[
         {"groupid":"CG1","groupname":"讨论组","memlevel":10,"grouptype":0,"memcount":3,"mycardid":"C1",
-         "parentid":"X"}]}})", &groupsOf);
+         "parentid":"X"}]}})",
+                                                     &groupsOf);
     auto g = groups->GetItem(0);
     EXPECT_EQ(g->groupid, "CG1");
     EXPECT_EQ(g->memlevel, 10);
@@ -166,7 +168,8 @@ TEST(CompanyMethodsReply, ItemsCarryTheRequestedValues)
     datumsOf.restype = 11;
     auto datums = ReadReply<TEnumcompanydatumMethod>(R"({"returnCode":0,"returnValue":{"tcount":5,"datums":[
         {"datumid":"D5","title":"年会","sendname":"演示用户","uploaddate":4102444800000,"groupid":"CG1",
-         "groupname":"讨论组","restype":1,"companyid":"X"}]}})", &datumsOf);
+         "groupname":"讨论组","restype":1,"companyid":"X"}]}})",
+                                                     &datumsOf);
     EXPECT_EQ(datums->GetTotalCount(), 5);
     auto d = datums->GetItem(0);
     EXPECT_EQ(d->restype, 11);
@@ -182,7 +185,8 @@ TEST(CompanyMethodsReply, RecordsOfTheOtherMethods)
 {
     auto member = ReadReply<TEnumDepartMemberMethod>(R"({"returnCode":0,"returnValue":{"tcount":9,"members":[
         {"generalid":"DP2","userid":"","name":"华东组","title":"","type":1,"role":0,"count":7,"status":1,
-         "departcount":2}]}})")->GetItem(0);
+         "departcount":2}]}})")
+                      ->GetItem(0);
     EXPECT_EQ(member->generalid, "DP2");
     EXPECT_EQ(member->name, "华东组");
     EXPECT_EQ(member->type, 1);
@@ -192,33 +196,40 @@ TEST(CompanyMethodsReply, RecordsOfTheOtherMethods)
     EXPECT_TRUE(member->children.empty());
 
     auto base = ReadReply<TGetCompanyBaseinfoMethod>(R"({"returnCode":0,"returnValue":{"name":"演示公司",
-        "contacttel":"0571-88880000","contactperson":"演示用户"}})")->GetItem(0);
+        "contacttel":"0571-88880000","contactperson":"演示用户"}})")
+                    ->GetItem(0);
     EXPECT_EQ(base->name, "演示公司");
     EXPECT_EQ(base->contacttel, "0571-88880000");
     EXPECT_EQ(base->contactperson, "演示用户");
 
-    auto made = ReadReply<TCreateCompanygroupMethod>(
-        R"({"returnCode":0,"returnValue":{"groupid":"CG2","groupno":"800200"}})")->GetItem(0);
+    auto made =
+        ReadReply<TCreateCompanygroupMethod>(R"({"returnCode":0,"returnValue":{"groupid":"CG2","groupno":"800200"}})")
+            ->GetItem(0);
     EXPECT_EQ(made->groupid, "CG2");
     EXPECT_EQ(made->groupno, "800200");
 
-    auto card = ReadReply<TDownclientcardMethod>(
-        R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":16}})")->GetItem(0);
+    auto card =
+        ReadReply<TDownclientcardMethod>(R"({"returnCode":0,"returnValue":{"carddata":"<card/>","cardtype":16}})")
+            ->GetItem(0);
     EXPECT_EQ(card->carddata, "<card/>");
     EXPECT_EQ(card->cardtype, 16);
 
     auto same = ReadReply<TAddcardtopubMethod>(R"({"returnCode":0,"returnValue":{"samecards":[
-        {"cardid":"C1","scardid":"PC1","scarddata":"<card id=\"PC1\"/>"}]}})")->GetItem(0);
+        {"cardid":"C1","scardid":"PC1","scarddata":"<card id=\"PC1\"/>"}]}})")
+                    ->GetItem(0);
     EXPECT_EQ(same->cardid, "C1");
     EXPECT_EQ(same->scardid, "PC1");
     EXPECT_EQ(same->scarddata, "<card id=\"PC1\"/>");
 
     EXPECT_EQ(ReadReply<TAddcardremarknewMethod>(R"({"returnCode":0,"returnValue":{"remarkid":"RM1"}})")
-                  ->GetItem(0)->remarkid, "RM1");
+                  ->GetItem(0)
+                  ->remarkid,
+              "RM1");
 
     auto remark = ReadReply<TViewCardRemarknewMethod>(R"({"returnCode":0,"returnValue":{"remarks":[
         {"recordtime":4102444800000,"remark":"已拜访","remarkid":"RM1","recordcardid":"C10001","remarktype":2,
-         "record101":"演示用户","clientid":"K1","clientname":"重点客户"}]}})")->GetItem(0);
+         "record101":"演示用户","clientid":"K1","clientname":"重点客户"}]}})")
+                      ->GetItem(0);
     EXPECT_EQ(remark->recordtime, 4102444800000);
     EXPECT_EQ(remark->remark, "已拜访");
     EXPECT_EQ(remark->remarkid, "RM1");

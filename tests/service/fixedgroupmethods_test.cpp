@@ -40,8 +40,7 @@ TEST(FixedGroupMethodsRequest, EveryMethodPostsItsMembers)
     methodcases::CheckRequests({
         {"resources of a group", [&] { return SendOnce<TGroupEnumResourceMethod>(&resources); }, "enumresource",
          "{\"countperpage\":20,\"groupid\":\"G1\",\"like\":\"手册\",\"manager\":1,\"pageno\":1,\"restype\":11}\n"},
-        {"resources of a department", [&] { return SendOnce<TGroupEnumResourceMethod>(&ofDepartment); },
-         "enumresource",
+        {"resources of a department", [&] { return SendOnce<TGroupEnumResourceMethod>(&ofDepartment); }, "enumresource",
          "{\"countperpage\":20,\"departid\":\"G1\",\"like\":\"手册\",\"manager\":1,\"pageno\":1,\"restype\":11}\n"},
         {"resources of a fixed group", [&] { return SendOnce<TEnumfixgroupdatumMethod>(&resources); },
          "enumfixgroupdatum",
@@ -104,7 +103,7 @@ TEST(FixedGroupMethodsReply, ResourceListsAndWhatTheyCarry)
     membersOf.groupid = "FG113";
     auto members = ReadReply<TEnumfixgroupmemberMethod>(R"({"returnCode":0,"returnValue":{"members":[
         {"id":"P3","101":"张三","102":"演示公司","type":1,"role":2,"status":3,"userid":"U3","companyid":"X"}]}})",
-                                                         &membersOf);
+                                                        &membersOf);
     auto m = members->GetItem(0);
     EXPECT_EQ(m->companyid, "CO1");
     EXPECT_EQ(m->groupid, "FG113");
@@ -132,8 +131,8 @@ TEST(FixedGroupMethodsReply, ResourceInfoAndItsAttachments)
         {"two and a null", R"({"attachfiles":[{"resid":"R1","filename":"a.doc"},null,{"filename":"b"}]})", true, 3},
     };
     for (const Case& c : cases) {
-        auto m = ReadReply<TGroupGetResourceInfoMethod>(
-            QByteArray(R"({"returnCode":0,"returnValue":)") + c.value + "}");
+        auto m =
+            ReadReply<TGroupGetResourceInfoMethod>(QByteArray(R"({"returnCode":0,"returnValue":)") + c.value + "}");
         auto info = m->GetItem(0);
         ASSERT_TRUE(info) << c.name;
         EXPECT_EQ(info->attachfiles.has_value(), c.hasList) << c.name;
@@ -158,18 +157,24 @@ TEST(FixedGroupMethodsReply, ResourceInfoAndItsAttachments)
 
 TEST(FixedGroupMethodsReply, NewResourcesAndUploads)
 {
-    EXPECT_EQ(ReadReply<TGroupAddResourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":"D9"}})")
-                  ->GetItem(0)->datumid, "D9");
+    EXPECT_EQ(
+        ReadReply<TGroupAddResourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":"D9"}})")->GetItem(0)->datumid,
+        "D9");
     EXPECT_TRUE(ReadReply<TGroupAddResourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":9}})")
-                    ->GetItem(0)->datumid.isEmpty());
+                    ->GetItem(0)
+                    ->datumid.isEmpty());
     EXPECT_EQ(ReadReply<TAddfixgroupresourceMethod>(R"({"returnCode":0,"returnValue":{"datumid":"D8"}})")
-                  ->GetItem(0)->datumid, "D8");
-    auto up = ReadReply<TGroupUploadGroupfileMethod>(
-        R"({"returnCode":0,"returnValue":{"resid":"R5","startpos":8589934592}})")->GetItem(0);
+                  ->GetItem(0)
+                  ->datumid,
+              "D8");
+    auto up =
+        ReadReply<TGroupUploadGroupfileMethod>(R"({"returnCode":0,"returnValue":{"resid":"R5","startpos":8589934592}})")
+            ->GetItem(0);
     EXPECT_EQ(up->resid, "R5");
     EXPECT_EQ(up->startpos, 8589934592);
     EXPECT_TRUE(ReadReply<TGroupUploadGroupfileMethod>(R"({"returnCode":0,"returnValue":{"resid":5}})")
-                    ->GetItem(0)->resid.isEmpty());
+                    ->GetItem(0)
+                    ->resid.isEmpty());
 }
 
 TEST(FixedGroupMethodsStandin, ResourcesAreKeptOnTheService)

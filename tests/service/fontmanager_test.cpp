@@ -37,9 +37,11 @@ TEST_F(FontManagerTest, ANewTableHoldsTheShippedFontsInOrder)
 
     if (!testsupport::HaveTool("sqlite3"))
         GTEST_SKIP() << "sqlite3 shell not installed";
-    const auto out = testsupport::Run("sqlite3", {FontDbPath(),
-        "select count(*), sum(fnStyle) from tblfont; select fsEnName||'|'||fnStyle||'|'||fsLocalName from tblfont "
-        "where fsEnName in ('STSong','FangSong_GB2312','Garamond') order by rowid;"});
+    const auto out = testsupport::Run(
+        "sqlite3",
+        {FontDbPath(),
+         "select count(*), sum(fnStyle) from tblfont; select fsEnName||'|'||fnStyle||'|'||fsLocalName from tblfont "
+         "where fsEnName in ('STSong','FangSong_GB2312','Garamond') order by rowid;"});
     ASSERT_EQ(out.exitCode, 0) << out.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(out.out),
               "68|371\nSTSong|1|华文宋体\nGaramond|7|Garamond\nFangSong_GB2312|1|仿宋_GB2312\n");
@@ -98,7 +100,9 @@ TEST_F(FontManagerTest, DownloadsFromTheFontServer)
     EXPECT_EQ(GetFontStyleBits("Standin Sans"), 3);
     EXPECT_EQ(GetFontStyleBits("Standin Serif"), 15);
     EXPECT_EQ(GetFontStyleBits("Arial"), 15) << "the server's bits do not replace the stored ones";
-    EXPECT_EQ(standin.Bodies("getfontlist").at(0), R"({"pageno":0})" "\n");
+    EXPECT_EQ(standin.Bodies("getfontlist").at(0),
+              R"({"pageno":0})"
+              "\n");
 
     // Both styles arrive byte for byte.
     DownloadFont("Standin Sans", base);

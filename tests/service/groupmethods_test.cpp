@@ -117,8 +117,8 @@ TEST(GroupMethodsRequest, EveryMethodPostsItsMembers)
          "{\"groupid\":\"G1\",\"ids\":[],\"remark\":\"\"}\n"},
         {"answer an application", [&] { return SendOnce<TAgreeGroupMethod>(&agree); }, "agreegroup",
          "{\"authid\":\"A1\",\"flag\":1}\n"},
-        {"answer an invitation", [&] { return SendOnce<TAgreeInvitreGroupMethod>(&agreeInvite); },
-         "agreeinvitregroup", "{\"authid\":\"I1\",\"cardid\":\"C10001\",\"flag\":0}\n"},
+        {"answer an invitation", [&] { return SendOnce<TAgreeInvitreGroupMethod>(&agreeInvite); }, "agreeinvitregroup",
+         "{\"authid\":\"I1\",\"cardid\":\"C10001\",\"flag\":0}\n"},
         {"change card", [&] { return SendOnce<TSetGroupCardMethod>(&card); }, "changecard",
          "{\"groupid\":\"G1\",\"newcardid\":\"C2\"}\n"},
         {"add members", [&] { return SendOnce<TAddGroupMemberMethod>(&add); }, "addgroupmember",
@@ -168,7 +168,8 @@ TEST(GroupMethodsReply, MembersCarryTheRequestedGroup)
     request.groupid = "G1";
     auto m = ReadReply<TEnumGroupMemberMethod>(R"({"returnCode":0,"returnValue":{"tcount":120,"members":[
         {"groupid":"OTHER","id":"P3","101":"张三","102":"演示公司","type":1,"adddate":4102444800000,"memlevel":10,
-         "config":2,"status":1,"contactcount":3,"userid":"U3"}]}})", &request);
+         "config":2,"status":1,"contactcount":3,"userid":"U3"}]}})",
+                                               &request);
     EXPECT_EQ(m->GetTotalCount(), 120);
     auto p = m->GetItem(0);
     EXPECT_EQ(p->groupid, "G1");
@@ -209,30 +210,34 @@ TEST(GroupMethodsReply, ApplicationsInvitationsInfoAndSearch)
     auto info = ReadReply<TGetGroupInfoMethod>(R"({"returnCode":0,"returnValue":{"groupid":"G1","groupname":"n",
         "groupremark":"r","grouplogo":"l","groupno":"8","createname":"c","cardalias":"别名","mycardid":"C1",
         "memlevel":10,"grouptype":1,"memtype":2,"addmode":3,"cansearch":1,"memvisual":1,"inviteauth":1,
-        "autoex":1,"contact":5,"contactcount":6,"config":7,"ismember":1,"memcount":9,"status":2}})")->GetItem(0);
+        "autoex":1,"contact":5,"contactcount":6,"config":7,"ismember":1,"memcount":9,"status":2}})")
+                    ->GetItem(0);
     EXPECT_EQ(info->cardalias, "别名");
     EXPECT_EQ(info->mycardid, "C1");
-    const int ints[] = {info->memlevel, info->grouptype, info->memtype, info->addmode, info->cansearch,
-                        info->memvisual, info->inviteauth, info->autoex, info->contact, info->contactcount,
-                        info->config, info->ismember, info->memcount, info->status};
+    const int ints[] = {info->memlevel,  info->grouptype,  info->memtype,  info->addmode, info->cansearch,
+                        info->memvisual, info->inviteauth, info->autoex,   info->contact, info->contactcount,
+                        info->config,    info->ismember,   info->memcount, info->status};
     const int expected[] = {10, 1, 2, 3, 1, 1, 1, 1, 5, 6, 7, 1, 9, 2};
     EXPECT_TRUE(std::equal(std::begin(ints), std::end(ints), std::begin(expected)));
 
     auto found = ReadReply<TSearchGroupMethod>(R"({"returnCode":0,"returnValue":{"groups":[
-        {"groupno":"800003","groupid":"G3","groupname":"公开","groupremark":"r"}]}})")->GetItem(0);
+        {"groupno":"800003","groupid":"G3","groupname":"公开","groupremark":"r"}]}})")
+                     ->GetItem(0);
     EXPECT_EQ(found->groupno, "800003");
     EXPECT_EQ(found->groupid, "G3");
     EXPECT_EQ(found->groupname, "公开");
     EXPECT_EQ(found->groupremark, "r");
 
     auto made = ReadReply<TCreateGroupMethod>(
-        R"({"returnCode":0,"returnValue":{"groupid":"G9","groupno":"800009","groupname":"x"}})")->GetItem(0);
+                    R"({"returnCode":0,"returnValue":{"groupid":"G9","groupno":"800009","groupname":"x"}})")
+                    ->GetItem(0);
     EXPECT_EQ(made->groupid, "G9");
     EXPECT_EQ(made->groupno, "800009");
     EXPECT_TRUE(made->groupname.isEmpty());
 
     auto contact = ReadReply<TEnumGroupContactMethod>(
-        R"({"returnCode":0,"returnValue":{"contacts":[{"cardid":"C900","101":"孙八","102":"客户"}]}})")->GetItem(0);
+                       R"({"returnCode":0,"returnValue":{"contacts":[{"cardid":"C900","101":"孙八","102":"客户"}]}})")
+                       ->GetItem(0);
     EXPECT_EQ(contact->cardid, "C900");
     EXPECT_EQ(contact->name101, "孙八");
     EXPECT_EQ(contact->company102, "客户");
@@ -248,8 +253,11 @@ TEST(GroupMethodsReply, CodesPerInvitedId)
         bool ok;
     } cases[] = {
         {"second id missing", R"({"returns":[{"P5":{"returnCode":0}}]})", {"P5=0", "P6=-911"}, -911, false},
-        {"sent and waiting", R"({"returns":[{"P5":{"returnCode":0}},{"P6":{"returnCode":203}}]})",
-         {"P5=0", "P6=203"}, 203, true},
+        {"sent and waiting",
+         R"({"returns":[{"P5":{"returnCode":0}},{"P6":{"returnCode":203}}]})",
+         {"P5=0", "P6=203"},
+         203,
+         true},
         {"one code for all", R"({"returnCode":-2318})", {"P5=-2318", "P6=-2318"}, -2318, false},
     };
     for (const Case& c : cases) {
@@ -270,10 +278,14 @@ TEST(GroupMethodsReply, CodesPerAddedMember)
         int last;
         bool ok;
     } cases[] = {
-        {"all already in", R"({"returns":[{"P3":{"returnCode":-2318}},{"P5":{"returnCode":-2318}},)"
-                           R"({"P6":{"returnCode":-2318}}]})", -2318, true},
-        {"stops at the first failure", R"({"returns":[{"P3":{"returnCode":0}},{"P5":{"returnCode":-5}},)"
-                                       R"({"P6":{"returnCode":0}}]})", -5, false},
+        {"all already in",
+         R"({"returns":[{"P3":{"returnCode":-2318}},{"P5":{"returnCode":-2318}},)"
+         R"({"P6":{"returnCode":-2318}}]})",
+         -2318, true},
+        {"stops at the first failure",
+         R"({"returns":[{"P3":{"returnCode":0}},{"P5":{"returnCode":-5}},)"
+         R"({"P6":{"returnCode":0}}]})",
+         -5, false},
         {"a missing id", R"({"returns":[{"P3":{"returnCode":0}},{"P6":{"returnCode":0}}]})", -911, false},
     };
     for (const Case& c : cases) {

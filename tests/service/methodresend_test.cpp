@@ -32,8 +32,8 @@ TEST(MethodResend, OnlyReadsAndWritesThatSetAValueMayBeSentAgain)
         {"checkcompanydoc", HttpResend::Never},  // an approval moves the document on
         {"modifypass", HttpResend::Never},       // a second one no longer knows the old password
         {"deletecards_o", HttpResend::Never},
-        {"sendpassauthcode", HttpResend::Never}, // mails the user each time
-        {"Enumfold", HttpResend::Never},         // paths are exact
+        {"sendpassauthcode", HttpResend::Never},  // mails the user each time
+        {"Enumfold", HttpResend::Never},          // paths are exact
         {"", HttpResend::Never},
         {"nosuchmethod", HttpResend::Never},
     };

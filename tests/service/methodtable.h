@@ -21,10 +21,10 @@ constexpr int kAnyCode = INT_MIN;
 struct Case {
     const char* name = "";
     std::function<std::unique_ptr<TBaseMethod>()> make = {};
-    QByteArray body = {};         // the exact request body ("" for none); "\n" is added
-    QByteArray reply = {};        // the fake service's reply
+    QByteArray body = {};                          // the exact request body ("" for none); "\n" is added
+    QByteArray reply = {};                         // the fake service's reply
     std::function<void(TBaseMethod&)> check = {};  // reads the items of `reply`
-    int standinCode = 0;          // the stand-in's code, or kAnyCode
+    int standinCode = 0;                           // the stand-in's code, or kAnyCode
     std::function<void(TBaseMethod&)> standinCheck = {};
 };
 

@@ -95,7 +95,8 @@ TEST_F(ReloginTest, LoginKeepsTheSessionCookieAndReadsTheReply)
     EXPECT_TRUE(item->password.isEmpty());
     EXPECT_TRUE(SessionCookie().startsWith("JSESSIONID="));
     EXPECT_EQ(standin.Bodies("login").at(0),
-              R"({"aid":"demo","lang":0,"password":"demo123","type":0,"version":"4.5.0.8.11.100"})" "\n");
+              R"({"aid":"demo","lang":0,"password":"demo123","type":0,"version":"4.5.0.8.11.100"})"
+              "\n");
 }
 
 TEST_F(ReloginTest, ExpiredSessionLogsInOnceAndRepeatsTheRequest)
@@ -155,8 +156,16 @@ TEST_F(ReloginTest, TwoThreadsMeetingAnExpiredSessionLogInOnce)
     ASSERT_EQ(Login(), 0);
     standin.Admin("expire");
     int codes[2] = {1, 1};
-    std::thread a([&] { TWhoAmIMethod m; m.Execute(); codes[0] = m.GetReturnCode(); });
-    std::thread b([&] { TWhoAmIMethod m; m.Execute(); codes[1] = m.GetReturnCode(); });
+    std::thread a([&] {
+        TWhoAmIMethod m;
+        m.Execute();
+        codes[0] = m.GetReturnCode();
+    });
+    std::thread b([&] {
+        TWhoAmIMethod m;
+        m.Execute();
+        codes[1] = m.GetReturnCode();
+    });
     a.join();
     b.join();
     EXPECT_EQ(codes[0], 0);

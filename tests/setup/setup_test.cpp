@@ -38,8 +38,11 @@ struct SetupFixture : ::testing::Test {
 
     SetupJob Job(QByteArray bytes = "installer \0 bytes\xFF", bool openSucceeds = true)
     {
-        return SetupJob{{bytes, "tesvoffice_1.0.0_amd64.deb"}, tmp.path(), configFile(),
-                        "https://service.example/qo/", [this, openSucceeds](const QString& p) {
+        return SetupJob{{bytes, "tesvoffice_1.0.0_amd64.deb"},
+                        tmp.path(),
+                        configFile(),
+                        "https://service.example/qo/",
+                        [this, openSucceeds](const QString& p) {
                             opened << p;
                             return openSucceeds;
                         }};
@@ -92,9 +95,12 @@ TEST_F(SetupFixture, KeepsTheUsersAddressAndEveryOtherByteOfAnExistingConfig)
     expected.replace("URL=http://old.example/qo/", "URL=https://service.example/qo/");
     EXPECT_EQ(ReadFile(configFile()), expected);
 
-    const auto py = testsupport::Run("python3", {"-c",
-        "import configparser,sys; c=configparser.ConfigParser(); c.read(sys.argv[1], encoding='utf-8');"
-        "print(c['SERVER']['URL']); print(c['SETTINGS']['LANGUAGEID']); print(c['其他']['键'])", configFile()});
+    const auto py = testsupport::Run(
+        "python3",
+        {"-c",
+         "import configparser,sys; c=configparser.ConfigParser(); c.read(sys.argv[1], encoding='utf-8');"
+         "print(c['SERVER']['URL']); print(c['SETTINGS']['LANGUAGEID']); print(c['其他']['键'])",
+         configFile()});
     ASSERT_EQ(py.exitCode, 0) << py.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(py.out), "https://service.example/qo/\n1033\n值\n");
 }
@@ -192,7 +198,8 @@ TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
         const char* path;
         const char* command;
     } cases[] = {
-        {"/tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb", "sudo apt install /tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb"},
+        {"/tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb",
+         "sudo apt install /tmp/tesvari_setup-Ab12/tesvoffice_1.0.0_amd64.deb"},
         {"/home/li wei/tmp/x.deb", "sudo apt install '/home/li wei/tmp/x.deb'"},
         {"/tmp/it's/x.DEB", "sudo apt install '/tmp/it'\\''s/x.DEB'"},
         {"/tmp/$HOME/x.deb", "sudo apt install '/tmp/$HOME/x.deb'"},
@@ -214,7 +221,8 @@ TEST(SetupInstallCommand, QuotesWhatTheShellWouldSplitOrExpand)
 
     // What the shell makes of the quoted form is the path again.
     const QString odd = QStringLiteral("/tmp/it's a \"test\" $x/p.deb");
-    const auto echoed = testsupport::Run("sh", {"-c", "printf %s " + InstallCommand(odd).mid(QStringLiteral("sudo apt install ").size())});
+    const auto echoed = testsupport::Run(
+        "sh", {"-c", "printf %s " + InstallCommand(odd).mid(QStringLiteral("sudo apt install ").size())});
     EXPECT_EQ(QString::fromUtf8(echoed.out), odd);
 }
 
@@ -275,7 +283,8 @@ struct DesktopWithoutHandlers : SetupFixture {
     {
         const QString root = tmp.filePath("pkg");
         QDir().mkpath(root + "/DEBIAN");
-        testsupport::WriteFile(root + "/DEBIAN/control",
+        testsupport::WriteFile(
+            root + "/DEBIAN/control",
             "Package: t\nVersion: 1\nArchitecture: all\nMaintainer: t <t@example.org>\nDescription: t\n");
         const auto built = testsupport::Run("dpkg-deb", {"--build", root, tmp.filePath("t.deb")});
         EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
@@ -298,10 +307,12 @@ TEST_F(DesktopWithoutHandlers, APackageGoesToTheRegisteredProgram)
     ASSERT_TRUE(testsupport::WriteFile(script, "#!/bin/sh\nprintf %s \"$1\" > '" + QFile::encodeName(marker) + "'\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString apps = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/applications/";
-    ASSERT_TRUE(testsupport::WriteFile(apps + "test-installer.desktop",
-        "[Desktop Entry]\nType=Application\nName=Installer\nExec=" + QFile::encodeName(script)
-        + " %f\nMimeType=application/vnd.debian.binary-package;\n"));
-    ASSERT_TRUE(testsupport::WriteFile(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
+    ASSERT_TRUE(
+        testsupport::WriteFile(apps + "test-installer.desktop",
+                               "[Desktop Entry]\nType=Application\nName=Installer\nExec=" + QFile::encodeName(script)
+                                   + " %f\nMimeType=application/vnd.debian.binary-package;\n"));
+    ASSERT_TRUE(testsupport::WriteFile(
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/mimeapps.list",
         "[Default Applications]\napplication/vnd.debian.binary-package=test-installer.desktop\n"));
 
     // xdg-open looks for desktop programs only when there is a display to show them on.
@@ -386,16 +397,18 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
     const QString shot = testsupport::BinaryPath("test-artifacts/setup-failure-box-x11.png");
     QDir().mkpath(testsupport::BinaryPath("test-artifacts"));
     QFile::remove(shot);
-    const QString script = QStringLiteral(
-        "\"$1\" 2>\"$3\" & pid=$!\n"
-        "for i in $(seq 300); do grep -qs 'It was saved at' \"$3\" && break; sleep 0.1; done\n"
-        "sleep 1\n"
-        "ffmpeg -loglevel error -f x11grab -video_size 800x600 -i \"$DISPLAY\" -frames:v 1 -y \"$2\"\n"
-        "kill $pid\n");
-    const auto r = testsupport::Run("xvfb-run", {"-a", "-s", "-screen 0 800x600x24", "env",
-        "HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"), "XDG_DATA_HOME=" + home + "/.local/share",
-        "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh", testsupport::BinaryPath("setup/TesVari_setup"), shot, said},
-        {}, 120000);
+    const QString script =
+        QStringLiteral("\"$1\" 2>\"$3\" & pid=$!\n"
+                       "for i in $(seq 300); do grep -qs 'It was saved at' \"$3\" && break; sleep 0.1; done\n"
+                       "sleep 1\n"
+                       "ffmpeg -loglevel error -f x11grab -video_size 800x600 -i \"$DISPLAY\" -frames:v 1 -y \"$2\"\n"
+                       "kill $pid\n");
+    const auto r =
+        testsupport::Run("xvfb-run",
+                         {"-a", "-s", "-screen 0 800x600x24", "env", "HOME=" + home, "TMPDIR=" + tmp.filePath("tmp"),
+                          "XDG_DATA_HOME=" + home + "/.local/share", "QT_QPA_PLATFORM=xcb", "sh", "-c", script, "sh",
+                          testsupport::BinaryPath("setup/TesVari_setup"), shot, said},
+                         {}, 120000);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     const QString text = QString::fromUtf8(ReadFile(said));
@@ -403,7 +416,8 @@ TEST_F(DesktopWithoutHandlers, TheRealLauncherTellsTheUserUnderX)
     ASSERT_FALSE(folder.isEmpty()) << "the package was written";
     EXPECT_TRUE(text.contains(tmp.filePath("tmp/" + folder) + "/")) << text.toStdString();
     EXPECT_EQ(TIniFile(home + "/.local/share/tesvariData/tesvariper/config.ini").ReadString("SERVER", "URL"),
-              DefaultServiceUrl()) << "the built program seeds the client's default address";
+              DefaultServiceUrl())
+        << "the built program seeds the client's default address";
 
     const QImage image(shot);
     ASSERT_FALSE(image.isNull()) << "no screenshot";

@@ -1,7 +1,7 @@
 #include "core/net/serviceaddress.h"
-#include "service/account/serverconfig.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
+#include "service/account/serverconfig.h"
 #include "shell/about/about.h"
 #include "shell/about/update.h"
 #include "shell/base/imagebutton.h"
@@ -72,14 +72,17 @@ TEST_F(AboutTest, VersionCheckAnswers)
     struct Case {
         const char* name;
         QJsonObject script;
-        QString box;        // empty: the update dialog comes instead
+        QString box;  // empty: the update dialog comes instead
         QString address, notes;
     };
     const QString newer = QStringLiteral(R"({"returnCode":100,"returnValue":{"updateurl":"https://example.org/dl",)"
                                          R"("updatecontent":"Faster.\nFewer faults."}})");
     const Case cases[] = {
         {"up to date", {{"reply", QJsonObject{{"returnCode", 0}}}}, LoadResText(448)},
-        {"newer version", {{"reply", QJsonDocument::fromJson(newer.toUtf8()).object()}}, "", "https://example.org/dl",
+        {"newer version",
+         {{"reply", QJsonDocument::fromJson(newer.toUtf8()).object()}},
+         "",
+         "https://example.org/dl",
          "Faster.\nFewer faults."},
         {"newer without item", {{"reply", QJsonObject{{"returnCode", 100}}}}, ErrorCodeText(100)},
         {"no answer", {{"drop", true}, {"times", 5}}, ErrorCodeText(-404505)},

@@ -4,10 +4,10 @@
 #include "shell/account/accounttab.h"
 #include "shell/account/adduser.h"
 #include "shell/account/intlcountry.h"
+#include "shell/base/imagebutton.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
-#include "shell/base/imagebutton.h"
 #include "tests/common/casename.h"
 #include "tests/common/modaldriver.h"
 #include "tests/common/scriptedprompter.h"
@@ -75,7 +75,8 @@ TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
         EXPECT_EQ(tab.Kind(), c.kind);
         EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
         for (TLinkLabel* other : {tab.Labellink1(), tab.Labellink2(), tab.Labellink3()})
-            EXPECT_EQ(TextColour(other), other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
+            EXPECT_EQ(TextColour(other),
+                      other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
     }
     QTest::mouseClick(tab.Labellink3(), Qt::RightButton);
     EXPECT_TRUE(Take().isEmpty()) << "only the left button selects";
@@ -90,7 +91,8 @@ TEST_F(TabFixture, TabReachesEachKindInReadingOrderAndSpaceOrEnterSelectsIt)
         TLinkLabel* label;
         Qt::Key key;
         const char* kind;
-    } cases[] = {{tab.Labellink1(), Qt::Key_Space, "0"}, {tab.Labellink2(), Qt::Key_Return, "2"},
+    } cases[] = {{tab.Labellink1(), Qt::Key_Space, "0"},
+                 {tab.Labellink2(), Qt::Key_Return, "2"},
                  {tab.Labellink3(), Qt::Key_Space, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -187,24 +189,57 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{.name = "empty", .kind = 0, .text = "", .result = 0},
         CheckCase{.name = "blanks only", .kind = 2, .text = "   ", .result = 0},
         CheckCase{.name = "mobile", .kind = 0, .text = " 13800000000 ", .result = 1, .account = "0086-13800000000"},
-        CheckCase{.name = "no kind yet is mobile", .kind = -1, .text = "13800000000", .result = 1,
+        CheckCase{.name = "no kind yet is mobile",
+                  .kind = -1,
+                  .text = "13800000000",
+                  .result = 1,
                   .account = "0086-13800000000"},
-        CheckCase{.name = "mobile too short", .kind = 0, .text = "1380000", .result = -1, .editAfter = "1380000",
+        CheckCase{.name = "mobile too short",
+                  .kind = 0,
+                  .text = "1380000",
+                  .result = -1,
+                  .editAfter = "1380000",
                   .boxText = 717},
-        CheckCase{.name = "mobile with letters", .kind = -1, .text = "138a0000000", .result = -1,
-                  .editAfter = "138a0000000", .boxText = 717},
-        CheckCase{.name = "user name under mobile", .kind = 0, .text = "demo_user", .result = -1,
-                  .editAfter = "demo_user", .boxText = 717},
+        CheckCase{.name = "mobile with letters",
+                  .kind = -1,
+                  .text = "138a0000000",
+                  .result = -1,
+                  .editAfter = "138a0000000",
+                  .boxText = 717},
+        CheckCase{.name = "user name under mobile",
+                  .kind = 0,
+                  .text = "demo_user",
+                  .result = -1,
+                  .editAfter = "demo_user",
+                  .boxText = 717},
         CheckCase{.name = "e-mail", .kind = 2, .text = " demo@example.com", .result = 1, .account = "demo@example.com"},
-        CheckCase{.name = "e-mail starting with @", .kind = 2, .text = "@example.com", .result = -1,
-                  .editAfter = "@example.com", .boxText = 715},
-        CheckCase{.name = "e-mail without @", .kind = 2, .text = "demo.example.com", .result = -1,
-                  .editAfter = "demo.example.com", .boxText = 715},
+        CheckCase{.name = "e-mail starting with @",
+                  .kind = 2,
+                  .text = "@example.com",
+                  .result = -1,
+                  .editAfter = "@example.com",
+                  .boxText = 715},
+        CheckCase{.name = "e-mail without @",
+                  .kind = 2,
+                  .text = "demo.example.com",
+                  .result = -1,
+                  .editAfter = "demo.example.com",
+                  .boxText = 715},
         CheckCase{.name = "user name", .kind = 1, .text = "Demo.user-1", .result = 1, .account = "Demo.user-1"},
-        CheckCase{.name = "user name starting with a digit", .kind = 1, .text = "1demouser", .result = -1,
-                  .editAfter = "1demouser", .boxTitle = 586, .boxText = 359},
-        CheckCase{.name = "user name too short", .kind = 1, .text = "demo", .result = -1, .editAfter = "demo",
-                  .boxTitle = 586, .boxText = 359}),
+        CheckCase{.name = "user name starting with a digit",
+                  .kind = 1,
+                  .text = "1demouser",
+                  .result = -1,
+                  .editAfter = "1demouser",
+                  .boxTitle = 586,
+                  .boxText = 359},
+        CheckCase{.name = "user name too short",
+                  .kind = 1,
+                  .text = "demo",
+                  .result = -1,
+                  .editAfter = "demo",
+                  .boxTitle = 586,
+                  .boxText = 359}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(AddUserFixture, OkRaisesTheAcceptedAccountWithTheStripKind)

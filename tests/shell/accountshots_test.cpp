@@ -63,7 +63,7 @@ TEST_P(AccountShots, AccountEntry)
     EXPECT_EQ(underline.left(), labelRect.left() + (labelRect.width() - textWidth) / 2);
     EXPECT_EQ(underline.width(), textWidth) << "under the text";
     for (const TLinkLabel* label : {frame.FmAccountTab1()->Labellink1(), frame.FmAccountTab1()->Labellink2(),
-                               frame.FmAccountTab1()->Labellink3()})
+                                    frame.FmAccountTab1()->Labellink3()})
         ExpectWhole(label);
     EXPECT_LE(labelRect.right(), frame.Label2()->x()) << "the links stay left of the OK button";
     EXPECT_FALSE(frame.Panel8()->isVisible());
@@ -98,7 +98,8 @@ TEST_P(AccountShots, CountryDialog)
         << "the chosen code in green";
     ExpectWhole(dialog.Label2());
     EXPECT_GE(dialog.BtnSubmit()->width(), dialog.BtnSubmit()->sizeHint().width());
-    EXPECT_GE(dialog.FmIntlCountry1()->BtnSearchGroup()->width(), dialog.FmIntlCountry1()->BtnSearchGroup()->sizeHint().width());
+    EXPECT_GE(dialog.FmIntlCountry1()->BtnSearchGroup()->width(),
+              dialog.FmIntlCountry1()->BtnSearchGroup()->sizeHint().width());
     EXPECT_LE(dialog.Label2()->mapTo(&dialog, QPoint(0, 0)).x() + dialog.Label2()->width(),
               dialog.Label1()->mapTo(&dialog, QPoint(0, 0)).x());
 }

@@ -19,7 +19,10 @@ public:
     void OpenUnreadConversation() override { calls << "unread"; }
     void ReloadConversations() override { calls << "reload"; }
     void ReloadConversations(const QString& peerId) override { calls << "reload " + peerId; }
-    void RemoveSystemMessage(const QString& id, int kind) override { calls << QStringLiteral("remove %1 %2").arg(id).arg(kind); }
+    void RemoveSystemMessage(const QString& id, int kind) override
+    {
+        calls << QStringLiteral("remove %1 %2").arg(id).arg(kind);
+    }
     void SendDroppedFile(const QString& path) override { calls << "drop " + path; }
     void ShowSendToCards(const QStringList& l) override { calls << "cards " + l.join(','); }
     void ShowSendToGroups(const QStringList& l) override { calls << "groups " + l.join(','); }
@@ -91,7 +94,10 @@ class FakeDetailView final : public QWidget, public ICardDetailView {
 public:
     using QWidget::QWidget;
     QWidget* Widget() override { return this; }
-    void ShowCardXml(const QString& xml, double zoom, int mode) override { shown = QStringLiteral("%1 %2 %3").arg(xml).arg(zoom).arg(mode); }
+    void ShowCardXml(const QString& xml, double zoom, int mode) override
+    {
+        shown = QStringLiteral("%1 %2 %3").arg(xml).arg(zoom).arg(mode);
+    }
     void SetCardId(const QString& id) override { cardId = id; }
     QString shown, cardId;
 };

@@ -141,8 +141,8 @@ TEST(BaseFormTitleBar, DraggingTheStripMovesTheWindow)
     d.move(100, 100);
     const QPoint start = d.pos();
     QTest::mousePress(d.TitlePanel(), Qt::LeftButton, {}, QPoint(150, 20));
-    QMouseEvent move(QEvent::MouseMove, QPointF(180, 35), d.TitlePanel()->mapToGlobal(QPointF(180, 35)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    QMouseEvent move(QEvent::MouseMove, QPointF(180, 35), d.TitlePanel()->mapToGlobal(QPointF(180, 35)), Qt::NoButton,
+                     Qt::LeftButton, {});
     QCoreApplication::sendEvent(d.TitlePanel(), &move);
     QTest::mouseRelease(d.TitlePanel(), Qt::LeftButton, {}, QPoint(180, 35));
     EXPECT_EQ(d.pos(), start + QPoint(30, 15));
@@ -168,7 +168,8 @@ TEST(BaseFormPlace, DialogsCentreOnTheirOwnerWhenFirstShown)
              box->SetTexts(QStringLiteral("名称"), QString());
              return std::unique_ptr<TBaseForm>(std::move(box));
          }},
-        {"set photo", [](QWidget* owner) { return std::unique_ptr<TBaseForm>(std::make_unique<TTfrmSetPhoto>(owner)); }},
+        {"set photo",
+         [](QWidget* owner) { return std::unique_ptr<TBaseForm>(std::make_unique<TTfrmSetPhoto>(owner)); }},
         {"plain", [](QWidget* owner) { return std::make_unique<TBaseForm>(owner); }},
     };
     for (const auto& d : dialogs) {

@@ -55,9 +55,14 @@ TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
         std::vector<BindMobileTextRun> gate;
     };
     const Case cases[] = {
-        {"six", "123456", "10690000", {{"123", kBlue, false, 12}, {"456", kRed, false, 12}},
+        {"six",
+         "123456",
+         "10690000",
+         {{"123", kBlue, false, 12}, {"456", kRed, false, 12}},
          {{"106", kBlue, false, 12}, {"90000", kBlue, true, 12}}},
-        {"nine", "123456789", "10690000",
+        {"nine",
+         "123456789",
+         "10690000",
          {{"123", kBlue, false, 12}, {"4567", kRed, false, 12}, {"89", kBlue, false, 12}},
          {{"106", kBlue, false, 12}, {"90000", kBlue, true, 12}}},
         {"three-character gateway", "12", "106", {{"12", kBlue, false, 12}}, {{"106", kBlue, false, 12}}},
@@ -82,8 +87,8 @@ protected:
     void Open(TfrmBindMobile& dialog)
     {
         dialog.show();
-        ASSERT_TRUE(WaitUntil([&] { return !Bodies("bindmobile").isEmpty() && !dialog.Timer2().isActive() &&
-                                           dialog.isEnabled(); }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !Bodies("bindmobile").isEmpty() && !dialog.Timer2().isActive() && dialog.isEnabled(); }));
     }
     QString IssuedCode() const
     {

@@ -51,15 +51,9 @@ void RunSteps(ButtonHost& host, const std::vector<Step>& steps)
         const Step& s = steps[i];
         const QPoint at = host.At(s.at.x(), s.at.y());
         switch (s.act) {
-        case Act::Move:
-            QTest::mouseMove(w, at);
-            break;
-        case Act::Press:
-            QTest::mousePress(w, Qt::LeftButton, {}, at);
-            break;
-        case Act::Release:
-            QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-            break;
+        case Act::Move: QTest::mouseMove(w, at); break;
+        case Act::Press: QTest::mousePress(w, Qt::LeftButton, {}, at); break;
+        case Act::Release: QTest::mouseRelease(w, Qt::LeftButton, {}, at); break;
         }
         DrainEvents();
         SCOPED_TRACE(::testing::Message() << "step " << i);
@@ -86,21 +80,22 @@ TEST(ButtonLabel, LooksOfACreatedButton)
 TEST(ButtonLabel, ClickIsRaisedOnlyWhenReleasedInside)
 {
     ButtonHost host;
-    RunSteps(host, {
-                       {Act::Move, {30, 12}, kHover, {0, 0}, 0},
-                       {Act::Press, {30, 12}, kHover, {2, 2}, 0},  // pressed: caption 2 px right and down
-                       {Act::Release, {30, 12}, kHover, {0, 0}, 1},
-                       {Act::Press, {0, 0}, kHover, {2, 2}, 1},
-                       {Act::Release, {67, 25}, kHover, {0, 0}, 2},  // last pixel inside
-                       {Act::Press, {30, 12}, kHover, {2, 2}, 2},
-                       {Act::Move, {68, 12}, kHover, {2, 2}, 2},  // off the right edge, still held
-                       {Act::Release, {68, 12}, kFace, {0, 0}, 2},
-                       {Act::Move, {30, 12}, kHover, {0, 0}, 2},
-                       {Act::Press, {30, 12}, kHover, {2, 2}, 2},
-                       {Act::Move, {30, 26}, kHover, {2, 2}, 2},  // just below
-                       {Act::Release, {30, 26}, kFace, {0, 0}, 2},
-                       {Act::Move, {150, 60}, kFace, {0, 0}, 2},
-                   });
+    RunSteps(host,
+             {
+                 {Act::Move, {30, 12}, kHover, {0, 0}, 0},
+                 {Act::Press, {30, 12}, kHover, {2, 2}, 0},  // pressed: caption 2 px right and down
+                 {Act::Release, {30, 12}, kHover, {0, 0}, 1},
+                 {Act::Press, {0, 0}, kHover, {2, 2}, 1},
+                 {Act::Release, {67, 25}, kHover, {0, 0}, 2},  // last pixel inside
+                 {Act::Press, {30, 12}, kHover, {2, 2}, 2},
+                 {Act::Move, {68, 12}, kHover, {2, 2}, 2},  // off the right edge, still held
+                 {Act::Release, {68, 12}, kFace, {0, 0}, 2},
+                 {Act::Move, {30, 12}, kHover, {0, 0}, 2},
+                 {Act::Press, {30, 12}, kHover, {2, 2}, 2},
+                 {Act::Move, {30, 26}, kHover, {2, 2}, 2},  // just below
+                 {Act::Release, {30, 26}, kFace, {0, 0}, 2},
+                 {Act::Move, {150, 60}, kFace, {0, 0}, 2},
+             });
 }
 
 TEST(ButtonLabel, DisabledLooksGreyAndIgnoresTheMouse)
@@ -111,23 +106,25 @@ TEST(ButtonLabel, DisabledLooksGreyAndIgnoresTheMouse)
     EXPECT_EQ(BackgroundColour(host.button), QColor(209, 212, 214));
     EXPECT_EQ(BackgroundColour(host.button->Face()), kHover);
     EXPECT_EQ(TextColour(host.button->Label()), QColor(214, 212, 209));
-    RunSteps(host, {
-                       {Act::Move, {30, 12}, kHover, {0, 0}, 0},
-                       {Act::Press, {30, 12}, kHover, {0, 0}, 0},
-                       {Act::Release, {30, 12}, kHover, {0, 0}, 0},
-                       {Act::Move, {150, 60}, kHover, {0, 0}, 0},
-                   });
+    RunSteps(host,
+             {
+                 {Act::Move, {30, 12}, kHover, {0, 0}, 0},
+                 {Act::Press, {30, 12}, kHover, {0, 0}, 0},
+                 {Act::Release, {30, 12}, kHover, {0, 0}, 0},
+                 {Act::Move, {150, 60}, kHover, {0, 0}, 0},
+             });
 
     host.button->SetEnabledEx(true);
     EXPECT_TRUE(host.button->TLEnabled());
     EXPECT_EQ(BackgroundColour(host.button), kBorder);
     EXPECT_EQ(BackgroundColour(host.button->Face()), kFace);
     EXPECT_EQ(TextColour(host.button->Label()), QColor(Qt::black));
-    RunSteps(host, {
-                       {Act::Move, {30, 12}, kHover, {0, 0}, 0},
-                       {Act::Press, {30, 12}, kHover, {2, 2}, 0},
-                       {Act::Release, {30, 12}, kHover, {0, 0}, 1},
-                   });
+    RunSteps(host,
+             {
+                 {Act::Move, {30, 12}, kHover, {0, 0}, 0},
+                 {Act::Press, {30, 12}, kHover, {2, 2}, 0},
+                 {Act::Release, {30, 12}, kHover, {0, 0}, 1},
+             });
 }
 
 TEST(ButtonLabel, DisabledColoursArePainted)

@@ -59,10 +59,9 @@ TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeClose
                                 page->PhotoLink(),     settings.CloseImage(), settings.UserInfoTab()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next)
-            << QApplication::focusWidget()->metaObject()->className() << " "
-            << QApplication::focusWidget()->accessibleName().toStdString() << " instead of "
-            << next->metaObject()->className();
+        EXPECT_EQ(QApplication::focusWidget(), next) << QApplication::focusWidget()->metaObject()->className() << " "
+                                                     << QApplication::focusWidget()->accessibleName().toStdString()
+                                                     << " instead of " << next->metaObject()->className();
     }
     QTest::keyClick(settings.UserInfoTab(), Qt::Key_Return);
     EXPECT_EQ(Bodies("getuserinfo").size(), 2) << "the tab shows its page again, freshly loaded";
@@ -106,7 +105,8 @@ TEST_F(CardPopupTest, ButtonsShowByOwnerAndExchangeState)
         int hasex;
         bool message, exchange;
     };
-    const Case cases[] = {{"", 0, false, true}, {"", 1, false, false}, {"10002", 0, true, true}, {"10002", 1, true, false}};
+    const Case cases[] = {
+        {"", 0, false, true}, {"", 1, false, false}, {"10002", 0, true, true}, {"10002", 1, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "user '" << c.userId.toStdString() << "' hasex " << c.hasex);
         TfrmShowNewCard popup;

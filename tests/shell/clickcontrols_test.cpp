@@ -11,11 +11,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -40,7 +40,8 @@ const ControlCase kControls[] = {
          b->SetCaption(QStringLiteral("返回"));
          return static_cast<QAbstractButton*>(b);
      }},
-    {"link label", [](QWidget* parent) { return static_cast<QAbstractButton*>(new TLinkLabel(QStringLiteral("忘了密码"), parent)); }},
+    {"link label",
+     [](QWidget* parent) { return static_cast<QAbstractButton*>(new TLinkLabel(QStringLiteral("忘了密码"), parent)); }},
     {"button label",
      [](QWidget* parent) {
          auto* b = new TButtonLabel(parent);
@@ -169,12 +170,11 @@ TEST(FirstField, DialogsOpenWithTheFocusInTheirFirstField)
     EXPECT_EQ(FirstField(&dialog), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ClickControls, ::testing::ValuesIn(kControls),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             std::replace(n.begin(), n.end(), ' ', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(All, ClickControls, ::testing::ValuesIn(kControls), [](const auto& info) {
+    std::string n = info.param.name;
+    std::replace(n.begin(), n.end(), ' ', '_');
+    return n;
+});
 
 TEST(FirstField, ADialogOpensWithItsFieldFocusedAndItsTextWhole)
 {

@@ -81,10 +81,10 @@ TEST(ColorGrid, KeyTable)
         int to;
     };
     const Case cases[] = {
-        {0, Qt::Key_Right, 1},  {23, Qt::Key_Right, 0}, {23, Qt::Key_Space, 0}, {0, Qt::Key_Left, 23},
-        {7, Qt::Key_Left, 6},   {9, Qt::Key_Up, 3},     {3, Qt::Key_Up, 20},    {1, Qt::Key_Up, 18},
-        {0, Qt::Key_Up, 23},    {3, Qt::Key_Down, 9},   {20, Qt::Key_Down, 3},  {18, Qt::Key_Down, 1},
-        {23, Qt::Key_Down, 0},  {17, Qt::Key_Home, 0},  {4, Qt::Key_End, 23},
+        {0, Qt::Key_Right, 1}, {23, Qt::Key_Right, 0}, {23, Qt::Key_Space, 0}, {0, Qt::Key_Left, 23},
+        {7, Qt::Key_Left, 6},  {9, Qt::Key_Up, 3},     {3, Qt::Key_Up, 20},    {1, Qt::Key_Up, 18},
+        {0, Qt::Key_Up, 23},   {3, Qt::Key_Down, 9},   {20, Qt::Key_Down, 3},  {18, Qt::Key_Down, 1},
+        {23, Qt::Key_Down, 0}, {17, Qt::Key_Home, 0},  {4, Qt::Key_End, 23},
     };
     for (const Case& c : cases) {
         TqoColorGrid grid;

@@ -31,7 +31,8 @@ class ControlShots : public ::testing::TestWithParam<Language> {};
 TEST_P(ControlShots, RenderInEveryLanguage)
 {
     const Language lang = GetParam();
-    const auto table = StringTable::Load(testsupport::SourcePath(QStringLiteral("resources/strings/%1.txt").arg(QLatin1StringView(lang.file))));
+    const auto table = StringTable::Load(
+        testsupport::SourcePath(QStringLiteral("resources/strings/%1.txt").arg(QLatin1StringView(lang.file))));
     ASSERT_TRUE(table);
     InitSkinResources();
 

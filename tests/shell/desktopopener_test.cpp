@@ -53,7 +53,7 @@ protected:
     {
         QDBusConnection bus = QDBusConnection::connectToBus(address_, "filemanager");
         return bus.registerService("org.freedesktop.FileManager1")
-               && bus.registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots);
+            && bus.registerObject("/org/freedesktop/FileManager1", &fm, QDBusConnection::ExportAllSlots);
     }
 
     QTemporaryDir dir_;

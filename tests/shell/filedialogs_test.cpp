@@ -58,11 +58,23 @@ TEST_F(QtDialogTexts, FileAndColourDialogsSpeakTheChosenLanguageAndSwitchWithIt)
         QString lookIn;
         QString colourTitle;
     } cases[] = {
-        {"zh_CN", QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China),
-         {"打开(O)", "取消"}, {"保存(S)", "取消"}, "查找范围：", "选择颜色"},
-        {"zh_TW", QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
-         {"開啟(O)", "取消"}, {"儲存(S)", "取消"}, "尋找於：", "選擇顏色"},
-        {"en", QLocale(QLocale::English, QLocale::UnitedStates), {"Open", "Cancel"}, {"Save", "Cancel"}, "Look in:",
+        {"zh_CN",
+         QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China),
+         {"打开(O)", "取消"},
+         {"保存(S)", "取消"},
+         "查找范围：",
+         "选择颜色"},
+        {"zh_TW",
+         QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan),
+         {"開啟(O)", "取消"},
+         {"儲存(S)", "取消"},
+         "尋找於：",
+         "選擇顏色"},
+        {"en",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"Open", "Cancel"},
+         {"Save", "Cancel"},
+         "Look in:",
          "Select Color"},
     };
     TQtPrompter prompter;

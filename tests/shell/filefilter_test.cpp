@@ -43,8 +43,9 @@ TEST(FileFilter, OpenDialogOffersTheConvertedFilters)
         offered = d.nameFilters();
         d.reject();
     });
-    EXPECT_TRUE(prompter.OpenFileName(nullptr, TFileKind::Documents, QStringLiteral("打开"),
-                                      QStringLiteral("QOC|*.QOC|所有文件|*.*"))
+    EXPECT_TRUE(prompter
+                    .OpenFileName(nullptr, TFileKind::Documents, QStringLiteral("打开"),
+                                  QStringLiteral("QOC|*.QOC|所有文件|*.*"))
                     .isEmpty());
     EXPECT_EQ(offered, (QStringList{QStringLiteral("QOC (*.QOC)"), QStringLiteral("所有文件 (*.*)")}));
 }

@@ -10,9 +10,9 @@
 #include "shell/controls/linklabel.h"
 #include "tests/common/modaldriver.h"
 
-#include <QTableWidget>
 #include "shell/richtext/richediturl.h"
 #include "tests/shell/accountframefixture.h"
+#include <QTableWidget>
 
 namespace {
 
@@ -218,7 +218,8 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
     EXPECT_TRUE(frame->Edit5()->text().isEmpty()) << "emptied after the mail went out";
     EXPECT_TRUE(opener.opened.empty()) << "no web mail known for example.com";
 
-    standin.Admin("account", QJsonDocument(QJsonObject{{"aid", "neo"}, {"password", "x12345"}, {"email", "neo@qq.com"}}));
+    standin.Admin("account",
+                  QJsonDocument(QJsonObject{{"aid", "neo"}, {"password", "x12345"}, {"email", "neo@qq.com"}}));
     frame->Edit5()->setText("neo@qq.com");
     QTest::mouseClick(frame->Image5(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 1u);

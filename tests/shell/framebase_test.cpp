@@ -4,8 +4,8 @@
 
 #include <QLabel>
 #include <QListWidget>
-#include <QSignalSpy>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>

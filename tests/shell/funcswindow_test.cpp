@@ -63,26 +63,43 @@ TEST(NoticeRouter, BitsAndMainWindowStateGiveTheActions)
         {"chat during the login for messages: nothing", 0x04, NotInUse, 1, {}},
         {"chat during the login for cards: blink", 0x04, NotInUse, 2, {.blinkKinds = {1}, .playNotice = true}},
         {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{1, true, p}}, .flashMain = true}},
-        {"chat, main minimised: pop-up and our sound", 0x04, Minimised, 0,
+        {"chat, main minimised: pop-up and our sound",
+         0x04,
+         Minimised,
+         0,
          {.popNotices = {1}, .areaEvents = {{1, false, p}}, .flashMain = true, .playNotice = true}},
         {"exchange, main unused", 0x01, NotInUse, 0, {.blinkKinds = {2}, .playNotice = true}},
-        {"exchange during the login for messages still blinks", 0x01, NotInUse, 1,
+        {"exchange during the login for messages still blinks",
+         0x01,
+         NotInUse,
+         1,
          {.blinkKinds = {2}, .playNotice = true}},
         {"exchange, main shown", 0x01, Shown, 0, {.areaEvents = {{2, true, {}}}, .flashMain = true}},
         {"cards changed", 0x08, Shown, 0, {.startCardUpdate = true}},
         {"card update", 0x10, NotInUse, 0, {.startCardUpdate = true}},
         {"0x0A, main unused", 0x0A, NotInUse, 0, {.startCardUpdate = true, .blinkKinds = {1}, .playNotice = true}},
-        {"0x0A, main minimised", 0x0A, Minimised, 0,
-         {.startCardUpdate = true, .popNotices = {1}, .areaEvents = {{1, false, p}}, .flashMain = true,
+        {"0x0A, main minimised",
+         0x0A,
+         Minimised,
+         0,
+         {.startCardUpdate = true,
+          .popNotices = {1},
+          .areaEvents = {{1, false, p}},
+          .flashMain = true,
           .playNotice = true}},
         {"logo, main unused: nothing", 0x20, NotInUse, 0, {}},
         {"logo, main shown", 0x20, Shown, 0, {.areaEvents = {{3, true, p}}}},
-        {"chat and logo, main minimised: one sound", 0x24, Minimised, 0,
+        {"chat and logo, main minimised: one sound",
+         0x24,
+         Minimised,
+         0,
          {.popNotices = {1}, .areaEvents = {{1, false, p}, {3, false, p}}, .flashMain = true, .playNotice = true}},
-        {"both kinds, main minimised", 0x05, Minimised, 0,
+        {"both kinds, main minimised",
+         0x05,
+         Minimised,
+         0,
          {.popNotices = {1, 2}, .areaEvents = {{1, false, p}, {2, false, {}}}, .flashMain = true, .playNotice = true}},
-        {"both kinds, main shown", 0x05, Shown, 0,
-         {.areaEvents = {{1, true, p}, {2, true, {}}}, .flashMain = true}},
+        {"both kinds, main shown", 0x05, Shown, 0, {.areaEvents = {{1, true, p}, {2, true, {}}}, .flashMain = true}},
         {"company notice, main unused: kept", 0x40, NotInUse, 0, {.companyBits = 0x40}},
         {"company notice and share, main unused", 0xC0, NotInUse, 0, {.companyBits = 0xC0}},
         {"company share, main shown", 0x80, Shown, 0, {.areaEvents = {{4, false, p}}}},
@@ -238,10 +255,7 @@ protected:
         return *window_;
     }
 
-    void Deliver(int msg, WinPayload payload = {})
-    {
-        DeliverWinMessage(window_->Id(), msg, 0, 0, std::move(payload));
-    }
+    void Deliver(int msg, WinPayload payload = {}) { DeliverWinMessage(window_->Id(), msg, 0, 0, std::move(payload)); }
 
     // Shows the start window active and opens registration by Enter on its focused link.
     static void RegisterByKeyboard(TfrmFuncsWindow& w)
@@ -350,9 +364,7 @@ TEST_F(StartWindowTest, AreaClickLogsInFirstAndIgnoresMessageNoticesMeanwhile)
     TfrmFuncsWindow& w = Make();
     w.show();
     results_ = {{1, 0}};
-    duringLogin_ = [&] {
-        Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04}));
-    };
+    duringLogin_ = [&] { Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04})); };
     w.AreaClick(1);
     ASSERT_EQ(logins_.size(), 1u);
     EXPECT_EQ(logins_[0].pendingArea, 1);
@@ -441,8 +453,9 @@ TEST_F(StartWindowTest, ButtonsAndLinksAreClickedAndReachedByKeyboard)
         QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
         chain << w.focusWidget();
     }
-    EXPECT_EQ(chain, (QList<QWidget*>{w.SettingsButton(), w.MinimiseButton(), w.CloseButton(), w.LoginLink(),
-                                      w.RegisterLink(), w.AreaImage(1), w.AreaImage(2)}));
+    EXPECT_EQ(chain,
+              (QList<QWidget*>{w.SettingsButton(), w.MinimiseButton(), w.CloseButton(), w.LoginLink(), w.RegisterLink(),
+                               w.AreaImage(1), w.AreaImage(2)}));
     const QStringList names{w.SettingsButton()->accessibleName(), w.MinimiseButton()->accessibleName(),
                             w.CloseButton()->accessibleName(), w.AreaImage(2)->accessibleName()};
     EXPECT_EQ(names, (QStringList{LoadResText(133), LoadResText(5071), LoadResText(5070), LoadResText(305)}));
@@ -646,9 +659,8 @@ TEST_F(StartWindowTest, ForcedLogOffDuringAModalBoxShowsTheNoticeAndTheLogin)
     QDialog box;
     std::atomic<bool> sent{false};
     std::thread receiver;
-    QTimer::singleShot(0, &box, [&] {
-        receiver = std::thread([&, id = w.Id()] { sent = SendWinMessage(id, WM_TCPMSG_KICKED); });
-    });
+    QTimer::singleShot(
+        0, &box, [&] { receiver = std::thread([&, id = w.Id()] { sent = SendWinMessage(id, WM_TCPMSG_KICKED); }); });
     bool fellBack = false;
     QTimer::singleShot(10000, &box, [&] {
         fellBack = true;
@@ -703,7 +715,8 @@ TEST_F(StartWindowTest, LanguageMenusWriteTheChoiceAndRestart)
     EXPECT_EQ(items[2]->text(), "English");
     items[2]->trigger();
     EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 1033);
-    EXPECT_EQ(connection_, (QStringList{"release", "restart", "quit"})) << "the lock goes before the new process starts";
+    EXPECT_EQ(connection_, (QStringList{"release", "restart", "quit"}))
+        << "the lock goes before the new process starts";
 
     window_.reset();
     TfrmFuncsWindow& bare = Make();

@@ -94,7 +94,8 @@ TEST(InfoBox, ALongTextWrapsAndScrollsInsideABoundedBox)
         testsupport::Screenshot(box, QStringLiteral("infobox_long_%1").arg(&c - cases));
         EXPECT_LE(box.width(), 700);
         EXPECT_LE(box.height(), 600);
-        EXPECT_TRUE(box.rect().contains(box.SecondButton()->geometry().translated(box.ButtonPanel()->mapTo(&box, QPoint()))))
+        EXPECT_TRUE(
+            box.rect().contains(box.SecondButton()->geometry().translated(box.ButtonPanel()->mapTo(&box, QPoint()))))
             << "both buttons inside the box";
         ASSERT_TRUE(box.LongText()->isVisible());
         EXPECT_FALSE(box.TextLabel()->isVisible());
@@ -110,11 +111,7 @@ TEST(InfoBox, ButtonSetsCaptionsAndPlaces)
         int buttons;
         QStringList captions;
     } cases[] = {
-        {0, {"确定"}},
-        {1, {"确定", "取消"}},
-        {2, {"是", "否"}},
-        {7, {"确定", "取消"}},
-        {-1, {"确定", "取消"}},
+        {0, {"确定"}}, {1, {"确定", "取消"}}, {2, {"是", "否"}}, {7, {"确定", "取消"}}, {-1, {"确定", "取消"}},
     };
     for (const auto& c : cases) {
         TfrmDefInfoBox box;
@@ -151,9 +148,9 @@ TEST(InfoBox, ResultsOfButtonsKeysAndTheTitleStrip)
         Action action;
         int expected;
     } cases[] = {
-        {0, First, 1}, {0, Enter, 1}, {0, KeypadEnter, 1}, {0, Escape, 2}, {0, TitleClose, 0},
-        {1, First, 1}, {1, Second, 2}, {1, Escape, 2}, {1, TitleClose, 0},
-        {2, First, 1}, {2, Second, 2}, {2, Enter, 1}, {2, Escape, 2}, {2, OtherKey, 2},
+        {0, First, 1},  {0, Enter, 1},  {0, KeypadEnter, 1}, {0, Escape, 2},     {0, TitleClose, 0},
+        {1, First, 1},  {1, Second, 2}, {1, Escape, 2},      {1, TitleClose, 0}, {2, First, 1},
+        {2, Second, 2}, {2, Enter, 1},  {2, Escape, 2},      {2, OtherKey, 2},
     };
     for (const auto& c : cases) {
         TfrmDefInfoBox box;

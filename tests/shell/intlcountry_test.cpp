@@ -156,7 +156,8 @@ TEST_F(CountryFixture, DialogShowsTheSelectionAndOkWithoutOneGives86)
         EXPECT_EQ(dialog.Label2()->text(), LoadResText(710));
         dialog.BuildTitleBar();
         EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(711));
-        driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { QTest::mouseClick(d.BtnSubmit(), Qt::LeftButton); });
+        driver.AnswerWith<TfrmIntlCountry>(
+            [](TfrmIntlCountry& d) { QTest::mouseClick(d.BtnSubmit(), Qt::LeftButton); });
         EXPECT_EQ(dialog.exec(), 1);
         EXPECT_EQ(dialog.GetIntlCode(), QStringLiteral("86"));
         EXPECT_TRUE(dialog.GetHeadCode().isEmpty());

@@ -14,13 +14,13 @@
 #include "core/winmsg/winmsgids.h"
 #include "service/account/serverconfig.h"
 #include "service/base/sessionlogin.h"
-#include "shell/base/imagebutton.h"
-#include "shell/controls/linklabel.h"
 #include "shell/account/accounttab.h"
 #include "shell/areas/windowids.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/winmsgwidget.h"
 #include "shell/boxes/definfobox.h"
 #include "shell/controls/controlcolours.h"
+#include "shell/controls/linklabel.h"
 #include "shell/login/accountrow.h"
 #include "shell/login/fmlogin.h"
 #include "shell/login/frmlogin.h"
@@ -29,8 +29,8 @@
 #include "tests/common/joiningrunner.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/modaldriver.h"
-#include "tests/common/scriptedprompter.h"
 #include "tests/common/screenshot.h"
+#include "tests/common/scriptedprompter.h"
 #include "tests/common/standin.h"
 #include "tests/common/testsupport.h"
 #include "work/operationrunner.h"
@@ -139,10 +139,7 @@ protected:
         QCoreApplication::processEvents();
     }
     // The arrow at the end of the account field.
-    static void OpenAccountList(TfmLogin& frame)
-    {
-        QTest::mouseClick(frame.HistoryArrow(), Qt::LeftButton);
-    }
+    static void OpenAccountList(TfmLogin& frame) { QTest::mouseClick(frame.HistoryArrow(), Qt::LeftButton); }
     static bool WaitForInput(TfmLogin& frame)
     {
         return QTest::qWaitFor([&] { return frame.Views()->currentWidget() == frame.Panel1(); }, 10000);
@@ -173,8 +170,8 @@ TEST_P(LoginByKind, InstallsAndRemembersTheAccount)
 {
     const LoginCase& c = GetParam();
     standin_.Admin(QStringLiteral("account"),
-                   QJsonDocument(QJsonObject{{"aid", "demouser"}, {"password", "demo123"}, {"userid", "10002"},
-                                             {"companycount", 3}}));
+                   QJsonDocument(QJsonObject{
+                       {"aid", "demouser"}, {"password", "demo123"}, {"userid", "10002"}, {"companycount", 3}}));
     TfmLogin frame;
     frame.ResultWindow = host_.Id();
     frame.show();
@@ -195,7 +192,8 @@ TEST_P(LoginByKind, InstallsAndRemembersTheAccount)
     ASSERT_TRUE(SessionLogin().has_value());
     EXPECT_EQ(SessionLogin()->password, QStringLiteral("demo123"));
 
-    const QString row = Shell(QStringLiteral("select fsID||'|'||fsAid||'|'||fsPassword||'|'||fsFlag||'|'||fsStatus from tbuser"));
+    const QString row =
+        Shell(QStringLiteral("select fsID||'|'||fsAid||'|'||fsPassword||'|'||fsFlag||'|'||fsStatus from tbuser"));
     EXPECT_EQ(row, user.userid + '|' + sent + QStringLiteral("||1|1")) << "no password in the table";
     EXPECT_EQ(keyring_.Entries().value(user.userid), QStringLiteral("demo123"));
     const QString terminal = Shell(QStringLiteral("select fsTerminalNo from tbuser"));
@@ -209,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LoginByKind,
                          ::testing::Values(LoginCase{"user name", 1, "demouser", "demouser"},
                                            LoginCase{"e-mail", 2, "demo@example.com", "demo@example.com"},
                                            LoginCase{"mobile", 0, "13800000000", "0086-13800000000"},
-                                           LoginCase{"no kind chosen is mobile", -1, "13800000000", "0086-13800000000"}),
+                                           LoginCase{"no kind chosen is mobile", -1, "13800000000",
+                                                     "0086-13800000000"}),
                          [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 struct ReplyCase {
@@ -254,17 +253,21 @@ TEST_P(LoginReplies, EachCodeHasItsAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, LoginReplies,
-    ::testing::Values(
-        ReplyCase{.name = "wrong password, tries left", .script = R"({"returnCode":-905,"returnValue":{"tries":2}})", .boxText = 496},
-        ReplyCase{.name = "wrong password, locked", .script = R"({"returnCode":-905,"returnValue":{"tries":0}})", .boxText = 495},
-        ReplyCase{.name = "wrong password without item", .script = R"({"returnCode":-905})"},
-        ReplyCase{.name = "client too old", .script = R"({"returnCode":-4})", .result = -4},
-        ReplyCase{.name = "newer version", .script = R"({"returnCode":100,"returnValue":{"userid":"10001","name":"x"}})", .result = 100},
-        ReplyCase{.name = "dropped connection", .script = "drop", .errorCode = -404505},
-        ReplyCase{.name = "success without item", .script = R"({"returnCode":0})", .errorCode = -10000},
-        ReplyCase{.name = "unknown code", .script = R"({"returnCode":-123456})", .errorCode = -123456}),
+    ::testing::Values(ReplyCase{.name = "wrong password, tries left",
+                                .script = R"({"returnCode":-905,"returnValue":{"tries":2}})",
+                                .boxText = 496},
+                      ReplyCase{.name = "wrong password, locked",
+                                .script = R"({"returnCode":-905,"returnValue":{"tries":0}})",
+                                .boxText = 495},
+                      ReplyCase{.name = "wrong password without item", .script = R"({"returnCode":-905})"},
+                      ReplyCase{.name = "client too old", .script = R"({"returnCode":-4})", .result = -4},
+                      ReplyCase{.name = "newer version",
+                                .script = R"({"returnCode":100,"returnValue":{"userid":"10001","name":"x"}})",
+                                .result = 100},
+                      ReplyCase{.name = "dropped connection", .script = "drop", .errorCode = -404505},
+                      ReplyCase{.name = "success without item", .script = R"({"returnCode":0})", .errorCode = -10000},
+                      ReplyCase{.name = "unknown code", .script = R"({"returnCode":-123456})", .errorCode = -123456}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
-
 
 struct LoginFixtureCheckCase {
     const char* name;
@@ -272,9 +275,9 @@ struct LoginFixtureCheckCase {
     const char* account;
     const char* password;
     int boxTitle = 0;
-    int boxText = 0;          // 0: accepted, the login starts
-    const char* sent = "";    // the account sent when accepted
-    const char* display = ""; // the progress view's account line
+    int boxText = 0;                      // 0: accepted, the login starts
+    const char* sent = "";                // the account sent when accepted
+    const char* display = "";             // the progress view's account line
     const char* editAfter = nullptr;      // the account edit afterwards; null: as typed
     const char* passwordAfter = nullptr;  // the password edit afterwards; null: as typed
     bool passwordFocus = false;
@@ -318,23 +321,60 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoginChecks,
     ::testing::Values(
-        LoginFixtureCheckCase{.name = "blanks under e-mail", .kind = 2, .account = "   ", .password = "pw", .boxText = 715,
-                  .editAfter = "", .passwordAfter = ""},
-        LoginFixtureCheckCase{.name = "blanks under user name", .kind = 1, .account = "  ", .password = "pw", .boxTitle = 586,
-                  .boxText = 359, .editAfter = "", .passwordAfter = ""},
-        LoginFixtureCheckCase{.name = "blanks under mobile", .kind = 0, .account = " ", .password = "pw", .boxText = 717,
-                  .editAfter = "", .passwordAfter = ""},
-        LoginFixtureCheckCase{.name = "at sign first", .kind = 2, .account = "@example.com", .password = "pw", .boxText = 715},
-        LoginFixtureCheckCase{.name = "user name under mobile", .kind = -1, .account = "demouser", .password = "pw", .boxText = 717},
-        LoginFixtureCheckCase{.name = "trimmed account empties the password", .kind = 2, .account = " demo@example.com ",
-                  .password = "pw", .boxText = 460, .editAfter = "demo@example.com", .passwordAfter = "",
-                  .passwordFocus = true},
-        LoginFixtureCheckCase{.name = "password of blanks", .kind = 2, .account = "demo@example.com", .password = "   ",
-                  .boxText = 460, .passwordAfter = "", .passwordFocus = true},
-        LoginFixtureCheckCase{.name = "mobile", .kind = 0, .account = "13800000000", .password = "demo123",
-                  .sent = "0086-13800000000", .display = "(+86)13800000000"},
-        LoginFixtureCheckCase{.name = "e-mail", .kind = 2, .account = "demo@example.com", .password = " x ",
-                  .sent = "demo@example.com", .display = "demo@example.com", .passwordAfter = "x"}),
+        LoginFixtureCheckCase{.name = "blanks under e-mail",
+                              .kind = 2,
+                              .account = "   ",
+                              .password = "pw",
+                              .boxText = 715,
+                              .editAfter = "",
+                              .passwordAfter = ""},
+        LoginFixtureCheckCase{.name = "blanks under user name",
+                              .kind = 1,
+                              .account = "  ",
+                              .password = "pw",
+                              .boxTitle = 586,
+                              .boxText = 359,
+                              .editAfter = "",
+                              .passwordAfter = ""},
+        LoginFixtureCheckCase{.name = "blanks under mobile",
+                              .kind = 0,
+                              .account = " ",
+                              .password = "pw",
+                              .boxText = 717,
+                              .editAfter = "",
+                              .passwordAfter = ""},
+        LoginFixtureCheckCase{
+            .name = "at sign first", .kind = 2, .account = "@example.com", .password = "pw", .boxText = 715},
+        LoginFixtureCheckCase{
+            .name = "user name under mobile", .kind = -1, .account = "demouser", .password = "pw", .boxText = 717},
+        LoginFixtureCheckCase{.name = "trimmed account empties the password",
+                              .kind = 2,
+                              .account = " demo@example.com ",
+                              .password = "pw",
+                              .boxText = 460,
+                              .editAfter = "demo@example.com",
+                              .passwordAfter = "",
+                              .passwordFocus = true},
+        LoginFixtureCheckCase{.name = "password of blanks",
+                              .kind = 2,
+                              .account = "demo@example.com",
+                              .password = "   ",
+                              .boxText = 460,
+                              .passwordAfter = "",
+                              .passwordFocus = true},
+        LoginFixtureCheckCase{.name = "mobile",
+                              .kind = 0,
+                              .account = "13800000000",
+                              .password = "demo123",
+                              .sent = "0086-13800000000",
+                              .display = "(+86)13800000000"},
+        LoginFixtureCheckCase{.name = "e-mail",
+                              .kind = 2,
+                              .account = "demo@example.com",
+                              .password = " x ",
+                              .sent = "demo@example.com",
+                              .display = "demo@example.com",
+                              .passwordAfter = "x"}),
     [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(LoginFixture, TheTrimmedAccountGoesThroughOnTheSecondTry)
@@ -388,7 +428,8 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
         const char* passwordEdit;
         const char* row;
     } cases[] = {
-        {"e-mail, password not remembered", "demo@example.com", "pw", 0, 2, "+86", "demo@example.com", "", "demo@example.com"},
+        {"e-mail, password not remembered", "demo@example.com", "pw", 0, 2, "+86", "demo@example.com", "",
+         "demo@example.com"},
         {"mobile with code and password", "00852-61234567", "pw2", 1, 0, "+852", "61234567", "pw2", "(+852)61234567"},
         {"bare number", "13800000000", "", 0, 0, "+86", "13800000000", "", "(+86)13800000000"},
         {"area code and number", "0054-11-23456789", "pw3", 1, 0, "+54", "1123456789", "pw3", "(+54)1123456789"},
@@ -397,7 +438,8 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Remember(QStringLiteral("u%1").arg(++n), QString::fromUtf8(c.account), QString::fromUtf8(c.password), c.remember);
+        Remember(QStringLiteral("u%1").arg(++n), QString::fromUtf8(c.account), QString::fromUtf8(c.password),
+                 c.remember);
         TfmLogin frame;
         frame.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
@@ -621,7 +663,8 @@ TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTh
     EXPECT_EQ(Shell(QStringLiteral("select fsPassword||'|'||fsFlag from tbuser")), QStringLiteral("|0"));
     const QString first = Shell(QStringLiteral("select fsTerminalNo from tbuser"));
     login(true);
-    EXPECT_EQ(Shell(QStringLiteral("select count(*)||'|'||fsTerminalNo||'|'||fsFlag from tbuser")), "1|" + first + "|1");
+    EXPECT_EQ(Shell(QStringLiteral("select count(*)||'|'||fsTerminalNo||'|'||fsFlag from tbuser")),
+              "1|" + first + "|1");
     EXPECT_EQ(connection_.numbers, (QList<quint32>{first.toUInt(), first.toUInt()}));
     EXPECT_EQ(standin_.Bodies(QStringLiteral("getconfigurl")).size(), 1) << "the configuration is fetched once a run";
     DbUserDelete(QStringLiteral("demo@example.com"));

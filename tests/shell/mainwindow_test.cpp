@@ -59,7 +59,8 @@ TEST_F(MainWindowTest, AFrameIsMadeOnFirstUseAndKept)
 
 TEST_F(MainWindowTest, AnAreaNobodyProvidesShowsItsTitleOnly)
 {
-    const std::pair<int, int> titles[] = {{1, 307}, {2, 305}, {3, 310}, {4, 306}, {5, 308}, {6, 309}, {7, 311}, {8, 861}};
+    const std::pair<int, int> titles[] = {{1, 307}, {2, 305}, {3, 310}, {4, 306},
+                                          {5, 308}, {6, 309}, {7, 311}, {8, 861}};
     TfrmMainWindow w;
     for (const auto& [area, text] : titles) {
         SCOPED_TRACE(area);
@@ -143,15 +144,13 @@ TEST_P(ShowAreaFlagTest, FlagsLightTheirDotsWithoutSound)
     EXPECT_EQ(sounds, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, ShowAreaFlagTest,
-                         ::testing::Values(FlagCase{"none", 0, false, false, false},
-                                           FlagCase{"cards", 0x01, false, true, false},
-                                           FlagCase{"messages", 0x02, true, false, false},
-                                           FlagCase{"company40", 0x40, false, false, true},
-                                           FlagCase{"company80", 0x80, false, false, true},
-                                           FlagCase{"all", 0xC3, true, true, true},
-                                           FlagCase{"others", 0x3C, false, false, false}),
-                         [](const auto& info) { return testsupport::CaseName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ShowAreaFlagTest,
+    ::testing::Values(FlagCase{"none", 0, false, false, false}, FlagCase{"cards", 0x01, false, true, false},
+                      FlagCase{"messages", 0x02, true, false, false}, FlagCase{"company40", 0x40, false, false, true},
+                      FlagCase{"company80", 0x80, false, false, true}, FlagCase{"all", 0xC3, true, true, true},
+                      FlagCase{"others", 0x3C, false, false, false}),
+    [](const auto& info) { return testsupport::CaseName(info.param.name); });
 
 TEST_F(MainWindowTest, VisitingAnAreaClearsItsDot)
 {
@@ -229,23 +228,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RequestCase{"makeCard", 1, {}, {2}, 4},
         RequestCase{"chat", 2, [] { return WinPayload::Of(Chat(0)); }, {2}, 1, {"1:OpenChat(u7)"}},
-        RequestCase{"chatOwned", 2, [] { return WinPayload::Of(std::make_unique<tagOneSendMsgParam>(Chat(0))); }, {}, 1,
+        RequestCase{"chatOwned",
+                    2,
+                    [] { return WinPayload::Of(std::make_unique<tagOneSendMsgParam>(Chat(0))); },
+                    {},
+                    1,
                     {"1:OpenChat(u7)"}},
-        RequestCase{"sendToGroups", 2, [] { return WinPayload::Of(Chat(1)); }, {}, 1, {"1:ShowSendToGroups(g1=One|g2=Two)"}},
-        RequestCase{"keepFirst", 2, [] { return WinPayload::Of(Chat(2)); }, {}, 1,
+        RequestCase{
+            "sendToGroups", 2, [] { return WinPayload::Of(Chat(1)); }, {}, 1, {"1:ShowSendToGroups(g1=One|g2=Two)"}},
+        RequestCase{"keepFirst",
+                    2,
+                    [] { return WinPayload::Of(Chat(2)); },
+                    {},
+                    1,
                     {"1:ShowSendToGroupsKeepFirst(g1=One|g2=Two)"}},
         RequestCase{"unknownMode", 2, [] { return WinPayload::Of(Chat(7)); }, {}, 1, {}},
         RequestCase{"chatWithoutRecord", 2, {}, {}, 1, {}},
-        RequestCase{"sendToCards", 3, [] { return WinPayload::Of(QStringList{"c1=A", "c2=B"}); }, {}, 1,
+        RequestCase{"sendToCards",
+                    3,
+                    [] {
+                        return WinPayload::Of(QStringList{"c1=A", "c2=B"});
+                    },
+                    {},
+                    1,
                     {"1:ShowSendToCards(c1=A|c2=B)"}},
         RequestCase{"exchangeFirst", 4, {}, {}, 5, {"5:SetOnMyCardText()", "5:ShowMyCards()"}},
         RequestCase{"exchangeAgain", 4, {}, {5, 2}, 5, {"5:RefreshMyCards()"}},
-        RequestCase{"lightMessages", 5, {}, {2}, 2, {}, true, 1},
-        RequestCase{"clearMessages", 6, {}, {2}, 2, {}},
-        RequestCase{"groups", 7, {}, {}, 6},
-        RequestCase{"market", 8, {}, {}, 8},
-        RequestCase{"cardsNew", 9, {}, {}, 2, {}},
-        RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
+        RequestCase{"lightMessages", 5, {}, {2}, 2, {}, true, 1}, RequestCase{"clearMessages", 6, {}, {2}, 2, {}},
+        RequestCase{"groups", 7, {}, {}, 6}, RequestCase{"market", 8, {}, {}, 8},
+        RequestCase{"cardsNew", 9, {}, {}, 2, {}}, RequestCase{"cardsKnown", 9, {}, {2, 6}, 2, {"2:HideExchangeDot()"}},
         RequestCase{"exchange", 10, {}, {5, 2}, 5, {}},
         RequestCase{"exchangeDot", 11, {}, {5, 2}, 5, {"5:ShowPage(2)"}},
         RequestCase{"other", 12, [] { return WinPayload::Of(Chat(0)); }, {6}, 6, {}}),
@@ -362,7 +373,8 @@ TEST_F(MainWindowTest, ExchangeRequestsOpenTheRequestsPage)
     w.ShowExchangeRequests();
     EXPECT_EQ(w.CurrentArea(), area::kExchange);
     EXPECT_FALSE(w.NewFlagShown(2));
-    EXPECT_EQ(CallsOf(5), QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
+    EXPECT_EQ(CallsOf(5),
+              QStringList({"5:SetOnMyCardText()", "5:ShowRequestDot()", "5:ShowMyCards()", "5:ShowPage(2)"}));
     EXPECT_EQ(PanelColour(Tab(w, "Labeltabexchange")), kActive);
     w.OpenFirstUnread();
     EXPECT_EQ(CallsOf(1), QStringList()) << "no messages frame, nothing opened";

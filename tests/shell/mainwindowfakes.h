@@ -41,8 +41,14 @@ public:
         Note(QStringLiteral("RemoveSystemMessage(%1,%2)").arg(id).arg(kind));
     }
     void SendDroppedFile(const QString& path) override { Note(QStringLiteral("SendDroppedFile(%1)").arg(path)); }
-    void ShowSendToCards(const QStringList& lines) override { Note(QStringLiteral("ShowSendToCards(%1)").arg(lines.join('|'))); }
-    void ShowSendToGroups(const QStringList& lines) override { Note(QStringLiteral("ShowSendToGroups(%1)").arg(lines.join('|'))); }
+    void ShowSendToCards(const QStringList& lines) override
+    {
+        Note(QStringLiteral("ShowSendToCards(%1)").arg(lines.join('|')));
+    }
+    void ShowSendToGroups(const QStringList& lines) override
+    {
+        Note(QStringLiteral("ShowSendToGroups(%1)").arg(lines.join('|')));
+    }
     void ShowSendToGroupsKeepFirst(const QStringList& lines) override
     {
         Note(QStringLiteral("ShowSendToGroupsKeepFirst(%1)").arg(lines.join('|')));
@@ -50,16 +56,25 @@ public:
 
     void Image12Click() override { Note(QStringLiteral("Image12Click()")); }
     void StopFirstLoad() override { Note(QStringLiteral("StopFirstLoad()")); }
-    void InsertCards(ChangedCards changedCards) override { Note(QStringLiteral("InsertCards(%1)").arg(changedCards.size())); }
+    void InsertCards(ChangedCards changedCards) override
+    {
+        Note(QStringLiteral("InsertCards(%1)").arg(changedCards.size()));
+    }
     void RemoveCards(const DeletedCards& deletedCards, int idKind) override
     {
         Note(QStringLiteral("RemoveCards(%1,%2)").arg(deletedCards.size()).arg(idKind));
     }
-    void LocateCard(int kind, const QString& cardId) override { Note(QStringLiteral("LocateCard(%1,%2)").arg(kind).arg(cardId)); }
+    void LocateCard(int kind, const QString& cardId) override
+    {
+        Note(QStringLiteral("LocateCard(%1,%2)").arg(kind).arg(cardId));
+    }
     void RefreshThumbnail(const QString& cardId) override { Note(QStringLiteral("RefreshThumbnail(%1)").arg(cardId)); }
     void ShowExchangeDot() override { Note(QStringLiteral("ShowExchangeDot()")); }
     void HideExchangeDot() override { Note(QStringLiteral("HideExchangeDot()")); }
-    void ShowMyDefaultCard(const QString& cardId) override { Note(QStringLiteral("ShowMyDefaultCard(%1)").arg(cardId)); }
+    void ShowMyDefaultCard(const QString& cardId) override
+    {
+        Note(QStringLiteral("ShowMyDefaultCard(%1)").arg(cardId));
+    }
 
     void ApplyNoticeShareFlags() override { Note(QStringLiteral("ApplyNoticeShareFlags()")); }
 

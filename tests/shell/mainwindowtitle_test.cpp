@@ -170,9 +170,9 @@ TEST_F(MainWindowTitleTest, TheKeyboardReachesTabsTitleButtonsAndTheAccountBox)
         QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
         chain << w.focusWidget()->objectName();
     }
-    EXPECT_EQ(chain, (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket",
-                                  "Imagebtnsettings", "Imagebtnmin", "Imagebtnmax", "Imagebtnclose",
-                                  "Labeldownloadapp", "Panel22"}))
+    EXPECT_EQ(chain,
+              (QStringList{"Paneltabmessage", "Paneltabqocard", "Paneltabgroup", "Paneltabmarket", "Imagebtnsettings",
+                           "Imagebtnmin", "Imagebtnmax", "Imagebtnclose", "Labeldownloadapp", "Panel22"}))
         << "reading order: the tabs, the title buttons, then the account row";
     EXPECT_EQ(w.findChild<TImageButton*>("Panel22")->accessibleName(), QStringLiteral("demo"));
 
@@ -216,8 +216,9 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     for (QAction* a : menu->actions())
         if (a->isVisible())
             texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts, QStringList({LoadResText(360), "修改密码", "更新字体", LoadResText(104), LoadResText(99), "-",
-                                  LoadResText(103)}));
+    EXPECT_EQ(texts,
+              QStringList({LoadResText(360), "修改密码", "更新字体", LoadResText(104), LoadResText(99), "-",
+                           LoadResText(103)}));
     auto* language = menu->findChild<QMenu*>("mmuLanguage");
     ASSERT_EQ(language->actions().size(), 2);
     EXPECT_EQ(language->actions()[1]->text(), "English");
@@ -275,7 +276,6 @@ TEST_F(MainWindowTitleTest, MenuItemsAndAccountLinks)
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(SkinNameOf(arrow), "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
-
 }
 
 // A window manager taking the frameless settings into its frame may report the frame's own
@@ -471,7 +471,8 @@ TEST_F(MainWindowStoreTest, OwnPhotoTakesTheFourPictureKindsOnly)
             for (const QPoint at : {QPoint(0, 0), QPoint(24, 24), QPoint(47, 47)}) {
                 const QColor px = shown.pixelColor(at);
                 EXPECT_TRUE(px.red() > 200 && px.green() < 30 && px.blue() < 30)
-                    << c.name << " stretched over the whole square: " << testsupport::PixelText(shown, at).toStdString();
+                    << c.name
+                    << " stretched over the whole square: " << testsupport::PixelText(shown, at).toStdString();
             }
         } else {
             EXPECT_EQ(shown, fallback) << c.name << " leaves the default photo";

@@ -5,9 +5,9 @@
 
 #include <QAbstractButton>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
-#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -173,17 +173,18 @@ TEST(PanelImage, PictureRectTable)
 {
     const RectCase cases[] = {
         {{20, 10}, {60, 60}, false, false, false, {0, 0, 20, 10}},
-        {{20, 10}, {60, 60}, true, false, true, {20, 25, 20, 10}},       // small: its own size
-        {{120, 60}, {60, 60}, true, false, true, {0, 15, 60, 30}},       // too wide: shrunk
-        {{30, 120}, {60, 60}, true, false, true, {22, 0, 15, 60}},       // too tall
-        {{120, 60}, {60, 60}, false, false, false, {0, 0, 120, 60}},     // cut off
-        {{20, 10}, {60, 60}, false, true, false, {0, 0, 60, 60}},        // stretched
-        {{20, 10}, {60, 60}, true, true, true, {0, 15, 60, 30}},         // stretched, kept aspect
-        {{0, 0}, {60, 60}, true, true, true, {0, 0, 60, 60}},            // no picture
+        {{20, 10}, {60, 60}, true, false, true, {20, 25, 20, 10}},    // small: its own size
+        {{120, 60}, {60, 60}, true, false, true, {0, 15, 60, 30}},    // too wide: shrunk
+        {{30, 120}, {60, 60}, true, false, true, {22, 0, 15, 60}},    // too tall
+        {{120, 60}, {60, 60}, false, false, false, {0, 0, 120, 60}},  // cut off
+        {{20, 10}, {60, 60}, false, true, false, {0, 0, 60, 60}},     // stretched
+        {{20, 10}, {60, 60}, true, true, true, {0, 15, 60, 30}},      // stretched, kept aspect
+        {{0, 0}, {60, 60}, true, true, true, {0, 0, 60, 60}},         // no picture
     };
     for (const RectCase& c : cases) {
         EXPECT_EQ(PictureRect(c.picture, c.client, c.center, c.stretch, c.proportional), c.expected)
-            << c.picture.width() << "x" << c.picture.height() << " c" << c.center << " s" << c.stretch << " p" << c.proportional;
+            << c.picture.width() << "x" << c.picture.height() << " c" << c.center << " s" << c.stretch << " p"
+            << c.proportional;
     }
 }
 
@@ -214,12 +215,14 @@ TEST(PanelEx, KeepsTheFirstOfThreeDroppedFilesWhole)
         longPath += QStringLiteral("/folder");
     longPath += QStringLiteral("/card.qoc");
     ASSERT_GE(longPath.size(), 300);
-    EXPECT_TRUE(PanelImageDrop(panel, {QUrl::fromLocalFile(longPath), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
-                             QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))}));
+    EXPECT_TRUE(PanelImageDrop(panel,
+                               {QUrl::fromLocalFile(longPath), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png")),
+                                QUrl::fromLocalFile(QStringLiteral("/tmp/c.txt"))}));
     EXPECT_EQ(panel.GetFilesName(), longPath);
     EXPECT_EQ(dropped.count(), 1);
 
-    EXPECT_TRUE(PanelImageDrop(panel, {QUrl(QStringLiteral("https://example.com/x.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/d.png"))}));
+    EXPECT_TRUE(PanelImageDrop(
+        panel, {QUrl(QStringLiteral("https://example.com/x.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/d.png"))}));
     EXPECT_EQ(panel.GetFilesName(), QStringLiteral("/tmp/d.png")) << "the first local file";
     EXPECT_EQ(dropped.count(), 2);
 }

@@ -177,9 +177,10 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
     ASSERT_EQ(format.size(), 3);
     for (const InstructionCase& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " / " + c.gateway);
-        standin.Script("register", QStringLiteral(R"({"returnCode":0,"returnValue":{"authcode":"%1","sendmobile":"%2"}})")
-                                       .arg(c.code, c.gateway)
-                                       .toUtf8());
+        standin.Script("register",
+                       QStringLiteral(R"({"returnCode":0,"returnValue":{"authcode":"%1","sendmobile":"%2"}})")
+                           .arg(c.code, c.gateway)
+                           .toUtf8());
         frame->Labellink1Click(0);
         const QString gateway = c.gateway;
         std::vector<TextRun> runs{{format[0], kGrey, false}};
@@ -207,8 +208,13 @@ TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
     Type(frame->EdtconPassword(), "secret1 ");
     QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
     g_TcpLangCode = 0;
-    EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"username", "walker_01"}, {"type", 0}, {"password", "secret1"},
-                                                      {"imagecode", ""}, {"branchcode", 0}, {"lang", 1}}));
+    EXPECT_EQ(Bodies("register").last(),
+              (QJsonObject{{"username", "walker_01"},
+                           {"type", 0},
+                           {"password", "secret1"},
+                           {"imagecode", ""},
+                           {"branchcode", 0},
+                           {"lang", 1}}));
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(664)});
     EXPECT_EQ(raised, std::vector<int>{1});
     EXPECT_EQ(frame->GetAccountText(), "walker_01");
@@ -234,8 +240,13 @@ TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
         Type(frame->EdtPassword(), "pass123");
         Type(frame->EdtconPassword(), "pass123");
         QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
-        EXPECT_EQ(Bodies("register").last(), (QJsonObject{{"type", 0}, {"mail", c.mail}, {"password", "pass123"},
-                                                          {"imagecode", ""}, {"branchcode", 0}, {"lang", 0}}));
+        EXPECT_EQ(Bodies("register").last(),
+                  (QJsonObject{{"type", 0},
+                               {"mail", c.mail},
+                               {"password", "pass123"},
+                               {"imagecode", ""},
+                               {"branchcode", 0},
+                               {"lang", 0}}));
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(665)});
         if (c.opened) {
             ASSERT_EQ(opener.opened.size(), 1u);

@@ -66,7 +66,8 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
     for (const QString& lang : testsupport::WindowLanguages()) {
         SCOPED_TRACE(lang.toStdString());
         LanguageScope scope(lang);
-        standin.Script("register", R"({"returnCode":0,"returnValue":{"authcode":"Ab3x9K2q","sendmobile":"1069012345"}})");
+        standin.Script("register",
+                       R"({"returnCode":0,"returnValue":{"authcode":"Ab3x9K2q","sendmobile":"1069012345"}})");
         TfmRegAccount frame;
         frame.ResetView();
         QImage shot = Screenshot(frame, "regaccount_mobile_" + lang);

@@ -75,8 +75,7 @@ const Sink kSinks[] = {
 // Every way a text can name a picture, a style sheet or a page.
 QStringList Sources(const QString& path)
 {
-    return {QStringLiteral("<img src='%1'>").arg(path),
-            QStringLiteral("<img src='file://%1'>").arg(path),
+    return {QStringLiteral("<img src='%1'>").arg(path), QStringLiteral("<img src='file://%1'>").arg(path),
             QStringLiteral("<table background='%1'><tr><td>x</td></tr></table>").arg(path),
             QStringLiteral("<p style=\"background-image: url('%1')\">x</p>").arg(path),
             QStringLiteral("<html><head><link rel='stylesheet' href='%1'></head><body>x</body></html>").arg(path)};

@@ -228,14 +228,16 @@ TEST(RichText, AppendedRunsKeepTheirOwnFormat)
     QTextEdit edit;
     SetRichText(&edit, QStringLiteral("Title"));
     edit.moveCursor(QTextCursor::Start);  // runs go to the end wherever the caret is
-    const int styled = AppendRichTextStyled(&edit, QStringLiteral(" bold"), QStringLiteral("Tahoma"), 9, QColor(255, 0, 0), true);
+    const int styled =
+        AppendRichTextStyled(&edit, QStringLiteral(" bold"), QStringLiteral("Tahoma"), 9, QColor(255, 0, 0), true);
     EXPECT_EQ(styled, 10);
     EXPECT_EQ(edit.textCursor().position(), 10);
     const int spaced = AppendRichTextSpaced(&edit, QStringLiteral("\nnote"), QStringLiteral("Tahoma"), 10, Qt::blue);
     EXPECT_EQ(spaced, 15);
     AppendRichLink(&edit, QStringLiteral("link"), QStringLiteral("Tahoma"), 10);
     EXPECT_EQ(edit.textCursor().position(), 19);
-    const int plain = AppendRichTextStyled(&edit, QStringLiteral("tail"), QStringLiteral("Tahoma"), 10, Qt::black, false);
+    const int plain =
+        AppendRichTextStyled(&edit, QStringLiteral("tail"), QStringLiteral("Tahoma"), 10, Qt::black, false);
     EXPECT_EQ(plain, 23);
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("Title bold\nnotelinktail"));
 

@@ -24,8 +24,8 @@ const QColor kSetPhotoRed(255, 0, 0), kGreen(0, 255, 0), kSetPhotoBlue(0, 0, 255
 
 bool Near(const QColor& a, const QColor& b, int tolerance = 40)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 class SetPhotoTest : public ::testing::Test {
@@ -74,8 +74,9 @@ protected:
     QImage DecodeResult(TTfrmSetPhoto& d, QString* probe)
     {
         const QString path = File(QStringLiteral("result.jpg"), d.ResultStream().data());
-        const auto p = testsupport::Run(QStringLiteral("ffprobe"), {"-v", "error", "-show_entries",
-                                                                   "stream=codec_name,width,height", "-of", "csv=p=0", path});
+        const auto p = testsupport::Run(
+            QStringLiteral("ffprobe"),
+            {"-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", path});
         *probe = QString::fromUtf8(p.out).trimmed();
         const auto raw = testsupport::Run(QStringLiteral("ffmpeg"),
                                           {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
@@ -140,7 +141,8 @@ TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
     const QImage decoded = DecodeResult(d, &probe);
     EXPECT_EQ(probe, QStringLiteral("mjpeg,110,110"));
     ASSERT_FALSE(decoded.isNull()) << "ffmpeg decodes the result";
-    EXPECT_TRUE(Near(decoded.pixelColor(25, 25), kSetPhotoRed)) << testsupport::PixelText(decoded, {25, 25}).toStdString();
+    EXPECT_TRUE(Near(decoded.pixelColor(25, 25), kSetPhotoRed))
+        << testsupport::PixelText(decoded, {25, 25}).toStdString();
     EXPECT_TRUE(Near(decoded.pixelColor(85, 25), kGreen));
     EXPECT_TRUE(Near(decoded.pixelColor(25, 85), kSetPhotoBlue));
     EXPECT_TRUE(Near(decoded.pixelColor(85, 85), kYellow));
@@ -218,9 +220,10 @@ TEST_F(SetPhotoTest, AnimatedGifShowsItsFirstFrame)
     if (!testsupport::HaveTool(QStringLiteral("ffmpeg")))
         GTEST_SKIP() << "ffmpeg missing";
     const QString gif = dir.filePath(QStringLiteral("two.gif"));
-    const auto made = testsupport::Run(
-        QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=64x48:r=2:d=1", "-f", "lavfi", "-i",
-                                   "color=c=blue:s=64x48:r=2:d=1", "-filter_complex", "[0][1]concat=n=2:v=1", "-y", gif});
+    const auto made =
+        testsupport::Run(QStringLiteral("ffmpeg"),
+                         {"-v", "error", "-f", "lavfi", "-i", "color=c=red:s=64x48:r=2:d=1", "-f", "lavfi", "-i",
+                          "color=c=blue:s=64x48:r=2:d=1", "-filter_complex", "[0][1]concat=n=2:v=1", "-y", gif});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     TTfrmSetPhoto d;
     d.show();
@@ -234,7 +237,9 @@ TEST_F(SetPhotoTest, RefusedFilesLeaveThePictureAsItWas)
 {
     QByteArray zeroWidth("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr("IHDR");
-    ihdr += QByteArray::fromHex("00000000" "0000000a" "08020000 00");
+    ihdr += QByteArray::fromHex("00000000"
+                                "0000000a"
+                                "08020000 00");
     zeroWidth += QByteArray::fromHex("0000000d") + ihdr + QByteArray::fromHex("00000000");
     struct Case {
         const char* name;

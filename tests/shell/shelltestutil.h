@@ -51,10 +51,7 @@ protected:
 
 // Restores the process-wide settings a test changes.
 struct ShellTestScope {
-    ~ShellTestScope()
-    {
-        SetOperationRunner(nullptr);
-    }
+    ~ShellTestScope() { SetOperationRunner(nullptr); }
 };
 
 inline void DrainEvents()

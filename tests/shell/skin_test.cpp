@@ -56,8 +56,8 @@ const std::vector<Row>& Table()
 
 QString PngFile(const QString& name, const QString& language = {})
 {
-    return testsupport::SourcePath("core/skin/png/" + (language.isEmpty() ? QString() : language + '/') + name +
-                                   ".png");
+    return testsupport::SourcePath("core/skin/png/" + (language.isEmpty() ? QString() : language + '/') + name
+                                   + ".png");
 }
 
 // Spread of the premultiplied channels over all pixels: 0 for a single-colour tile.
@@ -88,8 +88,8 @@ double Difference(const QImage& a, const QImage& b)
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col)
-            total += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
-                     std::abs(qBlue(p[col]) - qBlue(q[col])) + std::abs(qAlpha(p[col]) - qAlpha(q[col]));
+            total += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col]))
+                + std::abs(qBlue(p[col]) - qBlue(q[col])) + std::abs(qAlpha(p[col]) - qAlpha(q[col]));
     }
     return total / (4.0 * x.width() * x.height());
 }
@@ -175,7 +175,8 @@ TEST(Skin, EveryNameTheProgramLoadsExists)
     }
     ASSERT_FALSE(used.empty());
     // The emoji sheets come from the chat library's own resource, drawn at build time.
-    const QString emojiArt = QString::fromUtf8(testsupport::ReadFile(testsupport::BinaryPath("chat/emojiart/emojiart.qrc")));
+    const QString emojiArt =
+        QString::fromUtf8(testsupport::ReadFile(testsupport::BinaryPath("chat/emojiart/emojiart.qrc")));
     for (const auto& [name, path] : used) {
         // The hand cursor is Qt's own pointing hand; it has no picture.
         if (name == QLatin1String("IDR_CUR_HANDPOINT"))
@@ -295,9 +296,10 @@ TEST(Skin, NoticeSoundIsAShortWave)
     QTemporaryDir dir;
     const QString path = dir.filePath("notice.wav");
     ASSERT_TRUE(testsupport::WriteFile(path, bytes));
-    const auto probe = testsupport::Run("ffprobe", {"-v", "error", "-show_entries",
-                                                    "stream=codec_name,channels,sample_rate,duration", "-of",
-                                                    "default=noprint_wrappers=1", path});
+    const auto probe =
+        testsupport::Run("ffprobe",
+                         {"-v", "error", "-show_entries", "stream=codec_name,channels,sample_rate,duration", "-of",
+                          "default=noprint_wrappers=1", path});
     ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
     const QString info = QString::fromUtf8(probe.out);
     EXPECT_TRUE(info.contains("codec_name=pcm_s16le")) << info.toStdString();
@@ -307,7 +309,8 @@ TEST(Skin, NoticeSoundIsAShortWave)
     EXPECT_GT(seconds, 0.2);
     EXPECT_LT(seconds, 1.0);
     // Not silence: ffmpeg's own volume meter finds a clear peak.
-    const auto volume = testsupport::Run("ffmpeg", {"-v", "info", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
+    const auto volume =
+        testsupport::Run("ffmpeg", {"-v", "info", "-i", path, "-af", "volumedetect", "-f", "null", "-"});
     static const QRegularExpression peak(QStringLiteral("max_volume: (-?[0-9.]+) dB"));
     const auto match = peak.match(QString::fromUtf8(volume.err));
     ASSERT_TRUE(match.hasMatch()) << volume.err.constData();
@@ -402,9 +405,9 @@ TEST(Skin, ContactSheet)
     const auto checked = [&p](const QRect& box) {
         for (int cy = box.top(); cy <= box.bottom(); cy += 6)
             for (int cx = box.left(); cx <= box.right(); cx += 6)
-                p.fillRect(QRect(cx, cy, 6, 6).intersected(box), ((cx - box.left()) / 6 + (cy - box.top()) / 6) % 2
-                                                                       ? QColor(150, 150, 150)
-                                                                       : QColor(185, 185, 185));
+                p.fillRect(QRect(cx, cy, 6, 6).intersected(box),
+                           ((cx - box.left()) / 6 + (cy - box.top()) / 6) % 2 ? QColor(150, 150, 150)
+                                                                              : QColor(185, 185, 185));
     };
     for (const Cell& cell : cells) {
         p.setPen(Qt::black);

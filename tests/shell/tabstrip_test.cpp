@@ -29,7 +29,9 @@ struct Recorder {
             EXPECT_EQ(label, strip.TabLabel(r.kind));
         };
         strip.OnRequest = [this](TFrameRequest& r) {
-            events << QStringLiteral("request %1 %2").arg(r.code).arg(r.sender ? r.sender->objectName() : QStringLiteral("-"));
+            events << QStringLiteral("request %1 %2")
+                          .arg(r.code)
+                          .arg(r.sender ? r.sender->objectName() : QStringLiteral("-"));
         };
     }
     QStringList Take() { return std::exchange(events, {}); }
@@ -177,12 +179,27 @@ TEST_F(BarFixture, ArrowsRequestPagesInsideTheCount)
         Arrow arrow;
         QList<int> expected;
     } cases[] = {
-        {1, 1, First, {}}, {1, 1, Previous, {}}, {1, 1, Next, {}}, {1, 1, Last, {}},
-        {1, 7, First, {}}, {1, 7, Previous, {}}, {1, 7, Next, {2}}, {1, 7, Last, {7}},
-        {7, 7, First, {1}}, {7, 7, Previous, {6}}, {7, 7, Next, {}}, {7, 7, Last, {}},
-        {3, 7, First, {1}}, {3, 7, Previous, {2}}, {3, 7, Next, {4}}, {3, 7, Last, {7}},
+        {1, 1, First, {}},
+        {1, 1, Previous, {}},
+        {1, 1, Next, {}},
+        {1, 1, Last, {}},
+        {1, 7, First, {}},
+        {1, 7, Previous, {}},
+        {1, 7, Next, {2}},
+        {1, 7, Last, {7}},
+        {7, 7, First, {1}},
+        {7, 7, Previous, {6}},
+        {7, 7, Next, {}},
+        {7, 7, Last, {}},
+        {3, 7, First, {1}},
+        {3, 7, Previous, {2}},
+        {3, 7, Next, {4}},
+        {3, 7, Last, {7}},
         // A current page the owner left beyond the count.
-        {9, 7, Previous, {}}, {9, 7, Next, {}}, {9, 7, Last, {}}, {9, 7, First, {1}},
+        {9, 7, Previous, {}},
+        {9, 7, Next, {}},
+        {9, 7, Last, {}},
+        {9, 7, First, {1}},
     };
     for (const auto& c : cases) {
         bar.SetPageCount(c.count);
@@ -201,15 +218,9 @@ TEST_F(BarFixture, EnterInThePageFieldClampsOrRequestsNothing)
         QList<int> expected;
         const char* shown;
     } cases[] = {
-        {"3", {3}, "3"},
-        {"99", {7}, "7"},
-        {"0", {1}, "1"},
-        {"007", {7}, "7"},
-        {"", {}, ""},
-        {"99999999999999999999999999", {7}, "7"},
-        {"2147483648", {7}, "7"},
-        {"x1", {}, "x1"},
-        {"-2", {}, "-2"},
+        {"3", {3}, "3"},          {"99", {7}, "7"}, {"0", {1}, "1"},
+        {"007", {7}, "7"},        {"", {}, ""},     {"99999999999999999999999999", {7}, "7"},
+        {"2147483648", {7}, "7"}, {"x1", {}, "x1"}, {"-2", {}, "-2"},
     };
     bar.SetPageCount(7);
     for (const auto& c : cases) {
@@ -259,8 +270,9 @@ TEST_F(BarFixture, KeyboardReachesTheArrowsAndTheField)
         QTest::keyClick(bar.focusWidget(), Qt::Key_Tab);
         chain << bar.focusWidget();
     }
-    EXPECT_EQ(chain, (QList<QWidget*>{bar.FirstArrow(), bar.PreviousArrow(), bar.PageField(), bar.NextArrow(),
-                                      bar.LastArrow()}));
+    EXPECT_EQ(
+        chain,
+        (QList<QWidget*>{bar.FirstArrow(), bar.PreviousArrow(), bar.PageField(), bar.NextArrow(), bar.LastArrow()}));
     QTest::keyClick(bar.LastArrow(), Qt::Key_Return);
     QTest::keyClick(bar.LastArrow(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(bar.NextArrow(), Qt::Key_Space);
@@ -302,7 +314,8 @@ TEST(TabStripLook, StripWithPageBarInEachLanguage)
         const QPoint at = tab->mapTo(&host, QPoint(0, 0));
         const QRect underline(at.x() - 1, at.y() + 38, tab->width() + 1, 2);
         EXPECT_EQ(testsupport::ColourShare(shot, underline, TfmDefTabBtn::kActiveTextColor), 1.0) << lang;
-        EXPECT_EQ(testsupport::BoundsOf(shot, TfmDefTabBtn::kActiveTextColor, 0, QRect(0, at.y() + 38, 520, 2)), underline)
+        EXPECT_EQ(testsupport::BoundsOf(shot, TfmDefTabBtn::kActiveTextColor, 0, QRect(0, at.y() + 38, 520, 2)),
+                  underline)
             << lang;
         // The current caption in the active colour, the others in dark grey.
         for (int i = 0; i < strip->TabCount(); ++i) {
@@ -313,7 +326,8 @@ TEST(TabStripLook, StripWithPageBarInEachLanguage)
             if (i != 1) {
                 EXPECT_TRUE(testsupport::BoundsOf(shot, Qt::black, 70, caption).isValid()) << lang << " tab " << i;
             }
-            EXPECT_LE(QFontMetrics(strip->TabLabel(i)->font()).horizontalAdvance(strip->TabLabel(i)->text()), t->width())
+            EXPECT_LE(QFontMetrics(strip->TabLabel(i)->font()).horizontalAdvance(strip->TabLabel(i)->text()),
+                      t->width())
                 << lang << " tab " << i;
         }
         // The four arrows in their blue, each inside its own label.

@@ -80,8 +80,8 @@ TEST_F(UserinfoTest, ReplyVariantsFillLabelsButtonsAndTags)
          R"({"returnCode":0,"returnValue":{"mobiles":["0086-13900001111","0086-13900002222"],)"
          R"("mails":["a@x.com","b@x.com"],"username":"alice_1","usertype":0}})",
          "alice_1", "13900001111", "a@x.com", false, 0, 0},
-        {"nothing bound", R"({"returnCode":0,"returnValue":{"mobiles":[],"mails":[],"username":""}})",
-         LoadResText(572), LoadResText(573), LoadResText(573), true, 1, 1},
+        {"nothing bound", R"({"returnCode":0,"returnValue":{"mobiles":[],"mails":[],"username":""}})", LoadResText(572),
+         LoadResText(573), LoadResText(573), true, 1, 1},
         {"mobile without dash shown whole",
          R"({"returnCode":0,"returnValue":{"mobiles":["13900001111"],"mails":[],"username":"x"}})", "x", "13900001111",
          LoadResText(573), false, 0, 1},
@@ -169,8 +169,8 @@ TEST_F(UserinfoTest, InputRulesRefuseBeforeAnythingIsSent)
         {"unbind mail without password", &TfmUserinfo::btnemailClick, "", "", false, "", LoadResText(576)},
         {"unbind mail with five characters", &TfmUserinfo::btnemailClick, "12345", "", false, "", LoadResText(579)},
         {"user name empty", &TfmUserinfo::btnqohaoClick, " ", "123456", true, "", LoadResText(581)},
-        {"user name rule before password length", &TfmUserinfo::btnqohaoClick, "1abcdef", "1", true,
-         LoadResText(586), LoadResText(359)},
+        {"user name rule before password length", &TfmUserinfo::btnqohaoClick, "1abcdef", "1", true, LoadResText(586),
+         LoadResText(359)},
         {"user name with short password", &TfmUserinfo::btnqohaoClick, "alice_1", "12345", true, "", LoadResText(579)},
     };
     TfmUserinfo f;
@@ -355,7 +355,8 @@ TEST_F(UserinfoTest, Screenshots)
 {
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
-        standin.Script("getuserinfo", R"({"returnCode":0,"returnValue":{"mobiles":["0086-13900001111"],"mails":[],"username":""}})");
+        standin.Script("getuserinfo",
+                       R"({"returnCode":0,"returnValue":{"mobiles":["0086-13900001111"],"mails":[],"username":""}})");
         TfmUserinfo f;
         f.LoadTexts();
         Load(f);
@@ -366,7 +367,8 @@ TEST_F(UserinfoTest, Screenshots)
         for (QLabel* l : {f.Labqohao(), f.Labmobile(), f.Labemail()})
             EXPECT_LE(l->geometry().right() + 10, 10 + 218) << l->text().toStdString();
         for (TButtonLabel* b : {f.Btnqohao(), f.Btnmobile(), f.Btnemail()})
-            EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption())) << b->Caption().toStdString();
+            EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption()))
+                << b->Caption().toStdString();
     }
 }
 

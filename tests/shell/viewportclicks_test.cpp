@@ -26,13 +26,14 @@ struct ClickHost {
         view->setModel(&model);
         view->setMouseTracking(true);
         view->resize(200, 120);
-        new TViewportClicks(view.get(), {[this](const QPoint& p) { moves.append(p); }, [this] { ++leaves; },
-                                         [this](const QPoint& p) { clicks.append(p); },
-                                         [this](const QPoint& p) { doubleClicks.append(p); },
-                                         [this](const QPoint& p) {
-                                             presses.append(p);
-                                             currentRowAtPress.append(view->currentIndex().row());
-                                         }});
+        new TViewportClicks(view.get(),
+                            {[this](const QPoint& p) { moves.append(p); }, [this] { ++leaves; },
+                             [this](const QPoint& p) { clicks.append(p); },
+                             [this](const QPoint& p) { doubleClicks.append(p); },
+                             [this](const QPoint& p) {
+                                 presses.append(p);
+                                 currentRowAtPress.append(view->currentIndex().row());
+                             }});
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }

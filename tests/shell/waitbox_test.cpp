@@ -496,7 +496,8 @@ TEST(WaitBoxPlease, TheActivationAndTheFocusGoBackWhenTheBoxCloses)
             boxWasActive = boxWasActive || qobject_cast<TfrmWait*>(QApplication::activeWindow());
         });
         watch.start(5);
-        RunBehindWait(owner, QStringLiteral("正在提交，请稍候..."), [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
+        RunBehindWait(owner, QStringLiteral("正在提交，请稍候..."),
+                      [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); });
         watch.stop();
         ASSERT_TRUE(boxWasActive) << "the slow call's box took the activation";
 

@@ -1,8 +1,8 @@
 #include "core/net/sessioncookie.h"
 #include "core/text/restext.h"
 #include "service/account/serverconfig.h"
-#include "shell/base/skinimage.h"
 #include "shell/base/imagebutton.h"
+#include "shell/base/skinimage.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/linklabel.h"
 #include "shell/tabs/deftabbtn.h"
@@ -52,8 +52,9 @@ TEST_F(MeetingsTest, HomeCarriesTheUserAndTheSessionGoesAsACookie)
     EXPECT_FALSE(home.contains(QString::fromLatin1(SessionIdValue())));
     const QUrl base(standin.BaseUrl());
     ASSERT_EQ(web.cookies.size(), 1);
-    EXPECT_EQ(web.cookies[0], QStringLiteral("http://127.0.0.1:%1 JSESSIONID=").arg(base.port()) +
-                                  QString::fromLatin1(SessionIdValue()));
+    EXPECT_EQ(web.cookies[0],
+              QStringLiteral("http://127.0.0.1:%1 JSESSIONID=").arg(base.port())
+                  + QString::fromLatin1(SessionIdValue()));
 }
 
 TEST_F(MeetingsTest, ForeignPlainAddressGetsNoCookieAndEmptyGetsABlankPage)
@@ -78,8 +79,8 @@ TEST_F(MeetingsTest, ButtonsDriveTheBrowserAndKeepThePressedPicture)
     meetings.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&meetings));
     FakeWebView* view = FakeWebModule::Of(meetings.View());
-    for (QAbstractButton* button : {meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(),
-                                    meetings.RefreshButton()})
+    for (QAbstractButton* button :
+         {meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(), meetings.RefreshButton()})
         QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(view->calls, QStringList({"back", "forward", "reload"}));
     EXPECT_EQ(view->loads.size(), 2);  // at creation and from the home button
@@ -93,8 +94,9 @@ TEST_F(MeetingsTest, ButtonsDriveTheBrowserAndKeepThePressedPicture)
         QTest::keyClick(meetings.focusWidget(), Qt::Key_Tab);
         chain << meetings.focusWidget();
     }
-    EXPECT_EQ(chain, (QList<QWidget*>{meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(),
-                                      meetings.RefreshButton()}));
+    EXPECT_EQ(chain,
+              (QList<QWidget*>{meetings.BackButton(), meetings.ForwardButton(), meetings.HomeButton(),
+                               meetings.RefreshButton()}));
     QTest::keyClick(meetings.RefreshButton(), Qt::Key_Space);
     EXPECT_EQ(view->calls.last(), "reload");
     EXPECT_EQ(meetings.RefreshButton()->accessibleName(), LoadResText(128));
@@ -183,7 +185,8 @@ TEST_F(WebAreaShots, MarketAndMeetingsInEachLanguage)
         // The side browser's blue title bar.
         const QRect side(market.SideBrowser()->mapTo(&market, QPoint()), market.SideBrowser()->size());
         EXPECT_GE(side.width(), 300);
-        EXPECT_GT(testsupport::ColourShare(shot, QRect(side.left() + 1, side.top() + 2, 10, 30), QColor(16, 137, 227)), 0.95);
+        EXPECT_GT(testsupport::ColourShare(shot, QRect(side.left() + 1, side.top() + 2, 10, 30), QColor(16, 137, 227)),
+                  0.95);
         TButtonLabel* publish = market.ButtonLabelpublish();
         EXPECT_GE(publish->width(), publish->Label()->sizeHint().width());
         EXPECT_LE(publish->mapTo(&market, QPoint(publish->width(), 0)).x(), 1100);

@@ -85,8 +85,11 @@ TEST(BridgeAnswers, StatementsAreByteExact)
 TEST(BridgeAnswers, NodeReadsTheInsertedTextsBack)
 {
     ASSERT_TRUE(testsupport::HaveTool("node"));
-    const QStringList aliases = {QStringLiteral("O'Brien"), QStringLiteral("back\\slash"), QStringLiteral("say \"hi\""),
-                                 QStringLiteral("two\nlines\r\n"), QString::fromUtf8("名片\u2028段\u2029落"),
+    const QStringList aliases = {QStringLiteral("O'Brien"),
+                                 QStringLiteral("back\\slash"),
+                                 QStringLiteral("say \"hi\""),
+                                 QStringLiteral("two\nlines\r\n"),
+                                 QString::fromUtf8("名片\u2028段\u2029落"),
                                  QStringLiteral("');alert(1);//")};
     QJsonArray cards;
     for (const QString& a : aliases)
@@ -96,14 +99,14 @@ TEST(BridgeAnswers, NodeReadsTheInsertedTextsBack)
     for (const QString& a : aliases)
         statements.append(GetCardsAnswer(a));
 
-    const auto node = testsupport::Run(
-        "node",
-        {"-e", "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>{const out=[];"
-               "for(const st of JSON.parse(s)){const got=[];new Function('onTesvariResult',st)"
-               "((c,t,r)=>got.push([c,t,r]));out.push(got);}"
-               "out[0].push(JSON.parse(out[0][0][1]).map(c=>c.alias));"
-               "process.stdout.write(JSON.stringify(out));})"},
-        QJsonDocument(statements).toJson(QJsonDocument::Compact));
+    const auto node = testsupport::Run("node",
+                                       {"-e",
+                                        "let s='';process.stdin.on('data',d=>s+=d).on('end',()=>{const out=[];"
+                                        "for(const st of JSON.parse(s)){const got=[];new Function('onTesvariResult',st)"
+                                        "((c,t,r)=>got.push([c,t,r]));out.push(got);}"
+                                        "out[0].push(JSON.parse(out[0][0][1]).map(c=>c.alias));"
+                                        "process.stdout.write(JSON.stringify(out));})"},
+                                       QJsonDocument(statements).toJson(QJsonDocument::Compact));
     ASSERT_EQ(node.exitCode, 0) << node.err.constData();
     const QJsonArray out = QJsonDocument::fromJson(node.out).array();
     ASSERT_EQ(out.size(), statements.size());

@@ -5,6 +5,7 @@
 #include "core/winmsg/winmsgids.h"
 #include "service/account/serverconfig.h"
 #include "shell/areas/windowids.h"
+#include "shell/base/imagebutton.h"
 #include "shell/base/winmsgwidget.h"
 #include "shell/cardpopup/datetimesel.h"
 #include "shell/cardpopup/shownewcard.h"
@@ -14,7 +15,6 @@
 #include "shell/web/bridgecommands.h"
 #include "shell/web/loadingbar.h"
 #include "shell/web/marketbasechrome.h"
-#include "shell/base/imagebutton.h"
 #include "shell/web/marketview.h"
 #include "shell/web/marketwebclient.h"
 #include "shell/web/productaddress.h"
@@ -98,9 +98,9 @@ protected:
 
 TEST_F(ChromeTest, EveryTesvariAddressIsCancelledAndOthersPass)
 {
-    for (const char* address : {"tesvari://native/loading/start", "tesvari://product/submit/complete",
-                                "tesvari://uploadfile/complete", "tesvari://native/getlocation",
-                                "tesvari://something/else"}) {
+    for (const char* address :
+         {"tesvari://native/loading/start", "tesvari://product/submit/complete", "tesvari://uploadfile/complete",
+          "tesvari://native/getlocation", "tesvari://something/else"}) {
         EXPECT_TRUE(view->Navigate(QString::fromLatin1(address))) << address;
     }
     EXPECT_FALSE(view->Navigate("about:blank"));
@@ -136,8 +136,8 @@ TEST_F(ChromeTest, GetCardsGivesAnEmptyTextOnFailure)
 
 TEST_F(ChromeTest, PagesOfOtherOriginsGetNothing)
 {
-    for (const QString& page : {QStringLiteral("http://evil.example/route.html"), QStringLiteral("about:blank"),
-                                QString()}) {
+    for (const QString& page :
+         {QStringLiteral("http://evil.example/route.html"), QStringLiteral("about:blank"), QString()}) {
         view->page = page;
         EXPECT_TRUE(view->Navigate("tesvari://card/getcards"));
         EXPECT_TRUE(view->Navigate("tesvari://native/publishcardid?cardid=C10001"));
@@ -189,10 +189,8 @@ TEST_F(ChromeTest, ReloadAndCloseFollowTheMode)
         const char* address;
         int loads, requests;
     } cases[] = {
-        {1, "tesvari://product/submit/close", 1, 0},
-        {2, "tesvari://product/submit/close", 0, 1},
-        {3, "tesvari://product/submit/close", 0, 0},
-        {0, "tesvari://product/submit/close", 0, 0},
+        {1, "tesvari://product/submit/close", 1, 0}, {2, "tesvari://product/submit/close", 0, 1},
+        {3, "tesvari://product/submit/close", 0, 0}, {0, "tesvari://product/submit/close", 0, 0},
         {3, "tesvari://webview/reloadall", 0, 1},
     };
     for (const auto& c : cases) {
@@ -254,9 +252,8 @@ TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
             chats.push_back(std::move(chat));
     };
     ModalDriver driver;
-    driver.AnswerWith<TfrmShowNewCard>([](TfrmShowNewCard& popup) {
-        emit popup.FmShowNewCard1()->ButtonLabel1()->OnClick();
-    });
+    driver.AnswerWith<TfrmShowNewCard>(
+        [](TfrmShowNewCard& popup) { emit popup.FmShowNewCard1()->ButtonLabel1()->OnClick(); });
     EXPECT_TRUE(view->Navigate("tesvari://user/chat?targetcardid=C10002&userid=10002"));
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(chats.size(), 1u);

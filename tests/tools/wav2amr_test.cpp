@@ -14,7 +14,6 @@
 
 using namespace wavtest;
 
-
 namespace {
 
 const QString kWav2Amr = QStringLiteral(WAV2AMR_PATH);
@@ -69,7 +68,9 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
         // sox reads our raw samples and writes the WAV file itself, with its own header layout.
         const QString raw = Path("tone.raw");
         ASSERT_TRUE(testsupport::WriteFile(raw, Pcm16(tone)));
-        ASSERT_EQ(testsupport::Run("sox", {"-t", "raw", "-r", "8000", "-e", "signed", "-b", "16", "-c", "1", raw, wav}).exitCode, 0);
+        ASSERT_EQ(testsupport::Run("sox", {"-t", "raw", "-r", "8000", "-e", "signed", "-b", "16", "-c", "1", raw, wav})
+                      .exitCode,
+                  0);
     } else {
         ASSERT_TRUE(testsupport::WriteFile(wav, WavFile(Pcm16(tone))));
     }
@@ -90,16 +91,19 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
 
     if (!testsupport::HaveTool("ffprobe") || !testsupport::HaveTool("ffmpeg"))
         GTEST_SKIP() << "ffmpeg missing";
-    const auto probe = testsupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                       "stream=codec_name,sample_rate,channels", "-of", "default=noprint_wrappers=1", amr});
+    const auto probe =
+        testsupport::Run("ffprobe",
+                         {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                          "stream=codec_name,sample_rate,channels", "-of", "default=noprint_wrappers=1", amr});
     ASSERT_EQ(probe.exitCode, 0) << probe.err.constData();
     const QString info = QString::fromUtf8(probe.out);
     EXPECT_TRUE(info.contains("codec_name=amr_nb")) << info.toStdString();
     EXPECT_TRUE(info.contains("sample_rate=8000")) << info.toStdString();
     EXPECT_TRUE(info.contains("channels=1")) << info.toStdString();
     // The playing time, as the demuxer times the packets (its header-level figure is an estimate).
-    const auto packets = testsupport::Run("ffprobe", {"-v", "error", "-select_streams", "a:0", "-show_entries",
-                                         "packet=duration_time", "-of", "csv=p=0", amr});
+    const auto packets = testsupport::Run(
+        "ffprobe",
+        {"-v", "error", "-select_streams", "a:0", "-show_entries", "packet=duration_time", "-of", "csv=p=0", amr});
     ASSERT_EQ(packets.exitCode, 0) << packets.err.constData();
     const QList<QByteArray> durations = packets.out.trimmed().split('\n');
     EXPECT_EQ(durations.size(), frames);
@@ -109,7 +113,8 @@ TEST_P(Wav2AmrToneTest, EncodesTwelvePointTwoFramesThatOutsideToolsDecode)
     EXPECT_NEAR(total, frames * 0.020, 1e-6);
 
     // FFmpeg's own decoder, not the library the converter encodes with.
-    const auto dec = testsupport::Run("ffmpeg", {"-v", "error", "-c:a", "amrnb", "-i", amr, "-f", "s16le", "-ac", "1", "-"});
+    const auto dec =
+        testsupport::Run("ffmpeg", {"-v", "error", "-c:a", "amrnb", "-i", amr, "-f", "s16le", "-ac", "1", "-"});
     ASSERT_EQ(dec.exitCode, 0) << dec.err.constData();
     ASSERT_EQ(dec.out.size(), frames * 160 * 2);
     std::vector<qint16> decoded(dec.out.size() / 2);

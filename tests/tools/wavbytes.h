@@ -36,7 +36,8 @@ inline std::vector<qint16> Tone(int samples, int rate = 8000)
     std::vector<qint16> s(samples);
     const double pi = std::acos(-1.0);
     for (int i = 0; i < samples; ++i)
-        s[i] = static_cast<qint16>(6000 * std::sin(2 * pi * 440 * i / rate) + 4000 * std::sin(2 * pi * 1000 * i / rate));
+        s[i] =
+            static_cast<qint16>(6000 * std::sin(2 * pi * 440 * i / rate) + 4000 * std::sin(2 * pi * 1000 * i / rate));
     return s;
 }
 

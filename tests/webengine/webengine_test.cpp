@@ -90,7 +90,8 @@ bool WaitForRoutePage(IWebView* view, const QString& address)
 
 QJsonArray Results(IWebView* view)
 {
-    return QJsonDocument::fromJson(Eval(view, "JSON.stringify(window.tesvariResults || [])").toString().toUtf8()).array();
+    return QJsonDocument::fromJson(Eval(view, "JSON.stringify(window.tesvariResults || [])").toString().toUtf8())
+        .array();
 }
 
 class WebEngineTest : public AccountWindowFixture {
@@ -137,8 +138,9 @@ TEST_F(WebEngineTest, RoutePageGetsTheCardsAndFramesAndStrangersGetNothing)
 
     // A sub-frame's navigation is not the bridge's.
     const qsizetype asked = standin.Bodies("enumcard_s").size();
-    Eval(chrome.View(), "var f = document.createElement('iframe'); f.src = 'tesvari://card/getcards';"
-                        "document.body.appendChild(f); 1");
+    Eval(chrome.View(),
+         "var f = document.createElement('iframe'); f.src = 'tesvari://card/getcards';"
+         "document.body.appendChild(f); 1");
     QTest::qWait(1500);
     EXPECT_EQ(Results(chrome.View()).size(), 1);
     EXPECT_EQ(standin.Bodies("enumcard_s").size(), asked);
@@ -228,9 +230,10 @@ std::string Asked(const testsupport::ScriptedPrompter& prompter)
 // Adds a link to the page and follows it as a user does: focus, then Enter.
 void FollowLink(IWebView* view, const QString& id, const QString& attributes)
 {
-    Eval(view, QStringLiteral("var a = document.createElement('a'); a.id = '%1'; a.textContent = '%1'; %2;"
-                              "document.body.appendChild(a); a.focus(); 1")
-                   .arg(id, attributes));
+    Eval(view,
+         QStringLiteral("var a = document.createElement('a'); a.id = '%1'; a.textContent = '%1'; %2;"
+                        "document.body.appendChild(a); a.focus(); 1")
+             .arg(id, attributes));
     QWidget* input = view->Widget()->focusProxy();
     QTest::sendKeyEvent(QTest::Press, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     QTest::sendKeyEvent(QTest::Release, input, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
@@ -276,8 +279,8 @@ TEST_F(WebEngineTest, LinksThatLeaveThePageGoThroughTheSafeOpenerOnly)
         QStringList handedOver;
         for (const QUrl& url : desktop.opened)
             handedOver << url.toString();
-        EXPECT_TRUE(handedOver.isEmpty()) << link.attributes << ": the engine handed the desktop "
-                                          << handedOver.join(' ').toStdString();
+        EXPECT_TRUE(handedOver.isEmpty())
+            << link.attributes << ": the engine handed the desktop " << handedOver.join(' ').toStdString();
         desktop.opened.clear();
     }
     EXPECT_EQ(chrome.View()->Address(), page) << "the page stayed";

@@ -12,10 +12,18 @@ class CardFacade : public StandinFixture {};
 TEST_F(CardFacade, AccountFacadesAsTheServiceSeesThem)
 {
     const std::vector<FacadeCase> cases = {
-        {"photo of a card the service lacks", "getphoto", {},
-         [] { EXPECT_TRUE(CtrlGetPhoto("C1", 1).isEmpty()); }, R"({"cardid":"C1"})", kUntouched},
-        {"photo of an unknown id kind asks with no id, which is the caller's own", "getphoto", {},
-         [] { EXPECT_FALSE(CtrlGetPhoto("U1", 3).isEmpty()); }, "{}", kUntouched},
+        {"photo of a card the service lacks",
+         "getphoto",
+         {},
+         [] { EXPECT_TRUE(CtrlGetPhoto("C1", 1).isEmpty()); },
+         R"({"cardid":"C1"})",
+         kUntouched},
+        {"photo of an unknown id kind asks with no id, which is the caller's own",
+         "getphoto",
+         {},
+         [] { EXPECT_FALSE(CtrlGetPhoto("U1", 3).isEmpty()); },
+         "{}",
+         kUntouched},
         {"photo of a group", "getphoto", R"({"returnCode":0,"returnValue":{"photo":"QUJD"}})",
          [] { EXPECT_EQ(CtrlGetPhoto("G7", 2), "QUJD"); }, R"({"groupid":"G7"})", kUntouched},
         {"password reset without an account id", "authcodemodipass", R"({"returnCode":0})",
@@ -30,12 +38,15 @@ TEST_F(CardFacade, AccountFacadesAsTheServiceSeesThem)
              EXPECT_EQ(r->sendmobile, "10690000");
          },
          R"({"authmode":1,"mobile":"13800000000"})", 0},
-        {"server time", "getsystemtime", {},
+        {"server time",
+         "getsystemtime",
+         {},
          [] {
              const qint64 now = QDateTime::currentMSecsSinceEpoch();
              EXPECT_NEAR(double(CtrlGetServerTime()), double(now), 60000.0);
          },
-         "{}", 0},
+         "{}",
+         0},
         {"server time refused", "getsystemtime", R"({"returnCode":-3})", [] { EXPECT_EQ(CtrlGetServerTime(), 0); },
          "{}", -3},
     };
@@ -135,10 +146,10 @@ TEST_F(CardFacade, DeletingCollectedCardsKeepsTheFailedIds)
 {
     standin.Script("deletecards_o",
                    R"({"returns":[{"x":{"returnCode":0}},{"y":{"returnCode":-5}},{"z":{"returnCode":-3}}]})");
-    QStringList ids{"x", "y", "w"};   // w has no element
+    QStringList ids{"x", "y", "w"};  // w has no element
     EXPECT_FALSE(CtrlDeleteCards_o(ids));
     EXPECT_EQ(ids, (QStringList{"y", "w"}));
-    EXPECT_EQ(LastMethodResult, 0);   // the first id is examined last
+    EXPECT_EQ(LastMethodResult, 0);  // the first id is examined last
     EXPECT_EQ(Bodies("deletecards_o").last()["cardids"].toArray().size(), 3);
 }
 
@@ -216,8 +227,8 @@ TEST_F(CardFacadeBrowse, OnlineSearchSendsTheTextOrTheFolderNeverBoth)
         {"folder", "browcards_o", R"({"returnCode":-1402})",
          [] { EXPECT_FALSE(CtrlBrowseCards_o(nullptr, 1, 20, 1, "F1", "", -1)); },
          R"({"countperpage":20,"foldid":"F1","pageno":1,"range":1,"sorttype":-1})", -1402},
-        {"logo never words a message", "getlogo", R"({"returnCode":-1401})",
-         [] { EXPECT_EQ(CtrlGetlogo("C1"), ""); }, R"({"cardid":"C1"})", kUntouched},
+        {"logo never words a message", "getlogo", R"({"returnCode":-1401})", [] { EXPECT_EQ(CtrlGetlogo("C1"), ""); },
+         R"({"cardid":"C1"})", kUntouched},
     };
     RunFacadeCases(*this, standin, cases, kUntouched);
 }

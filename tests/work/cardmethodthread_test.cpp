@@ -36,7 +36,10 @@ class CardMethodThreadTest : public MethodThreadTest {};
 TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
 {
     const std::vector<CardCase> cases = {
-        {"op 0 downloads the card in full", 0, [](getCardParam& p) { p.cardid = "C10002"; }, {},
+        {"op 0 downloads the card in full",
+         0,
+         [](getCardParam& p) { p.cardid = "C10002"; },
+         {},
          {{"downcard", R"({"cardid":"C10002","cardclass":0,"addtioninfo":"","flag":1,"type":0})"}},
          [](const getCardParam& p) {
              ASSERT_TRUE(p.card);
@@ -45,10 +48,16 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_FALSE(p.remarks) << "op 0 asks for no remarks";
          },
          0},
-        {"op 0 of a card the service lacks leaves no card and its code", 0,
-         [](getCardParam& p) { p.cardid = "NOPE"; }, {}, {{"downcard", R"({"cardid":"NOPE"})"}},
-         [](const getCardParam& p) { EXPECT_FALSE(p.card); }, -702},
-        {"op 2 asks for every remark, then downloads", 2, [](getCardParam& p) { p.cardid = "C10003"; },
+        {"op 0 of a card the service lacks leaves no card and its code",
+         0,
+         [](getCardParam& p) { p.cardid = "NOPE"; },
+         {},
+         {{"downcard", R"({"cardid":"NOPE"})"}},
+         [](const getCardParam& p) { EXPECT_FALSE(p.card); },
+         -702},
+        {"op 2 asks for every remark, then downloads",
+         2,
+         [](getCardParam& p) { p.cardid = "C10003"; },
          {{"viewcardremarknew",
            R"({"returnCode":0,"returnValue":{"remarks":[{"remarkid":"RM1","remark":"老客户"}],"tcount":7}})"}},
          {{"viewcardremarknew", R"({"pageno":0,"countperpage":0,"pcardid":"C10003"})"},
@@ -62,8 +71,10 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_TRUE(p.card->carddata.contains(QStringLiteral("<TP>101</TP><T>王五</T>"))) << "the card of 王五";
          },
          0},
-        {"op 2 with refused remarks still downloads; the download's code remains", 2,
-         [](getCardParam& p) { p.cardid = "C10003"; }, {{"viewcardremarknew", R"({"returnCode":-5})"}},
+        {"op 2 with refused remarks still downloads; the download's code remains",
+         2,
+         [](getCardParam& p) { p.cardid = "C10003"; },
+         {{"viewcardremarknew", R"({"returnCode":-5})"}},
          {{"viewcardremarknew"}, {"downcard"}},
          [](const getCardParam& p) {
              EXPECT_FALSE(p.remarks);
@@ -71,7 +82,11 @@ TEST_F(CardMethodThreadTest, CardDownloadAndRemarks)
              EXPECT_TRUE(p.card);
          },
          0},
-        {"op 1 does nothing and still reports", 1, [](getCardParam& p) { p.cardid = "C10002"; }, {}, {},
+        {"op 1 does nothing and still reports",
+         1,
+         [](getCardParam& p) { p.cardid = "C10002"; },
+         {},
+         {},
          [](const getCardParam& p) {
              EXPECT_FALSE(p.card);
              EXPECT_FALSE(p.remarks);
@@ -92,7 +107,10 @@ TEST_F(CardMethodThreadTest, CollectionPage)
         };
     };
     const std::vector<ListCase> cases = {
-        {"without the default card exactly one request", 3, page(0), {},
+        {"without the default card exactly one request",
+         3,
+         page(0),
+         {},
          {{"browcards_o", R"({"pageno":1,"countperpage":20,"range":3,"foldid":"F1","sorttype":0})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(CardIds(p.cards), QStringList{"C10002"});
@@ -100,23 +118,35 @@ TEST_F(CardMethodThreadTest, CollectionPage)
              EXPECT_TRUE(p.text.isEmpty());
          },
          0},
-        {"search words go instead of the folder", 3,
+        {"search words go instead of the folder",
+         3,
          [](getCardListParam& p) {
              p.pageno = 2;
              p.pagesize = 1;
              p.id = "F1";
              p.text2 = "王";
          },
-         {}, {{"browcards_o", R"({"pageno":2,"countperpage":1,"range":3,"like":"王"})"}}, nullptr, 0},
-        {"with the default card: its XML beside the page", 3, page(1), {},
+         {},
+         {{"browcards_o", R"({"pageno":2,"countperpage":1,"range":3,"like":"王"})"}},
+         nullptr,
+         0},
+        {"with the default card: its XML beside the page",
+         3,
+         page(1),
+         {},
          {{"getdefaultcard"}, {"downcard", R"({"cardid":"C10001","cardclass":0,"flag":1})"}, {"browcards_o"}},
          [](const getCardListParam& p) {
              EXPECT_TRUE(p.text.contains(QStringLiteral("<TP>101</TP><T>演示用户</T>"))) << "the default card";
              EXPECT_EQ(CardIds(p.cards), QStringList{"C10002"});
          },
          0},
-        {"a failing collection leaves the record's list null", 3, page(0), {{"browcards_o", R"({"returnCode":-9})"}},
-         {{"browcards_o"}}, [](const getCardListParam& p) { EXPECT_FALSE(p.cards); }, -9},
+        {"a failing collection leaves the record's list null",
+         3,
+         page(0),
+         {{"browcards_o", R"({"returnCode":-9})"}},
+         {{"browcards_o"}},
+         [](const getCardListParam& p) { EXPECT_FALSE(p.cards); },
+         -9},
     };
     RunCases(cases, MakeCardThread<getCardListParam>());
 }
@@ -143,12 +173,13 @@ TEST_F(CardMethodThreadTest, DefaultCardTriesAreBounded)
         SCOPED_TRACE(r.name);
         ClearRequests();
         if (r.defaultFailures)
-            standin.Admin("script", QJsonDocument(QJsonObject{{"path", "getdefaultcard"},
-                                                              {"reply", QJsonObject{{"returnCode", -701}}},
-                                                              {"times", r.defaultFailures}}));
+            standin.Admin("script",
+                          QJsonDocument(QJsonObject{{"path", "getdefaultcard"},
+                                                    {"reply", QJsonObject{{"returnCode", -701}}},
+                                                    {"times", r.defaultFailures}}));
         if (r.downFailures)
-            standin.Admin("script", QJsonDocument(QJsonObject{{"path", "downcard"}, {"status", 503},
-                                                              {"times", r.downFailures}}));
+            standin.Admin("script",
+                          QJsonDocument(QJsonObject{{"path", "downcard"}, {"status", 503}, {"times", r.downFailures}}));
         auto rec = std::make_shared<getCardListParam>();
         rec->pageno = 1;
         rec->pagesize = 20;
@@ -175,13 +206,15 @@ TEST_F(CardMethodThreadTest, CollectionPageFromTheCardCacheAsksNothing)
     ASSERT_EQ(cache.InsertCards(cards), 1);
     SetBrowseCardCache(&cache);
     const std::vector<ListCase> cases = {
-        {"list source above 0", 3,
+        {"list source above 0",
+         3,
          [](getCardListParam& p) {
              p.pageno = 1;
              p.pagesize = 20;
              p.listmode = 1;
          },
-         {}, {},
+         {},
+         {},
          [](const getCardListParam& p) {
              EXPECT_EQ(CardIds(p.cards), QStringList{"K1"});
              EXPECT_EQ(p.count, 1);
@@ -195,7 +228,11 @@ TEST_F(CardMethodThreadTest, CollectionPageFromTheCardCacheAsksNothing)
 TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
 {
     const std::vector<ListCase> cases = {
-        {"op 4 lists the folders", 4, nullptr, {}, {{"enumfold"}},
+        {"op 4 lists the folders",
+         4,
+         nullptr,
+         {},
+         {{"enumfold"}},
          [](const getCardListParam& p) {
              ASSERT_TRUE(p.folds);
              ASSERT_EQ(p.folds->size(), 1u);
@@ -204,43 +241,79 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
              EXPECT_EQ(p.folds->front()->cardcount, 1);
          },
          0},
-        {"op 6 creates a folder and gives its id", 6, [](getCardListParam& p) { p.text2 = "供应商"; }, {},
+        {"op 6 creates a folder and gives its id",
+         6,
+         [](getCardListParam& p) { p.text2 = "供应商"; },
+         {},
          {{"createfold", R"({"foldname":"供应商"})"}},
-         [](const getCardListParam& p) { EXPECT_TRUE(p.text.startsWith('F')) << p.text.toStdString(); }, 0},
-        {"op 6 refused leaves the text empty", 6, [](getCardListParam& p) { p.text2 = "供应商"; }, {},
-         {{"createfold"}}, [](const getCardListParam& p) { EXPECT_TRUE(p.text.isEmpty()); }, -1403},
-        {"op 7 renames", 7,
+         [](const getCardListParam& p) { EXPECT_TRUE(p.text.startsWith('F')) << p.text.toStdString(); },
+         0},
+        {"op 6 refused leaves the text empty",
+         6,
+         [](getCardListParam& p) { p.text2 = "供应商"; },
+         {},
+         {{"createfold"}},
+         [](const getCardListParam& p) { EXPECT_TRUE(p.text.isEmpty()); },
+         -1403},
+        {"op 7 renames",
+         7,
          [](getCardListParam& p) {
              p.id = "F1";
              p.text2 = "老客户";
          },
-         {}, {{"updatefoldname", R"({"foldid":"F1","foldname":"老客户"})"}},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
-        {"op 7 of a missing folder", 7,
+         {},
+         {{"updatefoldname", R"({"foldid":"F1","foldname":"老客户"})"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
+         0},
+        {"op 7 of a missing folder",
+         7,
          [](getCardListParam& p) {
              p.id = "F9";
              p.text2 = "x";
              p.count = 5;
          },
-         {}, {{"updatefoldname"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
-        {"op 8 moves cards", 8,
+         {},
+         {{"updatefoldname"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
+         -1701},
+        {"op 8 moves cards",
+         8,
          [](getCardListParam& p) {
              p.id = "F1";
              p.ids = {"C10003"};
          },
-         {}, {{"assigncardfolds", R"({"foldid":"F1","cardids":["C10003"]})"}},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
-        {"op 8 refused by the service is no success and keeps the code", 8,
+         {},
+         {{"assigncardfolds", R"({"foldid":"F1","cardids":["C10003"]})"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
+         0},
+        {"op 8 refused by the service is no success and keeps the code",
+         8,
          [](getCardListParam& p) {
              p.id = "F9";
              p.ids = {"C10003"};
          },
-         {}, {{"assigncardfolds"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
-        {"op 5 deletes a folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {},
-         {{"deletefold", R"({"foldid":"F1"})"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
-        {"op 5 of a missing folder", 5, [](getCardListParam& p) { p.id = "F1"; }, {}, {{"deletefold"}},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -1701},
-        {"op 9 lists every own card with the total", 9, nullptr, {},
+         {},
+         {{"assigncardfolds"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
+         -1701},
+        {"op 5 deletes a folder",
+         5,
+         [](getCardListParam& p) { p.id = "F1"; },
+         {},
+         {{"deletefold", R"({"foldid":"F1"})"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
+         0},
+        {"op 5 of a missing folder",
+         5,
+         [](getCardListParam& p) { p.id = "F1"; },
+         {},
+         {{"deletefold"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
+         -1701},
+        {"op 9 lists every own card with the total",
+         9,
+         nullptr,
+         {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(CardIds(p.owncards), QStringList{"C10001"});
@@ -254,27 +327,40 @@ TEST_F(CardMethodThreadTest, FoldersAndOwnCards)
 TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
 {
     const std::vector<ListCase> cases = {
-        {"op 10 keeps the ids not deleted", 10, [](getCardListParam& p) { p.ids = {"C10003", "NOPE"}; }, {},
+        {"op 10 keeps the ids not deleted",
+         10,
+         [](getCardListParam& p) {
+             p.ids = {"C10003", "NOPE"};
+         },
+         {},
          {{"deletecards_o", R"({"cardids":["C10003","NOPE"]})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0);
              EXPECT_EQ(p.ids, QStringList{"NOPE"});
          },
          0},
-        {"op 11 replies with an own card", 11,
+        {"op 11 replies with an own card",
+         11,
          [](getCardListParam& p) {
              p.id = "C10001";
              p.text2 = "C10002";
          },
-         {}, {{"replycard", R"({"cardid":"C10001","pcardid":"C10002"})"}},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); }, 0},
-        {"op 11 with a card not held", 11,
+         {},
+         {{"replycard", R"({"cardid":"C10001","pcardid":"C10002"})"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 1); },
+         0},
+        {"op 11 with a card not held",
+         11,
          [](getCardListParam& p) {
              p.id = "C10001";
              p.text2 = "C10003";
          },
-         {}, {{"replycard"}}, [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); }, -702},
-        {"op 12 forwards each card in order; the last one's codes stay", 12,
+         {},
+         {{"replycard"}},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 0); },
+         -702},
+        {"op 12 forwards each card in order; the last one's codes stay",
+         12,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002", "NOPE"};
              p.ids = {"peer", "ghost"};
@@ -288,18 +374,21 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"})) << "the refusal is every recipient's code";
          },
          -702},
-        {"op 12 an earlier refused card fails the whole; each recipient keeps its first failure", 12,
+        {"op 12 an earlier refused card fails the whole; each recipient keeps its first failure",
+         12,
          [](getCardListParam& p) {
              p.cardlines = {"NOPE", "C10002"};
              p.ids = {"peer", "ghost"};
          },
-         {}, {{"forwardcards", R"({"cardid":"NOPE"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
+         {},
+         {{"forwardcards", R"({"cardid":"NOPE"})"}, {"forwardcards", R"({"cardid":"C10002"})"}},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0);
              EXPECT_EQ(p.ids, (QStringList{"peer=-702", "ghost=-702"}));
          },
          -911},
-        {"op 12 a recipient failing only on the last card carries that code", 12,
+        {"op 12 a recipient failing only on the last card carries that code",
+         12,
          [](getCardListParam& p) {
              p.cardlines = {"C10002", "C10002"};
              p.ids = {"peer", "ghost"};
@@ -311,12 +400,14 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
              EXPECT_EQ(p.ids, (QStringList{"peer=-1033", "ghost=-911"})) << "the card is peer's own";
          },
          -911},
-        {"op 12 without card lines asks nothing and forwards nothing", 12,
+        {"op 12 without card lines asks nothing and forwards nothing",
+         12,
          [](getCardListParam& p) {
              p.ids = {"peer"};
              p.count = 7;
          },
-         {}, {},
+         {},
+         {},
          [](const getCardListParam& p) {
              EXPECT_EQ(p.count, 0);
              EXPECT_EQ(p.ids, QStringList{"peer"});
@@ -329,16 +420,31 @@ TEST_F(CardMethodThreadTest, DeleteReplyAndForward)
 TEST_F(CardMethodThreadTest, NumbersOutsideTheTableAndWrongRecordsStillReport)
 {
     const std::vector<ListCase> lists = {
-        {"op 13", 13, [](getCardListParam& p) { p.count = 3; }, {}, {},
-         [](const getCardListParam& p) { EXPECT_EQ(p.count, 3); }, kUntouched},
+        {"op 13",
+         13,
+         [](getCardListParam& p) { p.count = 3; },
+         {},
+         {},
+         [](const getCardListParam& p) { EXPECT_EQ(p.count, 3); },
+         kUntouched},
         {"op -1", -1, nullptr, {}, {}, nullptr, kUntouched},
-        {"op 0 on a list record", 0, nullptr, {}, {}, [](const getCardListParam& p) { EXPECT_FALSE(p.cards); },
+        {"op 0 on a list record",
+         0,
+         nullptr,
+         {},
+         {},
+         [](const getCardListParam& p) { EXPECT_FALSE(p.cards); },
          kUntouched},
     };
     RunCases(lists, MakeCardThread<getCardListParam>());
     const std::vector<CardCase> cards = {
-        {"op 4 on a card record", 4, [](getCardParam& p) { p.cardid = "C10002"; }, {}, {},
-         [](const getCardParam& p) { EXPECT_FALSE(p.card); }, kUntouched},
+        {"op 4 on a card record",
+         4,
+         [](getCardParam& p) { p.cardid = "C10002"; },
+         {},
+         {},
+         [](const getCardParam& p) { EXPECT_FALSE(p.card); },
+         kUntouched},
     };
     RunCases(cards, MakeCardThread<getCardParam>());
     RunThread([](WinId w) { return std::make_shared<TCardMethodThread>(0, std::shared_ptr<getCardParam>(), w); });
@@ -356,19 +462,37 @@ TEST_F(CardMethodThreadTest, MadeCardUploads)
         };
     };
     const std::vector<MakeCase> cases = {
-        {"an own card goes up with its alias", 0, made(1, "工作名片"), {},
-         {{"uploadcard_s", R"({"carddata":"<C><S><I><TP>101</TP><T>陈七</T></I></S></C>","alias":"工作名片",)"
-                           R"("tempid":"","type":0})"}},
-         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.startsWith('C')) << p.result.toStdString(); }, 0},
-        {"any other kind goes into the collection as made", 0, made(0, "ignored"), {},
+        {"an own card goes up with its alias",
+         0,
+         made(1, "工作名片"),
+         {},
+         {{"uploadcard_s",
+           R"({"carddata":"<C><S><I><TP>101</TP><T>陈七</T></I></S></C>","alias":"工作名片",)"
+           R"("tempid":"","type":0})"}},
+         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.startsWith('C')) << p.result.toStdString(); },
+         0},
+        {"any other kind goes into the collection as made",
+         0,
+         made(0, "ignored"),
+         {},
          {{"uploadcard_c", R"({"carddata":"<C><S><I><TP>101</TP><T>陈七</T></I></S></C>","source":11,"type":0})"}},
-         [](const tagmakecardparam& p) { EXPECT_FALSE(p.result.isEmpty()); }, 0},
+         [](const tagmakecardparam& p) { EXPECT_FALSE(p.result.isEmpty()); },
+         0},
         {"kind 2 too", 0, made(2), {}, {{"uploadcard_c"}}, nullptr, 0},
-        {"a refused upload leaves the result empty", 0, made(1),
-         {{"uploadcard_s", R"({"returnCode":-1})"}}, {{"uploadcard_s"}},
-         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.isEmpty()); }, -1},
-        {"other operation numbers upload nothing but report", 1, made(1), {}, {},
-         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.isEmpty()); }, kUntouched},
+        {"a refused upload leaves the result empty",
+         0,
+         made(1),
+         {{"uploadcard_s", R"({"returnCode":-1})"}},
+         {{"uploadcard_s"}},
+         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.isEmpty()); },
+         -1},
+        {"other operation numbers upload nothing but report",
+         1,
+         made(1),
+         {},
+         {},
+         [](const tagmakecardparam& p) { EXPECT_TRUE(p.result.isEmpty()); },
+         kUntouched},
     };
     RunCases(cases, [](int op, std::shared_ptr<tagmakecardparam> rec, WinId w) {
         return std::make_shared<TMakeCardMethodThread>(op, rec, w);

@@ -77,9 +77,8 @@ TEST_F(ChatConnection, SendReachesTheServerOnceAndBothReportsReachTheBox)
     const TcpSendMsgRecord r = Record(4242);
     ASSERT_TRUE(StartChatSend(r, 0, box_.Id()));
     // The written report and the answer come in either order.
-    ASSERT_TRUE(Pump([&] {
-        return box_.Count(chatwnd::WM_TCPMSG_STATUS) == 1 && box_.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1;
-    }));
+    ASSERT_TRUE(Pump(
+        [&] { return box_.Count(chatwnd::WM_TCPMSG_STATUS) == 1 && box_.Count(chatwnd::WM_TCPMSG_WRITTEN) == 1; }));
     for (const auto& m : box_.msgs) {
         EXPECT_EQ(m.wParam, reinterpret_cast<qintptr>(r.get()));
         if (m.msg == chatwnd::WM_TCPMSG_WRITTEN) {
@@ -129,9 +128,14 @@ TEST_F(ChatConnection, WithoutAConnectionNothingStarts)
 TEST_F(ChatConnection, HistoryQueryReturnsItsPageAndReportsDone)
 {
     for (int i = 0; i < 3; ++i)
-        server_->Control({{"op", "history"}, {"kind", 0}, {"conv", "peer"}, {"owner", kUser},
-                          {"msg", QJsonObject{{"sender", "peer"}, {"date", QJsonValue(qint64(1'700'000'000'000LL + i))},
-                                              {"text", QStringLiteral("m%1").arg(i)}}}});
+        server_->Control({{"op", "history"},
+                          {"kind", 0},
+                          {"conv", "peer"},
+                          {"owner", kUser},
+                          {"msg",
+                           QJsonObject{{"sender", "peer"},
+                                       {"date", QJsonValue(qint64(1'700'000'000'000LL + i))},
+                                       {"text", QStringLiteral("m%1").arg(i)}}}});
     auto q = std::make_shared<tagHistoryQueryParam>();
     q->chatKind = 0;
     q->chatId = QStringLiteral("peer");

@@ -113,8 +113,9 @@ protected:
         std::vector<Seen> out;
         for (const QJsonValue& r : standin.Admin("requests").array()) {
             const QString path = r["path"].toString();
-            out.push_back({path, path.endsWith(".qo") ? r["query"].toObject()
-                                                      : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object()});
+            out.push_back({path,
+                           path.endsWith(".qo") ? r["query"].toObject()
+                                                : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object()});
         }
         return out;
     }
@@ -199,9 +200,9 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     const QString copy = dir.filePath("copy.bin");
     ProgressLog downloadProgress;
     ProgressLog uploadProgress;
-    QString addedDoc;      // made by op 1, changed by ops 11 and 13
-    QString spareDoc;      // made for ops 3 and 10
-    QString uploadedRes;   // stored by op 12, removed by op 13
+    QString addedDoc;     // made by op 1, changed by ops 11 and 13
+    QString spareDoc;     // made for ops 3 and 10
+    QString uploadedRes;  // stored by op 12, removed by op 13
 
     struct Case {
         const char* name;
@@ -214,7 +215,9 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     };
     const std::vector<Case> cases = {
         {"document types of a company", Op::OpEnumdoctype, [](tagThreadPParam& r) { r.text = "CO1"; },
-         [] { return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}}; },
+         [] {
+             return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}};
+         },
          [](const tagThreadPParam& r) {
              const auto& types = ListIn<tagSetdoctypeParam>(r);
              ASSERT_EQ(types.size(), 2u);
@@ -267,22 +270,26 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              r.request = tagSubmitcompanydocParam{"CO1", spareDoc, "CP3"};
          },
          [&] {
-             return std::vector<Seen>{{"submitcompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc},
-                                                                       {"checkcardid", "CP3"}}}};
+             return std::vector<Seen>{
+                 {"submitcompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc}, {"checkcardid", "CP3"}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
         {"approve", Op::OpCheckcompanydoc,
-         [](tagThreadPParam& r) { r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""}; },
+         [](tagThreadPParam& r) {
+             r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""};
+         },
          [] {
              return std::vector<Seen>{{"checkcompanydoc", Json(R"({"companyid":"CO1","docid":"DOC1","flag":1,
                                                                   "nextcheckcardid":"","remark":"同意"})")}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
         {"approval flow", Op::OpEnumcompanydocflow,
-         [](tagThreadPParam& r) { r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20}; },
+         [](tagThreadPParam& r) {
+             r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20};
+         },
          [] {
-             return std::vector<Seen>{{"enumcompanydocflow",
-                                       Json(R"({"companyid":"CO1","countperpage":20,"docid":"DOC1","pageno":1})")}};
+             return std::vector<Seen>{
+                 {"enumcompanydocflow", Json(R"({"companyid":"CO1","countperpage":20,"docid":"DOC1","pageno":1})")}};
          },
          [](const tagThreadPParam& r) {
              const auto& steps = ListIn<tagEnumcompanydocflowResults>(r);
@@ -303,7 +310,8 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              r.request = p;
          },
          [] {
-             return std::vector<Seen>{{"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
+             return std::vector<Seen>{
+                 {"uploaddocfile", Json(R"({"checkdata1":"01","checkdata2":"02","checkstr":"C0FFEE",
                                                                 "docid":"DOC1","filename":"报价.xls"})")}};
          },
          [](const tagThreadPParam& r) {
@@ -320,7 +328,9 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              r.text = "RES7";
              r.request = OpenFile(original, QIODevice::ReadOnly);
          },
-         [] { return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}}; },
+         [] {
+             return std::vector<Seen>{{"uploaddocfile.qo", Json(R"({"resid":"RES7","startpos":"0"})")}};
+         },
          [&](const tagThreadPParam& r) {
              EXPECT_EQ(r.result, 200);
              EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
@@ -343,11 +353,17 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          kUntouched},
         {"remove an attachment", Op::OpDeldocattach,
-         [](tagThreadPParam& r) { r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"}; },
-         [] { return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}}; },
+         [](tagThreadPParam& r) {
+             r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
+         },
+         [] {
+             return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}};
+         },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
         {"delete documents", Op::OpDelcompanydoc, [&](tagThreadPParam& r) { r.request = QStringList{spareDoc}; },
-         [&] { return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}}; },
+         [&] {
+             return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}};
+         },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
         {"update a document", Op::OpUpdatecompanydoc,
          [&](tagThreadPParam& r) {
@@ -361,8 +377,12 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          [&] {
              return std::vector<Seen>{{"updatecompanydoc",
-                                       QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}, {"title", "出差申请（改）"},
-                                                   {"doctype", 1}, {"remark", ""}, {"data", R"({"days":4})"}}}};
+                                       QJsonObject{{"companyid", "CO1"},
+                                                   {"docid", addedDoc},
+                                                   {"title", "出差申请（改）"},
+                                                   {"doctype", 1},
+                                                   {"remark", ""},
+                                                   {"data", R"({"days":4})"}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
         {"upload an attachment with progress", Op::OpUploadAttachment,
@@ -373,11 +393,13 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          [&] {
              const tagUploaddocfileParam a = Announcement(original, "行程.bin", addedDoc);
-             return std::vector<Seen>{
-                 {"uploaddocfile", QJsonObject{{"filename", a.filename}, {"checkstr", a.checkstr},
-                                               {"checkdata1", a.checkdata1}, {"checkdata2", a.checkdata2},
-                                               {"docid", addedDoc}}},
-                 {"uploaddocfile.qo", QJsonObject{{"resid", uploadedRes}, {"startpos", "0"}}}};
+             return std::vector<Seen>{{"uploaddocfile",
+                                       QJsonObject{{"filename", a.filename},
+                                                   {"checkstr", a.checkstr},
+                                                   {"checkdata1", a.checkdata1},
+                                                   {"checkdata2", a.checkdata2},
+                                                   {"docid", addedDoc}}},
+                                      {"uploaddocfile.qo", QJsonObject{{"resid", uploadedRes}, {"startpos", "0"}}}};
          },
          [&](const tagThreadPParam& r) {
              ASSERT_TRUE(r.text.startsWith("R"));
@@ -399,8 +421,13 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          [&] {
              return std::vector<Seen>{
-                 {"updatecompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", addedDoc}, {"title", "出差"},
-                                                  {"doctype", 1}, {"remark", ""}, {"data", ""}}},
+                 {"updatecompanydoc",
+                  QJsonObject{{"companyid", "CO1"},
+                              {"docid", addedDoc},
+                              {"title", "出差"},
+                              {"doctype", 1},
+                              {"remark", ""},
+                              {"data", ""}}},
                  {"deldocattach", QJsonObject{{"attaches", QJsonArray{uploadedRes}}, {"docid", addedDoc}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
@@ -442,7 +469,9 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          0, kOneCompany},
         {"currencies", Op::OpEnummoneytype, [](tagThreadPParam&) {},
-         [] { return std::vector<Seen>{{"enummoneytype", {}}}; },
+         [] {
+             return std::vector<Seen>{{"enummoneytype", {}}};
+         },
          [](const tagThreadPParam& r) {
              const auto& money = ListIn<tagEnummoneytypeParam>(r);
              ASSERT_EQ(money.size(), 3u);
@@ -451,8 +480,12 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
          },
          0},
         {"document type's form", Op::OpGetdoctypeinfo,
-         [](tagThreadPParam& r) { r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}}; },
-         [] { return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}}; },
+         [](tagThreadPParam& r) {
+             r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}};
+         },
+         [] {
+             return std::vector<Seen>{{"getdoctypeinfo", Json(R"({"companyid":"CO1","doctype":2,"flag":0})")}};
+         },
          [](const tagThreadPParam& r) {
              const QJsonArray form = QJsonDocument::fromJson(r.text.toUtf8()).array();
              ASSERT_EQ(form.size(), 5);
@@ -588,10 +621,12 @@ TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
         QJsonObject script;
         std::vector<QString> paths;
     } failures[] = {
-        {"refused", QJsonObject{{"reply", Json(R"({"returnCode":-5,"returnValue":{"resid":"RX","startpos":0}})")}},
+        {"refused",
+         QJsonObject{{"reply", Json(R"({"returnCode":-5,"returnValue":{"resid":"RX","startpos":0}})")}},
          {"uploaddocfile"}},
         {"accepted without a record", QJsonObject{{"reply", Json(R"({"returnCode":0})")}}, {"uploaddocfile"}},
-        {"transfer refused", QJsonObject{{"reply", Json(R"({"returnCode":0,"returnValue":{"resid":"RNEW","startpos":5}})")}},
+        {"transfer refused",
+         QJsonObject{{"reply", Json(R"({"returnCode":0,"returnValue":{"resid":"RNEW","startpos":5}})")}},
          {"uploaddocfile", "uploaddocfile.qo"}},
     };
     for (const auto& f : failures) {
@@ -650,7 +685,7 @@ TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
     const struct {
         const char* name;
         int failures;
-        const char* companies;   // scripted list; empty: the service's own
+        const char* companies;  // scripted list; empty: the service's own
         int listCalls;
         const char* askedCompany;  // nullptr: no detail asked
         const char* companyName;

@@ -27,7 +27,8 @@ TEST_F(GroupFacadeCompany, CompanyFacadesAsTheServiceSeesThem)
              EXPECT_EQ(total, -1);
          },
          R"({"companyid":"CO1","countperpage":20,"like":"x","pageno":1,"restype":11})", 0},
-        {"pool card type only on success", "downclientcard", R"({"returnCode":-8,"returnValue":{"carddata":"<c/>","cardtype":3}})",
+        {"pool card type only on success", "downclientcard",
+         R"({"returnCode":-8,"returnValue":{"carddata":"<c/>","cardtype":3}})",
          [] {
              int type = -1;
              EXPECT_EQ(CtrlDownclientcard(&type, "C1", "CO1", 1, 0), "");

@@ -45,7 +45,10 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
 {
     auto card = [](const char* id) { return [id](tagExcParam& p) { p.cardid = id; }; };
     const std::vector<ExcCase> cases = {
-        {"op 0 own cards and the default card", 0, nullptr, {},
+        {"op 0 own cards and the default card",
+         0,
+         nullptr,
+         {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.owncardtotal, 1);
@@ -54,82 +57,115 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.defaultcard->cardid, "C10001");
          },
          0},
-        {"op 0 with a failed card list does not ask for the default card", 0, nullptr,
-         {{"enumcard_s", R"({"returnCode":-5})"}}, {{"enumcard_s"}},
+        {"op 0 with a failed card list does not ask for the default card",
+         0,
+         nullptr,
+         {{"enumcard_s", R"({"returnCode":-5})"}},
+         {{"enumcard_s"}},
          [](const tagExcParam& p) {
              EXPECT_FALSE(p.owncards);
              EXPECT_FALSE(p.defaultcard);
              EXPECT_EQ(p.owncardtotal, 0);
          },
          -5},
-        {"op 0 without a default card", 0, nullptr, {{"getdefaultcard", R"({"returnCode":-701})"}},
+        {"op 0 without a default card",
+         0,
+         nullptr,
+         {{"getdefaultcard", R"({"returnCode":-701})"}},
          {{"enumcard_s"}, {"getdefaultcard"}},
          [](const tagExcParam& p) {
              EXPECT_TRUE(p.owncards);
              EXPECT_FALSE(p.defaultcard);
          },
          -701},
-        {"op 6 cards waiting for an answer, from every source", 6, nullptr, {},
+        {"op 6 cards waiting for an answer, from every source",
+         6,
+         nullptr,
+         {},
          {{"enumcard_n_o", R"({"pageno":0,"countperpage":0,"source":-1})"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(ExchangeIds(p.requests), QStringList{"C10004"});
              EXPECT_EQ(p.result, 1) << "the total";
          },
          0},
-        {"op 1 sends a card; each recipient's code comes back", 1,
+        {"op 1 sends a card; each recipient's code comes back",
+         1,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.recipients = {"peer", "ghost"};
          },
-         {}, {{"sendcard", R"({"cardid":"C10001","paids":["peer","ghost"]})"}},
+         {},
+         {{"sendcard", R"({"cardid":"C10001","paids":["peer","ghost"]})"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.result, 0);
              EXPECT_EQ(p.recipients, (QStringList{"peer=0", "ghost=-911"}));
          },
          -911},
-        {"op 1 to a recipient who holds the card already succeeds", 1,
+        {"op 1 to a recipient who holds the card already succeeds",
+         1,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.recipients = {"peer"};
          },
-         {}, {{"sendcard"}},
+         {},
+         {{"sendcard"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.result, 1);
              EXPECT_EQ(p.recipients, QStringList{"peer=-1001"});
          },
          -1001},
-        {"op 4 sends a card as a template with its note", 4,
+        {"op 4 sends a card as a template with its note",
+         4,
          [](tagExcParam& p) {
              p.cardid = "C10001";
              p.text = "请查收";
              p.recipients = {"peer"};
          },
-         {}, {{"sendcardfortemp", R"({"cardid":"C10001","name":"请查收","paids":["peer"]})"}},
+         {},
+         {{"sendcardfortemp", R"({"cardid":"C10001","name":"请查收","paids":["peer"]})"}},
          [](const tagExcParam& p) {
              EXPECT_EQ(p.result, 1);
              EXPECT_EQ(p.recipients, QStringList{"peer=0"});
          },
          0},
-        {"op 5 accepts a card into a folder", 5,
+        {"op 5 accepts a card into a folder",
+         5,
          [](tagExcParam& p) {
              p.cardid = "C10004";
              p.text = "F1";
              p.action = 0;
          },
-         {}, {{"receivecard", R"({"actions":[{"action":0,"cardid":"C10004","foldid":"F1"}]})"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
-        {"op 5 refusing a card no longer waiting", 5,
+         {},
+         {{"receivecard", R"({"actions":[{"action":0,"cardid":"C10004","foldid":"F1"}]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
+         0},
+        {"op 5 refusing a card no longer waiting",
+         5,
          [](tagExcParam& p) {
              p.cardid = "C10004";
              p.action = 1;
          },
-         {}, {{"receivecard", R"({"actions":[{"action":1,"cardid":"C10004","foldid":""}]})"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
-        {"op 3 makes a card the default", 3, card("C10001"), {}, {{"setdefaultcard", R"({"cardid":"C10001"})"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
-        {"op 3 of a card not owned", 3, card("C10002"), {}, {{"setdefaultcard"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
-        {"op 8 keeps only the total", 8, nullptr,
+         {},
+         {{"receivecard", R"({"actions":[{"action":1,"cardid":"C10004","foldid":""}]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
+         -702},
+        {"op 3 makes a card the default",
+         3,
+         card("C10001"),
+         {},
+         {{"setdefaultcard", R"({"cardid":"C10001"})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
+         0},
+        {"op 3 of a card not owned",
+         3,
+         card("C10002"),
+         {},
+         {{"setdefaultcard"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
+         -702},
+        {"op 8 keeps only the total",
+         8,
+         nullptr,
          {{"enumcard_s",
            R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"C1","alias":"a","source":0}],"tcount":9}})"}},
          {{"enumcard_s", R"({"pageno":1,"countperpage":1})"}},
@@ -138,16 +174,34 @@ TEST_F(ExcMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(p.owncards);
          },
          0},
-        {"op 7 own cards as JSON", 7, nullptr, {},
+        {"op 7 own cards as JSON",
+         7,
+         nullptr,
+         {},
          {{"enumcard_s", R"({"pageno":0,"countperpage":0})"}, {"getdefaultcard"}},
          [](const tagExcParam& p) { EXPECT_EQ(p.text, R"([{"id":"C10001","name":"我的名片","alias":"我的名片"}])"); },
          0},
-        {"op 2 deletes an own card", 2, card("C10001"), {}, {{"deletecards_s", R"({"cardids":["C10001"]})"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); }, 0},
-        {"op 2 of a card already gone", 2, card("C10001"), {}, {{"deletecards_s"}},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); }, -702},
-        {"op 9 is outside the table and still reports", 9, [](tagExcParam& p) { p.result = 4; }, {}, {},
-         [](const tagExcParam& p) { EXPECT_EQ(p.result, 4); }, kUntouched},
+        {"op 2 deletes an own card",
+         2,
+         card("C10001"),
+         {},
+         {{"deletecards_s", R"({"cardids":["C10001"]})"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 1); },
+         0},
+        {"op 2 of a card already gone",
+         2,
+         card("C10001"),
+         {},
+         {{"deletecards_s"}},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 0); },
+         -702},
+        {"op 9 is outside the table and still reports",
+         9,
+         [](tagExcParam& p) { p.result = 4; },
+         {},
+         {},
+         [](const tagExcParam& p) { EXPECT_EQ(p.result, 4); },
+         kUntouched},
         {"op -1 too", -1, nullptr, {}, {}, nullptr, kUntouched},
     };
     RunCases(cases, MakeExcThread());
@@ -164,21 +218,42 @@ TEST_F(ExcMethodThreadTest, OwnCardsJsonFromTheService)
         return [want](const tagExcParam& p) { EXPECT_EQ(p.text, QString::fromUtf8(want)); };
     };
     const std::vector<ExcCase> cases = {
-        {"default card first, other sources left out", 7, nullptr,
-         {{"enumcard_s", three}, {"getdefaultcard", defaultC}}, {{"enumcard_s"}, {"getdefaultcard"}},
-         json(R"([{"id":"C","name":"丙","alias":"丙"},{"id":"A","name":"甲","alias":"甲"}])"), 0},
-        {"no default card keeps the order", 7, nullptr,
-         {{"enumcard_s", three}, {"getdefaultcard", R"({"returnCode":-701})"}}, {{"enumcard_s"}, {"getdefaultcard"}},
-         json(R"([{"id":"A","name":"甲","alias":"甲"},{"id":"C","name":"丙","alias":"丙"}])"), -701},
-        {"a failed list gives the empty text and asks no more", 7, [](tagExcParam& p) { p.text = "old"; },
-         {{"enumcard_s", R"({"returnCode":-5})"}}, {{"enumcard_s"}}, json(""), -5},
-        {"an empty list gives the empty text, not an empty array", 7, nullptr,
-         {{"enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})"}}, {{"enumcard_s"}}, json(""),
+        {"default card first, other sources left out",
+         7,
+         nullptr,
+         {{"enumcard_s", three}, {"getdefaultcard", defaultC}},
+         {{"enumcard_s"}, {"getdefaultcard"}},
+         json(R"([{"id":"C","name":"丙","alias":"丙"},{"id":"A","name":"甲","alias":"甲"}])"),
          0},
-        {"no card of an own source", 7, nullptr,
+        {"no default card keeps the order",
+         7,
+         nullptr,
+         {{"enumcard_s", three}, {"getdefaultcard", R"({"returnCode":-701})"}},
+         {{"enumcard_s"}, {"getdefaultcard"}},
+         json(R"([{"id":"A","name":"甲","alias":"甲"},{"id":"C","name":"丙","alias":"丙"}])"),
+         -701},
+        {"a failed list gives the empty text and asks no more",
+         7,
+         [](tagExcParam& p) { p.text = "old"; },
+         {{"enumcard_s", R"({"returnCode":-5})"}},
+         {{"enumcard_s"}},
+         json(""),
+         -5},
+        {"an empty list gives the empty text, not an empty array",
+         7,
+         nullptr,
+         {{"enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})"}},
+         {{"enumcard_s"}},
+         json(""),
+         0},
+        {"no card of an own source",
+         7,
+         nullptr,
          {{"enumcard_s",
            R"({"returnCode":0,"returnValue":{"cards":[{"cardid":"B","alias":"乙","source":-1}],"tcount":1}})"}},
-         {{"enumcard_s"}, {"getdefaultcard"}}, json(""), 0},
+         {{"enumcard_s"}, {"getdefaultcard"}},
+         json(""),
+         0},
     };
     RunCases(cases, MakeExcThread());
 }
@@ -192,11 +267,15 @@ TEST(MyCardsJson, ListsOwnSourcesWithTheDefaultFirst)
         const char* want;
     };
     Row rows[] = {
-        {"sources 0 to 99 stay", Cards(ExchangedCard("A", 0), ExchangedCard("B", -1), ExchangedCard("C", 99), ExchangedCard("D", 100), ExchangedCard("E", 250)),
+        {"sources 0 to 99 stay",
+         Cards(ExchangedCard("A", 0), ExchangedCard("B", -1), ExchangedCard("C", 99), ExchangedCard("D", 100),
+               ExchangedCard("E", 250)),
          "", R"([{"id":"A","name":"a","alias":"a"},{"id":"C","name":"c","alias":"c"}])"},
-        {"only the first card of the default id moves", Cards(ExchangedCard("X"), ExchangedCard("D", 0, "1"), ExchangedCard("D", 0, "2")), "D",
+        {"only the first card of the default id moves",
+         Cards(ExchangedCard("X"), ExchangedCard("D", 0, "1"), ExchangedCard("D", 0, "2")), "D",
          R"([{"id":"D","name":"1","alias":"1"},{"id":"X","name":"x","alias":"x"},{"id":"D","name":"2","alias":"2"}])"},
-        {"the rest keep their order", Cards(ExchangedCard("A"), ExchangedCard("B"), ExchangedCard("C"), ExchangedCard("D")), "C",
+        {"the rest keep their order",
+         Cards(ExchangedCard("A"), ExchangedCard("B"), ExchangedCard("C"), ExchangedCard("D")), "C",
          R"([{"id":"C","name":"c","alias":"c"},{"id":"A","name":"a","alias":"a"},)"
          R"({"id":"B","name":"b","alias":"b"},{"id":"D","name":"d","alias":"d"}])"},
         {"a default card of another source is not listed", Cards(ExchangedCard("A"), ExchangedCard("D", 100)), "D",
@@ -234,9 +313,10 @@ TEST(MyCardsJson, OutsideParserReadsEveryCharacterBack)
     const QString text = MyCardsJson(std::move(cards), QString());
     const auto r = testsupport::Run(
         testsupport::Python3(),
-        {"-c", "import json,sys\n"
-               "v=json.loads(sys.stdin.buffer.read().decode('utf-8'),object_pairs_hook=lambda p:[list(x) for x in p])\n"
-               "sys.stdout.write(json.dumps(v,ensure_ascii=True))"},
+        {"-c",
+         "import json,sys\n"
+         "v=json.loads(sys.stdin.buffer.read().decode('utf-8'),object_pairs_hook=lambda p:[list(x) for x in p])\n"
+         "sys.stdout.write(json.dumps(v,ensure_ascii=True))"},
         text.toUtf8());
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonArray objects = QJsonDocument::fromJson(r.out).array();

@@ -21,7 +21,11 @@ struct FakeMethod {
     int tcount = 0;
     int executions = 0;
 
-    bool Execute() { ++executions; return reachable; }
+    bool Execute()
+    {
+        ++executions;
+        return reachable;
+    }
     int GetReturnCode() const { return hasElement ? code : kResultNoCode; }
     int GetItemCount() const { return hasElement ? int(items.size()) : kResultNoCode; }
     int GetTotalCount() const { return hasElement ? tcount : kResultNoCode; }
@@ -122,14 +126,10 @@ TEST_F(ThreadBaseFacade, ResultWriteRules)
         int expected;
     };
     const Case cases[] = {
-        {facade::ResultWrite::Always, true, -5},
-        {facade::ResultWrite::Always, false, kResultRequestFailed},
-        {facade::ResultWrite::OnReply, true, -5},
-        {facade::ResultWrite::OnReply, false, 12345},
-        {facade::ResultWrite::OnFailure, true, 12345},
-        {facade::ResultWrite::OnFailure, false, kResultRequestFailed},
-        {facade::ResultWrite::Never, true, 12345},
-        {facade::ResultWrite::Never, false, 12345},
+        {facade::ResultWrite::Always, true, -5},       {facade::ResultWrite::Always, false, kResultRequestFailed},
+        {facade::ResultWrite::OnReply, true, -5},      {facade::ResultWrite::OnReply, false, 12345},
+        {facade::ResultWrite::OnFailure, true, 12345}, {facade::ResultWrite::OnFailure, false, kResultRequestFailed},
+        {facade::ResultWrite::Never, true, 12345},     {facade::ResultWrite::Never, false, 12345},
     };
     for (const auto& c : cases) {
         LastMethodResult = 12345;
@@ -165,9 +165,15 @@ protected:
 TEST_F(ThreadBaseServerClock, LoginSetsTheOffsetOnceMinusOneSecond)
 {
     int asked = 0;
-    SyncServerClockAtLogin([&] { ++asked; return clock.ms - 5000; });
+    SyncServerClockAtLogin([&] {
+        ++asked;
+        return clock.ms - 5000;
+    });
     EXPECT_EQ(g_ServerTimeOffsetMs, 4000) << "now - T - 1000";
-    SyncServerClockAtLogin([&] { ++asked; return clock.ms; });
+    SyncServerClockAtLogin([&] {
+        ++asked;
+        return clock.ms;
+    });
     EXPECT_EQ(asked, 1) << "an offset already set is kept";
     EXPECT_EQ(ServerNowMs(), clock.ms - 4000);
 }

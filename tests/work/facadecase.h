@@ -17,8 +17,8 @@ struct FacadeCase {
     int lastResult;
 };
 
-inline void RunFacadeCases(StandinFixture& f, const testsupport::Standin& standin,
-                           const std::vector<FacadeCase>& cases, int untouched)
+inline void RunFacadeCases(StandinFixture& f, const testsupport::Standin& standin, const std::vector<FacadeCase>& cases,
+                           int untouched)
 {
     for (const FacadeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,9 +17,8 @@ TEST(FileSendVoiceSecondsTest, AmrFramesRoundedToSeconds)
         const char* name;
         std::int64_t size;
         std::int64_t seconds;
-    } cases[] = {{"v.amr", 0, 0},    {"v.amr", 6, 0},    {"v.amr", 1606, 1}, {"V.AMR", 1606, 1},
-                 {"v.amr", 806, 1},  {"v.amr", 774, 0},  {"v.amr", 16006, 10}, {"v.wav", 1606, 0},
-                 {"amr", 1606, 0}};
+    } cases[] = {{"v.amr", 0, 0},   {"v.amr", 6, 0},      {"v.amr", 1606, 1}, {"V.AMR", 1606, 1}, {"v.amr", 806, 1},
+                 {"v.amr", 774, 0}, {"v.amr", 16006, 10}, {"v.wav", 1606, 0}, {"amr", 1606, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(VoiceSeconds(c.name, c.size), c.seconds) << c.name << " " << c.size;
 }
@@ -38,7 +37,8 @@ protected:
     }
 
     // Sends `path` from a group chat box; the record as the box gets it back.
-    std::shared_ptr<tagSendFileParam> Send(const QString& path, TransferProgress progress = {}, bool cancelAtStart = false)
+    std::shared_ptr<tagSendFileParam> Send(const QString& path, TransferProgress progress = {},
+                                           bool cancelAtStart = false)
     {
         auto record = std::make_shared<tagSendFileParam>();
         record->path = path;

@@ -15,10 +15,11 @@ QStringList MemberIds(const FacadeList<tagEnumGroupMemberParam>& members)
 
 TEST_F(GroupFacade, MembersComeByLevelThenTypeThenServiceOrder)
 {
-    standin.Script("enumgroupmember",
-                   R"({"returnCode":0,"returnValue":{"tcount":5,"members":[)"
-                   R"({"id":"B","memlevel":5,"type":10},{"id":"A","memlevel":2,"type":1},{"id":"C","memlevel":5,"type":1},)"
-                   R"({"id":"D","memlevel":2,"type":3},{"id":"E","memlevel":2,"type":4}]}})");
+    standin.Script(
+        "enumgroupmember",
+        R"({"returnCode":0,"returnValue":{"tcount":5,"members":[)"
+        R"({"id":"B","memlevel":5,"type":10},{"id":"A","memlevel":2,"type":1},{"id":"C","memlevel":5,"type":1},)"
+        R"({"id":"D","memlevel":2,"type":3},{"id":"E","memlevel":2,"type":4}]}})");
     int total = 0;
     auto members = CtrlEnumGroupMember(&total, "G1", 1, 50);
     ASSERT_TRUE(members);
@@ -79,7 +80,7 @@ TEST_F(GroupFacade, PerIdBatchesMarkEveryId)
                    R"({"returns":[{"m1":{"returnCode":-2318}},{"m2":{"returnCode":-1}},{"m3":{"returnCode":-5}}]})");
     const QList<tagAddGroupMemberIdsParam> members{{"m1", 1}, {"m2", 1}, {"m3", 2}};
     EXPECT_FALSE(CtrlAddGroupMember("CO1", "G1", members));
-    EXPECT_EQ(LastMethodResult, -1);   // m3 is never examined
+    EXPECT_EQ(LastMethodResult, -1);  // m3 is never examined
     EXPECT_EQ(Bodies("addgroupmember").last()["ids"].toArray().size(), 3);
 }
 
@@ -126,8 +127,8 @@ TEST_F(GroupFacadeLists, ListsAndCreationAsTheServiceSeesThem)
              ASSERT_EQ(l->size(), 1u);
          },
          R"({"like":"读"})", 0},
-        {"group info", "getgroupinfo", R"({"returnCode":-2302})",
-         [] { EXPECT_EQ(CtrlGetGroupInfo("G1", 1), nullptr); }, R"({"flag":1,"groupid":"G1"})", -2302},
+        {"group info", "getgroupinfo", R"({"returnCode":-2302})", [] { EXPECT_EQ(CtrlGetGroupInfo("G1", 1), nullptr); },
+         R"({"flag":1,"groupid":"G1"})", -2302},
     };
     RunFacadeCases(*this, standin, cases, kUntouched);
 }

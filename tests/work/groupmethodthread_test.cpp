@@ -101,7 +101,10 @@ protected:
 TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
 {
     const std::vector<GroupCase> cases = {
-        {"op 0 without pending lists: one request, slots 1 and 2 empty", 0, Param({}, {}, 0), {},
+        {"op 0 without pending lists: one request, slots 1 and 2 empty",
+         0,
+         Param({}, {}, 0),
+         {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"}},
          [](const GroupMethodRecord& r) {
              const auto& l = ResultOf<tagGroupLists>(r);
@@ -110,7 +113,10 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_FALSE(l.invitations);
          },
          0},
-        {"op 0 with pending lists", 0, Param({}, {}, 1), {},
+        {"op 0 with pending lists",
+         0,
+         Param({}, {}, 1),
+         {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"},
           {"enumapplygroup", R"({"countperpage":0,"pageno":0})"},
           {"enuminvitegroup", R"({"countperpage":0,"pageno":0})"}},
@@ -120,7 +126,9 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(l.invitations, [](const auto& a) { return a.authid; }), QStringList{"I1"});
          },
          0},
-        {"op 0 whose group list failed still fills the others", 0, Param({}, {}, 1),
+        {"op 0 whose group list failed still fills the others",
+         0,
+         Param({}, {}, 1),
          {{"enumgroup", R"({"returnCode":-5})"}},
          {{"enumgroup"}, {"enumapplygroup"}, {"enuminvitegroup"}},
          [](const GroupMethodRecord& r) {
@@ -129,8 +137,10 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_TRUE(l.applications);
          },
          0},
-        {"op 1 a page of members, administrators first", 1,
-         std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{0, "G1", 0, 0, {}}), {},
+        {"op 1 a page of members, administrators first",
+         1,
+         std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{0, "G1", 0, 0, {}}),
+         {},
          {{"enumgroupmember", R"({"countperpage":0,"groupid":"G1","pageno":0})"}},
          [](const GroupMethodRecord& r) {
              const auto& p = Rec<tagGroupMemberParam>(r);
@@ -138,27 +148,44 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(p.result, [](const auto& m) { return m.id; }), (QStringList{"10001", "10002", "P3"}));
          },
          0},
-        {"op 1 of a group the user is not in", 1,
-         std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{-1, "G3", 2, 15, {}}), {},
+        {"op 1 of a group the user is not in",
+         1,
+         std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{-1, "G3", 2, 15, {}}),
+         {},
          {{"enumgroupmember", R"({"countperpage":15,"groupid":"G3","pageno":2})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(Rec<tagGroupMemberParam>(r).total, -1) << "the total is written on success only";
              EXPECT_FALSE(Rec<tagGroupMemberParam>(r).result);
          },
          -2320},
-        {"op 2 removes a member", 2, Param("G1", "P3"), {},
+        {"op 2 removes a member",
+         2,
+         Param("G1", "P3"),
+         {},
          {{"outgroup", R"({"generalid":"P3","groupid":"G1"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
-        {"op 2 refused", 2, Param("G3", "10002"), {}, {{"outgroup", R"({"generalid":"10002","groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -5},
-        {"op 3 contacts of a group in a company", 3, Param("G1", "CO1"), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         0},
+        {"op 2 refused",
+         2,
+         Param("G3", "10002"),
+         {},
+         {{"outgroup", R"({"generalid":"10002","groupid":"G3"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         -5},
+        {"op 3 contacts of a group in a company",
+         3,
+         Param("G1", "CO1"),
+         {},
          {{"enumgroupcontact", R"({"companyid":"CO1","groupid":"G1"})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupContactParam>>(r), [](const auto& c) { return c.cardid; }),
                        QStringList{"C900"});
          },
          0},
-        {"op 4 a company's base information", 4, Param("CO1"), {},
+        {"op 4 a company's base information",
+         4,
+         Param("CO1"),
+         {},
          {{"getcompanybaseinfo", R"({"companyid":"CO1"})"}},
          [](const GroupMethodRecord& r) {
              const auto& info = ResultOf<std::unique_ptr<tagGetCompanyBaseinfoParam>>(r);
@@ -166,10 +193,17 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(info->name, "演示公司");
          },
          0},
-        {"op 4 of an unknown company", 4, Param("CO9"), {}, {{"getcompanybaseinfo", R"({"companyid":"CO9"})"}},
+        {"op 4 of an unknown company",
+         4,
+         Param("CO9"),
+         {},
+         {{"getcompanybaseinfo", R"({"companyid":"CO9"})"}},
          [](const GroupMethodRecord& r) { EXPECT_FALSE(ResultOf<std::unique_ptr<tagGetCompanyBaseinfoParam>>(r)); },
          -2501},
-        {"op 5 a member's card as a group card", 5, Param("C10002", "G1"), {},
+        {"op 5 a member's card as a group card",
+         5,
+         Param("C10002", "G1"),
+         {},
          {{"downcard", R"({"addtioninfo":"G1","cardclass":9,"cardid":"C10002","flag":1,"type":0})"}},
          [](const GroupMethodRecord& r) {
              const auto& card = ResultOf<std::unique_ptr<tagDownCardNewParam>>(r);
@@ -177,7 +211,10 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_TRUE(card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
          },
          0},
-        {"op 6 flag 1: the group only", 6, Param("G1", "C10002", 1), {},
+        {"op 6 flag 1: the group only",
+         6,
+         Param("G1", "C10002", 1),
+         {},
          {{"getgroupinfo", R"({"flag":1,"groupid":"G1"})"}},
          [](const GroupMethodRecord& r) {
              const auto& g = ResultOf<std::unique_ptr<tagEnumGroupParam>>(r);
@@ -186,7 +223,10 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          0},
-        {"op 6 flag 0: exchange asked with the user's group card", 6, Param("G1", "C10002", 0), {},
+        {"op 6 flag 0: exchange asked with the user's group card",
+         6,
+         Param("G1", "C10002", 0),
+         {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G1"})"},
           {"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":2})"}},
          [](const GroupMethodRecord& r) {
@@ -194,40 +234,72 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1);
          },
          0},
-        {"op 6 flag 0 without the group asks no exchange", 6, Param("G404", "C10002", 0), {},
+        {"op 6 flag 0 without the group asks no exchange",
+         6,
+         Param("G404", "C10002", 0),
+         {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G404"})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_FALSE(ResultOf<std::unique_ptr<tagEnumGroupParam>>(r));
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          -2314},
-        {"op 7 invitations mark every id", 7, Param("G1", {}, 0, {"P5", "10002", "nobody"}), {},
+        {"op 7 invitations mark every id",
+         7,
+         Param("G1", {}, 0, {"P5", "10002", "nobody"}),
+         {},
          {{"invitejoingroup", R"({"groupid":"G1","ids":["P5","10002","nobody"],"remark":""})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(Rec<tagGroupParam>(r).idList, (QStringList{"P5=0", "10002=-2318", "nobody=-911"}));
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          -911},
-        {"op 8 search by the second text", 8, Param("ignored", "公开"), {}, {{"searchgroup", R"({"like":"公开"})"}},
+        {"op 8 search by the second text",
+         8,
+         Param("ignored", "公开"),
+         {},
+         {{"searchgroup", R"({"like":"公开"})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagSearchGroupParam>>(r), kGroupId), QStringList{"G3"});
          },
          0},
-        {"op 9 join keeps the service's code", 9, Param("G1", "让我进"), {},
+        {"op 9 join keeps the service's code",
+         9,
+         Param("G1", "让我进"),
+         {},
          {{"jointogroup", R"({"cardid":"","cardremark":"","groupid":"G1","remark":"让我进"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, -2318); }, -2318},
-        {"op 10 leave a group", 10, Param("CG1"), {}, {{"exitgroup", R"({"groupid":"CG1"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
-        {"op 23 groups administered below a group", 23, Param("G1"), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, -2318); },
+         -2318},
+        {"op 10 leave a group",
+         10,
+         Param("CG1"),
+         {},
+         {{"exitgroup", R"({"groupid":"CG1"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         0},
+        {"op 23 groups administered below a group",
+         23,
+         Param("G1"),
+         {},
          {{"enumadmingroup", R"({"countperpage":0,"pageno":0,"parentid":"G1"})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupParam>>(r), kGroupId), QStringList{"G2"});
          },
          0},
-        {"op 24 dismiss a group", 24, Param("G2"), {}, {{"dismissgroup", R"({"groupid":"G2"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
-        {"op 24 refused", 24, Param("G3"), {}, {{"dismissgroup", R"({"groupid":"G3"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, -5},
+        {"op 24 dismiss a group",
+         24,
+         Param("G2"),
+         {},
+         {{"dismissgroup", R"({"groupid":"G2"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         0},
+        {"op 24 refused",
+         24,
+         Param("G3"),
+         {},
+         {{"dismissgroup", R"({"groupid":"G3"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         -5},
     };
     RunCases(cases);
 }
@@ -246,17 +318,28 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
     create->memvisual = 1;
     create->autoex = 0;
     auto noCard = std::make_shared<tagCreateGroup>(tagCreateGroup{.groupname = "无卡"});
-    auto rename = std::make_shared<tagModifyGroup>(
-        tagModifyGroup{.groupid = "G1", .groupname = "新名字", .groupremark = "不发", .changedkeys = QStringList{"groupname"}});
-    auto modifyAll = std::make_shared<tagModifyGroup>(tagModifyGroup{.groupid = "G3", .groupname = "n", .groupremark = "r",
-                                                                     .grouplogo = "l", .grouptype = 1, .memtype = 2,
-                                                                     .addmode = 3, .cansearch = 4, .memvisual = 5,
-                                                                     .inviteauth = 6, .autoex = 7});
+    auto rename = std::make_shared<tagModifyGroup>(tagModifyGroup{
+        .groupid = "G1", .groupname = "新名字", .groupremark = "不发", .changedkeys = QStringList{"groupname"}});
+    auto modifyAll = std::make_shared<tagModifyGroup>(tagModifyGroup{.groupid = "G3",
+                                                                     .groupname = "n",
+                                                                     .groupremark = "r",
+                                                                     .grouplogo = "l",
+                                                                     .grouptype = 1,
+                                                                     .memtype = 2,
+                                                                     .addmode = 3,
+                                                                     .cansearch = 4,
+                                                                     .memvisual = 5,
+                                                                     .inviteauth = 6,
+                                                                     .autoex = 7});
     const std::vector<GroupCase> cases = {
-        {"op 11 creates the group with the default card", 11, create, {},
+        {"op 11 creates the group with the default card",
+         11,
+         create,
+         {},
          {{"getdefaultcard", "{}"},
-          {"creategroup", R"({"addmode":2,"autoex":0,"cansearch":1,"cardid":"C10001","grouplogo":"LOGO",)"
-                          R"("groupname":"新群","groupremark":"说明","grouptype":5,"inviteauth":1,"memtype":3,"memvisual":1})"}},
+          {"creategroup",
+           R"({"addmode":2,"autoex":0,"cansearch":1,"cardid":"C10001","grouplogo":"LOGO",)"
+           R"("groupname":"新群","groupremark":"说明","grouptype":5,"inviteauth":1,"memtype":3,"memvisual":1})"}},
          [](const GroupMethodRecord& r) {
              const auto& p = Rec<tagCreateGroup>(r);
              EXPECT_EQ(p.cardid, "C10001");
@@ -265,24 +348,43 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
              EXPECT_FALSE(p.result->groupno.isEmpty());
          },
          0},
-        {"op 11 without a default card creates nothing", 11, noCard, {{"getdefaultcard", R"({"returnCode":-701})"}},
+        {"op 11 without a default card creates nothing",
+         11,
+         noCard,
+         {{"getdefaultcard", R"({"returnCode":-701})"}},
          {{"getdefaultcard"}},
          [](const GroupMethodRecord& r) {
              EXPECT_TRUE(Rec<tagCreateGroup>(r).cardid.isEmpty());
              EXPECT_FALSE(Rec<tagCreateGroup>(r).result);
          },
          -701},
-        {"op 18 sends only the changed keys", 18, rename, {},
+        {"op 18 sends only the changed keys",
+         18,
+         rename,
+         {},
          {{"modifygroup", R"({"groupid":"G1","groupname":"新名字"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 1); }, 0},
-        {"op 18 without a key list sends everything", 18, modifyAll, {},
-         {{"modifygroup", R"({"addmode":3,"autoex":7,"cansearch":4,"groupid":"G3","grouplogo":"l","groupname":"n",)"
-                          R"("groupremark":"r","grouptype":1,"inviteauth":6,"memtype":2,"memvisual":5})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 0); }, -5},
-        {"op 19 sets the user's card in a group", 19, Param("G1", "C10009"), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 1); },
+         0},
+        {"op 18 without a key list sends everything",
+         18,
+         modifyAll,
+         {},
+         {{"modifygroup",
+           R"({"addmode":3,"autoex":7,"cansearch":4,"groupid":"G3","grouplogo":"l","groupname":"n",)"
+           R"("groupremark":"r","grouptype":1,"inviteauth":6,"memtype":2,"memvisual":5})"}},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 0); },
+         -5},
+        {"op 19 sets the user's card in a group",
+         19,
+         Param("G1", "C10009"),
+         {},
          {{"changecard", R"({"groupid":"G1","newcardid":"C10009"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
-        {"op 22 every member of a fixed group", 22, Param("FG112", "CO1", 113), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         0},
+        {"op 22 every member of a fixed group",
+         22,
+         Param("FG112", "CO1", 113),
+         {},
          {{"enumfixgroupmember", R"({"companyid":"CO1","countperpage":0,"groupid":"FG112","like":"","pageno":0})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumfixgroupmemberParam>>(r), [](const auto& m) { return m.id; }),
@@ -307,32 +409,58 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
     };
     const auto datums = [](const GroupMethodRecord& r) { return IdsOf(Rec<tagEnumResource>(r).result, kDatumId); };
     const std::vector<GroupCase> cases = {
-        {"op 12 a group's files as its manager", 12, list("G1", 11, 0, 7), {},
+        {"op 12 a group's files as its manager",
+         12,
+         list("G1", 11, 0, 7),
+         {},
          {{"enumresource", R"({"countperpage":0,"groupid":"G1","like":"","manager":1,"pageno":0,"restype":11})"}},
          [&](const GroupMethodRecord& r) {
              EXPECT_EQ(datums(r), QStringList{"D2"});
              EXPECT_EQ(Rec<tagEnumResource>(r).total, 1);
          },
          0},
-        {"op 12 a department's notices", 12, list("DP1", 1, 1, 0), {},
+        {"op 12 a department's notices",
+         12,
+         list("DP1", 1, 1, 0),
+         {},
          {{"enumresource", R"({"countperpage":0,"departid":"DP1","like":"","manager":0,"pageno":0,"restype":1})"}},
-         [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D3"}); }, 0},
-        {"op 12 a fixed group's notices", 12, list("FG113", 1, 2, 1, "例会"), {},
+         [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D3"}); },
+         0},
+        {"op 12 a fixed group's notices",
+         12,
+         list("FG113", 1, 2, 1, "例会"),
+         {},
          {{"enumfixgroupdatum", R"({"countperpage":0,"groupid":"FG113","like":"例会","pageno":0,"restype":1})"}},
-         [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D4"}); }, 0},
-        {"op 12 a company's notices", 12, list("CO1", 1, 3, 0), {},
+         [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D4"}); },
+         0},
+        {"op 12 a company's notices",
+         12,
+         list("CO1", 1, 3, 0),
+         {},
          {{"enumcompanydatum", R"({"companyid":"CO1","countperpage":0,"like":"","pageno":0,"restype":1})"}},
          [&](const GroupMethodRecord& r) {
              EXPECT_EQ(datums(r), QStringList{"D5"});
              EXPECT_EQ(Rec<tagEnumResource>(r).total, 1);
          },
          0},
-        {"op 13 deletes a group's resources", 13, Param({}, {}, 0, {"D2"}), {},
+        {"op 13 deletes a group's resources",
+         13,
+         Param({}, {}, 0, {"D2"}),
+         {},
          {{"delgroupresource", R"({"datumids":["D2"]})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); }, 0},
-        {"op 13 of another owner sends nothing", 13, Param({}, {}, 2, {"D4"}), {}, {},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); }, kUntouched},
-        {"op 14 a resource's details, origin from the owner kind", 14, Param("D1", {}, 1), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
+         0},
+        {"op 13 of another owner sends nothing",
+         13,
+         Param({}, {}, 2, {"D4"}),
+         {},
+         {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
+         kUntouched},
+        {"op 14 a resource's details, origin from the owner kind",
+         14,
+         Param("D1", {}, 1),
+         {},
          {{"getdatuminfo", R"({"datumid":"D1","from":3})"}},
          [](const GroupMethodRecord& r) {
              const auto& info = ResultOf<std::unique_ptr<tagGroupGetResourceInfoParam>>(r);
@@ -340,20 +468,37 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
              EXPECT_EQ(info->title, "本周例会");
          },
          0},
-        {"op 15 publishes with attachments", 15, Submit("G1", "通知", QStringList{"R1"}), {},
-         {{"addresource", R"({"attachcount":0,"attaches":["R1"],"flag":1,"groupid":"G1","remark":"请查看",)"
-                          R"("restype":1,"title":"通知"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); }, 0},
-        {"op 15 without attachments", 15, Submit("G404", "通知"), {},
-         {{"addresource", R"({"attachcount":0,"flag":1,"groupid":"G404","remark":"请查看","restype":1,"title":"通知"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); }, -2314},
-        {"op 17 grants a resource at once", 17,
-         std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"}), {},
+        {"op 15 publishes with attachments",
+         15,
+         Submit("G1", "通知", QStringList{"R1"}),
+         {},
+         {{"addresource",
+           R"({"attachcount":0,"attaches":["R1"],"flag":1,"groupid":"G1","remark":"请查看",)"
+           R"("restype":1,"title":"通知"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); },
+         0},
+        {"op 15 without attachments",
+         15,
+         Submit("G404", "通知"),
+         {},
+         {{"addresource",
+           R"({"attachcount":0,"flag":1,"groupid":"G404","remark":"请查看","restype":1,"title":"通知"})"}},
+         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); },
+         -2314},
+        {"op 17 grants a resource at once",
+         17,
+         std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"}),
+         {},
          {{"authgroupdatum", R"({"datumid":"D1","groupid":"G1","ids":[]})"}},
-         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 1); }, 0},
-        {"op 21 publishes to a fixed group", 21, Submit("FG113", "通知"), {},
+         [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 1); },
+         0},
+        {"op 21 publishes to a fixed group",
+         21,
+         Submit("FG113", "通知"),
+         {},
          {{"addfixgroupdatum", R"({"attaches":[],"groupid":"FG113","remark":"请查看","restype":1,"title":"通知"})"}},
-         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); }, 0},
+         [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); },
+         0},
     };
     RunCases(cases);
 }
@@ -397,7 +542,9 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
         };
     };
     const std::vector<GroupCase> cases = {
-        {"op 16 registers the file and sends it from its first byte", 16, groupFile,
+        {"op 16 registers the file and sends it from its first byte",
+         16,
+         groupFile,
          {{"uploadgroupfile", R"({"returnCode":0,"returnValue":{"resid":"R16","startpos":40}})"}},
          {{"uploadgroupfile", R"({"checkstr":"CHK16","datumid":"D1","filename":"议程.docx"})"},
           {"upload.qo", R"({"from":"2","resid":"R16","startpos":"0"})"}},
@@ -409,25 +556,43 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
              EXPECT_EQ(standin.Admin("requests").array().last()["md5"].toString(), md5);
          },
          0},
-        {"op 16 refused sends no bytes", 16, Submit("D404", ""), {},
+        {"op 16 refused sends no bytes",
+         16,
+         Submit("D404", ""),
+         {},
          {{"uploadgroupfile", R"({"checkstr":"","datumid":"D404","filename":""})"}},
          [](const GroupMethodRecord& r) {
              EXPECT_FALSE(Rec<tagSubmitResource>(r).uploadReply);
              EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 0);
          },
          -2401},
-        {"op 20 sends a new file", 20, upload("C20", &chatBar),
+        {"op 20 sends a new file",
+         20,
+         upload("C20", &chatBar),
          {{"uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R20","startpos":0}})"}},
-         {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R20","startpos":"0"})"}}, uploaded("R20", 0, md5),
+         {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R20","startpos":"0"})"}},
+         uploaded("R20", 0, md5),
          kUntouched},
-        {"op 20 of a file the service holds sends no bytes", 20, upload("C20"),
-         {{"uploadfile", R"({"returnCode":203,"returnValue":{"resid":"R20","startpos":0}})"}}, {{"uploadfile", announced}},
-         uploaded("R20", 0, {}), kUntouched},
-        {"op 20 refused", 20, upload("C20"), {{"uploadfile", R"({"returnCode":-1})"}}, {{"uploadfile", announced}},
-         uploaded("", -1, {}), kUntouched},
-        {"op 20 whose bytes the service does not take", 20, upload("C20"),
+        {"op 20 of a file the service holds sends no bytes",
+         20,
+         upload("C20"),
+         {{"uploadfile", R"({"returnCode":203,"returnValue":{"resid":"R20","startpos":0}})"}},
+         {{"uploadfile", announced}},
+         uploaded("R20", 0, {}),
+         kUntouched},
+        {"op 20 refused",
+         20,
+         upload("C20"),
+         {{"uploadfile", R"({"returnCode":-1})"}},
+         {{"uploadfile", announced}},
+         uploaded("", -1, {}),
+         kUntouched},
+        {"op 20 whose bytes the service does not take",
+         20,
+         upload("C20"),
          {{"uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R404","startpos":4}})"}},
-         {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R404","startpos":"4"})"}}, uploaded("R404", -1, {}),
+         {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R404","startpos":"4"})"}},
+         uploaded("R404", -1, {}),
          kUntouched},
     };
     RunCases(cases);
@@ -478,8 +643,14 @@ TEST_F(GroupMethodThreadTest, EveryNumberReportsEvenWhenNothingRuns)
     const std::vector<GroupCase> cases = {
         {"a number past the table", 25, Param("G1"), {}, {}, nullptr, kUntouched},
         {"a negative number", -1, Param("G1"), {}, {}, nullptr, kUntouched},
-        {"a member page asked with the general record", 1, Param("G1"), {}, {},
-         [](const GroupMethodRecord& r) { EXPECT_TRUE(std::holds_alternative<std::monostate>(Rec<tagGroupParam>(r).result)); },
+        {"a member page asked with the general record",
+         1,
+         Param("G1"),
+         {},
+         {},
+         [](const GroupMethodRecord& r) {
+             EXPECT_TRUE(std::holds_alternative<std::monostate>(Rec<tagGroupParam>(r).result));
+         },
          kUntouched},
         {"a general operation given a file record", 10, Submit("G1", "t"), {}, {}, nullptr, kUntouched},
         {"a file operation given the general record", 20, Param("G1"), {}, {}, nullptr, kUntouched},

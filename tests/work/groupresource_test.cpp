@@ -14,8 +14,7 @@ TEST_F(GroupFacadeResources, ResourceFacadesAsTheServiceSeesThem)
          R"({"attachcount":0,"flag":1,"groupid":"G1","remark":"明天","restype":10,"title":"通知"})", 0},
         {"resource with attachments", "addresource", R"({"returnCode":0,"returnValue":{}})",
          [&] { EXPECT_EQ(CtrlGroupAddResource("G1", "t", "", 11, &attaches), ""); },
-         R"({"attachcount":0,"attaches":["R1","R2"],"flag":1,"groupid":"G1","remark":"","restype":11,"title":"t"})",
-         0},
+         R"({"attachcount":0,"attaches":["R1","R2"],"flag":1,"groupid":"G1","remark":"","restype":11,"title":"t"})", 0},
         {"department resources", "enumresource", R"({"returnCode":0,"returnValue":{"datums":[],"tcount":0}})",
          [] {
              int total = -1;

@@ -57,8 +57,9 @@ protected:
     // sends a request once more by itself when a kept-alive connection turns out closed.)
     void ScriptFailedRequest(const QString& path, int times) const
     {
-        standin.Admin("script", QJsonDocument(QJsonObject{
-                                    {"path", path}, {"raw", "<html>bad gateway</html>"}, {"status", 502}, {"times", times}}));
+        standin.Admin("script",
+                      QJsonDocument(QJsonObject{
+                          {"path", path}, {"raw", "<html>bad gateway</html>"}, {"status", 502}, {"times", times}}));
     }
 
     // Starts `thread`, waits for its end and checks that exactly one bare "done" message
@@ -86,8 +87,8 @@ protected:
                 continue;
             const QJsonObject r = seen[i].toObject();
             const QJsonObject got = r.contains("query")
-                                        ? r["query"].toObject()
-                                        : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object();
+                ? r["query"].toObject()
+                : QJsonDocument::fromJson(r["body"].toString().toUtf8()).object();
             EXPECT_EQ(got, QJsonDocument::fromJson(expected[size_t(i)].json).object())
                 << expected[size_t(i)].path.toStdString() << ": "
                 << QJsonDocument(got).toJson(QJsonDocument::Compact).toStdString();

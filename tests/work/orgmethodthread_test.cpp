@@ -56,8 +56,12 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
     };
     const auto request = [](auto r) { return [=](tagOrgParam& p) { p.request = r; }; };
     const std::vector<OrgCase> cases = {
-        {"op 0 companies, each with its discussion groups", 0, nullptr, {},
-         {{"enummycompany", "{}"}, {"enumcompanygroup", R"({"companyid":"CO1"})"},
+        {"op 0 companies, each with its discussion groups",
+         0,
+         nullptr,
+         {},
+         {{"enummycompany", "{}"},
+          {"enumcompanygroup", R"({"companyid":"CO1"})"},
           {"enumcompanygroup", R"({"companyid":"CO2"})"}},
          [](const tagOrgParam& p) {
              const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
@@ -69,10 +73,15 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
          },
          0},
-        {"op 0 asks every company in order; one without groups keeps none", 0, nullptr,
-         {{"enummycompany", R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
-                            R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
-         {{"enummycompany"}, {"enumcompanygroup", R"({"companyid":"CO9"})"}, {"enumcompanygroup", R"({"companyid":"CO1"})"}},
+        {"op 0 asks every company in order; one without groups keeps none",
+         0,
+         nullptr,
+         {{"enummycompany",
+           R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
+           R"({"companyid":"CO9","name":"九"},{"companyid":"CO1","name":"演示公司"}]}})"}},
+         {{"enummycompany"},
+          {"enumcompanygroup", R"({"companyid":"CO9"})"},
+          {"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
              const auto& companies = OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p);
              ASSERT_EQ(IdsOf(companies, [](const auto& c) { return c.companyid; }), (QStringList{"CO9", "CO1"}));
@@ -80,21 +89,37 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
          },
          0},
-        {"op 0 failed asks for no groups", 0, nullptr, {{"enummycompany", R"({"returnCode":-903})"}}, {{"enummycompany"}},
-         [](const tagOrgParam& p) { EXPECT_FALSE(OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); }, -903},
-        {"op 1 a whole department", 1, texts("", "DP1"), {},
+        {"op 0 failed asks for no groups",
+         0,
+         nullptr,
+         {{"enummycompany", R"({"returnCode":-903})"}},
+         {{"enummycompany"}},
+         [](const tagOrgParam& p) { EXPECT_FALSE(OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); },
+         -903},
+        {"op 1 a whole department",
+         1,
+         texts("", "DP1"),
+         {},
          {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(p.value, 3);
-             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
-                       (QStringList{"DP2", "CC1", "P3"})) << "the user's own entry is the own company card";
+             EXPECT_EQ(
+                 IdsOf(OrgResultOf<FacadeList<tagEnumDepartMemberParam>>(p), [](const auto& m) { return m.generalid; }),
+                 (QStringList{"DP2", "CC1", "P3"}))
+                 << "the user's own entry is the own company card";
          },
          0},
-        {"op 2 a card of the class asked", 2, texts("CO1", "C10002", 10), {},
+        {"op 2 a card of the class asked",
+         2,
+         texts("CO1", "C10002", 10),
+         {},
          {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
-         [](const tagOrgParam& p) { EXPECT_TRUE(OrgResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); }, 0},
-        {"op 3 a pool card and its remarks", 3,
-         request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}), {},
+         [](const tagOrgParam& p) { EXPECT_TRUE(OrgResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); },
+         0},
+        {"op 3 a pool card and its remarks",
+         3,
+         request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}),
+         {},
          {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
           {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC2"})"}},
          [](const tagOrgParam& p) {
@@ -103,24 +128,36 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.value, 16);
          },
          0},
-        {"op 3 remarks are asked also without the card", 3,
+        {"op 3 remarks are asked also without the card",
+         3,
          request(tagDownclientcardParam{.cardid = "PC9", .companyid = "CO1"}),
          {{"viewcardremarknew", R"({"returnCode":-7})"}},
-         {{"downclientcard"}, {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC9"})"}},
+         {{"downclientcard"},
+          {"viewcardremarknew", R"({"companyid":"CO1","countperpage":0,"pageno":0,"pcardid":"PC9"})"}},
          [](const tagOrgParam& p) {
              EXPECT_TRUE(p.textA.isEmpty());
              EXPECT_EQ(p.value, 0);
              EXPECT_FALSE(OrgResultOf<FacadeList<tagViewCardRemarknewParam>>(p));
          },
          -7},
-        {"op 12 asks an exchange from the given source (before op 4 exchanges the same cards)", 12, texts("C10002", "C10001", 3), {},
+        {"op 12 asks an exchange from the given source (before op 4 exchanges the same cards)",
+         12,
+         texts("C10002", "C10001", 3),
+         {},
          {{"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":3})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); }, 0},
-        {"op 4 exchanges the own card for the peer's", 4, texts("C10002", "C10001"), {},
+         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
+         0},
+        {"op 4 exchanges the own card for the peer's",
+         4,
+         texts("C10002", "C10001"),
+         {},
          {{"excard", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002"})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); }, 0},
-        {"op 5 cards of a client folder", 5,
-         request(tagEnumclientcardParam{.companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
+         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
+         0},
+        {"op 5 cards of a client folder",
+         5,
+         request(
+             tagEnumclientcardParam{.companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
          {},
          {{"enumclientcard", R"({"companyid":"CO1","countperpage":1,"flag":1,"like":"","pageno":1,"pclientid":"K1"})"}},
          [](const tagOrgParam& p) {
@@ -128,16 +165,21 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p)->size(), 1u);
          },
          0},
-        {"op 6 client folders below the top", 6, request(tagEnumclientcardParam{.companyid = "CO1"}), {},
+        {"op 6 client folders below the top",
+         6,
+         request(tagEnumclientcardParam{.companyid = "CO1"}),
+         {},
          {{"enumclient", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
-             EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p), [](const auto& c) { return c.clientid; }),
-                       QStringList{"K1"});
+             EXPECT_EQ(
+                 IdsOf(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p), [](const auto& c) { return c.clientid; }),
+                 QStringList{"K1"});
          },
          0},
-        {"op 7 cards into the pool, one held already", 7,
-         request(tagAddcardtopubParam{.companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"},
-                                      .departid = "DP1"}),
+        {"op 7 cards into the pool, one held already",
+         7,
+         request(tagAddcardtopubParam{
+             .companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"}, .departid = "DP1"}),
          {},
          {{"addcardtocompany", R"({"cardids":["C900","C777"],"clientid":"K1","companyid":"CO1","departid":"DP1"})"}},
          [](const tagOrgParam& p) {
@@ -146,22 +188,34 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                        QStringList{"PC1"});
          },
          0},
-        {"op 7 keeps the service's refusal", 7, request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}), {},
+        {"op 7 keeps the service's refusal",
+         7,
+         request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}),
+         {},
          {{"addcardtocompany", R"({"cardids":["C1"],"companyid":"CO9","departid":""})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, -2501); }, -2501},
-        {"op 8 unites pool cards", 8,
-         request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}), {},
+         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, -2501); },
+         -2501},
+        {"op 8 unites pool cards",
+         8,
+         request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}),
+         {},
          {{"unitecompanycard", R"({"companyid":"CO1","fromcardids":["PC2"],"tocardid":"PC1"})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); }, 0},
-        {"op 9 a company's discussion groups", 9, texts("", "CO1"), {},
+         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
+         0},
+        {"op 9 a company's discussion groups",
+         9,
+         texts("", "CO1"),
+         {},
          {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
          [](const tagOrgParam& p) {
              EXPECT_EQ(IdsOf(OrgResultOf<FacadeList<tagEnumGroupParam>>(p), [](const auto& g) { return g.groupid; }),
                        (QStringList{"CG1", "CG3"}));
          },
          0},
-        {"op 10 a new discussion group", 10,
-         request(tagCreateCompanygroupParam{.groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
+        {"op 10 a new discussion group",
+         10,
+         request(
+             tagCreateCompanygroupParam{.groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
          {},
          {{"createcompanygroup", R"({"companyid":"CO1","grouplogo":"L","groupname":"新组","groupremark":"r"})"}},
          [](const tagOrgParam& p) {
@@ -170,12 +224,19 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(g->groupid.isEmpty());
          },
          0},
-        {"op 11 members in, one there already", 11,
-         request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}), {},
+        {"op 11 members in, one there already",
+         11,
+         request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}),
+         {},
          {{"addgroupmember",
            R"({"companyid":"CO1","groupid":"CG1","ids":[{"generalid":"P5","type":0},{"generalid":"P3","type":1}]})"}},
-         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); }, -2318},
-        {"op 13 the default card", 13, nullptr, {}, {{"getdefaultcard", "{}"}},
+         [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
+         -2318},
+        {"op 13 the default card",
+         13,
+         nullptr,
+         {},
+         {{"getdefaultcard", "{}"}},
          [](const tagOrgParam& p) {
              const auto& card = OrgResultOf<std::unique_ptr<tagEnumcard_sParam>>(p);
              ASSERT_TRUE(card);
@@ -194,8 +255,13 @@ TEST_F(OrgMethodThreadTest, EveryNumberReportsEvenWhenNothingRuns)
         {"a number past the table", 15, nullptr, {}, {}, unfilled, kUntouched},
         {"a negative number", -1, nullptr, {}, {}, unfilled, kUntouched},
         {"op 3 without its request", 3, nullptr, {}, {}, unfilled, kUntouched},
-        {"op 8 with another operation's request", 8,
-         [](tagOrgParam& p) { p.request = tagAddcardtopubParam{.companyid = "CO1"}; }, {}, {}, unfilled, kUntouched},
+        {"op 8 with another operation's request",
+         8,
+         [](tagOrgParam& p) { p.request = tagAddcardtopubParam{.companyid = "CO1"}; },
+         {},
+         {},
+         unfilled,
+         kUntouched},
     };
     RunCases(cases);
 
@@ -245,7 +311,8 @@ TEST_F(OrgMethodThreadTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTim
         std::weak_ptr<TOrgMethodThread> watch;
         StartFromBridge("C10001", 1, watch);
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 20000)) << "the thread ends and frees itself";
-        ExpectRequests(std::vector<ExpectedRequest>(size_t(row.calls), {"setcardpublic", R"({"cardid":"C10001","flag":1})"}));
+        ExpectRequests(
+            std::vector<ExpectedRequest>(size_t(row.calls), {"setcardpublic", R"({"cardid":"C10001","flag":1})"}));
         EXPECT_EQ(LastMethodResult, row.lastResult);
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(box.seen.empty()) << "no window was attached, so none hears of it";

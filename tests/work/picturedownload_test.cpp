@@ -6,8 +6,8 @@
 #include "work/workers/downloadpool.h"
 
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -37,7 +37,7 @@ TEST(PictureDownloadPreviewTest, LongerSideBecomesHundred)
 {
     const struct {
         QSize in, out;
-    } cases[] = {{{300, 150}, {100, 50}}, {{60, 80}, {60, 80}},   {{150, 300}, {50, 100}},
+    } cases[] = {{{300, 150}, {100, 50}},  {{60, 80}, {60, 80}},     {{150, 300}, {50, 100}},
                  {{100, 100}, {100, 100}}, {{101, 101}, {100, 100}}, {{1000, 3}, {100, 0}}};
     for (const auto& c : cases)
         EXPECT_EQ(PreviewSize(c.in.width(), c.in.height()), c.out) << c.in.width() << "x" << c.in.height();
@@ -169,7 +169,8 @@ TEST_F(PictureDownloadTest, HostileResourceIdNeverLeavesChatFolder)
     const QStringList files = QDir(ChatImg("")).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 2);
     for (const QString& f : files)
-        EXPECT_TRUE(f.startsWith(QString(QCryptographicHash::hash("../../../outside", QCryptographicHash::Md5).toHex())))
+        EXPECT_TRUE(
+            f.startsWith(QString(QCryptographicHash::hash("../../../outside", QCryptographicHash::Md5).toHex())))
             << f.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"chatimg"});
 }

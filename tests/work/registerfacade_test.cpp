@@ -31,7 +31,9 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              EXPECT_EQ(p.userno, 8);
          },
          R"({"authmode":1,"branchcode":0,"regsrc":0})", 0},
-        {"user name", "register", {},
+        {"user name",
+         "register",
+         {},
          [] {
              tagRegisterParam p;
              p.username = "walker_01";
@@ -40,8 +42,11 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              EXPECT_EQ(CtrlRegister(p), 0);
              EXPECT_FALSE(p.userid.isEmpty()) << "the reply's fields reach the record";
          },
-         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"walker_01"})", 0},
-        {"e-mail sends type 0 and the address as mail", "register", {},
+         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"walker_01"})",
+         0},
+        {"e-mail sends type 0 and the address as mail",
+         "register",
+         {},
          [] {
              tagRegisterParam p;
              p.username = "w@example.org";
@@ -50,7 +55,8 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              p.type = 1;
              EXPECT_EQ(CtrlRegister(p), 0);
          },
-         R"({"branchcode":0,"imagecode":"k7","lang":2,"mail":"w@example.org","password":"secret2","type":0})", 0},
+         R"({"branchcode":0,"imagecode":"k7","lang":2,"mail":"w@example.org","password":"secret2","type":0})",
+         0},
         {"a positive code is handed back as it is", "register", R"({"returnCode":3})",
          [] {
              tagRegisterParam p;
@@ -61,7 +67,9 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              EXPECT_TRUE(p.userid.isEmpty());
          },
          R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"walker_02"})", 3},
-        {"taken name", "register", {},
+        {"taken name",
+         "register",
+         {},
          [] {
              tagRegisterParam p;
              p.username = "demo";
@@ -69,7 +77,8 @@ TEST_F(RegisterFacade, RequestsAndRepliesAsTheServiceSeesThem)
              p.type = 0;
              EXPECT_EQ(CtrlRegister(p), -204);
          },
-         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"demo"})", -204},
+         R"({"branchcode":0,"imagecode":"","lang":2,"password":"secret1","type":0,"username":"demo"})",
+         -204},
         {"sms check without a mobile leaves the key out", "getmobileok", R"({"returnCode":0})",
          [] { EXPECT_EQ(CtrlGetMobileok("", 0, "c0de"), 0); }, R"({"authcode":"c0de","type":0})", 0},
         {"sms check of a binding passes its type", "getmobileok", R"({"returnCode":-302})",

@@ -8,7 +8,8 @@ class DocumentFacade : public StandinFixture {};
 TEST_F(DocumentFacade, TemplateAndDocumentFacadesAsTheServiceSeesThem)
 {
     const std::vector<FacadeCase> cases = {
-        {"templates", "browtemp", R"({"returnCode":0,"returnValue":{"temp":[{"tempid":"T1","name":"蓝","temptype":0}]}})",
+        {"templates", "browtemp",
+         R"({"returnCode":0,"returnValue":{"temp":[{"tempid":"T1","name":"蓝","temptype":0}]}})",
          [] {
              auto l = CtrlBrowTemp();
              ASSERT_TRUE(l);

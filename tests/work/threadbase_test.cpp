@@ -247,7 +247,6 @@ TEST_F(ThreadBaseTest, PostToAGoneWindowDropsTheShareButNotTheCreatorsRecord)
     EXPECT_EQ(rec->output, 2);
 }
 
-
 // Leaves `code` as its operation's code (as a facade does) and reports once `gate` opens.
 class CodeThread final : public TThreadBase {
 public:

@@ -18,7 +18,6 @@ namespace {
 using testsupport::HaveTool;
 using testsupport::ReadFile;
 
-
 QByteArray TransferBytes(qsizetype size, quint32 seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
@@ -49,7 +48,7 @@ protected:
 // What each function asks for: the address, its query as the service decoded it, and the body.
 TEST_F(TransferAddress, EachFunctionBuildsItsAddress)
 {
-    const QString odd = "R 1&from=9#x";   // must arrive as one value
+    const QString odd = "R 1&from=9#x";  // must arrive as one value
     Seed("abc", "0123456789");
     Seed(odd, "0123456789");
     struct Case {
@@ -57,32 +56,63 @@ TEST_F(TransferAddress, EachFunctionBuildsItsAddress)
         std::function<int(QBuffer&)> call;
         QString path;
         QJsonObject query;
-        QByteArray downloaded;   // body written into the buffer (downloads)
-        qint64 uploaded;         // body length the service received (uploads)
+        QByteArray downloaded;  // body written into the buffer (downloads)
+        qint64 uploaded;        // body length the service received (uploads)
     };
     const QByteArray tenBytes = "0123456789";
     taglistattachdownparam record{"abc", 4, nullptr};
     const std::vector<Case> cases = {
-        {"download", [](QBuffer& b) { return CtrlDownloadResToStream("abc", "0", &b); }, "download.qo",
-         {{"resid", "abc"}, {"startpos", "0"}, {"from", "2"}}, tenBytes, 0},
-        {"download with progress", [](QBuffer& b) { return CtrlDownloadResToStreamWithProgress("abc", "3", &b, nullptr); },
-         "download.qo", {{"resid", "abc"}, {"startpos", "3"}, {"from", "2"}}, "3456789", 0},
+        {"download",
+         [](QBuffer& b) { return CtrlDownloadResToStream("abc", "0", &b); },
+         "download.qo",
+         {{"resid", "abc"}, {"startpos", "0"}, {"from", "2"}},
+         tenBytes,
+         0},
+        {"download with progress",
+         [](QBuffer& b) { return CtrlDownloadResToStreamWithProgress("abc", "3", &b, nullptr); },
+         "download.qo",
+         {{"resid", "abc"}, {"startpos", "3"}, {"from", "2"}},
+         "3456789",
+         0},
         {"download by record",
          [&record](QBuffer& b) {
              record.stream = &b;
              return CtrlDownloadResWithProgress(&record, {});
          },
-         "download.qo", {{"resid", "abc"}, {"startpos", "4"}, {"from", "2"}}, "456789", 0},
-        {"odd id is one value", [odd](QBuffer& b) { return CtrlDownloadResToStream(odd, "0", &b); }, "download.qo",
-         {{"resid", odd}, {"startpos", "0"}, {"from", "2"}}, tenBytes, 0},
-        {"document download", [](QBuffer& b) { return CtrlDownloadDocFile("abc", "0", &b, nullptr); },
-         "downloaddocfile.qo", {{"resid", "abc"}, {"startpos", "0"}, {"from", "1"}}, tenBytes, 0},
-        {"resource piece with origin", [](QBuffer& b) { return CtrlUploadResPiece("u1", "0", &b, 2, nullptr); },
-         "upload.qo", {{"resid", "u1"}, {"startpos", "0"}, {"from", "2"}}, {}, 10},
-        {"file piece has no origin", [](QBuffer& b) { return CtrlUploadFilePiece("u2", "0", &b, nullptr); },
-         "uploadfile.qo", {{"resid", "u2"}, {"startpos", "0"}}, {}, 10},
-        {"document piece has no origin", [](QBuffer& b) { return CtrlUploadDocFilePiece("u3", "0", &b, nullptr); },
-         "uploaddocfile.qo", {{"resid", "u3"}, {"startpos", "0"}}, {}, 10},
+         "download.qo",
+         {{"resid", "abc"}, {"startpos", "4"}, {"from", "2"}},
+         "456789",
+         0},
+        {"odd id is one value",
+         [odd](QBuffer& b) { return CtrlDownloadResToStream(odd, "0", &b); },
+         "download.qo",
+         {{"resid", odd}, {"startpos", "0"}, {"from", "2"}},
+         tenBytes,
+         0},
+        {"document download",
+         [](QBuffer& b) { return CtrlDownloadDocFile("abc", "0", &b, nullptr); },
+         "downloaddocfile.qo",
+         {{"resid", "abc"}, {"startpos", "0"}, {"from", "1"}},
+         tenBytes,
+         0},
+        {"resource piece with origin",
+         [](QBuffer& b) { return CtrlUploadResPiece("u1", "0", &b, 2, nullptr); },
+         "upload.qo",
+         {{"resid", "u1"}, {"startpos", "0"}, {"from", "2"}},
+         {},
+         10},
+        {"file piece has no origin",
+         [](QBuffer& b) { return CtrlUploadFilePiece("u2", "0", &b, nullptr); },
+         "uploadfile.qo",
+         {{"resid", "u2"}, {"startpos", "0"}},
+         {},
+         10},
+        {"document piece has no origin",
+         [](QBuffer& b) { return CtrlUploadDocFilePiece("u3", "0", &b, nullptr); },
+         "uploaddocfile.qo",
+         {{"resid", "u3"}, {"startpos", "0"}},
+         {},
+         10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +178,7 @@ TEST_F(TransferAddress, StartPositionOutsideTheFileSendsNothing)
     }
     EXPECT_TRUE(Requests("uploaddocfile.qo").isEmpty());
     EXPECT_EQ(CtrlUploadDocFilePiece("R", "0", &source, nullptr), 200);
-    EXPECT_EQ(CtrlUploadDocFilePiece("R", "3", &source, nullptr), 200);   // nothing left: an empty piece
+    EXPECT_EQ(CtrlUploadDocFilePiece("R", "3", &source, nullptr), 200);  // nothing left: an empty piece
     EXPECT_EQ(Requests("uploaddocfile.qo").last()["length"].toInteger(), 0);
 }
 

@@ -56,7 +56,7 @@ TEST_F(UpdateListFacade, ChangeListsSendTheirWindowAndSetTheClock)
     EXPECT_EQ(sent["freshclass"].toInt(), 102);
 
     g_ServerTimeOffsetMs = 42;
-    standin.Script("getreupdateother", IdsReply("X", 1));   // no currenttime: the clock stays
+    standin.Script("getreupdateother", IdsReply("X", 1));  // no currenttime: the clock stays
     auto other = CtrlGetReupdateOther(5);
     ASSERT_TRUE(other);
     EXPECT_EQ((*other)[0]->exid, "X0");
@@ -64,7 +64,7 @@ TEST_F(UpdateListFacade, ChangeListsSendTheirWindowAndSetTheClock)
     EXPECT_EQ(Bodies("getreupdateother").last()["starttime"].toInteger(), 5);
     EXPECT_FALSE(Bodies("getreupdateother").last().contains("freshclass"));
 
-    auto deleted = CtrlGetDeleteList(0, 3);   // the stand-in answers with its own clock
+    auto deleted = CtrlGetDeleteList(0, 3);  // the stand-in answers with its own clock
     ASSERT_TRUE(deleted);
     EXPECT_TRUE(deleted->empty());
     EXPECT_NEAR(double(g_ServerTimeOffsetMs), 0.0, 60000.0);
@@ -126,13 +126,13 @@ TEST_F(UpdateListFacade, DownloadAsksEveryCardOnce)
         return QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"ids", ids}}}})
             .toJson(QJsonDocument::Compact);
     };
-    standin.Script("getreupdatelist", list({QJsonObject{{"id", "C1"}}, QJsonObject{{"id", "C2"}},
-                                            QJsonObject{{"id", "C1"}}}));
-    standin.Script("getreupdateother", list({QJsonObject{{"id", "X2"}, {"peercardid", "C2"}},
-                                             QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
-                                             QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
-                                             QJsonObject{{"id", "X4"}, {"peercardid", "C3"}},
-                                             QJsonObject{{"id", "X5"}}}));
+    standin.Script("getreupdatelist",
+                   list({QJsonObject{{"id", "C1"}}, QJsonObject{{"id", "C2"}}, QJsonObject{{"id", "C1"}}}));
+    standin.Script(
+        "getreupdateother",
+        list({QJsonObject{{"id", "X2"}, {"peercardid", "C2"}}, QJsonObject{{"id", "X3"}, {"peercardid", "C3"}},
+              QJsonObject{{"id", "X3"}, {"peercardid", "C3"}}, QJsonObject{{"id", "X4"}, {"peercardid", "C3"}},
+              QJsonObject{{"id", "X5"}}}));
     QList<std::pair<int, int>> told;
     ASSERT_TRUE(CtrlSyncUpdatedCards([&](int done, int all) {
         told.append({done, all});
@@ -202,8 +202,9 @@ TEST_P(UpdateListFacadeRetry, FailuresAreTriedThreeTimesThenGiveUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, UpdateListFacadeRetry,
-                         ::testing::Values(RetryCase{"getreupdatelist", 2, true}, RetryCase{"getreupdatelist", 3, false},
-                                           RetryCase{"getcardinfos", 3, false}, RetryCase{"getreupdateother", 3, false},
+                         ::testing::Values(RetryCase{"getreupdatelist", 2, true},
+                                           RetryCase{"getreupdatelist", 3, false}, RetryCase{"getcardinfos", 3, false},
+                                           RetryCase{"getreupdateother", 3, false},
                                            RetryCase{"getexcardinfos", 2, true}),
                          [](const auto& info) {
                              return std::string(info.param.path) + "_" + std::to_string(info.param.failures);
@@ -230,8 +231,9 @@ TEST(UpdateListFacadeColumns, CardsBecomeRowsOfTheirMappedItems)
     std::vector<std::unique_ptr<tagGetCardInfosParam>> cards;
     cards.push_back(InfoCard(16, {Item(101, "picture only")}));
     cards.push_back(InfoCard(0, {}));
-    cards.push_back(InfoCard(0, {Item(101, "张三"), Item(179, "13800000000"), Item(145, "unmapped"),
-                             Item(179, "13900000000"), Item(106, ""), Item(106, "备注")}));
+    cards.push_back(InfoCard(0,
+                             {Item(101, "张三"), Item(179, "13800000000"), Item(145, "unmapped"),
+                              Item(179, "13900000000"), Item(106, ""), Item(106, "备注")}));
     cards.push_back(InfoCard(1, {Item(145, "nothing mapped")}));
     const ColumnRows rows = CardsToColumnLists(cards);
     ASSERT_EQ(rows.size(), 2u);

@@ -57,7 +57,8 @@ protected:
             const QString field = logo ? "logo" : "photo";
             QJsonObject value{{field, QString::fromLatin1(picture.toBase64())}};
             return Transport::Reply{
-                200, QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact)};
+                200,
+                QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", value}}).toJson(QJsonDocument::Compact)};
         });
     }
     void TearDown() override { g_DataFolder.clear(); }

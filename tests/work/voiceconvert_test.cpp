@@ -88,20 +88,19 @@ TEST_P(VoiceConvertFailureTest, ReportsZero)
     EXPECT_EQ(seen[0].lParam, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Converters, VoiceConvertFailureTest,
-    ::testing::Values(FailingConverter{"CannotStart", nullptr},
-                      FailingConverter{"RefusesInput", "echo refused >&2; exit 1"},
-                      FailingConverter{"SucceedsWithoutOutput", "exit 0"},
-                      FailingConverter{"NeverEnds", "exec sleep 60"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Converters, VoiceConvertFailureTest,
+                         ::testing::Values(FailingConverter{"CannotStart", nullptr},
+                                           FailingConverter{"RefusesInput", "echo refused >&2; exit 1"},
+                                           FailingConverter{"SucceedsWithoutOutput", "exit 0"},
+                                           FailingConverter{"NeverEnds", "exec sleep 60"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VoiceConvertTest, RealConverterRefusesStereoRecording)
 {
     TThreadWavToAmr::SetConverterProgram(QStringLiteral(WAV2AMR_PATH));
     const QString base = dir.filePath("stereo");
-    ASSERT_TRUE(testsupport::WriteFile(base + ".wav", wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(320)),
-                                                                       {1, 2, 8000, 16})));
+    ASSERT_TRUE(
+        testsupport::WriteFile(base + ".wav", wavtest::WavFile(wavtest::Pcm16(wavtest::Tone(320)), {1, 2, 8000, 16})));
     const auto seen = Convert(base);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].lParam, 0);

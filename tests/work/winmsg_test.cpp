@@ -182,9 +182,8 @@ TEST(WinMsgSend, WindowGoneWhileTheWorkerWaitsReturnsFalseAndFreesPayload)
     auto w = std::make_unique<TestReceiver>();
     const WinId id = w->Id();
     std::atomic<int> result{-1};
-    std::thread worker([&] {
-        result = SendWinMessage(id, 1027, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>())) ? 1 : 0;
-    });
+    std::thread worker(
+        [&] { result = SendWinMessage(id, 1027, 0, 0, WinPayload::Of(std::make_unique<CountedRecord>())) ? 1 : 0; });
     // The worker cannot finish until the main thread serves its call; destroy the window first.
     w.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.load() >= 0; }, 5000));

@@ -11,7 +11,11 @@
 struct CountedRecord {
     static inline std::atomic<int> alive{0};
     static inline std::atomic<int> made{0};
-    explicit CountedRecord(int v = 0) : value(v) { ++alive; ++made; }
+    explicit CountedRecord(int v = 0) : value(v)
+    {
+        ++alive;
+        ++made;
+    }
     ~CountedRecord() { --alive; }
     CountedRecord(const CountedRecord&) = delete;
     CountedRecord& operator=(const CountedRecord&) = delete;

@@ -114,11 +114,11 @@ bool WriteChatIcons(const QString& folder)
     QList<QImage> spinner;
     for (int i = 0; i < 8; ++i)
         spinner.append(SpinnerFrame(i));
-    return WriteGif(folder + "icon_chat_pic_none.gif", PicturePlaceholder()) &&
-           WriteGif(folder + "icon_chat_voice_none.gif", Speaker(kGrey, 2)) &&
-           WriteGif(folder + "icon_chat_voice_down.gif", Speaker(kBlue, 2)) &&
-           WriteGif(folder + "icon_chat_voice_playing.gif", Speaker(kGreen, 3)) &&
-           WriteAnimatedGif(folder + "icon_progress_waiting.gif", spinner, 10) &&
-           WriteGif(folder + "icon_msgbox_state_succ.gif", StateMark(true)) &&
-           WriteGif(folder + "icon_msgbox_state_err.gif", StateMark(false));
+    return WriteGif(folder + "icon_chat_pic_none.gif", PicturePlaceholder())
+        && WriteGif(folder + "icon_chat_voice_none.gif", Speaker(kGrey, 2))
+        && WriteGif(folder + "icon_chat_voice_down.gif", Speaker(kBlue, 2))
+        && WriteGif(folder + "icon_chat_voice_playing.gif", Speaker(kGreen, 3))
+        && WriteAnimatedGif(folder + "icon_progress_waiting.gif", spinner, 10)
+        && WriteGif(folder + "icon_msgbox_state_succ.gif", StateMark(true))
+        && WriteGif(folder + "icon_msgbox_state_err.gif", StateMark(false));
 }

@@ -105,7 +105,8 @@ int Nearest(const std::vector<QRgb>& palette, QRgb c)
     int best = 0;
     long bestDist = -1;
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const long dr = qRed(c) - qRed(palette[i]), dg = qGreen(c) - qGreen(palette[i]), db = qBlue(c) - qBlue(palette[i]);
+        const long dr = qRed(c) - qRed(palette[i]), dg = qGreen(c) - qGreen(palette[i]),
+                   db = qBlue(c) - qBlue(palette[i]);
         const long d = dr * dr + dg * dg + db * db;
         if (bestDist < 0 || d < bestDist) {
             bestDist = d;
@@ -144,9 +145,9 @@ bool Encode(GifFileType* gif, const QList<QImage>& frames, const Pixels& px, con
         // NETSCAPE2.0 application block: loop for ever.
         unsigned char name[] = "NETSCAPE2.0";
         unsigned char loop[3] = {1, 0, 0};
-        if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-            EGifPutExtensionBlock(gif, 11, name) != GIF_OK || EGifPutExtensionBlock(gif, 3, loop) != GIF_OK ||
-            EGifPutExtensionTrailer(gif) != GIF_OK)
+        if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_OK
+            || EGifPutExtensionBlock(gif, 11, name) != GIF_OK || EGifPutExtensionBlock(gif, 3, loop) != GIF_OK
+            || EGifPutExtensionTrailer(gif) != GIF_OK)
             return false;
     }
     std::vector<GifPixelType> line(std::size_t(w), 0);
@@ -155,8 +156,8 @@ bool Encode(GifFileType* gif, const QList<QImage>& frames, const Pixels& px, con
         const GraphicsControlBlock gcb{DISPOSE_BACKGROUND, false, frames.size() > 1 ? delayCs : 0, kTransparent};
         GifByteType ext[4];
         const std::size_t extLength = EGifGCBToExtension(&gcb, ext);
-        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLength), ext) != GIF_OK ||
-            EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_OK)
+        if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(extLength), ext) != GIF_OK
+            || EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) != GIF_OK)
             return false;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x, ++at)

@@ -99,7 +99,9 @@ int main(int argc, char** argv)
         if (!addSkin(tab.name, Greyed(picture, 0.75)) || !addSkin(QString(tab.name) + "_PRESS", picture))
             return Fail("cannot write a tab picture");
     }
-    qrc << "</qresource>" << "</RCC>" << "";
+    qrc << "</qresource>"
+        << "</RCC>"
+        << "";
     if (!WriteBytes(skin + "emojiart.qrc", qrc.join('\n').toUtf8()))
         return Fail("cannot write emojiart.qrc");
     if (!WriteChatIcons(share))

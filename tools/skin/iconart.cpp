@@ -146,7 +146,7 @@ QImage DrawAreaRow(const SkinRow& row, const QString& root)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(0, 0), QSizeF(row.size));
     const QColor ground = row.state == QLatin1String("hover") ? skin::kHoverBlue
-                          : row.state == QLatin1String("down") ? skin::kDarkBlue
+        : row.state == QLatin1String("down")                  ? skin::kDarkBlue
                                                               : skin::kBlue;
     PaintGround(p, box.adjusted(1, 1, -1, -1), 10, ground);
     if (row.state == QLatin1String("hover")) {
@@ -168,9 +168,10 @@ QImage DrawRoundRow(const SkinRow& row, const QString& root)
     const QRectF box = QRectF(QPointF(0, 0), QSizeF(row.size)).adjusted(1, 1, -1, -1);
     PaintGround(p, box, box.width() / 2, skin::ToneColour(row.tone));
     const qreal side = std::round(box.width() * 0.5);
-    PaintGlyph(p, BreezeFile(root, row.source),
-               QRectF(std::round((row.size.width() - side) / 2), std::round((row.size.height() - side) / 2), side, side),
-               Qt::white);
+    PaintGlyph(
+        p, BreezeFile(root, row.source),
+        QRectF(std::round((row.size.width() - side) / 2), std::round((row.size.height() - side) / 2), side, side),
+        Qt::white);
     return image;
 }
 

@@ -15,9 +15,9 @@ struct SkinRow {
     QString source;  // Breeze icon path without ".svg", a direction, "@brand", or empty
     QString tone;    // colour name, or empty when the state decides
     bool words = false;
-    int text = 0;         // string id of the words, 0 for none
-    QString column;       // card palette: "first" or "second"
-    int slot = -1;        // card palette: the button's index in its column
+    int text = 0;    // string id of the words, 0 for none
+    QString column;  // card palette: "first" or "second"
+    int slot = -1;   // card palette: the button's index in its column
 };
 
 // Reads the table; a malformed row stops the whole reading with `error` set, so no half

@@ -16,7 +16,7 @@ namespace wav2amr {
 namespace {
 
 constexpr int kFrameSamples = 160;
-constexpr int kFrameBytes = 32;              // one MR122 frame, header byte included
+constexpr int kFrameBytes = 32;               // one MR122 frame, header byte included
 constexpr unsigned char kFrameHeader = 0x3C;  // mode 7 (12.2 kbit/s), quality bit set
 constexpr char kMagic[] = "#!AMR\n";
 

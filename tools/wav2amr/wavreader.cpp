@@ -20,8 +20,8 @@ std::uint16_t Le16(const unsigned char* p)
 
 std::uint32_t Le32(const unsigned char* p)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
+        | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -35,8 +35,8 @@ std::string WavReader::Open(const std::string& path)
     in_.seekg(0);
 
     unsigned char riff[12];
-    if (!in_.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0)
+    if (!in_.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return "is not a WAV file";
 
     std::uint64_t pos = sizeof riff;
@@ -83,8 +83,8 @@ std::string WavReader::ReadFormat(std::uint32_t size)
     sampleRate_ = Le32(f + 4);
     blockAlign_ = Le16(f + 12);
     bitsPerSample_ = Le16(f + 14);
-    pcmSubformat_ = take >= 40 && Le16(f + 16) >= 22 && Le16(f + 24) == kFormatPcm &&
-                    std::memcmp(f + 26, kGuidTail.data(), kGuidTail.size()) == 0;
+    pcmSubformat_ = take >= 40 && Le16(f + 16) >= 22 && Le16(f + 24) == kFormatPcm
+        && std::memcmp(f + 26, kGuidTail.data(), kGuidTail.size()) == 0;
     haveFormat_ = true;
     in_.seekg(static_cast<std::streamoff>(size - take + (size & 1u)), std::ios::cur);
     return {};

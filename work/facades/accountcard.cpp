@@ -1,8 +1,8 @@
 #include "work/facades/accountcard.h"
 #include "work/facades/facademethod.h"
 
-#include "service/account/accountmethods.h"
 #include "core/store/cardcache.h"
+#include "service/account/accountmethods.h"
 #include "service/card/cardcontentmethods.h"
 #include "service/card/cardmethods.h"
 #include "service/cardlist/cardlistmethods.h"
@@ -211,8 +211,8 @@ bool CtrlAssignCardfolds(const QString& foldid, const QStringList& cardids)
     return facade::Perform(m).performed;
 }
 
-std::unique_ptr<tagDownCardNewParam> CtrlDownCardNew(const QString& cardid, int cardclass,
-                                                     const QString& addtioninfo, int flag)
+std::unique_ptr<tagDownCardNewParam> CtrlDownCardNew(const QString& cardid, int cardclass, const QString& addtioninfo,
+                                                     int flag)
 {
     With<TDownCardNewMethod> m;
     m.request.cardid = cardid;
@@ -415,8 +415,7 @@ FacadeList<tagEnumGroupChatParam> CtrlEnumDepartChatHistory(int pageno, int coun
 FacadeList<tagEnumGroupChatParam> CtrlEnumFixgroupChatHistory(int pageno, int countperpage, int flag,
                                                               const QString& groupid, int startid)
 {
-    return CtrlEnumChatHistoryBy(pageno, countperpage, flag, QStringLiteral("enumfixgroupchat"), groupid, startid,
-                                 0);
+    return CtrlEnumChatHistoryBy(pageno, countperpage, flag, QStringLiteral("enumfixgroupchat"), groupid, startid, 0);
 }
 
 std::unique_ptr<tagUploadfileParam> CtrlUploadfile(int* code, const QString& filename, const QString& checkstr,

@@ -72,8 +72,8 @@ FacadeList<tagBrowcard_oParam> CtrlBrowseCards_o(int* total, int pageno, int cou
 FacadeList<tagEnumcard_n_oParam> CtrlEnumcard_n_o(int* total, int pageno, int countperpage, int source);
 // The card's base64 logo; never writes LastMethodResult.
 QString CtrlGetlogo(const QString& cardid);
-std::unique_ptr<tagDownCardNewParam> CtrlDownCardNew(const QString& cardid, int cardclass,
-                                                     const QString& addtioninfo, int flag);
+std::unique_ptr<tagDownCardNewParam> CtrlDownCardNew(const QString& cardid, int cardclass, const QString& addtioninfo,
+                                                     int flag);
 FacadeList<tagEnumcard_sParam> CtrlEnumcard_s(int* total, int pageno, int countperpage);
 std::unique_ptr<tagEnumcard_sParam> CtrlGetDefaultCard();
 bool CtrlSetDefaultCard(const QString& cardid);

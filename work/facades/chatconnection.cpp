@@ -66,7 +66,8 @@ bool TryStore(const tagNewTcpSendMsgParam& record, const TOwnMessageTarget& targ
         StoreOwnMessage(record, target);
         return true;
     } catch (const TStoreError& e) {
-        WriteLog(QStringLiteral("own message %1 not stored yet: %2").arg(record.localChatId, QString::fromUtf8(e.what())));
+        WriteLog(
+            QStringLiteral("own message %1 not stored yet: %2").arg(record.localChatId, QString::fromUtf8(e.what())));
         return false;
     }
 }
@@ -219,7 +220,8 @@ void CheckOwnMessagesAfterLogin()
     StartOwnMessagesCheck(ChatConnState(), std::move(targets), kLoginWaitMs);
 }
 
-TChatHistoryThread::TChatHistoryThread(std::shared_ptr<tagHistoryQueryParam> query) : query_(std::move(query)) {}
+TChatHistoryThread::TChatHistoryThread(std::shared_ptr<tagHistoryQueryParam> query) : query_(std::move(query))
+{}
 
 void TChatHistoryThread::Execute()
 {

@@ -45,9 +45,9 @@ QString CtrlGroupAddResource(const QString& groupid, const QString& title, const
     return facade::Text(m, [](const tagGroupAddResourceParam& r) { return r.datumid; });
 }
 
-FacadeList<tagGroupEnumResourceParam> CtrlGroupEnumResource(int* total, const QString& ownerid, int restype,
-                                                            int pageno, int countperpage, const QString& like,
-                                                            int department, int manager)
+FacadeList<tagGroupEnumResourceParam> CtrlGroupEnumResource(int* total, const QString& ownerid, int restype, int pageno,
+                                                            int countperpage, const QString& like, int department,
+                                                            int manager)
 {
     With<TGroupEnumResourceMethod> m;
     m.request.groupid = ownerid;

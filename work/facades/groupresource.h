@@ -20,9 +20,9 @@ std::unique_ptr<tagGetCompanyBaseinfoParam> CtrlGetCompanyBaseinfo(const QString
 QString CtrlGroupAddResource(const QString& groupid, const QString& title, const QString& remark, int restype,
                              const QStringList* attaches);
 // The owner id goes out as "departid" when `department` is not 0, else as "groupid".
-FacadeList<tagGroupEnumResourceParam> CtrlGroupEnumResource(int* total, const QString& ownerid, int restype,
-                                                            int pageno, int countperpage, const QString& like,
-                                                            int department, int manager);
+FacadeList<tagGroupEnumResourceParam> CtrlGroupEnumResource(int* total, const QString& ownerid, int restype, int pageno,
+                                                            int countperpage, const QString& like, int department,
+                                                            int manager);
 std::unique_ptr<tagGroupGetResourceInfoParam> CtrlGroupGetResourceInfo(const QString& datumid, int from);
 // Registers a resource's file; the item ("resid", "startpos") only on code 0.
 std::unique_ptr<tagGroupUploadGroupfileParam> CtrlGroupUploadGroupfile(const QString& datumid, const QString& filename,

@@ -18,8 +18,8 @@ QString Encoded(const QString& value)
 // "<file>?resid=..&startpos=..", then "&from=<origin>" when an origin is given.
 QString TransferPath(const char* file, const QString& resid, const QString& startpos, int origin = -1)
 {
-    QString path = QStringLiteral("%1?resid=%2&startpos=%3")
-                       .arg(QLatin1String(file), Encoded(resid), Encoded(startpos));
+    QString path =
+        QStringLiteral("%1?resid=%2&startpos=%3").arg(QLatin1String(file), Encoded(resid), Encoded(startpos));
     if (origin >= 0)
         path += QStringLiteral("&from=%1").arg(origin);
     return path;
@@ -64,8 +64,7 @@ int CtrlDownloadResToStream(const QString& resid, const QString& startpos, QIODe
 int CtrlDownloadResToStreamWithProgress(const QString& resid, const QString& startpos, QIODevice* target,
                                         QObject* progressBar)
 {
-    return HttpTransport().HttpGetToStreamWithProgress(DownloadPath(resid, startpos), target, QString(),
-                                                       progressBar);
+    return HttpTransport().HttpGetToStreamWithProgress(DownloadPath(resid, startpos), target, QString(), progressBar);
 }
 
 int CtrlDownloadResWithProgress(taglistattachdownparam* record, TransferCallback callback)
@@ -73,8 +72,8 @@ int CtrlDownloadResWithProgress(taglistattachdownparam* record, TransferCallback
     if (!record)
         return 0;
     const TransferCancelScope scope(record->cancel);
-    return HttpTransport().HttpGetWithCallback(DownloadPath(record->resid, QString::number(record->startpos)),
-                                               record, std::move(callback));
+    return HttpTransport().HttpGetWithCallback(DownloadPath(record->resid, QString::number(record->startpos)), record,
+                                               std::move(callback));
 }
 
 int CtrlDownloadDocFile(const QString& resid, const QString& startpos, QIODevice* target, QObject* progressBar)
@@ -110,8 +109,7 @@ int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice
     return Upload(TransferPath("uploadfile.qo", resid, startpos), startpos, source, progressBar);
 }
 
-int CtrlUploadDocFilePiece(const QString& resid, const QString& startpos, QIODevice* source,
-                           QObject* progressBar)
+int CtrlUploadDocFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar)
 {
     return Upload(TransferPath("uploaddocfile.qo", resid, startpos), startpos, source, progressBar);
 }

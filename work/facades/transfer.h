@@ -44,8 +44,7 @@ int CtrlUploadResPiece(const QString& resid, const QString& startpos, QIODevice*
                        QObject* progressBar, const std::atomic<bool>* cancel = nullptr);
 int CtrlUploadFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar,
                         const std::atomic<bool>* cancel = nullptr);
-int CtrlUploadDocFilePiece(const QString& resid, const QString& startpos, QIODevice* source,
-                           QObject* progressBar);
+int CtrlUploadDocFilePiece(const QString& resid, const QString& startpos, QIODevice* source, QObject* progressBar);
 
 // What the service answers an upload method with when it already holds the file: nothing
 // is to be sent.

@@ -158,9 +158,8 @@ std::optional<ColumnRows> CtrlSyncUpdatedCards(const SyncProgress& progress)
 
 int CardItemTypeColumn(int itemtype)
 {
-    static constexpr std::array<int, kExportColumns> kTypes = {101, 102, 103, 104, 131, 132, 133,
-                                                               135, 179, 181, 182, 134, 137, 138,
-                                                               139, 140, 141, 142, 143, 144, 106};
+    static constexpr std::array<int, kExportColumns> kTypes = {101, 102, 103, 104, 131, 132, 133, 135, 179, 181, 182,
+                                                               134, 137, 138, 139, 140, 141, 142, 143, 144, 106};
     for (int column = 0; column < kExportColumns; ++column)
         if (kTypes[column] == itemtype)
             return column;

@@ -8,8 +8,8 @@
 
 // Record of the collection's download for the spreadsheet export.
 struct tagCardExportParam {
-    TransferProgress progress;        // in, optional: batches done of all
-    std::optional<ColumnRows> rows;   // out: none when the download failed or was stopped
+    TransferProgress progress;       // in, optional: batches done of all
+    std::optional<ColumnRows> rows;  // out: none when the download failed or was stopped
 };
 
 // Downloads every card of the user as export rows. Stopping the thread (its wait box closed)

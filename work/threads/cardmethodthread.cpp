@@ -1,9 +1,9 @@
 #include "work/threads/cardmethodthread.h"
 
 #include "core/base/globals.h"
+#include "work/facade.h"
 #include "work/facades/accountcard.h"
 #include "work/facades/company.h"
-#include "work/facade.h"
 
 namespace {
 
@@ -57,39 +57,20 @@ void TCardMethodThread::Run()
         return;
     getCardListParam& p = *list_;
     switch (op_) {
-    case 3:
-        BrowseCards(p);
-        break;
-    case 4:
-        p.folds = CtrlEnumfold();
-        break;
-    case 5:
-        p.count = CtrlDeletefold(p.id) ? 1 : 0;
-        break;
-    case 6:
-        p.text = CtrlCreatefold(p.text2);
-        break;
-    case 7:
-        p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0;
-        break;
+    case 3: BrowseCards(p); break;
+    case 4: p.folds = CtrlEnumfold(); break;
+    case 5: p.count = CtrlDeletefold(p.id) ? 1 : 0; break;
+    case 6: p.text = CtrlCreatefold(p.text2); break;
+    case 7: p.count = CtrlUpdatefoldname(p.id, p.text2) ? 1 : 0; break;
     case 8:
         // A reply alone is no success: the service may refuse the folder or the cards.
         p.count = CtrlAssignCardfolds(p.id, p.ids) && ThreadMethodResult == 0 ? 1 : 0;
         break;
-    case 9:
-        p.owncards = CtrlEnumcard_s(&p.count, 0, 0);
-        break;
-    case 10:
-        p.count = CtrlDeleteCards_o(p.ids) ? 1 : 0;
-        break;
-    case 11:
-        p.count = CtrlReplyCard(p.id, p.text2) ? 1 : 0;
-        break;
-    case 12:
-        ForwardCards(p);
-        break;
-    default:
-        break;
+    case 9: p.owncards = CtrlEnumcard_s(&p.count, 0, 0); break;
+    case 10: p.count = CtrlDeleteCards_o(p.ids) ? 1 : 0; break;
+    case 11: p.count = CtrlReplyCard(p.id, p.text2) ? 1 : 0; break;
+    case 12: ForwardCards(p); break;
+    default: break;
     }
 }
 
@@ -129,9 +110,8 @@ void TCardMethodThread::ForwardCards(getCardListParam& p)
             if (failed[r])
                 continue;
             // Without a reply the lines carry no code: the request's own code stands for them.
-            const int code = lines[r].contains(QLatin1Char('='))
-                                 ? lines[r].section(QLatin1Char('='), -1).toInt()
-                                 : ThreadMethodResult;
+            const int code = lines[r].contains(QLatin1Char('=')) ? lines[r].section(QLatin1Char('='), -1).toInt()
+                                                                 : ThreadMethodResult;
             merged[r] = recipients[r] + QLatin1Char('=') + QString::number(code);
             failed[r] = code != 0 && code != kAlreadyHeld && code != kForwardAccepted;
         }

@@ -80,9 +80,7 @@ void TComdocThread::Execute()
 void TComdocThread::Perform(tagThreadPParam& r, int op)
 {
     switch (op) {
-    case OpEnumdoctype:
-        r.second = Found(CtrlEnumdoctype(r.text));
-        break;
+    case OpEnumdoctype: r.second = Found(CtrlEnumdoctype(r.text)); break;
     case OpAddcompanydoc:
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
             r.text = CtrlAddcompanydoc(*q);
@@ -132,9 +130,7 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
             r.result = ResultFlag(CtrlUpdatecompanydoc(*q));
         break;
-    case OpUploadAttachment:
-        UploadAttachment(r);
-        break;
+    case OpUploadAttachment: UploadAttachment(r); break;
     case OpUpdateAndDetach:
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op)) {
             r.result = ResultFlag(CtrlUpdatecompanydoc(*q));
@@ -154,16 +150,12 @@ void TComdocThread::Perform(tagThreadPParam& r, int op)
         if (auto* q = Input<tagAddcompanydocParam>(r.request, op))
             MyCompanyDocDetail(r, *q);
         break;
-    case OpEnummoneytype:
-        r.second = Found(CtrlEnummoneytype());
-        break;
+    case OpEnummoneytype: r.second = Found(CtrlEnummoneytype()); break;
     case OpGetdoctypeinfo:
         if (auto* q = Input<tagGetdoctypeinfoParam>(r.request, op))
             r.text = CtrlGetdoctypeinfo(*q);
         break;
-    default:
-        WriteLog(QStringLiteral("document operation %1 is unknown; reported without a request").arg(op));
-        break;
+    default: WriteLog(QStringLiteral("document operation %1 is unknown; reported without a request").arg(op)); break;
     }
 }
 
@@ -203,4 +195,3 @@ void TComdocThread::MyCompanyDocDetail(tagThreadPParam& r, tagAddcompanydocParam
     }
     r.second = Found(std::move(detail));
 }
-

@@ -32,32 +32,17 @@ void TExcMethodThread::Run(tagExcParam& p)
         if (p.owncards)
             p.defaultcard = CtrlGetDefaultCard();
         break;
-    case 1:
-        p.result = ResultFlag(CtrlSendCard(p.cardid, p.recipients));
-        break;
-    case 2:
-        p.result = ResultFlag(CtrlDeleteCards_s(p.cardid));
-        break;
-    case 3:
-        p.result = ResultFlag(CtrlSetDefaultCard(p.cardid));
-        break;
-    case 4:
-        p.result = ResultFlag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients));
-        break;
-    case 5:
-        p.result = ResultFlag(CtrlReceiveCard(p.cardid, p.text, p.action));
-        break;
-    case 6:
-        p.requests = CtrlEnumcard_n_o(&p.result, 0, 0, kAnySource);
-        break;
-    case 7:
-        p.text = BuildMyCardsJson();
-        break;
+    case 1: p.result = ResultFlag(CtrlSendCard(p.cardid, p.recipients)); break;
+    case 2: p.result = ResultFlag(CtrlDeleteCards_s(p.cardid)); break;
+    case 3: p.result = ResultFlag(CtrlSetDefaultCard(p.cardid)); break;
+    case 4: p.result = ResultFlag(CtrlSendCardForTemp(p.cardid, p.text, p.recipients)); break;
+    case 5: p.result = ResultFlag(CtrlReceiveCard(p.cardid, p.text, p.action)); break;
+    case 6: p.requests = CtrlEnumcard_n_o(&p.result, 0, 0, kAnySource); break;
+    case 7: p.text = BuildMyCardsJson(); break;
     case 8:
         // One card per page: only the total is wanted.
         CtrlEnumcard_s(&p.owncardtotal, 1, 1);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -10,12 +10,12 @@
 
 // Record of the card exchange operations.
 struct tagExcParam {
-    int owncardtotal = 0;      // out, ops 0 and 8
-    QStringList recipients;    // in, ops 1 and 4; left as "id=code" lines
-    QString cardid;            // in
-    QString text;              // in: the note (op 4), the folder id (op 5); out: the cards JSON (op 7)
-    int action = 0;            // in, op 5: 1 refuse, 0 accept
-    int result = 0;            // out: the success flag 1/0 (ops 1-5), the total (op 6)
+    int owncardtotal = 0;                       // out, ops 0 and 8
+    QStringList recipients;                     // in, ops 1 and 4; left as "id=code" lines
+    QString cardid;                             // in
+    QString text;                               // in: the note (op 4), the folder id (op 5); out: the cards JSON (op 7)
+    int action = 0;                             // in, op 5: 1 refuse, 0 accept
+    int result = 0;                             // out: the success flag 1/0 (ops 1-5), the total (op 6)
     FacadeList<tagEnumcard_sParam> owncards;    // out, op 0
     FacadeList<tagEnumcard_n_oParam> requests;  // out, op 6: cards waiting for an answer
     std::unique_ptr<tagEnumcard_sParam> defaultcard;  // out, op 0

@@ -9,9 +9,9 @@
 // Record of the user-information operations.
 struct tagGetUserInfoPar {
     std::unique_ptr<tagGetUserInfoParam> userinfo;  // out, op 0
-    int result = 0;    // out: the success flag 1/0, ops 1-5
-    QString texta;     // in: mobile, photo, mail or user name
-    QString textb;     // in: the password
+    int result = 0;                                 // out: the success flag 1/0, ops 1-5
+    QString texta;                                  // in: mobile, photo, mail or user name
+    QString textb;                                  // in: the password
 };
 
 // The user-information window's operations, by number:

@@ -29,35 +29,34 @@ struct tagGroupLists {
 
 // What an operation of tagGroupParam leaves in `result`; monostate until an operation that
 // fills it has run. Lists are nullopt and records null when the service gave none.
-using GroupParamResult =
-    std::variant<std::monostate,
-                 tagGroupLists,                                        // op 0
-                 FacadeList<tagEnumGroupContactParam>,                 // op 3
-                 std::unique_ptr<tagGetCompanyBaseinfoParam>,          // op 4
-                 std::unique_ptr<tagDownCardNewParam>,                 // op 5
-                 std::unique_ptr<tagEnumGroupParam>,                   // op 6
-                 FacadeList<tagSearchGroupParam>,                      // op 8
-                 std::unique_ptr<tagGroupGetResourceInfoParam>,        // op 14
-                 FacadeList<tagEnumfixgroupmemberParam>,               // op 22
-                 FacadeList<tagEnumGroupParam>>;                       // op 23
+using GroupParamResult = std::variant<std::monostate,
+                                      tagGroupLists,                                  // op 0
+                                      FacadeList<tagEnumGroupContactParam>,           // op 3
+                                      std::unique_ptr<tagGetCompanyBaseinfoParam>,    // op 4
+                                      std::unique_ptr<tagDownCardNewParam>,           // op 5
+                                      std::unique_ptr<tagEnumGroupParam>,             // op 6
+                                      FacadeList<tagSearchGroupParam>,                // op 8
+                                      std::unique_ptr<tagGroupGetResourceInfoParam>,  // op 14
+                                      FacadeList<tagEnumfixgroupmemberParam>,         // op 22
+                                      FacadeList<tagEnumGroupParam>>;                 // op 23
 
 // The general record (operations 0, 2-10, 13, 14, 19, 22-24).
 struct tagGroupParam {
-    GroupParamResult result;      // out
-    int resultCode = 0;           // out: success flag 1/0, or the code of operation 9
-    QString firstId;              // in: group, card, company or resource id, as the operation says
-    QString secondId;             // in: member, card, company id, remark or search text
-    int flag = 0;                 // in
-    QStringList idList;           // in: invitees (op 7, each line ends "=code" afterwards), resources (op 13)
+    GroupParamResult result;  // out
+    int resultCode = 0;       // out: success flag 1/0, or the code of operation 9
+    QString firstId;          // in: group, card, company or resource id, as the operation says
+    QString secondId;         // in: member, card, company id, remark or search text
+    int flag = 0;             // in
+    QStringList idList;       // in: invitees (op 7, each line ends "=code" afterwards), resources (op 13)
 };
 
 // Operation 1: one page of a group's members.
 struct tagGroupMemberParam {
-    int total = 0;                                  // out: the service's count, on success only
-    QString groupId;                                // in
-    int pageNo = 0;                                 // in
-    int pageSize = 0;                               // in
-    FacadeList<tagEnumGroupMemberParam> result;     // out
+    int total = 0;                               // out: the service's count, on success only
+    QString groupId;                             // in
+    int pageNo = 0;                              // in
+    int pageSize = 0;                            // in
+    FacadeList<tagEnumGroupMemberParam> result;  // out
 };
 
 // Operation 11: a new group, entered with the user's default card.
@@ -72,8 +71,8 @@ struct tagCreateGroup {
     int inviteauth = 0;
     int memvisual = 0;
     int autoex = 0;
-    QString cardid;                                 // out: the default card the group was created with
-    std::unique_ptr<tagCreateGroupParam> result;    // out: "groupid" and "groupno"
+    QString cardid;                               // out: the default card the group was created with
+    std::unique_ptr<tagCreateGroupParam> result;  // out: "groupid" and "groupno"
 };
 
 // Operation 12: one page of the resources of a group, a fixed group or a company.
@@ -81,15 +80,15 @@ struct tagEnumResource {
     static constexpr int kOwnerFixedGroup = 2;
     static constexpr int kOwnerCompany = 3;
 
-    int total = 0;                                  // out
-    QString ownerId;                                // in
-    int restype = 0;                                // in
-    int pageNo = 0;                                 // in
-    int pageSize = 0;                               // in
-    QString like;                                   // in
-    int ownerKind = 0;                              // in: 2 fixed group, 3 company, other a group (1: department)
-    int manager = 0;                                // in: not 0 lists as the group's manager
-    FacadeList<tagGroupEnumResourceParam> result;   // out
+    int total = 0;                                 // out
+    QString ownerId;                               // in
+    int restype = 0;                               // in
+    int pageNo = 0;                                // in
+    int pageSize = 0;                              // in
+    QString like;                                  // in
+    int ownerKind = 0;                             // in: 2 fixed group, 3 company, other a group (1: department)
+    int manager = 0;                               // in: not 0 lists as the group's manager
+    FacadeList<tagGroupEnumResourceParam> result;  // out
 };
 
 // Operation 18: changed settings of a group.
@@ -105,13 +104,13 @@ struct tagModifyGroup {
     int memvisual = 0;
     int inviteauth = 0;
     int autoex = 0;
-    std::optional<QStringList> changedkeys;         // unset sends every setting
-    int result = 0;                                 // out: success flag
+    std::optional<QStringList> changedkeys;  // unset sends every setting
+    int result = 0;                          // out: success flag
 };
 
 // Operations 15, 16, 17, 20 and 21: publishing a resource and uploading its files.
 struct tagSubmitResource {
-    QString ownerId;                                // group or resource id
+    QString ownerId;  // group or resource id
     QString title;
     QString remark;
     int restype = 1;
@@ -119,18 +118,17 @@ struct tagSubmitResource {
     QString checkStr;
     QString checkData1;
     QString checkData2;
-    std::shared_ptr<QIODevice> stream;              // the open file, read from the worker thread
-    int resultCode = 0;                             // out
+    std::shared_ptr<QIODevice> stream;  // the open file, read from the worker thread
+    int resultCode = 0;                 // out
     // out, op 20: the code of the file's announcement, which LastMethodResult does not carry,
     // so the window can tell an expired session from a refused file
     int uploadCode = 0;
-    QString resultId;                               // out for ops 15, 20, 21; in for op 17
-    std::optional<QStringList> attaches;            // in, ops 15 and 21: attachment resource ids
+    QString resultId;                                           // out for ops 15, 20, 21; in for op 17
+    std::optional<QStringList> attaches;                        // in, ops 15 and 21: attachment resource ids
     std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, op 16
-    TransferProgress progress;                      // moved by the transfers; may be empty
+    TransferProgress progress;                                  // moved by the transfers; may be empty
 };
 
 using GroupMethodRecord =
-    std::variant<std::shared_ptr<tagGroupParam>, std::shared_ptr<tagGroupMemberParam>,
-                 std::shared_ptr<tagCreateGroup>, std::shared_ptr<tagEnumResource>,
-                 std::shared_ptr<tagModifyGroup>, std::shared_ptr<tagSubmitResource>>;
+    std::variant<std::shared_ptr<tagGroupParam>, std::shared_ptr<tagGroupMemberParam>, std::shared_ptr<tagCreateGroup>,
+                 std::shared_ptr<tagEnumResource>, std::shared_ptr<tagModifyGroup>, std::shared_ptr<tagSubmitResource>>;

@@ -93,18 +93,10 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
         p.result = std::move(lists);
         break;
     }
-    case kRemoveMember:
-        p.resultCode = ResultFlag(CtrlOutGroup(p.firstId, p.secondId));
-        break;
-    case kEnumContacts:
-        p.result = CtrlEnumGroupContact(p.firstId, p.secondId);
-        break;
-    case kCompanyBaseinfo:
-        p.result = CtrlGetCompanyBaseinfo(p.firstId);
-        break;
-    case kDownMemberCard:
-        p.result = CtrlDownCardNew(p.firstId, kGroupMemberCardClass, p.secondId, 1);
-        break;
+    case kRemoveMember: p.resultCode = ResultFlag(CtrlOutGroup(p.firstId, p.secondId)); break;
+    case kEnumContacts: p.result = CtrlEnumGroupContact(p.firstId, p.secondId); break;
+    case kCompanyBaseinfo: p.result = CtrlGetCompanyBaseinfo(p.firstId); break;
+    case kDownMemberCard: p.result = CtrlDownCardNew(p.firstId, kGroupMemberCardClass, p.secondId, 1); break;
     case kGroupInfo:
         if (p.flag != 0) {
             p.result = CtrlGetGroupInfo(p.firstId, 1);
@@ -115,40 +107,20 @@ void TGroupMethodThread::RunParam(tagGroupParam& p)
             p.result = std::move(info);
         }
         break;
-    case kInvite:
-        p.resultCode = ResultFlag(CtrlInviteJoinGroup(p.idList, p.firstId, QString()));
-        break;
-    case kSearch:
-        p.result = CtrlSearchGroup(p.secondId);
-        break;
-    case kJoin:
-        p.resultCode = CtrlJointoGroup(p.firstId, QString(), p.secondId);
-        break;
-    case kExit:
-        p.resultCode = ResultFlag(CtrlExitGroup(p.firstId));
-        break;
+    case kInvite: p.resultCode = ResultFlag(CtrlInviteJoinGroup(p.idList, p.firstId, QString())); break;
+    case kSearch: p.result = CtrlSearchGroup(p.secondId); break;
+    case kJoin: p.resultCode = CtrlJointoGroup(p.firstId, QString(), p.secondId); break;
+    case kExit: p.resultCode = ResultFlag(CtrlExitGroup(p.firstId)); break;
     case kDeleteResources:
         if (p.flag == kGroupResourceOwner)
             p.resultCode = ResultFlag(CtrlDelgroupresource(p.idList));
         break;
-    case kResourceInfo:
-        p.result = CtrlGroupGetResourceInfo(p.firstId, p.flag + kResourceOriginBase);
-        break;
-    case kSetGroupCard:
-        p.resultCode = ResultFlag(CtrlSetGroupCard(p.firstId, p.secondId));
-        break;
-    case kEnumFixedGroupMembers:
-        p.result = CtrlEnumfixgroupmember(p.firstId, p.secondId, QString(), 0, 0);
-        break;
-    case kEnumAdminGroups:
-        p.result = CtrlEnumAdminGroup(p.firstId, 0, 0);
-        break;
-    case kDismiss:
-        p.resultCode = ResultFlag(CtrlDismissGroup(p.firstId));
-        break;
-    default:
-        WriteLog(QStringLiteral("group operation %1 takes another record, nothing run").arg(op_));
-        break;
+    case kResourceInfo: p.result = CtrlGroupGetResourceInfo(p.firstId, p.flag + kResourceOriginBase); break;
+    case kSetGroupCard: p.resultCode = ResultFlag(CtrlSetGroupCard(p.firstId, p.secondId)); break;
+    case kEnumFixedGroupMembers: p.result = CtrlEnumfixgroupmember(p.firstId, p.secondId, QString(), 0, 0); break;
+    case kEnumAdminGroups: p.result = CtrlEnumAdminGroup(p.firstId, 0, 0); break;
+    case kDismiss: p.resultCode = ResultFlag(CtrlDismissGroup(p.firstId)); break;
+    default: WriteLog(QStringLiteral("group operation %1 takes another record, nothing run").arg(op_)); break;
     }
 }
 
@@ -164,8 +136,8 @@ void TGroupMethodThread::Create(tagCreateGroup& p)
     if (!card)
         return;
     p.cardid = card->cardid;
-    p.result = CtrlCreateGroup(p.groupname, p.groupremark, p.memtype, p.addmode, p.cansearch, p.grouplogo,
-                               p.grouptype, p.inviteauth, p.memvisual, p.autoex, p.cardid);
+    p.result = CtrlCreateGroup(p.groupname, p.groupremark, p.memtype, p.addmode, p.cansearch, p.grouplogo, p.grouptype,
+                               p.inviteauth, p.memvisual, p.autoex, p.cardid);
 }
 
 void TGroupMethodThread::EnumResources(tagEnumResource& p)
@@ -187,8 +159,8 @@ void TGroupMethodThread::EnumResources(tagEnumResource& p)
 void TGroupMethodThread::Modify(tagModifyGroup& p)
 {
     p.result = ResultFlag(CtrlModifyGroup(p.groupid, p.groupname, p.groupremark, p.grouplogo, p.grouptype, p.memtype,
-                                      p.addmode, p.cansearch, p.memvisual, p.inviteauth, p.autoex,
-                                      p.changedkeys ? &*p.changedkeys : nullptr));
+                                          p.addmode, p.cansearch, p.memvisual, p.inviteauth, p.autoex,
+                                          p.changedkeys ? &*p.changedkeys : nullptr));
 }
 
 void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
@@ -198,7 +170,8 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
         p.resultId = CtrlGroupAddResource(p.ownerId, p.title, p.remark, p.restype, p.attaches ? &*p.attaches : nullptr);
         break;
     case kAddFixedGroupResource:
-        p.resultId = CtrlAddfixgroupresource(p.ownerId, p.title, p.remark, p.restype, p.attaches.value_or(QStringList()));
+        p.resultId =
+            CtrlAddfixgroupresource(p.ownerId, p.title, p.remark, p.restype, p.attaches.value_or(QStringList()));
         break;
     case kUploadGroupFile:
         p.uploadReply = CtrlGroupUploadGroupfile(p.ownerId, p.fileName, p.checkStr);
@@ -226,14 +199,13 @@ void TGroupMethodThread::RunSubmit(tagSubmitResource& p)
             p.resultId = reply->resid;
         if (code == 0) {
             ProgressRelay relay(p.progress);
-            status = reply ? CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), p.stream.get(),
-                                                 relay.Bar())
-                           : 0;
+            status = reply
+                ? CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), p.stream.get(), relay.Bar())
+                : 0;
         }
         p.resultCode = (code == kUploadAlreadyHeld || (code == 0 && status == 200)) ? 0 : -1;
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }

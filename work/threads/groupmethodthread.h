@@ -10,8 +10,8 @@
 class TGroupMethodThread final : public TThreadBase {
 public:
     enum Op : int {
-        kEnumGroups = 0,            // tagGroupParam
-        kEnumMembers = 1,           // tagGroupMemberParam
+        kEnumGroups = 0,   // tagGroupParam
+        kEnumMembers = 1,  // tagGroupMemberParam
         kRemoveMember = 2,
         kEnumContacts = 3,
         kCompanyBaseinfo = 4,
@@ -21,16 +21,16 @@ public:
         kSearch = 8,
         kJoin = 9,
         kExit = 10,
-        kCreate = 11,               // tagCreateGroup
-        kEnumResources = 12,        // tagEnumResource
+        kCreate = 11,         // tagCreateGroup
+        kEnumResources = 12,  // tagEnumResource
         kDeleteResources = 13,
         kResourceInfo = 14,
-        kAddResource = 15,          // tagSubmitResource
-        kUploadGroupFile = 16,      // tagSubmitResource
-        kAuthResource = 17,         // tagSubmitResource
-        kModify = 18,               // tagModifyGroup
+        kAddResource = 15,      // tagSubmitResource
+        kUploadGroupFile = 16,  // tagSubmitResource
+        kAuthResource = 17,     // tagSubmitResource
+        kModify = 18,           // tagModifyGroup
         kSetGroupCard = 19,
-        kUploadFile = 20,           // tagSubmitResource
+        kUploadFile = 20,             // tagSubmitResource
         kAddFixedGroupResource = 21,  // tagSubmitResource
         kEnumFixedGroupMembers = 22,
         kEnumAdminGroups = 23,

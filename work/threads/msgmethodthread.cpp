@@ -16,12 +16,9 @@ FacadeList<tagEnumGroupChatParam> GroupHistory(int kind, int pageno, int countpe
                                                int startid)
 {
     switch (kind) {
-    case kDepartmentChat:
-        return CtrlEnumDepartChatHistory(pageno, countperpage, flag, id, startid);
-    case kFixedGroupChat:
-        return CtrlEnumFixgroupChatHistory(pageno, countperpage, flag, id, startid);
-    default:
-        return CtrlEnumGroupChatHistory(pageno, countperpage, flag, id, startid);
+    case kDepartmentChat: return CtrlEnumDepartChatHistory(pageno, countperpage, flag, id, startid);
+    case kFixedGroupChat: return CtrlEnumFixgroupChatHistory(pageno, countperpage, flag, id, startid);
+    default: return CtrlEnumGroupChatHistory(pageno, countperpage, flag, id, startid);
     }
 }
 
@@ -43,19 +40,14 @@ void TMsgMethodThread::Execute()
 void TMsgMethodThread::Run(tagMsgMedParam& p)
 {
     switch (op_) {
-    case 0:
-        p.groupchats = GroupHistory(p.chatkind, 0, 0, kAfterStart, p.chatid, p.start);
-        return;
-    case 1:
-        p.chats = CtrlEnumChat(0, 0, kAfterStart, p.chatid, p.start);
-        return;
+    case 0: p.groupchats = GroupHistory(p.chatkind, 0, 0, kAfterStart, p.chatid, p.start); return;
+    case 1: p.chats = CtrlEnumChat(0, 0, kAfterStart, p.chatid, p.start); return;
     case 2:
         if (p.chatkind == kPersonChat)
             p.chats = CtrlEnumChat(p.start, p.pagesize, kByPage, p.chatid, 0);
         else
             p.groupchats = GroupHistory(p.chatkind, p.start, p.pagesize, kByPage, p.chatid, 0);
         return;
-    default:
-        return;
+    default: return;
     }
 }

@@ -9,12 +9,12 @@
 
 // Record of a chat history query.
 struct tagMsgMedParam {
-    QString chatid;     // in: person, group, department or fixed-group id
-    int start = 0;      // in: the start id (ops 0 and 1), the page number (op 2)
-    int chatkind = 0;   // in: 0 person, 1 department, 4 fixed group, any other value group
+    QString chatid;                                // in: person, group, department or fixed-group id
+    int start = 0;                                 // in: the start id (ops 0 and 1), the page number (op 2)
+    int chatkind = 0;                              // in: 0 person, 1 department, 4 fixed group, any other value group
     FacadeList<tagEnumChatParam> chats;            // out: a person's chat (op 1, op 2 of kind 0)
     FacadeList<tagEnumGroupChatParam> groupchats;  // out: a group's chat (op 0, op 2 of other kinds)
-    int pagesize = 0;   // in, op 2
+    int pagesize = 0;                              // in, op 2
 };
 
 // The chat history queries, by number:

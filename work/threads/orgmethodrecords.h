@@ -16,26 +16,25 @@
 
 // The operation-specific input of tagOrgParam; an operation given another kind runs nothing.
 using OrgRequest = std::variant<std::monostate,
-                                tagDownclientcardParam,       // op 3
-                                tagEnumclientcardParam,       // ops 5, 6
-                                tagAddcardtopubParam,         // op 7
-                                tagUnitecompanycardParam,     // op 8
-                                tagCreateCompanygroupParam,   // op 10
-                                tagAddGroupMemberParam>;      // op 11
+                                tagDownclientcardParam,      // op 3
+                                tagEnumclientcardParam,      // ops 5, 6
+                                tagAddcardtopubParam,        // op 7
+                                tagUnitecompanycardParam,    // op 8
+                                tagCreateCompanygroupParam,  // op 10
+                                tagAddGroupMemberParam>;     // op 11
 
 // What an operation leaves in tagOrgParam::result; monostate until one that fills it has run.
 // Lists are nullopt and records null when the service gave none.
-using OrgParamResult =
-    std::variant<std::monostate,
-                 FacadeList<tagEnumMyCompanyParam>,            // op 0, each with its company groups
-                 FacadeList<tagEnumDepartMemberParam>,         // op 1
-                 std::unique_ptr<tagDownCardNewParam>,         // op 2
-                 FacadeList<tagViewCardRemarknewParam>,        // op 3
-                 FacadeList<tagEnumclientcardParam>,           // ops 5, 6
-                 FacadeList<tagSamecardsParam>,                // op 7
-                 FacadeList<tagEnumGroupParam>,                // op 9
-                 std::unique_ptr<tagCreateCompanygroupParam>,  // op 10
-                 std::unique_ptr<tagEnumcard_sParam>>;         // op 13
+using OrgParamResult = std::variant<std::monostate,
+                                    FacadeList<tagEnumMyCompanyParam>,            // op 0, each with its company groups
+                                    FacadeList<tagEnumDepartMemberParam>,         // op 1
+                                    std::unique_ptr<tagDownCardNewParam>,         // op 2
+                                    FacadeList<tagViewCardRemarknewParam>,        // op 3
+                                    FacadeList<tagEnumclientcardParam>,           // ops 5, 6
+                                    FacadeList<tagSamecardsParam>,                // op 7
+                                    FacadeList<tagEnumGroupParam>,                // op 9
+                                    std::unique_ptr<tagCreateCompanygroupParam>,  // op 10
+                                    std::unique_ptr<tagEnumcard_sParam>>;         // op 13
 
 struct tagOrgParam {
     QString textA;          // in: additional info (op 2), peer card (ops 4, 12); out: card XML (op 3)

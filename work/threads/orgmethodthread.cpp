@@ -31,8 +31,7 @@ TOrgMethodThread::TOrgMethodThread(int op, std::shared_ptr<tagOrgParam> record, 
 
 TOrgMethodThread::TOrgMethodThread(std::unique_ptr<tagSetCardPublicParam> record)
     : op_(kSetCardPublic), setPublic_(std::move(record))
-{
-}
+{}
 
 void TOrgMethodThread::Execute()
 {
@@ -70,12 +69,8 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         p.result = std::move(companies);
         break;
     }
-    case kEnumDepartMembers:
-        p.result = CtrlEnumDepartMember(&p.value, 0, 0, p.textB, QString());
-        break;
-    case kDownCard:
-        p.result = CtrlDownCardNew(p.textB, p.value, p.textA, 1);
-        break;
+    case kEnumDepartMembers: p.result = CtrlEnumDepartMember(&p.value, 0, 0, p.textB, QString()); break;
+    case kDownCard: p.result = CtrlDownCardNew(p.textB, p.value, p.textA, 1); break;
     case kDownClientCard: {
         const auto* r = std::get_if<tagDownclientcardParam>(&p.request);
         if (!r)
@@ -85,9 +80,7 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         p.result = CtrlViewCardRemarknew(&remarks, 0, 0, r->cardid, r->companyid);
         break;
     }
-    case kExchangeCard:
-        p.resultCode = ResultFlag(CtrlExcard(p.textB, p.textA));
-        break;
+    case kExchangeCard: p.resultCode = ResultFlag(CtrlExcard(p.textB, p.textA)); break;
     case kEnumClientCards: {
         const auto* r = std::get_if<tagEnumclientcardParam>(&p.request);
         if (!r)
@@ -116,9 +109,7 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         p.resultCode = ResultFlag(CtrlUnitecompanycard(r->companyid, r->tocardid, r->fromcardids));
         break;
     }
-    case kEnumCompanyGroups:
-        p.result = CtrlEnumcompanyGroup(p.textB);
-        break;
+    case kEnumCompanyGroups: p.result = CtrlEnumcompanyGroup(p.textB); break;
     case kCreateCompanyGroup: {
         const auto* r = std::get_if<tagCreateCompanygroupParam>(&p.request);
         if (!r)
@@ -133,14 +124,8 @@ void TOrgMethodThread::Run(tagOrgParam& p)
         p.resultCode = ResultFlag(CtrlAddGroupMember(r->companyid, r->groupid, r->ids));
         break;
     }
-    case kRequestExchange:
-        p.resultCode = ResultFlag(CtrlRequestex(p.textB, p.textA, p.value));
-        break;
-    case kDefaultCard:
-        p.result = CtrlGetDefaultCard();
-        break;
-    default:
-        unsuitable();
-        break;
+    case kRequestExchange: p.resultCode = ResultFlag(CtrlRequestex(p.textB, p.textA, p.value)); break;
+    case kDefaultCard: p.result = CtrlGetDefaultCard(); break;
+    default: unsuitable(); break;
     }
 }

@@ -26,10 +26,10 @@ using ThreadPList = std::vector<std::unique_ptr<T>>;
 struct tagThreadPParam {
     // The operation's input: the method's request record, the document ids to delete, or the
     // file of a plain transfer.
-    using Request = std::variant<std::monostate, tagAddcompanydocParam, tagEnumcompanydocParam,
-                                 tagSubmitcompanydocParam, tagCheckcompanydocParam, tagEnumcompanydocflowParam,
-                                 tagUploaddocfileParam, tagDeldocattachParam, tagGetdoctypeinfoParam, QStringList,
-                                 ThreadPStream>;
+    using Request =
+        std::variant<std::monostate, tagAddcompanydocParam, tagEnumcompanydocParam, tagSubmitcompanydocParam,
+                     tagCheckcompanydocParam, tagEnumcompanydocflowParam, tagUploaddocfileParam, tagDeldocattachParam,
+                     tagGetdoctypeinfoParam, QStringList, ThreadPStream>;
     // A list or record the thread found (out), or a second input: the attachment's file, or
     // the attachments to remove after an update. Empty (monostate) when a call gave nothing,
     // so an empty list is told apart from a failed one.
@@ -40,8 +40,8 @@ struct tagThreadPParam {
 
     Request request;
     Second second;
-    int result = 0;        // success 1/0, a total, or an HTTP status (out)
-    QString text;          // company id or resource id (in), or a text result (out)
-    int uploadCode = 0;    // the announcement's reply code (out)
+    int result = 0;             // success 1/0, a total, or an HTTP status (out)
+    QString text;               // company id or resource id (in), or a text result (out)
+    int uploadCode = 0;         // the announcement's reply code (out)
     TransferProgress progress;  // moved by the transfers that show progress; may be empty
 };

@@ -83,8 +83,7 @@ bool WritePreviewGif(const QImage& picture, const QString& path)
 
 TDownloadPicThread::TDownloadPicThread(WinId chatBox, QString resid, int start, int length, LoadTicket ticket)
     : chatBox_(chatBox), resid_(std::move(resid)), start_(start), length_(length), ticket_(std::move(ticket))
-{
-}
+{}
 
 void TDownloadPicThread::Execute()
 {
@@ -112,7 +111,8 @@ void TDownloadPicThread::Execute()
     if (!result.previewPath.isEmpty()) {
         Synchronize([&] {
             if (ticket_.Current())
-                PostWinMessage(chatBox_, winmsg::chatwnd::kPictureDownloadedMsg, 0, 0, WinPayload::Of(std::move(result)));
+                PostWinMessage(chatBox_, winmsg::chatwnd::kPictureDownloadedMsg, 0, 0,
+                               WinPayload::Of(std::move(result)));
         });
     }
     try {

@@ -14,8 +14,8 @@ struct tagDownloadedPicture {
     QString resid;
     int start = 0;
     int length = 0;
-    QString picturePath;   // the picture as it came: chatimg/<id>.bmp/.jpg/.gif/.png
-    QString previewPath;   // its preview of at most 100 x 100: chatimg/<id>_1.gif
+    QString picturePath;  // the picture as it came: chatimg/<id>.bmp/.jpg/.gif/.png
+    QString previewPath;  // its preview of at most 100 x 100: chatimg/<id>_1.gif
 };
 
 // The preview size of a w x h picture: the longer side cut to 100, the other in proportion.

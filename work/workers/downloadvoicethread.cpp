@@ -32,14 +32,9 @@ void SetAmrToWavConverter(AmrToWavConverter converter)
 
 TDownloadVoiceThread::TDownloadVoiceThread(WinId chatBox, QString resid, int position, int length, int seconds,
                                            LoadTicket ticket)
-    : chatBox_(chatBox),
-      resid_(std::move(resid)),
-      position_(position),
-      length_(length),
-      seconds_(seconds),
+    : chatBox_(chatBox), resid_(std::move(resid)), position_(position), length_(length), seconds_(seconds),
       ticket_(std::move(ticket))
-{
-}
+{}
 
 void TDownloadVoiceThread::Execute()
 {

@@ -31,8 +31,8 @@ bool Encode(int width, int height, const std::vector<GifByteType>& pixels, const
     bool ok = map != nullptr;
     if (ok) {
         EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK &&
-             EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+        ok = EGifPutScreenDesc(gif, width, height, 8, 0, map.get()) == GIF_OK
+            && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
         std::vector<GifPixelType> line(static_cast<size_t>(width));
         for (int y = 0; ok && y < height; ++y) {
             const auto row = pixels.begin() + qsizetype(y) * width;
@@ -69,7 +69,8 @@ bool WriteGifFile(const QImage& image, const QString& path)
     int colourCount = 256;
     std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
     if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colourCount, red.data(), green.data(), blue.data(),
-                          pixels.data(), colours.data()) != GIF_OK) {
+                          pixels.data(), colours.data())
+        != GIF_OK) {
         WriteLog(QStringLiteral("GIF preview not quantised: %1").arg(path));
         return false;
     }

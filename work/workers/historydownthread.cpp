@@ -5,8 +5,7 @@
 
 THistoryDownThread::THistoryDownThread(QString resId, QString targetPath, WinId viewer, int serial)
     : resId_(std::move(resId)), targetPath_(std::move(targetPath)), viewer_(viewer), serial_(serial)
-{
-}
+{}
 
 void THistoryDownThread::Execute()
 {

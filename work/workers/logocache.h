@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QString>
 
-
 // The logo cache of the picture threads: g_DataFolder + "cache/card/logo/" + the file name of
 // the id (IdFileName), holding the decoded picture bytes as they came, without extension.
 QString LogoCacheFolder();

@@ -9,8 +9,7 @@
 TRecvFileThread::TRecvFileThread(QString resId, QString savePath, QString fileName, WinId chatBox, int rowId)
     : resId_(std::move(resId)), savePath_(std::move(savePath)), fileName_(std::move(fileName)), chatBox_(chatBox),
       rowId_(rowId)
-{
-}
+{}
 
 void TRecvFileThread::Execute()
 {
@@ -28,7 +27,8 @@ void TRecvFileThread::Execute()
         try {
             DbAttachSetPath(resId_, savePath_, 1);
         } catch (const std::exception& e) {
-            WriteLog(QStringLiteral("download of %1: path not recorded: %2").arg(resId_, QString::fromLocal8Bit(e.what())));
+            WriteLog(
+                QStringLiteral("download of %1: path not recorded: %2").arg(resId_, QString::fromLocal8Bit(e.what())));
         }
     } else {
         WriteLog(QStringLiteral("download of %1 failed: status %2").arg(resId_).arg(status));

@@ -11,9 +11,9 @@
 // received file's download has ended; the box writes the result lines and updates the row.
 struct tagRecvFileResult {
     int rowId = 0;
-    int status = 0;       // HTTP status; 200 saved
-    QString savePath;     // where the file now is; empty when the download failed
-    QString fileName;     // the attachment's file name
+    int status = 0;    // HTTP status; 200 saved
+    QString savePath;  // where the file now is; empty when the download failed
+    QString fileName;  // the attachment's file name
     QString resId;
 };
 

@@ -8,8 +8,7 @@
 
 TResDownThread::TResDownThread(QString resid, QString targetPath, WinId pane, int serial)
     : resid_(std::move(resid)), targetPath_(std::move(targetPath)), pane_(pane), serial_(serial)
-{
-}
+{}
 
 TResDownThread::Moved TResDownThread::TakeMoved()
 {

@@ -6,8 +6,8 @@
 // A conversation name the service gave (getchatsoureinfo) for a list row that has none.
 struct tagChatNameLookup {
     QString peerId;
-    int kind = 0;        // the row's conversation kind
-    QString name;        // empty when the service gave none
+    int kind = 0;  // the row's conversation kind
+    QString name;  // empty when the service gave none
     QString cardId;
 };
 

@@ -92,8 +92,7 @@ void UpdateCards(WinId mainWindow, TSqliteMethod& cache)
 
 TThreadGetUpdate::TThreadGetUpdate(WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
     : mainWindow_(mainWindow), cache_(std::move(cache))
-{
-}
+{}
 
 void TThreadGetUpdate::Resume()
 {
@@ -107,8 +106,7 @@ void TThreadGetUpdate::Execute()
 
 TThreadUpdateCard::TThreadUpdateCard(int mode, WinId mainWindow, std::shared_ptr<TSqliteMethod> cache)
     : mode_(mode), mainWindow_(mainWindow), cache_(std::move(cache))
-{
-}
+{}
 
 void TThreadUpdateCard::Resume()
 {

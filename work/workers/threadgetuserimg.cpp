@@ -29,12 +29,9 @@ void TThreadGetUserImg::Resume()
 const LoadGeneration* TThreadGetUserImg::Page() const
 {
     switch (kind_) {
-    case 0:
-        return &g_CardListImgGeneration;
-    case 1:
-        return &g_GroupImgGeneration;
-    default:
-        return nullptr;
+    case 0: return &g_CardListImgGeneration;
+    case 1: return &g_GroupImgGeneration;
+    default: return nullptr;
     }
 }
 

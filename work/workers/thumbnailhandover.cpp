@@ -7,8 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 
-bool HandOverThumbnail(WinId target, int tag, const QByteArray& picture, const LoadGeneration* page,
-                       int generation)
+bool HandOverThumbnail(WinId target, int tag, const QByteArray& picture, const LoadGeneration* page, int generation)
 {
     const auto current = [&] { return !page || page->Current() == generation; };
     if (!current())
