@@ -1,0 +1,311 @@
+#include "core/data/settings.h"
+
+#include "core/base/hexdigit.h"
+#include "core/base/inifile.h"
+#include "core/base/log.h"
+#include "core/base/paths.h"
+#include "core/data/tdm.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString kServer = QStringLiteral("SERVER");
+const QString kSettings = QStringLiteral("SETTINGS");
+const QString kFileDialog = QStringLiteral("FILEDIALOG");
+const QString kOwnMessageCheck = QStringLiteral("OWNMESSAGECHECK");
+
+QString OnOff(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QString FolderKey(TFileKind kind)
+{
+    switch (kind) {
+    case TFileKind::Pictures: return QStringLiteral("PICTURES");
+    case TFileKind::Documents: return QStringLiteral("DOCUMENTS");
+    case TFileKind::Downloads: break;
+    }
+    return QStringLiteral("DOWNLOADS");
+}
+
+bool IsKeyConstant(const QByteArray& value)
+{
+    return value.size() == 3 && std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// Writes with `write` and tells `changed` the value `read` gives afterwards when it differs
+// from the one before: a value the getter takes as malformed reads as its default both times.
+template <typename Read, typename Changed>
+bool StoreAndNotify(Read read, const std::function<bool()>& write, Changed changed)
+{
+    const auto before = read();
+    if (!write())
+        return false;
+    const auto after = read();
+    if (after != before)
+        changed(after);
+    return true;
+}
+
+}  // namespace
+
+TSettings::TSettings(QString file) : file_(std::move(file))
+{}
+
+QString TSettings::FileName() const
+{
+    if (!file_.isEmpty())
+        return file_;
+    return (g_DataFolder.isEmpty() ? DataFolderPath() : g_DataFolder) + QStringLiteral("config.ini");
+}
+
+QString TSettings::Read(const QString& section, const QString& key, const QString& def) const
+{
+    return TIniFile(FileName()).ReadString(section, key, def);
+}
+
+int TSettings::ReadInt(const QString& section, const QString& key, int def) const
+{
+    return TIniFile(FileName()).ReadInteger(section, key, def);
+}
+
+bool TSettings::Write(const QString& section, const QString& key, const QString& value)
+{
+    return TIniFile(FileName()).WriteString(section, key, value);
+}
+
+QString TSettings::ServiceUrl() const
+{
+    return Read(kServer, QStringLiteral("URL"), DefaultServiceUrl());
+}
+
+bool TSettings::HasServiceUrl() const
+{
+    return !Read(kServer, QStringLiteral("URL")).trimmed().isEmpty();
+}
+
+bool TSettings::SetServiceUrl(const QString& url)
+{
+    return StoreAndNotify([this] { return ServiceUrl(); }, [&] { return Write(kServer, QStringLiteral("URL"), url); },
+                          [this](const QString& v) { emit ServiceUrlChanged(v); });
+}
+
+int TSettings::LanguageId() const
+{
+    return ReadInt(kSettings, QStringLiteral("LANGUAGEID"), kDefaultLanguageId);
+}
+
+bool TSettings::SetLanguageId(int id)
+{
+    return StoreAndNotify([this] { return LanguageId(); },
+                          [&] { return Write(kSettings, QStringLiteral("LANGUAGEID"), QString::number(id)); },
+                          [this](int v) { emit LanguageIdChanged(v); });
+}
+
+int TSettings::PrintLog() const
+{
+    return ReadInt(kSettings, QStringLiteral("PRINTLOG"), kDefaultPrintLog);
+}
+
+bool TSettings::SetPrintLog(int on)
+{
+    return StoreAndNotify([this] { return PrintLog(); },
+                          [&] { return Write(kSettings, QStringLiteral("PRINTLOG"), QString::number(on)); },
+                          [this](int v) { emit PrintLogChanged(v); });
+}
+
+QString TSettings::OpenFilePath() const
+{
+    return Read(kSettings, QStringLiteral("OPENFILEPATH"));
+}
+
+bool TSettings::SetOpenFilePath(const QString& argument)
+{
+    return StoreAndNotify([this] { return OpenFilePath(); },
+                          [&] { return Write(kSettings, QStringLiteral("OPENFILEPATH"), argument); },
+                          [this](const QString& v) { emit OpenFilePathChanged(v); });
+}
+
+bool TSettings::SendCtrlEnter() const
+{
+    return ReadInt(kSettings, QStringLiteral("SENDCTRLENTER"), 0) == 1;
+}
+
+bool TSettings::SetSendCtrlEnter(bool ctrlEnter)
+{
+    return StoreAndNotify([this] { return SendCtrlEnter(); },
+                          [&] { return Write(kSettings, QStringLiteral("SENDCTRLENTER"), OnOff(ctrlEnter)); },
+                          [this](bool v) { emit SendCtrlEnterChanged(v); });
+}
+
+bool TSettings::ShowExportButton() const
+{
+    return ReadInt(kSettings, QStringLiteral("SHOWEXPORTBTN"), 0) == 1;
+}
+
+bool TSettings::SetShowExportButton(bool show)
+{
+    return StoreAndNotify([this] { return ShowExportButton(); },
+                          [&] { return Write(kSettings, QStringLiteral("SHOWEXPORTBTN"), OnOff(show)); },
+                          [this](bool v) { emit ShowExportButtonChanged(v); });
+}
+
+std::optional<bool> TSettings::AutoRun() const
+{
+    const int value = ReadInt(kSettings, QStringLiteral("AUTORUN"), -1);
+    return value == -1 ? std::nullopt : std::optional<bool>(value != 0);
+}
+
+bool TSettings::SetAutoRun(bool on)
+{
+    return StoreAndNotify([this] { return AutoRun(); },
+                          [&] { return Write(kSettings, QStringLiteral("AUTORUN"), OnOff(on)); },
+                          [this](std::optional<bool> v) { emit AutoRunChanged(v.value_or(true)); });
+}
+
+std::optional<bool> TSettings::FileAssociate() const
+{
+    const int value = ReadInt(kSettings, QStringLiteral("FILEASSOCIATE"), -1);
+    return value == -1 ? std::nullopt : std::optional<bool>(value != 0);
+}
+
+bool TSettings::SetFileAssociate(bool on)
+{
+    return StoreAndNotify([this] { return FileAssociate(); },
+                          [&] { return Write(kSettings, QStringLiteral("FILEASSOCIATE"), OnOff(on)); },
+                          [this](std::optional<bool> v) { emit FileAssociateChanged(v.value_or(true)); });
+}
+
+QStringList TSettings::WebDomains() const
+{
+    return Read(kSettings, QStringLiteral("WEBDOMAINS")).split(u',', Qt::SkipEmptyParts);
+}
+
+bool TSettings::SetWebDomains(const QStringList& domains)
+{
+    return StoreAndNotify([this] { return WebDomains(); },
+                          [&] { return Write(kSettings, QStringLiteral("WEBDOMAINS"), domains.join(u',')); },
+                          [this](const QStringList& v) { emit WebDomainsChanged(v); });
+}
+
+QString TSettings::SupportValue(const char* key, const char* builtIn) const
+{
+    const QString value = Read(kSettings, QString::fromLatin1(key)).trimmed();
+    return value.isEmpty() ? QString::fromUtf8(builtIn) : value;
+}
+
+QString TSettings::SupportUserId() const
+{
+    return SupportValue("SUPPORTUSERID", kDefaultSupportUserId);
+}
+
+bool TSettings::SetSupportUserId(const QString& id)
+{
+    return StoreAndNotify([this] { return SupportUserId(); },
+                          [&] { return Write(kSettings, QStringLiteral("SUPPORTUSERID"), id); },
+                          [this](const QString& v) { emit SupportUserIdChanged(v); });
+}
+
+QString TSettings::SupportCardId() const
+{
+    return SupportValue("SUPPORTCARDID", kDefaultSupportCardId);
+}
+
+bool TSettings::SetSupportCardId(const QString& id)
+{
+    return StoreAndNotify([this] { return SupportCardId(); },
+                          [&] { return Write(kSettings, QStringLiteral("SUPPORTCARDID"), id); },
+                          [this](const QString& v) { emit SupportCardIdChanged(v); });
+}
+
+QString TSettings::SupportCompany() const
+{
+    return SupportValue("SUPPORTCOMPANY", kDefaultSupportCompany);
+}
+
+bool TSettings::SetSupportCompany(const QString& company)
+{
+    return StoreAndNotify([this] { return SupportCompany(); },
+                          [&] { return Write(kSettings, QStringLiteral("SUPPORTCOMPANY"), company); },
+                          [this](const QString& v) { emit SupportCompanyChanged(v); });
+}
+
+QByteArray TSettings::QocKeyConstant() const
+{
+    const QByteArray builtIn(kDefaultQocKeyConstant);
+    const QString value = Read(kSettings, QStringLiteral("QOCKEY"), QString::fromLatin1(builtIn));
+    const QByteArray bytes = value.toLatin1();
+    if (IsKeyConstant(bytes) && QString::fromLatin1(bytes) == value)
+        return bytes;
+    WriteLog(QStringLiteral("SETTINGS/QOCKEY is not three printable characters; using the built-in value"));
+    return builtIn;
+}
+
+bool TSettings::SetQocKeyConstant(const QByteArray& constant)
+{
+    return StoreAndNotify([this] { return QocKeyConstant(); },
+                          [&] { return Write(kSettings, QStringLiteral("QOCKEY"), QString::fromLatin1(constant)); },
+                          [this](const QByteArray& v) { emit QocKeyConstantChanged(v); });
+}
+
+quint16 TSettings::SealConstant() const
+{
+    const QString text = Read(kSettings, QStringLiteral("SEALCONSTANT")).trimmed();
+    if (text.isEmpty())
+        return kDefaultSealConstant;
+    const bool hex = std::all_of(text.begin(), text.end(), [](QChar c) { return HexDigitValue(c.unicode()) >= 0; });
+    if (text.size() == 4 && hex)
+        return static_cast<quint16>(text.toUInt(nullptr, 16));
+    WriteLog("SETTINGS/SEALCONSTANT is not four hex digits; the built-in value is used");
+    return kDefaultSealConstant;
+}
+
+bool TSettings::SetSealConstant(quint16 constant)
+{
+    const QString text = QStringLiteral("%1").arg(constant, 4, 16, QLatin1Char('0')).toUpper();
+    return StoreAndNotify([this] { return SealConstant(); },
+                          [&] { return Write(kSettings, QStringLiteral("SEALCONSTANT"), text); },
+                          [this](quint16 v) { emit SealConstantChanged(v); });
+}
+
+QString TSettings::LastFolder(TFileKind kind) const
+{
+    return Read(kFileDialog, FolderKey(kind));
+}
+
+bool TSettings::SetLastFolder(TFileKind kind, const QString& folder)
+{
+    return StoreAndNotify([this, kind] { return LastFolder(kind); },
+                          [&] { return Write(kFileDialog, FolderKey(kind), folder); },
+                          [this, kind](const QString& v) { emit LastFolderChanged(kind, v); });
+}
+
+QString TSettings::OwedOwnMessages(const QString& userId) const
+{
+    return Read(kOwnMessageCheck, userId);
+}
+
+bool TSettings::SetOwedOwnMessages(const QString& userId, const QString& owed)
+{
+    return StoreAndNotify([&] { return OwedOwnMessages(userId); },
+                          [&] { return Write(kOwnMessageCheck, userId, owed); },
+                          [&](const QString& v) { emit OwedOwnMessagesChanged(userId, v); });
+}
+
+TSettings& ProgramSettings()
+{
+    static TSettings* const settings = [] {
+        auto* made = new TSettings;
+        // A worker may ask first; the object still belongs to the main thread.
+        if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() != QThread::currentThread())
+            made->moveToThread(app->thread());
+        return made;
+    }();
+    return *settings;
+}

@@ -1,0 +1,229 @@
+#include "core/data/settings.h"
+#include "core/data/tdm.h"
+#include "tests/common/datafolder.h"
+#include "tests/common/testsupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+namespace {
+
+// A file as the setup launcher, an older version or a hand edit leave it: comments, CRLF,
+// keys in another case, an unknown key, the last line without a line end.
+const QByteArray kStored = "; written by hand\r\n"
+                           "[SERVER]\r\n"
+                           "URL=https://stored.example/qo/\r\n"
+                           "[Settings]\r\n"
+                           "  LanguageId = 1028 \r\n"
+                           "PRINTLOG=1\r\n"
+                           "SENDCTRLENTER=1\r\n"
+                           "AUTORUN=0\r\n"
+                           "OPENFILEPATH=/home/u/卡片 1.qoc\r\n"
+                           "WEBDOMAINS=example.com,,cards.example\r\n"
+                           "SUPPORTCOMPANY=  Help desk  \r\n"
+                           "UNKNOWNKEY=keep me\r\n"
+                           "[FILEDIALOG]\r\n"
+                           "PICTURES=/home/u/图片\r\n"
+                           "[OWNMESSAGECHECK]\r\n"
+                           "user-1=0:1:peer";
+
+class SettingsFile : public ::testing::Test {
+protected:
+    QString Path() const { return dir_.filePath("config.ini"); }
+    TSettings Stored() const
+    {
+        EXPECT_TRUE(WriteFile(Path(), kStored));
+        return TSettings(Path());
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SettingsFile, ReadsEachKindOfValueAsStored)
+{
+    const TSettings settings = Stored();
+    EXPECT_EQ(settings.ServiceUrl(), "https://stored.example/qo/");
+    EXPECT_TRUE(settings.HasServiceUrl());
+    EXPECT_EQ(settings.LanguageId(), 1028) << "keys and sections match in any case, values are trimmed";
+    EXPECT_EQ(settings.PrintLog(), 1);
+    EXPECT_TRUE(settings.SendCtrlEnter());
+    EXPECT_EQ(settings.AutoRun(), std::optional<bool>(false));
+    EXPECT_EQ(settings.FileAssociate(), std::nullopt);
+    EXPECT_EQ(settings.OpenFilePath(), QString::fromUtf8("/home/u/卡片 1.qoc"));
+    EXPECT_EQ(settings.WebDomains(), QStringList({"example.com", "cards.example"}));
+    EXPECT_EQ(settings.SupportCompany(), "Help desk");
+    EXPECT_EQ(settings.LastFolder(TFileKind::Pictures), QString::fromUtf8("/home/u/图片"));
+    EXPECT_EQ(settings.LastFolder(TFileKind::Documents), QString());
+    EXPECT_EQ(settings.OwedOwnMessages("user-1"), "0:1:peer");
+    EXPECT_EQ(settings.OwedOwnMessages("user-2"), QString());
+}
+
+TEST_F(SettingsFile, WithoutAFileEveryKeyHasItsDefault)
+{
+    const TSettings settings(Path());
+    EXPECT_EQ(settings.ServiceUrl(), DefaultServiceUrl());
+    EXPECT_FALSE(settings.HasServiceUrl());
+    EXPECT_EQ(settings.LanguageId(), 0);
+    EXPECT_EQ(settings.PrintLog(), 0);
+    EXPECT_EQ(settings.OpenFilePath(), QString());
+    EXPECT_FALSE(settings.SendCtrlEnter());
+    EXPECT_FALSE(settings.ShowExportButton());
+    EXPECT_EQ(settings.AutoRun(), std::nullopt);
+    EXPECT_EQ(settings.FileAssociate(), std::nullopt);
+    EXPECT_TRUE(settings.WebDomains().isEmpty());
+    EXPECT_EQ(settings.SupportUserId(), QString::fromUtf8(TSettings::kDefaultSupportUserId));
+    EXPECT_EQ(settings.SupportCardId(), QString::fromUtf8(TSettings::kDefaultSupportCardId));
+    EXPECT_EQ(settings.SupportCompany(), QString::fromUtf8(TSettings::kDefaultSupportCompany));
+    EXPECT_EQ(settings.QocKeyConstant(), QByteArray("tsv"));
+    EXPECT_EQ(settings.SealConstant(), 0x5AC3);
+    EXPECT_FALSE(QFile::exists(Path())) << "reading creates nothing";
+}
+
+struct MalformedCase {
+    const char* line;
+    std::function<bool(const TSettings&)> readsDefault;
+};
+
+TEST_F(SettingsFile, AMalformedValueReadsAsTheDefault)
+{
+    const MalformedCase cases[] = {
+        {"LANGUAGEID=zh", [](const TSettings& s) { return s.LanguageId() == 0; }},
+        {"LANGUAGEID=", [](const TSettings& s) { return s.LanguageId() == 0; }},
+        {"PRINTLOG=on", [](const TSettings& s) { return s.PrintLog() == 0; }},
+        {"SENDCTRLENTER=2", [](const TSettings& s) { return !s.SendCtrlEnter(); }},
+        {"SENDCTRLENTER=yes", [](const TSettings& s) { return !s.SendCtrlEnter(); }},
+        {"SHOWEXPORTBTN=true", [](const TSettings& s) { return !s.ShowExportButton(); }},
+        {"AUTORUN=yes", [](const TSettings& s) { return !s.AutoRun(); }},
+        {"AUTORUN=-1", [](const TSettings& s) { return !s.AutoRun(); }},
+        {"FILEASSOCIATE=", [](const TSettings& s) { return !s.FileAssociate(); }},
+        {"SUPPORTUSERID=   ",
+         [](const TSettings& s) { return s.SupportUserId() == QString::fromUtf8(TSettings::kDefaultSupportUserId); }},
+        {"QOCKEY=ab", [](const TSettings& s) { return s.QocKeyConstant() == "tsv"; }},
+        {"QOCKEY=", [](const TSettings& s) { return s.QocKeyConstant() == "tsv"; }},
+        {"QOCKEY=t\xC3\xA9x", [](const TSettings& s) { return s.QocKeyConstant() == "tsv"; }},
+        {"SEALCONSTANT=5AC", [](const TSettings& s) { return s.SealConstant() == 0x5AC3; }},
+        {"SEALCONSTANT=GG00", [](const TSettings& s) { return s.SealConstant() == 0x5AC3; }},
+        {"SEALCONSTANT=+1F2", [](const TSettings& s) { return s.SealConstant() == 0x5AC3; }},
+    };
+    for (const MalformedCase& c : cases) {
+        ASSERT_TRUE(WriteFile(Path(), QByteArray("[SETTINGS]\r\n") + c.line + "\r\n"));
+        EXPECT_TRUE(c.readsDefault(TSettings(Path()))) << c.line;
+    }
+}
+
+TEST_F(SettingsFile, AWellFormedConstantIsTaken)
+{
+    ASSERT_TRUE(WriteFile(Path(), "[SETTINGS]\nQOCKEY=a b\nSEALCONSTANT= 0f1e \n"));
+    const TSettings settings(Path());
+    EXPECT_EQ(settings.QocKeyConstant(), QByteArray("a b"));
+    EXPECT_EQ(settings.SealConstant(), 0x0F1E);
+}
+
+struct WriteCase {
+    const char* what;
+    std::function<bool(TSettings&)> write;
+    QByteArray expected;
+};
+
+TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
+{
+    const WriteCase cases[] = {
+        {"language", [](TSettings& s) { return s.SetLanguageId(1033); },
+         QByteArray(kStored).replace("  LanguageId = 1028 ", "LANGUAGEID=1033")},
+        {"service address", [](TSettings& s) { return s.SetServiceUrl("https://new.example/qo/"); },
+         QByteArray(kStored).replace("stored.example", "new.example")},
+        {"send key", [](TSettings& s) { return s.SetSendCtrlEnter(false); },
+         QByteArray(kStored).replace("SENDCTRLENTER=1", "SENDCTRLENTER=0")},
+        {"new key in its section", [](TSettings& s) { return s.SetFileAssociate(true); },
+         QByteArray(kStored).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nFILEASSOCIATE=1\r\n")},
+        {"seal constant", [](TSettings& s) { return s.SetSealConstant(0x0A1B); },
+         QByteArray(kStored).replace("UNKNOWNKEY=keep me\r\n", "UNKNOWNKEY=keep me\r\nSEALCONSTANT=0A1B\r\n")},
+        {"last folder", [](TSettings& s) { return s.SetLastFolder(TFileKind::Pictures, "/tmp/p"); },
+         QByteArray(kStored).replace("PICTURES=/home/u/\xE5\x9B\xBE\xE7\x89\x87", "PICTURES=/tmp/p")},
+        {"web domains",
+         [](TSettings& s) {
+             return s.SetWebDomains({"a.example", "b.example"});
+         },
+         QByteArray(kStored).replace("example.com,,cards.example", "a.example,b.example")},
+        {"owed messages, last line", [](TSettings& s) { return s.SetOwedOwnMessages("user-1", "1:2:g"); },
+         QByteArray(kStored).replace("user-1=0:1:peer", "user-1=1:2:g")},
+    };
+    for (const WriteCase& c : cases) {
+        TSettings settings = Stored();
+        EXPECT_TRUE(c.write(settings)) << c.what;
+        EXPECT_EQ(ReadFile(Path()), c.expected) << c.what;
+    }
+}
+
+TEST_F(SettingsFile, TheSignalFiresOnceOnAChangeAndNotForTheSameValue)
+{
+    TSettings settings(Path());
+    QSignalSpy language(&settings, &TSettings::LanguageIdChanged);
+    QSignalSpy autoRun(&settings, &TSettings::AutoRunChanged);
+    QSignalSpy qocKey(&settings, &TSettings::QocKeyConstantChanged);
+
+    EXPECT_TRUE(settings.SetLanguageId(0));
+    EXPECT_EQ(language.count(), 0) << "0 is what a missing key reads as";
+    EXPECT_TRUE(settings.SetLanguageId(1033));
+    EXPECT_TRUE(settings.SetLanguageId(1033));
+    ASSERT_EQ(language.count(), 1);
+    EXPECT_EQ(language.at(0).at(0).toInt(), 1033);
+
+    EXPECT_TRUE(settings.SetAutoRun(true));
+    EXPECT_TRUE(settings.SetAutoRun(true));
+    EXPECT_EQ(autoRun.count(), 1) << "never decided to on is a change";
+    EXPECT_TRUE(settings.SetAutoRun(false));
+    ASSERT_EQ(autoRun.count(), 2);
+    EXPECT_FALSE(autoRun.at(1).at(0).toBool());
+
+    EXPECT_TRUE(settings.SetQocKeyConstant("ab"));
+    EXPECT_EQ(qocKey.count(), 0) << "a constant that reads as the built-in one changes nothing";
+    EXPECT_TRUE(settings.SetQocKeyConstant("xyz"));
+    EXPECT_EQ(qocKey.count(), 1);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeWrittenGivesFalseAndNoSignal)
+{
+    ASSERT_TRUE(QDir().mkpath(Path())) << "a folder where the file should be";
+    TSettings settings(Path());
+    QSignalSpy sendKey(&settings, &TSettings::SendCtrlEnterChanged);
+    EXPECT_FALSE(settings.SetSendCtrlEnter(true));
+    EXPECT_EQ(sendKey.count(), 0);
+    EXPECT_FALSE(settings.SendCtrlEnter());
+}
+
+// The setup launcher, a second start and the running program each hold their own object.
+TEST_F(SettingsFile, TwoObjectsOnOneFileSeeEachOthersWrites)
+{
+    TSettings running = Stored();
+    TSettings secondStart(Path());
+    EXPECT_TRUE(secondStart.SetOpenFilePath("/tmp/other.qoc"));
+    EXPECT_EQ(running.OpenFilePath(), "/tmp/other.qoc");
+    EXPECT_TRUE(running.SetSendCtrlEnter(false));
+    EXPECT_FALSE(secondStart.SendCtrlEnter());
+    EXPECT_TRUE(WriteFile(Path(), "[SETTINGS]\nLANGUAGEID=2052\n"));
+    EXPECT_EQ(running.LanguageId(), 2052) << "nothing is cached";
+}
+
+TEST(ProgramSettings, FollowTheDataFolder)
+{
+    testsupport::ScopedDataFolder folder;
+    EXPECT_EQ(ProgramSettings().FileName(), folder.Path() + "config.ini");
+    EXPECT_TRUE(folder.Path().startsWith(folder.Home()));
+    ASSERT_TRUE(folder.WriteConfig("[SETTINGS]\r\nSHOWEXPORTBTN=1\r\n"));
+    EXPECT_TRUE(ProgramSettings().ShowExportButton());
+    {
+        testsupport::ScopedDataFolder inner;
+        EXPECT_FALSE(ProgramSettings().ShowExportButton()) << "a fresh folder has no settings";
+    }
+    EXPECT_TRUE(ProgramSettings().ShowExportButton()) << "the outer folder is back";
+}
+
+}  // namespace
