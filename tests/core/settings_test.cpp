@@ -126,7 +126,7 @@ TEST_F(SettingsFile, AWellFormedConstantIsTaken)
     EXPECT_EQ(settings.SealConstant(), 0x0F1E);
 }
 
-struct WriteCase {
+struct SetterCase {
     const char* what;
     std::function<bool(TSettings&)> write;
     QByteArray expected;
@@ -134,7 +134,7 @@ struct WriteCase {
 
 TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
 {
-    const WriteCase cases[] = {
+    const SetterCase cases[] = {
         {"language", [](TSettings& s) { return s.SetLanguageId(1033); },
          QByteArray(kStored).replace("  LanguageId = 1028 ", "LANGUAGEID=1033")},
         {"service address", [](TSettings& s) { return s.SetServiceUrl("https://new.example/qo/"); },
@@ -155,7 +155,7 @@ TEST_F(SettingsFile, ASetterChangesOnlyItsOwnLine)
         {"owed messages, last line", [](TSettings& s) { return s.SetOwedOwnMessages("user-1", "1:2:g"); },
          QByteArray(kStored).replace("user-1=0:1:peer", "user-1=1:2:g")},
     };
-    for (const WriteCase& c : cases) {
+    for (const SetterCase& c : cases) {
         TSettings settings = Stored();
         EXPECT_TRUE(c.write(settings)) << c.what;
         EXPECT_EQ(ReadFile(Path()), c.expected) << c.what;
