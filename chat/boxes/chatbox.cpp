@@ -372,12 +372,12 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
 
 int TChatBox::WaitingSends() const
 {
-    return static_cast<int>(outgoing_.size());
+    return sends_.Waiting();
 }
 
 bool TChatBox::Busy() const
 {
-    return !outgoing_.empty() || !unsaved_.isEmpty() || !uploads_.empty() || !receives_.empty() || playing_
+    return sends_.Waiting() > 0 || !unsaved_.isEmpty() || !uploads_.empty() || !receives_.empty() || playing_
         || !richEditSend_->document()->isEmpty();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "chat/boxes/chatsendpipeline.h"
+#include "chat/boxes/owncopywriter.h"
 #include "chat/richtext/richanchor.h"
 #include "chat/richtext/richrecords.h"
 #include "core/base/localtoday.h"
@@ -235,10 +237,6 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    struct Outgoing {
-        TRichAnchor icon;
-        TcpSendMsgRecord current;  // the attempt whose outcome the icon waits for
-    };
     struct FailedIcon {
         TRichAnchor icon;
         RedtPicRecord record;
@@ -296,13 +294,13 @@ private:
     void PictureArrived(WinMsgEvent& msg);
     void VoiceArrived(WinMsgEvent& msg);
     TRichAnchor TakePlaceholder(const QString& resId);
-    void StartSend(const TcpSendMsgRecord& record);
     void WMChatFileSent(WinMsgEvent& msg);
     void WMTcpMsgWritten(WinMsgEvent& msg);
     void WMTcpMsgStatus(WinMsgEvent& msg);
     void WMRecvFileDone(WinMsgEvent& msg);
-    // Stores the own message's copy; a refused one is marked and kept for a later try.
-    void StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon);
+    // Shows what became of the own message's copy: a refused one is marked (the store takes it
+    // later), a stored one loses its mark.
+    void CopyWritten(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon, bool stored);
     void MarkUnsaved(const QString& localChatId, const TRichAnchor& icon);
     // The notice above the history shows while own messages wait for the store, or incoming
     // ones wait at the service for it.
@@ -310,8 +308,6 @@ private:
     // The failure icon after the header of a stored own message whose send failed; a click on
     // it sends the message again.
     void WriteFailedIcon(const TChatBoxRow& row, bool toEnd);
-    // The message of a stored own row as a send record of this box.
-    TcpSendMsgRecord StoredSendRecord(const TChatBoxRow& row) const;
     void OwnMessageStored(WinMsgEvent& msg);
     void PutTextBack(const QString& text);
     bool CheckSendSize(const QString& path);
@@ -339,7 +335,11 @@ private:
     // Placeholders waiting for their download, by resource id, oldest first.
     QHash<QString, QList<TRichAnchor>> placeholders_;
     std::shared_ptr<LoadGeneration> downloads_ = std::make_shared<LoadGeneration>();
-    std::vector<Outgoing> outgoing_;
+    TOwnCopyWriter copies_{Id(), [this](tagNewTcpSendMsgParam& record) { AddressMessage(record); },
+                           [this] { return OwnMessageTarget(); }};
+    TChatSendPipeline sends_{copies_, [this] { return SendKind(); }};
+    // The icons of the sends whose outcome has not come, by the pipeline's ticket.
+    std::map<int, TRichAnchor> sendIcons_;
     // The "not saved" marks in the history, by local chat id.
     QHash<QString, TRichAnchor> unsaved_;
     QList<FailedIcon> failedIcons_;

@@ -113,8 +113,8 @@ qsizetype TChatBox::DropOldestRows(qsizetype count)
     QTextDocument* doc = richEditRecv_->document();
     // What still waits for an outcome keeps its row, and every row after it.
     int keepFrom = doc->characterCount() - 1;
-    for (const Outgoing& out : outgoing_)
-        keepFrom = std::min(keepFrom, out.icon.Start());
+    for (const auto& [ticket, icon] : sendIcons_)
+        keepFrom = std::min(keepFrom, icon.Start());
     for (const TRichAnchor& mark : unsaved_)
         keepFrom = std::min(keepFrom, mark.Start());
     if (playingAt_.IsValid())

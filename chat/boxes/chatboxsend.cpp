@@ -19,7 +19,6 @@
 #include "core/text/restext.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
-#include "work/facades/ownmessagecheck.h"
 #include "work/servertime.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
@@ -108,26 +107,14 @@ void TChatBox::SendChatMessage(const QString& text, const std::optional<tagTcpJs
         }
     }
 
-    QList<tagTcpJsonMsgattachfiles> files;
-    if (attachment)
-        files.append(*attachment);
-    auto record = std::make_shared<tagNewTcpSendMsgParam>();
-    record->window = Id();
-    record->msgKey = key;
-    record->contentJson = QString::fromUtf8(BuildChatContentJson(text, files, 0));
-    record->iconPos = iconAt;
-    record->filePath = path;
-    AddressMessage(*record);
-    // Kept before it goes out: a store that refuses it later cannot lose what the user sent.
-    record->localChatId = NewGuidKey();
-    StoreOwnCopy(*record, icon);
-    outgoing_.push_back({icon, record});
-    StartSend(record);
+    const TChatSendPipeline::Started sent = sends_.Send(copies_.Plan(key, text, attachment, path, iconAt));
+    sendIcons_[sent.ticket] = icon;
+    CopyWritten(*sent.record, icon, sent.copyStored.value_or(true));
 }
 
-void TChatBox::StoreOwnCopy(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon)
+void TChatBox::CopyWritten(const tagNewTcpSendMsgParam& record, const TRichAnchor& icon, bool stored)
 {
-    if (StoreOutgoingChat(record, OwnMessageTarget())) {
+    if (stored) {
         if (const auto mark = unsaved_.constFind(record.localChatId); mark != unsaved_.cend()) {
             if (mark->IsValid())
                 ReplaceRichText(richEditRecv_, mark->Start(), mark->Length(), QString());
@@ -171,28 +158,9 @@ void TChatBox::WriteFailedIcon(const TChatBoxRow& row, bool toEnd)
     const int iconAt = AppendChatText(richEditRecv_, QString(), 0, toEnd);
     auto failed = std::make_shared<tagRedtPicParam>();
     failed->Kind = 2;
-    failed->Message = StoredSendRecord(row);
+    failed->Message = copies_.FromStored(row.date, row.remark, row.attachments, row.chatId);
     if (InsertOleImage(richEditRecv_, IconPath("icon_msgbox_state_err.gif"), failed))
         failedIcons_.append({TRichAnchor(richEditRecv_->document(), iconAt, 1), failed});
-}
-
-TcpSendMsgRecord TChatBox::StoredSendRecord(const TChatBoxRow& row) const
-{
-    QList<tagTcpJsonMsgattachfiles> files;
-    for (const tagChatAttachment& stored : row.attachments) {
-        tagTcpJsonMsgattachfiles file = WireAttachment(stored);
-        file.localPath = stored.pathfile;
-        files.append(file);
-    }
-    auto record = std::make_shared<tagNewTcpSendMsgParam>();
-    record->window = Id();
-    record->msgKey = row.date;
-    record->contentJson = QString::fromUtf8(BuildChatContentJson(row.remark, files, 0));
-    record->filePath = files.isEmpty() ? QString() : files.first().localPath;
-    // The stored copy is the one its answer turns into the sent message.
-    record->localChatId = row.chatId;
-    AddressMessage(*record);
-    return record;
 }
 
 void TChatBox::OwnMessageStored(WinMsgEvent& msg)
@@ -208,50 +176,27 @@ void TChatBox::OwnMessageStored(WinMsgEvent& msg)
     emit OwnMessageInStore(PeerId());
 }
 
-void TChatBox::StartSend(const TcpSendMsgRecord& record)
-{
-    if (!StartChatSend(record, SendKind(), Id()))
-        PostTcpMsgStatus(record);
-}
-
 void TChatBox::WMTcpMsgWritten(WinMsgEvent& msg)
 {
-    if (msg.lParam != 0)
-        return;
-    const auto record = msg.payload.Take<TcpSendMsgRecord>();
-    // Only a record still waiting fails here; one an answer took has its outcome already.
-    if (!record || !TakeChatSend(record))
-        return;
-    record->status = kTcpMsgNotWritten;
-    PostTcpMsgStatus(record);
+    sends_.Written(msg.payload.Take<TcpSendMsgRecord>(), msg.lParam);
 }
 
 void TChatBox::WMTcpMsgStatus(WinMsgEvent& msg)
 {
-    const auto record = msg.payload.Take<TcpSendMsgRecord>();
-    const auto it = std::find_if(outgoing_.begin(), outgoing_.end(),
-                                 [&](const Outgoing& out) { return record && out.current == record; });
-    if (it == outgoing_.end())
+    const TChatSendPipeline::Settled settled = sends_.Status(msg.payload.Take<TcpSendMsgRecord>(), msg.lParam);
+    if (settled.outcome != TChatSendPipeline::Outcome::Sent && settled.outcome != TChatSendPipeline::Outcome::Failed)
         return;
-    const TRichAnchor icon = it->icon;
-    // No answer in time does not mean the service lacks it: its history tells, where it can be
-    // read, before the user is offered to send it again.
-    if (record->status == kTcpMsgExpired && msg.lParam != kSendOutcomeChecked && !record->localChatId.isEmpty()
-        && ChatConnState()) {
-        StartSendOutcomeCheck(ChatConnState(), record, OwnMessageTarget());
+    const auto it = sendIcons_.find(settled.ticket);
+    if (it == sendIcons_.end())
         return;
-    }
-    outgoing_.erase(it);
-    // The receive thread stores an accepted message; what it could not store, or a copy still
-    // waiting for the store, is stored from here with the answer's chat id. A failure marks the
-    // copy, so that it still offers to be sent again after a restart.
-    if (record->status >= 0 && (record->storeFailed || OutgoingChatWaiting(record->localChatId)))
-        StoreOwnCopy(*record, icon);
-    else if (record->status >= 0)
-        emit OwnMessageInStore(PeerId());  // stored by the receive thread, at the service's time
-    else if (!record->localChatId.isEmpty())
-        StoreOwnCopy(*record, icon);
-    if (record->status < 0) {
+    const TRichAnchor icon = it->second;
+    sendIcons_.erase(it);
+    const TcpSendMsgRecord& record = settled.record;
+    if (settled.copyStored)
+        CopyWritten(*record, icon, *settled.copyStored);
+    else if (settled.storedByReceiver)
+        emit OwnMessageInStore(PeerId());
+    if (settled.outcome == TChatSendPipeline::Outcome::Failed) {
         auto failed = std::make_shared<tagRedtPicParam>();
         failed->Kind = 2;
         failed->Message = record;
@@ -277,16 +222,11 @@ void TChatBox::SendAgain(const RedtPicRecord& failed)
         return;
     const TRichAnchor icon = it->icon;
     failedIcons_.erase(it);
-    // A fresh attempt: a late report about the old one finds nothing to change.
-    auto again = std::make_shared<tagNewTcpSendMsgParam>(*failed->Message);
-    again->status = 0;
-    again->chatId.clear();
-    again->window = Id();
     ReplaceRichObject(richEditRecv_, icon, IconPath("icon_progress_waiting.gif"));
-    outgoing_.push_back({icon, again});
-    if (!again->localChatId.isEmpty())
-        StoreOwnCopy(*again, icon);  // sending again, also for the store
-    StartSend(again);
+    const TChatSendPipeline::Started again = sends_.SendAgain(*failed->Message);
+    sendIcons_[again.ticket] = icon;
+    if (again.copyStored)
+        CopyWritten(*again.record, icon, *again.copyStored);
 }
 
 bool TChatBox::CheckSendSize(const QString& path)
