@@ -113,9 +113,9 @@ TChatBox::TChatBox(const QString& fontName, QWidget* owner) : TfmBaseP(owner)
         }
     };
     OpenCardMaking = [] { DeliverWinMessage(MainWindowId(), winmsg::mainwnd::WM_MAIN_MAKECARD, 1, 0, {}); };
-    ScrollBox1()->SetColumnWidthCallback([this](int width) { SetFileColumnWidth(width); });
-    connect(scrollBox1_, &TFileRowList::LinkClicked, this, [this](int rowId) {
-        const TFileRow* row = scrollBox1_->Row(rowId);
+    FileRows()->SetColumnWidthCallback([this](int width) { SetFileColumnWidth(width); });
+    connect(fileRows_, &TFileRowList::LinkClicked, this, [this](int rowId) {
+        const TFileRow* row = fileRows_->Row(rowId);
         if (row && row->RowKind() == TFileRow::Kind::Upload)
             UploadRowCancelClick(rowId);
         else
@@ -146,34 +146,34 @@ void TChatBox::BuildLayout(const QString& fontName)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* panel1 = new QWidget(this);
-    auto* column = new QVBoxLayout(panel1);
+    auto* chatColumn = new QWidget(this);
+    auto* column = new QVBoxLayout(chatColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    outer->addWidget(panel1, 1);
+    outer->addWidget(chatColumn, 1);
 
-    auto* panel14 = new QWidget(panel1);
-    panel14->setFixedHeight(34);
-    panel14->setStyleSheet(QStringLiteral("background:#eef3f8;"));
-    auto* title = new QHBoxLayout(panel14);
+    auto* titleBar = new QWidget(chatColumn);
+    titleBar->setFixedHeight(34);
+    titleBar->setStyleSheet(QStringLiteral("background:#eef3f8;"));
+    auto* title = new QHBoxLayout(titleBar);
     title->setContentsMargins(12, 0, 12, 0);
-    label1_ = new TElidedLabel(panel14);
-    QFont nameFont = label1_->font();
+    nameLabel_ = new TElidedLabel(titleBar);
+    QFont nameFont = nameLabel_->font();
     nameFont.setPointSize(11);
     nameFont.setBold(true);
-    label1_->setFont(nameFont);
-    title->addWidget(label1_, 1);
-    buttonLabel1_ = new TButtonLabel(panel14);
-    buttonLabel1_->SetMinWidth(80);
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(887));
+    nameLabel_->setFont(nameFont);
+    title->addWidget(nameLabel_, 1);
+    historyButton_ = new TButtonLabel(titleBar);
+    historyButton_->SetMinWidth(80);
+    historyButton_->SetAutoSizeEx(true);
+    historyButton_->SetCaption(LoadResText(887));
     // It sizes itself by its caption; the title bar's layout keeps that size.
-    buttonLabel1_->setFixedSize(buttonLabel1_->width(), 26);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TChatBox::ButtonLabel1Click);
-    title->addWidget(buttonLabel1_);
-    column->addWidget(panel14);
+    historyButton_->setFixedSize(historyButton_->width(), 26);
+    connect(historyButton_, &TButtonLabel::OnClick, this, &TChatBox::HistoryClick);
+    title->addWidget(historyButton_);
+    column->addWidget(titleBar);
 
-    storeNotice_ = new QLabel(LoadResText(5240), panel1);
+    storeNotice_ = new QLabel(LoadResText(5240), chatColumn);
     storeNotice_->setTextFormat(Qt::PlainText);
     storeNotice_->setStyleSheet(QStringLiteral("background:#fdecea; color:#b3261e; padding:3px 12px;"));
     // One line where the box is wide enough; never clipped where it is not.
@@ -182,12 +182,12 @@ void TChatBox::BuildLayout(const QString& fontName)
     connect(&ChatStoreNotices(), &TChatStoreNotices::Changed, this, &TChatBox::UpdateStoreNotice);
     column->addWidget(storeNotice_);
 
-    splitter1_ = new QSplitter(Qt::Vertical, panel1);
-    splitter1_->setChildrenCollapsible(false);
-    splitter1_->setHandleWidth(4);
-    column->addWidget(splitter1_, 1);
+    splitter_ = new QSplitter(Qt::Vertical, chatColumn);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(4);
+    column->addWidget(splitter_, 1);
 
-    richEditRecv_ = new TRichEditURL(splitter1_);
+    richEditRecv_ = new TRichEditURL(splitter_);
     richEditRecv_->setFrameShape(QFrame::NoFrame);
     richEditRecv_->setAccessibleName(LoadResText(kChatHistoryName));
     // The history's bar is tall and repaints with every message written to an open box.
@@ -200,33 +200,33 @@ void TChatBox::BuildLayout(const QString& fontName)
     connect(richEditRecv_, &TRichEditURL::OnObjectKey, this, &TChatBox::RichEditRecvObjectKey);
     richEditRecv_->SetObjectNamer([this](int position) { return ObjectName(position); });
     connect(richEditRecv_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (QMenu* menu = PopupMenu2For(at))
+        if (QMenu* menu = HistoryMenuFor(at))
             menu->popup(richEditRecv_->viewport()->mapToGlobal(at));
     });
-    splitter1_->addWidget(richEditRecv_);
+    splitter_->addWidget(richEditRecv_);
 
-    panel8_ = new QWidget(splitter1_);
-    panel8_->installEventFilter(this);
-    auto* input = new QVBoxLayout(panel8_);
+    inputPanel_ = new QWidget(splitter_);
+    inputPanel_->installEventFilter(this);
+    auto* input = new QVBoxLayout(inputPanel_);
     input->setContentsMargins(0, 0, 0, 6);
     input->setSpacing(2);
-    auto* panel3 = new QWidget(panel8_);
-    panel3->setFixedHeight(30);
-    panel3->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
-    auto* tools = new QHBoxLayout(panel3);
+    auto* toolBar = new QWidget(inputPanel_);
+    toolBar->setFixedHeight(30);
+    toolBar->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
+    auto* tools = new QHBoxLayout(toolBar);
     tools->setContentsMargins(8, 3, 8, 3);
     tools->setSpacing(8);
-    imagebtnemotion_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_EMOTION")), LoadResText(394));
-    imagebtnsendfile_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
-    imagebtnvoice_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
-    imagePic_ = ToolButton(panel3,
+    imagebtnemotion_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_EMOTION")), LoadResText(394));
+    imagebtnsendfile_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_SENDFILE")), LoadResText(395));
+    imagebtnvoice_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_RECORDVOICE")), LoadResText(725));
+    imagePic_ = ToolButton(toolBar,
                            {QStringLiteral("IDP_PNG_MSG_SENDPICON"),
                             QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
                             QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"),
                             {},
                             0},
                            LoadResText(732));
-    imageScreen_ = ToolButton(panel3,
+    imageScreen_ = ToolButton(toolBar,
                               {QStringLiteral("IDB_PNG_SCREENCUTON"),
                                QStringLiteral("IDB_PNG_SCREENCUTDEF"),
                                QStringLiteral("IDB_PNG_SCREENCUTDOWN"),
@@ -236,14 +236,14 @@ void TChatBox::BuildLayout(const QString& fontName)
     for (QWidget* tool : {imagebtnemotion_, imagebtnsendfile_, imagebtnvoice_, imagePic_, imageScreen_})
         tools->addWidget(tool);
     tools->addStretch(1);
-    imgmessage_ = ToolButton(panel3, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
-    labmoremessage_ = new TLinkLabel(LoadResText(396), panel3);
+    imgmessage_ = ToolButton(toolBar, SkinPictures(QStringLiteral("IDP_PNG_MOREMSG")), LoadResText(396));
+    labmoremessage_ = new TLinkLabel(LoadResText(396), toolBar);
     SetTextColour(labmoremessage_, QColor(0x1e, 0x5a, 0xa0));
     tools->addWidget(imgmessage_);
     tools->addWidget(labmoremessage_);
-    input->addWidget(panel3);
+    input->addWidget(toolBar);
 
-    richEditSend_ = new TGuardedTextEdit(panel8_);
+    richEditSend_ = new TGuardedTextEdit(inputPanel_);
     richEditSend_->setFrameShape(QFrame::NoFrame);
     richEditSend_->setAcceptRichText(false);
     richEditSend_->setAccessibleName(LoadResText(kInputName));
@@ -253,14 +253,14 @@ void TChatBox::BuildLayout(const QString& fontName)
     richEditSend_->setTabChangesFocus(true);
     richEditSend_->viewport()->installEventFilter(this);
     connect(richEditSend_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu3_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
+            [this](const QPoint& at) { inputMenu_->popup(richEditSend_->viewport()->mapToGlobal(at)); });
     input->addWidget(richEditSend_, 1);
 
-    auto* panel2 = new QHBoxLayout();
-    panel2->setContentsMargins(8, 0, 12, 0);
-    panel2->setSpacing(0);
-    panel2->addStretch(1);
-    imageSendmsg_ = ToolButton(panel8_,
+    auto* sendRow = new QHBoxLayout();
+    sendRow->setContentsMargins(8, 0, 12, 0);
+    sendRow->setSpacing(0);
+    sendRow->addStretch(1);
+    imageSendmsg_ = ToolButton(inputPanel_,
                                {QStringLiteral("IDP_PNG_SENDMSGON"),
                                 QStringLiteral("IDP_PNG_SENDMSG"),
                                 QStringLiteral("IDP_PNG_SENDMSGDOWN"),
@@ -270,23 +270,23 @@ void TChatBox::BuildLayout(const QString& fontName)
     imageSendmsg_->SetCaption(LoadResText(397));
     // Light text on the skin's blue send button.
     SetTextColour(imageSendmsg_, Qt::white);
-    imagexialabtn_ = ToolButton(panel8_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
+    imagexialabtn_ = ToolButton(inputPanel_, SkinPictures(QStringLiteral("IDP_PNG_XIALA")), QString(), 20, 30);
     imagexialabtn_->setAccessibleName(LoadResText(398) + u'/' + LoadResText(399));
-    panel2->addWidget(imageSendmsg_);
-    panel2->addWidget(imagexialabtn_);
-    input->addLayout(panel2);
-    splitter1_->addWidget(panel8_);
-    splitter1_->setStretchFactor(0, 3);
-    splitter1_->setStretchFactor(1, 1);
-    splitter1_->setSizes({330, 170});
+    sendRow->addWidget(imageSendmsg_);
+    sendRow->addWidget(imagexialabtn_);
+    input->addLayout(sendRow);
+    splitter_->addWidget(inputPanel_);
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({330, 170});
 
-    panel7_ = new QWidget(this);
-    panel7_->setFixedWidth(TFileRowList::kClosedColumnWidth);
-    panel7_->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
-    auto* files = new QHBoxLayout(panel7_);
+    fileColumn_ = new QWidget(this);
+    fileColumn_->setFixedWidth(TFileRowList::kClosedColumnWidth);
+    fileColumn_->setStyleSheet(QStringLiteral("background:#f5f7fa;"));
+    auto* files = new QHBoxLayout(fileColumn_);
     files->setContentsMargins(0, 0, 0, 0);
     files->setSpacing(0);
-    fileColumnToggle_ = new TImageButton(panel7_);
+    fileColumnToggle_ = new TImageButton(fileColumn_);
     fileColumnToggle_->setFixedWidth(TFileRowList::kClosedColumnWidth);
     fileColumnToggle_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     const QColor strip(0xdf, 0xe6, 0xee);
@@ -296,28 +296,28 @@ void TChatBox::BuildLayout(const QString& fontName)
     auto* list = new QVBoxLayout();
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
-    auto* panel11 = new QLabel(LoadResText(400), panel7_);
-    panel11->setFixedHeight(34);
-    panel11->setContentsMargins(10, 0, 0, 0);
-    list->addWidget(panel11);
-    scrollBox1_ = new TFileRowList(panel7_);
-    scrollBox1_->setAccessibleName(LoadResText(400));
-    list->addWidget(scrollBox1_, 1);
+    auto* fileTitle = new QLabel(LoadResText(400), fileColumn_);
+    fileTitle->setFixedHeight(34);
+    fileTitle->setContentsMargins(10, 0, 0, 0);
+    list->addWidget(fileTitle);
+    fileRows_ = new TFileRowList(fileColumn_);
+    fileRows_->setAccessibleName(LoadResText(400));
+    list->addWidget(fileRows_, 1);
     files->addLayout(list, 1);
-    outer->addWidget(panel7_);
+    outer->addWidget(fileColumn_);
 
-    panel6_ = new QWidget(this);
-    panel6_->setFixedSize(TfmEmojiPanel::FittingWidth(), 300);
-    auto* emojiLayout = new QVBoxLayout(panel6_);
+    emojiHolder_ = new QWidget(this);
+    emojiHolder_->setFixedSize(TfmEmojiPanel::FittingWidth(), 300);
+    auto* emojiLayout = new QVBoxLayout(emojiHolder_);
     emojiLayout->setContentsMargins(0, 0, 0, 0);
-    fmEmojiPanel1_ = new TfmEmojiPanel(panel6_);
-    emojiLayout->addWidget(fmEmojiPanel1_);
-    fmEmojiPanel1_->OnRequest = [this](TFrameRequest& request) {
+    emojiPanel_ = new TfmEmojiPanel(emojiHolder_);
+    emojiLayout->addWidget(emojiPanel_);
+    emojiPanel_->OnRequest = [this](TFrameRequest& request) {
         if (request.code == 0)
             if (const auto* key = request.payload.Get<QString>())
                 EmojiPicked(*key);
     };
-    panel6_->hide();
+    emojiHolder_->hide();
 
     connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnemotionClick);
     connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TChatBox::ImagebtnsendfileClick);
@@ -328,7 +328,7 @@ void TChatBox::BuildLayout(const QString& fontName)
     connect(labmoremessage_, &QAbstractButton::clicked, this, &TChatBox::labmoremessageClick);
     connect(imageSendmsg_, &QAbstractButton::clicked, this, &TChatBox::SendInputText);
     connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
-    connect(fileColumnToggle_, &QAbstractButton::clicked, this, &TChatBox::Panel13Click);
+    connect(fileColumnToggle_, &QAbstractButton::clicked, this, &TChatBox::FileColumnToggleClick);
 }
 
 void TChatBox::BuildMenus()
@@ -337,14 +337,14 @@ void TChatBox::BuildMenus()
     sendKey_->SetTexts(LoadResText(398), LoadResText(399));
     connect(sendKey_, &TSendKey::SendRequested, this, &TChatBox::SendInputText);
     connect(sendKey_, &TSendKey::KeyPressed, this, &TChatBox::HideEmojiPanel);
-    popupMenu2_ = new QMenu(this);
-    popupMenu3_ = new QMenu(this);
-    connect(popupMenu3_->addAction(LoadResText(148)), &QAction::triggered, richEditSend_, &QTextEdit::copy);
-    connect(popupMenu3_->addAction(LoadResText(149)), &QAction::triggered, this, &TChatBox::PasteIntoSendBox);
-    popupMenu4_ = new QMenu(this);
+    historyMenu_ = new QMenu(this);
+    inputMenu_ = new QMenu(this);
+    connect(inputMenu_->addAction(LoadResText(148)), &QAction::triggered, richEditSend_, &QTextEdit::copy);
+    connect(inputMenu_->addAction(LoadResText(149)), &QAction::triggered, this, &TChatBox::PasteIntoSendBox);
+    resendMenu_ = new QMenu(this);
 }
 
-QMenu* TChatBox::PopupMenu1() const
+QMenu* TChatBox::SendKeyMenu() const
 {
     return sendKey_->Menu();
 }
@@ -354,11 +354,11 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     HideEmojiPanel();
     name_ = name;
     peerId_ = peerId;
-    label1_->SetFullText(name);
+    nameLabel_->SetFullText(name);
     // A tool tip set again is announced again, through the style sheets, on every push.
     const QString tip = PlainToolTip(name);
-    if (label1_->toolTip() != tip)
-        label1_->setToolTip(tip);
+    if (nameLabel_->toolTip() != tip)
+        nameLabel_->setToolTip(tip);
     const bool system = peerId == QStringLiteral("systemid");
     // Opens come with every push to the open conversation; setting the button pictures again
     // costs a skin look-up each and would drop the hover picture under the pointer.
@@ -367,7 +367,7 @@ void TChatBox::SetConversation(const QString& name, const QString& peerId)
     systemShown_ = system;
     for (QWidget* control : SystemDisabledControls())
         control->setEnabled(!system);
-    buttonLabel1_->setVisible(!system);
+    historyButton_->setVisible(!system);
 }
 
 int TChatBox::WaitingSends() const
@@ -408,7 +408,7 @@ bool TChatBox::eventFilter(QObject* obj, QEvent* e)
     }
     if (obj == richEditSend_->viewport() && e->type() == QEvent::MouseButtonPress)
         HideEmojiPanel();
-    if (obj == panel8_ && e->type() == QEvent::Resize)
+    if (obj == inputPanel_ && e->type() == QEvent::Resize)
         PlaceEmojiPanel();
     return TfmBaseP::eventFilter(obj, e);
 }
@@ -424,20 +424,20 @@ void TChatBox::resizeEvent(QResizeEvent* e)
 
 void TChatBox::PlaceEmojiPanel()
 {
-    const QPoint top = panel8_->mapTo(this, QPoint(0, 0));
-    panel6_->move(12, std::max(0, top.y() - panel6_->height() - splitter1_->handleWidth()));
-    panel6_->raise();
+    const QPoint top = inputPanel_->mapTo(this, QPoint(0, 0));
+    emojiHolder_->move(12, std::max(0, top.y() - emojiHolder_->height() - splitter_->handleWidth()));
+    emojiHolder_->raise();
 }
 
 void TChatBox::ImagebtnemotionClick()
 {
     PlaceEmojiPanel();
-    panel6_->setVisible(!panel6_->isVisible());
+    emojiHolder_->setVisible(!emojiHolder_->isVisible());
 }
 
 void TChatBox::HideEmojiPanel()
 {
-    panel6_->hide();
+    emojiHolder_->hide();
 }
 
 void TChatBox::EmojiPicked(const QString& key)
@@ -447,7 +447,7 @@ void TChatBox::EmojiPicked(const QString& key)
     richEditSend_->setFocus();
 }
 
-void TChatBox::ButtonLabel1Click()
+void TChatBox::HistoryClick()
 {
     if (ViewerHook())
         ViewerHook()(this, peerId_, name_, HistoryKind());
@@ -458,9 +458,9 @@ void TChatBox::ShowFileList()
     SetFileColumnWidth(kOpenFileColumnWidth);
 }
 
-void TChatBox::Panel13Click()
+void TChatBox::FileColumnToggleClick()
 {
-    const bool open = panel7_->width() > TFileRowList::kClosedColumnWidth;
+    const bool open = fileColumn_->width() > TFileRowList::kClosedColumnWidth;
     SetFileColumnWidth(open ? TFileRowList::kClosedColumnWidth : kOpenFileColumnWidth);
 }
 
@@ -468,13 +468,13 @@ void TChatBox::SetFileColumnWidth(int wanted)
 {
     // The column opens into the room the box has beside its chat column: it never widens the
     // box, nor the main window around it. On a narrow box it opens narrower.
-    const int room = isVisible() ? width() - splitter1_->parentWidget()->minimumSizeHint().width() : wanted;
-    panel7_->setFixedWidth(std::max(TFileRowList::kClosedColumnWidth, std::min(wanted, room)));
+    const int room = isVisible() ? width() - splitter_->parentWidget()->minimumSizeHint().width() : wanted;
+    fileColumn_->setFixedWidth(std::max(TFileRowList::kClosedColumnWidth, std::min(wanted, room)));
 }
 
 int TChatBox::FileColumnWidth() const
 {
-    return panel7_->width();
+    return fileColumn_->width();
 }
 
 void TChatBox::ShowRows(QList<TChatBoxRow> rows)
@@ -734,7 +734,7 @@ void TChatBox::WriteAttachments(const TChatBoxRow& row, bool olderPage, bool toE
             ShowFileList();
             line = LoadResText(551).replace(QStringLiteral("%s"), IsolatedName(file.filename));
             TMsgBoxThread::Queue(GroupFileRows() ? TMsgBoxThread::kGroupFileRow : TMsgBoxThread::kPersonFileRow, file,
-                                 scrollBox1_);
+                                 fileRows_);
         } else {
             line = LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(file.filename));
         }

@@ -91,7 +91,7 @@ public:
     void ImagePicClick();
     void ImagebtnvoiceClick();
     void ImageScreenClick();
-    void ButtonLabel1Click();
+    void HistoryClick();
     void ImagebtnemotionClick();
     void EmojiPicked(const QString& key);
 
@@ -109,7 +109,7 @@ public:
     void RichEditRecvURLClick(const QString& link);
     void RichEditRecvActionClick(const QString& actionId);
     // The history's object menu for the object (or none) at `viewportPos`.
-    QMenu* PopupMenu2For(const QPoint& viewportPos);
+    QMenu* HistoryMenuFor(const QPoint& viewportPos);
 
     // Voice.
     void PlayVoice(const RedtPicRecord& clip);
@@ -120,7 +120,7 @@ public:
     // File column.
     static constexpr int kOpenFileColumnWidth = 300;
     void ShowFileList();
-    void Panel13Click();
+    void FileColumnToggleClick();
     // Opens the column to `wanted` pixels, or as far as the box has room.
     void SetFileColumnWidth(int wanted);
     int FileColumnWidth() const;
@@ -168,15 +168,15 @@ signals:
     void OwnMessageInStore(const QString& peerId);
 
 public:
-    TElidedLabel* Label1() const { return label1_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TElidedLabel* NameLabel() const { return nameLabel_; }
+    TButtonLabel* HistoryButton() const { return historyButton_; }
     // The history with every row given to the box written into it, also those waiting for the
     // box to show.
     TRichEditURL* RichEditRecv() const;
     // Batches of rows given to the box while it was hidden in a shown window, not yet written.
     int BatchesWaitingToShow() const { return int(rowsWhenShown_.size()); }
     QTextEdit* RichEditSend() const { return richEditSend_; }
-    QSplitter* Splitter1() const { return splitter1_; }
+    QSplitter* Splitter() const { return splitter_; }
     // The send button, its caption ("发送") drawn on its picture.
     TImageButton* ImageSendmsg() const { return imageSendmsg_; }
     // The arrow beside the send button that pops the send-key menu up.
@@ -189,11 +189,11 @@ public:
     TLinkLabel* Labmoremessage() const { return labmoremessage_; }
     // The strip at the left of the file column that opens and closes it.
     TImageButton* FileColumnToggle() const { return fileColumnToggle_; }
-    QWidget* Panel6() const { return panel6_; }
-    TFileRowList* ScrollBox1() const { return scrollBox1_; }
-    QMenu* PopupMenu1() const;
+    QWidget* EmojiHolder() const { return emojiHolder_; }
+    TFileRowList* FileRows() const { return fileRows_; }
+    QMenu* SendKeyMenu() const;
     TSendKey* SendKey() const { return sendKey_; }
-    QMenu* PopupMenu4() const { return popupMenu4_; }
+    QMenu* ResendMenu() const { return resendMenu_; }
     const FileActionList& FileLinks() const { return links_; }
 
 protected:
@@ -349,12 +349,12 @@ private:
     RedtPicRecord playing_;
     TRichAnchor playingAt_;
 
-    TElidedLabel* label1_ = nullptr;
+    TElidedLabel* nameLabel_ = nullptr;
     QLabel* storeNotice_ = nullptr;
-    TButtonLabel* buttonLabel1_ = nullptr;
-    QSplitter* splitter1_ = nullptr;
+    TButtonLabel* historyButton_ = nullptr;
+    QSplitter* splitter_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;
-    QWidget* panel8_ = nullptr;
+    QWidget* inputPanel_ = nullptr;
     QTextEdit* richEditSend_ = nullptr;
     TImageButton* imagebtnemotion_ = nullptr;
     TImageButton* imagebtnsendfile_ = nullptr;
@@ -365,13 +365,13 @@ private:
     TLinkLabel* labmoremessage_ = nullptr;
     TImageButton* imageSendmsg_ = nullptr;
     TImageButton* imagexialabtn_ = nullptr;
-    QWidget* panel6_ = nullptr;
-    TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
-    QWidget* panel7_ = nullptr;
+    QWidget* emojiHolder_ = nullptr;
+    TfmEmojiPanel* emojiPanel_ = nullptr;
+    QWidget* fileColumn_ = nullptr;
     TImageButton* fileColumnToggle_ = nullptr;  // Panel13
-    TFileRowList* scrollBox1_ = nullptr;
-    TSendKey* sendKey_ = nullptr;  // the send button's menu (PopupMenu1) and the Enter key
-    QMenu* popupMenu2_ = nullptr;
-    QMenu* popupMenu3_ = nullptr;
-    QMenu* popupMenu4_ = nullptr;
+    TFileRowList* fileRows_ = nullptr;
+    TSendKey* sendKey_ = nullptr;  // the send button's menu (SendKeyMenu) and the Enter key
+    QMenu* historyMenu_ = nullptr;
+    QMenu* inputMenu_ = nullptr;
+    QMenu* resendMenu_ = nullptr;
 };

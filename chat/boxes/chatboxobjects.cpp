@@ -87,10 +87,10 @@ void TChatBox::ObjectClicked(const RedtPicRecord& object, const QPoint& globalPo
         if (!again)
             PlayVoice(object);
     } else if (object->Kind == 2) {
-        popupMenu4_->clear();
-        connect(popupMenu4_->addAction(LoadResText(753)), &QAction::triggered, this,
+        resendMenu_->clear();
+        connect(resendMenu_->addAction(LoadResText(753)), &QAction::triggered, this,
                 [this, object] { SendAgain(object); });
-        popupMenu4_->popup(globalPos);
+        resendMenu_->popup(globalPos);
     }
 }
 
@@ -182,22 +182,22 @@ void TChatBox::SaveObjectAs(const RedtPicRecord& object)
         ShowInfoBox(this, QString(), in.error() != QFileDevice::NoError ? in.errorString() : out.errorString(), 0);
 }
 
-QMenu* TChatBox::PopupMenu2For(const QPoint& viewportPos)
+QMenu* TChatBox::HistoryMenuFor(const QPoint& viewportPos)
 {
     HideEmojiPanel();
-    popupMenu2_->clear();
+    historyMenu_->clear();
     const RedtPicRecord object = ObjectAt(viewportPos);
     if (!object) {
-        QAction* copy = popupMenu2_->addAction(LoadResText(148));
+        QAction* copy = historyMenu_->addAction(LoadResText(148));
         copy->setEnabled(richEditRecv_->textCursor().hasSelection());
         connect(copy, &QAction::triggered, richEditRecv_, &QTextEdit::copy);
-        return popupMenu2_;
+        return historyMenu_;
     }
     if (object->Kind == 1) {
         if (playing_ == object) {
-            connect(popupMenu2_->addAction(LoadResText(151)), &QAction::triggered, this, &TChatBox::StopVoice);
+            connect(historyMenu_->addAction(LoadResText(151)), &QAction::triggered, this, &TChatBox::StopVoice);
         } else {
-            connect(popupMenu2_->addAction(LoadResText(150)), &QAction::triggered, this, [this, object] {
+            connect(historyMenu_->addAction(LoadResText(150)), &QAction::triggered, this, [this, object] {
                 StopVoice();
                 if (QFileInfo::exists(object->Path))
                     PlayVoice(object);
@@ -206,14 +206,14 @@ QMenu* TChatBox::PopupMenu2For(const QPoint& viewportPos)
             });
         }
     } else if (object->Kind == 0) {
-        connect(popupMenu2_->addAction(LoadResText(117)), &QAction::triggered, this,
+        connect(historyMenu_->addAction(LoadResText(117)), &QAction::triggered, this,
                 [this, object] { OpenObject(object); });
     } else {
         return nullptr;
     }
-    connect(popupMenu2_->addAction(LoadResText(118)), &QAction::triggered, this,
+    connect(historyMenu_->addAction(LoadResText(118)), &QAction::triggered, this,
             [this, object] { SaveObjectAs(object); });
-    return popupMenu2_;
+    return historyMenu_;
 }
 
 void TChatBox::RichEditRecvURLClick(const QString& link)
@@ -294,7 +294,7 @@ void TChatBox::StopVoice()
 
 void TChatBox::FileRowDownloadClick(int rowId)
 {
-    TFileRow* row = scrollBox1_->Row(rowId);
+    TFileRow* row = fileRows_->Row(rowId);
     if (!row)
         return;
     if (row->Downloading()) {
@@ -315,11 +315,11 @@ void TChatBox::FileRowDownloadClick(int rowId)
     if (QFileInfo::exists(target) && (ShowInfoBox(this, QString(), LoadResText(531), 1) != 1 || !alive))
         return;
     // The row may have gone while the user chose (a cancelled or finished transfer).
-    row = scrollBox1_->Row(rowId);
+    row = fileRows_->Row(rowId);
     if (!row || row->Downloading())
         return;
     auto thread = std::make_shared<TRecvFileThread>(file.resid, target, file.filename, Id(), rowId);
-    thread->SetProgress(scrollBox1_->ProgressSink(rowId));
+    thread->SetProgress(fileRows_->ProgressSink(rowId));
     row->SetDownloading(true);
     receives_[rowId] = thread;
     thread->StartThread();
@@ -333,8 +333,8 @@ void TChatBox::WMRecvFileDone(WinMsgEvent& msg)
     receives_.erase(result->rowId);
     // A saved file's row has done its work; a failed one stays to be tried again.
     if (!result->savePath.isEmpty())
-        scrollBox1_->RemoveFileRow(result->rowId);
-    else if (TFileRow* row = scrollBox1_->Row(result->rowId))
+        fileRows_->RemoveFileRow(result->rowId);
+    else if (TFileRow* row = fileRows_->Row(result->rowId))
         row->SetDownloading(false);
     // After the rows that came before it, also while the box is hidden.
     WriteRowsWhenShown();

@@ -312,8 +312,8 @@ void TChatBox::UploadAttachment(const QString& path, const QString& text)
     thread->SetMessageNumber(winmsg::chatwnd::WM_SENDFILE_DONE);
     thread->SetReplyWindow(Id());
     thread->SetOp(UploadKind());
-    const int rowId = scrollBox1_->AddUploadRow(QFileInfo(path).fileName(), ServerNowMs());
-    thread->SetProgress(scrollBox1_->ProgressSink(rowId));
+    const int rowId = fileRows_->AddUploadRow(QFileInfo(path).fileName(), ServerNowMs());
+    thread->SetProgress(fileRows_->ProgressSink(rowId));
     uploads_[request.get()] = {rowId, thread, false};
     thread->Resume();
 }
@@ -326,7 +326,7 @@ void TChatBox::UploadRowCancelClick(int rowId)
         upload.cancelled = true;
         if (auto thread = upload.thread.lock())
             thread->Cancel();
-        scrollBox1_->RemoveFileRow(rowId);
+        fileRows_->RemoveFileRow(rowId);
         return;
     }
 }
@@ -339,7 +339,7 @@ void TChatBox::WMChatFileSent(WinMsgEvent& msg)
         return;
     const Upload upload = it->second;
     uploads_.erase(it);
-    scrollBox1_->RemoveFileRow(upload.rowId);
+    fileRows_->RemoveFileRow(upload.rowId);
     if (upload.cancelled) {
         PutTextBack(request->text2);
         return;

@@ -358,7 +358,7 @@ TEST_F(ProgramEndToEnd, AChatAskedForOpensItsBoxWhichSendsOverTheConnection)
     ASSERT_NE(messages, nullptr) << "the messages area hosts the chat boxes";
     auto* box = qobject_cast<TChatBox*>(messages->ShownBox());
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->Label1()->text(), QStringLiteral("李四"));
+    EXPECT_EQ(box->NameLabel()->text(), QStringLiteral("李四"));
 
     box->RichEditSend()->setPlainText(QStringLiteral("你好"));
     QTest::mouseClick(box->ImageSendmsg(), Qt::LeftButton);

@@ -86,7 +86,7 @@ TEST_F(ChatBoxView, ABatchIsWrittenOldestFirstWithHeadersByTheGapRule)
     // Handed over newest first, as the store pages them.
     box.LoadConversation({Msg("c3", 3, t + 119999 + 120000), Msg("c2", 2, t + 119999, 0), Msg("c1", 1, t)},
                          QStringLiteral("张三"), QStringLiteral("p1"));
-    EXPECT_EQ(box.Label1()->text(), QStringLiteral("张三"));
+    EXPECT_EQ(box.NameLabel()->text(), QStringLiteral("张三"));
     const QStringList lines = Lines(box.RichEditRecv());
     ASSERT_GE(lines.size(), 6);
     EXPECT_EQ(lines[0], IsolatedName(QStringLiteral("张三")) + u' ' + Time(t));
@@ -107,12 +107,12 @@ TEST_F(ChatBoxView, TheSystemConversationTakesNoInputButPicturesStayEnabled)
     EXPECT_FALSE(box.Imagebtnvoice()->isEnabled());
     EXPECT_TRUE(box.ImagePic()->isEnabled());
     EXPECT_TRUE(box.ImageScreen()->isEnabled());
-    EXPECT_TRUE(box.ButtonLabel1()->isHidden());
+    EXPECT_TRUE(box.HistoryButton()->isHidden());
     box.RichEditSend()->setPlainText(QStringLiteral("x"));
     box.LoadConversation({}, QStringLiteral("李四"), QStringLiteral("p1"));
-    EXPECT_EQ(box.Label1()->toolTip(), QStringLiteral("李四")) << "the title's tip follows the name";
+    EXPECT_EQ(box.NameLabel()->toolTip(), QStringLiteral("李四")) << "the title's tip follows the name";
     EXPECT_TRUE(box.RichEditSend()->isEnabled());
-    EXPECT_FALSE(box.ButtonLabel1()->isHidden());
+    EXPECT_FALSE(box.HistoryButton()->isHidden());
 
     TfmMsgGroupBox group;
     group.LoadConversation({}, QStringLiteral("系统"), QStringLiteral("systemid"));
@@ -401,8 +401,8 @@ TEST_F(ChatBoxView, AttachmentsByKindAndDownloadState)
     EXPECT_TRUE(text.contains(LoadResText(552).replace(QStringLiteral("%s"), IsolatedName(QStringLiteral("表.xls")))));
     EXPECT_EQ(box.FileColumnWidth(), 300) << "a received file that is not here opens the column";
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1) << "only the received one gets a row";
-    EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().resid, QStringLiteral("r2"));
+    ASSERT_EQ(box.FileRows()->Rows().size(), 1) << "only the received one gets a row";
+    EXPECT_EQ(box.FileRows()->Rows()[0]->File().resid, QStringLiteral("r2"));
 }
 
 class ChatBoxSends : public ChatBoxStore {
@@ -569,11 +569,11 @@ TEST_F(ChatBoxSends, TheSizeLimitIsTenMebibytes)
         if (c.refused) {
             EXPECT_EQ(InfoTexts(), QStringList{QStringLiteral("文件大小不能超过 10 M字节")}) << c.size;
             EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("附言")) << "the text stays";
-            EXPECT_TRUE(box.ScrollBox1()->Rows().isEmpty());
+            EXPECT_TRUE(box.FileRows()->Rows().isEmpty());
         } else {
             EXPECT_TRUE(InfoTexts().isEmpty()) << c.size;
             EXPECT_TRUE(box.RichEditSend()->toPlainText().isEmpty()) << "taken with the file";
-            EXPECT_EQ(box.ScrollBox1()->Rows().size(), 1) << "the upload row";
+            EXPECT_EQ(box.FileRows()->Rows().size(), 1) << "the upload row";
         }
     }
 }
@@ -594,7 +594,7 @@ TEST_F(ChatBoxSends, AFailedUploadGivesTheTextBackAndSaysSo)
     box.SendFile(path);
     ASSERT_TRUE(QTest::qWaitFor([&] { return InfoTexts().contains(LoadResText(903)); }, 20000));
     EXPECT_EQ(box.RichEditSend()->toPlainText(), QStringLiteral("见附件"));
-    EXPECT_TRUE(box.ScrollBox1()->Rows().isEmpty()) << "the upload row went";
+    EXPECT_TRUE(box.FileRows()->Rows().isEmpty()) << "the upload row went";
     EXPECT_EQ(box.RichEditRecv()->toPlainText(), QString()) << "nothing was sent";
 }
 
@@ -623,7 +623,7 @@ TEST_F(ChatBoxSends, TheSendKeyPickedInTheMenuIsStoredAndFollowedByLaterBoxes)
         {
             TfmMsgBox chooser;
             QTest::mouseClick(chooser.SendKeyButton(), Qt::LeftButton);
-            QMenu* menu = chooser.PopupMenu1();
+            QMenu* menu = chooser.SendKeyMenu();
             ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << label;
             QAction* item = menu->actions().at(c.ctrlChosen ? 1 : 0);
             EXPECT_EQ(item->text(), LoadResText(c.ctrlChosen ? 399 : 398));
@@ -667,7 +667,7 @@ TEST_F(ChatBoxSends, TheSendKeyMenuAnswersTheKeyboard)
         QTest::keyClick(box.ImageSendmsg(), Qt::Key_Tab);
         ASSERT_TRUE(box.SendKeyButton()->hasFocus()) << "the arrow follows the send button";
         QTest::keyClick(box.SendKeyButton(), Qt::Key_Space);
-        QMenu* menu = box.PopupMenu1();
+        QMenu* menu = box.SendKeyMenu();
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
         for (int i = 0; i < (ctrlEnter ? 2 : 1); ++i)
             QTest::keyClick(menu, Qt::Key_Down);

@@ -280,8 +280,8 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         m.attachcount = 1;
         box->ShowMessages({m});
         QCoreApplication::processEvents();
-        ASSERT_EQ(box->ScrollBox1()->Rows().size(), 1);
-        box->FileRowDownloadClick(box->ScrollBox1()->Rows()[0]->RowId());
+        ASSERT_EQ(box->FileRows()->Rows().size(), 1);
+        box->FileRowDownloadClick(box->FileRows()->Rows()[0]->RowId());
     };
     // A received voice clip with its file and WAV.
     const auto showClip = [&] {

@@ -121,9 +121,9 @@ TEST_P(SendWithoutAnswer, TheHistoryDecidesAndAFailedMessageCanBeSentAgainAfterA
     const QPoint icon = chattest::ObjectCentre(*box.RichEditRecv(), 2);
     ASSERT_FALSE(icon.isNull());
     QTest::mouseClick(box.RichEditRecv()->viewport(), Qt::LeftButton, {}, icon);
-    ASSERT_EQ(box.PopupMenu4()->actions().size(), 1);
-    box.PopupMenu4()->actions().first()->trigger();
-    box.PopupMenu4()->hide();
+    ASSERT_EQ(box.ResendMenu()->actions().size(), 1);
+    box.ResendMenu()->actions().first()->trigger();
+    box.ResendMenu()->hide();
     ASSERT_TRUE(Pump([&] { return SendIcons(box) == QStringList{kSentIcon}; }));
     EXPECT_EQ(OwnRows(), QStringLiteral("1:0:报价单")) << "once, under the service's id";
 }

@@ -59,11 +59,11 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     const QImage shot = testsupport::Screenshot(box, QStringLiteral("chatbox_person_") + GetParam());
     EXPECT_EQ(shot.size(), QSize(760, 560) * shot.devicePixelRatio());
     EXPECT_EQ(box.FileColumnWidth(), 300);
-    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
+    ASSERT_EQ(box.FileRows()->Rows().size(), 1);
     ExpectFits(box.Labmoremessage(), box.Labmoremessage()->text());
     ExpectFits(box.ImageSendmsg(), box.ImageSendmsg()->text());
-    EXPECT_LE(QFontMetrics(box.ButtonLabel1()->font()).horizontalAdvance(box.ButtonLabel1()->Caption()),
-              box.ButtonLabel1()->width());
+    EXPECT_LE(QFontMetrics(box.HistoryButton()->font()).horizontalAdvance(box.HistoryButton()->Caption()),
+              box.HistoryButton()->width());
     // The history and the input are white; the send button's picture is drawn.
     const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
     EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
@@ -71,8 +71,8 @@ TEST_P(ChatBoxShot, PersonBoxWithMessagesFilesAndTheEmojiPanel)
     EXPECT_LT(testsupport::ColourShare(shot, send, Qt::white, 8), 0.5);
 
     box.ImagebtnemotionClick();
-    ASSERT_TRUE(box.Panel6()->isVisible());
-    const QRect panel(box.Panel6()->mapTo(&box, QPoint(0, 0)), box.Panel6()->size());
+    ASSERT_TRUE(box.EmojiHolder()->isVisible());
+    const QRect panel(box.EmojiHolder()->mapTo(&box, QPoint(0, 0)), box.EmojiHolder()->size());
     EXPECT_EQ(panel.size(), QSize(TfmEmojiPanel::FittingWidth(), 300))
         << "a whole row of pictures beside the scroll bar";
     EXPECT_EQ(panel.left(), 12);
@@ -153,7 +153,7 @@ TEST_P(ChatBoxShot, GroupBoxWithASystemLine)
     EXPECT_EQ(box.FileColumnWidth(), 8);
     const QRect history(box.RichEditRecv()->mapTo(&box, QPoint(0, 0)), box.RichEditRecv()->size());
     EXPECT_GT(testsupport::ColourShare(shot, history, Qt::white, 8), 0.6);
-    ExpectFits(box.Label1());
+    ExpectFits(box.NameLabel());
 }
 
 INSTANTIATE_TEST_SUITE_P(Chat, ChatBoxShot, ::testing::ValuesIn(testsupport::WindowLanguages()),

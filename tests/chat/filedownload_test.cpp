@@ -39,7 +39,7 @@ protected:
         m.attachcount = 1;
         box.ShowMessages({m});
         QCoreApplication::processEvents();
-        const QList<TFileRow*> rows = box.ScrollBox1()->Rows();
+        const QList<TFileRow*> rows = box.FileRows()->Rows();
         return rows.size() == 1 ? rows[0] : nullptr;
     }
 
@@ -73,16 +73,16 @@ TEST_F(FileDownload, ASavedFileTakesItsRowAwayAndAFailedOneStays)
         QTest::mouseClick(row->LinkLabel(), Qt::LeftButton, {}, row->LinkLabel()->rect().center());
         ASSERT_TRUE(row->Downloading());
         ASSERT_TRUE(conntest::Pump([&] {
-            const TFileRow* now = box.ScrollBox1()->Row(rowId);
+            const TFileRow* now = box.FileRows()->Row(rowId);
             return !now || !now->Downloading();
         }));
         EXPECT_EQ(QFileInfo::exists(target), c.saved);
         if (c.saved) {
-            EXPECT_EQ(box.ScrollBox1()->Row(rowId), nullptr) << "the saved file's row is gone";
+            EXPECT_EQ(box.FileRows()->Row(rowId), nullptr) << "the saved file's row is gone";
             EXPECT_EQ(box.FileColumnWidth(), TFileRowList::kClosedColumnWidth) << "with the last row the column closes";
         } else {
-            ASSERT_NE(box.ScrollBox1()->Row(rowId), nullptr);
-            EXPECT_EQ(box.ScrollBox1()->Row(rowId)->LinkLabel()->text(), LoadResText(143)) << "offered again";
+            ASSERT_NE(box.FileRows()->Row(rowId), nullptr);
+            EXPECT_EQ(box.FileRows()->Row(rowId)->LinkLabel()->text(), LoadResText(143)) << "offered again";
         }
     }
 }

@@ -27,7 +27,7 @@ protected:
             seen = {d.ChatId(), d.ChatKind()};
             d.done(2);
         });
-        box.ButtonLabel1Click();
+        box.HistoryClick();
         return seen;
     }
 };

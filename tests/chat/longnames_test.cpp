@@ -96,14 +96,14 @@ protected:
 
     void ExpectBounded(const TChatBox& box)
     {
-        EXPECT_LE(box.Label1()->FullText().size(), kShownNameLimit);
-        EXPECT_LE(box.Label1()->text().size(), kShownNameLimit);
-        EXPECT_LE(box.Label1()->toolTip().size(), 2 * kToolTipLimit);
+        EXPECT_LE(box.NameLabel()->FullText().size(), kShownNameLimit);
+        EXPECT_LE(box.NameLabel()->text().size(), kShownNameLimit);
+        EXPECT_LE(box.NameLabel()->toolTip().size(), 2 * kToolTipLimit);
         const QStringList lines = box.RichEditRecv()->toPlainText().split(u'\n');
         EXPECT_GE(lines.size(), 2);
         for (const QString& line : lines)
             EXPECT_LE(line.size(), kLongestLine) << line.left(80).toStdString();
-        for (const TFileRow* row : box.ScrollBox1()->Rows()) {
+        for (const TFileRow* row : box.FileRows()->Rows()) {
             EXPECT_LE(row->NameLabel()->text().size(), kShownNameLimit + 2);
             EXPECT_LE(row->NameLabel()->toolTip().size(), 2 * kToolTipLimit);
         }

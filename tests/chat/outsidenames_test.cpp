@@ -50,7 +50,7 @@ TEST_F(ChatBoxOutsideText, PersonAndGroupTitlesShowMarkupLiterally)
         TfmMsgBox box;
         box.LoadConversation({}, hostile, QStringLiteral("p1"));
         testsupport::ExpectShownLiterally(&box, QStringLiteral("person chat box"));
-        EXPECT_EQ(box.Label1()->FullText(), BoundedName(hostile));
+        EXPECT_EQ(box.NameLabel()->FullText(), BoundedName(hostile));
     }
     {
         TfmMsgGroupBox box;
@@ -78,8 +78,8 @@ TEST_F(ChatBoxOutsideText, NamesInTheBoxSentencesAreIsolated)
     EXPECT_TRUE(chatboxtest::Lines(box.RichEditRecv()).constFirst().startsWith(IsolatedName(sender) + u' '));
     // What was stored stays as it came.
     QCoreApplication::processEvents();
-    ASSERT_EQ(box.ScrollBox1()->Rows().size(), 1);
-    EXPECT_EQ(box.ScrollBox1()->Rows()[0]->File().filename, spoofed);
+    ASSERT_EQ(box.FileRows()->Rows().size(), 1);
+    EXPECT_EQ(box.FileRows()->Rows()[0]->File().filename, spoofed);
 }
 
 TEST_F(ChatBoxOutsideText, CopiedTextCarriesNoIsolationMarks)
@@ -152,8 +152,8 @@ TEST_F(ChatBoxOutsideText, ShotsInEveryLanguage)
         box.LoadConversation({m}, QStringLiteral("<b>Eve</b>"), QStringLiteral("p1"));
         testsupport::Screenshot(box, QStringLiteral("chatbox_outsidenames_") + language);
         // The title shows the name as it stands, never as markup.
-        EXPECT_EQ(box.Label1()->FullText(), QStringLiteral("<b>Eve</b>"));
-        EXPECT_EQ(box.Label1()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box.NameLabel()->FullText(), QStringLiteral("<b>Eve</b>"));
+        EXPECT_EQ(box.NameLabel()->textFormat(), Qt::PlainText);
     }
 }
 
