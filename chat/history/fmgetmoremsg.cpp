@@ -111,10 +111,10 @@ TfmGetMoreMsg::TfmGetMoreMsg(QWidget* owner) : TBaseForm(owner)
     previousArrow_->setEnabled(false);
     ShowPageNumber();
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(kLoadDelayMs);
-    connect(&timer1_, &QTimer::timeout, this, &TfmGetMoreMsg::Timer1Timer);
-    timer1_.start();
+    loadTimer_.setSingleShot(true);
+    loadTimer_.setInterval(kLoadDelayMs);
+    connect(&loadTimer_, &QTimer::timeout, this, &TfmGetMoreMsg::LoadFirstPage);
+    loadTimer_.start();
 }
 
 TfmGetMoreMsg::~TfmGetMoreMsg()
@@ -163,12 +163,12 @@ void TfmGetMoreMsg::BuildTop()
     connect(edtstartdate_, &QDateEdit::dateChanged, this,
             [this](const QDate& start) { edtenddate_->setMinimumDate(start); });
 
-    buttonLabel1_ = new TButtonLabel(panel6);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->setGeometry(edtenddate_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
-    buttonLabel1_->SetCaption(LoadResText(kQueryText));
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmGetMoreMsg::ButtonLabel1Click);
+    queryButton_ = new TButtonLabel(panel6);
+    queryButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    queryButton_->SetAutoSizeEx(true);
+    queryButton_->setGeometry(edtenddate_->geometry().right() + 12, (kTopHeight - 28) / 2, 68, 28);
+    queryButton_->SetCaption(LoadResText(kQueryText));
+    connect(queryButton_, &TButtonLabel::OnClick, this, &TfmGetMoreMsg::QueryClick);
 
     auto* label12 = new QFrame(panel6);
     label12->setObjectName(QStringLiteral("Label12"));
@@ -209,8 +209,8 @@ void TfmGetMoreMsg::BuildBottom()
     labelpageno_->setGeometry(previousArrow_->geometry().right() + 4, arrowTop, 48, kArrowSize);
     nextArrow_ = makeArrow("Label1", QStringLiteral(">"));
     nextArrow_->move(labelpageno_->geometry().right() + 4, arrowTop);
-    connect(previousArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::Label2Click);
-    connect(nextArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::Label1Click);
+    connect(previousArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::PreviousPageClick);
+    connect(nextArrow_, &QAbstractButton::clicked, this, &TfmGetMoreMsg::NextPageClick);
 
     const int sizesWidth = kSizeLabel * int(std::size(kPageSizes)) + 2;
     auto* panel3 = new QFrame(panel2);
@@ -220,18 +220,18 @@ void TfmGetMoreMsg::BuildBottom()
                               .arg(kSizeFrame.red())
                               .arg(kSizeFrame.green())
                               .arg(kSizeFrame.blue()));
-    panel4_ = new QWidget(panel3);
-    panel4_->setObjectName(QStringLiteral("Panel4"));
-    panel4_->setGeometry(1, 1, sizesWidth - 2, kSizeLabel);
+    pageSizePanel_ = new QWidget(panel3);
+    pageSizePanel_->setObjectName(QStringLiteral("Panel4"));
+    pageSizePanel_->setGeometry(1, 1, sizesWidth - 2, kSizeLabel);
     for (int size : kPageSizes) {
-        auto* label = new TLinkLabel(QString::number(size), panel4_);
+        auto* label = new TLinkLabel(QString::number(size), pageSizePanel_);
         label->setObjectName(QStringLiteral("Label%1").arg(size));
         label->SetAlignment(Qt::AlignCenter);
         SetTextColour(label, Qt::black);
         label->SetHoverColour(Qt::black);
         label->setBackgroundRole(QPalette::Window);
         label->resize(kSizeLabel, kSizeLabel);
-        connect(label, &QAbstractButton::clicked, this, [this, size] { Label3Click(size); });
+        connect(label, &QAbstractButton::clicked, this, [this, size] { PageSizeClick(size); });
         pageSizes_.append({size, label});
     }
 
@@ -303,7 +303,7 @@ void TfmGetMoreMsg::RestartAtPageOne()
     previousArrow_->setEnabled(false);
     page_ = 1;
     ShowPageNumber();
-    timer1_.start();
+    loadTimer_.start();
 }
 
 std::shared_ptr<tagHistoryQueryParam> TfmGetMoreMsg::QueryPage()
@@ -330,9 +330,9 @@ void TfmGetMoreMsg::RenderPage(const tagHistoryQueryParam& page)
     RenderHistoryPage(richEditRecv_, page, displayName_, QDate::currentDate(), links_);
 }
 
-void TfmGetMoreMsg::Timer1Timer()
+void TfmGetMoreMsg::LoadFirstPage()
 {
-    timer1_.stop();
+    loadTimer_.stop();
     const auto page = QueryPage();
     if (!page) {
         nextArrow_->setEnabled(false);
@@ -352,7 +352,7 @@ void TfmGetMoreMsg::Timer1Timer()
     previousArrow_->setEnabled(false);
 }
 
-void TfmGetMoreMsg::Label1Click()
+void TfmGetMoreMsg::NextPageClick()
 {
     ++page_;
     const auto page = QueryPage();
@@ -371,7 +371,7 @@ void TfmGetMoreMsg::Label1Click()
     ShowPageNumber();
 }
 
-void TfmGetMoreMsg::Label2Click()
+void TfmGetMoreMsg::PreviousPageClick()
 {
     if (page_ <= 1) {
         previousArrow_->setEnabled(false);
@@ -393,13 +393,13 @@ void TfmGetMoreMsg::Label2Click()
         previousArrow_->setEnabled(false);
 }
 
-void TfmGetMoreMsg::Label3Click(int pageSize)
+void TfmGetMoreMsg::PageSizeClick(int pageSize)
 {
     SelectPageSize(pageSize);
     RestartAtPageOne();
 }
 
-void TfmGetMoreMsg::ButtonLabel1Click()
+void TfmGetMoreMsg::QueryClick()
 {
     range_ = HistoryRange(edtstartdate_->date(), edtenddate_->date());
     RestartAtPageOne();

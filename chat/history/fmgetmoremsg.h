@@ -33,14 +33,14 @@ public:
     void SetChat(const QString& chatId, const QString& displayName, int chatKind);
 
     // Loads page 1 of the range (the timer's work).
-    void Timer1Timer();
+    void LoadFirstPage();
     // Next and previous page.
-    void Label1Click();
-    void Label2Click();
+    void NextPageClick();
+    void PreviousPageClick();
     // A page-size label: back to page 1 with that size, loaded by the timer.
-    void Label3Click(int pageSize);
+    void PageSizeClick(int pageSize);
     // A new range from the pickers, back to page 1, loaded by the timer.
-    void ButtonLabel1Click();
+    void QueryClick();
     // Saves the attachment `resId` in a file the user chooses.
     void DownloadAttachment(const QString& resId, const QString& fileName);
 
@@ -55,13 +55,13 @@ public:
 
     QDateEdit* StartDate() const { return edtstartdate_; }
     QDateEdit* EndDate() const { return edtenddate_; }
-    TButtonLabel* QueryButton() const { return buttonLabel1_; }
+    TButtonLabel* QueryButton() const { return queryButton_; }
     TRichEditURL* View() const { return richEditRecv_; }
     TLinkLabel* NextArrow() const { return nextArrow_; }
     TLinkLabel* PreviousArrow() const { return previousArrow_; }
     QLabel* PageNumber() const { return labelpageno_; }
     TLinkLabel* PageSizeLabel(int pageSize) const;
-    QTimer& LoadTimer() { return timer1_; }
+    QTimer& LoadTimer() { return loadTimer_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -92,13 +92,13 @@ private:
 
     QDateEdit* edtstartdate_ = nullptr;
     QDateEdit* edtenddate_ = nullptr;
-    TButtonLabel* buttonLabel1_ = nullptr;
+    TButtonLabel* queryButton_ = nullptr;
     TRichEditURL* richEditRecv_ = nullptr;
     TLinkLabel* nextArrow_ = nullptr;
     TLinkLabel* previousArrow_ = nullptr;
     QLabel* labelpageno_ = nullptr;
-    QWidget* panel4_ = nullptr;
-    QTimer timer1_;
+    QWidget* pageSizePanel_ = nullptr;
+    QTimer loadTimer_;
 
     QPointer<TfrmShowInfo> downloadBox_;
     std::shared_ptr<THistoryDownThread> download_;

@@ -125,23 +125,23 @@ TEST_F(HistoryViewer, PagesOfTenTenFiveWithTheArrows)
 {
     AddPersonRows(25);
     auto d = Viewer();
-    d->Timer1Timer();
+    d->LoadFirstPage();
     EXPECT_EQ(RowTexts(*d), Texts(15, 24)) << "the newest ten, the oldest of them on top";
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
     EXPECT_TRUE(d->View()->toPlainText().startsWith(IsolatedName(QStringLiteral("老王")) + u' '))
         << "received header with the name";
 
-    d->Label1Click();
+    d->NextPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"}));
-    d->Label1Click();
+    d->NextPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(0, 4));
     EXPECT_EQ(State(*d), (Arrows{false, true, "3"})) << "a short page ends the way forward";
 
-    d->Label2Click();
+    d->PreviousPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"}));
-    d->Label2Click();
+    d->PreviousPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(15, 24));
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
 
@@ -156,7 +156,7 @@ TEST_F(HistoryViewer, RowsAreWrittenOldestFirst)
 {
     AddPersonRows(3);
     auto d = Viewer();
-    d->Timer1Timer();
+    d->LoadFirstPage();
     EXPECT_EQ(RowTexts(*d), (QStringList{"m0", "m1", "m2"}));
 }
 
@@ -164,14 +164,14 @@ TEST_F(HistoryViewer, FullPageThenAnEmptyOneKeepsThePageNumber)
 {
     AddPersonRows(20);
     auto d = Viewer();
-    d->Timer1Timer();
-    d->Label1Click();
+    d->LoadFirstPage();
+    d->NextPageClick();
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"})) << "a full page leaves the way forward open";
-    d->Label1Click();
+    d->NextPageClick();
     EXPECT_EQ(State(*d), (Arrows{false, true, "2"}));
     EXPECT_EQ(d->Page(), 2);
     EXPECT_EQ(RowTexts(*d), Texts(0, 9)) << "page 2 still shown";
-    d->Label2Click();
+    d->PreviousPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(10, 19)) << "and back goes to page 1";
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"}));
 }
@@ -179,7 +179,7 @@ TEST_F(HistoryViewer, FullPageThenAnEmptyOneKeepsThePageNumber)
 TEST_F(HistoryViewer, EmptyHistoryClosesBothWays)
 {
     auto d = Viewer();
-    d->Timer1Timer();
+    d->LoadFirstPage();
     EXPECT_EQ(State(*d), (Arrows{false, false, "1"}));
     EXPECT_TRUE(d->View()->toPlainText().isEmpty());
 }
@@ -194,21 +194,21 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
     Delay(1.0);
     {
         auto d = Viewer();
-        d->Timer1Timer();
+        d->LoadFirstPage();
         EXPECT_EQ(State(*d), (Arrows{false, false, "1"})) << "first load failed";
         EXPECT_TRUE(d->View()->toPlainText().isEmpty());
     }
     Delay(0);
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
     auto d = Viewer();
-    d->Timer1Timer();
-    d->Label1Click();
+    d->LoadFirstPage();
+    d->NextPageClick();
     ASSERT_EQ(RowTexts(*d), Texts(5, 14));
 
     TfrmShowInfo::SetDefaultTimeoutMs(300);
     Delay(1.0);
     const int before = server_->CountEvents("history", {{"first", 20}});
-    d->Label1Click();
+    d->NextPageClick();
     EXPECT_EQ(State(*d), (Arrows{true, true, "2"})) << "the page number stays";
     EXPECT_EQ(d->Page(), 2);
     EXPECT_EQ(RowTexts(*d), Texts(5, 14));
@@ -221,7 +221,7 @@ TEST_F(HistoryViewer, QueryThatTimesOutLeavesThePageAsItWas)
 
     Delay(0);
     TfrmShowInfo::SetDefaultTimeoutMs(30000);
-    d->Label1Click();
+    d->NextPageClick();
     EXPECT_EQ(RowTexts(*d), Texts(0, 4)) << "the next click asks for page 3";
     EXPECT_EQ(State(*d), (Arrows{false, true, "3"}));
 }
@@ -233,7 +233,7 @@ TEST_F(HistoryViewer, PageSizeReloadsFromPageOneAndIsDrawnFirst)
     d->SetChat(QString::fromLatin1(kPeer), QStringLiteral("老王"), 0);
     // The first load comes by itself.
     ASSERT_TRUE(Pump([&] { return RowTexts(*d).size() == 10; }));
-    d->Label1Click();
+    d->NextPageClick();
     ASSERT_EQ(d->Page(), 2);
 
     QTest::mouseClick(d->PageSizeLabel(50), Qt::LeftButton);
@@ -261,7 +261,7 @@ TEST_F(HistoryViewer, ArrowsAndSizesAnswerTheMouseAndTheKeyboard)
     // Each query's wait box takes the activation for a moment: the dialog's own focus widget is
     // where the keyboard goes once it is back.
     d->show();
-    d->Timer1Timer();
+    d->LoadFirstPage();
 
     QTest::mouseClick(d->PreviousArrow(), Qt::LeftButton);
     EXPECT_EQ(State(*d), (Arrows{true, false, "1"})) << "a disabled arrow does nothing";
@@ -316,7 +316,7 @@ TEST_F(HistoryViewer, EachChatKindAsksWithItsCommand)
                                    {"text", "m1"}}}});
     for (const KindCase& c : cases) {
         auto d = Viewer(c.chatKind, QStringLiteral("D1"));
-        d->Timer1Timer();
+        d->LoadFirstPage();
         EXPECT_FALSE(server_->WaitEvent("history", {{"command", c.command}}).isEmpty()) << c.chatKind;
         if (c.chatKind == 1) {
             EXPECT_EQ(RowTexts(*d), QStringList{"m1"}) << "a department's messages are fixed-group history";
@@ -341,7 +341,7 @@ TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
     EXPECT_EQ(d->StartDate()->maximumDate(), today);
     EXPECT_EQ(d->EndDate()->maximumDate(), today);
     EXPECT_EQ(d->StartDate()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
-    d->Timer1Timer();
+    d->LoadFirstPage();
     EXPECT_EQ(RowTexts(*d), QStringList{"m0"});
 
     d->StartDate()->setDate(today.addDays(-4));
@@ -349,7 +349,7 @@ TEST_F(HistoryViewer, QueryButtonTakesTheRangeOfThePickers)
     d->EndDate()->setDate(today.addDays(-5));
     EXPECT_EQ(d->EndDate()->date(), today.addDays(-4)) << "no end before the start";
     d->EndDate()->setDate(today);
-    d->ButtonLabel1Click();
+    d->QueryClick();
     EXPECT_EQ(d->Range().start, today.addDays(-4).startOfDay().toMSecsSinceEpoch());
     EXPECT_EQ(d->Range().end, today.addDays(1).startOfDay().toMSecsSinceEpoch());
     ASSERT_TRUE(Pump([&] { return RowTexts(*d).size() == 2; }));
@@ -378,7 +378,7 @@ TEST_F(HistoryViewer, TheRangeIsChosenAndSearchedWithTheKeyboardAlone)
     d->show();
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
-    d->Timer1Timer();
+    d->LoadFirstPage();
     ASSERT_TRUE(Pump([&] { return RowTexts(*d) == QStringList{"m0"}; }));
 
     // Tab from the window's first stop reaches the start date before anything below it.
@@ -427,7 +427,7 @@ TEST_F(HistoryViewer, DownloadLinkSavesTheFileOrKeepsWhatWasThere)
                              {"date", QJsonValue(TodayAt(1))},
                              {"content", ContentWithFile("m1", "gone.bin", "NONE", 999)}});
     auto d = Viewer();
-    d->Timer1Timer();
+    d->LoadFirstPage();
     const QString text = d->View()->toPlainText();
     EXPECT_TRUE(text.contains(IsolatedName(QStringLiteral("../../x.txt")) + QStringLiteral("  1.50KB")))
         << text.toStdString();
@@ -484,7 +484,7 @@ TEST_F(HistoryViewer, UnderADarkDesktopEveryTextStaysReadable)
         QJsonObject{{"sender", kUser}, {"chatobj", 0}, {"date", QJsonValue(TodayAt(60))}, {"text", "收到，谢谢"}});
     testsupport::DarkDesktopPalette dark(InstallSkinPalette);
     auto d = Viewer();
-    d->Timer1Timer();
+    d->LoadFirstPage();
     const QImage shot = testsupport::Screenshot(*d, QStringLiteral("getmoremsg_dark_desktop"));
     EXPECT_EQ(testsupport::FaintTexts(shot, d.get()).join(u'\n').toStdString(), "");
 }
@@ -496,7 +496,7 @@ TEST_F(HistoryViewer, EveryControlHasANameInEachLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         auto d = Viewer();
-        d->Timer1Timer();
+        d->LoadFirstPage();
         d->show();
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::UnnamedControls(d.get()).join(u'\n').toStdString(), "") << language.toStdString();
@@ -518,7 +518,7 @@ TEST_F(HistoryViewer, LooksRightInEachLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         auto d = Viewer();
-        d->Timer1Timer();
+        d->LoadFirstPage();
         const QImage shot = testsupport::Screenshot(*d, QStringLiteral("getmoremsg_%1").arg(language));
         ASSERT_FALSE(shot.isNull());
         const QRect bottom(d->PageNumber()->parentWidget()->mapTo(d.get(), QPoint(0, 0)),
