@@ -68,29 +68,29 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
     image1->setAlignment(Qt::AlignCenter);
     image1->setPixmap(QApplication::windowIcon().pixmap(24, 24));
     title->addWidget(image1);
-    label2_ = new QLabel(LoadResText(669), panel4);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setTextFormat(Qt::PlainText);
-    label2_->setFont(boxlook::YaHei(16));
-    TextColour(label2_, Qt::white);
-    label2_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label2_->setMinimumWidth(0);
-    title->addWidget(label2_, 1);
-    panel3_ = new QWidget(panel4);
-    panel3_->setObjectName(QStringLiteral("Panel3"));
-    panel3_->setFixedSize(40, 32);
-    auto* closeHolder = new QVBoxLayout(panel3_);
+    titleLabel_ = new QLabel(LoadResText(669), panel4);
+    titleLabel_->setObjectName(QStringLiteral("Label2"));
+    titleLabel_->setTextFormat(Qt::PlainText);
+    titleLabel_->setFont(boxlook::YaHei(16));
+    TextColour(titleLabel_, Qt::white);
+    titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleLabel_->setMinimumWidth(0);
+    title->addWidget(titleLabel_, 1);
+    closePanel_ = new QWidget(panel4);
+    closePanel_->setObjectName(QStringLiteral("Panel3"));
+    closePanel_->setFixedSize(40, 32);
+    auto* closeHolder = new QVBoxLayout(closePanel_);
     closeHolder->setContentsMargins(0, 0, 0, 0);
     const QString cross = QStringLiteral("IDB_PNG_FRMCLOSE");
-    image2_ = new TImageButton({cross, cross, cross, {}, 0}, panel3_);
-    image2_->setObjectName(QStringLiteral("Image2"));
-    image2_->setAccessibleName(LoadResText(5070));
-    image2_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    closeButton_ = new TImageButton({cross, cross, cross, {}, 0}, closePanel_);
+    closeButton_->setObjectName(QStringLiteral("Image2"));
+    closeButton_->setAccessibleName(LoadResText(5070));
+    closeButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // The title bar shows through until the mouse comes onto the button.
-    image2_->SetBackgrounds({kCloseHover, QColor(), kClosePressed});
-    connect(image2_, &QAbstractButton::clicked, this, &QWidget::hide);
-    closeHolder->addWidget(image2_);
-    title->addWidget(panel3_, 0, Qt::AlignTop);
+    closeButton_->SetBackgrounds({kCloseHover, QColor(), kClosePressed});
+    connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::hide);
+    closeHolder->addWidget(closeButton_);
+    title->addWidget(closePanel_, 0, Qt::AlignTop);
     body->addWidget(panel4);
 
     QWidget* panel2 = Panel(panel1, kShowOneMessageFrame, "Panel2");
@@ -131,8 +131,8 @@ TfrmShowOneMessage::TfrmShowOneMessage(QWidget* owner)
 
     // A title too long for the bar ends in "..." and shows whole in the tooltip.
     const int titleRoom = kShowOneMessageClient.width() - 2 - 12 - 30 - 6 - 40;
-    label2_->setText(label2_->fontMetrics().elidedText(LoadResText(669), Qt::ElideRight, titleRoom));
-    label2_->setToolTip(LoadResText(669));
+    titleLabel_->setText(titleLabel_->fontMetrics().elidedText(LoadResText(669), Qt::ElideRight, titleRoom));
+    titleLabel_->setToolTip(LoadResText(669));
 }
 
 void TfrmShowOneMessage::SetMessage(const QString& text, int kind)

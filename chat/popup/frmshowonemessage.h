@@ -25,9 +25,9 @@ public:
     // The message, a link that Tab reaches and Space or Enter presses.
     TImageButton* MessageLink() const { return messageLink_; }
     QLabel* MessageText() const { return messageText_; }
-    QLabel* Label2() const { return label2_; }
-    TImageButton* Image2() const { return image2_; }
-    QWidget* Panel3() const { return panel3_; }
+    QLabel* TitleLabel() const { return titleLabel_; }
+    TImageButton* CloseButton() const { return closeButton_; }
+    QWidget* ClosePanel() const { return closePanel_; }
 
     // Where the notice stands in a work area: as wide and high from the screen's origin as
     // the work area is, less the window's size.
@@ -38,9 +38,9 @@ public:
 private:
     TImageButton* messageLink_;
     QLabel* messageText_;
-    QLabel* label2_;
-    TImageButton* image2_;
-    QWidget* panel3_;
+    QLabel* titleLabel_;
+    TImageButton* closeButton_;
+    QWidget* closePanel_;
     int kind_ = 0;
     QPointer<QPropertyAnimation> slide_;
 };

@@ -77,8 +77,8 @@ TEST(ShowOneMessage, TheKeyboardReachesTheMessageAndOpensIt)
         w.SetMessage(QStringLiteral("收到名片交换请求"), 2);
         w.ShowPopup();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        w.Image2()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(w.Image2(), Qt::Key_Tab);
+        w.CloseButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.CloseButton(), Qt::Key_Tab);
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.MessageLink()->hasFocus(); }, 2000));
         EXPECT_EQ(w.MessageLink()->accessibleName(), "收到名片交换请求") << "a screen reader reads the message";
         QTest::keyClick(w.MessageLink(), key);
@@ -94,7 +94,7 @@ TEST(ShowOneMessage, ClosePictureHidesWithoutActing)
     w.OnClick = [&](int) { ++clicks; };
     w.SetMessage(QStringLiteral("收到新消息"), 1);
     w.ShowPopup();
-    TImageButton* close = w.Image2();
+    TImageButton* close = w.CloseButton();
     EXPECT_EQ(close->ShownPicture(), "IDB_PNG_FRMCLOSE");
     EXPECT_EQ(close->accessibleName(), LoadResText(5070)) << "a picture alone names nothing to a screen reader";
     EXPECT_FALSE(close->ShownBackground().isValid()) << "the title bar shows through";
@@ -160,11 +160,12 @@ TEST_P(ShowOneMessageLook, FrameTitleBarAndTextInEveryLanguage)
               0.01)
         << "green text";
     // The title and the text are whole or shortened with their full text in the tooltip.
-    QLabel* title = w.Label2();
+    QLabel* title = w.TitleLabel();
     EXPECT_TRUE(title->fontMetrics().horizontalAdvance(title->text()) <= title->width() || !title->toolTip().isEmpty());
     QLabel* text = w.MessageText();
     EXPECT_LE(text->heightForWidth(text->width()), text->height()) << "the notice text is not cut off";
-    EXPECT_FALSE(title->geometry().intersects(w.Panel3()->geometry())) << "the title keeps clear of the close picture";
+    EXPECT_FALSE(title->geometry().intersects(w.ClosePanel()->geometry()))
+        << "the title keeps clear of the close picture";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chat, ShowOneMessageLook, ::testing::Values("zh_CN", "zh_TW", "en"),
