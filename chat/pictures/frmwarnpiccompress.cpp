@@ -37,33 +37,33 @@ TfrmWarnPicCompress::TfrmWarnPicCompress(QWidget* owner) : TBaseForm(owner)
     frame->addWidget(panel5);
     auto* text = new QVBoxLayout(panel5);
     text->setContentsMargins(10, 0, 10, 0);
-    label1_ = new QLabel(LoadResText(728), panel5);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label1_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 12));
-    text->addWidget(label1_);
+    questionLabel_ = new QLabel(LoadResText(728), panel5);
+    questionLabel_->setTextFormat(Qt::PlainText);
+    questionLabel_->setWordWrap(true);
+    questionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    questionLabel_->setFont(boxlook::Font(QStringLiteral("Tahoma"), 12));
+    text->addWidget(questionLabel_);
 
-    panel1_ = new QWidget(panel2);
-    boxlook::Paint(panel1_, boxlook::kButtonPanel);
-    panel1_->setFixedHeight(kButtonPanelHeight);
-    button1_ = new TButtonLabel(panel1_);
-    button1_->SetCaption(LoadResText(729));
-    button1_->SetMinWidth(100);
-    button1_->SetAutoSizeEx(true);
-    button1_->setGeometry(11, (kButtonPanelHeight - 25) / 2, button1_->width(), 25);
-    button2_ = new TButtonLabel(panel1_);
-    button2_->SetCaption(LoadResText(730));
-    button2_->SetMinWidth(80);
-    button2_->SetAutoSizeEx(true);
+    buttonPanel_ = new QWidget(panel2);
+    boxlook::Paint(buttonPanel_, boxlook::kButtonPanel);
+    buttonPanel_->setFixedHeight(kButtonPanelHeight);
+    sendAsFileButton_ = new TButtonLabel(buttonPanel_);
+    sendAsFileButton_->SetCaption(LoadResText(729));
+    sendAsFileButton_->SetMinWidth(100);
+    sendAsFileButton_->SetAutoSizeEx(true);
+    sendAsFileButton_->setGeometry(11, (kButtonPanelHeight - 25) / 2, sendAsFileButton_->width(), 25);
+    continueButton_ = new TButtonLabel(buttonPanel_);
+    continueButton_->SetCaption(LoadResText(730));
+    continueButton_->SetMinWidth(80);
+    continueButton_->SetAutoSizeEx(true);
     // Right-aligned as at 190 + 80; a longer caption grows to the left.
-    button2_->setGeometry(kClient.width() - 12 - button2_->width(), (kButtonPanelHeight - 25) / 2, button2_->width(),
-                          25);
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { done(kSendAsFile); });
-    connect(button2_, &TButtonLabel::OnClick, this, [this] { done(kCompress); });
+    continueButton_->setGeometry(kClient.width() - 12 - continueButton_->width(), (kButtonPanelHeight - 25) / 2,
+                                 continueButton_->width(), 25);
+    connect(sendAsFileButton_, &TButtonLabel::OnClick, this, [this] { done(kSendAsFile); });
+    connect(continueButton_, &TButtonLabel::OnClick, this, [this] { done(kCompress); });
 
     column->addWidget(panel4, 1);
-    column->addWidget(panel1_);
+    column->addWidget(buttonPanel_);
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, kClient + kFrameExtra);
 }
 

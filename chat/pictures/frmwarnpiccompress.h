@@ -15,17 +15,17 @@ public:
 
     explicit TfrmWarnPicCompress(QWidget* owner = nullptr);
 
-    QLabel* Label1() const { return label1_; }
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
-    QWidget* Panel1() const { return panel1_; }
+    QLabel* QuestionLabel() const { return questionLabel_; }
+    TButtonLabel* SendAsFileButton() const { return sendAsFileButton_; }
+    TButtonLabel* ContinueButton() const { return continueButton_; }
+    QWidget* ButtonPanel() const { return buttonPanel_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    QLabel* label1_;
-    QWidget* panel1_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
+    QLabel* questionLabel_;
+    QWidget* buttonPanel_;
+    TButtonLabel* sendAsFileButton_;
+    TButtonLabel* continueButton_;
 };

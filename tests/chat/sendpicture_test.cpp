@@ -181,9 +181,9 @@ TEST(WarnPicCompress, ButtonsAndEscapeGiveTheirResults)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const std::string what = p.what;
         if (what == "button1")
-            QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+            QTest::mouseClick(dialog.SendAsFileButton(), Qt::LeftButton);
         else if (what == "button2")
-            QTest::mouseClick(dialog.Button2(), Qt::LeftButton);
+            QTest::mouseClick(dialog.ContinueButton(), Qt::LeftButton);
         else
             QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_EQ(dialog.result(), p.result) << what;
@@ -199,15 +199,15 @@ TEST_P(WarnPicCompressLook, TextAndButtonsFitInEveryLanguage)
     TfrmWarnPicCompress dialog;
     const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("warnpiccompress_%1").arg(GetParam()));
     EXPECT_EQ(dialog.ContentArea()->size(), QSize(282, 143));
-    QLabel* label = dialog.Label1();
+    QLabel* label = dialog.QuestionLabel();
     EXPECT_EQ(label->text(), LoadResText(728));
     EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the question is not cut off";
-    for (TButtonLabel* b : {dialog.Button1(), dialog.Button2()}) {
+    for (TButtonLabel* b : {dialog.SendAsFileButton(), dialog.ContinueButton()}) {
         EXPECT_GE(b->width(), QFontMetrics(b->Label()->font()).horizontalAdvance(b->Caption()) + 4)
             << b->Caption().toStdString();
-        EXPECT_TRUE(dialog.Panel1()->rect().contains(b->geometry())) << b->Caption().toStdString();
+        EXPECT_TRUE(dialog.ButtonPanel()->rect().contains(b->geometry())) << b->Caption().toStdString();
     }
-    EXPECT_FALSE(dialog.Button1()->geometry().intersects(dialog.Button2()->geometry()));
+    EXPECT_FALSE(dialog.SendAsFileButton()->geometry().intersects(dialog.ContinueButton()->geometry()));
     // The light text panel inside its dark frame, and the grey button strip.
     const QPoint origin = dialog.ContentArea()->mapTo(&dialog, QPoint(0, 0));
     EXPECT_EQ(shot.pixelColor(origin + QPoint(0, 0)), QColor(56, 93, 138))
