@@ -25,7 +25,7 @@ TfmLine::TfmLine(QWidget* owner) : TfmP(owner, {245, 411})
                                             [this, row](double mm) { return Apply(mm, row.set, row.get); });
     }
     AddCaption(QStringLiteral("Label3"), 10018, {16, 145}, kGridX);
-    qoColorGrid1_ = AddColorGrid({kGridX, 145}, [this](const QColor& colour) {
+    colorGrid_ = AddColorGrid({kGridX, 145}, [this](const QColor& colour) {
         if (!item_)
             return;
         item_->SetColor(BgrOf(colour));
@@ -45,8 +45,8 @@ void TfmLine::LoadItem(TCardItem* item, TECard*)
     item_ = dynamic_cast<TCarLine*>(item);
     if (!item_)
         return;
-    const QSignalBlocker blockGrid(qoColorGrid1_);
-    qoColorGrid1_->SetColor(ColorFromBgr(item_->Color));
+    const QSignalBlocker blockGrid(colorGrid_);
+    colorGrid_->SetColor(ColorFromBgr(item_->Color));
     ItemMoved();
     item_->OnMoved = [panel = QPointer<TfmLine>(this)](QObject*) {
         if (panel)

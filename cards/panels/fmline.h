@@ -19,7 +19,7 @@ public:
 
     TCarLine* Item() const { return item_; }
     TqoNumberEdit* Field(int number) const { return fields_.at(size_t(number - 1)); }
-    TqoColorGrid* ColorGrid() const { return qoColorGrid1_; }
+    TqoColorGrid* ColorGrid() const { return colorGrid_; }
 
 private:
     // `set` applied to the line; what the line then holds.
@@ -28,5 +28,5 @@ private:
 
     QPointer<TCarLine> item_;
     std::array<TqoNumberEdit*, 4> fields_{};
-    TqoColorGrid* qoColorGrid1_;
+    TqoColorGrid* colorGrid_;
 };

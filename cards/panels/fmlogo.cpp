@@ -22,16 +22,16 @@ QPushButton* WideButton(QWidget* parent, const QString& name, int textId, int y)
 TfmLogo::TfmLogo(QWidget* owner) : TfmP(owner, {245, 429})
 {
     fields_ = AddGeometryFields(10020, {6, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
-    bitBtn1_ = WideButton(Panel3(), QStringLiteral("BitBtn1"), 10024, 142);
-    bitBtn2_ = WideButton(Panel3(), QStringLiteral("BitBtn2"), 10025, 180);
-    bitBtn3_ = WideButton(Panel3(), QStringLiteral("BitBtn3"), 10121, 217);
-    connect(bitBtn1_, &QPushButton::clicked, this, [this] { Fit(2); });
-    connect(bitBtn2_, &QPushButton::clicked, this, [this] { Fit(1); });
-    connect(bitBtn3_, &QPushButton::clicked, this, [this] { ToggleBackground(); });
+    fitButton_ = WideButton(Content(), QStringLiteral("BitBtn1"), 10024, 142);
+    fillButton_ = WideButton(Content(), QStringLiteral("BitBtn2"), 10025, 180);
+    backgroundButton_ = WideButton(Content(), QStringLiteral("BitBtn3"), 10121, 217);
+    connect(fitButton_, &QPushButton::clicked, this, [this] { Fit(2); });
+    connect(fillButton_, &QPushButton::clicked, this, [this] { Fit(1); });
+    connect(backgroundButton_, &QPushButton::clicked, this, [this] { ToggleBackground(); });
     AddCaption(QStringLiteral("Label8"), 10026, {16, 256}, 58);
-    label9_ = new QLabel(Panel3());
-    label9_->setObjectName(QStringLiteral("Label9"));
-    label9_->setGeometry(58, 256, 245 - 58 - 8, label9_->sizeHint().height());
+    kindLabel_ = new QLabel(Content());
+    kindLabel_->setObjectName(QStringLiteral("Label9"));
+    kindLabel_->setGeometry(58, 256, 245 - 58 - 8, kindLabel_->sizeHint().height());
     PlaceNote(290);
 }
 
@@ -86,11 +86,11 @@ void TfmLogo::ToggleBackground()
 
 void TfmLogo::ShowKind()
 {
-    label9_->setText(GetItemKindName(item_->Kind));
-    bitBtn3_->hide();
+    kindLabel_->setText(GetItemKindName(item_->Kind));
+    backgroundButton_->hide();
     if (item_->Kind == kKindBackground || item_->Kind == kKindPicture) {
-        bitBtn3_->setText(LoadCardResText(item_->Kind == kKindBackground ? 10120 : 10121));
-        bitBtn3_->show();
+        backgroundButton_->setText(LoadCardResText(item_->Kind == kKindBackground ? 10120 : 10121));
+        backgroundButton_->show();
     }
 }
 

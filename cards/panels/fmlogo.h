@@ -20,10 +20,10 @@ public:
 
     TCarImage* Item() const { return item_; }
     TqoNumberEdit* Field(int number) const { return fields_.at(size_t(number - 1)); }
-    QPushButton* FitButton() const { return bitBtn1_; }
-    QPushButton* FillButton() const { return bitBtn2_; }
-    QPushButton* BackgroundButton() const { return bitBtn3_; }
-    QLabel* KindName() const { return label9_; }
+    QPushButton* FitButton() const { return fitButton_; }
+    QPushButton* FillButton() const { return fillButton_; }
+    QPushButton* BackgroundButton() const { return backgroundButton_; }
+    QLabel* KindName() const { return kindLabel_; }
 
 private:
     void Fit(int mode);
@@ -33,8 +33,8 @@ private:
 
     QPointer<TCarImage> item_;
     TGeometryFields fields_{};
-    QPushButton* bitBtn1_;
-    QPushButton* bitBtn2_;
-    QPushButton* bitBtn3_;
-    QLabel* label9_;
+    QPushButton* fitButton_;
+    QPushButton* fillButton_;
+    QPushButton* backgroundButton_;
+    QLabel* kindLabel_;
 };

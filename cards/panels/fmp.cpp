@@ -26,21 +26,21 @@ TfmP::TfmP(QWidget* owner, QSize size) : QFrame(owner)
 {
     setFrameShape(QFrame::NoFrame);
     setFixedSize(size);
-    panel1_ = new QWidget(this);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    auto* column = new QVBoxLayout(panel1_);
+    body_ = new QWidget(this);
+    body_->setObjectName(QStringLiteral("Panel1"));
+    auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    panel2_ = new QWidget(panel1_);
-    panel2_->setObjectName(QStringLiteral("Panel2"));
-    panel2_->setFixedHeight(kStripHeight);
-    panel3_ = new QWidget(panel1_);
-    panel3_->setObjectName(QStringLiteral("Panel3"));
-    column->addWidget(panel2_);
-    column->addWidget(panel3_, 1);
-    panel1_->setGeometry(rect());
+    topStrip_ = new QWidget(body_);
+    topStrip_->setObjectName(QStringLiteral("Panel2"));
+    topStrip_->setFixedHeight(kStripHeight);
+    content_ = new QWidget(body_);
+    content_->setObjectName(QStringLiteral("Panel3"));
+    column->addWidget(topStrip_);
+    column->addWidget(content_, 1);
+    body_->setGeometry(rect());
 
-    note_ = new QLabel(LoadResText(kNoteTextId), panel3_);
+    note_ = new QLabel(LoadResText(kNoteTextId), content_);
     note_->setObjectName(QStringLiteral("Label1"));
     QFont noteFont(QStringLiteral("微软雅黑"));
     noteFont.setPixelSize(13);
@@ -72,7 +72,7 @@ int TfmP::BgrOf(const QColor& colour)
 
 QLabel* TfmP::AddCaption(const QString& name, int textId, QPoint at, int rightEdge)
 {
-    auto* label = new QLabel(LoadCardResText(textId), panel3_);
+    auto* label = new QLabel(LoadCardResText(textId), content_);
     label->setObjectName(name);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -84,7 +84,7 @@ QLabel* TfmP::AddCaption(const QString& name, int textId, QPoint at, int rightEd
 
 TqoNumberEdit* TfmP::AddNumberField(const QString& name, QPoint at, std::function<double(double)> apply)
 {
-    auto* field = new TqoNumberEdit(panel3_);
+    auto* field = new TqoNumberEdit(content_);
     field->setObjectName(name);
     NameByLastCaption(field);
     field->SetMask(QStringLiteral("0.00"));
@@ -139,7 +139,7 @@ void TfmP::NameByLastCaption(QWidget* field)
 
 TqoColorGrid* TfmP::AddColorGrid(QPoint at, std::function<void(const QColor&)> picked)
 {
-    auto* grid = new TqoColorGrid(panel3_);
+    auto* grid = new TqoColorGrid(content_);
     grid->setObjectName(QStringLiteral("qoColorGrid1"));
     NameByLastCaption(grid);
     grid->setGeometry(QRect(at, kGridSize));

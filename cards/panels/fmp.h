@@ -15,7 +15,7 @@ class TqoColorGrid;
 class TqoNumberEdit;
 
 // The frame every property panel of the designer's column derives from: an empty top strip
-// (Panel2) over the content (Panel3), and the red note on Shift-dragging over a picture.
+// (TopStrip()) over the content (Content()), and the red note on Shift-dragging over a picture.
 // A panel writes every change straight into the card; there is no apply or cancel.
 class TfmP : public QFrame, public ICardPropertyPanel {
     Q_OBJECT
@@ -36,14 +36,14 @@ public:
     // A colour value of the card (blue in the high byte).
     static int BgrOf(const QColor& colour);
 
-    QWidget* Panel2() const { return panel2_; }
-    QWidget* Panel3() const { return panel3_; }
+    QWidget* TopStrip() const { return topStrip_; }
+    QWidget* Content() const { return content_; }
     QLabel* Note() const { return note_; }
 
 protected:
-    // A caption from the card texts at `at` in Panel3, as wide as the room before `rightEdge`.
+    // A caption from the card texts at `at` in Content(), as wide as the room before `rightEdge`.
     QLabel* AddCaption(const QString& name, int textId, QPoint at, int rightEdge);
-    // A millimetre field at `at` in Panel3: leaving it or Enter hands its number to `apply`,
+    // A millimetre field at `at` in Content(): leaving it or Enter hands its number to `apply`,
     // whose answer the field then shows. The caption made just before it names it.
     TqoNumberEdit* AddNumberField(const QString& name, QPoint at, std::function<double(double)> apply);
     // Left, top, width and height of an item (captions `firstTextId` to +3 at `captionY`, the
@@ -56,7 +56,7 @@ protected:
     // The colour grid; `picked` runs on the user's choice only. The caption made just before it
     // names it.
     TqoColorGrid* AddColorGrid(QPoint at, std::function<void(const QColor&)> picked);
-    // The note with its top at `y` in Panel3.
+    // The note with its top at `y` in Content().
     void PlaceNote(int y);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,9 +65,9 @@ private:
     void ApplyField(TqoNumberEdit* field);
     void NameByLastCaption(QWidget* field);
 
-    QWidget* panel1_;
-    QWidget* panel2_;
-    QWidget* panel3_;
+    QWidget* body_;
+    QWidget* topStrip_;
+    QWidget* content_;
     QLabel* note_;
     std::map<TqoNumberEdit*, std::function<double(double)>> fields_;
     QLabel* lastCaption_ = nullptr;  // the caption the next number field takes as its name

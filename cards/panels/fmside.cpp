@@ -30,26 +30,26 @@ TButtonLabel* SideButton(QWidget* parent, const QString& name, int textId, QPoin
 TfmSide::TfmSide(QWidget* owner) : TfmP(owner, {245, 388})
 {
     AddCaption(QStringLiteral("Label4"), 10001, {16, 2}, kFieldX);
-    qoNumberEdit1_ =
+    widthField_ =
         AddNumberField(QStringLiteral("qoNumberEdit1"), {kFieldX, 0}, [this](double mm) { return ApplyWidth(mm); });
     AddCaption(QStringLiteral("Label5"), 10002, {16, 30}, kFieldX);
-    qoNumberEdit2_ =
+    heightField_ =
         AddNumberField(QStringLiteral("qoNumberEdit2"), {kFieldX, 28}, [this](double mm) { return ApplyHeight(mm); });
     AddCaption(QStringLiteral("Label3"), 10003, {16, 58}, kGridX);
-    qoColorGrid1_ = AddColorGrid({kGridX, 58}, [this](const QColor& colour) {
+    colorGrid_ = AddColorGrid({kGridX, 58}, [this](const QColor& colour) {
         if (!side_)
             return;
         side_->BackColor = BgrOf(colour);
         side_->Invalidate();
     });
-    buttonLabel1_ = SideButton(Panel3(), QStringLiteral("ButtonLabel1"), 10136, {81, 169});
-    buttonLabel2_ = SideButton(Panel3(), QStringLiteral("ButtonLabel2"), 10125, {81, 198});
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] {
+    backButton_ = SideButton(Content(), QStringLiteral("ButtonLabel1"), 10136, {81, 169});
+    deleteButton_ = SideButton(Content(), QStringLiteral("ButtonLabel2"), 10125, {81, 198});
+    connect(backButton_, &TButtonLabel::OnClick, this, [this] {
         if (TfmCard* designer = Designer())
             designer->AddBackSide();
     });
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, [this] {
-        buttonLabel2_->hide();
+    connect(deleteButton_, &TButtonLabel::OnClick, this, [this] {
+        deleteButton_->hide();
         if (TfmCard* designer = Designer())
             designer->DeleteBackSide();
     });
@@ -61,13 +61,13 @@ void TfmSide::LoadSide(TCardSide* side)
     side_ = side;
     if (!side)
         return;
-    const QSignalBlocker blockGrid(qoColorGrid1_);
-    qoNumberEdit1_->SetValue(side->WidthMM());
-    qoNumberEdit2_->SetValue(side->HeightMM());
-    qoColorGrid1_->SetColor(ColorFromBgr(side->BackColor));
+    const QSignalBlocker blockGrid(colorGrid_);
+    widthField_->SetValue(side->WidthMM());
+    heightField_->SetValue(side->HeightMM());
+    colorGrid_->SetColor(ColorFromBgr(side->BackColor));
     const bool front = side->SideNo <= 1;
-    buttonLabel1_->setVisible(front);
-    buttonLabel2_->setVisible(!front);
+    backButton_->setVisible(front);
+    deleteButton_->setVisible(!front);
 }
 
 void TfmSide::Reset()

@@ -21,11 +21,11 @@ public:
     void Reset() override;
 
     TCardSide* Side() const { return side_; }
-    TqoNumberEdit* WidthField() const { return qoNumberEdit1_; }
-    TqoNumberEdit* HeightField() const { return qoNumberEdit2_; }
-    TqoColorGrid* ColorGrid() const { return qoColorGrid1_; }
-    TButtonLabel* BackButton() const { return buttonLabel1_; }
-    TButtonLabel* DeleteButton() const { return buttonLabel2_; }
+    TqoNumberEdit* WidthField() const { return widthField_; }
+    TqoNumberEdit* HeightField() const { return heightField_; }
+    TqoColorGrid* ColorGrid() const { return colorGrid_; }
+    TButtonLabel* BackButton() const { return backButton_; }
+    TButtonLabel* DeleteButton() const { return deleteButton_; }
 
 private:
     double ApplyWidth(double mm);
@@ -34,9 +34,9 @@ private:
     TfmCard* Designer() const;
 
     QPointer<TCardSide> side_;
-    TqoNumberEdit* qoNumberEdit1_;
-    TqoNumberEdit* qoNumberEdit2_;
-    TqoColorGrid* qoColorGrid1_;
-    TButtonLabel* buttonLabel1_;
-    TButtonLabel* buttonLabel2_;
+    TqoNumberEdit* widthField_;
+    TqoNumberEdit* heightField_;
+    TqoColorGrid* colorGrid_;
+    TButtonLabel* backButton_;
+    TButtonLabel* deleteButton_;
 };

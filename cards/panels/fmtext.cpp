@@ -41,34 +41,34 @@ TfmText::TfmText(QWidget* owner) : TfmP(owner, {245, 535})
 {
     fields_ = AddGeometryFields(10004, {2, 30, 58, 86}, [this]() -> TCardItem* { return item_; });
     AddCaption(QStringLiteral("Label1"), 10008, {16, 148}, kGridX);
-    comboBox1_ = ListBox(Panel3(), QStringLiteral("ComboBox1"), {kGridX, 145});
+    fontBox_ = ListBox(Content(), QStringLiteral("ComboBox1"), {kGridX, 145});
     AddCaption(QStringLiteral("Label2"), 10009, {16, 179}, kGridX);
-    comboBox2_ = ListBox(Panel3(), QStringLiteral("ComboBox2"), {kGridX, 176});
+    sizeBox_ = ListBox(Content(), QStringLiteral("ComboBox2"), {kGridX, 176});
     for (const char* size : kSizes)
-        comboBox2_->addItem(QString::fromLatin1(size));
-    SelectComboText(comboBox2_, QStringLiteral("9"));
+        sizeBox_->addItem(QString::fromLatin1(size));
+    SelectComboText(sizeBox_, QStringLiteral("9"));
     AddCaption(QStringLiteral("Label3"), 10010, {16, 209}, kGridX);
-    qoColorGrid1_ = AddColorGrid({kGridX, 209}, [this](const QColor& colour) { ColourPicked(colour); });
-    checkBox1_ = new QCheckBox(LoadCardResText(10011), Panel3());
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->move(16, 325);
-    checkBox1_->adjustSize();
+    colorGrid_ = AddColorGrid({kGridX, 209}, [this](const QColor& colour) { ColourPicked(colour); });
+    boldBox_ = new QCheckBox(LoadCardResText(10011), Content());
+    boldBox_->setObjectName(QStringLiteral("CheckBox1"));
+    boldBox_->move(16, 325);
+    boldBox_->adjustSize();
     AddCaption(QStringLiteral("Label8"), 10012, {16, 359}, 58);
-    label9_ = new QLabel(Panel3());
-    label9_->setObjectName(QStringLiteral("Label9"));
-    QFont bold = label9_->font();
+    kindLabel_ = new QLabel(Content());
+    kindLabel_->setObjectName(QStringLiteral("Label9"));
+    QFont bold = kindLabel_->font();
     bold.setBold(true);
-    label9_->setFont(bold);
-    SetTextColour(label9_, QColor(62, 58, 57));
-    label9_->setGeometry(58, 359, 245 - 58 - 8, label9_->sizeHint().height());
+    kindLabel_->setFont(bold);
+    SetTextColour(kindLabel_, QColor(62, 58, 57));
+    kindLabel_->setGeometry(58, 359, 245 - 58 - 8, kindLabel_->sizeHint().height());
     PlaceNote(393);
 
     FillFonts();
-    if (comboBox1_->count() > 0)
-        comboBox1_->setCurrentIndex(0);
-    connect(comboBox1_, &QComboBox::activated, this, [this] { FontChosen(); });
-    connect(comboBox2_, &QComboBox::activated, this, [this] { SizeChosen(); });
-    connect(checkBox1_, &QCheckBox::clicked, this, [this](bool on) { BoldClicked(on); });
+    if (fontBox_->count() > 0)
+        fontBox_->setCurrentIndex(0);
+    connect(fontBox_, &QComboBox::activated, this, [this] { FontChosen(); });
+    connect(sizeBox_, &QComboBox::activated, this, [this] { SizeChosen(); });
+    connect(boldBox_, &QCheckBox::clicked, this, [this](bool on) { BoldClicked(on); });
 }
 
 TfmText::~TfmText()
@@ -78,22 +78,22 @@ TfmText::~TfmText()
 
 void TfmText::FillFonts()
 {
-    const QSignalBlocker block(comboBox1_);
-    comboBox1_->clear();
-    comboBox1_->addItems(InstalledFonts());
-    comboBox1_->setCurrentIndex(-1);
+    const QSignalBlocker block(fontBox_);
+    fontBox_->clear();
+    fontBox_->addItems(InstalledFonts());
+    fontBox_->setCurrentIndex(-1);
 }
 
 void TfmText::ShowFontName(const QString& name)
 {
-    SelectComboText(comboBox1_, name);
-    if (name.isEmpty() || comboBox1_->currentText() == name)
+    SelectComboText(fontBox_, name);
+    if (name.isEmpty() || fontBox_->currentText() == name)
         return;
     // A font the program stands in for (the card's default 微软雅黑) is in no installed list;
     // the box names it all the same, or a new text would show an empty font.
-    const QSignalBlocker block(comboBox1_);
-    comboBox1_->insertItem(0, name);
-    comboBox1_->setCurrentIndex(0);
+    const QSignalBlocker block(fontBox_);
+    fontBox_->insertItem(0, name);
+    fontBox_->setCurrentIndex(0);
 }
 
 void TfmText::LoadItem(TCardItem* item, TECard*)
@@ -103,19 +103,19 @@ void TfmText::LoadItem(TCardItem* item, TECard*)
     if (!item_)
         return;
     FillFonts();
-    const QSignalBlocker blockSize(comboBox2_);
-    const QSignalBlocker blockGrid(qoColorGrid1_);
-    const QSignalBlocker blockBold(checkBox1_);
+    const QSignalBlocker blockSize(sizeBox_);
+    const QSignalBlocker blockGrid(colorGrid_);
+    const QSignalBlocker blockBold(boldBox_);
     ShowFontName(item_->FontName);
-    SelectComboText(comboBox2_, QString::number(item_->FontSize));
-    qoColorGrid1_->SetColor(ColorFromBgr(item_->FontColor));
+    SelectComboText(sizeBox_, QString::number(item_->FontSize));
+    colorGrid_->SetColor(ColorFromBgr(item_->FontColor));
     ItemMoved();
-    checkBox1_->setChecked(item_->Bold == 1);
+    boldBox_->setChecked(item_->Bold == 1);
     const bool shown = item_->Hidden == 0;
-    for (QWidget* control : {static_cast<QWidget*>(comboBox1_), static_cast<QWidget*>(comboBox2_),
-                             static_cast<QWidget*>(qoColorGrid1_), static_cast<QWidget*>(checkBox1_)})
+    for (QWidget* control : {static_cast<QWidget*>(fontBox_), static_cast<QWidget*>(sizeBox_),
+                             static_cast<QWidget*>(colorGrid_), static_cast<QWidget*>(boldBox_)})
         control->setEnabled(shown);
-    label9_->setText(GetItemKindName(item_->Kind));
+    kindLabel_->setText(GetItemKindName(item_->Kind));
     item_->OnMoved = [panel = QPointer<TfmText>(this)](QObject*) {
         if (panel)
             panel->ItemMoved();
@@ -133,18 +133,18 @@ void TfmText::LoadSelection(const std::vector<TCardItem*>& selection, TECard* ca
     }
     if (texts.empty())
         return;
-    const QSignalBlocker blockSize(comboBox2_);
-    const QSignalBlocker blockGrid(qoColorGrid1_);
+    const QSignalBlocker blockSize(sizeBox_);
+    const QSignalBlocker blockGrid(colorGrid_);
     if (AllSame(texts, [](const TCardText& t) { return t.FontName; }))
         ShowFontName(texts.front()->FontName);
     if (AllSame(texts, [](const TCardText& t) { return t.FontSize; }))
-        SelectComboText(comboBox2_, QString::number(texts.front()->FontSize));
+        SelectComboText(sizeBox_, QString::number(texts.front()->FontSize));
     else
-        comboBox2_->setCurrentIndex(-1);
+        sizeBox_->setCurrentIndex(-1);
     if (AllSame(texts, [](const TCardText& t) { return t.FontColor; }))
-        qoColorGrid1_->SetColor(ColorFromBgr(texts.front()->FontColor));
+        colorGrid_->SetColor(ColorFromBgr(texts.front()->FontColor));
     const bool sameKind = AllSame(texts, [](const TCardText& t) { return int(t.Kind); });
-    label9_->setText(sameKind ? GetItemKindName(texts.front()->Kind) : QString());
+    kindLabel_->setText(sameKind ? GetItemKindName(texts.front()->Kind) : QString());
 }
 
 void TfmText::Reset()
@@ -178,7 +178,7 @@ std::vector<TCardText*> TfmText::Targets(bool withShown) const
 
 void TfmText::FontChosen()
 {
-    const QString name = comboBox1_->currentText();
+    const QString name = fontBox_->currentText();
     for (TCardText* text : Targets(true)) {
         text->SetFontName(name);
         text->InvalidateSide();
@@ -187,7 +187,7 @@ void TfmText::FontChosen()
 
 void TfmText::SizeChosen()
 {
-    const int size = TextToInt(comboBox2_->currentText(), 10);
+    const int size = TextToInt(sizeBox_->currentText(), 10);
     for (TCardText* text : Targets(true)) {
         text->SetFontSize(size);
         // Painting from a narrow box lets the box grow back to exactly the text.

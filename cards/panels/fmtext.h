@@ -27,11 +27,11 @@ public:
 
     TCardText* Item() const { return item_; }
     TqoNumberEdit* Field(int number) const { return fields_.at(size_t(number - 1)); }
-    QComboBox* FontBox() const { return comboBox1_; }
-    QComboBox* SizeBox() const { return comboBox2_; }
-    TqoColorGrid* ColorGrid() const { return qoColorGrid1_; }
-    QCheckBox* BoldBox() const { return checkBox1_; }
-    QLabel* KindName() const { return label9_; }
+    QComboBox* FontBox() const { return fontBox_; }
+    QComboBox* SizeBox() const { return sizeBox_; }
+    TqoColorGrid* ColorGrid() const { return colorGrid_; }
+    QCheckBox* BoldBox() const { return boldBox_; }
+    QLabel* KindName() const { return kindLabel_; }
 
 private:
     void FillFonts();
@@ -49,9 +49,9 @@ private:
     // The card whose selection the changes go to; none until a selection is loaded.
     QPointer<TECard> selectionCard_;
     TGeometryFields fields_{};
-    QComboBox* comboBox1_;
-    QComboBox* comboBox2_;
-    TqoColorGrid* qoColorGrid1_;
-    QCheckBox* checkBox1_;
-    QLabel* label9_;
+    QComboBox* fontBox_;
+    QComboBox* sizeBox_;
+    TqoColorGrid* colorGrid_;
+    QCheckBox* boldBox_;
+    QLabel* kindLabel_;
 };

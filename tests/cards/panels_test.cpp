@@ -554,7 +554,7 @@ TEST(PanelScreens, EachPanelInItsColumn)
             const QRect note(panel.Note()->mapTo(&fm, QPoint(0, 0)), panel.Note()->size());
             EXPECT_GT(testsupport::ColourShare(shot, note, Qt::red, 90), 0.02) << s.name;
             // The note starts below every other control of the panel.
-            for (QWidget* child : panel.Panel3()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            for (QWidget* child : panel.Content()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (child != panel.Note() && child->isVisible()) {
                     EXPECT_LE(child->geometry().bottom(), panel.Note()->geometry().top())
                         << child->objectName().toStdString();
