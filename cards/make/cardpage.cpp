@@ -31,22 +31,22 @@ constexpr int kCardPageOverwriteText = 531;
 TfmCardPage::TfmCardPage(QWidget* owner) : TfmBaseP(owner)
 {
     setFont(boxlook::YaHei(13));
-    panel3_ = new QWidget(this);
-    SetBackgroundColour(panel3_, kToolBarColour);
-    panel3_->setAutoFillBackground(true);
+    toolBar_ = new QWidget(this);
+    SetBackgroundColour(toolBar_, kToolBarColour);
+    toolBar_->setAutoFillBackground(true);
 
-    scrollBox1_ = new QScrollArea(this);
-    scrollBox1_->setFrameShape(QFrame::NoFrame);
-    scrollBox1_->setWidgetResizable(false);
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setWidgetResizable(false);
     // A frame, not a control: Tab goes to the designer's controls inside it.
-    scrollBox1_->setFocusPolicy(Qt::NoFocus);
-    fmCard1_ = new TfmCard;
-    SetBackgroundColour(fmCard1_, kDesignerColour);
-    SetTextColour(fmCard1_, kDesignerTextColour);
-    fmCard1_->setAutoFillBackground(true);
-    scrollBox1_->setWidget(fmCard1_);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    designer_ = new TfmCard;
+    SetBackgroundColour(designer_, kDesignerColour);
+    SetTextColour(designer_, kDesignerTextColour);
+    designer_->setAutoFillBackground(true);
+    scrollBox_->setWidget(designer_);
     // The viewport has its new size only after the box laid out its scroll bars.
-    scrollBox1_->viewport()->installEventFilter(this);
+    scrollBox_->viewport()->installEventFilter(this);
     resize(866, 600);
 }
 
@@ -54,7 +54,7 @@ TfmCardPage::~TfmCardPage() = default;
 
 TButtonLabel* TfmCardPage::AddToolButton(int leftMargin)
 {
-    auto* button = new TButtonLabel(panel3_);
+    auto* button = new TButtonLabel(toolBar_);
     button->SetMinWidth(kButtonMinWidth);
     button->SetAutoSizeEx(true);
     buttons_.push_back(button);
@@ -62,8 +62,8 @@ TButtonLabel* TfmCardPage::AddToolButton(int leftMargin)
     // The tool bar comes first in the Tab chain, as it comes first on the page: a widget put
     // into a window joins its Tab chain at the end, in its own order, so the designer is put
     // back after each new button.
-    scrollBox1_->takeWidget();
-    scrollBox1_->setWidget(fmCard1_);
+    scrollBox_->takeWidget();
+    scrollBox_->setWidget(designer_);
     return button;
 }
 
@@ -99,33 +99,33 @@ void TfmCardPage::resizeEvent(QResizeEvent* e)
 
 bool TfmCardPage::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == scrollBox1_->viewport() && e->type() == QEvent::Resize)
-        ScrollBox1Resize();
+    if (watched == scrollBox_->viewport() && e->type() == QEvent::Resize)
+        ScrollBoxResize();
     return TfmBaseP::eventFilter(watched, e);
 }
 
 void TfmCardPage::FrameResize()
 {
-    panel3_->setGeometry(0, 0, width(), kToolBarHeight);
-    scrollBox1_->setGeometry(0, kToolBarHeight, width(), qMax(0, height() - kToolBarHeight));
-    ScrollBox1Resize();
+    toolBar_->setGeometry(0, 0, width(), kToolBarHeight);
+    scrollBox_->setGeometry(0, kToolBarHeight, width(), qMax(0, height() - kToolBarHeight));
+    ScrollBoxResize();
 }
 
-void TfmCardPage::ScrollBox1Resize()
+void TfmCardPage::ScrollBoxResize()
 {
-    if (scrollBox1_->height() < kDesignerMinHeight) {
-        scrollBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        fmCard1_->setGeometry(0, 0, scrollBox1_->viewport()->width(), kDesignerMinHeight);
+    if (scrollBox_->height() < kDesignerMinHeight) {
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        designer_->setGeometry(0, 0, scrollBox_->viewport()->width(), kDesignerMinHeight);
     } else {
-        scrollBox1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        fmCard1_->setGeometry(0, 0, scrollBox1_->viewport()->width(), scrollBox1_->viewport()->height());
+        scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        designer_->setGeometry(0, 0, scrollBox_->viewport()->width(), scrollBox_->viewport()->height());
     }
 }
 
 int TfmCardPage::CheckCard(QString* xml)
 {
     QString text;
-    const int code = fmCard1_->GetCardXml(0, text);
+    const int code = designer_->GetCardXml(0, text);
     if (xml)
         *xml = text;
     return code;
@@ -133,16 +133,16 @@ int TfmCardPage::CheckCard(QString* xml)
 
 void TfmCardPage::StartNewCard()
 {
-    fmCard1_->ClearCard();
-    fmCard1_->NewCard();
-    fmCard1_->SetZoom(kZoom);
+    designer_->ClearCard();
+    designer_->NewCard();
+    designer_->SetZoom(kZoom);
 }
 
 void TfmCardPage::ReplaceCard(const QString& xml)
 {
-    fmCard1_->ClearCard();
-    fmCard1_->LoadCardXml(xml);
-    fmCard1_->SetZoom(kZoom);
+    designer_->ClearCard();
+    designer_->LoadCardXml(xml);
+    designer_->SetZoom(kZoom);
 }
 
 int TfmCardPage::Box(const QString& text, int buttons, const QString& caption)
@@ -150,7 +150,7 @@ int TfmCardPage::Box(const QString& text, int buttons, const QString& caption)
     return ShowInfoBox(this, caption, text, buttons);
 }
 
-void TfmCardPage::Label7Click()
+void TfmCardPage::NewClick()
 {
     if (!MayDropCard(529))
         return;
@@ -162,7 +162,7 @@ bool TfmCardPage::MayDropCard(int questionId)
     return CheckCard() == kEmptyCard || Box(LoadResText(questionId), 1) == 1;
 }
 
-void TfmCardPage::Label3Click()
+void TfmCardPage::OpenClick()
 {
     const QString path = Prompter().OpenFileName(this, TFileKind::Documents, openTitle_, QocFileFilter());
     if (!path.isEmpty())
@@ -180,7 +180,7 @@ bool TfmCardPage::LoadCardFile(const QString& path)
     return true;
 }
 
-void TfmCardPage::Label4Click()
+void TfmCardPage::SaveAsClick()
 {
     QString xml;
     if (const int code = CheckCard(&xml); code != 0) {

@@ -24,25 +24,25 @@ public:
     explicit TfmCardPage(QWidget* owner = nullptr);
     ~TfmCardPage() override;
 
-    TfmCard* Designer() const { return fmCard1_; }
-    QScrollArea* ScrollBox() const { return scrollBox1_; }
-    QWidget* ToolBar() const { return panel3_; }
+    TfmCard* Designer() const { return designer_; }
+    QScrollArea* ScrollBox() const { return scrollBox_; }
+    QWidget* ToolBar() const { return toolBar_; }
     const std::vector<TButtonLabel*>& ToolButtons() const { return buttons_; }
 
     // 新建: asks before dropping a card that holds anything.
-    void Label7Click();
+    void NewClick();
     // True when the card is empty, or the user agreed to let it go when asked `questionId`.
     bool MayDropCard(int questionId);
     // 打开: a card file replaces the card without a question.
-    void Label3Click();
+    void OpenClick();
     // 另存为: a valid card into a card file, asking before replacing one.
-    void Label4Click();
+    void SaveAsClick();
     // Replaces the card by the card file at `path`; false (and the message shown) when it is
     // not a readable card file.
     bool LoadCardFile(const QString& path);
 
     void FrameResize();
-    void ScrollBox1Resize();
+    void ScrollBoxResize();
 
 protected:
     // A tool-bar button after the last one, `leftMargin` pixels from it.
@@ -64,9 +64,9 @@ protected:
 private:
     void PlaceToolButtons();
 
-    QWidget* panel3_;
-    QScrollArea* scrollBox1_;
-    TfmCard* fmCard1_;
+    QWidget* toolBar_;
+    QScrollArea* scrollBox_;
+    TfmCard* designer_;
     std::vector<TButtonLabel*> buttons_;
     std::vector<int> margins_;
     QString openTitle_;

@@ -32,17 +32,17 @@ TfmMakecard::TfmMakecard(QWidget* owner) : TfmCardPage(owner)
     AddToolButton(30);
     AddToolButton(30);
     const auto& buttons = ToolButtons();
-    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmMakecard::Label7Click);
-    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmMakecard::Label2Click);
-    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmMakecard::Label3Click);
-    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmMakecard::Label4Click);
-    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmMakecard::Label5Click);
+    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmMakecard::NewClick);
+    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmMakecard::TemplateClick);
+    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmMakecard::OpenClick);
+    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmMakecard::SaveAsClick);
+    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmMakecard::DoneClick);
     LoadTexts();
 
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(10);
-    connect(timer1_, &QTimer::timeout, this, &TfmMakecard::Timer1Timer);
-    timer1_->start();
+    newCardTimer_ = new QTimer(this);
+    newCardTimer_->setInterval(10);
+    connect(newCardTimer_, &QTimer::timeout, this, &TfmMakecard::NewCardTimeout);
+    newCardTimer_->start();
 }
 
 TfmMakecard::~TfmMakecard() = default;
@@ -53,21 +53,21 @@ void TfmMakecard::LoadTexts()
     SetDialogTitles(LoadResText(117), LoadResText(118));
 }
 
-void TfmMakecard::Timer1Timer()
+void TfmMakecard::NewCardTimeout()
 {
-    timer1_->stop();
+    newCardTimer_->stop();
     StartNewCard();
 }
 
 void TfmMakecard::OpenCardFile(const QString& path)
 {
     // A file opened before the first tick must not be replaced by the tick's empty card.
-    if (timer1_->isActive())
-        Timer1Timer();
+    if (newCardTimer_->isActive())
+        NewCardTimeout();
     LoadCardFile(path);
 }
 
-void TfmMakecard::Label2Click()
+void TfmMakecard::TemplateClick()
 {
     if (CheckCard() != kMakeCardEmptyCard && Box(LoadResText(688), 1) != 1)
         return;
@@ -85,7 +85,7 @@ void TfmMakecard::Label2Click()
     ReplaceCard(xml);
 }
 
-void TfmMakecard::Label5Click()
+void TfmMakecard::DoneClick()
 {
     QString xml;
     if (const int code = CheckCard(&xml); code != 0) {

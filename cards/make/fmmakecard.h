@@ -17,15 +17,15 @@ public:
 
     void LoadTexts();
     // The first tick: a new empty card.
-    void Timer1Timer();
+    void NewCardTimeout();
     // 模板: empties the card, then offers the service's templates.
-    void Label2Click();
+    void TemplateClick();
     // 完成: checks, names or confirms, and uploads the card.
-    void Label5Click();
+    void DoneClick();
     // Opens a card file as 打开 does, without the file dialog.
     void OpenCardFile(const QString& path) override;
 
-    QTimer* Timer() const { return timer1_; }
+    QTimer* Timer() const { return newCardTimer_; }
     // The card last uploaded from this page, as it was sent; empty until one was.
     QString UploadedCardId() const { return uploadedId_; }
     QString UploadedCardXml() const { return uploadedXml_; }
@@ -37,7 +37,7 @@ private:
     QString Upload(const QString& xml, const QString& name, int& code);
     void ReportUploadFailure(int code);
 
-    QTimer* timer1_;
+    QTimer* newCardTimer_;
     QString uploadedId_;
     QString uploadedXml_;
 };

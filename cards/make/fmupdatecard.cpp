@@ -31,12 +31,12 @@ TfmUpdateCard::TfmUpdateCard(QWidget* owner) : TfmCardPage(owner)
     AddToolButton(30);
     AddToolButton(30);
     const auto& buttons = ToolButtons();
-    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label7Click);
-    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label2Click);
-    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label3Click);
-    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label4Click);
-    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label5Click);
-    connect(buttons[5], &TButtonLabel::OnClick, this, &TfmUpdateCard::Label6Click);
+    connect(buttons[0], &TButtonLabel::OnClick, this, &TfmUpdateCard::NewClick);
+    connect(buttons[1], &TButtonLabel::OnClick, this, &TfmUpdateCard::TemplateClick);
+    connect(buttons[2], &TButtonLabel::OnClick, this, &TfmUpdateCard::OpenClick);
+    connect(buttons[3], &TButtonLabel::OnClick, this, &TfmUpdateCard::SaveAsClick);
+    connect(buttons[4], &TButtonLabel::OnClick, this, &TfmUpdateCard::DoneClick);
+    connect(buttons[5], &TButtonLabel::OnClick, this, &TfmUpdateCard::CancelClick);
     resize(822, 508);
     LoadTexts();
 }
@@ -62,7 +62,7 @@ void TfmUpdateCard::SetParam(const tagfmUpdateCardParam& param)
         StartNewCard();
 }
 
-void TfmUpdateCard::Label2Click()
+void TfmUpdateCard::TemplateClick()
 {
     QPointer<TfrmTempate> dialog = new TfrmTempate(this);
     const int result = dialog->exec();
@@ -75,7 +75,7 @@ void TfmUpdateCard::Label2Click()
     ReplaceCard(xml);
 }
 
-void TfmUpdateCard::Label5Click()
+void TfmUpdateCard::DoneClick()
 {
     QString xml;
     if (const int code = CheckCard(&xml); code != 0) {
@@ -125,7 +125,7 @@ bool TfmUpdateCard::SendCard(const QString& xml, const QString& name, int& code)
     return returned && sent;
 }
 
-void TfmUpdateCard::Label6Click()
+void TfmUpdateCard::CancelClick()
 {
     RaiseRequest(kCancelled, this);
 }

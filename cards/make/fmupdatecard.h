@@ -34,11 +34,11 @@ public:
     const std::optional<tagfmUpdateCardParam>& Param() const { return param_; }
 
     // 模板: a template replaces the card, without a question.
-    void Label2Click();
+    void TemplateClick();
     // 完成: checks the card and sends it.
-    void Label5Click();
+    void DoneClick();
     // 取消.
-    void Label6Click();
+    void CancelClick();
 
 private:
     // Runs the requests of the card's kind; true when the last one succeeded. `code` receives

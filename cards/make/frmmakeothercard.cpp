@@ -15,10 +15,10 @@ constexpr int kCloseWithCardText = 5172;
 TfrmMakeOtherCard::TfrmMakeOtherCard(QWidget* owner, int mode) : TBaseForm(owner)
 {
     resize(kMakeOtherCardWidth, kMakeOtherCardHeight);
-    fmMakecard1_ = new TfmMakecard(this);
-    fmMakecard1_->setGeometry(0, 0, kMakeOtherCardWidth, kMakeOtherCardHeight);
-    fmMakecard1_->CardMode = mode;
-    fmMakecard1_->OnRequest = [this](TFrameRequest&) { done(1); };
+    page_ = new TfmMakecard(this);
+    page_->setGeometry(0, 0, kMakeOtherCardWidth, kMakeOtherCardHeight);
+    page_->CardMode = mode;
+    page_->OnRequest = [this](TFrameRequest&) { done(1); };
     setWindowTitle(LoadResText(mode != 0 ? 528 : 809));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner ? owner->window() : nullptr, size() + QSize(2, 42));
@@ -28,6 +28,6 @@ TfrmMakeOtherCard::~TfrmMakeOtherCard() = default;
 
 void TfrmMakeOtherCard::reject()
 {
-    if (fmMakecard1_->MayDropCard(kCloseWithCardText))
+    if (page_->MayDropCard(kCloseWithCardText))
         TBaseForm::reject();
 }

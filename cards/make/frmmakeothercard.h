@@ -11,12 +11,12 @@ public:
     TfrmMakeOtherCard(QWidget* owner, int mode);
     ~TfrmMakeOtherCard() override;
 
-    TfmMakecard* Page() const { return fmMakecard1_; }
+    TfmMakecard* Page() const { return page_; }
 
     // Escape and the close button: a card that holds anything is dropped only when the user
     // agrees.
     void reject() override;
 
 private:
-    TfmMakecard* fmMakecard1_;
+    TfmMakecard* page_;
 };

@@ -35,53 +35,53 @@ TfrmTempate::TfrmTempate(QWidget* owner) : TBaseForm(owner)
     panel1->setGeometry(0, 0, kTemplateWidth, kTemplateHeight - kStrip);
     boxlook::Paint(panel1, kBackColour);
 
-    listView1_ = new QListWidget(panel1);
-    listView1_->setGeometry(14, 15, 177, 363);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setTextElideMode(Qt::ElideRight);
+    templateList_ = new QListWidget(panel1);
+    templateList_->setGeometry(14, 15, 177, 363);
+    templateList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    templateList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    templateList_->setUniformItemSizes(true);
+    templateList_->setTextElideMode(Qt::ElideRight);
     // Grid lines, and the selection kept visible while the focus is elsewhere. The focus frame of
     // the current row is a dotted line rather than the style's tinted box, so the chosen row
     // keeps its own blue whether the list has the focus or not.
-    listView1_->setStyleSheet(
+    templateList_->setStyleSheet(
         QStringLiteral("QListWidget { outline: 1px dotted white; }"
                        "QListWidget::item { border-bottom: 1px solid #f0f0f0; padding: 2px; color: black; }"
                        "QListWidget::item:selected { background: #3399ff; color: white; }"));
-    connect(listView1_, &QListWidget::currentRowChanged, this, &TfrmTempate::ListView1SelectItem);
+    connect(templateList_, &QListWidget::currentRowChanged, this, &TfrmTempate::TemplateSelected);
 
     auto* panel3 = new QWidget(panel1);
     panel3->setGeometry(203, 15, 494, 363);
     boxlook::Paint(panel3, QColor(0xA0, 0xA0, 0xA0));
     auto* inner = new QVBoxLayout(panel3);
     inner->setContentsMargins(1, 1, 1, 1);
-    fmViewCard1_ = new TfmViewCard(panel3);
-    inner->addWidget(fmViewCard1_);
-    fmViewCard1_->SetZoom(kZoom);
+    preview_ = new TfmViewCard(panel3);
+    inner->addWidget(preview_);
+    preview_->SetZoom(kZoom);
 
     auto* panel2 = new QWidget(this);
     panel2->setGeometry(0, kTemplateHeight - kStrip, kTemplateWidth, kStrip);
     boxlook::Paint(panel2, kStripColour);
-    bitBtn1_ = new TButtonLabel(panel2);
-    bitBtn1_->setGeometry(128, 6, 80, 25);
-    bitBtn2_ = new TButtonLabel(panel2);
-    bitBtn2_->setGeometry(520, 6, 80, 25);
-    for (auto* button : {bitBtn1_, bitBtn2_}) {
+    okButton_ = new TButtonLabel(panel2);
+    okButton_->setGeometry(128, 6, 80, 25);
+    cancelButton_ = new TButtonLabel(panel2);
+    cancelButton_->setGeometry(520, 6, 80, 25);
+    for (auto* button : {okButton_, cancelButton_}) {
         button->SetMinWidth(80);
         button->SetAutoSizeEx(true);
     }
-    connect(bitBtn1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    connect(bitBtn2_, &TButtonLabel::OnClick, this, [this] { done(2); });
-    SetDefaultButton(bitBtn1_);
-    SetCancelButton(bitBtn2_);
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    SetDefaultButton(okButton_);
+    SetCancelButton(cancelButton_);
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(10);
-    connect(timer1_, &QTimer::timeout, this, &TfrmTempate::Timer1Timer);
-    timer1_->start();
+    loadTimer_ = new QTimer(this);
+    loadTimer_->setInterval(10);
+    connect(loadTimer_, &QTimer::timeout, this, &TfrmTempate::LoadTimeout);
+    loadTimer_->start();
 }
 
 TfrmTempate::~TfrmTempate() = default;
@@ -90,15 +90,15 @@ void TfrmTempate::LoadTexts()
 {
     setWindowTitle(LoadResText(673));
     SetTitle(windowTitle());
-    listView1_->setAccessibleName(LoadResText(674));
-    bitBtn1_->SetCaption(LoadResText(100));
-    bitBtn2_->SetCaption(LoadResText(101));
+    templateList_->setAccessibleName(LoadResText(674));
+    okButton_->SetCaption(LoadResText(100));
+    cancelButton_->SetCaption(LoadResText(101));
 }
 
-void TfrmTempate::Timer1Timer()
+void TfrmTempate::LoadTimeout()
 {
     TemplateXml.clear();
-    timer1_->stop();
+    loadTimer_->stop();
     ReloginIfSessionExpired(LoadTemplateList());
 }
 
@@ -111,16 +111,16 @@ int TfrmTempate::LoadTemplateList()
     if (!list)
         return code;
     for (auto& temp : *list) {
-        auto* item = new QListWidgetItem(temp->name, listView1_);
+        auto* item = new QListWidgetItem(temp->name, templateList_);
         item->setToolTip(PlainToolTip(temp->name));
         rows_.push_back({std::move(*temp), QString()});
     }
     if (!rows_.empty())
-        listView1_->setCurrentRow(0);
+        templateList_->setCurrentRow(0);
     return code;
 }
 
-void TfrmTempate::ListView1SelectItem(int row)
+void TfrmTempate::TemplateSelected(int row)
 {
     if (row < 0 || size_t(row) >= rows_.size())
         return;
@@ -130,11 +130,11 @@ void TfrmTempate::ListView1SelectItem(int row)
         ReloginIfSessionExpired(DownloadTemplate(selected));
     }
     TemplateXml = selected.content;
-    fmViewCard1_->ClearCard();
-    fmViewCard1_->SetZoom(kZoom);
+    preview_->ClearCard();
+    preview_->SetZoom(kZoom);
     if (!selected.content.isEmpty())
-        fmViewCard1_->ShowXml(selected.content, 0);
-    listView1_->setFocus();
+        preview_->ShowXml(selected.content, 0);
+    templateList_->setFocus();
 }
 
 int TfrmTempate::DownloadTemplate(TemplateRow& row)

@@ -30,14 +30,14 @@ public:
     QString GetTemplateXml() const { return TemplateXml; }
 
     // The first tick: lists the templates and selects the first.
-    void Timer1Timer();
-    void ListView1SelectItem(int row);
+    void LoadTimeout();
+    void TemplateSelected(int row);
 
-    QListWidget* ListView() const { return listView1_; }
-    TfmViewCard* Preview() const { return fmViewCard1_; }
-    TButtonLabel* OkButton() const { return bitBtn1_; }
-    TButtonLabel* CancelButton() const { return bitBtn2_; }
-    QTimer* Timer() const { return timer1_; }
+    QListWidget* ListView() const { return templateList_; }
+    TfmViewCard* Preview() const { return preview_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* CancelButton() const { return cancelButton_; }
+    QTimer* Timer() const { return loadTimer_; }
     const std::vector<TemplateRow>& Rows() const { return rows_; }
 
 private:
@@ -47,9 +47,9 @@ private:
 
     QString TemplateXml;
     std::vector<TemplateRow> rows_;
-    QListWidget* listView1_;
-    TfmViewCard* fmViewCard1_;
-    TButtonLabel* bitBtn1_;
-    TButtonLabel* bitBtn2_;
-    QTimer* timer1_;
+    QListWidget* templateList_;
+    TfmViewCard* preview_;
+    TButtonLabel* okButton_;
+    TButtonLabel* cancelButton_;
+    QTimer* loadTimer_;
 };

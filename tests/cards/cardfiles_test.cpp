@@ -18,7 +18,7 @@ namespace {
 // The pages' file buttons against files in a folder of their own; no service needed.
 class CardFilePageTest : public ::testing::Test {
 protected:
-    void SetUp() override { page.Timer1Timer(); }
+    void SetUp() override { page.NewCardTimeout(); }
 
     QString Path(const QString& name) const { return home.Path() + QLatin1Char('/') + name; }
     QString CardXml()
@@ -38,7 +38,7 @@ protected:
     void SaveAs(const QString& chosen)
     {
         prompter.fileAnswers.push_back(chosen);
-        page.Label4Click();
+        page.SaveAsClick();
     }
 
     testsupport::TempHome home;
@@ -84,9 +84,9 @@ TEST_F(CardFilePageTest, SavedCardOpensAsTheSameCardWithCjkAndEmojiTexts)
     }
 
     TfmMakecard other;
-    other.Timer1Timer();
+    other.NewCardTimeout();
     prompter.fileAnswers = {Path(QStringLiteral("mine.QOC"))};
-    other.Label3Click();
+    other.OpenClick();
     QString reopened;
     ASSERT_EQ(other.Designer()->GetCardXml(0, reopened), 0);
     EXPECT_EQ(reopened, saved);
@@ -119,7 +119,7 @@ TEST_F(CardFilePageTest, WhatIsNotACardFileIsRefusedAndTheCardStays)
         prompter.asked.clear();
         ASSERT_TRUE(testsupport::WriteFile(Path(name), bytes));
         prompter.fileAnswers = {Path(name)};
-        page.Label3Click();
+        page.OpenClick();
         EXPECT_EQ(Boxes(), QStringList{LoadResText(530)});
         EXPECT_EQ(CardXml(), before);
     }

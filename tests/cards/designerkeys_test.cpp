@@ -42,7 +42,7 @@ TEST_F(DesignerKeys, TheColourGridIsInTheTabChain)
 {
     TfrmMakeOtherCard dialog(nullptr, 0);
     TfmMakecard& page = *dialog.Page();
-    page.Timer1Timer();
+    page.NewCardTimeout();
     TfmText& text = AddName(*page.Designer(), driver);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -56,7 +56,7 @@ TEST_F(DesignerKeys, TheColourGridIsInTheTabChain)
 TEST_F(DesignerKeys, TheFontBoxNamesTheFontOfANewText)
 {
     TfmMakecard page;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     TfmText& text = AddName(*page.Designer(), driver);
     ASSERT_NE(text.Item(), nullptr);
     EXPECT_EQ(text.FontBox()->currentText(), text.Item()->FontName);
@@ -67,7 +67,7 @@ TEST_F(DesignerKeys, TheFontBoxNamesTheFontOfANewText)
 TEST_F(DesignerKeys, EnterOnTheCustomSquareChoosesAColour)
 {
     TfmMakecard page;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     TfmText& text = AddName(*page.Designer(), driver);
     TqoColorGrid* grid = text.ColorGrid();
     page.show();
@@ -88,14 +88,14 @@ TEST_F(DesignerKeys, EscapeAsksBeforeDroppingACardThatHoldsSomething)
 {
     {
         TfrmMakeOtherCard empty(nullptr, 0);
-        empty.Page()->Timer1Timer();
+        empty.Page()->NewCardTimeout();
         driver.AnswerWith<TfrmMakeOtherCard>(
             [](TfrmMakeOtherCard& d) { QTest::keyClick(d.focusWidget(), Qt::Key_Escape); });
         EXPECT_NE(empty.exec(), 1);
         EXPECT_TRUE(Boxes().isEmpty());
     }
     TfrmMakeOtherCard dialog(nullptr, 0);
-    dialog.Page()->Timer1Timer();
+    dialog.Page()->NewCardTimeout();
     AddName(*dialog.Page()->Designer(), driver);
     bool keptOpen = false;
     driver.AnswerWith<TfrmMakeOtherCard>([&](TfrmMakeOtherCard& d) {
@@ -115,7 +115,7 @@ TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
 {
     TfrmMakeOtherCard dialog(nullptr, 0);
     TfmMakecard& page = *dialog.Page();
-    page.Timer1Timer();
+    page.NewCardTimeout();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     TfmCard& designer = *page.Designer();
@@ -144,7 +144,7 @@ TEST_F(DesignerKeys, TabFromTheCardGoesOnInReadingOrder)
 TEST_F(DesignerKeys, TabReadsThePageInOrder)
 {
     TfmMakecard page;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     const QList<QWidget*> chain = testsupport::TabChain(&page);
@@ -167,7 +167,7 @@ TEST_F(DesignerKeys, TabReadsTheDialogInOrder)
 {
     TfrmMakeOtherCard dialog(nullptr, 0);
     TfmMakecard& page = *dialog.Page();
-    page.Timer1Timer();
+    page.NewCardTimeout();
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     TfmCard& designer = *page.Designer();

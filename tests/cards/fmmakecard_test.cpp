@@ -74,7 +74,7 @@ TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
     TfmMakecard page;
     std::vector<int> hostCodes;
     page.OnRequest = [&](TFrameRequest& r) { hostCodes.push_back(r.code); };
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     const QString sent = CardXmlOf(page);
     QString prompt, initial;
@@ -86,7 +86,7 @@ TEST_F(MakeCardPageTest, OwnCardIsUploadedWithItsNameAndTheDesignerStartsAfresh)
     });
     prompter.infoAnswers = {1};
 
-    page.Label5Click();
+    page.DoneClick();
 
     EXPECT_EQ(prompt, LoadResText(535));
     EXPECT_EQ(initial, LoadResText(532));
@@ -117,9 +117,9 @@ TEST_F(MakeCardPageTest, SomeoneElsesCardInTheDialogIsConfirmedUploadedAndEndsTh
     EXPECT_EQ(page.CardMode, 0);
     prompter.infoAnswers = {1, 1};
     QTimer::singleShot(0, &dialog, [&] {
-        page.Timer1Timer();
+        page.NewCardTimeout();
         page.Designer()->LoadCardXml(CardFixture(QStringLiteral("two_sides.xml")));
-        page.Label5Click();
+        page.DoneClick();
     });
 
     EXPECT_EQ(dialog.exec(), 1);
@@ -144,10 +144,10 @@ TEST_F(MakeCardPageTest, UploadDeclinedAtTheConfirmationSendsNothing)
 {
     TfmMakecard page;
     page.CardMode = 0;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     prompter.infoAnswers = {2};
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(534)});
     EXPECT_FALSE(Paths().contains(QStringLiteral("uploadcard_c")));
 }
@@ -172,13 +172,13 @@ TEST_F(MakeCardPageTest, FinishStopsBeforeUploadingWhatIsNotReady)
         SCOPED_TRACE(c.what);
         prompter.asked.clear();
         TfmMakecard page;
-        page.Timer1Timer();
+        page.NewCardTimeout();
         if (!c.card.isNull())
             page.Designer()->LoadCardXml(c.card);
         const int before = CheckCodeOf(page);
         if (!c.name.isNull())
             AnswerName(driver, c.name);
-        page.Label5Click();
+        page.DoneClick();
         EXPECT_EQ(Boxes(), QStringList{c.message});
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_EQ(CheckCodeOf(page), before) << "the card stays as it was";
@@ -192,10 +192,10 @@ TEST_F(MakeCardPageTest, TooLongReplyNamesTheFailureAndKeepsTheCard)
     TfmMakecard page;
     int hostCalls = 0;
     page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     AnswerName(driver, QString());
-    page.Label5Click();
+    page.DoneClick();
 
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].title, QStringLiteral("操作失败"));
@@ -210,10 +210,10 @@ TEST_F(MakeCardPageTest, ExpiredSessionShowsItsMessageThenAsksForTheLoginOnce)
     // Also the silent login's second try meets the expired session.
     standin.Script(QStringLiteral("uploadcard_s"), R"({"returnCode":-903})", 2);
     TfmMakecard page;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     AnswerName(driver, QString());
-    page.Label5Click();
+    page.DoneClick();
 
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(relogins, 1);
@@ -226,10 +226,10 @@ TEST_F(MakeCardPageTest, ReplyWithoutCardIdIsAFailureNotASuccess)
     TfmMakecard page;
     int hostCalls = 0;
     page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     AnswerName(driver, QString());
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(147)});
     EXPECT_EQ(hostCalls, 0);
     EXPECT_EQ(CheckCodeOf(page), 0);
@@ -245,7 +245,7 @@ TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
     TfmMakecard page;
     int hostCalls = 0;
     page.OnRequest = [&](TFrameRequest&) { ++hostCalls; };
-    page.Timer1Timer();
+    page.NewCardTimeout();
     page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     AnswerName(driver, QString());
     bool timesOut = true;
@@ -253,7 +253,7 @@ TEST_F(MakeCardPageTest, UploadGivenUpBeforeItsReplyIsAFailedRequest)
         timesOut = box.TimeoutRunning();
         static_cast<QDialog&>(box).done(2);
     });
-    page.Label5Click();
+    page.DoneClick();
 
     EXPECT_FALSE(timesOut) << "an upload waits for its real outcome";
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(kResultRequestFailed)});
@@ -296,7 +296,7 @@ TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
         SCOPED_TRACE(c.what);
         prompter.asked.clear();
         TfmMakecard page;
-        page.Timer1Timer();
+        page.NewCardTimeout();
         if (c.filled)
             page.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
         if (c.question)
@@ -312,9 +312,9 @@ TEST_F(MakeCardPageTest, NewAndTemplateAskOnlyBeforeDroppingAFilledCard)
             });
         }
         if (c.button == Button::New)
-            page.Label7Click();
+            page.NewClick();
         else
-            page.Label2Click();
+            page.TemplateClick();
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_EQ(Boxes(), c.question ? QStringList{LoadResText(c.question)} : QStringList());
         EXPECT_EQ(CheckCodeOf(page), c.codeAfter);
@@ -332,12 +332,12 @@ TEST_F(MakeCardPageTest, TemplateThatFailedToDownloadIsReportedAsNoneChosen)
                                {"tempdata", CardFixture(QStringLiteral("two_sides.xml"))}}});
     standin.Script(QStringLiteral("downloadtemp"), R"({"returnCode":-1501})");
     TfmMakecard page;
-    page.Timer1Timer();
+    page.NewCardTimeout();
     driver.AnswerWith<TfrmTempate>([this](TfrmTempate& d) {
         EndWhen(
             d, [this, &d] { return d.isEnabled() && Bodies(QStringLiteral("downloadtemp")).size() == 1; }, 1);
     });
-    page.Label2Click();
+    page.TemplateClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(536)});
     EXPECT_EQ(CheckCodeOf(page), 100);
 }
@@ -346,10 +346,10 @@ TEST_F(MakeCardPageTest, FileOpenedBeforeTheFirstTickIsKept)
 {
     testsupport::TempHome files;
     TfmMakecard writer;
-    writer.Timer1Timer();
+    writer.NewCardTimeout();
     writer.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
     prompter.fileAnswers = {files.Path() + QStringLiteral("/first")};
-    writer.Label4Click();
+    writer.SaveAsClick();
 
     TfmMakecard page;
     ASSERT_TRUE(page.Timer()->isActive());

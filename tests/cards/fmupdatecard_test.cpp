@@ -48,7 +48,7 @@ TEST_F(UpdateCardPageTest, OwnCardWithItsNameUnchangedRenamesBeforeUpdating)
         box.done(1);
     });
     prompter.infoAnswers = {1};
-    page.Label5Click();
+    page.DoneClick();
 
     EXPECT_EQ(offered, QStringLiteral("我的名片"));
     const QStringList paths = Paths();
@@ -69,7 +69,7 @@ TEST_F(UpdateCardPageTest, RefusedRenameSendsNoUpdate)
     standin.Script(QStringLiteral("setcardalias"), R"({"returnCode":-1401})");
     page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     driver.AnswerWith<TfrmInputBox>([](TfrmInputBox& box) { box.done(1); });
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Paths(), QStringList{QStringLiteral("setcardalias")});
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1401)});
     EXPECT_TRUE(hostCodes.empty());
@@ -83,10 +83,10 @@ TEST_F(UpdateCardPageTest, BlankNameOrCancelledNameBoxSendsNothing)
         box.Edit()->setText(QStringLiteral("   "));
         box.done(1);
     });
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(533)});
     driver.AnswerWith<TfrmInputBox>([](TfrmInputBox& box) { box.done(2); });
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(533)});
     EXPECT_TRUE(Paths().isEmpty());
 }
@@ -98,7 +98,7 @@ TEST_F(UpdateCardPageTest, SomeoneElsesCardIsSentWithoutAName)
     standin.Admin(QStringLiteral("clear"));
     page.SetParam({cardId, CardFixture(QStringLiteral("two_sides.xml")), 0, TfmUpdateCard::kOtherCard, QString()});
     prompter.infoAnswers = {1};
-    page.Label5Click();
+    page.DoneClick();
 
     EXPECT_EQ(Paths(), QStringList{QStringLiteral("updatecard_c")});
     const auto update = Bodies(QStringLiteral("updatecard_c"));
@@ -113,7 +113,7 @@ TEST_F(UpdateCardPageTest, EmptyCardXmlNeverSendsTheCardShownBefore)
     page.SetParam(
         {QStringLiteral("CA"), CardFixture(QStringLiteral("one_side.xml")), 0, TfmUpdateCard::kOtherCard, {}});
     page.SetParam({QStringLiteral("CB"), QString(), 0, TfmUpdateCard::kOtherCard, {}});
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_EQ(Boxes(), (QStringList{LoadResText(5170), CardCheckText(100)})) << "said, and 新建 declined";
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_TRUE(hostCodes.empty());
@@ -140,7 +140,7 @@ TEST_F(UpdateCardPageTest, AnUnreadableCardIsNamedAndANewOneOffered)
 TEST_F(UpdateCardPageTest, OtherKindsSendNothingAndReportNoSuccess)
 {
     page.SetParam({QStringLiteral("C10001"), CardFixture(QStringLiteral("one_side.xml")), 0, 3, {}});
-    page.Label5Click();
+    page.DoneClick();
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_TRUE(Boxes().isEmpty());
     EXPECT_TRUE(hostCodes.empty());
@@ -149,7 +149,7 @@ TEST_F(UpdateCardPageTest, OtherKindsSendNothingAndReportNoSuccess)
 TEST_F(UpdateCardPageTest, CancelReportsZeroAndSendsNothing)
 {
     page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
-    page.Label6Click();
+    page.CancelClick();
     EXPECT_EQ(hostCodes, std::vector<int>{0});
     EXPECT_TRUE(Paths().isEmpty());
     EXPECT_EQ(CheckCode(), 0);
@@ -159,7 +159,7 @@ TEST_F(UpdateCardPageTest, TemplateCancelledKeepsTheCardAndSaysNoneChosen)
 {
     page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     driver.AnswerWith<TfrmTempate>([](TfrmTempate& d) { d.done(2); });
-    page.Label2Click();
+    page.TemplateClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(536)});
     QString xml;
     ASSERT_EQ(page.Designer()->GetCardXml(0, xml), 0);
@@ -170,7 +170,7 @@ TEST_F(UpdateCardPageTest, NewAsksBeforeDroppingTheCard)
 {
     page.SetParam(OwnCardParam(CardFixture(QStringLiteral("one_side.xml"))));
     prompter.infoAnswers = {1};
-    page.Label7Click();
+    page.NewClick();
     EXPECT_EQ(Boxes(), QStringList{LoadResText(529)});
     EXPECT_EQ(CheckCode(), 100);
 }

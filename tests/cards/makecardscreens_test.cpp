@@ -60,7 +60,7 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
 
         TfmMakecard make;
         make.resize(866, 600);
-        make.Timer1Timer();
+        make.NewCardTimeout();
         make.Designer()->LoadCardXml(CardFixture(QStringLiteral("one_side.xml")));
         make.Designer()->SetZoom(1.2);
         const QImage makeShot = testsupport::Screenshot(make, QStringLiteral("makecard_%1").arg(language));
@@ -82,7 +82,7 @@ TEST_F(MakeCardScreens, PagesAndDialogsInEachLanguage)
         ExpectToolBarFits(update, updateShot);
 
         TfrmMakeOtherCard other(nullptr, 0);
-        other.Page()->Timer1Timer();
+        other.Page()->NewCardTimeout();
         const QImage otherShot = testsupport::Screenshot(other, QStringLiteral("makeothercard_%1").arg(language));
         EXPECT_EQ(other.Page()->size(), QSize(1033, 600));
         EXPECT_GE(otherShot.width(), 1033);

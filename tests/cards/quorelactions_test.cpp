@@ -558,7 +558,7 @@ TEST_F(QuorelActions, AnEnteredCardTopsTheTimeSortedList)
     prompter.infoAnswers = {1, 1};
     testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) {
         TfmMakecard& made = *d.Page();
-        made.Timer1Timer();
+        made.NewCardTimeout();
         made.Designer()->LoadCardXml(NamedCard(QStringLiteral("新录入"), QStringLiteral("某公司")));
         QTest::mouseClick(made.ToolButtons()[4], Qt::LeftButton);
     });
