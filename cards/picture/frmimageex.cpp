@@ -106,33 +106,33 @@ TfrmImageEx::TfrmImageEx(QWidget* owner) : QDialog(owner)
     panel1->setGeometry(32, 16, kAreaSize.width() + 2, kAreaSize.height() + 2);
     SetBackgroundColour(panel1, Qt::black);
     panel1->setAutoFillBackground(true);
-    panel2_ = new TPictureArea(panel1);
-    panel2_->setObjectName(QStringLiteral("Panel2"));
-    panel2_->setGeometry(QRect(QPoint(1, 1), kAreaSize));
+    area_ = new TPictureArea(panel1);
+    area_->setObjectName(QStringLiteral("Panel2"));
+    area_->setGeometry(QRect(QPoint(1, 1), kAreaSize));
 
-    button1_ = ImageExButton(this, QStringLiteral("Button1"), 10031, {137, 288});
-    button2_ = ImageExButton(this, QStringLiteral("Button2"), 10032, {262, 288});
-    button3_ = ImageExButton(this, QStringLiteral("Button3"), 10127, {465, 81});
-    button4_ = ImageExButton(this, QStringLiteral("Button4"), 10029, {465, 129});
-    button5_ = ImageExButton(this, QStringLiteral("Button5"), 10030, {465, 177});
-    button1_->setEnabled(false);
-    button5_->setEnabled(false);
+    okButton_ = ImageExButton(this, QStringLiteral("Button1"), 10031, {137, 288});
+    cancelButton_ = ImageExButton(this, QStringLiteral("Button2"), 10032, {262, 288});
+    openButton_ = ImageExButton(this, QStringLiteral("Button3"), 10127, {465, 81});
+    clearButton_ = ImageExButton(this, QStringLiteral("Button4"), 10029, {465, 129});
+    saveButton_ = ImageExButton(this, QStringLiteral("Button5"), 10030, {465, 177});
+    okButton_->setEnabled(false);
+    saveButton_->setEnabled(false);
     auto* label1 = new QLabel(LoadCardResText(10124), this);
     label1->setObjectName(QStringLiteral("Label1"));
     SetTextColour(label1, Qt::red);
     label1->setWordWrap(true);
     label1->setGeometry(32, 341, 558 - 32 - 8, label1->heightForWidth(558 - 40));
 
-    popupMenu1_ = new QMenu(this);
-    popNosel_ = popupMenu1_->addAction(LoadCardResText(10032));
-    popCut_ = popupMenu1_->addAction(LoadCardResText(10126));
+    selectionMenu_ = new QMenu(this);
+    popNosel_ = selectionMenu_->addAction(LoadCardResText(10032));
+    popCut_ = selectionMenu_->addAction(LoadCardResText(10126));
     ShowSelectionItems(false);
 
-    connect(button1_, &QPushButton::clicked, this, [this] { done(1); });
-    connect(button2_, &QPushButton::clicked, this, [this] { done(2); });
-    connect(button3_, &QPushButton::clicked, this, &TfrmImageEx::OpenClicked);
-    connect(button4_, &QPushButton::clicked, this, &TfrmImageEx::ClearPicture);
-    connect(button5_, &QPushButton::clicked, this, &TfrmImageEx::SaveAs);
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { done(2); });
+    connect(openButton_, &QPushButton::clicked, this, &TfrmImageEx::OpenClicked);
+    connect(clearButton_, &QPushButton::clicked, this, &TfrmImageEx::ClearPicture);
+    connect(saveButton_, &QPushButton::clicked, this, &TfrmImageEx::SaveAs);
     connect(popNosel_, &QAction::triggered, this, [this] {
         start_ = end_ = QPoint(0, 0);
         DrawSelection();
@@ -141,22 +141,22 @@ TfrmImageEx::TfrmImageEx(QWidget* owner) : QDialog(owner)
     auto* undo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
     connect(undo, &QShortcut::activated, this, &TfrmImageEx::Undo);
 
-    panel2_->OnPress = [this](QPoint at) {
+    area_->OnPress = [this](QPoint at) {
         dragging_ = true;
         start_ = at;
     };
-    panel2_->OnMove = [this](QPoint at) {
+    area_->OnMove = [this](QPoint at) {
         if (!dragging_ || !shown_)
             return;
         end_ = at;
         DrawSelection();
     };
-    panel2_->OnRelease = [this](Qt::MouseButton button, QPoint at) {
+    area_->OnRelease = [this](Qt::MouseButton button, QPoint at) {
         dragging_ = false;
         if (button == Qt::RightButton && hasSelection_)
-            popupMenu1_->popup(panel2_->mapToGlobal(at));
+            selectionMenu_->popup(area_->mapToGlobal(at));
     };
-    panel2_->OnDoubleClick = [this] { Crop(); };
+    area_->OnDoubleClick = [this] { Crop(); };
 
     // The preloaded picture is shown once the dialog is up.
     QTimer::singleShot(100, this, [this] {
@@ -206,17 +206,17 @@ void TfrmImageEx::ShowPicture(const QImage& picture)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(drawn_, picture);
     p.end();
-    panel2_->SetCanvas(canvas);
+    area_->SetCanvas(canvas);
     hasSelection_ = false;
     ShowSelectionItems(false);
     shown_ = true;
-    button1_->setEnabled(true);
-    button5_->setEnabled(true);
+    okButton_->setEnabled(true);
+    saveButton_->setEnabled(true);
 }
 
 void TfrmImageEx::PaintEmpty()
 {
-    panel2_->SetCanvas(QImage());
+    area_->SetCanvas(QImage());
 }
 
 void TfrmImageEx::DropPicture()
@@ -227,8 +227,8 @@ void TfrmImageEx::DropPicture()
     shown_ = false;
     hasSelection_ = false;
     ShowSelectionItems(false);
-    button1_->setEnabled(false);
-    button5_->setEnabled(false);
+    okButton_->setEnabled(false);
+    saveButton_->setEnabled(false);
 }
 
 void TfrmImageEx::OpenClicked()
@@ -254,7 +254,7 @@ void TfrmImageEx::LoadPictureFile(const QString& path)
         return;
     }
     if (shown_) {
-        button1_->setEnabled(true);
+        okButton_->setEnabled(true);
         history_.Push(held_);
     }
     held_ = bytes;
@@ -327,7 +327,7 @@ void TfrmImageEx::DrawSelection()
     }
     p.end();
     ShowSelectionItems(hasSelection_);
-    panel2_->SetCanvas(canvas);
+    area_->SetCanvas(canvas);
 }
 
 void TfrmImageEx::ShowSelectionItems(bool on)

@@ -40,12 +40,12 @@ public:
     bool HasSelection() const { return hasSelection_; }
     QRect DrawnRect() const { return drawn_; }
     const TPictureHistory& History() const { return history_; }
-    TPictureArea* Area() const { return panel2_; }
-    QPushButton* OkButton() const { return button1_; }
-    QPushButton* OpenButton() const { return button3_; }
-    QPushButton* ClearButton() const { return button4_; }
-    QPushButton* SaveButton() const { return button5_; }
-    QMenu* PopupMenu() const { return popupMenu1_; }
+    TPictureArea* Area() const { return area_; }
+    QPushButton* OkButton() const { return okButton_; }
+    QPushButton* OpenButton() const { return openButton_; }
+    QPushButton* ClearButton() const { return clearButton_; }
+    QPushButton* SaveButton() const { return saveButton_; }
+    QMenu* PopupMenu() const { return selectionMenu_; }
     QAction* NoSelectionItem() const { return popNosel_; }
     QAction* CropItem() const { return popCut_; }
 
@@ -82,13 +82,13 @@ private:
     bool hasSelection_ = false;
     QByteArray held_;
 
-    TPictureArea* panel2_;
-    QPushButton* button1_;
-    QPushButton* button2_;
-    QPushButton* button3_;
-    QPushButton* button4_;
-    QPushButton* button5_;
-    QMenu* popupMenu1_;
+    TPictureArea* area_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* openButton_;
+    QPushButton* clearButton_;
+    QPushButton* saveButton_;
+    QMenu* selectionMenu_;
     QAction* popNosel_;
     QAction* popCut_;
 };

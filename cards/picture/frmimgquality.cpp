@@ -55,52 +55,52 @@ TfrmImgQuality::TfrmImgQuality(QWidget* owner) : QDialog(owner)
     setFont(font);
 
     const QLabel* label1 = Caption(this, LoadCardResText(10115), {11, 10});
-    trackBar1_ = new QSlider(Qt::Horizontal, this);
-    trackBar1_->setObjectName(QStringLiteral("TrackBar1"));
-    trackBar1_->setRange(0, 95);
-    trackBar1_->setValue(quality_);
-    trackBar1_->setTickPosition(QSlider::NoTicks);
+    qualityBar_ = new QSlider(Qt::Horizontal, this);
+    qualityBar_->setObjectName(QStringLiteral("TrackBar1"));
+    qualityBar_->setRange(0, 95);
+    qualityBar_->setValue(quality_);
+    qualityBar_->setTickPosition(QSlider::NoTicks);
     // The caption may be wider in other languages: the bar starts after it.
     const int barLeft = std::max(85, label1->geometry().right() + 6);
-    trackBar1_->setGeometry(barLeft, 11, 385 - barLeft, 25);
-    label2_ = Caption(this, QStringLiteral("30%"), {389, 12});
-    label2_->setObjectName(QStringLiteral("Label2"));
+    qualityBar_->setGeometry(barLeft, 11, 385 - barLeft, 25);
+    qualityLabel_ = Caption(this, QStringLiteral("30%"), {389, 12});
+    qualityLabel_->setObjectName(QStringLiteral("Label2"));
     const QLabel* label5 = Caption(this, LoadCardResText(10117), {11, 37});
-    label6_ = Caption(this, QString(), {std::max(60, label5->geometry().right() + 6), 36});
-    label6_->setObjectName(QStringLiteral("Label6"));
+    originalSizeLabel_ = Caption(this, QString(), {std::max(60, label5->geometry().right() + 6), 36});
+    originalSizeLabel_->setObjectName(QStringLiteral("Label6"));
     const QLabel* label3 = Caption(this, LoadCardResText(10118), {304, 37});
-    label4_ = Caption(this, QString(), {std::max(372, label3->geometry().right() + 6), 37});
-    label4_->setObjectName(QStringLiteral("Label4"));
-    image1_ = ImagePanel(this, QStringLiteral("Panel1"), {11, 57});
-    image2_ = ImagePanel(this, QStringLiteral("Panel2"), {302, 57});
-    image2_->setObjectName(QStringLiteral("Image2"));
+    previewSizeLabel_ = Caption(this, QString(), {std::max(372, label3->geometry().right() + 6), 37});
+    previewSizeLabel_->setObjectName(QStringLiteral("Label4"));
+    originalImage_ = ImagePanel(this, QStringLiteral("Panel1"), {11, 57});
+    previewImage_ = ImagePanel(this, QStringLiteral("Panel2"), {302, 57});
+    previewImage_->setObjectName(QStringLiteral("Image2"));
 
-    button2_ = new QPushButton(LoadCardResText(10116), this);
-    button2_->setObjectName(QStringLiteral("Button2"));
-    button2_->setGeometry(431, 9, 75, 25);
-    button2_->setDefault(true);
-    button1_ = new QPushButton(LoadCardResText(10031), this);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setGeometry(512, 9, 75, 25);
-    button1_->setAutoDefault(false);
+    previewButton_ = new QPushButton(LoadCardResText(10116), this);
+    previewButton_->setObjectName(QStringLiteral("Button2"));
+    previewButton_->setGeometry(431, 9, 75, 25);
+    previewButton_->setDefault(true);
+    okButton_ = new QPushButton(LoadCardResText(10031), this);
+    okButton_->setObjectName(QStringLiteral("Button1"));
+    okButton_->setGeometry(512, 9, 75, 25);
+    okButton_->setAutoDefault(false);
 
-    connect(trackBar1_, &QSlider::valueChanged, this, [this](int position) {
+    connect(qualityBar_, &QSlider::valueChanged, this, [this](int position) {
         if (position == quality_)
             return;
         quality_ = position;
-        label2_->setText(QString::number(quality_) + QLatin1Char('%'));
-        label2_->adjustSize();
+        qualityLabel_->setText(QString::number(quality_) + QLatin1Char('%'));
+        qualityLabel_->adjustSize();
     });
-    connect(button2_, &QPushButton::clicked, this, &TfrmImgQuality::Preview);
-    connect(button1_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(previewButton_, &QPushButton::clicked, this, &TfrmImgQuality::Preview);
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
 }
 
 void TfrmImgQuality::SetPicture(const QImage& picture, qint64 bytes)
 {
     jpeg_ = picture.convertToFormat(QImage::Format_RGB32);
-    ShowFitted(image1_, jpeg_);
-    label6_->setText(PictureSizeText(bytes));
-    label6_->adjustSize();
+    ShowFitted(originalImage_, jpeg_);
+    originalSizeLabel_->setText(PictureSizeText(bytes));
+    originalSizeLabel_->adjustSize();
 }
 
 QByteArray TfrmImgQuality::CompressJpeg(const QImage& picture, int quality)
@@ -117,9 +117,9 @@ QByteArray TfrmImgQuality::CompressJpeg(const QImage& picture, int quality)
 void TfrmImgQuality::Preview()
 {
     const QByteArray bytes = CompressJpeg(jpeg_, quality_);
-    label4_->setText(PictureSizeText(bytes.size()));
-    label4_->adjustSize();
-    ShowFitted(image2_, QImage::fromData(bytes, "JPEG"));
+    previewSizeLabel_->setText(PictureSizeText(bytes.size()));
+    previewSizeLabel_->adjustSize();
+    ShowFitted(previewImage_, QImage::fromData(bytes, "JPEG"));
 }
 
 void TfrmImgQuality::keyPressEvent(QKeyEvent* event)

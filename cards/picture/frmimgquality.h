@@ -22,13 +22,13 @@ public:
     // 预览: the preview and its size at the current quality.
     void Preview();
 
-    QSlider* TrackBar() const { return trackBar1_; }
-    QLabel* QualityLabel() const { return label2_; }
-    QLabel* OriginalSize() const { return label6_; }
-    QLabel* PreviewSize() const { return label4_; }
-    QLabel* PreviewImage() const { return image2_; }
-    QPushButton* PreviewButton() const { return button2_; }
-    QPushButton* OkButton() const { return button1_; }
+    QSlider* TrackBar() const { return qualityBar_; }
+    QLabel* QualityLabel() const { return qualityLabel_; }
+    QLabel* OriginalSize() const { return originalSizeLabel_; }
+    QLabel* PreviewSize() const { return previewSizeLabel_; }
+    QLabel* PreviewImage() const { return previewImage_; }
+    QPushButton* PreviewButton() const { return previewButton_; }
+    QPushButton* OkButton() const { return okButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -36,12 +36,12 @@ protected:
 private:
     QImage jpeg_;
     int quality_ = 30;
-    QSlider* trackBar1_;
-    QLabel* label2_;
-    QLabel* label4_;
-    QLabel* label6_;
-    QLabel* image1_;
-    QLabel* image2_;
-    QPushButton* button1_;
-    QPushButton* button2_;
+    QSlider* qualityBar_;
+    QLabel* qualityLabel_;
+    QLabel* previewSizeLabel_;
+    QLabel* originalSizeLabel_;
+    QLabel* originalImage_;
+    QLabel* previewImage_;
+    QPushButton* okButton_;
+    QPushButton* previewButton_;
 };
