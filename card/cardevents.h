@@ -26,6 +26,10 @@ constexpr int kChangeFromCard = 2;
 constexpr int kChangeFromSide = 3;
 constexpr int kChangeFromItem = 4;
 
+// What a side's OnSelect, OnItemClick and OnItemDblClick report as their value: an item (the
+// sender) or the side itself, nothing on it chosen.
+enum TSideTarget : int { kTargetSide = 0, kTargetItem = 1 };
+
 // Mouse buttons and modifier bits of the side's editing methods.
 enum TMouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
 enum TShiftState : int { kShift = 1, kAlt = 2, kCtrl = 4 };

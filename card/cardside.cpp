@@ -150,7 +150,7 @@ void TCardSide::DeleteItem(TCardItem* item)
     item->LabelItem = nullptr;
     item->ValueItem = nullptr;
     Detach(item);
-    Fire(OnSelect, this, 0);
+    Fire(OnSelect, this, kTargetSide);
     Fire(OnChange, this, kChangeFromSide);
     delete item;
 }
@@ -167,9 +167,9 @@ void TCardSide::SelectItem(TCardItem* item)
             card_->SelectedItems.push_back(item);
         item->Selected = true;
         CurrentItem = item;
-        Fire(OnSelect, item, 1);
+        Fire(OnSelect, item, kTargetItem);
     } else {
-        Fire(OnSelect, this, 0);
+        Fire(OnSelect, this, kTargetSide);
     }
     InvalidateCardSides();
 }

@@ -309,9 +309,9 @@ void TCardSide::Click()
         return;
     const auto& selected = card_->SelectedItems;
     if (selected.size() == 1)
-        OnItemClick(selected.front(), 1);
+        OnItemClick(selected.front(), kTargetItem);
     else if (selected.empty())
-        OnItemClick(this, 0);
+        OnItemClick(this, kTargetSide);
 }
 
 void TCardSide::DblClick()
@@ -328,11 +328,11 @@ void TCardSide::DblClick()
     }
     const auto& selected = card_->SelectedItems;
     if (!selected.empty() && CurrentItem)
-        OnItemDblClick(CurrentItem, 1);
+        OnItemDblClick(CurrentItem, kTargetItem);
     else if (!selected.empty())
-        OnItemDblClick(selected.front(), 1);
+        OnItemDblClick(selected.front(), kTargetItem);
     else
-        OnItemDblClick(this, 0);
+        OnItemDblClick(this, kTargetSide);
 }
 
 void TCardSide::KeyDown(int key, int shift)

@@ -157,30 +157,30 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     row->setSpacing(0);
     column->addLayout(row, 1);
 
-    panel1_ = new QWidget(this);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setFixedWidth(kColumnWidth);
-    panel9_ = new QLabel(panel1_);
-    panel9_->setObjectName(QStringLiteral("Panel9"));
-    panel8_ = new QLabel(panel1_);
-    panel8_->setObjectName(QStringLiteral("Panel8"));
-    panel8_->hide();
-    for (QLabel* c : {panel9_, panel8_})
+    paletteFrame_ = new QWidget(this);
+    paletteFrame_->setObjectName(QStringLiteral("Panel1"));
+    paletteFrame_->setFixedWidth(kColumnWidth);
+    firstColumn_ = new QLabel(paletteFrame_);
+    firstColumn_->setObjectName(QStringLiteral("Panel9"));
+    secondColumn_ = new QLabel(paletteFrame_);
+    secondColumn_->setObjectName(QStringLiteral("Panel8"));
+    secondColumn_->hide();
+    for (QLabel* c : {firstColumn_, secondColumn_})
         c->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Made before the canvas and the property panels: Tab follows the order controls are made
     // in, and the palette comes first as one reads the frame.
     BuildPalette();
-    row->addWidget(panel1_);
+    row->addWidget(paletteFrame_);
 
     auto* panel7 = new QWidget(this);
     auto* canvasRow = new QVBoxLayout(panel7);
     canvasRow->setContentsMargins(0, 0, 0, 0);
-    scrollBox1_ = new TCardScrollBox(panel7);
-    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-    canvasRow->addWidget(scrollBox1_);
-    scrollBox1_->OnBoxResized = [this] { Centre(); };
-    scrollBox1_->OnCanvasMouse = [this](QMouseEvent& e) { CanvasMouse(e); };
-    scrollBox1_->HostPanel()->OnPanelSized = [this] { Centre(); };
+    scrollBox_ = new TCardScrollBox(panel7);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    canvasRow->addWidget(scrollBox_);
+    scrollBox_->OnBoxResized = [this] { Centre(); };
+    scrollBox_->OnCanvasMouse = [this](QMouseEvent& e) { CanvasMouse(e); };
+    scrollBox_->HostPanel()->OnPanelSized = [this] { Centre(); };
     row->addWidget(panel7, 1);
 
     auto* panel2 = new QWidget(this);
@@ -189,17 +189,17 @@ TfmCard::TfmCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultDpi)
     Paint(panel2, kCardLineColour);
     auto* panelRow = new QHBoxLayout(panel2);
     panelRow->setContentsMargins(1, 0, 0, 0);
-    suiPanel2_ = new QWidget(panel2);
-    suiPanel2_->setObjectName(QStringLiteral("suiPanel2"));
-    Paint(suiPanel2_, kFrameColour);
-    auto* panelStack = new QVBoxLayout(suiPanel2_);
+    panelColumn_ = new QWidget(panel2);
+    panelColumn_->setObjectName(QStringLiteral("suiPanel2"));
+    Paint(panelColumn_, kFrameColour);
+    auto* panelStack = new QVBoxLayout(panelColumn_);
     panelStack->setContentsMargins(0, 0, 0, 0);
-    panelRow->addWidget(suiPanel2_);
+    panelRow->addWidget(panelColumn_);
     row->addWidget(panel2);
 
     for (const TCardPanelKind kind :
          {TCardPanelKind::Side, TCardPanelKind::Text, TCardPanelKind::Line, TCardPanelKind::Logo}) {
-        auto panel = CreateCardPanel(kind, suiPanel2_);
+        auto panel = CreateCardPanel(kind, panelColumn_);
         panel->Widget()->hide();
         // Every panel starts at the column's top, whatever its height.
         panelStack->addWidget(panel->Widget(), 0, Qt::AlignTop);
@@ -218,7 +218,7 @@ TfmCard::~TfmCard()
 void TfmCard::BuildPalette()
 {
     for (int c = 0; c < 2; ++c) {
-        QLabel* columnLabel = c == 0 ? panel9_ : panel8_;
+        QLabel* columnLabel = c == 0 ? firstColumn_ : secondColumn_;
         columnLabel->setGeometry(c * kColumnWidth, 0, kColumnWidth, kPaletteColumnHeight);
         columnLabel->setPixmap(QPixmap::fromImage(DrawPaletteColumn(c)));
     }
@@ -228,7 +228,7 @@ void TfmCard::BuildPalette()
             if (b.Column != column)
                 continue;
             auto* button = new TPaletteButton(DrawPaletteHover(b), b.Kind, LoadCardResText(b.TextId),
-                                              column == 0 ? panel9_ : panel8_);
+                                              column == 0 ? firstColumn_ : secondColumn_);
             button->setObjectName(QString::fromLatin1(b.Name));
             button->move(0, PaletteButtonTop(b.Slot));
             button->setVisible(!b.Hidden);
@@ -242,7 +242,7 @@ void TfmCard::BuildPalette()
 
 void TfmCard::BuildMoreLink()
 {
-    moreLink_ = new TLinkLabel(panel9_);
+    moreLink_ = new TLinkLabel(firstColumn_);
     moreLink_->setObjectName(QStringLiteral("Label1"));
     QFont link = font();
     link.setUnderline(true);
@@ -253,26 +253,26 @@ void TfmCard::BuildMoreLink()
 
 void TfmCard::BuildMenus()
 {
-    popupMenu1_ = new QMenu(this);
-    QAction* n11 = popupMenu1_->addAction(LoadCardResText(10024));
-    QAction* n21 = popupMenu1_->addAction(LoadCardResText(10025));
-    n1_ = popupMenu1_->addAction(LoadCardResText(10120));
+    pictureMenu_ = new QMenu(this);
+    QAction* fitItem = pictureMenu_->addAction(LoadCardResText(10024));
+    QAction* fillItem = pictureMenu_->addAction(LoadCardResText(10025));
+    backgroundItem_ = pictureMenu_->addAction(LoadCardResText(10120));
     auto picture = [this]() -> TCarImage* {
         return menuSide_ ? dynamic_cast<TCarImage*>(menuSide_->DownItem) : nullptr;
     };
-    connect(n11, &QAction::triggered, this, [picture] {
+    connect(fitItem, &QAction::triggered, this, [picture] {
         if (TCarImage* item = picture()) {
             item->FitPicture(2);
             item->InvalidateSide();
         }
     });
-    connect(n21, &QAction::triggered, this, [picture] {
+    connect(fillItem, &QAction::triggered, this, [picture] {
         if (TCarImage* item = picture()) {
             item->FitPicture(1);
             item->InvalidateSide();
         }
     });
-    connect(n1_, &QAction::triggered, this, [this, picture] {
+    connect(backgroundItem_, &QAction::triggered, this, [this, picture] {
         TCarImage* item = picture();
         if (!item || (item->Kind != kKindBackground && item->Kind != kKindPicture))
             return;
@@ -280,23 +280,23 @@ void TfmCard::BuildMenus()
         ShowPanelForItem(item);
         item->InvalidateSide();
     });
-    connect(popupMenu1_, &QMenu::aboutToShow, this, [this, picture] {
+    connect(pictureMenu_, &QMenu::aboutToShow, this, [this, picture] {
         TCarImage* item = picture();
         const int kind = item ? item->Kind : 0;
-        n1_->setVisible(kind == kKindBackground || kind == kKindPicture);
-        n1_->setText(LoadCardResText(kind == kKindBackground ? 10120 : 10121));
+        backgroundItem_->setVisible(kind == kKindBackground || kind == kKindPicture);
+        backgroundItem_->setText(LoadCardResText(kind == kKindBackground ? 10120 : 10121));
     });
 
-    popupMenu2_ = new QMenu(this);
-    AddKindItems(popupMenu2_, kRegionKinds, [this](int kind) { RegionMenuChosen(kind); });
+    regionMenu_ = new QMenu(this);
+    AddKindItems(regionMenu_, kRegionKinds, [this](int kind) { RegionMenuChosen(kind); });
     // LINE keeps its place in the region menu but is not offered there.
-    for (QAction* a : popupMenu2_->actions().last()->menu()->actions()) {
+    for (QAction* a : regionMenu_->actions().last()->menu()->actions()) {
         if (a->data().toInt() == kKindLine)
             a->setVisible(false);
     }
 
-    popupMenu3_ = new QMenu(this);
-    QMenu* retype = popupMenu3_->addMenu(LoadCardResText(10119));
+    retypeMenu_ = new QMenu(this);
+    QMenu* retype = retypeMenu_->addMenu(LoadCardResText(10119));
     AddKindItems(retype, kRetypeKinds, [this](int kind) { Retype(kind); });
 }
 
@@ -305,8 +305,8 @@ void TfmCard::WireCard(TECard& card)
     card.OnSideMouseUp = [this](QObject* sender, int button, int shift, int x, int y) {
         SideMouseUp(sender, button, shift, x, y);
     };
-    card.OnSideDblClick = [this](QObject* sender, int flag) { SideDblClick(sender, flag); };
-    card.OnSideSelect = [this](QObject* sender, int flag) { SideSelect(sender, flag); };
+    card.OnSideDblClick = [this](QObject* sender, int target) { SideDblClick(sender, TSideTarget(target)); };
+    card.OnSideSelect = [this](QObject* sender, int target) { SideSelect(sender, TSideTarget(target)); };
     card.OnSizeChanged = [this](QObject*, int code) {
         if (code == 1)
             Centre();
@@ -323,7 +323,7 @@ void TfmCard::ClearCard()
         currentCard_->SetHostPanel(nullptr);
         currentCard_.reset();
     }
-    scrollBox1_->viewport()->update();
+    scrollBox_->viewport()->update();
 }
 
 void TfmCard::NewCard()
@@ -334,7 +334,7 @@ void TfmCard::NewCard()
     currentCard_->SetReadOnly(false);
     auto side = std::make_unique<TCardSide>();
     side->SetDpi(dpi_);
-    currentCard_->SetHostPanel(scrollBox1_->HostPanel());
+    currentCard_->SetHostPanel(scrollBox_->HostPanel());
     WireCard(*currentCard_);
     side->SideNo = 1;
     TCardSide* front = currentCard_->AddSide(std::move(side));
@@ -348,7 +348,7 @@ void TfmCard::LoadCardXml(const QString& cardXml)
     currentCard_ = std::make_unique<TECard>(0);
     currentCard_->SetDpi(dpi_);
     currentCard_->SetReadOnly(false);
-    currentCard_->SetHostPanel(scrollBox1_->HostPanel());
+    currentCard_->SetHostPanel(scrollBox_->HostPanel());
     WireCard(*currentCard_);
     currentCard_->LoadFromXml(cardXml, 0);
     if (!currentCard_->Sides().empty())
@@ -398,7 +398,7 @@ void TfmCard::AddBackSide()
     back->SideNo = currentCard_->GetSideCount();
     ShowSidePanel(back);
     Centre();
-    scrollBox1_->viewport()->update();
+    scrollBox_->viewport()->update();
 }
 
 void TfmCard::DeleteBackSide()
@@ -462,9 +462,9 @@ TCardText* TfmCard::AddTextItem(int kind, int x, int y, TCardSide* side, const Q
 template <class Run>
 int TfmCard::WithPaletteDisabled(Run run)
 {
-    panel1_->setEnabled(false);
+    paletteFrame_->setEnabled(false);
     const int result = run();
-    panel1_->setEnabled(true);
+    paletteFrame_->setEnabled(true);
     return result;
 }
 
@@ -542,9 +542,9 @@ void TfmCard::AddPicture(int kind, int x, int y, TCardSide* side)
     side->Invalidate();
 }
 
-void TfmCard::SideSelect(QObject* sender, int flag)
+void TfmCard::SideSelect(QObject* sender, TSideTarget target)
 {
-    if (flag == 1) {
+    if (target == kTargetItem) {
         if (auto* item = dynamic_cast<TCardItem*>(sender)) {
             ShowPanelForItem(item);
             ShowPanelForSelection(item);
@@ -627,9 +627,9 @@ void TfmCard::DropPanelIfGone()
     HidePanel();
 }
 
-void TfmCard::SideDblClick(QObject* sender, int flag)
+void TfmCard::SideDblClick(QObject* sender, TSideTarget target)
 {
-    if (flag != 1)
+    if (target != kTargetItem)
         return;
     if (auto* item = dynamic_cast<TCardItem*>(sender))
         EditItem(item);
@@ -682,21 +682,21 @@ void TfmCard::SideMouseUp(QObject* sender, int button, int shift, int x, int y)
     auto* side = dynamic_cast<TCardSide*>(sender);
     if (!side)
         return;
-    TCardSideWidget* widget = scrollBox1_->HostPanel()->WidgetOf(side);
+    TCardSideWidget* widget = scrollBox_->HostPanel()->WidgetOf(side);
     const QPoint global = widget ? widget->mapToGlobal(QPoint(x, y)) : QPoint(x, y);
     const QPointer<TCardSide> target(side);
     auto downKind = [&target] { return target && target->DownItem ? target->DownItem->Kind : 0; };
     if (button == kMouseRight && downKind() > kKindRule) {
         menuSide_ = side;
-        popupMenu1_->exec(global);
+        pictureMenu_->exec(global);
     }
     if (button == kMouseRight && downKind() >= 101 && downKind() <= 199) {
         menuSide_ = side;
-        popupMenu3_->exec(global);
+        retypeMenu_->exec(global);
     }
     if ((shift & kShift) && downKind() > kKindRule) {
         menuSide_ = side;
-        popupMenu2_->exec(global);
+        regionMenu_->exec(global);
     }
 }
 
@@ -793,10 +793,10 @@ void TfmCard::AddRegionLogo(int kind, TCardSide* side)
 void TfmCard::CanvasMouse(QMouseEvent& event)
 {
     TCardSide* side = GetActiveSide();
-    TCardSideWidget* widget = side ? scrollBox1_->HostPanel()->WidgetOf(side) : nullptr;
+    TCardSideWidget* widget = side ? scrollBox_->HostPanel()->WidgetOf(side) : nullptr;
     if (!widget)
         return;
-    const QPoint at = widget->mapFrom(scrollBox1_->Canvas(), event.position().toPoint());
+    const QPoint at = widget->mapFrom(scrollBox_->Canvas(), event.position().toPoint());
     const int shift = CardShiftCode(event.modifiers());
     switch (event.type()) {
     case QEvent::MouseButtonPress: side->MouseDown(CardButtonCode(event.button()), shift, at.x(), at.y()); break;
@@ -808,14 +808,14 @@ void TfmCard::CanvasMouse(QMouseEvent& event)
 
 void TfmCard::Centre()
 {
-    scrollBox1_->CentreCard(kTopShare);
+    scrollBox_->CentreCard(kTopShare);
 }
 
 void TfmCard::ToggleMoreColumn()
 {
-    const bool show = panel8_->isHidden();
-    panel8_->setVisible(show);
-    panel1_->setFixedWidth(show ? 2 * kColumnWidth : kColumnWidth);
+    const bool show = secondColumn_->isHidden();
+    secondColumn_->setVisible(show);
+    paletteFrame_->setFixedWidth(show ? 2 * kColumnWidth : kColumnWidth);
     ShowMoreLink(show ? QStringLiteral("<<") : QStringLiteral(">>"));
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "card/cardevents.h"
 #include "cards/designer/cardpanels.h"
 
 #include <QFrame>
@@ -62,17 +63,17 @@ public:
 
     TECard* CurrentCard() const { return currentCard_.get(); }
     int Dpi() const { return dpi_; }
-    TCardScrollBox* ScrollBox() const { return scrollBox1_; }
-    QWidget* Palette() const { return panel1_; }
-    QWidget* SecondColumn() const { return panel8_; }
+    TCardScrollBox* ScrollBox() const { return scrollBox_; }
+    QWidget* Palette() const { return paletteFrame_; }
+    QWidget* SecondColumn() const { return secondColumn_; }
     TLinkLabel* MoreLink() const { return moreLink_; }
-    QWidget* PanelColumn() const { return suiPanel2_; }
+    QWidget* PanelColumn() const { return panelColumn_; }
     ICardPropertyPanel& Panel(TCardPanelKind kind) const { return *panels_[size_t(kind)]; }
     // The panel that shows, or null.
     ICardPropertyPanel* VisiblePanel() const;
-    QMenu* PictureMenu() const { return popupMenu1_; }
-    QMenu* RegionMenu() const { return popupMenu2_; }
-    QMenu* RetypeMenu() const { return popupMenu3_; }
+    QMenu* PictureMenu() const { return pictureMenu_; }
+    QMenu* RegionMenu() const { return regionMenu_; }
+    QMenu* RetypeMenu() const { return retypeMenu_; }
     // The palette button of `kind` (the hover picture in its pixmap while hovered).
     TPaletteButton* PaletteButton(int kind) const;
     QImage PaletteHover(int kind) const;
@@ -82,8 +83,8 @@ private:
     void BuildMoreLink();
     void BuildMenus();
     void WireCard(TECard& card);
-    void SideSelect(QObject* sender, int flag);
-    void SideDblClick(QObject* sender, int flag);
+    void SideSelect(QObject* sender, TSideTarget target);
+    void SideDblClick(QObject* sender, TSideTarget target);
     void SideMouseUp(QObject* sender, int button, int shift, int x, int y);
     void CanvasMouse(QMouseEvent& event);
     void ShowPanelForItem(TCardItem* item);
@@ -108,18 +109,18 @@ private:
     std::unique_ptr<TECard> currentCard_;
     int dpi_;
     QString moreText_;
-    QWidget* panel1_;
-    QLabel* panel9_;
-    QLabel* panel8_;
+    QWidget* paletteFrame_;
+    QLabel* firstColumn_;
+    QLabel* secondColumn_;
     TLinkLabel* moreLink_;
-    QWidget* suiPanel2_;
-    TCardScrollBox* scrollBox1_;
+    QWidget* panelColumn_;
+    TCardScrollBox* scrollBox_;
     std::array<std::unique_ptr<ICardPropertyPanel>, 4> panels_;
     int visiblePanel_ = -1;
-    QMenu* popupMenu1_;
-    QMenu* popupMenu2_;
-    QMenu* popupMenu3_;
-    QAction* n1_ = nullptr;
+    QMenu* pictureMenu_;
+    QMenu* regionMenu_;
+    QMenu* retypeMenu_;
+    QAction* backgroundItem_ = nullptr;
     // The side a menu was popped up for.
     QPointer<TCardSide> menuSide_;
 };
