@@ -27,12 +27,12 @@ TFieldEditorDialog::TFieldEditorDialog(QWidget* owner, QSize clientSize, int fon
     font.setPixelSize(fontPixels);
     setFont(font);
     setFixedSize(clientSize);
-    bitBtn1_ = MakeButton(this, 10031, okAt);
-    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
-    bitBtn2_ = MakeButton(this, 10032, cancelAt);
-    bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
-    connect(bitBtn1_, &QPushButton::clicked, this, [this] { done(1); });
-    connect(bitBtn2_, &QPushButton::clicked, this, [this] { done(2); });
+    okButton_ = MakeButton(this, 10031, okAt);
+    okButton_->setObjectName(QStringLiteral("BitBtn1"));
+    cancelButton_ = MakeButton(this, 10032, cancelAt);
+    cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(1); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 void TFieldEditorDialog::reject()

@@ -10,8 +10,8 @@ class QPushButton;
 class TFieldEditorDialog : public QDialog {
     Q_OBJECT
 public:
-    QPushButton* OkButton() const { return bitBtn1_; }
-    QPushButton* CancelButton() const { return bitBtn2_; }
+    QPushButton* OkButton() const { return okButton_; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
     void reject() override;
 
@@ -23,7 +23,7 @@ protected:
     void SetFocusControl(QWidget* control) { focusControl_ = control; }
 
 private:
-    QPushButton* bitBtn1_;
-    QPushButton* bitBtn2_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
     QWidget* focusControl_ = nullptr;
 };

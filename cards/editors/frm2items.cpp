@@ -19,14 +19,14 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect at)
 
 Tfrm2Items::Tfrm2Items(QWidget* owner) : TFieldEditorDialog(owner, {525, 137}, 13, {88, 80}, {336, 80})
 {
-    edit1_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
-    edit2_ = MakeEdit(this, "Edit2", {135, 24, 361, 27});
-    SetFocusControl(edit2_);
+    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
+    valueEdit_ = MakeEdit(this, "Edit2", {135, 24, 361, 27});
+    SetFocusControl(valueEdit_);
 }
 
 void Tfrm2Items::SetLabel(const QString& label)
 {
-    edit1_->setText(label);
+    labelEdit_->setText(label);
 }
 
 void Tfrm2Items::SetKind(int kind)
@@ -36,30 +36,30 @@ void Tfrm2Items::SetKind(int kind)
 
 QString Tfrm2Items::GetLabel() const
 {
-    return edit1_->text();
+    return labelEdit_->text();
 }
 
 QString Tfrm2Items::GetValue() const
 {
-    return edit2_->text();
+    return valueEdit_->text();
 }
 
 Tfrm2Itemsbig::Tfrm2Itemsbig(QWidget* owner) : TFieldEditorDialog(owner, {525, 165}, 13, {88, 121}, {336, 121})
 {
-    edit1_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
-    memo1_ = new QPlainTextEdit(this);
-    memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setGeometry(135, 24, 361, 85);
-    memo1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo1_->setTabChangesFocus(true);
-    SetFocusControl(memo1_);
+    labelEdit_ = MakeEdit(this, "Edit1", {8, 24, 121, 27});
+    valueMemo_ = new QPlainTextEdit(this);
+    valueMemo_->setObjectName(QStringLiteral("Memo1"));
+    valueMemo_->setGeometry(135, 24, 361, 85);
+    valueMemo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    valueMemo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    valueMemo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    valueMemo_->setTabChangesFocus(true);
+    SetFocusControl(valueMemo_);
 }
 
 void Tfrm2Itemsbig::SetLabel(const QString& label)
 {
-    edit1_->setText(label);
+    labelEdit_->setText(label);
 }
 
 void Tfrm2Itemsbig::SetKind(int kind)
@@ -69,12 +69,12 @@ void Tfrm2Itemsbig::SetKind(int kind)
 
 QString Tfrm2Itemsbig::GetLabel() const
 {
-    return edit1_->text();
+    return labelEdit_->text();
 }
 
 QString Tfrm2Itemsbig::GetValue() const
 {
-    QString text = memo1_->toPlainText();
+    QString text = valueMemo_->toPlainText();
     text.replace(u'\n', QLatin1StringView("\r\n"));
     return text;
 }

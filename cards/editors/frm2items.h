@@ -16,12 +16,12 @@ public:
     QString GetLabel() const;
     QString GetValue() const;
 
-    QLineEdit* LabelEdit() const { return edit1_; }
-    QLineEdit* ValueEdit() const { return edit2_; }
+    QLineEdit* LabelEdit() const { return labelEdit_; }
+    QLineEdit* ValueEdit() const { return valueEdit_; }
 
 private:
-    QLineEdit* edit1_;
-    QLineEdit* edit2_;
+    QLineEdit* labelEdit_;
+    QLineEdit* valueEdit_;
 };
 
 // The same for the "other" field (106), whose value may run over several lines.
@@ -36,10 +36,10 @@ public:
     // The lines joined by CR LF, as stored cards carry line breaks.
     QString GetValue() const;
 
-    QLineEdit* LabelEdit() const { return edit1_; }
-    QPlainTextEdit* ValueMemo() const { return memo1_; }
+    QLineEdit* LabelEdit() const { return labelEdit_; }
+    QPlainTextEdit* ValueMemo() const { return valueMemo_; }
 
 private:
-    QLineEdit* edit1_;
-    QPlainTextEdit* memo1_;
+    QLineEdit* labelEdit_;
+    QPlainTextEdit* valueMemo_;
 };

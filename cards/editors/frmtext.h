@@ -16,8 +16,8 @@ public:
     // The memo's text, or the caption (the prompt) when the memo is empty.
     QString GetText() const;
 
-    QPlainTextEdit* Memo() const { return memo1_; }
+    QPlainTextEdit* Memo() const { return memo_; }
 
 private:
-    QPlainTextEdit* memo1_;
+    QPlainTextEdit* memo_;
 };
