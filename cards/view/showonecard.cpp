@@ -14,9 +14,9 @@ TfmShowOneCard::TfmShowOneCard(QWidget* owner) : TBaseForm(owner)
     BuildTitleBar();
     auto* layout = new QVBoxLayout(ContentArea());
     layout->setContentsMargins(0, 0, 0, 0);
-    fmViewCardDetail1_ = new TfmViewCardDetail(ContentArea());
-    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
-    layout->addWidget(fmViewCardDetail1_);
+    detailView_ = new TfmViewCardDetail(ContentArea());
+    detailView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    layout->addWidget(detailView_);
 }
 
 TfmShowOneCard::~TfmShowOneCard() = default;
@@ -34,6 +34,6 @@ void TfmShowOneCard::SetCardId(const QString& cardId)
 void TfmShowOneCard::showEvent(QShowEvent* event)
 {
     TBaseForm::showEvent(event);
-    fmViewCardDetail1_->ShowCardXml(cardXml_, 1.2, 0);
-    fmViewCardDetail1_->SetCardId(cardId_);
+    detailView_->ShowCardXml(cardXml_, 1.2, 0);
+    detailView_->SetCardId(cardId_);
 }

@@ -14,13 +14,13 @@ public:
     void SetCardId(const QString& cardId);
     QString CardId() const { return cardId_; }
 
-    TfmViewCardDetail* ViewCardDetail() const { return fmViewCardDetail1_; }
+    TfmViewCardDetail* ViewCardDetail() const { return detailView_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    TfmViewCardDetail* fmViewCardDetail1_;
+    TfmViewCardDetail* detailView_;
     QString cardId_;
     QString cardXml_;
 };

@@ -35,13 +35,13 @@ TfmViewCard::TfmViewCard(QWidget* owner) : QFrame(owner), dpi_(TECard::kDefaultD
     resize(456, 332);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    scrollBox1_ = new TCardScrollBox(this);
-    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-    layout->addWidget(scrollBox1_);
-    scrollBox1_->OnBoxResized = [this] { Centre(); };
+    scrollBox_ = new TCardScrollBox(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    layout->addWidget(scrollBox_);
+    scrollBox_->OnBoxResized = [this] { Centre(); };
 
-    popupMenu1_ = new QMenu(this);
-    copyText_ = popupMenu1_->addAction(LoadCardResText(10122));
+    copyMenu_ = new QMenu(this);
+    copyText_ = copyMenu_->addAction(LoadCardResText(10122));
     copyText_->setObjectName(QStringLiteral("popmnu_copytext"));
     connect(copyText_, &QAction::triggered, this, [this] { CopyText(); });
 }
@@ -69,8 +69,8 @@ void TfmViewCard::ShowXml(const QString& cardXml, int layout)
     card_->SetDpi(dpi_);
     card_->SetReadOnly(true);
     card_->SideLayout = layout;
-    card_->SetHostPanel(scrollBox1_->HostPanel());
-    card_->OnSideClick = [this](QObject* sender, int flag) { ItemClicked(sender, flag); };
+    card_->SetHostPanel(scrollBox_->HostPanel());
+    card_->OnSideClick = [this](QObject* sender, int target) { ItemClicked(sender, TSideTarget(target)); };
     card_->OnSideMouseUp = [this](QObject* sender, int button, int shift, int x, int y) {
         SideMouseUp(sender, button, shift, x, y);
     };
@@ -85,8 +85,8 @@ void TfmViewCard::ClearCard()
         card_->SetHostPanel(nullptr);
         card_.reset();
     }
-    scrollBox1_->HostPanel()->resize(0, 0);
-    scrollBox1_->viewport()->update();
+    scrollBox_->HostPanel()->resize(0, 0);
+    scrollBox_->viewport()->update();
 }
 
 bool TfmViewCard::SaveFrontAsPng(QIODevice& device)
@@ -98,13 +98,13 @@ bool TfmViewCard::SaveFrontAsPng(QIODevice& device)
 
 void TfmViewCard::Centre()
 {
-    scrollBox1_->CentreCard(kCentreShare);
+    scrollBox_->CentreCard(kCentreShare);
 }
 
-void TfmViewCard::ItemClicked(QObject* sender, int flag)
+void TfmViewCard::ItemClicked(QObject* sender, TSideTarget target)
 {
     auto* item = dynamic_cast<TCardItem*>(sender);
-    if (flag != 1 || !item)
+    if (target != kTargetItem || !item)
         return;
     if (item->Kind == kKindName || item->Kind == kKindCompany) {
         if (OnItemClick)
@@ -119,11 +119,11 @@ void TfmViewCard::SideMouseUp(QObject* sender, int button, int, int x, int y)
     auto* side = dynamic_cast<TCardSide*>(sender);
     if (button != kMouseRight || !side || !side->DownItem || !IsTextKind(side->DownItem->Kind))
         return;
-    TCardSideWidget* widget = scrollBox1_->HostPanel()->WidgetOf(side);
+    TCardSideWidget* widget = scrollBox_->HostPanel()->WidgetOf(side);
     if (!widget)
         return;
     menuSide_ = side;
-    popupMenu1_->exec(widget->mapToGlobal(QPoint(x, y)));
+    copyMenu_->exec(widget->mapToGlobal(QPoint(x, y)));
 }
 
 void TfmViewCard::CopyText()

@@ -1,4 +1,6 @@
 #pragma once
+#include "card/cardevents.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -32,20 +34,20 @@ public:
     bool SaveFrontAsPng(QIODevice& device);
 
     TECard* Card() const { return card_.get(); }
-    TCardScrollBox* ScrollBox() const { return scrollBox1_; }
-    QMenu* PopupMenu() const { return popupMenu1_; }
+    TCardScrollBox* ScrollBox() const { return scrollBox_; }
+    QMenu* PopupMenu() const { return copyMenu_; }
 
     // A click on the name (101) or the company (102): (the view, kind).
     std::function<void(QObject* sender, int kind)> OnItemClick;
 
 private:
-    void ItemClicked(QObject* sender, int flag);
+    void ItemClicked(QObject* sender, TSideTarget target);
     void SideMouseUp(QObject* sender, int button, int shift, int x, int y);
     void CopyText();
     void Centre();
 
-    TCardScrollBox* scrollBox1_;
-    QMenu* popupMenu1_;
+    TCardScrollBox* scrollBox_;
+    QMenu* copyMenu_;
     QAction* copyText_;
     // The side whose field the menu was popped for (the menu's Tag).
     QPointer<TCardSide> menuSide_;

@@ -12,10 +12,10 @@ TfmViewCardDetail::TfmViewCardDetail(QWidget* owner) : TfmBaseP(owner)
     resize(264, 281);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    fmViewCard1_ = new TfmViewCard(this);
-    fmViewCard1_->setObjectName(QStringLiteral("fmViewCard1"));
-    layout->addWidget(fmViewCard1_);
-    fmViewCard1_->OnItemClick = [this](QObject* sender, int kind) { OpenCardProducts(sender, kind); };
+    view_ = new TfmViewCard(this);
+    view_->setObjectName(QStringLiteral("fmViewCard1"));
+    layout->addWidget(view_);
+    view_->OnItemClick = [this](QObject* sender, int kind) { OpenCardProducts(sender, kind); };
 }
 
 TfmViewCardDetail::~TfmViewCardDetail() = default;
@@ -25,7 +25,7 @@ void TfmViewCardDetail::ShowCardXml(const QString& xml, double zoom, int mode)
     ClearCard();
     SetZoom(zoom);
     if (!xml.isEmpty())
-        fmViewCard1_->ShowXml(ConvertImageCardXml(xml), mode);
+        view_->ShowXml(ConvertImageCardXml(xml), mode);
 }
 
 void TfmViewCardDetail::SetCardId(const QString& cardId)
@@ -35,17 +35,17 @@ void TfmViewCardDetail::SetCardId(const QString& cardId)
 
 void TfmViewCardDetail::ClearCard()
 {
-    fmViewCard1_->ClearCard();
+    view_->ClearCard();
 }
 
 void TfmViewCardDetail::SetZoom(double zoom)
 {
-    fmViewCard1_->SetZoom(zoom);
+    view_->SetZoom(zoom);
 }
 
 bool TfmViewCardDetail::SaveFrontAsPng(QIODevice& device)
 {
-    return fmViewCard1_->SaveFrontAsPng(device);
+    return view_->SaveFrontAsPng(device);
 }
 
 void TfmViewCardDetail::OpenCardProducts(QObject*, int)

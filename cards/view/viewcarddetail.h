@@ -26,12 +26,12 @@ public:
     // Asks the main window (message 1424, sent) for the products page of CardId.
     void OpenCardProducts(QObject* sender, int kind);
 
-    TfmViewCard* ViewCard() const { return fmViewCard1_; }
+    TfmViewCard* ViewCard() const { return view_; }
 
     QString CardId;
 
 private:
-    TfmViewCard* fmViewCard1_;
+    TfmViewCard* view_;
 };
 
 // Makes the cards area the provider of the read-only card view for every other area.
