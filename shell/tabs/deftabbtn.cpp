@@ -26,22 +26,22 @@ void SetTabLabelColour(TLinkLabel* label, const QColor& c)
 TfmDefTabBtn::TfmDefTabBtn(QWidget* owner) : TfmBaseP(owner)
 {
     setFixedHeight(40);
-    panel11_ = new QWidget(this);
-    panel11_->setGeometry(kLeftPadding, 0, 0, height());
-    panel19_ = new QWidget(panel11_);
-    panel19_->setAutoFillBackground(true);
-    QPalette p = panel19_->palette();
+    tabHolder_ = new QWidget(this);
+    tabHolder_->setGeometry(kLeftPadding, 0, 0, height());
+    underline_ = new QWidget(tabHolder_);
+    underline_->setAutoFillBackground(true);
+    QPalette p = underline_->palette();
     p.setColor(QPalette::Window, kActiveTextColor);
-    panel19_->setPalette(p);
-    panel19_->setGeometry(0, height() - kDefTabBtnUnderlineHeight, 0, kDefTabBtnUnderlineHeight);
-    panel19_->hide();
+    underline_->setPalette(p);
+    underline_->setGeometry(0, height() - kDefTabBtnUnderlineHeight, 0, kDefTabBtnUnderlineHeight);
+    underline_->hide();
 }
 
 TfmDefTabBtn::~TfmDefTabBtn() = default;
 
 TLinkLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
 {
-    auto* panel = new QWidget(panel11_);
+    auto* panel = new QWidget(tabHolder_);
     panel->hide();
     auto* label = new TLinkLabel(panel);
     QFont f(QStringLiteral("微软雅黑"));
@@ -50,7 +50,7 @@ TLinkLabel* TfmDefTabBtn::AddTab(const QString& caption, QWidget* page)
     label->SetAlignment(Qt::AlignCenter);
     SetTabLabelColour(label, Qt::black);
     const int width = std::max(kMinTabWidth, label->fontMetrics().horizontalAdvance(caption) + kCaptionSpace);
-    panel->resize(width, panel11_->height());
+    panel->resize(width, tabHolder_->height());
     label->setGeometry(panel->rect());
     label->SetCaption(caption);
     // The page is not ours: it may go before the strip.
@@ -81,11 +81,11 @@ void TfmDefTabBtn::ArrangeTabs()
 {
     int x = 0;
     for (QWidget* panel : tabs_) {
-        panel->setGeometry(x, 0, panel->width(), panel11_->height());
+        panel->setGeometry(x, 0, panel->width(), tabHolder_->height());
         panel->findChild<TLinkLabel*>(QString(), Qt::FindDirectChildrenOnly)->setGeometry(panel->rect());
         x += panel->width();
     }
-    panel11_->resize(x, panel11_->height());
+    tabHolder_->resize(x, tabHolder_->height());
     if (current_)
         MarkTab(current_, true);
 }
@@ -93,7 +93,7 @@ void TfmDefTabBtn::ArrangeTabs()
 void TfmDefTabBtn::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
-    panel11_->resize(panel11_->width(), height());
+    tabHolder_->resize(tabHolder_->width(), height());
     ArrangeTabs();
 }
 
@@ -114,10 +114,10 @@ void TfmDefTabBtn::MarkTab(TLinkLabel* label, bool current)
     SetTabLabelColour(label, kActiveTextColor);
     const QWidget* tab = label->parentWidget();
     const int d = tab == firstPanel_ ? 0 : 1;
-    panel19_->setGeometry(tab->x() - d, tab->y() + tab->height() - kDefTabBtnUnderlineHeight, tab->width() + d,
-                          kDefTabBtnUnderlineHeight);
-    panel19_->show();
-    panel19_->raise();
+    underline_->setGeometry(tab->x() - d, tab->y() + tab->height() - kDefTabBtnUnderlineHeight, tab->width() + d,
+                            kDefTabBtnUnderlineHeight);
+    underline_->show();
+    underline_->raise();
 }
 
 void TfmDefTabBtn::BringPageToFront(TLinkLabel* label)

@@ -27,8 +27,8 @@ public:
     QWidget* TabPanel(int index) const;
     TLinkLabel* TabLabel(int index) const;
     TLinkLabel* CurrentTab() const { return current_; }
-    QWidget* TabHolder() const { return panel11_; }
-    QWidget* Underline() const { return panel19_; }
+    QWidget* TabHolder() const { return tabHolder_; }
+    QWidget* Underline() const { return underline_; }
 
     static constexpr QColor kActiveTextColor{16, 137, 227};
     static constexpr QColor kTextColor{62, 58, 57};
@@ -43,8 +43,8 @@ private:
     void BringPageToFront(TLinkLabel* label);
     void Report(TLinkLabel* label);
 
-    QWidget* panel11_;
-    QWidget* panel19_;
+    QWidget* tabHolder_;
+    QWidget* underline_;
     QList<QWidget*> tabs_;
     QWidget* firstPanel_ = nullptr;
     TLinkLabel* firstLabel_ = nullptr;
