@@ -62,7 +62,7 @@ void BM_DragStep4000x3000(benchmark::State& state)
     OneFile prompter(path);
     SetPrompter(&prompter);
     TTfrmSetPhoto dialog;
-    dialog.BitBtn1()->OnClick();
+    dialog.ChooseButton()->OnClick();
     TSetPhotoSide* canvas = dialog.Canvas();
     const QPoint centre(200, 150);
     QMouseEvent hover(QEvent::MouseMove, centre, canvas->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, {});

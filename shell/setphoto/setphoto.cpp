@@ -41,22 +41,22 @@ TTfrmSetPhoto::TTfrmSetPhoto(QWidget* owner) : TBaseForm(owner)
     setFont(boxlook::YaHei(13));
     auto* panel5 = Panel(this, rect(), QColor(240, 240, 240));
     auto* panel1 = Panel(panel5, QRect(20, 50, kCanvasSide + 2, kCanvasSide + 2), Qt::black);
-    panel2_ = Panel(panel1, QRect(1, 1, kCanvasSide, kCanvasSide), Qt::white);
+    canvasHolder_ = Panel(panel1, QRect(1, 1, kCanvasSide, kCanvasSide), Qt::white);
     auto* panel3 = Panel(panel5, QRect(450, 50, kPreviewSide + 2, kPreviewSide + 2), Qt::black);
     auto* panel4 = Panel(panel3, QRect(1, 1, kPreviewSide, kPreviewSide), Qt::white);
-    image1_ = new QLabel(panel4);
-    image1_->setGeometry(0, 0, kPreviewSide, kPreviewSide);
-    image1_->setScaledContents(true);
+    previewLabel_ = new QLabel(panel4);
+    previewLabel_->setGeometry(0, 0, kPreviewSide, kPreviewSide);
+    previewLabel_->setScaledContents(true);
 
-    bitBtn1_ = new TButtonLabel(panel5);
-    bitBtn1_->setGeometry(21, 11, 97, 32);
-    bitBtn1_->SetAutoSizeEx(true);
-    connect(bitBtn1_, &TButtonLabel::OnClick, this, &TTfrmSetPhoto::BitBtn1Click);
-    bitBtn2_ = new TButtonLabel(panel5);
-    bitBtn2_->setGeometry(450, 192, 110, 32);
-    boxlook::Paint(bitBtn2_, QColor(209, 212, 214));
-    bitBtn2_->SetEnabledEx(false);
-    connect(bitBtn2_, &TButtonLabel::OnClick, this, &TTfrmSetPhoto::BitBtn2Click);
+    chooseButton_ = new TButtonLabel(panel5);
+    chooseButton_->setGeometry(21, 11, 97, 32);
+    chooseButton_->SetAutoSizeEx(true);
+    connect(chooseButton_, &TButtonLabel::OnClick, this, &TTfrmSetPhoto::ChooseClick);
+    okButton_ = new TButtonLabel(panel5);
+    okButton_->setGeometry(450, 192, 110, 32);
+    boxlook::Paint(okButton_, QColor(209, 212, 214));
+    okButton_->SetEnabledEx(false);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TTfrmSetPhoto::OkClick);
 
     resultStream_.setBuffer(&resultBytes_);
     LoadTexts();
@@ -72,8 +72,8 @@ void TTfrmSetPhoto::LoadTexts()
 {
     setWindowTitle(LoadResText(670));
     SetTitle(windowTitle());
-    bitBtn1_->SetCaption(LoadResText(140));
-    bitBtn2_->SetCaption(LoadResText(100));
+    chooseButton_->SetCaption(LoadResText(140));
+    okButton_->SetCaption(LoadResText(100));
 }
 
 TSetPhotoSide* TTfrmSetPhoto::Canvas() const
@@ -81,7 +81,7 @@ TSetPhotoSide* TTfrmSetPhoto::Canvas() const
     return cropComponent_ ? cropComponent_->Canvas() : nullptr;
 }
 
-void TTfrmSetPhoto::BitBtn1Click()
+void TTfrmSetPhoto::ChooseClick()
 {
     const QString file = Prompter().OpenFileName(this, TFileKind::Pictures, LoadResText(140), kPictureFilter);
     if (file.isEmpty())
@@ -120,7 +120,7 @@ void TTfrmSetPhoto::BitBtn1Click()
         p.drawImage(0, 0, picture);
     }
     BuildCropCanvas();
-    bitBtn2_->SetEnabledEx(true);
+    okButton_->SetEnabledEx(true);
 }
 
 void TTfrmSetPhoto::BuildCropCanvas()
@@ -133,7 +133,7 @@ void TTfrmSetPhoto::BuildCropCanvas()
     auto* canvas = new TSetPhotoSide;
     canvas->OnSelChange = [this](int l, int t, int r, int b) { UpdatePreview(l, t, r, b); };
     cropComponent_ = new TSetingSetPhoto(canvas, this);
-    cropComponent_->SetParentPanel(panel2_);
+    cropComponent_->SetParentPanel(canvasHolder_);
     cropComponent_->SetWidth(displayBitmap_.width());
     cropComponent_->SetHeight(displayBitmap_.height());
 
@@ -167,10 +167,10 @@ void TTfrmSetPhoto::UpdatePreview(int l, int t, int r, int b)
     QPainter p(&preview_);
     StretchDrawGraphic(p, 0, 0, kPreviewSide, kPreviewSide, part, Qt::white);
     p.end();
-    image1_->setPixmap(QPixmap::fromImage(preview_));
+    previewLabel_->setPixmap(QPixmap::fromImage(preview_));
 }
 
-void TTfrmSetPhoto::BitBtn2Click()
+void TTfrmSetPhoto::OkClick()
 {
     resultStream_.close();
     resultBytes_.clear();

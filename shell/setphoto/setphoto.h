@@ -29,14 +29,14 @@ public:
     const QImage& SourceBitmap() const { return sourceBitmap_; }
     const QImage& Preview() const { return preview_; }
     TSetPhotoSide* Canvas() const;
-    QWidget* Panel2() const { return panel2_; }
-    QLabel* Image1() const { return image1_; }
-    TButtonLabel* BitBtn1() const { return bitBtn1_; }
-    TButtonLabel* BitBtn2() const { return bitBtn2_; }
+    QWidget* CanvasHolder() const { return canvasHolder_; }
+    QLabel* PreviewLabel() const { return previewLabel_; }
+    TButtonLabel* ChooseButton() const { return chooseButton_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void ChooseClick();
+    void OkClick();
     void BuildCropCanvas();
     void PlaceSelection();
 
@@ -47,8 +47,8 @@ private:
     QByteArray sourceBytes_;
     QByteArray resultBytes_;
     QBuffer resultStream_;
-    QWidget* panel2_;
-    QLabel* image1_;
-    TButtonLabel* bitBtn1_;
-    TButtonLabel* bitBtn2_;
+    QWidget* canvasHolder_;
+    QLabel* previewLabel_;
+    TButtonLabel* chooseButton_;
+    TButtonLabel* okButton_;
 };

@@ -55,7 +55,7 @@ protected:
     void Choose(TTfrmSetPhoto& d, const QString& path)
     {
         prompter.fileAnswers.push_back(path);
-        QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+        QTest::mouseClick(d.ChooseButton(), Qt::LeftButton);
     }
     QStringList Boxes() const
     {
@@ -108,9 +108,9 @@ TEST_F(SetPhotoTest, StartsEmptyWithConfirmDisabled)
 {
     TTfrmSetPhoto d;
     EXPECT_EQ(d.Canvas(), nullptr);
-    EXPECT_FALSE(d.BitBtn2()->TLEnabled());
+    EXPECT_FALSE(d.OkButton()->TLEnabled());
     EXPECT_EQ(d.windowTitle(), LoadResText(670));
-    EXPECT_EQ(d.BitBtn1()->Caption(), LoadResText(140));
+    EXPECT_EQ(d.ChooseButton()->Caption(), LoadResText(140));
 }
 
 TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
@@ -127,14 +127,14 @@ TEST_F(SetPhotoTest, PictureIsFittedAndTheCentredFramePreviewsItsSourcePart)
     EXPECT_EQ(d.SourceBitmap().size(), QSize(800, 800));
     EXPECT_EQ(d.Canvas()->size(), QSize(400, 400));
     EXPECT_EQ(Frame(d), QRect(145, 145, 110, 110));
-    EXPECT_TRUE(d.BitBtn2()->TLEnabled());
+    EXPECT_TRUE(d.OkButton()->TLEnabled());
     const QImage& pv = d.Preview();
     EXPECT_TRUE(Near(pv.pixelColor(25, 25), kSetPhotoRed)) << testsupport::PixelText(pv, {25, 25}).toStdString();
     EXPECT_TRUE(Near(pv.pixelColor(85, 25), kGreen));
     EXPECT_TRUE(Near(pv.pixelColor(25, 85), kSetPhotoBlue));
     EXPECT_TRUE(Near(pv.pixelColor(85, 85), kYellow));
 
-    QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     EXPECT_EQ(d.result(), 1);
     EXPECT_EQ(d.ResultStream().pos(), 0);
     QString probe;
@@ -158,7 +158,7 @@ TEST_F(SetPhotoTest, DraggingTheFrameIntoACornerPreviewsThatCorner)
     EXPECT_EQ(Frame(d), QRect(0, 0, 110, 110));
     EXPECT_FALSE(d.Canvas()->Dragging());
     EXPECT_EQ(ColourShare(d.Preview(), QRect(0, 0, 110, 110), kSetPhotoRed, 10), 1.0);
-    QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+    QTest::mouseClick(d.OkButton(), Qt::LeftButton);
     QString probe;
     const QImage decoded = DecodeResult(d, &probe);
     ASSERT_FALSE(decoded.isNull());
@@ -263,10 +263,10 @@ TEST_F(SetPhotoTest, RefusedFilesLeaveThePictureAsItWas)
         EXPECT_EQ(Boxes(), QStringList{LoadResText(c.text)});
         EXPECT_EQ(d.DisplayBitmap().size(), QSize(400, 400));
         EXPECT_EQ(d.Preview(), preview);
-        EXPECT_TRUE(d.BitBtn2()->TLEnabled());
+        EXPECT_TRUE(d.OkButton()->TLEnabled());
     }
     prompter.asked.clear();
-    QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);  // cancelled: no answer scripted
+    QTest::mouseClick(d.ChooseButton(), Qt::LeftButton);  // cancelled: no answer scripted
     EXPECT_TRUE(Boxes().isEmpty());
 }
 
@@ -311,7 +311,8 @@ TEST_F(SetPhotoTest, Screenshots)
         EXPECT_GT(ColourShare(shot, QRect(client + QPoint(21, 51 + 220), QSize(400, 150)), Qt::white), 0.99);
         // The red frame handles are drawn on the picture.
         EXPECT_GT(ColourShare(shot, QRect(client + QPoint(21 + 143, 51 + 43), QSize(4, 4)), kSetPhotoRed), 0.9);
-        EXPECT_GE(d.BitBtn1()->width(), d.BitBtn1()->Label()->fontMetrics().horizontalAdvance(d.BitBtn1()->Caption()));
+        EXPECT_GE(d.ChooseButton()->width(),
+                  d.ChooseButton()->Label()->fontMetrics().horizontalAdvance(d.ChooseButton()->Caption()));
     }
 }
 

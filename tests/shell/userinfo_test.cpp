@@ -314,8 +314,8 @@ TEST_F(UserinfoTest, PhotoGoesToTheServiceTheLocalTableAndThePicture)
         prompter.fileAnswers.push_back(PicturePath());
         ModalDriver driver;
         driver.AnswerWith<TTfrmSetPhoto>([](TTfrmSetPhoto& d) {
-            QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
-            QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+            QTest::mouseClick(d.ChooseButton(), Qt::LeftButton);
+            QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         });
         if (loggedIn) {
             QTest::mouseClick(f.PhotoLink(), Qt::LeftButton);
