@@ -128,11 +128,11 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
     BuildContent();
     BuildMenus();
     LoadTexts();
-    tray_->SetMenu(popupMenu1_);
+    tray_->SetMenu(trayMenu_);
     TrayIcon(true);
 
-    timer1_.setInterval(kBlinkMs);
-    connect(&timer1_, &QTimer::timeout, this, &TfrmFuncsWindow::Timer1Timer);
+    blinkTimer_.setInterval(kBlinkMs);
+    connect(&blinkTimer_, &QTimer::timeout, this, &TfrmFuncsWindow::BlinkTick);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -146,7 +146,7 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
 
 TfrmFuncsWindow::~TfrmFuncsWindow()
 {
-    timer1_.stop();
+    blinkTimer_.stop();
     tray_->SetVisible(false);
     if (cardCache_)
         SetBrowseCardCache(nullptr);
@@ -178,7 +178,7 @@ void TfrmFuncsWindow::BuildTitleStrip()
         return button;
     };
     imagebtnsettings_ = makeButton(WhiteGlyph(QStringLiteral("IDB_PNG_MENUPOPDEF")), kButtonColours, 3, [this] {
-        popupMenu2_->popup(imagebtnsettings_->mapToGlobal(QPoint(0, imagebtnsettings_->height())));
+        settingsMenu_->popup(imagebtnsettings_->mapToGlobal(QPoint(0, imagebtnsettings_->height())));
     });
     imagebtnmin_ =
         makeButton(SkinPixmap(QStringLiteral("IDB_PNG_FRMMIN")), kButtonColours, 2, [this] { ImagebtnminClick(); });
@@ -203,7 +203,7 @@ void TfrmFuncsWindow::BuildLinkStrip()
                                    nullptr);
     backButton_->setFixedSize(24, 24);
     backButton_->hide();
-    connect(backButton_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::Image4Click);
+    connect(backButton_, &QAbstractButton::clicked, this, &TfrmFuncsWindow::BackClick);
     labellinklogin_ = new TLinkLabel;
     labellinkreg_ = new TLinkLabel;
     for (TLinkLabel* link : {labellinklogin_, labellinkreg_}) {
@@ -221,15 +221,15 @@ void TfrmFuncsWindow::BuildLinkStrip()
     panellogined_ = new QWidget;
     auto* in = new QHBoxLayout(panellogined_);
     in->setContentsMargins(16, 0, 16, 0);
-    label1_ = new QLabel;
+    accountCaption_ = new QLabel;
     labUsername_ = NewPlainLabel(nullptr);
-    for (QLabel* l : {label1_, labUsername_}) {
+    for (QLabel* l : {accountCaption_, labUsername_}) {
         l->setFont(UiFont(14));
         SetTextColour(l, kLinkColour);
     }
     labUsername_->setTextInteractionFlags(Qt::NoTextInteraction);
     in->addStretch(1);
-    in->addWidget(label1_);
+    in->addWidget(accountCaption_);
     in->addWidget(labUsername_);
 
     stack->addWidget(panelunloginnew_);
@@ -287,9 +287,9 @@ void TfrmFuncsWindow::BuildContent()
         mark->raise();
         return mark;
     };
-    image1_ = makeMark(areaImages_.value(1));
-    image2_ = makeMark(areaImages_.value(2));
-    image3_ = makeMark(nullptr);  // the company button is hidden: its mark is never seen
+    messagesMark_ = makeMark(areaImages_.value(1));
+    cardsMark_ = makeMark(areaImages_.value(2));
+    companyMark_ = makeMark(nullptr);  // the company button is hidden: its mark is never seen
 
     panelreg_ = new QWidget(panelContent_);
     panelFindpwd_ = new QWidget(panelContent_);
@@ -305,20 +305,20 @@ void TfrmFuncsWindow::BuildContent()
 
 void TfrmFuncsWindow::BuildMenus()
 {
-    popupMenu1_ = new QMenu(this);
-    popupMenu2_ = new QMenu(this);
-    ApplyMenuLook(popupMenu1_);
-    ApplyMenuLook(popupMenu2_);
-    mnuchangeaccount_ = popupMenu1_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
+    trayMenu_ = new QMenu(this);
+    settingsMenu_ = new QMenu(this);
+    ApplyMenuLook(trayMenu_);
+    ApplyMenuLook(settingsMenu_);
+    mnuchangeaccount_ = trayMenu_->addAction(QString(), this, &TfrmFuncsWindow::mnuchangeaccountClick);
     mnuchangeaccount_->setVisible(false);
-    popmnuLanguage_ = new QMenu(popupMenu1_);
-    popmnuLanguageItem_ = popupMenu1_->addMenu(popmnuLanguage_);
-    popupMenu1_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+    popmnuLanguage_ = new QMenu(trayMenu_);
+    popmnuLanguageItem_ = trayMenu_->addMenu(popmnuLanguage_);
+    trayMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
 
-    popupMenu2_->addAction(LoadResText(104), this, &TfrmFuncsWindow::mnaboutClick);
-    muLanguage_ = new QMenu(popupMenu2_);
-    muLanguageItem_ = popupMenu2_->addMenu(muLanguage_);
-    popupMenu2_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
+    settingsMenu_->addAction(LoadResText(104), this, &TfrmFuncsWindow::mnaboutClick);
+    muLanguage_ = new QMenu(settingsMenu_);
+    muLanguageItem_ = settingsMenu_->addMenu(muLanguage_);
+    settingsMenu_->addAction(LoadResText(103), this, &TfrmFuncsWindow::popmnuexitClick);
 }
 
 void TfrmFuncsWindow::BuildLanguageMenus()
@@ -359,7 +359,7 @@ void TfrmFuncsWindow::LoadTexts()
     imagebtnmin_->setAccessibleName(LoadResText(5071));
     imagebtnclose_->setAccessibleName(LoadResText(5070));
     backButton_->setAccessibleName(LoadResText(5074));
-    label1_->setText(LoadResText(303) + ':');
+    accountCaption_->setText(LoadResText(303) + ':');
     mnuchangeaccount_->setText(LoadResText(304));
     popmnuLanguageItem_->setText(LoadResText(99));
     muLanguageItem_->setText(LoadResText(99));
@@ -370,9 +370,9 @@ void TfrmFuncsWindow::LoadTexts()
 QLabel* TfrmFuncsWindow::NoticeMark(int kind) const
 {
     switch (kind) {
-    case 1: return image1_;
-    case 2: return image2_;
-    case 3: return image3_;
+    case 1: return messagesMark_;
+    case 2: return cardsMark_;
+    case 3: return companyMark_;
     default: return nullptr;
     }
 }
@@ -395,7 +395,7 @@ void TfrmFuncsWindow::TrayIcon(bool show)
     tray_->SetVisible(show);
 }
 
-void TfrmFuncsWindow::Timer1Timer()
+void TfrmFuncsWindow::BlinkTick()
 {
     blinkPhase_ = !blinkPhase_;
     TrayIcon(true);
@@ -404,16 +404,16 @@ void TfrmFuncsWindow::Timer1Timer()
 void TfrmFuncsWindow::BlinkTray(int kind)
 {
     blinkPhase_ = false;
-    QLabel* mark = kind == 1 ? image1_ : image2_;
+    QLabel* mark = kind == 1 ? messagesMark_ : cardsMark_;
     mark->show();
     if (!isVisible())
         PopNotice(kind);
-    timer1_.start();
+    blinkTimer_.start();
 }
 
 void TfrmFuncsWindow::StopBlink()
 {
-    timer1_.stop();
+    blinkTimer_.stop();
     blinkPhase_ = false;
     TrayIcon(true);
 }
@@ -463,9 +463,9 @@ void TfrmFuncsWindow::RestoreWindow()
 
 void TfrmFuncsWindow::HideMarks()
 {
-    image1_->hide();
-    image2_->hide();
-    image3_->hide();
+    messagesMark_->hide();
+    cardsMark_->hide();
+    companyMark_->hide();
     companyBits_ = 0;
 }
 
@@ -496,9 +496,9 @@ void TfrmFuncsWindow::OpenArea(int area)
     EnterMainWindow();
     if (IMainWindowLink* main = parts_.mainWindow) {
         int flags = 0;
-        if (!image2_->isHidden())
+        if (!cardsMark_->isHidden())
             flags |= 0x01;
-        if (!image1_->isHidden())
+        if (!messagesMark_->isHidden())
             flags |= 0x02;
         flags |= companyBits_;
         main->ShowArea(area, flags);
@@ -558,7 +558,7 @@ bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, 
         break;
     default:
         if (fromStart)
-            Image4Click();
+            BackClick();
         break;
     }
     return false;
@@ -654,7 +654,7 @@ void TfrmFuncsWindow::LabellinkregClick()
     ShowRegistration();
 }
 
-void TfrmFuncsWindow::Image4Click()
+void TfrmFuncsWindow::BackClick()
 {
     SetTextColour(labellinkreg_, kLinkColour);
     SetTextColour(labellinklogin_, kLinkColour);
@@ -664,21 +664,21 @@ void TfrmFuncsWindow::Image4Click()
 
 void TfrmFuncsWindow::AfterRegistration()
 {
-    Image4Click();
+    BackClick();
     if (registration_)
         DoLoginWith(registration_->Account(), registration_->Password(), 1);
 }
 
 void TfrmFuncsWindow::AfterPasswordReset()
 {
-    Image4Click();
+    BackClick();
     if (recovery_)
         DoLoginWith(recovery_->Account(), recovery_->Password(), 1);
 }
 
 void TfrmFuncsWindow::AfterLogin()
 {
-    Image4Click();
+    BackClick();
     loggedIn_ = true;
     const tagLoginParam user = g_UserInfo.Get();
     accountText_ = FormatAccountText(user.aid);

@@ -45,7 +45,7 @@ public:
     void BlinkTray(int kind);
     void StopBlink();
     // A tick of the blink timer: the icon alternates with nothing.
-    void Timer1Timer();
+    void BlinkTick();
     void OnLanguageClick(int languageId);
     void RestartProgram();
     void popmnuexitClick();
@@ -54,7 +54,7 @@ public:
     void AreaClick(int area);
     void LabellinkloginClick();
     void LabellinkregClick();
-    void Image4Click();
+    void BackClick();
     void ImagebtnminClick();
     void ImagebtncloseClick();
     void mnaboutClick();
@@ -88,10 +88,10 @@ public:
     TImageButton* CloseButton() const { return imagebtnclose_; }
     TImageButton* MinimiseButton() const { return imagebtnmin_; }
     TImageButton* SettingsButton() const { return imagebtnsettings_; }
-    QMenu* TrayMenu() const { return popupMenu1_; }
-    QMenu* SettingsMenu() const { return popupMenu2_; }
+    QMenu* TrayMenu() const { return trayMenu_; }
+    QMenu* SettingsMenu() const { return settingsMenu_; }
     QAction* ChangeAccountItem() const { return mnuchangeaccount_; }
-    QTimer& BlinkTimer() { return timer1_; }
+    QTimer& BlinkTimer() { return blinkTimer_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -147,7 +147,7 @@ private:
     int companyBits_ = 0;
     bool aboutOpen_ = false;
 
-    QTimer timer1_;
+    QTimer blinkTimer_;
     QFrame* panelWndTitle_ = nullptr;
     QLabel* imageTitleBg_ = nullptr;
     TImageButton* imagebtnsettings_ = nullptr;
@@ -159,7 +159,7 @@ private:
     TImageButton* backButton_ = nullptr;
     TLinkLabel* labellinklogin_ = nullptr;
     TLinkLabel* labellinkreg_ = nullptr;
-    QLabel* label1_ = nullptr;
+    QLabel* accountCaption_ = nullptr;
     QLabel* labUsername_ = nullptr;
     QWidget* panelContent_ = nullptr;
     QWidget* paneldefault_ = nullptr;
@@ -168,11 +168,11 @@ private:
     QLabel* panelShadow_ = nullptr;
     QHash<int, TImageButton*> areaImages_;
     QHash<int, QLabel*> areaLabels_;
-    QLabel* image1_ = nullptr;
-    QLabel* image2_ = nullptr;
-    QLabel* image3_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
-    QMenu* popupMenu2_ = nullptr;
+    QLabel* messagesMark_ = nullptr;
+    QLabel* cardsMark_ = nullptr;
+    QLabel* companyMark_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    QMenu* settingsMenu_ = nullptr;
     QMenu* popmnuLanguage_ = nullptr;
     QMenu* muLanguage_ = nullptr;
     QAction* mnuchangeaccount_ = nullptr;

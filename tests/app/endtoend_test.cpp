@@ -272,7 +272,7 @@ TEST_F(ProgramEndToEnd, LogInPushAreaAndChangeAccount)
     EXPECT_TRUE(Start().BlinkTimer().isActive());
     std::vector<bool> phases;
     for (int i = 0; i < 2; ++i) {
-        Start().Timer1Timer();
+        Start().BlinkTick();
         phases.push_back(tray_->Blank());
     }
     EXPECT_NE(phases[0], phases[1]) << "the icon alternates with nothing";

@@ -351,7 +351,7 @@ TEST_F(StartWindowTest, RegistrationThenLoginWithTheNewAccount)
 
     // From the registration tail, recovery chosen: the panel without the back button.
     w.LabellinkregClick();
-    w.Image4Click();
+    w.BackClick();
     results_ = {{2, -1}};
     w.DoLoginWith(QStringLiteral("a"), QStringLiteral("b"), 1);
     EXPECT_TRUE(w.RecoveryPanel()->isVisible());
@@ -530,10 +530,10 @@ TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
     EXPECT_TRUE(w.NoticeMark(3)->isHidden());
     EXPECT_EQ(w.CompanyNoticeBits(), 0x40);
     EXPECT_EQ(main_.calls.count("PlayNotice"), 1);
-    w.Timer1Timer();
+    w.BlinkTick();
     EXPECT_TRUE(w.BlinkPhase());
     EXPECT_TRUE(tray_->Blank());
-    w.Timer1Timer();
+    w.BlinkTick();
     EXPECT_FALSE(tray_->Blank());
 
     // Entering the main window carries the marks as dots and clears them.
