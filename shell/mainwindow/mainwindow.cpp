@@ -173,22 +173,22 @@ void TfrmMainWindow::BuildTitleStrip()
     imageTitleBg_->setFixedSize(220, kMainWindowStripHeight);
     row->addWidget(imageTitleBg_);
 
-    panel10_ = new QFrame(panelWndTitle_);
-    panel10_->setObjectName(QStringLiteral("Panel10"));
-    panel10_->setFixedHeight(kMainWindowStripHeight);
-    BuildTabs(panel10_);
-    row->addWidget(panel10_);
+    tabStrip_ = new QFrame(panelWndTitle_);
+    tabStrip_->setObjectName(QStringLiteral("Panel10"));
+    tabStrip_->setFixedHeight(kMainWindowStripHeight);
+    BuildTabs(tabStrip_);
+    row->addWidget(tabStrip_);
 
-    panel17_ = new QFrame(panelWndTitle_);
-    panel17_->setObjectName(QStringLiteral("Panel17"));
-    row->addWidget(panel17_, 1);
+    titleGap_ = new QFrame(panelWndTitle_);
+    titleGap_->setObjectName(QStringLiteral("Panel17"));
+    row->addWidget(titleGap_, 1);
 
     auto* column = new QWidget(panelWndTitle_);
     BuildTitleButtons(column);
     row->addWidget(column);
 
     for (QWidget* w : {static_cast<QWidget*>(panelWndTitle_), static_cast<QWidget*>(imageTitleBg_),
-                       static_cast<QWidget*>(panel10_), static_cast<QWidget*>(panel17_), column})
+                       static_cast<QWidget*>(tabStrip_), static_cast<QWidget*>(titleGap_), column})
         w->installEventFilter(this);
 }
 
@@ -249,7 +249,7 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
         return b;
     };
     imagebtnsettings_ = button("Imagebtnsettings", "IDB_PNG_FRMSETTING", buttonColours_, [this] {
-        popupMenu1_->popup(imagebtnsettings_->mapToGlobal(imagebtnsettings_->rect().bottomLeft()));
+        settingsMenu_->popup(imagebtnsettings_->mapToGlobal(imagebtnsettings_->rect().bottomLeft()));
     });
     imagebtnmin_ = button("Imagebtnmin", "IDB_PNG_FRMMIN", buttonColours_, [this] { showMinimized(); });
     imagebtnmax_ = button("Imagebtnmax", "IDB_PNG_FRMMAX", buttonColours_, [this] { SetMaximised(true); });
@@ -271,12 +271,12 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     connect(appLink_, &QAbstractButton::clicked, this, &TfrmMainWindow::OpenWebSite);
     account->addWidget(appLink_);
 
-    panel16_ = new QFrame(column);
-    panel16_->setObjectName(QStringLiteral("Panel16"));
-    panel16_->setFixedHeight(30);
-    auto* box = new QHBoxLayout(panel16_);
+    accountStrip_ = new QFrame(column);
+    accountStrip_->setObjectName(QStringLiteral("Panel16"));
+    accountStrip_->setFixedHeight(30);
+    auto* box = new QHBoxLayout(accountStrip_);
     box->setContentsMargins(0, 0, 0, 0);
-    accountBox_ = new TImageButton(panel16_);
+    accountBox_ = new TImageButton(accountStrip_);
     accountBox_->setObjectName(QStringLiteral("Panel22"));
     accountBox_->SetBackgrounds({boxHoverColour_, normalColour_, boxHoverColour_});
     connect(accountBox_, &QAbstractButton::clicked, this, &TfrmMainWindow::ToggleUserPanel);
@@ -291,16 +291,16 @@ void TfrmMainWindow::BuildTitleButtons(QWidget* column)
     imagedownpull_ = MakeImage(accountBox_, "Imagedownpull", "IDP_PNG_MAINWND_PULLDOWN_TITLE_DOWN");
     imagedownpull_->setFixedSize(12, 12);
     inner->addWidget(imagedownpull_);
-    account->addWidget(panel16_);
+    account->addWidget(accountStrip_);
     rows->addLayout(account);
     rows->addStretch(1);
 
-    panel1_ = MakePanel(this, "Panel1");
-    SetPanelColour(panel1_, Qt::white);
-    image5_ = MakeImage(panel1_, "Image5", "IDP_PNG_MAINWND_APPCODE");
-    image5_->setGeometry(4, 4, 120, 120);
-    panel1_->resize(128, 128);
-    panel1_->hide();
+    appCodePanel_ = MakePanel(this, "Panel1");
+    SetPanelColour(appCodePanel_, Qt::white);
+    appCodeImage_ = MakeImage(appCodePanel_, "Image5", "IDP_PNG_MAINWND_APPCODE");
+    appCodeImage_->setGeometry(4, 4, 120, 120);
+    appCodePanel_->resize(128, 128);
+    appCodePanel_->hide();
     SetUserName(QString());
 }
 
@@ -313,9 +313,9 @@ void TfrmMainWindow::BuildAccountPanel()
     photoButton_ = new TImageButton(paneluserinfo_);
     photoButton_->setGeometry(12, 12, 48, 48);
     connect(photoButton_, &QAbstractButton::clicked, this, [this] { AccountPanelClick(false); });
-    image1_ = new QLabel(photoButton_);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(photoButton_->rect());
+    photoImage_ = new QLabel(photoButton_);
+    photoImage_->setObjectName(QStringLiteral("Image1"));
+    photoImage_->setGeometry(photoButton_->rect());
     auto link = [&](const char* name, int top, bool changeAccount) {
         auto* l = new TLinkLabel(paneluserinfo_);
         l->setObjectName(QLatin1String(name));
@@ -332,10 +332,10 @@ void TfrmMainWindow::BuildAccountPanel()
 
 void TfrmMainWindow::BuildMenu()
 {
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    settingsMenu_ = new QMenu(this);
+    settingsMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     auto item = [&](const char* name) {
-        QAction* a = popupMenu1_->addAction(QString());
+        QAction* a = settingsMenu_->addAction(QString());
         a->setObjectName(QLatin1String(name));
         return a;
     };
@@ -352,10 +352,10 @@ void TfrmMainWindow::BuildMenu()
         about.move(placed.topLeft());
         about.exec();
     });
-    mmuLanguage_ = popupMenu1_->addMenu(QString());
+    mmuLanguage_ = settingsMenu_->addMenu(QString());
     mmuLanguage_->setObjectName(QStringLiteral("mmuLanguage"));
     mmuLanguage_->menuAction()->setObjectName(QStringLiteral("mmuLanguageItem"));
-    popupMenu1_->addSeparator();
+    settingsMenu_->addSeparator();
     connect(item("mnuexit"), &QAction::triggered, this, [this] {
         if (hooks_.onExit)
             hooks_.onExit();
@@ -405,7 +405,7 @@ void TfrmMainWindow::LoadTexts()
     const std::pair<const char*, int> items[] = {
         {"mnusettings", 360}, {"mnumodypwd", 361}, {"mnucheckupdate", 362}, {"mnuabout", 104}, {"mnuexit", 103}};
     for (const auto& [name, id] : items)
-        popupMenu1_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
+        settingsMenu_->findChild<QAction*>(QLatin1String(name))->setText(LoadResText(id));
     mmuLanguage_->setTitle(LoadResText(99));
     appLink_->SetCaption(LoadResText(719));
     settingsLink_->SetCaption(LoadResText(720));

@@ -91,7 +91,7 @@ public:
     // What the content panel shows for the area: its frame, else its placeholder (or null).
     QWidget* AreaPage(int area) const;
     QWidget* CurrentPage() const;
-    QMenu* SettingsMenu() const { return popupMenu1_; }
+    QMenu* SettingsMenu() const { return settingsMenu_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -160,8 +160,8 @@ private:
 
     QFrame* panelWndTitle_ = nullptr;
     QLabel* imageTitleBg_ = nullptr;
-    QFrame* panel10_ = nullptr;
-    QFrame* panel17_ = nullptr;
+    QFrame* tabStrip_ = nullptr;
+    QFrame* titleGap_ = nullptr;
     QFrame* panelContent_ = nullptr;
     QStackedLayout* pages_ = nullptr;
     QWidget* blankPage_ = nullptr;
@@ -174,21 +174,21 @@ private:
     tagImgBtnBgColor buttonColours_;
     tagImgBtnBgColor closeColours_;
 
-    QFrame* panel16_ = nullptr;
+    QFrame* accountStrip_ = nullptr;
     TImageButton* accountBox_ = nullptr;
     QLabel* labelUsername_ = nullptr;
     QLabel* imagedownpull_ = nullptr;
     TLinkLabel* appLink_ = nullptr;
-    QFrame* panel1_ = nullptr;
-    QLabel* image5_ = nullptr;
+    QFrame* appCodePanel_ = nullptr;
+    QLabel* appCodeImage_ = nullptr;
 
     QFrame* paneluserinfo_ = nullptr;
     TImageButton* photoButton_ = nullptr;
-    QLabel* image1_ = nullptr;
+    QLabel* photoImage_ = nullptr;
     TLinkLabel* settingsLink_ = nullptr;
     TLinkLabel* changeAccountLink_ = nullptr;
 
-    QMenu* popupMenu1_ = nullptr;
+    QMenu* settingsMenu_ = nullptr;
     QMenu* mmuLanguage_ = nullptr;
 
     bool dragArmed_ = false;

@@ -377,7 +377,7 @@ void TfrmMainWindow::OnCompanyCount(int count)
 {
     Tab& company = tabs_[area::kCompany - 1];
     company.panel->setVisible(count > 0);
-    panel10_->setFixedWidth(count > 0 ? 410 : 328);
+    tabStrip_->setFixedWidth(count > 0 ? 410 : 328);
 }
 
 void TfrmMainWindow::OnCardsUpdated(WinMsgEvent& msg)

@@ -107,7 +107,7 @@ void TfrmMainWindow::SetUserName(const QString& text)
 {
     labelUsername_->setText(text);
     accountBox_->setAccessibleName(text);
-    panel16_->setFixedWidth(labelUsername_->fontMetrics().horizontalAdvance(text) + 36);
+    accountStrip_->setFixedWidth(labelUsername_->fontMetrics().horizontalAdvance(text) + 36);
     PlaceUserPanel();
 }
 
@@ -141,7 +141,7 @@ void TfrmMainWindow::PlaceUserPanel()
     if (!paneluserinfo_)
         return;
     // Right edge under the account box's, the top just below it.
-    const QPoint corner = panel16_->mapTo(this, QPoint(panel16_->width(), panel16_->height()));
+    const QPoint corner = accountStrip_->mapTo(this, QPoint(accountStrip_->width(), accountStrip_->height()));
     paneluserinfo_->move(std::max(0, corner.x() - paneluserinfo_->width()), corner.y() + 2);
 }
 
@@ -151,17 +151,17 @@ void TfrmMainWindow::ShowAppPicture(bool on)
     f.setUnderline(on);
     appLink_->setFont(f);
     if (!on) {
-        panel1_->hide();
+        appCodePanel_->hide();
         return;
     }
     // The code of the site the link opens, where the phone app is offered.
-    const QImage code = ServiceQrPicture(image5_->width());
+    const QImage code = ServiceQrPicture(appCodeImage_->width());
     if (!code.isNull())
-        image5_->setPixmap(QPixmap::fromImage(code));
+        appCodeImage_->setPixmap(QPixmap::fromImage(code));
     const QPoint corner = appLink_->mapTo(this, QPoint(appLink_->width(), appLink_->height()));
-    panel1_->move(corner.x() - 20 - panel1_->width(), corner.y());
-    panel1_->show();
-    panel1_->raise();
+    appCodePanel_->move(corner.x() - 20 - appCodePanel_->width(), corner.y());
+    appCodePanel_->show();
+    appCodePanel_->raise();
 }
 
 void TfrmMainWindow::OpenWebSite()
@@ -192,7 +192,7 @@ void TfrmMainWindow::DrawUserPhoto()
     if (type >= kImageBmp && type <= kImagePng && own.loadFromData(bytes))
         painter.drawImage(photo.rect(), own);
     painter.end();
-    image1_->setPixmap(QPixmap::fromImage(photo));
+    photoImage_->setPixmap(QPixmap::fromImage(photo));
 }
 
 void TfrmMainWindow::StartMsgBoxThread()
