@@ -15,10 +15,10 @@ public:
     // The date shown, "yyyy-MM-dd".
     QString GetDateText() const;
 
-    QDateEdit* DateTimePicker1() const { return dateTimePicker1_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    QDateEdit* DateEdit() const { return dateEdit_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
-    QDateEdit* dateTimePicker1_;
-    TButtonLabel* buttonLabel1_;
+    QDateEdit* dateEdit_;
+    TButtonLabel* okButton_;
 };

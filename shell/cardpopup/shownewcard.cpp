@@ -14,9 +14,9 @@ TfrmShowNewCard::TfrmShowNewCard(QWidget* owner) : TBaseForm(owner)
     boxlook::Paint(panel1, QColor(240, 244, 246));
     auto* fill = new QVBoxLayout(panel1);
     fill->setContentsMargins(0, 0, 0, 0);
-    fmShowNewCard1_ = new TfmShowNewCard(panel1);
-    fill->addWidget(fmShowNewCard1_);
-    fmShowNewCard1_->OnRequest = [this](TFrameRequest& r) { OnCardRequest(r); };
+    cardFrame_ = new TfmShowNewCard(panel1);
+    fill->addWidget(cardFrame_);
+    cardFrame_->OnRequest = [this](TFrameRequest& r) { OnCardRequest(r); };
     SetTitle(LoadResText(378));
     setWindowTitle(LoadResText(378));
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -26,12 +26,12 @@ TfrmShowNewCard::~TfrmShowNewCard() = default;
 
 void TfrmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode)
 {
-    fmShowNewCard1_->SetCard(cardXml, cardId, userId, mode);
+    cardFrame_->SetCard(cardXml, cardId, userId, mode);
 }
 
 void TfrmShowNewCard::ShowExchangeButton(bool show)
 {
-    fmShowNewCard1_->ShowExchangeButton(show);
+    cardFrame_->ShowExchangeButton(show);
 }
 
 void TfrmShowNewCard::OnCardRequest(TFrameRequest& request)

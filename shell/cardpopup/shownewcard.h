@@ -20,11 +20,11 @@ public:
 
     // The chat record of the message button; null when none was chosen or it was taken.
     std::unique_ptr<tagOneSendMsgParam> TakeChatRecord() { return std::move(chatRecord_); }
-    TfmShowNewCard* FmShowNewCard1() const { return fmShowNewCard1_; }
+    TfmShowNewCard* CardFrame() const { return cardFrame_; }
 
 private:
     void OnCardRequest(TFrameRequest& request);
 
     std::unique_ptr<tagOneSendMsgParam> chatRecord_;
-    TfmShowNewCard* fmShowNewCard1_;
+    TfmShowNewCard* cardFrame_;
 };

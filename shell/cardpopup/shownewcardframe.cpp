@@ -23,24 +23,24 @@ constexpr int kExchangeFromWebPage = 4;
 
 TfmShowNewCard::TfmShowNewCard(QWidget* owner) : Tfmbasedcef(owner)
 {
-    panel1_ = new QWidget(this);
-    auto* panel2 = new QWidget(panel1_);
+    buttonBar_ = new QWidget(this);
+    auto* panel2 = new QWidget(buttonBar_);
     boxlook::Paint(panel2, QColor(199, 201, 202));
     panel2->setObjectName(QStringLiteral("Panel2"));
-    buttonLabel1_ = new TButtonLabel(panel1_);
-    buttonLabel1_->setGeometry(15, 8, 80, 26);
-    buttonLabel1_->SetMinWidth(68);
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(141));
-    buttonLabel2_ = new TButtonLabel(panel1_);
-    buttonLabel2_->setGeometry(104, 8, 80, 26);
-    buttonLabel2_->SetMinWidth(68);
-    buttonLabel2_->SetAutoSizeEx(true);
-    buttonLabel2_->SetCaption(LoadResText(129));
+    messageButton_ = new TButtonLabel(buttonBar_);
+    messageButton_->setGeometry(15, 8, 80, 26);
+    messageButton_->SetMinWidth(68);
+    messageButton_->SetAutoSizeEx(true);
+    messageButton_->SetCaption(LoadResText(141));
+    exchangeButton_ = new TButtonLabel(buttonBar_);
+    exchangeButton_->setGeometry(104, 8, 80, 26);
+    exchangeButton_->SetMinWidth(68);
+    exchangeButton_->SetAutoSizeEx(true);
+    exchangeButton_->SetCaption(LoadResText(129));
     // Captions of other languages are wider: the second button follows the first.
-    buttonLabel2_->move(std::max(104, buttonLabel1_->geometry().right() + 9), 8);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmShowNewCard::ButtonLabel1Click);
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfmShowNewCard::ButtonLabel2Click);
+    exchangeButton_->move(std::max(104, messageButton_->geometry().right() + 9), 8);
+    connect(messageButton_, &TButtonLabel::OnClick, this, &TfmShowNewCard::MessageClick);
+    connect(exchangeButton_, &TButtonLabel::OnClick, this, &TfmShowNewCard::ExchangeClick);
 
     cardView_ = CreateCardDetailView(this);
     if (!cardView_) {
@@ -56,8 +56,8 @@ TfmShowNewCard::~TfmShowNewCard() = default;
 
 void TfmShowNewCard::resizeEvent(QResizeEvent*)
 {
-    panel1_->setGeometry(0, 0, width(), kBar);
-    panel1_->findChild<QWidget*>(QStringLiteral("Panel2"))->setGeometry(0, kBar - 1, width(), 1);
+    buttonBar_->setGeometry(0, 0, width(), kBar);
+    buttonBar_->findChild<QWidget*>(QStringLiteral("Panel2"))->setGeometry(0, kBar - 1, width(), 1);
     QWidget* view = cardView_ ? cardView_->Widget() : cardText_;
     view->setGeometry(0, kBar, width(), height() - kBar);
 }
@@ -77,15 +77,15 @@ void TfmShowNewCard::SetCard(const QString& cardXml, const QString& cardId, cons
         cardText_->setText(lines.join(u'\n'));
     }
     if (userId.isEmpty())
-        buttonLabel1_->hide();
+        messageButton_->hide();
 }
 
 void TfmShowNewCard::ShowExchangeButton(bool show)
 {
-    buttonLabel2_->setVisible(show);
+    exchangeButton_->setVisible(show);
 }
 
-void TfmShowNewCard::ButtonLabel1Click()
+void TfmShowNewCard::MessageClick()
 {
     OpenChatWithOwner();
 }
@@ -117,7 +117,7 @@ QString TfmShowNewCard::OwnerName() const
     return name.isEmpty() ? userId_ : name;
 }
 
-void TfmShowNewCard::ButtonLabel2Click()
+void TfmShowNewCard::ExchangeClick()
 {
     const auto mine = GetDefaultCard();
     if (!mine)

@@ -18,11 +18,11 @@ public:
     void SetCard(const QString& cardXml, const QString& cardId, const QString& userId, int mode);
     void ShowExchangeButton(bool show);
 
-    void ButtonLabel1Click();
-    void ButtonLabel2Click();
+    void MessageClick();
+    void ExchangeClick();
 
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    TButtonLabel* MessageButton() const { return messageButton_; }
+    TButtonLabel* ExchangeButton() const { return exchangeButton_; }
     // The card view of the cards area, or null while none is installed.
     ICardDetailView* CardView() const { return cardView_; }
     // The plain card text shown while no card view is installed.
@@ -39,9 +39,9 @@ private:
     QString cardId_;
     QString userId_;
     QString cardXml_;
-    QWidget* panel1_;
-    TButtonLabel* buttonLabel1_;
-    TButtonLabel* buttonLabel2_;
+    QWidget* buttonBar_;
+    TButtonLabel* messageButton_;
+    TButtonLabel* exchangeButton_;
     ICardDetailView* cardView_ = nullptr;
     QLabel* cardText_ = nullptr;
 };

@@ -101,7 +101,7 @@ TShownCard ShowInWindow(TCardWindow kind, const QString& xml)
     case TCardWindow::Popup: {
         auto popup = std::make_unique<TfrmShowNewCard>();
         popup->SetCard(xml, QStringLiteral("C1"), QStringLiteral("U1"), 1);
-        auto* pane = dynamic_cast<TfmViewCardDetail*>(popup->FmShowNewCard1()->CardView());
+        auto* pane = dynamic_cast<TfmViewCardDetail*>(popup->CardFrame()->CardView());
         if (pane) {
             shown.card = pane->ViewCard()->Card();
             shown.panel = pane->ViewCard()->ScrollBox()->HostPanel();

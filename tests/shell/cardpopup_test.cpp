@@ -113,8 +113,8 @@ TEST_F(CardPopupTest, ButtonsShowByOwnerAndExchangeState)
         popup.ShowExchangeButton(c.hasex == 0);
         popup.SetCard(CardXml(), "C10004", c.userId, 0);
         popup.show();
-        EXPECT_EQ(popup.FmShowNewCard1()->ButtonLabel1()->isVisible(), c.message);
-        EXPECT_EQ(popup.FmShowNewCard1()->ButtonLabel2()->isVisible(), c.exchange);
+        EXPECT_EQ(popup.CardFrame()->MessageButton()->isVisible(), c.message);
+        EXPECT_EQ(popup.CardFrame()->ExchangeButton()->isVisible(), c.exchange);
     }
 }
 
@@ -122,11 +122,11 @@ TEST_F(CardPopupTest, MessageButtonEndsWithTheChatRecord)
 {
     TfrmShowNewCard popup;
     popup.SetCard(CardXml(), "C10004", "10002", 1);
-    ASSERT_NE(popup.FmShowNewCard1()->CardText(), nullptr) << "no card view installed in this test";
-    EXPECT_EQ(popup.FmShowNewCard1()->CardText()->text(), QStringLiteral("张三\nSmith & Sons <Ltd>"));
+    ASSERT_NE(popup.CardFrame()->CardText(), nullptr) << "no card view installed in this test";
+    EXPECT_EQ(popup.CardFrame()->CardText()->text(), QStringLiteral("张三\nSmith & Sons <Ltd>"));
     ModalDriver driver;
     driver.AnswerWith<TfrmShowNewCard>(
-        [](TfrmShowNewCard& d) { QTest::mouseClick(d.FmShowNewCard1()->ButtonLabel1(), Qt::LeftButton); });
+        [](TfrmShowNewCard& d) { QTest::mouseClick(d.CardFrame()->MessageButton(), Qt::LeftButton); });
     EXPECT_EQ(popup.exec(), 1);
     const auto chat = popup.TakeChatRecord();
     ASSERT_TRUE(chat);
@@ -164,7 +164,7 @@ TEST_F(CardPopupTest, MessageOnANamelessCardKeepsTheKnownName)
         popup.SetCard(nameless, "C10009", c.userId, 0);
         ModalDriver driver;
         driver.AnswerWith<TfrmShowNewCard>(
-            [](TfrmShowNewCard& d) { QTest::mouseClick(d.FmShowNewCard1()->ButtonLabel1(), Qt::LeftButton); });
+            [](TfrmShowNewCard& d) { QTest::mouseClick(d.CardFrame()->MessageButton(), Qt::LeftButton); });
         ASSERT_EQ(popup.exec(), 1);
         const auto chat = popup.TakeChatRecord();
         ASSERT_TRUE(chat);
@@ -188,7 +188,7 @@ TEST_F(CardPopupTest, ExchangeAsksWithTheDefaultCardAndStaysOpen)
     TfrmShowNewCard popup;
     popup.SetCard(CardXml(), "C10004", "10002", 0);
     popup.show();
-    QTest::mouseClick(popup.FmShowNewCard1()->ButtonLabel2(), Qt::LeftButton);
+    QTest::mouseClick(popup.CardFrame()->ExchangeButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("getdefaultcard").size(), 1);
     ASSERT_EQ(Bodies("requestex").size(), 1);
     const QJsonObject body = Bodies("requestex").first();
@@ -205,7 +205,7 @@ TEST_F(CardPopupTest, NoDefaultCardShowsTheFailureOnceAndAsksNothingMore)
     TfrmShowNewCard popup;
     popup.SetCard(CardXml(), "C10004", "10002", 0);
     popup.show();
-    QTest::mouseClick(popup.FmShowNewCard1()->ButtonLabel2(), Qt::LeftButton);
+    QTest::mouseClick(popup.CardFrame()->ExchangeButton(), Qt::LeftButton);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1401)});
     EXPECT_TRUE(Bodies("requestex").isEmpty());
 }
@@ -220,8 +220,8 @@ TEST_F(CardPopupTest, Screenshots)
         ASSERT_EQ(shot.size(), QSize(590 + 2, 522 + 42));
         // The line under the button bar.
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 41 + 40, 590, 1), QColor(199, 201, 202)), 0.95);
-        TfmShowNewCard* f = popup.FmShowNewCard1();
-        EXPECT_LT(f->ButtonLabel1()->geometry().right(), f->ButtonLabel2()->x());
+        TfmShowNewCard* f = popup.CardFrame();
+        EXPECT_LT(f->MessageButton()->geometry().right(), f->ExchangeButton()->x());
     }
 }
 
@@ -230,17 +230,16 @@ TEST(DateTimeSel, AnswersTheShownDateHoweverItCloses)
     {
         TfrmDateTimeSel picker;
         EXPECT_EQ(picker.GetDateText(), QDate::currentDate().toString(Qt::ISODate)) << "today at first";
-        EXPECT_EQ(picker.DateTimePicker1()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
-        picker.DateTimePicker1()->setDate(QDate(2015, 10, 15));
+        EXPECT_EQ(picker.DateEdit()->displayFormat(), QStringLiteral("yyyy-MM-dd"));
+        picker.DateEdit()->setDate(QDate(2015, 10, 15));
         testsupport::ModalDriver driver;
-        driver.AnswerWith<TfrmDateTimeSel>(
-            [](TfrmDateTimeSel& d) { QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton); });
+        driver.AnswerWith<TfrmDateTimeSel>([](TfrmDateTimeSel& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton); });
         EXPECT_EQ(picker.exec(), 1);
         EXPECT_EQ(picker.GetDateText(), QDate(2015, 10, 15).toString(Qt::ISODate));
     }
     {
         TfrmDateTimeSel picker;
-        picker.DateTimePicker1()->setDate(QDate(2015, 10, 15));
+        picker.DateEdit()->setDate(QDate(2015, 10, 15));
         testsupport::ModalDriver driver;
         driver.AnswerWith<TfrmDateTimeSel>([](TfrmDateTimeSel& d) { QTest::keyClick(&d, Qt::Key_Escape); });
         EXPECT_NE(picker.exec(), 1);

@@ -67,7 +67,7 @@ TEST_F(KeyboardReach, TabReachesEveryControlInReadingOrderAndTheKeysEndTheDialog
         {"two inputs", [] { return std::make_unique<TfrmMultInputBox>(); }, {}, 0, {}},
         {"date",
          [] { return std::make_unique<TfrmDateTimeSel>(); },
-         [](QWidget& w) -> QWidget* { return static_cast<TfrmDateTimeSel&>(w).DateTimePicker1(); },
+         [](QWidget& w) -> QWidget* { return static_cast<TfrmDateTimeSel&>(w).DateEdit(); },
          1,
          {}},
         {"new card", [] { return std::make_unique<TfrmShowNewCard>(); }, {}, 0, {}},

@@ -151,7 +151,7 @@ TEST_F(ChromeTest, ManufactureDateIsTheDatePicked)
 {
     ModalDriver driver;
     driver.AnswerWith<TfrmDateTimeSel>([](TfrmDateTimeSel& d) {
-        d.DateTimePicker1()->setDate(QDate(2015, 10, 15));
+        d.DateEdit()->setDate(QDate(2015, 10, 15));
         d.done(2);
     });
     EXPECT_TRUE(view->Navigate("tesvari://native/getmanudate"));
@@ -253,7 +253,7 @@ TEST_F(ChromeTest, UserChatShowsTheCardAndHandsOnTheChat)
     };
     ModalDriver driver;
     driver.AnswerWith<TfrmShowNewCard>(
-        [](TfrmShowNewCard& popup) { emit popup.FmShowNewCard1()->ButtonLabel1()->OnClick(); });
+        [](TfrmShowNewCard& popup) { emit popup.CardFrame()->MessageButton()->OnClick(); });
     EXPECT_TRUE(view->Navigate("tesvari://user/chat?targetcardid=C10002&userid=10002"));
     EXPECT_EQ(driver.Pending(), 0);
     ASSERT_EQ(chats.size(), 1u);
