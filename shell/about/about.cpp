@@ -59,9 +59,9 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     panelWndTitle_ = new QFrame(this);
     panelWndTitle_->setGeometry(1, 1, kInner, kStrip);
     boxlook::Paint(panelWndTitle_, kStripColour);
-    image4_ = new QLabel(panelWndTitle_);
-    image4_->setGeometry(8, (kStrip - 24) / 2, 24, 24);
-    LoadPngResource(image4_, QStringLiteral("IDP_PNG_ICON_LOGO"));
+    logoImage_ = new QLabel(panelWndTitle_);
+    logoImage_->setGeometry(8, (kStrip - 24) / 2, 24, 24);
+    LoadPngResource(logoImage_, QStringLiteral("IDP_PNG_ICON_LOGO"));
     labelWndTitle_ = new QLabel(panelWndTitle_);
     labelWndTitle_->setTextFormat(Qt::PlainText);
     labelWndTitle_->setGeometry(40, 0, kInner - 40 - 44, kStrip);
@@ -75,38 +75,38 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     imagebtnclose_->setGeometry(kInner - 40, 0, 40, 32);
     connect(imagebtnclose_, &QAbstractButton::clicked, this, &QDialog::reject);
 
-    panel1_ = new QWidget(this);
-    panel1_->setGeometry(1, 1 + kStrip, kInner, kHeight - kStrip - 2);
-    boxlook::Paint(panel1_, kBodyColour);
-    image2_ = new QLabel(panel1_);
-    image2_->setGeometry(0, 0, kInner, 130);
-    image2_->setScaledContents(true);
-    label5_ = Line(panel1_, 140, 22);
-    label5_->setFont(boxlook::YaHei(14));
-    label4_ = Line(panel1_, 168, 22);
-    siteLink_ = new TLinkLabel(panel1_);
+    body_ = new QWidget(this);
+    body_->setGeometry(1, 1 + kStrip, kInner, kHeight - kStrip - 2);
+    boxlook::Paint(body_, kBodyColour);
+    bannerImage_ = new QLabel(body_);
+    bannerImage_->setGeometry(0, 0, kInner, 130);
+    bannerImage_->setScaledContents(true);
+    versionLabel_ = Line(body_, 140, 22);
+    versionLabel_->setFont(boxlook::YaHei(14));
+    copyrightLabel_ = Line(body_, 168, 22);
+    siteLink_ = new TLinkLabel(body_);
     siteLink_->setGeometry(0, 194, kInner, 22);
     siteLink_->SetAlignment(Qt::AlignCenter);
-    connect(siteLink_, &QAbstractButton::clicked, this, &TfrmAbout::Label3Click);
+    connect(siteLink_, &QAbstractButton::clicked, this, &TfrmAbout::SiteClick);
     updateButton_ =
         new TImageButton({QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
                           QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QString(), 0},
-                         panel1_);
+                         body_);
     updateButton_->setGeometry((kInner - 200) / 2, 240, 200, 36);
     updateButton_->SetScaled(true);
     updateButton_->setPalette(white);
-    connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::Label1Click);
+    connect(updateButton_, &QAbstractButton::clicked, this, &TfrmAbout::UpdateClick);
     setTabOrder(siteLink_, updateButton_);
     setTabOrder(updateButton_, imagebtnclose_);
     // The box opens on its one action, never on the title strip's close.
     updateButton_->setFocus(Qt::OtherFocusReason);
 
-    for (QObject* o :
-         {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(image4_), static_cast<QObject*>(labelWndTitle_)})
+    for (QObject* o : {static_cast<QObject*>(panelWndTitle_), static_cast<QObject*>(logoImage_),
+                       static_cast<QObject*>(labelWndTitle_)})
         o->installEventFilter(this);
 
     LoadTexts();
-    label5_->setText(AboutVersionText(CurrentClientVersion()));
+    versionLabel_->setText(AboutVersionText(CurrentClientVersion()));
     // The site's root: the same address before and after the service's configuration names
     // the web pages under it.
     QUrl site = ServiceWebOrigin();
@@ -130,19 +130,19 @@ void TfrmAbout::setVisible(bool visible)
 
 void TfrmAbout::LoadTexts()
 {
-    LoadPngResource(image2_, QStringLiteral("IDP_PNG_ABOUT_BGLOGO"));
+    LoadPngResource(bannerImage_, QStringLiteral("IDP_PNG_ABOUT_BGLOGO"));
     labelWndTitle_->setText(LoadResText(104));
     setWindowTitle(labelWndTitle_->text());
     updateButton_->SetCaption(LoadResText(313));
     imagebtnclose_->setAccessibleName(LoadResText(5070));
-    label4_->setText(LoadResText(314));
+    copyrightLabel_->setText(LoadResText(314));
     // The button picture grows with its caption, so a longer caption is never cut.
     const int needed = updateButton_->fontMetrics().horizontalAdvance(updateButton_->text()) + 40;
     const int width = std::clamp(needed, 200, kInner - 20);
     updateButton_->setGeometry((kInner - width) / 2, updateButton_->y(), width, updateButton_->height());
 }
 
-void TfrmAbout::Label1Click()
+void TfrmAbout::UpdateClick()
 {
     const TVersionCheck check = CheckClientVersion();
     if (check.code == 0) {
@@ -158,7 +158,7 @@ void TfrmAbout::Label1Click()
     update.exec();
 }
 
-void TfrmAbout::Label3Click()
+void TfrmAbout::SiteClick()
 {
     OpenLinkOrSay(this, siteLink_->text());
 }

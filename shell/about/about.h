@@ -29,29 +29,29 @@ public:
 
     void LoadTexts();
     // Asks the service whether a newer version exists and tells the user.
-    void Label1Click();
-    void Label3Click();
+    void UpdateClick();
+    void SiteClick();
 
     QFrame* PanelWndTitle() const { return panelWndTitle_; }
     QLabel* LabelWndTitle() const { return labelWndTitle_; }
     TImageButton* Imagebtnclose() const { return imagebtnclose_; }
     TImageButton* UpdateButton() const { return updateButton_; }
     TLinkLabel* SiteLink() const { return siteLink_; }
-    QLabel* Label4() const { return label4_; }
-    QLabel* Label5() const { return label5_; }
+    QLabel* CopyrightLabel() const { return copyrightLabel_; }
+    QLabel* VersionLabel() const { return versionLabel_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
     QFrame* panelWndTitle_;
-    QLabel* image4_;
+    QLabel* logoImage_;
     QLabel* labelWndTitle_;
     TImageButton* imagebtnclose_;
-    QWidget* panel1_;
-    QLabel* image2_;
-    QLabel* label5_;
-    QLabel* label4_;
+    QWidget* body_;
+    QLabel* bannerImage_;
+    QLabel* versionLabel_;
+    QLabel* copyrightLabel_;
     TLinkLabel* siteLink_;
     TImageButton* updateButton_;
     QPointer<QWidget> focusBefore_;

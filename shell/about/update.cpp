@@ -42,15 +42,15 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     panel->setGeometry(0, 0, kUpdateWidth, kUpdateHeight - kUpdateStrip);
     boxlook::Paint(panel, QColor(236, 241, 245));
     const int inner = kUpdateWidth - 2 * kMargin;
-    label1_ = TextLabel(panel, QRect(kMargin, 12, inner, 24));
-    label1_->setFont(boxlook::YaHei(15));
-    label3_ = TextLabel(panel, QRect(kMargin, 40, inner, 36));
+    headlineLabel_ = TextLabel(panel, QRect(kMargin, 12, inner, 24));
+    headlineLabel_->setFont(boxlook::YaHei(15));
+    hintLabel_ = TextLabel(panel, QRect(kMargin, 40, inner, 36));
     addressLink_ = new TLinkLabel(panel);
     // The link draws its text two pixels in, for the focus frame: the text keeps the margin.
     addressLink_->setGeometry(kMargin - 2, 78, inner + 4, 20);
     SetTextColour(addressLink_, QColor(0, 0, 255));
     addressLink_->SetHoverColour(QColor(0, 0, 255));
-    connect(addressLink_, &QAbstractButton::clicked, this, &TfrmUpdate::Label2Click);
+    connect(addressLink_, &QAbstractButton::clicked, this, &TfrmUpdate::AddressClick);
     richEditUpdatecontent_ = new TGuardedTextBrowser(panel);
     richEditUpdatecontent_->setGeometry(kMargin, 104, inner, kUpdateHeight - kUpdateStrip - 104 - 10);
     richEditUpdatecontent_->setReadOnly(true);
@@ -60,16 +60,16 @@ TfrmUpdate::TfrmUpdate(QWidget* owner) : TBaseForm(owner)
     auto* panel3 = new QWidget(this);
     panel3->setGeometry(0, kUpdateHeight - kUpdateStrip, kUpdateWidth, kUpdateStrip);
     boxlook::Paint(panel3, boxlook::kButtonPanel);
-    button1_ = new TButtonLabel(panel3);
-    button1_->setGeometry(kUpdateWidth - 2 * 100 - 30, 7, 100, 28);
-    button1_->SetAutoSizeEx(true);
-    button2_ = new TButtonLabel(panel3);
-    button2_->setGeometry(kUpdateWidth - 100 - 20, 7, 100, 28);
-    button2_->SetAutoSizeEx(true);
-    connect(button1_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button1Click);
-    connect(button2_, &TButtonLabel::OnClick, this, &TfrmUpdate::Button2Click);
-    SetDefaultButton(button1_);
-    SetCancelButton(button2_);
+    updateButton_ = new TButtonLabel(panel3);
+    updateButton_->setGeometry(kUpdateWidth - 2 * 100 - 30, 7, 100, 28);
+    updateButton_->SetAutoSizeEx(true);
+    laterButton_ = new TButtonLabel(panel3);
+    laterButton_->setGeometry(kUpdateWidth - 100 - 20, 7, 100, 28);
+    laterButton_->SetAutoSizeEx(true);
+    connect(updateButton_, &TButtonLabel::OnClick, this, &TfrmUpdate::UpdateClick);
+    connect(laterButton_, &TButtonLabel::OnClick, this, &TfrmUpdate::LaterClick);
+    SetDefaultButton(updateButton_);
+    SetCancelButton(laterButton_);
 
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -81,18 +81,18 @@ void TfrmUpdate::LoadTexts()
 {
     setWindowTitle(LoadResText(487));
     SetTitle(windowTitle());
-    label1_->setText(LoadResText(482));
-    label3_->setText(LoadResText(488));
-    button1_->SetCaption(LoadResText(489));
-    button2_->SetCaption(LoadResText(490));
+    headlineLabel_->setText(LoadResText(482));
+    hintLabel_->setText(LoadResText(488));
+    updateButton_->SetCaption(LoadResText(489));
+    laterButton_->SetCaption(LoadResText(490));
     // The two buttons keep their order at the right end of the strip, whatever their width.
-    button2_->move(kUpdateWidth - 20 - button2_->width(), button2_->y());
-    button1_->move(button2_->x() - 10 - button1_->width(), button1_->y());
+    laterButton_->move(kUpdateWidth - 20 - laterButton_->width(), laterButton_->y());
+    updateButton_->move(laterButton_->x() - 10 - updateButton_->width(), updateButton_->y());
 }
 
 void TfrmUpdate::Setup(const QString& headline, const QString& address, const QString& notes)
 {
-    label1_->setText(headline);
+    headlineLabel_->setText(headline);
     address_ = address;
     const QString shown = addressLink_->fontMetrics().elidedText(address, Qt::ElideMiddle, addressLink_->width() - 4);
     addressLink_->SetCaption(shown);
@@ -114,17 +114,17 @@ void TfrmUpdate::OpenDownloadAddress()
     ShowInfoBox(this, QString(), LoadResText(144), 0);
 }
 
-void TfrmUpdate::Button1Click()
+void TfrmUpdate::UpdateClick()
 {
     OpenDownloadAddress();
 }
 
-void TfrmUpdate::Button2Click()
+void TfrmUpdate::LaterClick()
 {
     done(2);
 }
 
-void TfrmUpdate::Label2Click()
+void TfrmUpdate::AddressClick()
 {
     OpenDownloadAddress();
 }

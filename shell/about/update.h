@@ -18,16 +18,16 @@ public:
     void LoadTexts();
     void Setup(const QString& headline, const QString& address, const QString& notes);
 
-    void Button1Click();
-    void Button2Click();
-    void Label2Click();
+    void UpdateClick();
+    void LaterClick();
+    void AddressClick();
 
-    QLabel* Label1() const { return label1_; }
+    QLabel* HeadlineLabel() const { return headlineLabel_; }
     TLinkLabel* AddressLink() const { return addressLink_; }
-    QLabel* Label3() const { return label3_; }
+    QLabel* HintLabel() const { return hintLabel_; }
     QTextBrowser* RichEditUpdatecontent() const { return richEditUpdatecontent_; }
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
+    TButtonLabel* UpdateButton() const { return updateButton_; }
+    TButtonLabel* LaterButton() const { return laterButton_; }
     QString Address() const { return address_; }
 
 private:
@@ -36,10 +36,10 @@ private:
     void OpenDownloadAddress();
 
     QString address_;
-    QLabel* label1_;
-    QLabel* label3_;
+    QLabel* headlineLabel_;
+    QLabel* hintLabel_;
     TLinkLabel* addressLink_;
     QTextBrowser* richEditUpdatecontent_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
+    TButtonLabel* updateButton_;
+    TButtonLabel* laterButton_;
 };

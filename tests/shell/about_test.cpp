@@ -38,7 +38,7 @@ TEST_F(AboutTest, ShowsTheVersionAndOpensTheServicesSite)
 {
     testsupport::RecordingOpener opener;
     TfrmAbout about;
-    EXPECT_EQ(about.Label5()->text(), QStringLiteral("v4.5.0.8"));
+    EXPECT_EQ(about.VersionLabel()->text(), QStringLiteral("v4.5.0.8"));
     const QString site = QStringLiteral("http://127.0.0.1:%1/").arg(standin.HttpPort());
     EXPECT_EQ(about.SiteLink()->text(), site);
     about.show();
@@ -99,10 +99,10 @@ TEST_F(AboutTest, VersionCheckAnswers)
         ModalDriver driver;
         QString headline, address, notes;
         driver.AnswerWith<TfrmUpdate>([&](TfrmUpdate& u) {
-            headline = u.Label1()->text();
+            headline = u.HeadlineLabel()->text();
             address = u.Address();
             notes = u.RichEditUpdatecontent()->toPlainText();
-            QTest::mouseClick(u.Button2(), Qt::LeftButton);
+            QTest::mouseClick(u.LaterButton(), Qt::LeftButton);
         });
         QTest::mouseClick(about.UpdateButton(), Qt::LeftButton);
         if (c.box.isEmpty()) {
@@ -182,7 +182,7 @@ TEST_F(UpdateTest, OnlyWebAddressesReachTheBrowserAndNothingIsDownloaded)
         TfrmUpdate update;
         update.Setup(LoadResText(482), c.address, QStringLiteral("notes"));
         update.show();
-        QTest::mouseClick(update.Button1(), Qt::LeftButton);
+        QTest::mouseClick(update.UpdateButton(), Qt::LeftButton);
         QTest::mouseClick(update.AddressLink(), Qt::LeftButton);
         EXPECT_EQ(opener.opened.size(), c.opens ? 2u : 0u);
         if (c.opens) {
@@ -203,7 +203,7 @@ TEST_F(UpdateTest, LaterClosesWithTwo)
 {
     TfrmUpdate update;
     ModalDriver driver;
-    driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::mouseClick(u.Button2(), Qt::LeftButton); });
+    driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::mouseClick(u.LaterButton(), Qt::LeftButton); });
     EXPECT_EQ(update.exec(), 2);
     TfrmUpdate byKey;
     driver.AnswerWith<TfrmUpdate>([](TfrmUpdate& u) { QTest::keyClick(&u, Qt::Key_Escape); });
@@ -221,13 +221,13 @@ TEST_F(UpdateTest, Screenshots)
         ASSERT_EQ(shot.size(), QSize(511 + 2, 309 + 42));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, 42, 18, 60), QColor(236, 241, 245)), 0.95);
         EXPECT_GT(testsupport::ColourShare(shot, QRect(1, shot.height() - 40, 40, 38), QColor(212, 215, 212)), 0.95);
-        for (TButtonLabel* b : {update.Button1(), update.Button2()}) {
+        for (TButtonLabel* b : {update.UpdateButton(), update.LaterButton()}) {
             SCOPED_TRACE(b->Caption().toStdString());
             EXPECT_GE(b->x(), 0) << "inside the window on the left";
             EXPECT_LE(b->geometry().right(), b->parentWidget()->width() - 1) << "and on the right";
             EXPECT_GE(b->width(), b->Label()->fontMetrics().horizontalAdvance(b->Caption())) << "caption whole";
         }
-        EXPECT_LT(update.Button1()->geometry().right(), update.Button2()->x()) << "buttons do not overlap";
+        EXPECT_LT(update.UpdateButton()->geometry().right(), update.LaterButton()->x()) << "buttons do not overlap";
     }
 }
 
