@@ -93,36 +93,36 @@ TfrmShowInfo::TfrmShowInfo(QWidget* owner, int mode) : TWinMsgWidget<QDialog>(ow
     panel3->setFixedWidth(67);
     auto* panel3Row = new QHBoxLayout(panel3);
     panel3Row->setContentsMargins(20, 0, 0, 0);
-    image1_ = new BusyIndicator(panel3);
-    panel3Row->addWidget(image1_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    label1_ = NewPlainLabel(panel1);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    busyIndicator_ = new BusyIndicator(panel3);
+    panel3Row->addWidget(busyIndicator_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    textLabel_ = NewPlainLabel(panel1);
+    textLabel_->setWordWrap(true);
+    textLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont f(QStringLiteral("微软雅黑"));
     f.setPixelSize(13);
-    label1_->setFont(f);
-    QPalette lp = label1_->palette();
+    textLabel_->setFont(f);
+    QPalette lp = textLabel_->palette();
     lp.setColor(QPalette::WindowText, QColor(32, 32, 32));
-    label1_->setPalette(lp);
+    textLabel_->setPalette(lp);
     row->addWidget(panel3);
-    row->addWidget(label1_, 1);
+    row->addWidget(textLabel_, 1);
     outer->addWidget(panel1, 1);
 
-    panel2_ = new QWidget(this);
-    panel2_->setFixedHeight(33);
-    progressBar1_ = new QProgressBar(panel2_);
-    progressBar1_->setGeometry(kProgressLeft, 0, kProgressRight - kProgressLeft, 20);
-    progressBar1_->setRange(0, 1000);
-    progressBar1_->setValue(0);
-    panel2_->hide();
-    outer->addWidget(panel2_);
+    progressRow_ = new QWidget(this);
+    progressRow_->setFixedHeight(33);
+    progressBar_ = new QProgressBar(progressRow_);
+    progressBar_->setGeometry(kProgressLeft, 0, kProgressRight - kProgressLeft, 20);
+    progressBar_->setRange(0, 1000);
+    progressBar_->setValue(0);
+    progressRow_->hide();
+    outer->addWidget(progressRow_);
 
     // Named and owned by the box like its widgets, so the time left can be read from outside.
-    timer2_.setParent(this);
-    timer2_.setObjectName(QStringLiteral("timer2"));
-    timer2_.setSingleShot(true);
-    timer2_.setInterval(g_defaultTimeoutMs.load());
-    connect(&timer2_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });
+    timeoutTimer_.setParent(this);
+    timeoutTimer_.setObjectName(QStringLiteral("timer2"));
+    timeoutTimer_.setSingleShot(true);
+    timeoutTimer_.setInterval(g_defaultTimeoutMs.load());
+    connect(&timeoutTimer_, &QTimer::timeout, this, [this] { Close(CloseReason::Timeout); });
 }
 
 TfrmShowInfo::~TfrmShowInfo() = default;
@@ -151,14 +151,14 @@ void TfrmShowInfo::AttachThreadP(std::shared_ptr<TThreadBaseP> thread)
 
 bool TfrmShowInfo::BusyIndicatorVisible() const
 {
-    return !image1_->isHidden();
+    return !busyIndicator_->isHidden();
 }
 
 int TfrmShowInfo::ShowWait(const QString& text)
 {
-    label1_->setText(text);
-    image1_->show();
-    panel2_->hide();
+    textLabel_->setText(text);
+    busyIndicator_->show();
+    progressRow_->hide();
     CentreOnOwner();
     return exec();
 }
@@ -166,9 +166,9 @@ int TfrmShowInfo::ShowWait(const QString& text)
 int TfrmShowInfo::ShowProgress(const QString& text)
 {
     mode_ = 1;
-    label1_->setText(text);
-    image1_->hide();
-    panel2_->show();
+    textLabel_->setText(text);
+    busyIndicator_->hide();
+    progressRow_->show();
     CentreOnOwner();
     return exec();
 }
@@ -176,7 +176,7 @@ int TfrmShowInfo::ShowProgress(const QString& text)
 std::function<void(qint64, qint64)> TfrmShowInfo::ProgressSink()
 {
     auto state = std::make_shared<ProgressState>();
-    state->bar = progressBar1_;
+    state->bar = progressBar_;
     return [state](qint64 done, qint64 total) {
         state->done = done;
         state->total = total;
@@ -221,7 +221,7 @@ void TfrmShowInfo::Start()
         return;
     started_ = true;
     if (mode_ == 0)
-        timer2_.start();
+        timeoutTimer_.start();
     // The synchronous runner finishes a thread inside Resume; its report is already queued for
     // the loop that is about to run.
     if (threadP_)
@@ -240,8 +240,8 @@ void TfrmShowInfo::ShowCancelButton()
 {
     if (cancelButton_)
         return;
-    cancelButton_ = new TButtonLabel(panel2_);
-    cancelButton_->setFont(label1_->font());
+    cancelButton_ = new TButtonLabel(progressRow_);
+    cancelButton_->setFont(textLabel_->font());
     cancelButton_->SetMinWidth(68);
     cancelButton_->SetAutoSizeEx(true);
     cancelButton_->SetCaption(LoadResText(kShowInfoCancelText));
@@ -249,7 +249,7 @@ void TfrmShowInfo::ShowCancelButton()
     // The bar gives up room on its right; the button ends where the bar ended.
     const int left = kProgressRight - cancelButton_->width();
     cancelButton_->move(left, 0);
-    progressBar1_->setGeometry(kProgressLeft, 2, left - 10 - kProgressLeft, 20);
+    progressBar_->setGeometry(kProgressLeft, 2, left - 10 - kProgressLeft, 20);
     connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { Close(CloseReason::Other); });
 }
 
@@ -262,7 +262,7 @@ void TfrmShowInfo::Close(CloseReason why)
 {
     if (reason_ == CloseReason::Open)
         reason_ = why;
-    timer2_.stop();
+    timeoutTimer_.stop();
     done(QDialog::Rejected);
 }
 
@@ -270,7 +270,7 @@ void TfrmShowInfo::done(int result)
 {
     if (reason_ == CloseReason::Open)
         reason_ = CloseReason::Other;
-    timer2_.stop();
+    timeoutTimer_.stop();
     // Threads still running are asked to stop and forgotten; none is waited for here.
     for (WorkerThread* t : {static_cast<WorkerThread*>(threadP_.get()), static_cast<WorkerThread*>(thread_.get())}) {
         if (t && t->Started() && !t->Finished())

@@ -50,13 +50,13 @@ public:
 
     int Mode() const { return mode_; }
     CloseReason Reason() const { return reason_; }
-    bool TimeoutRunning() const { return timer2_.isActive(); }
-    QLabel* TextLabel() const { return label1_; }
-    QProgressBar* ProgressBar() const { return progressBar1_; }
+    bool TimeoutRunning() const { return timeoutTimer_.isActive(); }
+    QLabel* TextLabel() const { return textLabel_; }
+    QProgressBar* ProgressBar() const { return progressBar_; }
     TButtonLabel* CancelButton() const { return cancelButton_; }
     bool BusyIndicatorVisible() const;
 
-    void SetTimeoutMs(int ms) { timer2_.setInterval(ms); }
+    void SetTimeoutMs(int ms) { timeoutTimer_.setInterval(ms); }
     // The time-out of boxes made from now on (30000 ms in the program; tests shorten it).
     static void SetDefaultTimeoutMs(int ms);
     static int DefaultTimeoutMs();
@@ -77,10 +77,10 @@ private:
     CloseReason reason_ = CloseReason::Open;
     std::shared_ptr<TThreadBaseP> threadP_;
     std::shared_ptr<TThreadBase> thread_;
-    QTimer timer2_;
-    QLabel* label1_;
-    QWidget* image1_;
-    QWidget* panel2_;
-    QProgressBar* progressBar1_;
+    QTimer timeoutTimer_;
+    QLabel* textLabel_;
+    QWidget* busyIndicator_;
+    QWidget* progressRow_;
+    QProgressBar* progressBar_;
     TButtonLabel* cancelButton_ = nullptr;
 };

@@ -30,11 +30,11 @@ TfrmWait::TfrmWait(QWidget* owner) : QDialog(nullptr), owner_(owner)
     pal.setColor(QPalette::Window, Qt::white);
     pal.setColor(QPalette::WindowText, QColor(32, 32, 32));
     setPalette(pal);
-    label1_ = NewPlainLabel(this);
-    label1_->setGeometry(32, 22, 401, 19);
-    progressBar1_ = new QProgressBar(this);
-    progressBar1_->setGeometry(32, 54, 412, 18);
-    progressBar1_->hide();
+    textLabel_ = NewPlainLabel(this);
+    textLabel_->setGeometry(32, 22, 401, 19);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setGeometry(32, 54, 412, 18);
+    progressBar_->hide();
     if (owner)
         connect(owner, &QObject::destroyed, this, &QObject::deleteLater);
 }
@@ -67,31 +67,31 @@ void TfrmWait::ShowOverOwner()
 
 void TfrmWait::ShowText(const QString& text)
 {
-    label1_->move(32, 28);
+    textLabel_->move(32, 28);
     setFixedHeight(104);
-    label1_->setText(text);
+    textLabel_->setText(text);
     ShowOverOwner();
 }
 
 void TfrmWait::ShowProgress(const QString& text)
 {
-    label1_->move(32, 20);
+    textLabel_->move(32, 20);
     setFixedHeight(120);
-    progressBar1_->move(32, 54);
-    label1_->setText(text);
-    progressBar1_->setValue(0);
-    progressBar1_->show();
+    progressBar_->move(32, 54);
+    textLabel_->setText(text);
+    progressBar_->setValue(0);
+    progressBar_->show();
     ShowOverOwner();
 }
 
 void TfrmWait::SetProgressMax(int max)
 {
-    progressBar1_->setRange(0, max);
+    progressBar_->setRange(0, max);
 }
 
 void TfrmWait::SetProgressPosition(int pos)
 {
-    progressBar1_->setValue(pos);
+    progressBar_->setValue(pos);
 }
 
 void TfrmWait::CloseWait()

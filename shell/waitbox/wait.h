@@ -20,8 +20,8 @@ public:
     // so the caller's stack is safe).
     void CloseWait();
 
-    QLabel* TextLabel() const { return label1_; }
-    QProgressBar* ProgressBar() const { return progressBar1_; }
+    QLabel* TextLabel() const { return textLabel_; }
+    QProgressBar* ProgressBar() const { return progressBar_; }
 
 public slots:
     // Slots, so that SetHttpWaitForm can connect the transfers' progress to the box.
@@ -39,6 +39,6 @@ private:
     bool ownerWasEnabled_ = true;
     QPointer<QWidget> previousWindow_;
     QPointer<QWidget> focus_;
-    QLabel* label1_;
-    QProgressBar* progressBar1_;
+    QLabel* textLabel_;
+    QProgressBar* progressBar_;
 };
