@@ -388,8 +388,8 @@ void TfmUserinfo::btnqohaoClick()
         box.SetPasswordMode(1);
         if (box.exec() != 1)
             return;
-        name = box.GetText1();
-        password = box.GetText2();
+        name = box.FirstText();
+        password = box.SecondText();
     }
     if (name.isEmpty())
         return Box(LoadResText(581));

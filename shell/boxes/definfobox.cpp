@@ -33,50 +33,50 @@ TfrmDefInfoBox::TfrmDefInfoBox(QWidget* owner) : TBaseForm(owner)
 {
     setMinimumSize(130, 50);
     resize(261, 140);
-    panel2_ = new QWidget(this);
-    panel2_->setObjectName(QStringLiteral("Panel2"));
-    boxlook::Paint(panel2_, QColor(192, 192, 192));
-    panel2_->setGeometry(rect());
-    auto* column = new QVBoxLayout(panel2_);
+    contentPanel_ = new QWidget(this);
+    contentPanel_->setObjectName(QStringLiteral("Panel2"));
+    boxlook::Paint(contentPanel_, QColor(192, 192, 192));
+    contentPanel_->setGeometry(rect());
+    auto* column = new QVBoxLayout(contentPanel_);
     column->setContentsMargins(0, 0, 0, 0);
     // The silver content panel shows as a line between the text and the buttons.
     column->setSpacing(1);
 
-    panel4_ = new QWidget(panel2_);
-    boxlook::Paint(panel4_, Qt::white);
-    auto* textColumn = new QVBoxLayout(panel4_);
+    textPanel_ = new QWidget(contentPanel_);
+    boxlook::Paint(textPanel_, Qt::white);
+    auto* textColumn = new QVBoxLayout(textPanel_);
     textColumn->setContentsMargins(1 + 10, 1, 1 + 10, 1);
-    label1_ = new QLabel(panel4_);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setFont(boxlook::YaHei(15));
-    textColumn->addWidget(label1_);
-    longText_ = new QPlainTextEdit(panel4_);
+    textLabel_ = new QLabel(textPanel_);
+    textLabel_->setTextFormat(Qt::PlainText);
+    textLabel_->setAlignment(Qt::AlignCenter);
+    textLabel_->setFont(boxlook::YaHei(15));
+    textColumn->addWidget(textLabel_);
+    longText_ = new QPlainTextEdit(textPanel_);
     longText_->setReadOnly(true);
     longText_->setFrameShape(QFrame::NoFrame);
-    longText_->setFont(label1_->font());
+    longText_->setFont(textLabel_->font());
     longText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     longText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     longText_->setFocusPolicy(Qt::NoFocus);
     longText_->hide();
     textColumn->addWidget(longText_);
 
-    panel1_ = new QWidget(panel2_);
-    boxlook::Paint(panel1_, boxlook::kButtonPanel);
-    panel1_->setFont(boxlook::YaHei(13));
-    panel1_->setFixedHeight(kButtonPanelHeight);
-    button1_ = new TButtonLabel(panel1_);
-    button1_->SetCaption(LoadResText(100));
-    button2_ = new TButtonLabel(panel1_);
-    button2_->SetCaption(LoadResText(101));
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    connect(button2_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    buttonPanel_ = new QWidget(contentPanel_);
+    boxlook::Paint(buttonPanel_, boxlook::kButtonPanel);
+    buttonPanel_->setFont(boxlook::YaHei(13));
+    buttonPanel_->setFixedHeight(kButtonPanelHeight);
+    firstButton_ = new TButtonLabel(buttonPanel_);
+    firstButton_->SetCaption(LoadResText(100));
+    secondButton_ = new TButtonLabel(buttonPanel_);
+    secondButton_->SetCaption(LoadResText(101));
+    connect(firstButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(secondButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
     // The box opens on its first button, never on the title strip's close.
-    SetDefaultButton(button1_);
-    SetCancelButton(button2_);
+    SetDefaultButton(firstButton_);
+    SetCancelButton(secondButton_);
 
-    column->addWidget(panel4_, 1);
-    column->addWidget(panel1_);
+    column->addWidget(textPanel_, 1);
+    column->addWidget(buttonPanel_);
 }
 
 TfrmDefInfoBox::~TfrmDefInfoBox() = default;
@@ -94,15 +94,15 @@ void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
 {
     // A short text does not wrap: the box takes its longest line and all its lines. A longer
     // one wraps at a readable width and scrolls once it is taller than the screen should be.
-    QSize text = QFontMetrics(label1_->font()).size(0, message);
+    QSize text = QFontMetrics(textLabel_->font()).size(0, message);
     const bool fits = text.width() <= kMaxTextWidth && text.height() <= kMaxTextHeight;
-    label1_->setVisible(fits);
+    textLabel_->setVisible(fits);
     longText_->setVisible(!fits);
     if (fits) {
-        label1_->setText(message);
+        textLabel_->setText(message);
         longText_->clear();
     } else {
-        label1_->clear();
+        textLabel_->clear();
         longText_->setPlainText(message);
         text = LongTextSize(message);
     }
@@ -110,16 +110,16 @@ void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
     const int h = std::max(text.height() + kTextSpace + kButtonPanelHeight, kMinHeight);
 
     if (buttons == 0) {
-        button2_->hide();
-        button1_->move((w - button1_->width()) / 2, kButtonTop);
+        secondButton_->hide();
+        firstButton_->move((w - firstButton_->width()) / 2, kButtonTop);
     } else {
-        button2_->show();
-        const int left = (w - button2_->width() - button1_->width() - kButtonGap) / 2;
-        button1_->move(left, kButtonTop);
-        button2_->move(left + button1_->width() + kButtonGap, kButtonTop);
+        secondButton_->show();
+        const int left = (w - secondButton_->width() - firstButton_->width() - kButtonGap) / 2;
+        firstButton_->move(left, kButtonTop);
+        secondButton_->move(left + firstButton_->width() + kButtonGap, kButtonTop);
         if (buttons == 2) {
-            button1_->SetCaption(LoadResText(747));
-            button2_->SetCaption(LoadResText(748));
+            firstButton_->SetCaption(LoadResText(747));
+            secondButton_->SetCaption(LoadResText(748));
         }
     }
 
@@ -127,10 +127,10 @@ void TfrmDefInfoBox::LayoutText(const QString& message, int buttons)
     const QSize content(w, h);
     if (TitleBarBuilt()) {
         resize(content + kFrameExtra);
-        panel2_->setGeometry(QRect(QPoint(0, 0), content));
+        contentPanel_->setGeometry(QRect(QPoint(0, 0), content));
     } else {
         resize(content);
-        panel2_->setGeometry(rect());
+        contentPanel_->setGeometry(rect());
     }
     boxlook::CentreOn(this, parentWidget(), content + kFrameExtra);
 }

@@ -22,14 +22,14 @@ public:
     QString Message() const { return message_; }
     int Buttons() const { return buttons_; }
     // The content below the title strip, and its parts.
-    QWidget* ContentPanel() const { return panel2_; }
-    QWidget* ButtonPanel() const { return panel1_; }
-    QWidget* TextPanel() const { return panel4_; }
-    QLabel* TextLabel() const { return label1_; }
+    QWidget* ContentPanel() const { return contentPanel_; }
+    QWidget* ButtonPanel() const { return buttonPanel_; }
+    QWidget* TextPanel() const { return textPanel_; }
+    QLabel* TextLabel() const { return textLabel_; }
     // Shows a text too wide or too tall for the label, wrapped and scrolled; hidden otherwise.
     QPlainTextEdit* LongText() const { return longText_; }
-    TButtonLabel* FirstButton() const { return button1_; }
-    TButtonLabel* SecondButton() const { return button2_; }
+    TButtonLabel* FirstButton() const { return firstButton_; }
+    TButtonLabel* SecondButton() const { return secondButton_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -41,11 +41,11 @@ private:
     QString caption_;
     QString message_;
     int buttons_ = 0;
-    QWidget* panel2_;
-    QWidget* panel1_;
-    QWidget* panel4_;
-    QLabel* label1_;
+    QWidget* contentPanel_;
+    QWidget* buttonPanel_;
+    QWidget* textPanel_;
+    QLabel* textLabel_;
     QPlainTextEdit* longText_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
+    TButtonLabel* firstButton_;
+    TButtonLabel* secondButton_;
 };

@@ -24,24 +24,24 @@ TfrmInputBox::TfrmInputBox(QWidget* owner) : TBaseForm(owner)
     column->setSpacing(0);
 
     auto* panel1 = new QWidget(panel3);
-    label1_ = new QLabel(panel1);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setGeometry(24, 13, 354, 38);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label1_->setWordWrap(true);
-    edit1_ = new QLineEdit(panel1);
-    edit1_->setGeometry(23, 65, 354, 27);
+    promptLabel_ = new QLabel(panel1);
+    promptLabel_->setTextFormat(Qt::PlainText);
+    promptLabel_->setGeometry(24, 13, 354, 38);
+    promptLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    promptLabel_->setWordWrap(true);
+    edit_ = new QLineEdit(panel1);
+    edit_->setGeometry(23, 65, 354, 27);
 
     auto* panel2 = new QWidget(panel3);
     boxlook::Paint(panel2, boxlook::kButtonPanel);
     panel2->setFixedHeight(41);
-    button1_ = new TButtonLabel(panel2);
-    button1_->setGeometry(153, 7, 90, 28);
-    button1_->SetMinWidth(68);
-    button1_->SetCaption(LoadResText(100));
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    okButton_ = new TButtonLabel(panel2);
+    okButton_->setGeometry(153, 7, 90, 28);
+    okButton_->SetMinWidth(68);
+    okButton_->SetCaption(LoadResText(100));
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
     // Enter in the field confirms too.
-    SetDefaultButton(button1_);
+    SetDefaultButton(okButton_);
 
     column->addWidget(panel1, 1);
     column->addWidget(panel2);
@@ -51,21 +51,21 @@ TfrmInputBox::~TfrmInputBox() = default;
 
 void TfrmInputBox::SetTexts(const QString& prompt, const QString& initial)
 {
-    label1_->setText(prompt);
+    promptLabel_->setText(prompt);
     // The prompt has two lines of room; a longer one is shown whole in its tooltip.
     const QRect needed =
-        label1_->fontMetrics().boundingRect(QRect(0, 0, label1_->width(), 10000), Qt::TextWordWrap, prompt);
-    label1_->setToolTip(needed.height() > label1_->height() ? PlainToolTip(prompt) : QString());
-    edit1_->setText(initial);
+        promptLabel_->fontMetrics().boundingRect(QRect(0, 0, promptLabel_->width(), 10000), Qt::TextWordWrap, prompt);
+    promptLabel_->setToolTip(needed.height() > promptLabel_->height() ? PlainToolTip(prompt) : QString());
+    edit_->setText(initial);
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));
 }
 
 void TfrmInputBox::SetPasswordMode(int mode)
 {
-    boxlook::SetMasked(edit1_, mode);
+    boxlook::SetMasked(edit_, mode);
 }
 
 QString TfrmInputBox::GetText() const
 {
-    return edit1_->text().trimmed();
+    return edit_->text().trimmed();
 }

@@ -19,12 +19,12 @@ public:
     // The input without leading and trailing blanks.
     QString GetText() const;
 
-    QLabel* PromptLabel() const { return label1_; }
-    QLineEdit* Edit() const { return edit1_; }
-    TButtonLabel* OkButton() const { return button1_; }
+    QLabel* PromptLabel() const { return promptLabel_; }
+    QLineEdit* Edit() const { return edit_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
-    QLabel* label1_;
-    QLineEdit* edit1_;
-    TButtonLabel* button1_;
+    QLabel* promptLabel_;
+    QLineEdit* edit_;
+    TButtonLabel* okButton_;
 };

@@ -32,37 +32,37 @@ TfrmMultInputBox::TfrmMultInputBox(QWidget* owner) : TBaseForm(owner)
     boxlook::Paint(panel1, Qt::white);
     auto* inset = new QVBoxLayout(panel1);
     inset->setContentsMargins(3, 3, 3, 3);
-    groupBox1_ = new QGroupBox(panel1);
-    inset->addWidget(groupBox1_);
+    fieldGroup_ = new QGroupBox(panel1);
+    inset->addWidget(fieldGroup_);
 
     const QFont labelFont = boxlook::Font(QStringLiteral("Tahoma"), 12);
     const QFont editFont = boxlook::Font(QStringLiteral("Tahoma"), 13);
-    label1_ = new QLabel(groupBox1_);
-    label1_->setTextFormat(Qt::PlainText);
-    label1_->setFont(labelFont);
-    label1_->move(kFieldLeft, 22);
-    edit1_ = new QLineEdit(groupBox1_);
-    edit1_->setFont(editFont);
-    edit1_->setGeometry(kFieldLeft, 50, 320, 24);
-    label2_ = new QLabel(groupBox1_);
-    label2_->setTextFormat(Qt::PlainText);
-    label2_->setFont(labelFont);
-    label2_->move(kFieldLeft, 83);
-    edit2_ = new QLineEdit(groupBox1_);
-    edit2_->setFont(editFont);
-    edit2_->setGeometry(kFieldLeft, 111, 320, 24);
+    firstCaption_ = new QLabel(fieldGroup_);
+    firstCaption_->setTextFormat(Qt::PlainText);
+    firstCaption_->setFont(labelFont);
+    firstCaption_->move(kFieldLeft, 22);
+    firstEdit_ = new QLineEdit(fieldGroup_);
+    firstEdit_->setFont(editFont);
+    firstEdit_->setGeometry(kFieldLeft, 50, 320, 24);
+    secondCaption_ = new QLabel(fieldGroup_);
+    secondCaption_->setTextFormat(Qt::PlainText);
+    secondCaption_->setFont(labelFont);
+    secondCaption_->move(kFieldLeft, 83);
+    secondEdit_ = new QLineEdit(fieldGroup_);
+    secondEdit_->setFont(editFont);
+    secondEdit_->setGeometry(kFieldLeft, 111, 320, 24);
 
     auto* panel2 = new QWidget(content);
     boxlook::Paint(panel2, boxlook::kButtonPanel);
     panel2->setFixedHeight(41);
-    buttonLabel1_ = new TButtonLabel(panel2);
-    buttonLabel1_->setGeometry(168, 8, 68, 26);
-    buttonLabel1_->SetMinWidth(68);
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(100));
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    connect(edit1_, &QLineEdit::returnPressed, edit2_, [this] { edit2_->setFocus(Qt::TabFocusReason); });
-    connect(edit2_, &QLineEdit::returnPressed, this, [this] { done(1); });
+    okButton_ = new TButtonLabel(panel2);
+    okButton_->setGeometry(168, 8, 68, 26);
+    okButton_->SetMinWidth(68);
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetCaption(LoadResText(100));
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(firstEdit_, &QLineEdit::returnPressed, secondEdit_, [this] { secondEdit_->setFocus(Qt::TabFocusReason); });
+    connect(secondEdit_, &QLineEdit::returnPressed, this, [this] { done(1); });
 
     column->addWidget(panel1, 1);
     column->addWidget(panel2);
@@ -74,7 +74,7 @@ void TfrmMultInputBox::PlaceCaption(QLabel* label, const QString& text)
 {
     // The caption grows with its text up to the box's edge; beyond it, it is cut short and
     // shown whole in its tooltip.
-    const int room = edit1_->x() + edit1_->width() - kFieldLeft;
+    const int room = firstEdit_->x() + firstEdit_->width() - kFieldLeft;
     const QFontMetrics fm(label->font());
     const bool fits = fm.horizontalAdvance(text) <= room;
     label->setText(fits ? text : fm.elidedText(text, Qt::ElideRight, room));
@@ -84,22 +84,22 @@ void TfrmMultInputBox::PlaceCaption(QLabel* label, const QString& text)
 
 void TfrmMultInputBox::SetTexts(const QString& caption1, const QString& caption2)
 {
-    PlaceCaption(label1_, caption1);
-    PlaceCaption(label2_, caption2);
+    PlaceCaption(firstCaption_, caption1);
+    PlaceCaption(secondCaption_, caption2);
     boxlook::CentreOn(this, parentWidget(), size() + (TitleBarBuilt() ? QSize() : QSize(2, 42)));
 }
 
 void TfrmMultInputBox::SetPasswordMode(int mode)
 {
-    boxlook::SetMasked(edit2_, mode);
+    boxlook::SetMasked(secondEdit_, mode);
 }
 
-QString TfrmMultInputBox::GetText1() const
+QString TfrmMultInputBox::FirstText() const
 {
-    return edit1_->text().trimmed();
+    return firstEdit_->text().trimmed();
 }
 
-QString TfrmMultInputBox::GetText2() const
+QString TfrmMultInputBox::SecondText() const
 {
-    return edit2_->text().trimmed();
+    return secondEdit_->text().trimmed();
 }

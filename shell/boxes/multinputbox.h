@@ -17,22 +17,22 @@ public:
     // 1 masks the second field with "*"; any other value shows it.
     void SetPasswordMode(int mode);
     // The fields without leading and trailing blanks.
-    QString GetText1() const;
-    QString GetText2() const;
+    QString FirstText() const;
+    QString SecondText() const;
 
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    QLineEdit* Edit1() const { return edit1_; }
-    QLineEdit* Edit2() const { return edit2_; }
-    TButtonLabel* OkButton() const { return buttonLabel1_; }
+    QLabel* FirstCaption() const { return firstCaption_; }
+    QLabel* SecondCaption() const { return secondCaption_; }
+    QLineEdit* FirstEdit() const { return firstEdit_; }
+    QLineEdit* SecondEdit() const { return secondEdit_; }
+    TButtonLabel* OkButton() const { return okButton_; }
 
 private:
     void PlaceCaption(QLabel* label, const QString& text);
 
-    QLabel* label1_;
-    QLabel* label2_;
-    QLineEdit* edit1_;
-    QLineEdit* edit2_;
-    TButtonLabel* buttonLabel1_;
-    QWidget* groupBox1_;
+    QLabel* firstCaption_;
+    QLabel* secondCaption_;
+    QLineEdit* firstEdit_;
+    QLineEdit* secondEdit_;
+    TButtonLabel* okButton_;
+    QWidget* fieldGroup_;
 };

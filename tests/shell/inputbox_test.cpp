@@ -52,16 +52,16 @@ TEST(InputBox, EnterConfirms)
     TfrmMultInputBox two;
     ModalDriver driver;
     driver.AnswerWith<TfrmMultInputBox>([](TfrmMultInputBox& b) {
-        b.Edit1()->setFocus();
-        QTest::keyClicks(b.Edit1(), QStringLiteral("6222"));
-        QTest::keyClick(b.Edit1(), Qt::Key_Return);
+        b.FirstEdit()->setFocus();
+        QTest::keyClicks(b.FirstEdit(), QStringLiteral("6222"));
+        QTest::keyClick(b.FirstEdit(), Qt::Key_Return);
         EXPECT_TRUE(b.isVisible());
-        EXPECT_TRUE(b.Edit2()->hasFocus());
-        QTest::keyClicks(b.Edit2(), QStringLiteral("pw"));
-        QTest::keyClick(b.Edit2(), Qt::Key_Return);
+        EXPECT_TRUE(b.SecondEdit()->hasFocus());
+        QTest::keyClicks(b.SecondEdit(), QStringLiteral("pw"));
+        QTest::keyClick(b.SecondEdit(), Qt::Key_Return);
     });
     EXPECT_EQ(two.exec(), 1);
-    EXPECT_EQ(two.GetText2(), QStringLiteral("pw"));
+    EXPECT_EQ(two.SecondText(), QStringLiteral("pw"));
 }
 
 TEST(InputBox, ClosingWithoutConfirmingIsNotOk)
@@ -98,18 +98,18 @@ TEST(MultInputBox, TwoFieldsTrimmedSecondMasked)
     TfrmMultInputBox box;
     box.SetTexts(QStringLiteral("帐号："), QStringLiteral("密码："));
     box.SetPasswordMode(1);
-    EXPECT_EQ(box.Edit1()->echoMode(), QLineEdit::Normal);
-    EXPECT_EQ(box.Edit2()->displayText(), QString());
+    EXPECT_EQ(box.FirstEdit()->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(box.SecondEdit()->displayText(), QString());
     ModalDriver driver;
     driver.AnswerWith<TfrmMultInputBox>([](TfrmMultInputBox& b) {
-        QTest::keyClicks(b.Edit1(), QStringLiteral("  6222 0000  "));
-        QTest::keyClicks(b.Edit2(), QStringLiteral(" pw "));
-        EXPECT_EQ(b.Edit2()->displayText(), QStringLiteral("****"));
+        QTest::keyClicks(b.FirstEdit(), QStringLiteral("  6222 0000  "));
+        QTest::keyClicks(b.SecondEdit(), QStringLiteral(" pw "));
+        EXPECT_EQ(b.SecondEdit()->displayText(), QStringLiteral("****"));
         QTest::mouseClick(b.OkButton(), Qt::LeftButton);
     });
     EXPECT_EQ(box.exec(), 1);
-    EXPECT_EQ(box.GetText1(), QStringLiteral("6222 0000"));
-    EXPECT_EQ(box.GetText2(), QStringLiteral("pw"));
+    EXPECT_EQ(box.FirstText(), QStringLiteral("6222 0000"));
+    EXPECT_EQ(box.SecondText(), QStringLiteral("pw"));
 
     TfrmMultInputBox closed;
     ModalDriver closer;
@@ -122,11 +122,11 @@ TEST(MultInputBox, LongCaptionsAreCutWithTheirTextInTheTooltip)
     TfrmMultInputBox box;
     const QString long1 = QString(60, QChar(u'长'));
     box.SetTexts(long1, QStringLiteral("短"));
-    const int room = box.Edit1()->geometry().right() + 1 - box.Label1()->x();
-    EXPECT_LE(box.Label1()->width(), room);
-    EXPECT_EQ(box.Label1()->toolTip(), long1);
-    EXPECT_TRUE(box.Label2()->toolTip().isEmpty());
-    EXPECT_EQ(box.Label2()->text(), QStringLiteral("短"));
+    const int room = box.FirstEdit()->geometry().right() + 1 - box.FirstCaption()->x();
+    EXPECT_LE(box.FirstCaption()->width(), room);
+    EXPECT_EQ(box.FirstCaption()->toolTip(), long1);
+    EXPECT_TRUE(box.SecondCaption()->toolTip().isEmpty());
+    EXPECT_EQ(box.SecondCaption()->text(), QStringLiteral("短"));
 }
 
 TEST(InputBoxLook, RenderedInEachLanguage)
@@ -147,7 +147,7 @@ TEST(InputBoxLook, RenderedInEachLanguage)
         two.SetTexts(LoadResText(530), LoadResText(531));
         const QImage b = testsupport::Screenshot(two, QStringLiteral("multinputbox_%1").arg(language));
         EXPECT_EQ(b.size(), QSize(406, 255)) << language.toStdString();
-        for (QLabel* l : {two.Label1(), two.Label2()})
+        for (QLabel* l : {two.FirstCaption(), two.SecondCaption()})
             EXPECT_GE(l->width(), QFontMetrics(l->font()).horizontalAdvance(l->text())) << language.toStdString();
     }
 }

@@ -51,8 +51,8 @@ protected:
     static void AnswerTwo(ModalDriver& driver, const QString& name, const QString& password)
     {
         driver.AnswerWith<TfrmMultInputBox>([name, password](TfrmMultInputBox& b) {
-            b.Edit1()->setText(name);
-            b.Edit2()->setText(password);
+            b.FirstEdit()->setText(name);
+            b.SecondEdit()->setText(password);
             QTest::mouseClick(b.OkButton(), Qt::LeftButton);
         });
     }
