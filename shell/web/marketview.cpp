@@ -111,20 +111,20 @@ TfmMarketView::TfmMarketView(QWidget* owner, IWebModule& web) : TfmBaseP(owner),
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
 
-    fmMarketBaseChrome1_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
-    fmMarketBaseChrome3_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
-    fmMarketWebClient1_->OnRequestText = [this](const TFrameTextRequest& r) { OnOpenLink(r); };
-    fmMarketBaseChrome2_->ShowTitleBar(false);
-    fmMarketBaseChrome3_->ShowTitleBar(false);
+    sideBrowser_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
+    productPage_->OnRequest = [this](TFrameRequest& r) { OnChromeRequest(r); };
+    offerList_->OnRequestText = [this](const TFrameTextRequest& r) { OnOpenLink(r); };
+    publishingCentre_->ShowTitleBar(false);
+    productPage_->ShowTitleBar(false);
 
-    fmDefTabBtn1_->OnRequest = [this](TFrameRequest& r) { LoadTab(r.code); };
+    tabs_->OnRequest = [this](TFrameRequest& r) { LoadTab(r.code); };
     for (int id : kTabCaptions)
-        fmDefTabBtn1_->AddTab(LoadResText(id), fmMarketWebClient1_);
-    fmDefTabBtn1_->SelectTab();
+        tabs_->AddTab(LoadResText(id), offerList_);
+    tabs_->SelectTab();
 
     buttonLabelpublish_->SetCaption(LoadResText(kPublishSupply));
-    label2_->setText(LoadResText(kMarketTitle));
-    image4_->setAccessibleName(LoadResText(5070));
+    productTitle_->setText(LoadResText(kMarketTitle));
+    productCloseButton_->setAccessibleName(LoadResText(5070));
 
     timerInit_ = new QTimer(this);
     timerInit_->setInterval(10);
@@ -148,22 +148,22 @@ QWidget* TfmMarketView::MakeMarketPage()
     panelleft->setStyleSheet(QStringLiteral("#Panelleft { background: rgb(199,201,202); }"));
     auto* left = new QVBoxLayout(panelleft);
     left->setContentsMargins(0, 0, 1, 0);
-    listView1_ = new QListView(panelleft);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setSelectionMode(QAbstractItemView::NoSelection);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setStyleSheet(QStringLiteral("QListView { background: rgb(240,244,246); }"));
+    sectionList_ = new QListView(panelleft);
+    sectionList_->setObjectName(QStringLiteral("ListView1"));
+    sectionList_->setFrameShape(QFrame::NoFrame);
+    sectionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sectionList_->setSelectionMode(QAbstractItemView::NoSelection);
+    sectionList_->setUniformItemSizes(true);
+    sectionList_->setStyleSheet(QStringLiteral("QListView { background: rgb(240,244,246); }"));
     QFont listFont = FrameFont();
-    listView1_->setFont(listFont);
-    listModel_ = new QStandardItemModel(listView1_);
-    listView1_->setModel(listModel_);
-    listView1_->setItemDelegate(new TMarketListDelegate(this, listView1_));
-    TrackListViewHover(listView1_);
-    connect(listView1_, &QListView::clicked, this, &TfmMarketView::ListView1Click);
-    listView1_->installEventFilter(this);
-    left->addWidget(listView1_);
+    sectionList_->setFont(listFont);
+    listModel_ = new QStandardItemModel(sectionList_);
+    sectionList_->setModel(listModel_);
+    sectionList_->setItemDelegate(new TMarketListDelegate(this, sectionList_));
+    TrackListViewHover(sectionList_);
+    connect(sectionList_, &QListView::clicked, this, &TfmMarketView::SectionClick);
+    sectionList_->installEventFilter(this);
+    left->addWidget(sectionList_);
     row->addWidget(panelleft);
 
     content_ = new QStackedWidget(panel3);
@@ -186,9 +186,9 @@ QWidget* TfmMarketView::MakeMarketPage()
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(10, 0, 0, 0);
     topRow->setSpacing(0);
-    fmDefTabBtn1_ = new TfmDefTabBtn(paneltop);
-    fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
-    topRow->addWidget(fmDefTabBtn1_, 1);
+    tabs_ = new TfmDefTabBtn(paneltop);
+    tabs_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    topRow->addWidget(tabs_, 1);
     auto* panel2 = new QWidget(paneltop);
     panel2->setObjectName(QStringLiteral("Panel2"));
     panel2->setFixedWidth(155);
@@ -202,40 +202,40 @@ QWidget* TfmMarketView::MakeMarketPage()
     topColumn->addWidget(MarketViewLine(paneltop, QStringLiteral("Label3")));
     mainColumn->addWidget(paneltop);
 
-    splitter1_ = new QSplitter(Qt::Horizontal, panelmain_);
-    splitter1_->setObjectName(QStringLiteral("Splitter1"));
-    splitter1_->setHandleWidth(5);
-    splitter1_->setChildrenCollapsible(false);
-    splitter1_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(240,244,246); "
-                                             "border-left: 1px solid rgb(199,201,202); "
-                                             "border-right: 1px solid rgb(199,201,202); }"));
-    fmMarketWebClient1_ = new TfmMarketWebClient(splitter1_, web_);
-    fmMarketWebClient1_->setObjectName(QStringLiteral("fmMarketWebClient1"));
-    fmMarketWebClient1_->setMinimumWidth(kSidePanelMinWidth);
-    panelpopup_ = new QWidget(splitter1_);
+    offerSplitter_ = new QSplitter(Qt::Horizontal, panelmain_);
+    offerSplitter_->setObjectName(QStringLiteral("Splitter1"));
+    offerSplitter_->setHandleWidth(5);
+    offerSplitter_->setChildrenCollapsible(false);
+    offerSplitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(240,244,246); "
+                                                 "border-left: 1px solid rgb(199,201,202); "
+                                                 "border-right: 1px solid rgb(199,201,202); }"));
+    offerList_ = new TfmMarketWebClient(offerSplitter_, web_);
+    offerList_->setObjectName(QStringLiteral("fmMarketWebClient1"));
+    offerList_->setMinimumWidth(kSidePanelMinWidth);
+    panelpopup_ = new QWidget(offerSplitter_);
     panelpopup_->setObjectName(QStringLiteral("Panelpopup"));
     panelpopup_->setMinimumWidth(kSidePanelMinWidth);
     auto* popupLayout = new QVBoxLayout(panelpopup_);
     popupLayout->setContentsMargins(0, 0, 0, 0);
-    fmMarketBaseChrome1_ = new TfmMarketBaseChrome(panelpopup_, web_);
-    fmMarketBaseChrome1_->setObjectName(QStringLiteral("fmMarketBaseChrome1"));
-    popupLayout->addWidget(fmMarketBaseChrome1_);
-    splitter1_->addWidget(fmMarketWebClient1_);
-    splitter1_->addWidget(panelpopup_);
-    splitter1_->setStretchFactor(0, 1);
-    splitter1_->setStretchFactor(1, 0);
-    splitter1_->setSizes({kSidePanelWidth, kSidePanelWidth});
+    sideBrowser_ = new TfmMarketBaseChrome(panelpopup_, web_);
+    sideBrowser_->setObjectName(QStringLiteral("fmMarketBaseChrome1"));
+    popupLayout->addWidget(sideBrowser_);
+    offerSplitter_->addWidget(offerList_);
+    offerSplitter_->addWidget(panelpopup_);
+    offerSplitter_->setStretchFactor(0, 1);
+    offerSplitter_->setStretchFactor(1, 0);
+    offerSplitter_->setSizes({kSidePanelWidth, kSidePanelWidth});
     panelpopup_->hide();
-    mainColumn->addWidget(splitter1_, 1);
+    mainColumn->addWidget(offerSplitter_, 1);
     content_->addWidget(panelmain_);
 
     panelmypublish_ = new QWidget(content_);
     panelmypublish_->setObjectName(QStringLiteral("Panelmypublish"));
     auto* publishLayout = new QVBoxLayout(panelmypublish_);
     publishLayout->setContentsMargins(0, 0, 0, 0);
-    fmMarketBaseChrome2_ = new TfmMarketBaseChrome(panelmypublish_, web_);
-    fmMarketBaseChrome2_->setObjectName(QStringLiteral("fmMarketBaseChrome2"));
-    publishLayout->addWidget(fmMarketBaseChrome2_);
+    publishingCentre_ = new TfmMarketBaseChrome(panelmypublish_, web_);
+    publishingCentre_->setObjectName(QStringLiteral("fmMarketBaseChrome2"));
+    publishLayout->addWidget(publishingCentre_);
     content_->addWidget(panelmypublish_);
     content_->setCurrentWidget(panelmypublish_);
     return panel3;
@@ -256,23 +256,23 @@ QWidget* TfmMarketView::MakeProductPage()
     top->setSpacing(0);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(20, 0, 0, 0);
-    label2_ = new QLabel(panel5);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    row->addWidget(label2_);
+    productTitle_ = new QLabel(panel5);
+    productTitle_->setObjectName(QStringLiteral("Label2"));
+    row->addWidget(productTitle_);
     row->addStretch(1);
-    image4_ = new TImageButton({QStringLiteral("IDB_PNG_DEFCLOSEON"), QStringLiteral("IDB_PNG_DEFCLOSEDEF"),
-                                QStringLiteral("IDB_PNG_DEFCLOSEDOWN"), QString(), 0},
-                               panel5);
-    image4_->setObjectName(QStringLiteral("Image4"));
-    connect(image4_, &QAbstractButton::clicked, this, &TfmMarketView::Image4Click);
-    row->addWidget(image4_);
+    productCloseButton_ = new TImageButton({QStringLiteral("IDB_PNG_DEFCLOSEON"), QStringLiteral("IDB_PNG_DEFCLOSEDEF"),
+                                            QStringLiteral("IDB_PNG_DEFCLOSEDOWN"), QString(), 0},
+                                           panel5);
+    productCloseButton_->setObjectName(QStringLiteral("Image4"));
+    connect(productCloseButton_, &QAbstractButton::clicked, this, &TfmMarketView::CloseProductClick);
+    row->addWidget(productCloseButton_);
     row->addSpacing(20);
     top->addLayout(row, 1);
     top->addWidget(MarketViewLine(panel5, QStringLiteral("Label1")));
     column->addWidget(panel5);
-    fmMarketBaseChrome3_ = new TfmMarketBaseChrome(panel4, web_);
-    fmMarketBaseChrome3_->setObjectName(QStringLiteral("fmMarketBaseChrome3"));
-    column->addWidget(fmMarketBaseChrome3_, 1);
+    productPage_ = new TfmMarketBaseChrome(panel4, web_);
+    productPage_->setObjectName(QStringLiteral("fmMarketBaseChrome3"));
+    column->addWidget(productPage_, 1);
     return panel4;
 }
 
@@ -305,7 +305,7 @@ void TfmMarketView::InitLists()
     content_->setCurrentWidget(panelmain_);
     supplyMode_ = 1;
     currentTab_ = -1;
-    fmDefTabBtn1_->SelectTabByIndex(0);
+    tabs_->SelectTabByIndex(0);
     LoadTab(0);
 }
 
@@ -315,7 +315,7 @@ void TfmMarketView::LoadTab(int index)
         return;
     ShowSidePanel(false);
     currentTab_ = index;
-    fmMarketWebClient1_->LoadUrl(BuildProductUrl(MarketTabQuery(index, supplyMode_)));
+    offerList_->LoadUrl(BuildProductUrl(MarketTabQuery(index, supplyMode_)));
 }
 
 void TfmMarketView::SelectSupplyRow(int mode, int captionId)
@@ -324,24 +324,24 @@ void TfmMarketView::SelectSupplyRow(int mode, int captionId)
     buttonLabelpublish_->SetCaption(LoadResText(captionId));
     supplyMode_ = mode;
     currentTab_ = -1;
-    fmDefTabBtn1_->SelectTabByIndex(0);
+    tabs_->SelectTabByIndex(0);
     LoadTab(0);
 }
 
-void TfmMarketView::ListView1Click(const QModelIndex& index)
+void TfmMarketView::SectionClick(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
     ShowSidePanel(false);
     if (index.data(Qt::CheckStateRole).toInt() != Qt::Checked)
-        CheckOnlyItem(listView1_, index);
+        CheckOnlyItem(sectionList_, index);
     switch (index.row()) {
     case 0: SelectSupplyRow(1, kPublishSupply); break;
     case 1: SelectSupplyRow(0, kPublishDemand); break;
     case 2:
         content_->setCurrentWidget(panelmypublish_);
-        fmMarketBaseChrome2_->Mode = 1;
-        fmMarketBaseChrome2_->LoadUrl(BuildProductUrl(QStringLiteral("?action=100")));
+        publishingCentre_->Mode = 1;
+        publishingCentre_->LoadUrl(BuildProductUrl(QStringLiteral("?action=100")));
         break;
     default: break;
     }
@@ -352,11 +352,11 @@ void TfmMarketView::ListView1Click(const QModelIndex& index)
 // style activates on one, and the row would open twice.
 bool TfmMarketView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == listView1_ && event->type() == QEvent::KeyPress) {
+    if (watched == sectionList_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const QModelIndex current = listView1_->currentIndex();
+        const QModelIndex current = sectionList_->currentIndex();
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && current.isValid()) {
-            ListView1Click(current);
+            SectionClick(current);
             return true;
         }
     }
@@ -371,8 +371,8 @@ void TfmMarketView::ButtonLabelpublishClick()
     run.text = LoadResText(kMarketViewLoadingText);
     const int count = RunOperation(thread, run) ? record->owncardtotal : 0;
     if (count != 0) {
-        fmMarketBaseChrome1_->Mode = 2;
-        fmMarketBaseChrome1_->LoadUrl(
+        sideBrowser_->Mode = 2;
+        sideBrowser_->LoadUrl(
             BuildProductUrl(supplyMode_ == 1 ? QStringLiteral("?action=300") : QStringLiteral("?action=200")));
         ShowSidePanel(true);
         return;
@@ -386,7 +386,7 @@ void TfmMarketView::ButtonLabelpublishClick()
 void TfmMarketView::OnChromeRequest(TFrameRequest& request)
 {
     if (request.code == 1) {
-        fmMarketWebClient1_->Reload();
+        offerList_->Reload();
         ShowSidePanel(false);
     } else if (request.code == 2) {
         RaiseRequest(2, request.sender, std::move(request.payload));
@@ -397,8 +397,8 @@ void TfmMarketView::OnOpenLink(const TFrameTextRequest& request)
 {
     if (request.kind != 0)
         return;
-    fmMarketBaseChrome1_->Mode = 3;
-    fmMarketBaseChrome1_->LoadUrl(request.text);
+    sideBrowser_->Mode = 3;
+    sideBrowser_->LoadUrl(request.text);
     ShowSidePanel(true);
 }
 
@@ -406,19 +406,19 @@ void TfmMarketView::ShowSidePanel(bool visible)
 {
     panelpopup_->setVisible(visible);
     if (visible) {
-        const int total = splitter1_->width() - splitter1_->handleWidth();
+        const int total = offerSplitter_->width() - offerSplitter_->handleWidth();
         const int side = qMin(kSidePanelWidth, qMax(kSidePanelMinWidth, total - kSidePanelMinWidth));
-        splitter1_->setSizes({qMax(total - side, 0), side});
+        offerSplitter_->setSizes({qMax(total - side, 0), side});
     }
 }
 
 void TfmMarketView::ShowCardProducts(const QString& cardId)
 {
     pages_->setCurrentIndex(1);
-    fmMarketBaseChrome3_->LoadUrl(BuildProductUrl(QStringLiteral("?action=101&cardid=%1").arg(cardId)));
+    productPage_->LoadUrl(BuildProductUrl(QStringLiteral("?action=101&cardid=%1").arg(cardId)));
 }
 
-void TfmMarketView::Image4Click()
+void TfmMarketView::CloseProductClick()
 {
     pages_->setCurrentIndex(0);
 }

@@ -28,29 +28,29 @@ public:
     // Fills the list and loads the first offer page (the first tick of the start timer).
     void InitLists();
     void LoadTab(int index);
-    void ListView1Click(const QModelIndex& index);
+    void SectionClick(const QModelIndex& index);
     void ButtonLabelpublishClick();
     void OnChromeRequest(TFrameRequest& request);
     void OnOpenLink(const TFrameTextRequest& request);
     void ShowSidePanel(bool visible);
-    void Image4Click();
+    void CloseProductClick();
 
     int SupplyMode() const { return supplyMode_; }
     int CurrentTab() const { return currentTab_; }
     bool SidePanelShown() const;
-    QListView* ListView1() const { return listView1_; }
+    QListView* SectionList() const { return sectionList_; }
     QStandardItemModel* ListModel() const { return listModel_; }
-    TfmDefTabBtn* Tabs() const { return fmDefTabBtn1_; }
+    TfmDefTabBtn* Tabs() const { return tabs_; }
     TButtonLabel* ButtonLabelpublish() const { return buttonLabelpublish_; }
-    TfmMarketBaseChrome* SideBrowser() const { return fmMarketBaseChrome1_; }
-    TfmMarketBaseChrome* PublishingCentre() const { return fmMarketBaseChrome2_; }
-    TfmMarketBaseChrome* ProductPage() const { return fmMarketBaseChrome3_; }
-    TfmMarketWebClient* OfferList() const { return fmMarketWebClient1_; }
+    TfmMarketBaseChrome* SideBrowser() const { return sideBrowser_; }
+    TfmMarketBaseChrome* PublishingCentre() const { return publishingCentre_; }
+    TfmMarketBaseChrome* ProductPage() const { return productPage_; }
+    TfmMarketWebClient* OfferList() const { return offerList_; }
     // Page in front: 0 the market, 1 a card's product page.
     int FrontPage() const;
     // Market page in front: 0 the offer list, 1 the publishing centre.
     int FrontContent() const;
-    TImageButton* Image4() const { return image4_; }
+    TImageButton* ProductCloseButton() const { return productCloseButton_; }
     QTimer* TimerInit() const { return timerInit_; }
 
 protected:
@@ -67,17 +67,17 @@ private:
     QWidget* panelmain_ = nullptr;
     QWidget* panelmypublish_ = nullptr;
     QWidget* panelpopup_ = nullptr;
-    QSplitter* splitter1_ = nullptr;
-    QListView* listView1_ = nullptr;
+    QSplitter* offerSplitter_ = nullptr;
+    QListView* sectionList_ = nullptr;
     QStandardItemModel* listModel_ = nullptr;
-    TfmDefTabBtn* fmDefTabBtn1_ = nullptr;
+    TfmDefTabBtn* tabs_ = nullptr;
     TButtonLabel* buttonLabelpublish_ = nullptr;
-    TfmMarketBaseChrome* fmMarketBaseChrome1_ = nullptr;
-    TfmMarketBaseChrome* fmMarketBaseChrome2_ = nullptr;
-    TfmMarketBaseChrome* fmMarketBaseChrome3_ = nullptr;
-    TfmMarketWebClient* fmMarketWebClient1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    TImageButton* image4_ = nullptr;
+    TfmMarketBaseChrome* sideBrowser_ = nullptr;
+    TfmMarketBaseChrome* publishingCentre_ = nullptr;
+    TfmMarketBaseChrome* productPage_ = nullptr;
+    TfmMarketWebClient* offerList_ = nullptr;
+    QLabel* productTitle_ = nullptr;
+    TImageButton* productCloseButton_ = nullptr;
     QTimer* timerInit_ = nullptr;
     int supplyMode_ = 1;
     int currentTab_ = 0;

@@ -356,8 +356,8 @@ protected:
     void ClickRow(int row)
     {
         const QModelIndex index = market->ListModel()->index(row, 0);
-        const QRect r = market->ListView1()->visualRect(index);
-        QTest::mouseClick(market->ListView1()->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = market->SectionList()->visualRect(index);
+        QTest::mouseClick(market->SectionList()->viewport(), Qt::LeftButton, {}, r.center());
     }
     QList<int> Checked() const
     {
@@ -413,7 +413,7 @@ TEST_F(MarketTest, ListAndTabsChooseTheOffers)
     // Below the last row: nothing changes, an open side panel stays open.
     market->ShowSidePanel(true);
     const int before = int(Offers()->loads.size());
-    QTest::mouseClick(market->ListView1()->viewport(), Qt::LeftButton, {}, QPoint(50, 600));
+    QTest::mouseClick(market->SectionList()->viewport(), Qt::LeftButton, {}, QPoint(50, 600));
     EXPECT_TRUE(market->SidePanelShown());
     EXPECT_EQ(Offers()->loads.size(), before);
     EXPECT_EQ(Checked(), QList<int>{0});
@@ -424,7 +424,7 @@ TEST_F(MarketTest, EnterOpensTheCurrentRowOnce)
 {
     market->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(market.get()));
-    QListView* list = market->ListView1();
+    QListView* list = market->SectionList();
     list->setFocus(Qt::TabFocusReason);
     list->setCurrentIndex(market->ListModel()->index(0, 0));
     const int loads = int(Offers()->loads.size());
@@ -508,8 +508,8 @@ TEST_F(MarketTest, CardProductsShowOverTheMarketAndClose)
     EXPECT_EQ(market->FrontPage(), 1);
     FakeWebView* product = FakeWebModule::Of(market->ProductPage()->View());
     EXPECT_EQ(product->loads.last(), Product("?action=101&cardid=C10002"));
-    EXPECT_EQ(market->Image4()->accessibleName(), LoadResText(5070));
-    QTest::mouseClick(market->Image4(), Qt::LeftButton);
+    EXPECT_EQ(market->ProductCloseButton()->accessibleName(), LoadResText(5070));
+    QTest::mouseClick(market->ProductCloseButton(), Qt::LeftButton);
     EXPECT_EQ(market->FrontPage(), 0);
 
     // The product page's chat request reaches the area's owner.
