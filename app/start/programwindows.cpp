@@ -61,7 +61,7 @@ public:
     void ShowArea(int area, int flags) override { w_.MainWindow().ShowArea(area, flags); }
     void OpenFirstUnread() override { w_.MainWindow().OpenFirstUnread(); }
     void ShowExchangeRequests() override { w_.MainWindow().ShowExchangeRequests(); }
-    void OnAreaEvent(int kind, bool sound, const QString& text) override
+    void OnAreaEvent(AreaEvent kind, bool sound, const QString& text) override
     {
         w_.MainWindow().OnAreaEvent(kind, sound, text);
     }

@@ -401,10 +401,10 @@ void TfrmFuncsWindow::BlinkTick()
     TrayIcon(true);
 }
 
-void TfrmFuncsWindow::BlinkTray(int kind)
+void TfrmFuncsWindow::BlinkTray(AreaEvent kind)
 {
     blinkPhase_ = false;
-    QLabel* mark = kind == 1 ? messagesMark_ : cardsMark_;
+    QLabel* mark = kind == AreaEvent::NewMessage ? messagesMark_ : cardsMark_;
     mark->show();
     if (!isVisible())
         PopNotice(kind);
@@ -418,7 +418,7 @@ void TfrmFuncsWindow::StopBlink()
     TrayIcon(true);
 }
 
-void TfrmFuncsWindow::PopNotice(int kind)
+void TfrmFuncsWindow::PopNotice(AreaEvent kind)
 {
     if (!popup_) {
         popup_ = CreateNotifyPopup();
@@ -431,7 +431,9 @@ void TfrmFuncsWindow::PopNotice(int kind)
                 OpenExchangeRequests();
         };
     }
-    popup_->SetMessage(kind == 1 ? newMessageText_ : exchangeText_, kind);
+    // The pop-up numbers its kinds itself: 1 a new message, 2 an exchange request.
+    const bool message = kind == AreaEvent::NewMessage;
+    popup_->SetMessage(message ? newMessageText_ : exchangeText_, message ? 1 : 2);
     popup_->ShowPopup();
 }
 
@@ -802,7 +804,7 @@ void TfrmFuncsWindow::OnNotifyFlags(WinMsgEvent& msg)
     const NoticeActions act = RouteNotice(record.noticeBits, record.peerId, state);
     if (act.startCardUpdate && cardCache_)
         std::make_shared<TThreadGetUpdate>(MainWindowId(), cardCache_)->Resume();
-    for (const int kind : act.popNotices)
+    for (const AreaEvent kind : act.popNotices)
         PopNotice(kind);
     if (parts_.mainWindow) {
         for (const NoticeAreaEvent& e : act.areaEvents)
@@ -810,7 +812,7 @@ void TfrmFuncsWindow::OnNotifyFlags(WinMsgEvent& msg)
     }
     if (act.flashMain && main)
         QApplication::alert(main);
-    for (const int kind : act.blinkKinds)
+    for (const AreaEvent kind : act.blinkKinds)
         BlinkTray(kind);
     // The company mark sits on a hidden panel: only its bits count.
     companyBits_ |= act.companyBits;

@@ -42,7 +42,7 @@ public:
     void RestoreWindow();
     // Applies the tray icon's state: shown or not, icon (none in the blink phase), tip.
     void TrayIcon(bool show);
-    void BlinkTray(int kind);
+    void BlinkTray(AreaEvent kind);
     void StopBlink();
     // A tick of the blink timer: the icon alternates with nothing.
     void BlinkTick();
@@ -121,7 +121,7 @@ private:
     void EnterMainWindow();
     void HideMarks();
     void HideOrMinimise();
-    void PopNotice(int kind);
+    void PopNotice(AreaEvent kind);
 
     void OnSecondInstance();
     void OnKicked();

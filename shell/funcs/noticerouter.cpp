@@ -5,10 +5,10 @@
 using namespace winmsg::startwnd;
 
 namespace {
-// A new message (kind 1) or exchange request (kind 2): the main window is told, with a pop-up
+// A new message or exchange request: the main window is told, with a pop-up
 // first when it cannot be seen; before the user entered it, the tray blinks instead. `text`
 // goes with the main window's event.
-void Announce(int kind, const QString& text, const NoticeState& state, NoticeActions& out, bool& notified)
+void Announce(AreaEvent kind, const QString& text, const NoticeState& state, NoticeActions& out, bool& notified)
 {
     if (state.mainInUse) {
         notified = false;
@@ -34,16 +34,16 @@ NoticeActions RouteNotice(int bits, const QString& text, const NoticeState& stat
     // The login started from the messages button opens that area anyway.
     // The message list reloads the conversation the peer id names.
     if ((bits & (kNoticeSystemMessage | kNoticeChatMessage)) && state.pendingArea != 1)
-        Announce(1, text, state, out, notified);
+        Announce(AreaEvent::NewMessage, text, state, out, notified);
     if (bits & kNoticeExchange)
-        Announce(2, QString(), state, out, notified);
+        Announce(AreaEvent::ExchangeRequest, QString(), state, out, notified);
     if ((bits & kNoticeCardLogo) && state.mainInUse)
-        out.areaEvents << NoticeAreaEvent{3, !notified, text};
+        out.areaEvents << NoticeAreaEvent{AreaEvent::CardLogoChanged, !notified, text};
     for (const int bit : {kNoticeCompanyNotice, kNoticeCompanyShare}) {
         if (!(bits & bit))
             continue;
         if (state.mainInUse)
-            out.areaEvents << NoticeAreaEvent{4, false, text};
+            out.areaEvents << NoticeAreaEvent{AreaEvent::CompanyNotice, false, text};
         else
             out.companyBits |= bit;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/funcs/areaevent.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,7 +12,7 @@ struct NoticeState {
 };
 
 struct NoticeAreaEvent {
-    int kind = 0;
+    AreaEvent kind = AreaEvent::NewMessage;
     bool sound = false;
     QString text;
     bool operator==(const NoticeAreaEvent&) const = default;
@@ -19,10 +21,10 @@ struct NoticeAreaEvent {
 // What to do about one announcement, in the order the fields are listed.
 struct NoticeActions {
     bool startCardUpdate = false;
-    QList<int> popNotices;  // kinds of the notification pop-up
+    QList<AreaEvent> popNotices;  // what the notification pop-up tells, one pop-up each
     QList<NoticeAreaEvent> areaEvents;
     bool flashMain = false;
-    QList<int> blinkKinds;  // tray blinking with the mark of this kind
+    QList<AreaEvent> blinkKinds;  // tray blinking with the mark of this kind
     int companyBits = 0;    // company notice bits kept on the hidden mark
     bool playNotice = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/winmsg/winmsg.h"
+#include "shell/funcs/areaevent.h"
 #include "shell/funcs/trayicon.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ public:
     virtual void ShowArea(int area, int flags) = 0;
     virtual void OpenFirstUnread() = 0;
     virtual void ShowExchangeRequests() = 0;
-    virtual void OnAreaEvent(int kind, bool sound, const QString& text) = 0;
+    virtual void OnAreaEvent(AreaEvent kind, bool sound, const QString& text) = 0;
     virtual void FreeAreas() = 0;
     // Leaves the current area (area 0).
     virtual void ClearCurrentArea() = 0;

@@ -57,7 +57,7 @@ public:
     void ShowArea(int area, int flags) override;
     // From the start window: 1 new message, 2 new exchange request, 3 card logo stored
     // (text: card id), 4 company notice or share.
-    void OnAreaEvent(int kind, bool sound, const QString& text) override;
+    void OnAreaEvent(AreaEvent kind, bool sound, const QString& text) override;
     // The requests of the area frames (their OnRequest).
     void OnFrameRequest(TFrameRequest& request);
     void OnShowCardInCollection(const QString& cardId);

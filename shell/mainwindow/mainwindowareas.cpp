@@ -250,10 +250,10 @@ void TfrmMainWindow::OnMyCardText(int kind, const QString& text)
         cards->ShowMyDefaultCard(text);
 }
 
-void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
+void TfrmMainWindow::OnAreaEvent(AreaEvent kind, bool sound, const QString& text)
 {
     switch (kind) {
-    case 1:
+    case AreaEvent::NewMessage:
         if (currentArea_ == area::kMessages)
             ClearNewFlag(1);
         else
@@ -262,7 +262,7 @@ void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
         if (auto* messages = Area<IMessagesArea>(area::kMessages))
             messages->ReloadConversations(text);
         break;
-    case 2:
+    case AreaEvent::ExchangeRequest:
         if (currentArea_ == area::kExchange || currentArea_ == area::kCards)
             ClearNewFlag(2);
         else
@@ -272,11 +272,11 @@ void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
         if (auto* cards = Area<ICardsArea>(area::kCards))
             cards->ShowExchangeDot();
         break;
-    case 3:
+    case AreaEvent::CardLogoChanged:
         if (auto* cards = Area<ICardsArea>(area::kCards))
             cards->RefreshThumbnail(text);
         break;
-    case 4:
+    case AreaEvent::CompanyNotice:
         if (currentArea_ == area::kCompany)
             ClearNewFlag(3);
         else
@@ -284,7 +284,6 @@ void TfrmMainWindow::OnAreaEvent(int kind, bool sound, const QString& text)
         if (auto* company = Area<ICompanyArea>(area::kCompany))
             company->ApplyNoticeShareFlags();
         break;
-    default: break;
     }
 }
 

@@ -57,53 +57,65 @@ TEST(NoticeRouter, BitsAndMainWindowStateGiveTheActions)
         NoticeActions want;
     };
     const QString p = QStringLiteral("peer");
+    constexpr AreaEvent Msg = AreaEvent::NewMessage, Ex = AreaEvent::ExchangeRequest, Logo = AreaEvent::CardLogoChanged,
+                        Company = AreaEvent::CompanyNotice;
     const Case cases[] = {
-        {"chat, main unused: blink", 0x04, NotInUse, 0, {.blinkKinds = {1}, .playNotice = true}},
-        {"system, main unused: blink", 0x02, NotInUse, 0, {.blinkKinds = {1}, .playNotice = true}},
+        {"chat, main unused: blink", 0x04, NotInUse, 0, {.blinkKinds = {Msg}, .playNotice = true}},
+        {"system, main unused: blink", 0x02, NotInUse, 0, {.blinkKinds = {Msg}, .playNotice = true}},
         {"chat during the login for messages: nothing", 0x04, NotInUse, 1, {}},
-        {"chat during the login for cards: blink", 0x04, NotInUse, 2, {.blinkKinds = {1}, .playNotice = true}},
-        {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{1, true, p}}, .flashMain = true}},
+        {"chat during the login for cards: blink", 0x04, NotInUse, 2, {.blinkKinds = {Msg}, .playNotice = true}},
+        {"chat, main shown: its sound", 0x04, Shown, 0, {.areaEvents = {{Msg, true, p}}, .flashMain = true}},
         {"chat, main minimised: pop-up and our sound",
          0x04,
          Minimised,
          0,
-         {.popNotices = {1}, .areaEvents = {{1, false, p}}, .flashMain = true, .playNotice = true}},
-        {"exchange, main unused", 0x01, NotInUse, 0, {.blinkKinds = {2}, .playNotice = true}},
+         {.popNotices = {Msg}, .areaEvents = {{Msg, false, p}}, .flashMain = true, .playNotice = true}},
+        {"exchange, main unused", 0x01, NotInUse, 0, {.blinkKinds = {Ex}, .playNotice = true}},
         {"exchange during the login for messages still blinks",
          0x01,
          NotInUse,
          1,
-         {.blinkKinds = {2}, .playNotice = true}},
-        {"exchange, main shown", 0x01, Shown, 0, {.areaEvents = {{2, true, {}}}, .flashMain = true}},
+         {.blinkKinds = {Ex}, .playNotice = true}},
+        {"exchange, main shown", 0x01, Shown, 0, {.areaEvents = {{Ex, true, {}}}, .flashMain = true}},
         {"cards changed", 0x08, Shown, 0, {.startCardUpdate = true}},
         {"card update", 0x10, NotInUse, 0, {.startCardUpdate = true}},
-        {"0x0A, main unused", 0x0A, NotInUse, 0, {.startCardUpdate = true, .blinkKinds = {1}, .playNotice = true}},
+        {"0x0A, main unused", 0x0A, NotInUse, 0, {.startCardUpdate = true, .blinkKinds = {Msg}, .playNotice = true}},
         {"0x0A, main minimised",
          0x0A,
          Minimised,
          0,
          {.startCardUpdate = true,
-          .popNotices = {1},
-          .areaEvents = {{1, false, p}},
+          .popNotices = {Msg},
+          .areaEvents = {{Msg, false, p}},
           .flashMain = true,
           .playNotice = true}},
         {"logo, main unused: nothing", 0x20, NotInUse, 0, {}},
-        {"logo, main shown", 0x20, Shown, 0, {.areaEvents = {{3, true, p}}}},
+        {"logo, main shown", 0x20, Shown, 0, {.areaEvents = {{Logo, true, p}}}},
         {"chat and logo, main minimised: one sound",
          0x24,
          Minimised,
          0,
-         {.popNotices = {1}, .areaEvents = {{1, false, p}, {3, false, p}}, .flashMain = true, .playNotice = true}},
+         {.popNotices = {Msg},
+          .areaEvents = {{Msg, false, p}, {Logo, false, p}},
+          .flashMain = true,
+          .playNotice = true}},
         {"both kinds, main minimised",
          0x05,
          Minimised,
          0,
-         {.popNotices = {1, 2}, .areaEvents = {{1, false, p}, {2, false, {}}}, .flashMain = true, .playNotice = true}},
-        {"both kinds, main shown", 0x05, Shown, 0, {.areaEvents = {{1, true, p}, {2, true, {}}}, .flashMain = true}},
+         {.popNotices = {Msg, Ex},
+          .areaEvents = {{Msg, false, p}, {Ex, false, {}}},
+          .flashMain = true,
+          .playNotice = true}},
+        {"both kinds, main shown", 0x05, Shown, 0, {.areaEvents = {{Msg, true, p}, {Ex, true, {}}}, .flashMain = true}},
         {"company notice, main unused: kept", 0x40, NotInUse, 0, {.companyBits = 0x40}},
         {"company notice and share, main unused", 0xC0, NotInUse, 0, {.companyBits = 0xC0}},
-        {"company share, main shown", 0x80, Shown, 0, {.areaEvents = {{4, false, p}}}},
-        {"company both, main minimised", 0xC0, Minimised, 0, {.areaEvents = {{4, false, p}, {4, false, p}}}},
+        {"company share, main shown", 0x80, Shown, 0, {.areaEvents = {{Company, false, p}}}},
+        {"company both, main minimised",
+         0xC0,
+         Minimised,
+         0,
+         {.areaEvents = {{Company, false, p}, {Company, false, p}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,9 +166,19 @@ public:
     void ShowArea(int area, int flags) override { calls << QStringLiteral("ShowArea %1 %2").arg(area).arg(flags); }
     void OpenFirstUnread() override { calls << "OpenFirstUnread"; }
     void ShowExchangeRequests() override { calls << "ShowExchangeRequests"; }
-    void OnAreaEvent(int kind, bool sound, const QString& text) override
+    static const char* Name(AreaEvent kind)
     {
-        calls << QStringLiteral("OnAreaEvent %1 %2 %3").arg(kind).arg(sound).arg(text);
+        switch (kind) {
+        case AreaEvent::NewMessage: return "NewMessage";
+        case AreaEvent::ExchangeRequest: return "ExchangeRequest";
+        case AreaEvent::CardLogoChanged: return "CardLogoChanged";
+        case AreaEvent::CompanyNotice: return "CompanyNotice";
+        }
+        return "";
+    }
+    void OnAreaEvent(AreaEvent kind, bool sound, const QString& text) override
+    {
+        calls << QStringLiteral("OnAreaEvent %1 %2 %3").arg(QLatin1String(Name(kind))).arg(sound).arg(text);
     }
     void FreeAreas() override { calls << "FreeAreas"; }
     void ClearCurrentArea() override { calls << "ClearCurrentArea"; }
@@ -547,7 +569,7 @@ TEST_F(StartWindowTest, TrayTipBlinkAndMarks)
     main_.calls.clear();
     main_.window.showMinimized();
     Deliver(WM_TCPMSG_ARRIVED, WinPayload::Of(tagMsgArrivedParam{"p", 0x04}));
-    EXPECT_EQ(main_.calls, (QStringList{"OnAreaEvent 1 0 p", "PlayNotice"}));
+    EXPECT_EQ(main_.calls, (QStringList{"OnAreaEvent NewMessage 0 p", "PlayNotice"}));
     main_.calls.clear();
     Deliver(WM_TCPMSG_ARRIVED);  // no record: nothing
     EXPECT_TRUE(main_.calls.isEmpty());

@@ -92,7 +92,8 @@ TEST_F(MainWindowTest, AFrameWithoutTheInterfaceIsPassedOver)
     w.OpenMarket(QStringLiteral("C1"));
     w.ShowExchangeRequests();
     w.OpenFirstUnread();
-    for (int kind = 1; kind <= 4; ++kind)
+    for (AreaEvent kind :
+         {AreaEvent::NewMessage, AreaEvent::ExchangeRequest, AreaEvent::CardLogoChanged, AreaEvent::CompanyNotice})
         w.OnAreaEvent(kind, true, QStringLiteral("C1"));
     for (int code = 0; code <= 12; ++code) {
         TFrameRequest r{nullptr, code, WinPayload::Of(tagOneSendMsgParam{})};
@@ -309,7 +310,7 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     w.show();
     w.ShowArea(area::kCards, 0);
     TfmBaseP* cards = w.AreaFrame(area::kCards);
-    w.OnAreaEvent(1, true, QStringLiteral("p1"));
+    w.OnAreaEvent(AreaEvent::NewMessage, true, QStringLiteral("p1"));
     TfmBaseP* messages = w.AreaFrame(area::kMessages);
     ASSERT_NE(messages, nullptr);
     EXPECT_FALSE(messages->isVisible());
@@ -321,14 +322,14 @@ TEST_F(MainWindowTest, ANewMessageOnTheCardsAreaMakesTheMessagesFrameHidden)
     EXPECT_EQ(sounds, 1);
     EXPECT_EQ(CallsOf(1), QStringList({"1:ReloadConversations(p1)"})) << "the notice's peer goes with it";
 
-    w.OnAreaEvent(1, false, QString());
+    w.OnAreaEvent(AreaEvent::NewMessage, false, QString());
     EXPECT_EQ(sounds, 1) << "a quiet event lights the dot only";
     EXPECT_EQ(made[area::kMessages], 1);
 
     w.ShowArea(area::kMessages, 0);
     EXPECT_FALSE(w.NewFlagShown(1));
     EXPECT_TRUE(messages->isVisible());
-    w.OnAreaEvent(1, true, QString());
+    w.OnAreaEvent(AreaEvent::NewMessage, true, QString());
     EXPECT_FALSE(w.NewFlagShown(1)) << "on the messages area the dot stays off";
     EXPECT_EQ(sounds, 1);
 }
@@ -338,9 +339,9 @@ TEST_F(MainWindowTest, ExchangeLogoAndCompanyEvents)
     ProvideAll();
     TfrmMainWindow w;
     w.ShowArea(area::kGroups, 0);
-    w.OnAreaEvent(2, true, QString());
-    w.OnAreaEvent(3, true, QStringLiteral("C5"));
-    w.OnAreaEvent(4, true, QString());
+    w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
+    w.OnAreaEvent(AreaEvent::CardLogoChanged, true, QStringLiteral("C5"));
+    w.OnAreaEvent(AreaEvent::CompanyNotice, true, QString());
     EXPECT_TRUE(w.NewFlagShown(2));
     EXPECT_TRUE(w.NewFlagShown(3));
     EXPECT_EQ(sounds, 1) << "company notices are silent";
@@ -350,19 +351,19 @@ TEST_F(MainWindowTest, ExchangeLogoAndCompanyEvents)
     w.ShowArea(area::kCards, 0);
     w.ShowArea(area::kCompany, 0);
     log.clear();
-    w.OnAreaEvent(2, true, QString());
+    w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
     EXPECT_TRUE(w.NewFlagShown(2)) << "not on cards or exchange";
     EXPECT_EQ(log, QStringList({"5:ShowRequestDot()", "2:ShowExchangeDot()"}));
     log.clear();
-    w.OnAreaEvent(3, false, QStringLiteral("C5"));
+    w.OnAreaEvent(AreaEvent::CardLogoChanged, false, QStringLiteral("C5"));
     EXPECT_EQ(log, QStringList({"2:RefreshThumbnail(C5)"}));
     log.clear();
-    w.OnAreaEvent(4, true, QString());
+    w.OnAreaEvent(AreaEvent::CompanyNotice, true, QString());
     EXPECT_FALSE(w.NewFlagShown(3)) << "on the company area";
     EXPECT_EQ(log, QStringList({"3:ApplyNoticeShareFlags()"}));
 
     w.ShowArea(area::kCards, 0);
-    w.OnAreaEvent(2, true, QString());
+    w.OnAreaEvent(AreaEvent::ExchangeRequest, true, QString());
     EXPECT_FALSE(w.NewFlagShown(2));
 }
 
