@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
+// The server's start, as testsupport::Standin waits for it: python starts slowly on a loaded machine.
+constexpr int kStartMs = 60000;
 constexpr std::uint32_t kCrcOf123456 = 0x0972D361;  // zlib.crc32(b"123456")
 
 class ConnActionStandIn : public ::testing::Test {
@@ -43,7 +45,7 @@ protected:
                                       + extraArgs,
                                   {}, out, serverDir_.filePath("msgserver.err")));
         QByteArray ready;  // msgserver ready port=N control=M
-        const QDeadlineTimer deadline(kWaitMs);
+        const QDeadlineTimer deadline(kStartMs);
         while (!ready.endsWith('\n') && server_.Running() && !deadline.hasExpired()) {
             QThread::msleep(10);
             ready = testsupport::ReadFile(out);
