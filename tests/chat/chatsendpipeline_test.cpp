@@ -112,6 +112,28 @@ TEST_F(SendPipelineOffline, SendingAgainIsAFreshAttemptOnTheSameCopy)
     EXPECT_EQ(sends_.Status(again.record, lParam).ticket, again.ticket);
 }
 
+// The receive thread could not store an accepted message (the store refused it then): the
+// outcome writes it over the copy, under the service's id, instead of leaving it "sending".
+TEST_F(SendPipelineOffline, AnAcceptedMessageTheReceiverCouldNotStoreIsStoredWithTheOutcome)
+{
+    const TChatSendPipeline::Started started =
+        sends_.Send(writer_.Plan(Noon(), QStringLiteral("taken"), std::nullopt, QString(), 0));
+    qintptr lParam = -1;
+    ASSERT_TRUE(WaitStatus(window_, started.record, &lParam));
+    // As the receive thread leaves the record when the service took it and the store did not.
+    started.record->status = 0;
+    started.record->chatId = QStringLiteral("chat-41");
+    started.record->chatDate = Noon() + 1000;
+    started.record->storeFailed = true;
+
+    const TChatSendPipeline::Settled settled = sends_.Status(started.record, 0);
+    EXPECT_EQ(settled.outcome, Outcome::Sent);
+    EXPECT_EQ(settled.copyStored, std::optional<bool>(true));
+    EXPECT_FALSE(settled.storedByReceiver);
+    EXPECT_EQ(Shell(QStringLiteral("select fsChatid || ':' || fsStatus || ':' || fsRemark from tbmessagedetail")),
+              QStringLiteral("chat-41:0:taken"));
+}
+
 TEST_F(SendPipelineOffline, AStoredRowWithoutACopyIsSentAgainWithoutWritingOne)
 {
     tagNewTcpSendMsgParam failed;
