@@ -23,8 +23,8 @@ constexpr int kWidth = 517;
 constexpr int kVoiceProgressHeight = 252;
 constexpr int kBufferSamples = 1024;
 constexpr int kMiddle = TfrmVoiceProgress::kCanvasHeight / 2;
-// Timer1's count when recording starts: the first tick shows 58, the label already 59.
-constexpr int kFirstTag = 58;
+// Countdown's count when recording starts: the first tick shows 58, the label already 59.
+constexpr int kSecondsLeftAtFirstTick = 58;
 
 const QString kRecord = QStringLiteral("IDP_PNG_LUYIN");
 const QString kRecordStop = QStringLiteral("IDP_PNG_LUYIN_STOP");
@@ -64,33 +64,33 @@ TfrmVoiceProgress::TfrmVoiceProgress(QWidget* owner) : TBaseForm(owner)
 {
     resize(kWidth, kVoiceProgressHeight);
     setFont(boxlook::YaHei(12));
-    auto* panel1 = new QWidget(this);
-    panel1->setGeometry(0, 0, kWidth, kVoiceProgressHeight);
-    boxlook::Paint(panel1, Qt::white);
+    auto* body = new QWidget(this);
+    body->setGeometry(0, 0, kWidth, kVoiceProgressHeight);
+    boxlook::Paint(body, Qt::white);
 
-    image1_ = new QLabel(panel1);
-    image1_->setGeometry(8, 9, kCanvasWidth, kCanvasHeight);
-    image1_->setScaledContents(true);
-    label2_ = new QLabel(panel1);
-    label2_->setGeometry(8, 196, 235, 40);
-    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label2_->setWordWrap(true);
-    label1_ = new QLabel(QStringLiteral("60"), panel1);
-    label1_->setGeometry(254, 204, 40, 26);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    panelImage1_ = ImagePanel(panel1, QRect(297, 192, 48, 48));
-    panelImage3_ = ImagePanel(panel1, QRect(369, 192, 48, 48));
-    label3_ = new TButtonLabel(panel1);
-    label3_->setGeometry(440, 204, 68, 26);
-    label3_->setCursor(Qt::PointingHandCursor);
-    connect(panelImage1_, &TPanelImage::OnClick, this, &TfrmVoiceProgress::PanelImage1Click);
-    connect(panelImage3_, &TPanelImage::OnClick, this, &TfrmVoiceProgress::PanelImage3Click);
-    connect(label3_, &TButtonLabel::OnClick, this, &TfrmVoiceProgress::Label3Click);
-    timer1_.setInterval(1000);
-    connect(&timer1_, &QTimer::timeout, this, &TfrmVoiceProgress::Timer1Timer);
+    waveImage_ = new QLabel(body);
+    waveImage_->setGeometry(8, 9, kCanvasWidth, kCanvasHeight);
+    waveImage_->setScaledContents(true);
+    hintLabel_ = new QLabel(body);
+    hintLabel_->setGeometry(8, 196, 235, 40);
+    hintLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    hintLabel_->setWordWrap(true);
+    secondsLabel_ = new QLabel(QStringLiteral("60"), body);
+    secondsLabel_->setGeometry(254, 204, 40, 26);
+    secondsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    recordButton_ = ImagePanel(body, QRect(297, 192, 48, 48));
+    playButton_ = ImagePanel(body, QRect(369, 192, 48, 48));
+    sendButton_ = new TButtonLabel(body);
+    sendButton_->setGeometry(440, 204, 68, 26);
+    sendButton_->setCursor(Qt::PointingHandCursor);
+    connect(recordButton_, &TPanelImage::OnClick, this, &TfrmVoiceProgress::RecordClick);
+    connect(playButton_, &TPanelImage::OnClick, this, &TfrmVoiceProgress::PlayClick);
+    connect(sendButton_, &TButtonLabel::OnClick, this, &TfrmVoiceProgress::SendClick);
+    countdown_.setInterval(1000);
+    connect(&countdown_, &QTimer::timeout, this, &TfrmVoiceProgress::CountdownTick);
 
-    label3_->SetCaption(LoadResText(397));
-    label2_->setText(LoadResText(708));
+    sendButton_->SetCaption(LoadResText(397));
+    hintLabel_->setText(LoadResText(708));
     setWindowTitle(LoadResText(725));
     SetTitle(windowTitle());
 
@@ -98,11 +98,11 @@ TfrmVoiceProgress::TfrmVoiceProgress(QWidget* owner) : TBaseForm(owner)
     QDir().mkpath(folder);
     basePath_ = folder + NewGuidKey();
 
-    SetPanelPicture(panelImage1_, panelImage1Picture_, kRecord);
-    SetPanelPicture(panelImage3_, panelImage3Picture_, kPlay);
-    panelImage1_->SetEnabledEx(true);
-    panelImage3_->SetEnabledEx(false);
-    label3_->SetEnabledEx(false);
+    SetPanelPicture(recordButton_, recordPicture_, kRecord);
+    SetPanelPicture(playButton_, playPicture_, kPlay);
+    recordButton_->SetEnabledEx(true);
+    playButton_->SetEnabledEx(false);
+    sendButton_->SetEnabledEx(false);
     canvas_ = QImage(kCanvasWidth, kCanvasHeight, QImage::Format_RGB32);
     ClearWave();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
@@ -136,7 +136,7 @@ void TfrmVoiceProgress::SetPanelPicture(TPanelImage* panel, QString& shown, cons
 
 void TfrmVoiceProgress::ShowCanvas()
 {
-    image1_->setPixmap(QPixmap::fromImage(canvas_));
+    waveImage_->setPixmap(QPixmap::fromImage(canvas_));
 }
 
 void TfrmVoiceProgress::ClearWave()
@@ -177,17 +177,17 @@ void TfrmVoiceProgress::StopPlayer()
         VoicePlayer().Stop();
 }
 
-void TfrmVoiceProgress::PanelImage1Click()
+void TfrmVoiceProgress::RecordClick()
 {
     StopRecorder();
-    if (panelImage1Tag_ == 1) {
-        SetPanelPicture(panelImage1_, panelImage1Picture_, kRecord);
-        panelImage3_->SetEnabledEx(true);
-        label3_->SetEnabledEx(true);
-        panelImage1Tag_ = 0;
+    if (recording_) {
+        SetPanelPicture(recordButton_, recordPicture_, kRecord);
+        playButton_->SetEnabledEx(true);
+        sendButton_->SetEnabledEx(true);
+        recording_ = false;
         ClearWave();
-        timer1_.stop();
-        label1_->setText(QStringLiteral("60"));
+        countdown_.stop();
+        secondsLabel_->setText(QStringLiteral("60"));
         return;
     }
     wavPath_ = basePath_ + QStringLiteral(".wav");
@@ -197,70 +197,70 @@ void TfrmVoiceProgress::PanelImage1Click()
         ShowInfoBox(this, QString(), LoadResText(706), 0);
         return;
     }
-    panelImage3_->SetEnabledEx(false);
-    label3_->SetEnabledEx(false);
-    panelImage1Tag_ = 1;
-    SetPanelPicture(panelImage1_, panelImage1Picture_, kRecordStop);
-    timer1Tag_ = kFirstTag;
-    timer1_.start();
-    label1_->setText(QStringLiteral("59"));
+    playButton_->SetEnabledEx(false);
+    sendButton_->SetEnabledEx(false);
+    recording_ = true;
+    SetPanelPicture(recordButton_, recordPicture_, kRecordStop);
+    secondsLeft_ = kSecondsLeftAtFirstTick;
+    countdown_.start();
+    secondsLabel_->setText(QStringLiteral("59"));
 }
 
-void TfrmVoiceProgress::Timer1Timer()
+void TfrmVoiceProgress::CountdownTick()
 {
-    if (timer1Tag_ >= 1) {
-        label1_->setText(QString::number(timer1Tag_));
-        --timer1Tag_;
+    if (secondsLeft_ >= 1) {
+        secondsLabel_->setText(QString::number(secondsLeft_));
+        --secondsLeft_;
         return;
     }
-    timer1_.stop();
-    label1_->setText(QStringLiteral("0"));
+    countdown_.stop();
+    secondsLabel_->setText(QStringLiteral("0"));
     StopRecorder();
     ClearWave();
-    SetPanelPicture(panelImage1_, panelImage1Picture_, kRecord);
-    panelImage3_->SetEnabledEx(true);
-    label3_->SetEnabledEx(true);
-    panelImage1Tag_ = 0;
-    label1_->setText(QStringLiteral("60"));
+    SetPanelPicture(recordButton_, recordPicture_, kRecord);
+    playButton_->SetEnabledEx(true);
+    sendButton_->SetEnabledEx(true);
+    recording_ = false;
+    secondsLabel_->setText(QStringLiteral("60"));
 }
 
-void TfrmVoiceProgress::PanelImage3Click()
+void TfrmVoiceProgress::PlayClick()
 {
-    if (panelImage3Tag_ == 1) {
+    if (playing_) {
         StopPlayer();
-        panelImage1_->SetEnabledEx(true);
-        label3_->SetEnabledEx(true);
-        SetPanelPicture(panelImage3_, panelImage3Picture_, kPlay);
-        panelImage3Tag_ = 0;
+        recordButton_->SetEnabledEx(true);
+        sendButton_->SetEnabledEx(true);
+        SetPanelPicture(playButton_, playPicture_, kPlay);
+        playing_ = false;
         return;
     }
     if (!VoicePlayer().Play(wavPath_, Id())) {
         ShowInfoBox(this, QString(), LoadResText(706), 0);
         return;
     }
-    panelImage1_->SetEnabledEx(false);
-    label3_->SetEnabledEx(false);
-    SetPanelPicture(panelImage3_, panelImage3Picture_, kPlayStop);
-    panelImage3Tag_ = 1;
+    recordButton_->SetEnabledEx(false);
+    sendButton_->SetEnabledEx(false);
+    SetPanelPicture(playButton_, playPicture_, kPlayStop);
+    playing_ = true;
 }
 
 void TfrmVoiceProgress::PlayEnded()
 {
-    panelImage1_->SetEnabledEx(true);
-    label3_->SetEnabledEx(true);
-    SetPanelPicture(panelImage3_, panelImage3Picture_, kPlay);
-    panelImage3Tag_ = 0;
+    recordButton_->SetEnabledEx(true);
+    sendButton_->SetEnabledEx(true);
+    SetPanelPicture(playButton_, playPicture_, kPlay);
+    playing_ = false;
     StopPlayer();
 }
 
-void TfrmVoiceProgress::Label3Click()
+void TfrmVoiceProgress::SendClick()
 {
     StopRecorder();
-    if (timer1Tag_ >= kFirstTag) {
+    if (secondsLeft_ >= kSecondsLeftAtFirstTick) {
         ShowInfoBox(this, QString(), LoadResText(707), 0);
         return;
     }
-    label3_->SetEnabledEx(false);
+    sendButton_->SetEnabledEx(false);
     converter_ = std::make_shared<TThreadWavToAmr>();
     converter_->SetReplyWindow(Id());
     converter_->SetFileName(basePath_);
@@ -277,7 +277,7 @@ void TfrmVoiceProgress::Dispatch(WinMsgEvent& msg)
         return;
     }
     if (msg.msg == winmsg::voicerec::MM_MCINOTIFY) {
-        if (msg.wParam == 1 && panelImage3Tag_ == 1)
+        if (msg.wParam == 1 && playing_)
             PlayEnded();
         return;
     }
@@ -297,6 +297,6 @@ void TfrmVoiceProgress::done(int result)
 {
     StopRecorder();
     StopPlayer();
-    timer1_.stop();
+    countdown_.stop();
     TBaseForm::done(result);
 }

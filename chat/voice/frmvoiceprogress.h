@@ -37,25 +37,25 @@ public:
     // Where sample `index` of a 1024-sample buffer with value `sample` is drawn.
     static QPoint WavePoint(int index, int sample);
 
-    void PanelImage1Click();
-    void PanelImage3Click();
-    void Label3Click();
-    void Timer1Timer();
+    void RecordClick();
+    void PlayClick();
+    void SendClick();
+    void CountdownTick();
 
     const QImage& Canvas() const { return canvas_; }
-    QLabel* Image1() const { return image1_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    TPanelImage* PanelImage1() const { return panelImage1_; }
-    TPanelImage* PanelImage3() const { return panelImage3_; }
-    TButtonLabel* Label3() const { return label3_; }
-    QTimer* Timer1() { return &timer1_; }
-    int Timer1Tag() const { return timer1Tag_; }
-    int PanelImage1Tag() const { return panelImage1Tag_; }
-    int PanelImage3Tag() const { return panelImage3Tag_; }
+    QLabel* WaveImage() const { return waveImage_; }
+    QLabel* SecondsLabel() const { return secondsLabel_; }
+    QLabel* HintLabel() const { return hintLabel_; }
+    TPanelImage* RecordButton() const { return recordButton_; }
+    TPanelImage* PlayButton() const { return playButton_; }
+    TButtonLabel* SendButton() const { return sendButton_; }
+    QTimer* Countdown() { return &countdown_; }
+    int SecondsLeft() const { return secondsLeft_; }
+    bool Recording() const { return recording_; }
+    bool Playing() const { return playing_; }
     // The picture a panel shows now, by its skin name.
-    QString PanelImage1Picture() const { return panelImage1Picture_; }
-    QString PanelImage3Picture() const { return panelImage3Picture_; }
+    QString RecordPicture() const { return recordPicture_; }
+    QString PlayPicture() const { return playPicture_; }
 
     void done(int result) override;
 
@@ -77,17 +77,17 @@ private:
     QString basePath_;
     QString wavPath_;
     int convertResult_ = -1;
-    int panelImage1Tag_ = 0;
-    int panelImage3Tag_ = 0;
-    int timer1Tag_ = 0;
-    QString panelImage1Picture_;
-    QString panelImage3Picture_;
+    bool recording_ = false;
+    bool playing_ = false;
+    int secondsLeft_ = 0;
+    QString recordPicture_;
+    QString playPicture_;
     QImage canvas_;
-    QTimer timer1_;
-    QLabel* image1_;
-    QLabel* label1_;
-    QLabel* label2_;
-    TPanelImage* panelImage1_;
-    TPanelImage* panelImage3_;
-    TButtonLabel* label3_;
+    QTimer countdown_;
+    QLabel* waveImage_;
+    QLabel* secondsLabel_;
+    QLabel* hintLabel_;
+    TPanelImage* recordButton_;
+    TPanelImage* playButton_;
+    TButtonLabel* sendButton_;
 };

@@ -336,7 +336,7 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         {"the voice recorder while it records",
          [&](testsupport::ModalDriver& d) {
              d.AnswerWith<TfrmVoiceProgress>([&](TfrmVoiceProgress& recorder) {
-                 recorder.PanelImage1Click();
+                 recorder.RecordClick();
                  devices.Feed(std::vector<qint16>(4000, 1200));
                  closeBox();
              });
@@ -384,15 +384,15 @@ TEST_F(ChatBoxGone, ABoxClosedWhileItAsksDoesNothingMoreAndGivesTheMainWindowBac
         {"the voice recorder while it converts",
          [&](testsupport::ModalDriver& d) {
              d.AnswerWith<TfrmVoiceProgress>([&](TfrmVoiceProgress& recorder) {
-                 recorder.PanelImage1Click();
+                 recorder.RecordClick();
                  const std::vector<qint16> tone = wavtest::Tone(16000);
                  for (size_t at = 0; at < tone.size(); at += 8000) {
                      devices.Feed({tone.begin() + at, tone.begin() + at + 8000});
-                     recorder.Timer1Timer();
+                     recorder.CountdownTick();
                  }
                  QCoreApplication::sendPostedEvents();
-                 recorder.PanelImage1Click();
-                 recorder.Label3Click();
+                 recorder.RecordClick();
+                 recorder.SendClick();
                  closeBox();
              });
          },

@@ -53,17 +53,17 @@ protected:
     // Records `seconds` of tone with one timer tick per whole second, then stops.
     void Record(TfrmVoiceProgress& dialog, double seconds)
     {
-        dialog.PanelImage1Click();
-        ASSERT_EQ(dialog.PanelImage1Tag(), 1);
+        dialog.RecordClick();
+        ASSERT_TRUE(dialog.Recording());
         const std::vector<qint16> tone = wavtest::Tone(int(8000 * seconds));
         for (size_t at = 0; at < tone.size(); at += 800) {
             devices.Feed({tone.begin() + at, tone.begin() + std::min(tone.size(), at + 800)});
             if ((at + 800) % 8000 == 0)
-                dialog.Timer1Timer();
+                dialog.CountdownTick();
         }
         QCoreApplication::sendPostedEvents();
-        dialog.PanelImage1Click();
-        ASSERT_EQ(dialog.PanelImage1Tag(), 0);
+        dialog.RecordClick();
+        ASSERT_FALSE(dialog.Recording());
     }
 
     QStringList Told() const
@@ -95,8 +95,8 @@ std::ostream& operator<<(std::ostream& os, const Look& l)
 
 Look LookOf(const TfrmVoiceProgress& d)
 {
-    return {d.PanelImage1()->isEnabled(), d.PanelImage3()->isEnabled(), d.Label3()->isEnabled(), d.PanelImage1Picture(),
-            d.PanelImage3Picture()};
+    return {d.RecordButton()->isEnabled(), d.PlayButton()->isEnabled(), d.SendButton()->isEnabled(), d.RecordPicture(),
+            d.PlayPicture()};
 }
 
 const Look kIdle{true, false, false, "IDP_PNG_LUYIN", "IDP_PNG_PLAY"};
@@ -121,13 +121,13 @@ TEST_F(VoiceProgressTest, StartsIdleWithAnEmptyWaveform)
 {
     TfrmVoiceProgress dialog;
     EXPECT_EQ(LookOf(dialog), kIdle);
-    EXPECT_EQ(dialog.Label1()->text(), "60");
-    EXPECT_EQ(dialog.Label2()->text(), LoadResText(708));
-    EXPECT_EQ(dialog.Label3()->Caption(), LoadResText(397));
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "60");
+    EXPECT_EQ(dialog.HintLabel()->text(), LoadResText(708));
+    EXPECT_EQ(dialog.SendButton()->Caption(), LoadResText(397));
     EXPECT_EQ(dialog.windowTitle(), LoadResText(725));
     EXPECT_EQ(LimeRows(dialog.Canvas()), QList<int>{90});
-    EXPECT_EQ(dialog.Timer1()->interval(), 1000);
-    EXPECT_FALSE(dialog.Timer1()->isActive());
+    EXPECT_EQ(dialog.Countdown()->interval(), 1000);
+    EXPECT_FALSE(dialog.Countdown()->isActive());
     EXPECT_TRUE(QFileInfo(g_DataFolder + "chatvoice").isDir());
     EXPECT_EQ(QFileInfo(dialog.BasePath()).fileName().size(), 36) << "a GUID key";
     EXPECT_EQ(dialog.ConvertResult(), -1);
@@ -137,10 +137,10 @@ TEST_F(VoiceProgressTest, StartsIdleWithAnEmptyWaveform)
 TEST_F(VoiceProgressTest, RecordingCountsDownAndDrawsEachBuffer)
 {
     TfrmVoiceProgress dialog;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     EXPECT_EQ(LookOf(dialog), kRecording);
-    EXPECT_EQ(dialog.Label1()->text(), "59");
-    EXPECT_TRUE(dialog.Timer1()->isActive());
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "59");
+    EXPECT_TRUE(dialog.Countdown()->isActive());
 
     devices.Feed(std::vector<qint16>(1024, 16383));
     QCoreApplication::sendPostedEvents();
@@ -153,14 +153,14 @@ TEST_F(VoiceProgressTest, RecordingCountsDownAndDrawsEachBuffer)
         flat += dialog.Canvas().pixelColor(x, 46) == kLime;
     EXPECT_GE(flat, 495);
 
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Label1()->text(), "58");
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Label1()->text(), "57");
-    dialog.PanelImage1Click();
+    dialog.CountdownTick();
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "58");
+    dialog.CountdownTick();
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "57");
+    dialog.RecordClick();
     EXPECT_EQ(LookOf(dialog), kRecorded);
-    EXPECT_EQ(dialog.Label1()->text(), "60");
-    EXPECT_FALSE(dialog.Timer1()->isActive());
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "60");
+    EXPECT_FALSE(dialog.Countdown()->isActive());
     EXPECT_EQ(LimeRows(dialog.Canvas()), QList<int>{90});
     EXPECT_EQ(devices.inputsStopped, 1);
 }
@@ -190,7 +190,7 @@ TEST_F(VoiceProgressTest, SendBeforeTheFirstTickIsTooShort)
 {
     TfrmVoiceProgress dialog;
     Record(dialog, 0.5);
-    dialog.Label3Click();
+    dialog.SendClick();
     EXPECT_EQ(Told(), QStringList{LoadResText(707)});
     EXPECT_EQ(dialog.ConvertResult(), -1);
     EXPECT_FALSE(QFileInfo::exists(dialog.BasePath() + ".amr"));
@@ -203,7 +203,7 @@ TEST_F(VoiceProgressTest, SendAfterATickConvertsAndCloses)
     dialog.show();
     Record(dialog, 1.5);
     EXPECT_EQ(voicetest::PythonWave(dialog.WavPath()), (voicetest::WavFacts{8000, 1, 16, 11 * 1024}));
-    dialog.Label3Click();
+    dialog.SendClick();
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(dialog.ConvertResult(), 1);
@@ -228,8 +228,8 @@ TEST_F(VoiceProgressTest, FailedConversionClosesWithoutAFile)
     TfrmVoiceProgress dialog;
     dialog.show();
     Record(dialog, 1.2);
-    dialog.Label3Click();
-    EXPECT_FALSE(dialog.Label3()->isEnabled());
+    dialog.SendClick();
+    EXPECT_FALSE(dialog.SendButton()->isEnabled());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dialog.ConvertResult(), 0);
     EXPECT_EQ(dialog.result(), 2);
@@ -239,36 +239,36 @@ TEST_F(VoiceProgressTest, FailedConversionClosesWithoutAFile)
 TEST_F(VoiceProgressTest, RecordingLeftRunningStopsByItselfAfter59Seconds)
 {
     TfrmVoiceProgress dialog;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     for (int tick = 1; tick <= 58; ++tick)
-        dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Label1()->text(), "1");
+        dialog.CountdownTick();
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "1");
     EXPECT_EQ(LookOf(dialog), kRecording);
-    dialog.Timer1Timer();
+    dialog.CountdownTick();
     EXPECT_EQ(LookOf(dialog), kRecorded);
-    EXPECT_EQ(dialog.Label1()->text(), "60");
-    EXPECT_FALSE(dialog.Timer1()->isActive());
+    EXPECT_EQ(dialog.SecondsLabel()->text(), "60");
+    EXPECT_FALSE(dialog.Countdown()->isActive());
     EXPECT_EQ(devices.inputsStopped, 1);
-    EXPECT_EQ(dialog.Timer1Tag(), 0);
+    EXPECT_EQ(dialog.SecondsLeft(), 0);
 }
 
 TEST_F(VoiceProgressTest, NoInputDeviceTellsAndStaysUsable)
 {
     devices.haveInput = false;
     TfrmVoiceProgress dialog;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     EXPECT_EQ(Told(), QStringList{LoadResText(706)});
     EXPECT_EQ(LookOf(dialog), kIdle);
-    EXPECT_FALSE(dialog.Timer1()->isActive());
+    EXPECT_FALSE(dialog.Countdown()->isActive());
 
     devices.inputStarts = false;
     devices.haveInput = true;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     EXPECT_EQ(Told().size(), 2);
     EXPECT_EQ(LookOf(dialog), kIdle);
 
     devices.inputStarts = true;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     EXPECT_EQ(LookOf(dialog), kRecording);
 }
 
@@ -286,10 +286,10 @@ TEST_F(VoiceProgressTest, TheSoundServerOfThisMachineHasNeitherInputNorOutput)
     TfrmVoiceProgress dialog;
     Record(dialog, 1.0);
     SetVoiceDevices(sound);
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     EXPECT_EQ(Told(), QStringList{LoadResText(706)});
     EXPECT_EQ(LookOf(dialog), kRecorded);
-    dialog.PanelImage3Click();
+    dialog.PlayClick();
     EXPECT_EQ(Told(), (QStringList{LoadResText(706), LoadResText(706)}));
     EXPECT_EQ(LookOf(dialog), kRecorded);
     EXPECT_EQ(voicetest::PythonWave(dialog.WavPath()), (voicetest::WavFacts{8000, 1, 16, 7 * 1024}))
@@ -303,25 +303,25 @@ TEST_F(VoiceProgressTest, PlaysStopsAndEnds)
 {
     TfrmVoiceProgress dialog;
     Record(dialog, 1.0);
-    dialog.PanelImage3Click();
+    dialog.PlayClick();
     EXPECT_EQ(LookOf(dialog), kPlaying);
     EXPECT_EQ(devices.played, kVoiceFormat);
     EXPECT_EQ(devices.playedSamples, testsupport::ReadFile(dialog.WavPath()).mid(48));
 
-    dialog.PanelImage3Click();
+    dialog.PlayClick();
     EXPECT_EQ(LookOf(dialog), kRecorded);
     EXPECT_EQ(devices.outputsStopped, 1);
 
-    dialog.PanelImage3Click();
+    dialog.PlayClick();
     ASSERT_TRUE(devices.drain);
     devices.drain();
     EXPECT_EQ(LookOf(dialog), kPlaying) << "the end arrives as a message";
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(LookOf(dialog), kRecorded);
-    EXPECT_EQ(dialog.PanelImage3Tag(), 0);
+    EXPECT_FALSE(dialog.Playing());
 
     devices.haveOutput = false;
-    dialog.PanelImage3Click();
+    dialog.PlayClick();
     EXPECT_EQ(Told(), QStringList{LoadResText(706)});
     EXPECT_EQ(LookOf(dialog), kRecorded);
 }
@@ -329,17 +329,17 @@ TEST_F(VoiceProgressTest, PlaysStopsAndEnds)
 TEST_F(VoiceProgressTest, BufferArrivingAfterTheRecordingStoppedDrawsNothing)
 {
     TfrmVoiceProgress dialog;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     devices.Feed(std::vector<qint16>(1024, 32767));  // queued, not yet drawn
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(LimeRows(dialog.Canvas()), QList<int>{90});
 
     // Nor into the next recording.
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     devices.Feed(std::vector<qint16>(1024, 32767));
-    dialog.PanelImage1Click();
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
+    dialog.RecordClick();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(LimeRows(dialog.Canvas()), QList<int>{90});
 }
@@ -349,15 +349,15 @@ TEST_F(VoiceProgressTest, ClosingStopsRecorderAndPlayer)
     {
         TfrmVoiceProgress dialog;
         dialog.show();
-        dialog.PanelImage1Click();
+        dialog.RecordClick();
         dialog.done(2);
         EXPECT_EQ(devices.inputsStopped, 1);
-        EXPECT_FALSE(dialog.Timer1()->isActive());
+        EXPECT_FALSE(dialog.Countdown()->isActive());
     }
     {
         TfrmVoiceProgress dialog;
         Record(dialog, 1.0);
-        dialog.PanelImage3Click();
+        dialog.PlayClick();
     }
     EXPECT_EQ(devices.outputsStopped, 1);
 }
@@ -368,28 +368,28 @@ TEST_P(VoiceProgressLook, RecordingDialogInEveryLanguage)
 {
     testsupport::LanguageScope language(GetParam());
     TfrmVoiceProgress dialog;
-    dialog.PanelImage1Click();
+    dialog.RecordClick();
     std::vector<qint16> wave = wavtest::Tone(1024);
     for (auto& s : wave)
         s = qint16(s * 3);
     devices.Feed(wave);
     QCoreApplication::sendPostedEvents();
-    dialog.Timer1Timer();
+    dialog.CountdownTick();
     const QImage shot = testsupport::Screenshot(dialog, "voiceprogress_" + GetParam());
     const QPoint content = dialog.ContentArea()->mapTo(&dialog, QPoint(0, 0));
     const QRect canvas(content + QPoint(8, 9), QSize(500, 180));
     EXPECT_GT(testsupport::ColourShare(shot, canvas, Qt::black), 0.8);
     EXPECT_GT(testsupport::ColourShare(shot, canvas, kLime), 0.005);
     // The label's words fit its box.
-    QLabel* label2 = dialog.Label2();
+    QLabel* label2 = dialog.HintLabel();
     const QRect need =
         label2->fontMetrics().boundingRect(QRect(0, 0, label2->width(), 1000), Qt::TextWordWrap, label2->text());
     EXPECT_LE(need.height(), label2->height()) << label2->text().toStdString();
     EXPECT_LE(need.width(), label2->width());
     // Send fits its caption, and the two picture buttons show their pictures.
-    TButtonLabel* send = dialog.Label3();
+    TButtonLabel* send = dialog.SendButton();
     EXPECT_LE(send->Label()->fontMetrics().horizontalAdvance(send->Caption()), send->width() - 4);
-    for (TPanelImage* panel : {dialog.PanelImage1(), dialog.PanelImage3()}) {
+    for (TPanelImage* panel : {dialog.RecordButton(), dialog.PlayButton()}) {
         const QRect area(panel->mapTo(&dialog, QPoint(0, 0)), panel->size());
         EXPECT_LT(testsupport::ColourShare(shot, area, Qt::white, 8), 0.9) << "a picture on the button";
     }
