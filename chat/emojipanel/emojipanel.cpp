@@ -63,59 +63,59 @@ TfmEmojiPanel::TfmEmojiPanel(QWidget* owner) : TfmBaseP(owner)
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    QFrame* panel1 = WhitePanel(this);
-    panel1->setFixedHeight(kStripHeight);
-    layout->addWidget(panel1);
-    image1_ = new QLabel(panel1);
-    image1_->setGeometry(306, 0, kTabWidth, kStripHeight);
-    image1_->setAutoFillBackground(true);
-    QPalette selectedPal = image1_->palette();
+    QFrame* tabStrip = WhitePanel(this);
+    tabStrip->setFixedHeight(kStripHeight);
+    layout->addWidget(tabStrip);
+    selectedTabMark_ = new QLabel(tabStrip);
+    selectedTabMark_->setGeometry(306, 0, kTabWidth, kStripHeight);
+    selectedTabMark_->setAutoFillBackground(true);
+    QPalette selectedPal = selectedTabMark_->palette();
     selectedPal.setColor(QPalette::Window, kSelectedTab);
-    image1_->setPalette(selectedPal);
+    selectedTabMark_->setPalette(selectedPal);
     for (int i = 0; i < kTabCount; ++i) {
-        auto* tab = new TImageButton(panel1);
+        auto* tab = new TImageButton(tabStrip);
         tab->setGeometry(i * kTabWidth, 0, kTabWidth, kStripHeight);
         connect(tab, &QAbstractButton::clicked, this, [this, i] { ImagepeopleClick(i); });
         tabImages_.append(tab);
     }
 
-    QFrame* panel2 = WhitePanel(this);
-    layout->addWidget(panel2, 1);
-    auto* panel2Layout = new QVBoxLayout(panel2);
-    panel2Layout->setContentsMargins(0, 0, 0, 0);
-    scrollBox1_ = new QScrollArea(panel2);
-    scrollBox1_->setFrameShape(QFrame::NoFrame);
+    QFrame* sheetPanel = WhitePanel(this);
+    layout->addWidget(sheetPanel, 1);
+    auto* sheetLayout = new QVBoxLayout(sheetPanel);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetScroll_ = new QScrollArea(sheetPanel);
+    sheetScroll_->setFrameShape(QFrame::NoFrame);
     // The panel is only 96 pixels high: the scroll box takes what is left, however little.
-    scrollBox1_->setMinimumSize(1, 1);
-    scrollBox1_->setFocusPolicy(Qt::StrongFocus);
-    scrollBox1_->setPalette(panel2->palette());
-    scrollBox1_->viewport()->installEventFilter(this);
-    panel2Layout->addWidget(scrollBox1_);
+    sheetScroll_->setMinimumSize(1, 1);
+    sheetScroll_->setFocusPolicy(Qt::StrongFocus);
+    sheetScroll_->setPalette(sheetPanel->palette());
+    sheetScroll_->viewport()->installEventFilter(this);
+    sheetLayout->addWidget(sheetScroll_);
 
-    auto* padded = WhitePanel(scrollBox1_);
+    auto* padded = WhitePanel(sheetScroll_);
     auto* paddedLayout = new QVBoxLayout(padded);
     paddedLayout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     paddedLayout->setSizeConstraint(QLayout::SetFixedSize);
-    image2_ = new TEmojiSheet(padded);
-    paddedLayout->addWidget(image2_);
-    scrollBox1_->setWidget(padded);
+    sheet_ = new TEmojiSheet(padded);
+    paddedLayout->addWidget(sheet_);
+    sheetScroll_->setWidget(padded);
     // A wheel notch scrolls one row of pictures.
-    scrollBox1_->verticalScrollBar()->setSingleStep(TEmojiSheet::kCell);
-    connect(image2_, &TEmojiSheet::Picked, this, &TfmEmojiPanel::ImageedgeClick);
+    sheetScroll_->verticalScrollBar()->setSingleStep(TEmojiSheet::kCell);
+    connect(sheet_, &TEmojiSheet::Picked, this, &TfmEmojiPanel::ImageedgeClick);
     // The box's focus is the sheet's, whose arrows move along the pictures; the keys the sheet
     // leaves (the page keys) still scroll the box.
-    scrollBox1_->setFocusProxy(image2_);
-    connect(image2_, &TEmojiSheet::CurrentMoved, this, [this](const QRect& cell) {
-        const QPoint centre = image2_->mapTo(scrollBox1_->widget(), cell.center());
-        scrollBox1_->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
+    sheetScroll_->setFocusProxy(sheet_);
+    connect(sheet_, &TEmojiSheet::CurrentMoved, this, [this](const QRect& cell) {
+        const QPoint centre = sheet_->mapTo(sheetScroll_->widget(), cell.center());
+        sheetScroll_->ensureVisible(centre.x(), centre.y(), cell.width() / 2, cell.height() / 2);
     });
 
     BuildTabs();
     if (tabs_.isEmpty()) {
         for (TImageButton* tab : std::as_const(tabImages_))
             tab->hide();
-        image1_->hide();
-        image2_->hide();
+        selectedTabMark_->hide();
+        sheet_->hide();
         return;
     }
     ShowTab(0);
@@ -153,7 +153,7 @@ void TfmEmojiPanel::ImagepeopleClick(int tab)
         return;
     ShowTab(tab);
     // The mouse chose the tab: the sheet takes the keys without a focus mark at its first cell.
-    scrollBox1_->setFocus(Qt::MouseFocusReason);
+    sheetScroll_->setFocus(Qt::MouseFocusReason);
 }
 
 void TfmEmojiPanel::ShowTab(int tab)
@@ -162,16 +162,16 @@ void TfmEmojiPanel::ShowTab(int tab)
         const QString& picture = i == tab ? tabs_[i].PressedPicture : tabs_[i].NormalPicture;
         tabImages_[i]->SetPictures({picture, picture, picture, {}, 0});
     }
-    image1_->move(tabImages_[tab]->pos());
-    image1_->lower();
+    selectedTabMark_->move(tabImages_[tab]->pos());
+    selectedTabMark_->lower();
 
     const tagEmojiTabParam& param = tabs_[tab];
     const QPixmap sheet = SkinPixmap(param.SpriteName);
     // The sheet changes size; the scroll bars keep their value as far as the new sheet allows.
-    QScrollBar* bar = scrollBox1_->verticalScrollBar();
+    QScrollBar* bar = sheetScroll_->verticalScrollBar();
     const int position = bar->value();
-    image2_->SetSheet(sheet, param.Count);
-    image2_->parentWidget()->adjustSize();
+    sheet_->SetSheet(sheet, param.Count);
+    sheet_->parentWidget()->adjustSize();
     bar->setValue(position);
     selected_ = tab;
 }
@@ -186,12 +186,12 @@ void TfmEmojiPanel::ImageedgeClick(int index)
     RaiseRequest(0, this, WinPayload::Of(keys[index]));
 }
 
-void TfmEmojiPanel::ScrollBox1MouseWheel(int deltaY)
+void TfmEmojiPanel::SheetWheel(int deltaY)
 {
-    scrollBox1_->setFocus(Qt::MouseFocusReason);
+    sheetScroll_->setFocus(Qt::MouseFocusReason);
     // One line per notch; a high-resolution wheel's small steps add up to notches.
     wheelRest_ += deltaY;
-    QScrollBar* bar = scrollBox1_->verticalScrollBar();
+    QScrollBar* bar = sheetScroll_->verticalScrollBar();
     while (wheelRest_ >= kWheelNotch) {
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
         wheelRest_ -= kWheelNotch;
@@ -205,8 +205,8 @@ void TfmEmojiPanel::ScrollBox1MouseWheel(int deltaY)
 // The wheel scrolls the pictures by whole rows, which the scroll box alone would not.
 bool TfmEmojiPanel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (e->type() == QEvent::Wheel && obj == scrollBox1_->viewport()) {
-        ScrollBox1MouseWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
+    if (e->type() == QEvent::Wheel && obj == sheetScroll_->viewport()) {
+        SheetWheel(static_cast<QWheelEvent*>(e)->angleDelta().y());
         return true;
     }
     return TfmBaseP::eventFilter(obj, e);

@@ -39,9 +39,9 @@ public:
     int SelectedTab() const { return selected_; }
     const QList<tagEmojiTabParam>& Tabs() const { return tabs_; }
     TImageButton* TabImage(int tab) const { return tabImages_.value(tab); }
-    QLabel* Image1() const { return image1_; }
-    QScrollArea* ScrollBox1() const { return scrollBox1_; }
-    TEmojiSheet* Image2() const { return image2_; }
+    QLabel* SelectedTabMark() const { return selectedTabMark_; }
+    QScrollArea* SheetScroll() const { return sheetScroll_; }
+    TEmojiSheet* Sheet() const { return sheet_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -52,13 +52,13 @@ private:
     // while the focus is still where the user works.
     void ShowTab(int tab);
     void ImageedgeClick(int index);
-    void ScrollBox1MouseWheel(int deltaY);
+    void SheetWheel(int deltaY);
 
     QList<TImageButton*> tabImages_;
     QList<tagEmojiTabParam> tabs_;
-    QLabel* image1_ = nullptr;
-    QScrollArea* scrollBox1_ = nullptr;
-    TEmojiSheet* image2_ = nullptr;
+    QLabel* selectedTabMark_ = nullptr;
+    QScrollArea* sheetScroll_ = nullptr;
+    TEmojiSheet* sheet_ = nullptr;
     int selected_ = -1;
     int wheelRest_ = 0;
 };

@@ -90,8 +90,8 @@ TEST_F(EmojiPanelTest, BuildsFiveTabsAndStartsOnPeople)
         EXPECT_EQ(t.PressedPicture, t.NormalPicture + "_PRESS");
         EXPECT_EQ(panel.TabImage(i)->geometry(), QRect(i * 60, 0, 60, 34));
         panel.TabImage(i)->click();
-        EXPECT_EQ(panel.Image2()->size(), sheets[i]) << i;
-        EXPECT_EQ(panel.Image1()->x(), i * 60);
+        EXPECT_EQ(panel.Sheet()->size(), sheets[i]) << i;
+        EXPECT_EQ(panel.SelectedTabMark()->x(), i * 60);
         for (int j = 0; j < 5; ++j)
             EXPECT_EQ(panel.TabImage(j)->ShownPicture(),
                       j == i ? panel.Tabs()[j].PressedPicture : panel.Tabs()[j].NormalPicture);
@@ -102,7 +102,7 @@ TEST_F(EmojiPanelTest, BuildsFiveTabsAndStartsOnPeople)
 
 TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
 {
-    TEmojiSheet* sheet = panel.Image2();
+    TEmojiSheet* sheet = panel.Sheet();
     // Emoticons: 185 pictures, so row 12 holds columns 0 to 4.
     Hover(sheet, 5, 12);
     EXPECT_EQ(sheet->HoverCell(), QPoint(5, 12));
@@ -129,7 +129,7 @@ TEST_F(EmojiPanelTest, HoverFrameOnlyOverPicturesAndClicksHandOverKeys)
 
 TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
 {
-    TEmojiSheet* sheet = panel.Image2();
+    TEmojiSheet* sheet = panel.Sheet();
     panel.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     const QImage rest = sheet->grab().toImage();
@@ -147,7 +147,7 @@ TEST_F(EmojiPanelTest, TabReachesThePicturesWhichTheArrowsWalkAndEnterPicks)
     EXPECT_EQ(keys, QStringList({EmojiTables()[0][1]}));
 
     // Emoticons: 185 pictures, so row 12 holds columns 0 to 4.
-    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
+    QScrollBar* bar = panel.SheetScroll()->verticalScrollBar();
     EXPECT_EQ(bar->value(), 0);
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(sheet, Qt::Key_Right);
@@ -167,36 +167,36 @@ TEST_F(EmojiPanelTest, ClickWithoutListenerIsHarmless)
 {
     const auto listener = panel.OnRequest;
     panel.OnRequest = nullptr;
-    QSignalSpy picked(panel.Image2(), &TEmojiSheet::Picked);
-    Click(panel.Image2(), 0, 0);
+    QSignalSpy picked(panel.Sheet(), &TEmojiSheet::Picked);
+    Click(panel.Sheet(), 0, 0);
     ASSERT_EQ(picked.count(), 1) << "the click reached the sheet";
     EXPECT_TRUE(keys.isEmpty());
     // The panel goes on working once someone listens again.
     panel.OnRequest = listener;
-    Click(panel.Image2(), 1, 0);
+    Click(panel.Sheet(), 1, 0);
     EXPECT_EQ(picked.count(), 2);
     EXPECT_EQ(keys.size(), 1);
 }
 
 TEST_F(EmojiPanelTest, TabSwitchKeepsTheScrollPosition)
 {
-    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
+    QScrollBar* bar = panel.SheetScroll()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 100);
     bar->setValue(100);
     QTest::mouseClick(panel.TabImage(2), Qt::LeftButton);
     EXPECT_EQ(panel.SelectedTab(), 2);
-    EXPECT_EQ(panel.Image2()->height(), 256);
+    EXPECT_EQ(panel.Sheet()->height(), 256);
     EXPECT_EQ(bar->value(), 100);
     QTest::mouseClick(panel.TabImage(1), Qt::LeftButton);
     EXPECT_EQ(panel.SelectedTab(), 1);
     EXPECT_EQ(bar->value(), 100);
-    EXPECT_TRUE(panel.ScrollBox1()->hasFocus() || !QApplication::focusWindow());
+    EXPECT_TRUE(panel.SheetScroll()->hasFocus() || !QApplication::focusWindow());
 }
 
 TEST_F(EmojiPanelTest, WheelScrollsOneStepPerNotch)
 {
-    QScrollBar* bar = panel.ScrollBox1()->verticalScrollBar();
-    QWidget* viewport = panel.ScrollBox1()->viewport();
+    QScrollBar* bar = panel.SheetScroll()->verticalScrollBar();
+    QWidget* viewport = panel.SheetScroll()->viewport();
     const int step = bar->singleStep();
     EXPECT_EQ(step, kEmojiPanelCell);
     bar->setValue(0);
@@ -230,9 +230,9 @@ TEST(EmojiPanelWithoutDictionary, ShowsNothingAndRaisesNothing)
         EXPECT_TRUE(panel.Tabs().isEmpty());
         for (int i = 0; i < 5; ++i)
             EXPECT_FALSE(panel.TabImage(i)->isVisible());
-        EXPECT_FALSE(panel.Image2()->isVisible());
+        EXPECT_FALSE(panel.Sheet()->isVisible());
         panel.ImagepeopleClick(0);
-        Click(panel.Image2(), 0, 0);
+        Click(panel.Sheet(), 0, 0);
         EXPECT_EQ(raised, 0);
     }
     LoadEmojiTables();
@@ -261,18 +261,18 @@ TEST_F(EmojiPanelTest, Screenshots)
         shown.resize(TfmEmojiPanel::FittingWidth(), 300);  // as large as a chat box's holder makes it
         shown.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
-        QWidget* viewport = shown.ScrollBox1()->viewport();
-        const QPoint lastColumnEnd = shown.Image2()->mapTo(viewport, QPoint(shown.Image2()->width() - 1, 0));
+        QWidget* viewport = shown.SheetScroll()->viewport();
+        const QPoint lastColumnEnd = shown.Sheet()->mapTo(viewport, QPoint(shown.Sheet()->width() - 1, 0));
         EXPECT_TRUE(viewport->rect().contains(lastColumnEnd)) << "the last column shows beside the scroll bar";
         for (int tab = 0; tab < 5; ++tab) {
             shown.ImagepeopleClick(tab);
-            shown.ScrollBox1()->verticalScrollBar()->setValue(0);
-            Hover(shown.Image2(), 1, 1);
+            shown.SheetScroll()->verticalScrollBar()->setValue(0);
+            Hover(shown.Sheet(), 1, 1);
             const QImage img = shown.grab().toImage();
             ASSERT_TRUE(img.save(QStringLiteral("%1/emojipanel_%2_tab%3.png").arg(dir, lang.name).arg(tab + 1)));
 
             // The hovered cell's frame: its top edge in the frame colour.
-            const QPoint sheetOrigin = shown.Image2()->mapTo(&shown, QPoint(0, 0));
+            const QPoint sheetOrigin = shown.Sheet()->mapTo(&shown, QPoint(0, 0));
             const QColor edge =
                 img.pixelColor(sheetOrigin + QPoint(kEmojiPanelCell + kEmojiPanelCell / 2, kEmojiPanelCell));
             EXPECT_GT(edge.blue(), 200) << tab;
@@ -293,8 +293,8 @@ TEST_F(EmojiPanelTest, Screenshots)
     }
     SetResModule(nullptr);
     // At its own size, hovering the last picture of the people tab.
-    panel.ScrollBox1()->verticalScrollBar()->setValue(panel.ScrollBox1()->verticalScrollBar()->maximum());
-    Hover(panel.Image2(), 4, 12);
+    panel.SheetScroll()->verticalScrollBar()->setValue(panel.SheetScroll()->verticalScrollBar()->maximum());
+    Hover(panel.Sheet(), 4, 12);
     ASSERT_TRUE(panel.grab().save(dir + "/emojipanel_design_size.png"));
 }
 
