@@ -66,50 +66,50 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* panel14 = new QFrame(this);
-    panel14->setFixedHeight(41);
-    Fill(panel14, QColor(184, 191, 197));
-    label1_ = new QLabel(panel14);
+    auto* titleBar = new QFrame(this);
+    titleBar->setFixedHeight(41);
+    Fill(titleBar, QColor(184, 191, 197));
+    titleLabel_ = new QLabel(titleBar);
     QFont titleFont(QStringLiteral("微软雅黑"));
     titleFont.setPixelSize(13);
-    label1_->setFont(titleFont);
-    QPalette blue = label1_->palette();
+    titleLabel_->setFont(titleFont);
+    QPalette blue = titleLabel_->palette();
     blue.setColor(QPalette::WindowText, QColor(13, 111, 184));
-    label1_->setPalette(blue);
-    label1_->setAlignment(Qt::AlignCenter);
-    auto* bar = new QHBoxLayout(panel14);
-    bar->addWidget(label1_);
-    outer->addWidget(panel14);
+    titleLabel_->setPalette(blue);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    auto* bar = new QHBoxLayout(titleBar);
+    bar->addWidget(titleLabel_);
+    outer->addWidget(titleBar);
 
-    auto* panel2 = new QFrame(this);
-    Fill(panel2, QColor(200, 202, 203));
-    auto* body = new QHBoxLayout(panel2);
+    auto* content = new QFrame(this);
+    Fill(content, QColor(200, 202, 203));
+    auto* body = new QHBoxLayout(content);
     body->setContentsMargins(10, 10, 10, 10);
     body->setSpacing(0);
-    outer->addWidget(panel2, 1);
+    outer->addWidget(content, 1);
 
-    scrollBox1_ = new QScrollArea(panel2);
-    scrollBox1_->setFrameShape(QFrame::NoFrame);
-    scrollBox1_->setWidgetResizable(true);
-    scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    itemScroll_ = new QScrollArea(content);
+    itemScroll_->setFrameShape(QFrame::NoFrame);
+    itemScroll_->setWidgetResizable(true);
+    itemScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     items_ = new QWidget;
     Fill(items_, Qt::white);
     itemLayout_ = new QVBoxLayout(items_);
     itemLayout_->setContentsMargins(0, 0, 0, 0);
     itemLayout_->setSpacing(0);
     itemLayout_->addStretch(1);
-    scrollBox1_->setWidget(items_);
-    Fill(scrollBox1_->viewport(), Qt::white);
+    itemScroll_->setWidget(items_);
+    Fill(itemScroll_->viewport(), Qt::white);
     items_->installEventFilter(this);
-    body->addWidget(scrollBox1_, 1);
+    body->addWidget(itemScroll_, 1);
 
-    panel3_ = new QWidget(panel2);
-    panel3_->setFixedWidth(kPaneWidth);
-    Fill(panel3_, Qt::white);
-    pages_ = new QStackedLayout(panel3_);
-    emptyPage_ = new QWidget(panel3_);
+    detailPane_ = new QWidget(content);
+    detailPane_->setFixedWidth(kPaneWidth);
+    Fill(detailPane_, Qt::white);
+    pages_ = new QStackedLayout(detailPane_);
+    emptyPage_ = new QWidget(detailPane_);
     pages_->addWidget(emptyPage_);
-    richedtchatmsg_ = new TRichEditURL(panel3_);
+    richedtchatmsg_ = new TRichEditURL(detailPane_);
     richedtchatmsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont textFont(QStringLiteral("Tahoma"));
     textFont.setPixelSize(16);
@@ -118,17 +118,17 @@ TfmSystemMsgBox::TfmSystemMsgBox(QWidget* owner) : TfmBaseP(owner)
     connect(richedtchatmsg_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
     pages_->addWidget(richedtchatmsg_);
     if (const SysMsgRequestPaneFactory& make = SysMsgRequestPaneMaker()) {
-        requestPane_ = make(panel3_);
+        requestPane_ = make(detailPane_);
         requestPane_->OnRequest = [this](QObject* sender, int mode) { GroupRequestsChanged(sender, mode); };
         pages_->addWidget(requestPane_->Widget());
     }
     if (const SysMsgDocumentPaneFactory& make = SysMsgDocumentPaneMaker()) {
-        documentPane_ = make(panel3_);
+        documentPane_ = make(detailPane_);
         documentPane_->OnRequestText = [this](int code, const QString& docid) { DocumentActionDone(code, docid); };
         pages_->addWidget(documentPane_->Widget());
     }
-    panel3_->hide();
-    body->addWidget(panel3_);
+    detailPane_->hide();
+    body->addWidget(detailPane_);
 
     popmnu_panelitem_ = new QMenu(this);
     popmnu_panelitem_->addAction(LoadResText(539), this, [this] {
@@ -149,7 +149,7 @@ TfmSystemMsgBox::~TfmSystemMsgBox()
 void TfmSystemMsgBox::SetMode(int kind)
 {
     kind_ = kind;
-    label1_->setText(LoadResText(kind == -2 ? 928 : 389));
+    titleLabel_->setText(LoadResText(kind == -2 ? 928 : 389));
 }
 
 QList<TSysMsgItemPanel*> TfmSystemMsgBox::Panels() const
@@ -211,7 +211,7 @@ void TfmSystemMsgBox::AddPanel(tagSystemMsgParam item)
 void TfmSystemMsgBox::ShowPane(QWidget* page)
 {
     pages_->setCurrentWidget(page);
-    panel3_->show();
+    detailPane_->show();
 }
 
 void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
@@ -226,7 +226,7 @@ void TfmSystemMsgBox::OpenItem(TSysMsgItemPanel* panel)
     case 1:
     case 2: ReloadRequests(category); break;
     default:
-        panel3_->hide();
+        detailPane_->hide();
         RaiseRequestText(0, this, item.userid);
         break;
     }
@@ -358,7 +358,7 @@ void TfmSystemMsgBox::RemovePanelsOfType(int type)
 
 void TfmSystemMsgBox::RemoveItem(const QString& userId, int type)
 {
-    panel3_->hide();
+    detailPane_->hide();
     const QList<TSysMsgItemPanel*> panels = Panels();
     for (qsizetype i = panels.size() - 1; i >= 0; --i) {
         if (panels[i]->Item().msgtype == type && panels[i]->Item().userid == userId) {
@@ -370,7 +370,7 @@ void TfmSystemMsgBox::RemoveItem(const QString& userId, int type)
 
 void TfmSystemMsgBox::DeleteItem(TSysMsgItemPanel* panel)
 {
-    panel3_->hide();
+    detailPane_->hide();
     if (panel->Item().fromchat == 1) {
         const QString chatId = panel->Item().chatid;
         InStore(QStringLiteral("message"), [&] { DbMsgDelete(QStringLiteral("systemid"), chatId); });
@@ -388,7 +388,7 @@ void TfmSystemMsgBox::GroupRequestsChanged(QObject* sender, int mode)
         return;
     if (!sender) {
         RemovePanelsOfType(RequestModeToType(mode));
-        panel3_->hide();
+        detailPane_->hide();
         return;
     }
     ReloadRequests(mode);
@@ -403,15 +403,15 @@ void TfmSystemMsgBox::DocumentActionDone(int code, const QString& docid)
                 break;
             }
         }
-        panel3_->hide();
+        detailPane_->hide();
     } else if (code == 5) {
-        panel3_->hide();
+        detailPane_->hide();
     }
 }
 
-void TfmSystemMsgBox::ScrollBox1Click()
+void TfmSystemMsgBox::BackgroundClick()
 {
-    panel3_->hide();
+    detailPane_->hide();
 }
 
 // A click on the empty background of the list closes the detail pane; the background is no
@@ -422,7 +422,7 @@ bool TfmSystemMsgBox::eventFilter(QObject* watched, QEvent* event)
     if (watched == items_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && !items_->childAt(mouse->position().toPoint()))
-            ScrollBox1Click();
+            BackgroundClick();
     }
     return TfmBaseP::eventFilter(watched, event);
 }

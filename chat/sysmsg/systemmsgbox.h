@@ -41,7 +41,7 @@ public:
     void RemoveItem(const QString& userId, int type);
 
     void OpenItem(TSysMsgItemPanel* panel);
-    void ScrollBox1Click();
+    void BackgroundClick();
     // Deletes the item: its panel, and its stored row (a notice) or stored message (a message of
     // the system account).
     void DeleteItem(TSysMsgItemPanel* panel);
@@ -54,8 +54,8 @@ public:
     QList<TSysMsgItemPanel*> Panels() const;
     bool IsShown(const tagSystemMsgParam& item) const;
 
-    QLabel* Label1() const { return label1_; }
-    QWidget* Panel3() const { return panel3_; }
+    QLabel* TitleLabel() const { return titleLabel_; }
+    QWidget* DetailPane() const { return detailPane_; }
     TRichEditURL* TextView() const { return richedtchatmsg_; }
     ISysMsgRequestPane* RequestPane() const { return requestPane_.get(); }
     ISysMsgDocumentPane* DocumentPane() const { return documentPane_.get(); }
@@ -76,11 +76,11 @@ private:
     QList<tagEnumcompanydocflowResults> LoadDocumentFlows(const QString& docid, const QString& companyid, bool& failed);
 
     int kind_ = -1;
-    QLabel* label1_;
-    QScrollArea* scrollBox1_;
+    QLabel* titleLabel_;
+    QScrollArea* itemScroll_;
     QWidget* items_;
     QVBoxLayout* itemLayout_;
-    QWidget* panel3_;
+    QWidget* detailPane_;
     QStackedLayout* pages_;
     QWidget* emptyPage_;
     TRichEditURL* richedtchatmsg_;

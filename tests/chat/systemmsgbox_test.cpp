@@ -197,7 +197,7 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
     QCoreApplication::processEvents();
     box.show();
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
-    EXPECT_TRUE(box.Panel3()->isVisible());
+    EXPECT_TRUE(box.DetailPane()->isVisible());
     EXPECT_TRUE(box.TextView()->isVisible());
     EXPECT_EQ(box.TextView()->toPlainText(), QStringLiteral("升级说明 https://a.example/x 见 www.b.example"));
 
@@ -210,7 +210,7 @@ TEST(SystemMsgBox, ATextItemShowsItsTextAndOpensOnlySafeLinks)
 
     // A click on the empty scroll box closes the pane.
     QTest::mouseClick(box.Panels()[0]->parentWidget(), Qt::LeftButton, {}, QPoint(50, 300));
-    EXPECT_FALSE(box.Panel3()->isVisible());
+    EXPECT_FALSE(box.DetailPane()->isVisible());
 }
 
 TEST(SystemMsgBox, ACardItemAsksTheOwnerToShowTheCard)
@@ -222,9 +222,9 @@ TEST(SystemMsgBox, ACardItemAsksTheOwnerToShowTheCard)
     QCoreApplication::processEvents();
     box.show();
     SystemMsgBoxServiceClick(box.Panels()[0]->Title());
-    ASSERT_TRUE(box.Panel3()->isVisible());
+    ASSERT_TRUE(box.DetailPane()->isVisible());
     SystemMsgBoxServiceClick(box.Panels()[1]->Title());
-    EXPECT_FALSE(box.Panel3()->isVisible());
+    EXPECT_FALSE(box.DetailPane()->isVisible());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].kind, 0);
     EXPECT_EQ(asked[0].text, QStringLiteral("card77"));
@@ -239,7 +239,7 @@ TEST(SystemMsgBox, WithoutTheFramesInstalledTheirItemsOpenAnEmptyPane)
     box.show();
     for (TSysMsgItemPanel* panel : box.Panels()) {
         SystemMsgBoxServiceClick(panel->Title());
-        EXPECT_TRUE(box.Panel3()->isVisible());
+        EXPECT_TRUE(box.DetailPane()->isVisible());
         EXPECT_FALSE(box.TextView()->isVisible());
     }
 }
@@ -323,7 +323,7 @@ TEST_F(SystemMsgBoxStore, DeletingAndRemovingItemsDropsTheirStoredRows)
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), (QStringList{"card1", "doc1", "g3"}));
     EXPECT_EQ(box.Panels().size(), 3);
-    EXPECT_FALSE(box.Panel3()->isVisible());
+    EXPECT_FALSE(box.DetailPane()->isVisible());
 
     // The menu deletes a notice's row, or a system message from the chat store.
     TSysMsgItemPanel* message0 = box.Panels()[0];
@@ -389,7 +389,7 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     EXPECT_NE(pane->shown[0], pane->shown[1]);
     EXPECT_EQ(pane->shown[1]->companyid, QStringLiteral("CO1"));
     EXPECT_EQ(box.Panels()[0]->Document, pane->shown[1]);
-    EXPECT_TRUE(box.Panel3()->isVisible());
+    EXPECT_TRUE(box.DetailPane()->isVisible());
 
     // A document not yet submitted has no approval list to fetch.
     ClearRequests();
@@ -411,7 +411,7 @@ TEST_F(SystemMsgBoxService, DocumentItemsFetchTheDocumentEveryTime)
     box.DocumentPane()->OnRequestText(1, QStringLiteral("DOC1"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(box.Panels().isEmpty());
-    EXPECT_FALSE(box.Panel3()->isVisible());
+    EXPECT_FALSE(box.DetailPane()->isVisible());
 }
 
 TEST_F(SystemMsgBoxService, RequestListsLoadWhileTheWindowKeepsPainting)
@@ -434,7 +434,7 @@ TEST_F(SystemMsgBoxService, RequestListsLoadWhileTheWindowKeepsPainting)
     ASSERT_EQ(pane->shown.size(), 2);
     EXPECT_EQ(pane->shown[0], (std::pair<qsizetype, int>{0, 1})) << "emptied first";
     EXPECT_EQ(pane->shown[1].second, 1);
-    EXPECT_TRUE(box.Panel3()->isVisible());
+    EXPECT_TRUE(box.DetailPane()->isVisible());
 
     // One request handled in its dialog: the list is loaded again.
     box.RequestPane()->OnRequest(&box, 1);
@@ -466,7 +466,7 @@ TEST_P(SystemMsgBoxShot, ItemsAndAnOpenText)
         EXPECT_LE(QFontMetrics(panel->Title()->font()).horizontalAdvance(panel->Title()->text()),
                   panel->Title()->width());
     }
-    EXPECT_TRUE(box.Panel3()->isVisible());
+    EXPECT_TRUE(box.DetailPane()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Chat, SystemMsgBoxShot, ::testing::ValuesIn(testsupport::WindowLanguages()),
