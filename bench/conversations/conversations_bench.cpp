@@ -179,7 +179,7 @@ void PerPush(benchmark::State& state, bool named)
     Store store;
     Floor floor;
     auto frame = ShownFrame(kArea);
-    QWidget* viewport = frame->ListView1()->viewport();
+    QWidget* viewport = frame->ConversationList()->viewport();
     for (int i = 0; i < kBusy; ++i) {
         store.Push(kConversations - 1 - i, 1);
         frame->ReloadConversations(Peer(kConversations - 1 - i));

@@ -57,7 +57,7 @@ struct Rows : benchconversations::Store {
 void Settle(TfmMessage& frame)
 {
     for (int round = 0; round < 2; ++round) {
-        frame.ListView1()->viewport()->repaint();
+        frame.ConversationList()->viewport()->repaint();
         QCoreApplication::processEvents();
         WaitForDownloads(std::chrono::seconds(60));
         QCoreApplication::processEvents();
@@ -66,7 +66,7 @@ void Settle(TfmMessage& frame)
 
 int ConversationRowsShown(TfmMessage& frame)
 {
-    QListView* list = frame.ListView1();
+    QListView* list = frame.ConversationList();
     int shown = 0;
     for (int row = frame.PinnedRowCount(); row < frame.Model()->rowCount(); ++row)
         shown += list->visualRect(frame.Model()->index(row)).intersects(list->viewport()->rect()) ? 1 : 0;
@@ -122,7 +122,7 @@ void BM_LoginLogoRequests(benchmark::State& state)
 
         // A page down asks for the page's rows.
         standin.Admin(QStringLiteral("clear"));
-        QScrollBar* bar = frame->ListView1()->verticalScrollBar();
+        QScrollBar* bar = frame->ConversationList()->verticalScrollBar();
         bar->setValue(bar->pageStep());
         Settle(*frame);
         scrolled.push_back(LogoRequests(standin));

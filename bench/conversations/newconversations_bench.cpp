@@ -110,8 +110,8 @@ void BM_Burst(benchmark::State& state)
         for (int k = 0; k < kOpened; ++k) {
             const int row = frame->Model()->FindRow(Peer(kExisting + k * (kBurst / kOpened)));
             const auto start = std::chrono::steady_clock::now();
-            frame->ListView1()->selectionModel()->setCurrentIndex(frame->Model()->index(row),
-                                                                  QItemSelectionModel::ClearAndSelect);
+            frame->ConversationList()->selectionModel()->setCurrentIndex(frame->Model()->index(row),
+                                                                         QItemSelectionModel::ClearAndSelect);
             frame->repaint();
             const double ms = benchframe::MsSince(start);
             slowest = std::max(slowest, ms);

@@ -59,35 +59,35 @@ TfmMessage::TfmMessage(QWidget* owner)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    panel2_ = FilledPanel(this, kFrameColour);
-    outer->addWidget(panel2_);
-    auto* body = new QHBoxLayout(panel2_);
+    mainPane_ = FilledPanel(this, kFrameColour);
+    outer->addWidget(mainPane_);
+    auto* body = new QHBoxLayout(mainPane_);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
 
-    auto* panel1 = FilledPanel(panel2_, kLeftPaneColour);
-    panel1->setFixedWidth(300);
-    body->addWidget(panel1);
-    BuildLeftPane(panel1);
+    auto* leftPane = FilledPanel(mainPane_, kLeftPaneColour);
+    leftPane->setFixedWidth(300);
+    body->addWidget(leftPane);
+    BuildLeftPane(leftPane);
 
-    panel6_ = new QStackedWidget(panel2_);
-    blankPane_ = FilledPanel(panel6_, kFrameColour);
-    panel6_->addWidget(blankPane_);
-    body->addWidget(panel6_, 1);
+    boxStack_ = new QStackedWidget(mainPane_);
+    blankPane_ = FilledPanel(boxStack_, kFrameColour);
+    boxStack_->addWidget(blankPane_);
+    body->addWidget(boxStack_, 1);
 
-    popupMenu1_ = new QMenu(this);
-    popmnudelitem_ = popupMenu1_->addAction(LoadResText(539));
-    popmnudelallitem_ = popupMenu1_->addAction(LoadResText(540));
+    rowMenu_ = new QMenu(this);
+    popmnudelitem_ = rowMenu_->addAction(LoadResText(539));
+    popmnudelallitem_ = rowMenu_->addAction(LoadResText(540));
     connect(popmnudelitem_, &QAction::triggered, this, [this] { popmnudelitemClick(); });
     connect(popmnudelallitem_, &QAction::triggered, this, [this] { popmnudelallitemClick(); });
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1Popup();
-        popupMenu1_->exec(listView1_->viewport()->mapToGlobal(pos));
+    conversationList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(conversationList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        RowMenuPopup();
+        rowMenu_->exec(conversationList_->viewport()->mapToGlobal(pos));
     });
 
     AddPinnedRows();
-    QTimer::singleShot(10, this, [this] { Timer1Timer(); });
+    QTimer::singleShot(10, this, [this] { FirstLoad(); });
 }
 
 TfmMessage::~TfmMessage()
@@ -119,37 +119,37 @@ void TfmMessage::BuildLeftPane(QWidget* parent)
 
     // Every row is the delegate's one height.
     auto* list = new TFixedRowListView(parent);
-    listView1_ = list;
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setAccessibleName(LoadResText(kListName));
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    conversationList_ = list;
+    conversationList_->setFrameShape(QFrame::NoFrame);
+    conversationList_->setAccessibleName(LoadResText(kListName));
+    conversationList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    conversationList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    conversationList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    conversationList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // A view's viewport fills with its Base colour: the space below the last row takes the
     // list's colour, not white.
-    QPalette listLook = listView1_->viewport()->palette();
+    QPalette listLook = conversationList_->viewport()->palette();
     listLook.setColor(QPalette::Base, TConversationDelegate::kListColour);
-    listView1_->viewport()->setPalette(listLook);
-    listView1_->viewport()->setAutoFillBackground(true);
+    conversationList_->viewport()->setPalette(listLook);
+    conversationList_->viewport()->setAutoFillBackground(true);
     // Each row is one opaque picture of the delegate.
     list->SetRowsOpaque();
     list->SetAfterPaint([this] { QueueShownLogos(); });
-    listView1_->setModel(model_);
+    conversationList_->setModel(model_);
     delegate_ = new TConversationDelegate(
-        *model_, *pictures_, [this] { return HotItem(); }, listView1_);
-    listView1_->setItemDelegate(delegate_);
-    TrackListViewHover(listView1_);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+        *model_, *pictures_, [this] { return HotItem(); }, conversationList_);
+    conversationList_->setItemDelegate(delegate_);
+    TrackListViewHover(conversationList_);
+    connect(conversationList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.isEmpty())
                     OnSelectionChanged();
             });
-    connect(listView1_, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { ListView1DblClick(index); });
+    connect(conversationList_, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { ConversationDblClick(index); });
     auto* listMargin = new QVBoxLayout;
     listMargin->setContentsMargins(0, 1, 1, 0);
-    listMargin->addWidget(listView1_);
+    listMargin->addWidget(conversationList_);
     column->addLayout(listMargin, 1);
 }
 
@@ -169,7 +169,7 @@ void TfmMessage::AddPinnedRows()
     pinnedCount_ = model_->Count();
 }
 
-void TfmMessage::Timer1Timer()
+void TfmMessage::FirstLoad()
 {
     RefreshList();
     firstLoad_ = false;
@@ -197,17 +197,17 @@ QImage TfmMessage::RowPicture(int row)
 
 TfmBaseP* TfmMessage::ShownBox() const
 {
-    return panel6_->currentWidget() == blankPane_ ? nullptr : qobject_cast<TfmBaseP*>(panel6_->currentWidget());
+    return boxStack_->currentWidget() == blankPane_ ? nullptr : qobject_cast<TfmBaseP*>(boxStack_->currentWidget());
 }
 
 void TfmMessage::SetRowSelected(int row)
 {
-    listView1_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
+    conversationList_->selectionModel()->setCurrentIndex(model_->index(row), QItemSelectionModel::ClearAndSelect);
 }
 
 void TfmMessage::OnSelectionChanged()
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    const QModelIndexList rows = conversationList_->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
     const int row = rows.first().row();
@@ -215,11 +215,11 @@ void TfmMessage::OnSelectionChanged()
     OpenRow(row, true);
 }
 
-void TfmMessage::PopupMenu1Popup()
+void TfmMessage::RowMenuPopup()
 {
     popmnudelitem_->setVisible(false);
     popmnudelallitem_->setVisible(false);
-    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    const QModelIndexList rows = conversationList_->selectionModel()->selectedRows();
     if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
         return;
     popmnudelitem_->setVisible(true);
@@ -228,7 +228,7 @@ void TfmMessage::PopupMenu1Popup()
 
 void TfmMessage::popmnudelitemClick()
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedRows();
+    const QModelIndexList rows = conversationList_->selectionModel()->selectedRows();
     if (rows.isEmpty() || RowType(rows.first().row()) < convrow::kConversation)
         return;
     if (!DeleteRow(rows.first().row()))
@@ -279,7 +279,7 @@ TfmSendMultMsg* TfmMessage::EnsureSendToMany()
 
 void TfmMessage::ShowSendToManyFrame()
 {
-    panel2_->hide();
+    mainPane_->hide();
     sendMany_->show();
 }
 
@@ -287,7 +287,7 @@ void TfmMessage::ShowList()
 {
     if (sendMany_)
         sendMany_->hide();
-    panel2_->show();
+    mainPane_->show();
 }
 
 void TfmMessage::labnewmessageClick()
@@ -323,7 +323,7 @@ void TfmMessage::OnSendToManyRequest(QObject* sender, int code)
 {
     if (auto* w = qobject_cast<QWidget*>(sender))
         w->hide();
-    panel2_->show();
+    mainPane_->show();
     if (code != 1 || sender != sendMany_)
         return;
     keepPictures_ = true;
@@ -334,7 +334,7 @@ void TfmMessage::OnSendToManyRequest(QObject* sender, int code)
 
 void TfmMessage::SendDroppedFile(const QString& path)
 {
-    if (sendMany_ && panel2_->isHidden()) {
+    if (sendMany_ && mainPane_->isHidden()) {
         sendMany_->AddFile(path);
         return;
     }

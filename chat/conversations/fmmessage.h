@@ -76,14 +76,14 @@ public:
     static int NormalizeChatKind(int kind);
 
     void labnewmessageClick();
-    void ListView1DblClick(const QModelIndex& index);
-    void PopupMenu1Popup();
+    void ConversationDblClick(const QModelIndex& index);
+    void RowMenuPopup();
     void popmnudelitemClick();
     void popmnudelallitemClick();
     void OnSendToManyRequest(QObject* sender, int code);
 
     TConversationModel* Model() const { return model_; }
-    QListView* ListView1() const { return listView1_; }
+    QListView* ConversationList() const { return conversationList_; }
     int FindRow(const QString& peerId) const;
     int PinnedRowCount() const { return pinnedCount_; }
     QString CurrentConversationId() const { return currentId_; }
@@ -93,9 +93,9 @@ public:
     // The picture painted for the row; null when its kind has none.
     QImage RowPicture(int row);
     TfmSendMultMsg* SendToMany() const { return sendMany_; }
-    QWidget* Panel2() const { return panel2_; }
+    QWidget* MainPane() const { return mainPane_; }
     TButtonLabel* Labnewmessage() const { return labnewmessage_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* RowMenu() const { return rowMenu_; }
     QAction* Popmnudelitem() const { return popmnudelitem_; }
     QAction* Popmnudelallitem() const { return popmnudelallitem_; }
 
@@ -106,7 +106,7 @@ private:
     void BuildLeftPane(QWidget* parent);
     void AddPinnedRows();
     void AddWelcomeConversation();
-    void Timer1Timer();
+    void FirstLoad();
     // A pinned row takes a larger stored count; a row with a count has its box filled.
     void ApplyPinnedCounts(const TConversationListChanges& stored);
     // The rows stored since the last load, read with the named row, merged; false when the
@@ -141,12 +141,12 @@ private:
     // The time of a row the list makes itself, in the service's clock.
     static std::int64_t OwnRowTime();
 
-    QWidget* panel2_;
+    QWidget* mainPane_;
     TButtonLabel* labnewmessage_;
-    QListView* listView1_;
-    QStackedWidget* panel6_;
+    QListView* conversationList_;
+    QStackedWidget* boxStack_;
     QWidget* blankPane_;
-    QMenu* popupMenu1_;
+    QMenu* rowMenu_;
     QAction* popmnudelitem_;
     QAction* popmnudelallitem_;
     TConversationModel* model_;

@@ -146,7 +146,7 @@ void TfmMessage::MergeRows(const QList<tagEnumChatPersonParam>& stored, bool new
         // selected); any other row keeps its stored count, which its box reads when it opens,
         // and which a restart still finds.
         const QPointer<TfmBaseP>& box = std::as_const(*model_).Row(row).box;
-        if (record.count > 0 && box && box == panel6_->currentWidget())
+        if (record.count > 0 && box && box == boxStack_->currentWidget())
             unread.append(record.senduserid);
     }
     model_->Sort();
@@ -257,11 +257,11 @@ void TfmMessage::QueueShownLogos()
 void TfmMessage::AskShownLogos()
 {
     logoLookQueued_ = false;
-    const QRect shown = listView1_->viewport()->rect();
-    const QModelIndex top = listView1_->indexAt(shown.topLeft());
-    if (!listView1_->isVisible() || !top.isValid())
+    const QRect shown = conversationList_->viewport()->rect();
+    const QModelIndex top = conversationList_->indexAt(shown.topLeft());
+    if (!conversationList_->isVisible() || !top.isValid())
         return;
-    const QModelIndex bottom = listView1_->indexAt(shown.bottomLeft());
+    const QModelIndex bottom = conversationList_->indexAt(shown.bottomLeft());
     const int last = bottom.isValid() ? bottom.row() : model_->Count() - 1;
     const std::int64_t now = Clock().NowMs();
     for (int row = top.row(); row <= last; ++row) {

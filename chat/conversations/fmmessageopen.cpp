@@ -69,7 +69,7 @@ void TfmMessage::OpenRow(int row, bool show)
 void TfmMessage::OpenPinnedRow(int row, bool show)
 {
     if (show)
-        CheckOnlyItem(listView1_, model_->index(row));
+        CheckOnlyItem(conversationList_, model_->index(row));
     const TConversationRow& item = model_->Row(row);
     const QString peerId = item.record.senduserid;
     const bool system = item.rowType == convrow::kSystem;
@@ -101,7 +101,7 @@ void TfmMessage::OpenPinnedRow(int row, bool show)
 void TfmMessage::OpenConversationRow(int row, bool show)
 {
     if (show)
-        CheckOnlyItem(listView1_, model_->index(row));
+        CheckOnlyItem(conversationList_, model_->index(row));
     const TConversationRow& item = model_->Row(row);
     const tagEnumChatPersonParam record = item.record;
     const QString& peerId = record.senduserid;
@@ -154,18 +154,18 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
 {
     TfmBaseP* box = nullptr;
     switch (kind) {
-    case 0: box = new TfmMsgBox(panel6_); break;
+    case 0: box = new TfmMsgBox(boxStack_); break;
     case 1:
     case 2:
     case 4: {
-        auto* group = new TfmMsgGroupBox(panel6_);
+        auto* group = new TfmMsgGroupBox(boxStack_);
         group->SetGroupKind(kind);
         box = group;
         break;
     }
     case -1:
     case -2: {
-        auto* system = new TfmSystemMsgBox(panel6_);
+        auto* system = new TfmSystemMsgBox(boxStack_);
         system->SetMode(kind);
         if (kind == -2)
             companyBox_ = system;
@@ -178,9 +178,9 @@ TfmBaseP* TfmMessage::CreateBox(int kind, bool show)
     if (auto* chat = qobject_cast<TChatBox*>(box))
         connect(chat, &TChatBox::OwnMessageInStore, this,
                 [this](const QString& peerId) { ReloadConversations(peerId); });
-    panel6_->addWidget(box);
+    boxStack_->addWidget(box);
     if (show)
-        panel6_->setCurrentWidget(box);
+        boxStack_->setCurrentWidget(box);
     return box;
 }
 
@@ -192,7 +192,7 @@ void TfmMessage::KeepRecentBox(TfmBaseP* box)
     for (auto it = recentBoxes_.begin(); it != recentBoxes_.end();) {
         TfmBaseP* candidate = *it;
         const auto* chat = qobject_cast<const TChatBox*>(candidate);
-        if (++kept <= kKeptBoxes || candidate == panel6_->currentWidget() || (chat && chat->Busy())) {
+        if (++kept <= kKeptBoxes || candidate == boxStack_->currentWidget() || (chat && chat->Busy())) {
             ++it;
             continue;
         }
@@ -212,17 +212,17 @@ QList<TfmBaseP*> TfmMessage::ConversationBoxes() const
 
 void TfmMessage::ShowBox(TfmBaseP* box)
 {
-    if (box && panel6_->indexOf(box) >= 0)
-        panel6_->setCurrentWidget(box);
+    if (box && boxStack_->indexOf(box) >= 0)
+        boxStack_->setCurrentWidget(box);
 }
 
 void TfmMessage::DestroyBox(TfmBaseP* box)
 {
-    if (!box || panel6_->indexOf(box) < 0)
+    if (!box || boxStack_->indexOf(box) < 0)
         return;
-    if (panel6_->currentWidget() == box)
-        panel6_->setCurrentWidget(blankPane_);
-    panel6_->removeWidget(box);
+    if (boxStack_->currentWidget() == box)
+        boxStack_->setCurrentWidget(blankPane_);
+    boxStack_->removeWidget(box);
     delete box;
 }
 
@@ -255,7 +255,7 @@ void TfmMessage::OpenChat(std::unique_ptr<tagOneSendMsgParam> request)
         }
         Stored(chat.peerId, 0, [&] { return DbMsgListSave(item.record, 1); });
         model_->Changed(row);
-        if (listView1_->selectionModel()->isRowSelected(row)) {
+        if (conversationList_->selectionModel()->isRowSelected(row)) {
             SelectRow(row);
             OpenRow(row, true);
         } else {
@@ -297,7 +297,7 @@ void TfmMessage::OpenUnreadConversation()
     SetRowSelected(row);
 }
 
-void TfmMessage::ListView1DblClick(const QModelIndex& index)
+void TfmMessage::ConversationDblClick(const QModelIndex& index)
 {
     const int row = index.row();
     if (RowType(row) < convrow::kConversation || NormalizeChatKind(model_->Row(row).record.sendertype) != 0)

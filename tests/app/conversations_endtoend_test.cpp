@@ -70,13 +70,14 @@ protected:
     {
         const int row = RowOf(peerId);
         ASSERT_GE(row, 0) << peerId.toStdString();
-        frame_->ListView1()->selectionModel()->setCurrentIndex(Rows().index(row), QItemSelectionModel::ClearAndSelect);
+        frame_->ConversationList()->selectionModel()->setCurrentIndex(Rows().index(row),
+                                                                      QItemSelectionModel::ClearAndSelect);
     }
     // The row's rectangle in the main window's picture.
     QRect RowRect(const QString& peerId)
     {
-        const QRect inViewport = frame_->ListView1()->visualRect(Rows().index(RowOf(peerId)));
-        return inViewport.translated(frame_->ListView1()->viewport()->mapTo(&Main(), QPoint()));
+        const QRect inViewport = frame_->ConversationList()->visualRect(Rows().index(RowOf(peerId)));
+        return inViewport.translated(frame_->ConversationList()->viewport()->mapTo(&Main(), QPoint()));
     }
     // Red-dot pixels in the right end of the row.
     static int RedPixels(const QImage& shot, const QRect& row)

@@ -103,7 +103,7 @@ protected:
     }
     int SelectedRow()
     {
-        const QModelIndexList rows = Frame().ListView1()->selectionModel()->selectedRows();
+        const QModelIndexList rows = Frame().ConversationList()->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
     QString SelectedPeer()
@@ -115,7 +115,8 @@ protected:
     {
         const int row = Rows().FindRow(peerId);
         ASSERT_GE(row, 0);
-        Frame().ListView1()->selectionModel()->setCurrentIndex(Rows().index(row), QItemSelectionModel::ClearAndSelect);
+        Frame().ConversationList()->selectionModel()->setCurrentIndex(Rows().index(row),
+                                                                      QItemSelectionModel::ClearAndSelect);
     }
 
     std::unique_ptr<testsupport::ScriptedPrompter> asked_;

@@ -49,7 +49,7 @@ TEST_F(DarkConversations, NamesTimesAndLastMessagesStayReadable)
     const QImage shot = testsupport::Screenshot(Frame(), QStringLiteral("conversations_dark_desktop"));
     // Each row's picture sits left of its texts, in a 52-pixel square 10 pixels in.
     QList<QRect> pictures;
-    QListView* list = Frame().ListView1();
+    QListView* list = Frame().ConversationList();
     for (int row = 0; row < Rows().Count(); ++row) {
         const QRect r = list->visualRect(Rows().index(row));
         pictures << QRect(list->viewport()->mapTo(&Frame(), r.topLeft()), QSize(10 + 52 + 2, r.height()));

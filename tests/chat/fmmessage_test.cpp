@@ -301,7 +301,7 @@ TEST_F(ConversationList, TheMenuOffersDeletingOnlyForConversationsAndAllOnlyAbov
     Conversation(QStringLiteral("p1"), 0, QStringLiteral("张三"), 30);
     Frame();
     const auto offered = [&] {
-        Frame().PopupMenu1Popup();
+        Frame().RowMenuPopup();
         return std::pair(Frame().Popmnudelitem()->isVisible(), Frame().Popmnudelallitem()->isVisible());
     };
     Select(QStringLiteral("systemid"));
@@ -312,7 +312,7 @@ TEST_F(ConversationList, TheMenuOffersDeletingOnlyForConversationsAndAllOnlyAbov
     Frame().ReloadConversations();
     Select(QStringLiteral("p1"));
     EXPECT_EQ(offered(), std::pair(true, true));
-    Frame().ListView1()->selectionModel()->clearSelection();
+    Frame().ConversationList()->selectionModel()->clearSelection();
     EXPECT_EQ(offered(), std::pair(false, false));
 }
 
@@ -370,7 +370,7 @@ TEST_F(ConversationList, DownAndUpMoveTheSelectionAndOpenTheRowAsAClickDoes)
     Conversation(QStringLiteral("a"), 0, QStringLiteral("A"), 30);
     Conversation(QStringLiteral("b"), 2, QStringLiteral("B"), 5);
     Conversation(QStringLiteral("c"), 0, QStringLiteral("C"), 60);
-    QListView* list = Frame().ListView1();
+    QListView* list = Frame().ConversationList();
     ASSERT_EQ(SelectedPeer(), QStringLiteral("b"));
     Frame().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame()));
@@ -492,7 +492,7 @@ TEST_F(ConversationSendToMany, EachAskShowsTheOneFrameInPlaceOfTheList)
     ASSERT_EQ(Frame().SendToMany(), nullptr) << "made only when first asked";
     Frame().ShowSendToCards({QStringLiteral("u1=张三"), QStringLiteral("u2=李四")});
     ASSERT_TRUE(FrameShown());
-    EXPECT_FALSE(Frame().Panel2()->isVisible());
+    EXPECT_FALSE(Frame().MainPane()->isVisible());
     TfmSendMultMsg* frame = Frame().SendToMany();
     EXPECT_EQ(frame->SendMode, 0);
     EXPECT_EQ(chipLines_, QStringList({QStringLiteral("u1=张三"), QStringLiteral("u2=李四")}));
@@ -524,7 +524,7 @@ TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
     EXPECT_EQ(codes, QList<int>({5})) << "a message while the frame shows lights the dot";
     Frame().SendToMany()->Image2Click();
     EXPECT_FALSE(FrameShown());
-    EXPECT_TRUE(Frame().Panel2()->isVisible());
+    EXPECT_TRUE(Frame().MainPane()->isVisible());
     EXPECT_EQ(codes, QList<int>({5, 6}));
     EXPECT_EQ(Frame().ShownBox(), open);
 

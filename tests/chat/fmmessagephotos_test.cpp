@@ -139,7 +139,7 @@ protected:
     void Settle()
     {
         for (int round = 0; round < 2; ++round) {
-            Frame().ListView1()->viewport()->repaint();
+            Frame().ConversationList()->viewport()->repaint();
             QCoreApplication::processEvents();
             ASSERT_TRUE(WaitForDownloads(std::chrono::seconds(30)));
             QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ protected:
     // The conversation rows the list's viewport shows, wholly or in part.
     QSet<QString> ShownPeers()
     {
-        QListView* list = Frame().ListView1();
+        QListView* list = Frame().ConversationList();
         QSet<QString> shown;
         for (int row = Frame().PinnedRowCount(); row < Rows().Count(); ++row)
             if (list->visualRect(Rows().index(row)).intersects(list->viewport()->rect()))
@@ -209,7 +209,7 @@ TEST_P(ConversationPhotosOnScreen, AFirstLoginAsksForTheRowsOnScreenOnly)
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_EQ(Ids(asked), Ids(shown));
     EXPECT_EQ(asked.size(), shown.size()) << "each row once";
-    const int onScreen = Frame().ListView1()->viewport()->height() / TConversationDelegate::kRowHeight + 1;
+    const int onScreen = Frame().ConversationList()->viewport()->height() / TConversationDelegate::kRowHeight + 1;
     EXPECT_LE(asked.size(), onScreen + 2) << "the rows a screen holds, and a few";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Centre(Peer(0)) == QColor(Qt::darkCyan); }, 5000))
         << "the top row shows its logo";
@@ -231,7 +231,7 @@ TEST_F(ConversationPhotos, RowsScrolledToAskForTheirsAndRowsSeenDoNotAskAgain)
     const QSet<QString> top(asked.cbegin(), asked.cend());
     ASSERT_EQ(Ids(top), Ids(ShownPeers()));
 
-    QScrollBar* bar = Frame().ListView1()->verticalScrollBar();
+    QScrollBar* bar = Frame().ConversationList()->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     Settle();
     const QSet<QString> middle = ShownPeers();
@@ -333,12 +333,12 @@ TEST_F(ConversationPhotos, AThousandRowsFetchTheirLogosInTheBoundedPoolTopRowsFi
     // through all of it, so every row asks for its logo.
     TfmMessage& frame = Frame();
     ASSERT_EQ(Rows().Count(), kRows + frame.PinnedRowCount());
-    const QImage shot = frame.ListView1()->viewport()->grab().toImage();
+    const QImage shot = frame.ConversationList()->viewport()->grab().toImage();
     EXPECT_FALSE(shot.isNull());
-    QScrollBar* bar = frame.ListView1()->verticalScrollBar();
+    QScrollBar* bar = frame.ConversationList()->verticalScrollBar();
     for (int at = 0; at < bar->maximum() + bar->pageStep(); at += bar->pageStep()) {
         bar->setValue(at);
-        frame.ListView1()->viewport()->repaint();
+        frame.ConversationList()->viewport()->repaint();
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(QFile::exists(LogoCachePath(Peer(0)))) << "no logo has come yet";

@@ -334,7 +334,7 @@ TEST_P(ConversationDoubleClickWait, TheCardOfTheSameRowOrNothing)
         shownCard = card.CardId();
         card.done(2);
     });
-    Frame().ListView1DblClick(Rows().index(Rows().FindRow(QStringLiteral("p1"))));
+    Frame().ConversationDblClick(Rows().index(Rows().FindRow(QStringLiteral("p1"))));
 
     EXPECT_TRUE(waited) << "the download ran under the wait box";
     EXPECT_TRUE(driver.Unexpected().isEmpty()) << driver.Unexpected().join(QLatin1Char(' ')).toStdString();

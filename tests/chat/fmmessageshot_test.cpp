@@ -28,7 +28,7 @@ protected:
     // The row's rectangle in the frame's coordinates.
     QRect RowRect(const QString& peerId)
     {
-        QListView* view = Frame().ListView1();
+        QListView* view = Frame().ConversationList();
         const QRect r = view->visualRect(Rows().index(Rows().FindRow(peerId)));
         return QRect(view->viewport()->mapTo(&Frame(), r.topLeft()), r.size());
     }
@@ -108,7 +108,7 @@ protected:
         QStyleOptionViewItem option;
         option.rect = image.rect();
         option.font = font;
-        (delegate ? delegate : Frame().ListView1()->itemDelegate())
+        (delegate ? delegate : Frame().ConversationList()->itemDelegate())
             ->paint(&painter, option, Rows().index(Rows().FindRow(peerId)));
         return image;
     }
@@ -119,7 +119,7 @@ protected:
     }
     TConversationDelegate& ListDelegate()
     {
-        return *static_cast<TConversationDelegate*>(Frame().ListView1()->itemDelegate());
+        return *static_cast<TConversationDelegate*>(Frame().ConversationList()->itemDelegate());
     }
 
     TConversationPictures noPictures_;
@@ -133,7 +133,7 @@ TEST_F(ConversationPaint, KeptTextsFollowTheWidthTheFontAndTheText)
     Conversation(QStringLiteral("p1"), 7, QStringLiteral("张三 Zhang San, Product Department Manager"), 3, 0,
                  QStringLiteral("明天上午十点开会，记得带上季度报告和预算表"));
     ASSERT_EQ(RowOf(QStringLiteral("p1")).picture, -1);
-    const QFont normal = Frame().ListView1()->font();
+    const QFont normal = Frame().ConversationList()->font();
     QFont bigger = normal;
     bigger.setPixelSize(normal.pixelSize() + 5);
 
@@ -169,7 +169,7 @@ TEST_F(ConversationPaint, ARowChangedByAPushLooksAsAFreshPaint)
     while (pictures.Add(QStringLiteral("p1"), 0) < picture) {
     }
     TConversationDelegate fresh(Rows(), pictures, std::function<QModelIndex()>());
-    const QFont font = Frame().ListView1()->font();
+    const QFont font = Frame().ConversationList()->font();
 
     struct Case {
         const char* what;
@@ -236,7 +236,7 @@ TEST_F(ConversationPaint, EveryKindsPictureSitsInTheSameBox)
     int minutes = 1;
     for (const Case& c : cases)
         Conversation(QString::fromUtf8(c.peerId), c.kind, QString::fromUtf8(c.what), minutes++);
-    const QFont font = Frame().ListView1()->font();
+    const QFont font = Frame().ConversationList()->font();
 
     for (const Case& c : cases) {
         const QImage row = PaintRow(QString::fromUtf8(c.peerId), 300, font);
@@ -258,7 +258,7 @@ TEST_F(ConversationPaint, RowsPaintedAgainMeasureNoText)
     for (int i = 1; i <= 4; ++i)
         Conversation(QStringLiteral("p%1").arg(i), 0, QStringLiteral("联系人 %1 Product Department Manager").arg(i),
                      10 * i, 0, QStringLiteral("明天上午十点开会，记得带上季度报告和预算表"));
-    Frame().ListView1()->viewport()->grab();
+    Frame().ConversationList()->viewport()->grab();
     const int measured = ListDelegate().TextsMeasured();
     ASSERT_GT(measured, 0);
 
@@ -266,11 +266,11 @@ TEST_F(ConversationPaint, RowsPaintedAgainMeasureNoText)
     ASSERT_TRUE(RowOf(QStringLiteral("p1")).open);
     Select(QStringLiteral("p3"));
     ASSERT_TRUE(RowOf(QStringLiteral("p3")).open);
-    Frame().ListView1()->viewport()->grab();
+    Frame().ConversationList()->viewport()->grab();
     EXPECT_EQ(ListDelegate().TextsMeasured(), measured);
 
     emit qGuiApp->fontDatabaseChanged();
-    Frame().ListView1()->viewport()->grab();
+    Frame().ConversationList()->viewport()->grab();
     EXPECT_GT(ListDelegate().TextsMeasured(), measured);
 }
 
@@ -293,7 +293,7 @@ TEST_F(ConversationPaint, ABusyListKeepsAboutTheRowsItShows)
     };
     for (int n = 0; n < kSenders; ++n)
         ASSERT_EQ(DbMsgListSave(push(n), 1), 1);
-    QListView* list = Frame().ListView1();
+    QListView* list = Frame().ConversationList();
     ASSERT_GT(Rows().Count(), kSenders);
     QScrollBar* bar = list->verticalScrollBar();
     for (int n = kSenders; n < kPushes; ++n) {
