@@ -8,7 +8,7 @@
 #include "core/text/resultcodes.h"
 #include "shell/base/baseform.h"
 #include "shell/base/framebase.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QPointer>
 
@@ -48,7 +48,7 @@ std::optional<std::vector<tagEnumDepartMemberParam>> FetchLevel(Owner& owner, co
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = departId;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumDepartMembers, record);
+    auto thread = OrgOps::EnumDepartMembers(record);
     const QPointer<QWidget> alive(&owner);
     const bool ran = RunCompanyOp(owner, thread);
     // An owner gone during the wait leaves nobody to tell; a box over it would use freed memory.
@@ -85,7 +85,7 @@ std::unique_ptr<tagDownCardNewParam> FetchCard(Owner& owner, const QString& card
     record->textB = cardId;
     record->value = cardClass;
     record->textA = where;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
+    auto thread = OrgOps::DownCard(record);
     const bool ended = RunCompanyOp(owner, thread);
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)

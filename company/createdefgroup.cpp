@@ -5,7 +5,7 @@
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
 #include "shell/boxes/boxlook.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QLineEdit>
 #include <QPalette>
@@ -68,7 +68,7 @@ TfrmCreateDefGroup::CreateGroup(const QString& name, const QString& introduction
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagCreateCompanygroupParam{name, introduction, pictureText, companyId_, {}, {}};
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kCreateCompanyGroup, record);
+    auto thread = OrgOps::CreateCompanyGroup(record);
     // A creation waits for its real answer: a slow success must not read as a failure the user
     // then repeats.
     const bool ended = RunOperation(thread, WaitBoxRun{LoadResText(kLoadingTextId), false, 1, {}});

@@ -8,7 +8,7 @@
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +76,7 @@ void TfrmDefGroupInfo::ButtonLabel1Click()
     if (logoChanged_)
         keys << QStringLiteral("grouplogo");
     record->changedkeys = keys;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kModify, record);
+    auto thread = GroupOps::Modify(record);
     // The owner may be destroyed during the wait, and this dialog with it.
     const QPointer<TfrmDefGroupInfo> self(this);
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);

@@ -25,8 +25,8 @@
 #include "shell/richtext/richediturl.h"
 #include "shell/richtext/richtext.h"
 #include "work/facades/noticeshares.h"
-#include "work/threads/groupmethodthread.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/groupops.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -274,7 +274,7 @@ void TfmCompany::Timer1Timer()
 void TfmCompany::LoadCompanies()
 {
     auto record = std::make_shared<tagOrgParam>();
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumMyCompanies, record);
+    auto thread = OrgOps::EnumMyCompanies(record);
     QList<tagEnumMyCompanyParam> companies;
     if (RunCompanyOp(*this, thread)) {
         if (auto* list = std::get_if<FacadeList<tagEnumMyCompanyParam>>(&record->result); list && *list) {
@@ -673,7 +673,7 @@ std::optional<QList<tagEnumGroupParam>> TfmCompany::LoadCompanyGroups(const QStr
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = companyId;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumCompanyGroups, record);
+    auto thread = OrgOps::EnumCompanyGroups(record);
     if (!RunCompanyOp(*this, thread) || thread->ResultCode() != 0) {
         ReportFailure(this, thread->ResultCode());
         return std::nullopt;
@@ -741,7 +741,7 @@ void TfmCompany::ShowDefGroupInfo(QString groupId)
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupId;
     record->flag = 1;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
+    auto thread = GroupOps::GroupInfo(record);
     std::unique_ptr<tagEnumGroupParam> info;
     if (RunCompanyOp(*this, thread)) {
         if (auto* got = std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result))

@@ -14,8 +14,8 @@
 #include "groups/qrpayload.h"
 #include "shell/base/imagebutton.h"
 #include "shell/tabs/deftabbtn.h"
-#include "work/threads/groupmethodthread.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/groupops.h"
+#include "work/operations/orgops.h"
 
 #include <QAction>
 #include <QLabel>
@@ -122,7 +122,7 @@ void TfmDefGroupPanel::popmnu_treeview_grManageClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = group_.groupid;
     record->flag = 1;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
+    auto thread = GroupOps::GroupInfo(record);
     std::unique_ptr<tagEnumGroupParam> info;
     // The company page may rebuild its rows, and with them this panel, during any wait below.
     const QPointer<TfmDefGroupPanel> self(this);
@@ -194,7 +194,7 @@ bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& group
         request.ids << m.entry;
     auto record = std::make_shared<tagOrgParam>();
     record->request = std::move(request);
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddGroupMembers, record);
+    auto thread = OrgOps::AddGroupMembers(record);
     const QPointer<TfmDefGroupPanel> self(this);
     const bool added = RunCompanyOp(*this, thread, kLoadingTextId) && record->resultCode == 1;
     code = thread->ResultCode();
@@ -216,11 +216,11 @@ void TfmDefGroupPanel::popmnu_qrcodeClick()
     delete dialog;
 }
 
-bool TfmDefGroupPanel::RunGroupAction(int op, int& code)
+bool TfmDefGroupPanel::RunGroupAction(GroupAction action, int& code)
 {
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = group_.groupid;
-    auto thread = std::make_shared<TGroupMethodThread>(op, record);
+    auto thread = action(record);
     // The record is shared with the thread, so reading it is safe even if the panel went.
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
     code = thread->ResultCode();
@@ -237,7 +237,7 @@ void TfmDefGroupPanel::popmnu_treeview_exitgroupClick()
         || !self)
         return;
     int code = 0;
-    const bool left = RunGroupAction(TGroupMethodThread::kExit, code);
+    const bool left = RunGroupAction(GroupOps::Exit, code);
     if (!self)
         return;
     if (!left) {
@@ -257,7 +257,7 @@ void TfmDefGroupPanel::popmnu_treeview_deletediscussClick()
     if (ShowInfoBox(this, QString(), LoadResText(kDefGroupPanelDeleteQuestion), 1) != 1 || !self)
         return;
     int code = 0;
-    const bool dismissed = RunGroupAction(TGroupMethodThread::kDismiss, code);
+    const bool dismissed = RunGroupAction(GroupOps::Dismiss, code);
     if (!self)
         return;
     if (!dismissed) {

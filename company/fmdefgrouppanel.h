@@ -2,6 +2,7 @@
 #include "company/addmember.h"
 #include "company/grouptabpanel.h"
 #include "records/grouprecords.h"
+#include "work/operations/groupops.h"
 
 #include <vector>
 
@@ -61,9 +62,11 @@ protected:
 
 private:
     QAction* AddItem(int textId, void (TfmDefGroupPanel::*handler)());
-    // Runs a group operation on the group's id behind the wait box; true when the service agreed.
+    // A group operation that acts on one group id (GroupOps::Exit, GroupOps::Dismiss).
+    using GroupAction = Operation (*)(std::shared_ptr<tagGroupParam>);
+    // Runs `action` on the group's id behind the wait box; true when the service agreed.
     // `code` receives the operation's code.
-    bool RunGroupAction(int op, int& code);
+    bool RunGroupAction(GroupAction action, int& code);
 
     tagEnumGroupParam group_;
     bool hasGroup_ = false;

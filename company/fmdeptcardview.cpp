@@ -7,7 +7,7 @@
 #include "core/text/outsidetext.h"
 #include "core/text/restext.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -64,7 +64,7 @@ bool TfmDeptCardView::FetchGroupPage(int page)
     record->groupId = groupId_;
     record->pageNo = page;
     record->pageSize = fmpagebar1_->PageSize;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumMembers, record);
+    auto thread = GroupOps::EnumMembers(record);
     const int generation = Generation();
     const QPointer<TfmDeptCardView> self(this);
     const bool ended = RunCompanyOp(*this, thread);
@@ -167,7 +167,7 @@ void TfmDeptCardView::popmnu_groutmemberClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = member.groupid;
     record->secondId = member.id;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kRemoveMember, record);
+    auto thread = GroupOps::RemoveMember(record);
     const bool ended = RunCompanyOp(*this, thread, kSubmittingTextId);
     if (!self)
         return;
@@ -189,7 +189,7 @@ void TfmDeptCardView::popmnu_grexcardClick()
     record->firstId = groupId_;
     record->secondId = row->groupMember->member.id;
     record->flag = 0;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kGroupInfo, record);
+    auto thread = GroupOps::GroupInfo(record);
     const QPointer<TfmDeptCardView> self(this);
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)

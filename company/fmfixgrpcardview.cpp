@@ -3,7 +3,7 @@
 #include "company/companykinds.h"
 #include "company/companyops.h"
 #include "core/base/globals.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QPointer>
 
@@ -38,7 +38,7 @@ bool TfmFixgrpCardView::FetchMembers()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = group_.groupid;
     record->secondId = group_.companyid;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumFixedGroupMembers, record);
+    auto thread = GroupOps::EnumFixedGroupMembers(record);
     const int generation = Generation();
     const QPointer<TfmFixgrpCardView> self(this);
     const bool ended = RunCompanyOp(*this, thread);

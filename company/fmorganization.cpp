@@ -15,7 +15,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/treechange.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -318,7 +318,7 @@ void TfmOrganization::Label1Click()
     auto record = std::make_shared<tagOrgParam>();
     record->textB = ownCardId_;
     record->textA = node->member.generalid;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kExchangeCard, record);
+    auto thread = OrgOps::ExchangeCard(record);
     const QPointer<TfmOrganization> self(this);
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)

@@ -13,7 +13,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/guardedtext.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -148,7 +148,7 @@ void TfrmGroupCreate::ButtonLabel1Click()
     record->inviteauth = options.inviteauth;
     record->memvisual = options.memvisual;
     record->autoex = options.autoex;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kCreate, record);
+    auto thread = GroupOps::Create(record);
     WaitBoxRun run;
     run.text = LoadResText(110);
     if (RunOperation(thread, run) && record->result) {

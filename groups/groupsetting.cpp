@@ -13,7 +13,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
 #include "shell/richtext/guardedtext.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -182,7 +182,7 @@ void TfrmGroupSetting::ButtonLabel1Click()
     sent->memvisual = o.memvisual;
     sent->inviteauth = o.inviteauth;
     sent->autoex = o.autoex;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kModify, sent);
+    auto thread = GroupOps::Modify(sent);
     WaitBoxRun run;
     run.text = LoadResText(110);
     if (RunOperation(thread, run) && sent->result) {

@@ -31,7 +31,7 @@
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
 #include "shell/richtext/richediturl.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
 #include <QAction>
@@ -643,7 +643,7 @@ void TfmSendMultMsg::LoadGroupTree()
     joined->setData(0, kKindRole, 0);
 
     auto record = std::make_shared<tagGroupParam>();
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumGroups, record);
+    auto thread = GroupOps::EnumGroups(record);
     const bool ended = RunOperation(thread, LoadingBox());
     const tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
     if (lists && lists->groups) {
@@ -720,7 +720,7 @@ std::optional<QList<tagEnumGroupMemberParam>> TfmSendMultMsg::FetchGroupMembers(
 {
     auto record = std::make_shared<tagGroupMemberParam>();
     record->groupId = groupId;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumMembers, record);
+    auto thread = GroupOps::EnumMembers(record);
     std::optional<QList<tagEnumGroupMemberParam>> members;
     if (RunOperation(thread, LoadingBox())) {
         count = record->total;

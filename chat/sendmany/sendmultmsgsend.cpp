@@ -19,8 +19,8 @@
 #include "shell/areas/recipienthooks.h"
 #include "shell/richtext/richediturl.h"
 #include "work/facades/chatconnection.h"
+#include "work/operations/groupops.h"
 #include "work/servertime.h"
-#include "work/threads/groupmethodthread.h"
 #include "work/workers/tcpnewsendfilethread.h"
 
 #include <QFile>
@@ -362,7 +362,7 @@ void TfmSendMultMsg::UploadAndSendFile(const QString& path, const QStringList& i
     record->checkData2 = StreamCheckTail(*file);
     record->stream = file;
     record->resultCode = -1;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kUploadFile, record);
+    auto thread = GroupOps::UploadFile(record);
     WaitBoxRun run;
     run.text = LoadResText(kUploadingText) + QStringLiteral("\r\n") + record->fileName;
     run.progress = true;

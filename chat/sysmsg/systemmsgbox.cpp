@@ -16,7 +16,7 @@
 #include "shell/richtext/richtext.h"
 #include "shell/waitbox/waitcall.h"
 #include "work/facades/group.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -272,7 +272,7 @@ std::shared_ptr<tagEnumcompanydocResults> TfmSystemMsgBox::FetchDocument(const t
     request.docid = item.userid;
     request.companyid = item.id2.trimmed();
     record->request = request;
-    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpViewdocdetail, record);
+    auto thread = ComdocOps::ViewDocDetail(record);
     const bool ended = RunOperation(thread, LoadingRun());
     code = thread->ResultCode();
     if (!ended)
@@ -291,7 +291,7 @@ QList<tagEnumcompanydocflowResults> TfmSystemMsgBox::LoadDocumentFlows(const QSt
     request.companyid = companyid;
     request.docid = docid;
     record->request = request;
-    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydocflow, record);
+    auto thread = ComdocOps::EnumDocFlow(record);
     QList<tagEnumcompanydocflowResults> flows;
     failed = !RunOperation(thread, LoadingRun());
     if (failed)

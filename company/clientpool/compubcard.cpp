@@ -15,7 +15,7 @@
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/deftabbtn.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QListView>
@@ -141,7 +141,7 @@ void Tfmcompubcard::LoadPage(int page)
     request.pageno = page;
     request.countperpage = kPageSize;
     record->request = request;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kEnumClientCards, record);
+    auto thread = OrgOps::EnumClientCards(record);
     int total = 0;
     TClientNodes fresh;
     if (RunCompanyOp(*this, thread, kSubmittingTextId)) {
@@ -215,7 +215,7 @@ QString Tfmcompubcard::LoadCardData(const QString& cardId, const QString& compan
     request.type = type;
     request.flag = flag;
     record->request = request;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownClientCard, record);
+    auto thread = OrgOps::DownClientCard(record);
     remarks.reset();
     cardType = 0;
     if (!RunCompanyOp(*this, thread, kLoadingTextId))

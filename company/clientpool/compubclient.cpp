@@ -11,7 +11,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,7 +211,7 @@ TSameCardPairs TfmComPubClient::UploadCards(const QString& companyId, const QStr
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagAddcardtopubParam{companyId, folderId, cardIds, departId};
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kAddCardsToPool, record);
+    auto thread = OrgOps::AddCardsToPool(record);
     const QPointer<TfmComPubClient> self(this);
     const bool ended = RunOperation(thread, ComPubClientSubmitting());
     if (!self) {
@@ -252,7 +252,7 @@ bool TfmComPubClient::UniteCards(const QString& companyId, const QString& keptId
 {
     auto record = std::make_shared<tagOrgParam>();
     record->request = tagUnitecompanycardParam{companyId, keptId, mergedIds};
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kUniteCards, record);
+    auto thread = OrgOps::UniteCards(record);
     const QPointer<TfmComPubClient> self(this);
     const bool ended = RunOperation(thread, ComPubClientSubmitting());
     if (!self)

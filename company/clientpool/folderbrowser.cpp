@@ -14,7 +14,7 @@
 #include "shell/controls/hotrow.h"
 #include "shell/controls/underlinelink.h"
 #include "shell/controls/viewportclicks.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -249,14 +249,15 @@ void TClientFolderBrowser::KeyNodes(TClientNodes& nodes)
         n->key = NewKey();
 }
 
-std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode& folder, int op)
+std::optional<TClientNodes> TClientFolderBrowser::FetchEntries(const TClientNode& folder,
+                                                               Operation (*fetch)(std::shared_ptr<tagOrgParam>))
 {
     auto record = std::make_shared<tagOrgParam>();
     tagEnumclientcardParam request;
     request.companyid = CompanyId;
     request.pclientid = folder.Id();
     record->request = request;
-    auto thread = std::make_shared<TOrgMethodThread>(op, record);
+    auto thread = fetch(record);
     const bool ran = RunCompanyOp(*this, thread, kLoadingTextId);
     if (thread->ResultCode() != 0) {
         ReportFailure(this, thread->ResultCode());

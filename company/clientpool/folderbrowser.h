@@ -2,6 +2,7 @@
 #include "company/clientpool/clientnode.h"
 #include "company/navhistory.h"
 #include "shell/base/framebase.h"
+#include "work/operations/orgops.h"
 
 #include <optional>
 
@@ -85,9 +86,11 @@ protected:
     void ListFolders(TClientNode& folder);
     // Keys the fetched entries of a folder for the history.
     void KeyNodes(TClientNodes& nodes);
-    // The entries of `folder` from the service by the organisation thread's operation `op`,
-    // all at once behind a wait box; none after a failure (reported) or an abandoned wait.
-    std::optional<TClientNodes> FetchEntries(const TClientNode& folder, int op);
+    // The entries of `folder` from the service by company operation `fetch` (OrgOps::EnumClients
+    // or OrgOps::EnumClientCards), all at once behind a wait box; none after a failure (reported)
+    // or an abandoned wait.
+    std::optional<TClientNodes> FetchEntries(const TClientNode& folder,
+                                             Operation (*fetch)(std::shared_ptr<tagOrgParam>));
     QString NewKey();
     void RefreshPath();
     void ForgetHover();

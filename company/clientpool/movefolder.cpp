@@ -6,7 +6,7 @@
 #include "shell/base/imagebutton.h"
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/buttonlabel.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,7 +90,7 @@ void TfmMovefolder::ShowNode(TClientNode& node)
     TClientNode* shown = &node;
     if (!node.loaded) {
         const QString key = node.key;
-        std::optional<TClientNodes> entries = FetchEntries(node, TOrgMethodThread::kEnumClients);
+        std::optional<TClientNodes> entries = FetchEntries(node, OrgOps::EnumClients);
         shown = FindClientNode(Root(), key);
         if (!shown)
             return;

@@ -2,7 +2,7 @@
 
 #include "company/clientpool/clientnodemodel.h"
 #include "company/clientpool/compubcard.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QListView>
 #include <QStackedWidget>
@@ -62,7 +62,7 @@ void TfmPubcard::ShowNode(TClientNode& node)
     TClientNode* shown = &node;
     if (!node.loaded) {
         const QString key = node.key;
-        std::optional<TClientNodes> entries = FetchEntries(node, TOrgMethodThread::kEnumClientCards);
+        std::optional<TClientNodes> entries = FetchEntries(node, OrgOps::EnumClientCards);
         // No input reached the tree during the wait, but the node is found again all the same.
         shown = FindClientNode(Root(), key);
         if (!shown)

@@ -14,7 +14,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/underlinelink.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -226,7 +226,7 @@ void TfmComdocAdd::Timer1Timer()
     timer1_->stop();
     auto record = std::make_shared<tagThreadPParam>();
     record->text = companyId_;
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpEnumdoctype, record);
+    auto thread = ComdocOps::EnumDocTypes(record);
     const QPointer<TfmComdocAdd> self(this);
     const bool ended = RunCompanyOp(*this, thread);
     if (!self)
@@ -398,7 +398,7 @@ QString TfmComdocAdd::SaveNew(const tagAddcompanydocParam& doc, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     record->request = doc;
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpAddcompanydoc, record);
+    auto thread = ComdocOps::AddDoc(record);
     const bool ended = RunOperation(thread, Submitting());
     code = thread->ResultCode();
     return ended ? record->text : QString();
@@ -408,7 +408,7 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc, int& code)
 {
     auto record = std::make_shared<tagThreadPParam>();
     record->request = doc;
-    auto update = std::make_shared<TComdocThread>(0, TComdocThread::OpUpdatecompanydoc, record);
+    auto update = ComdocOps::UpdateDoc(record);
     const QPointer<TfmComdocAdd> self(this);
     const bool updated = RunOperation(update, Submitting());
     code = update->ResultCode();
@@ -419,7 +419,7 @@ QString TfmComdocAdd::SaveChanged(const tagAddcompanydocParam& doc, int& code)
     // The removal is an operation of its own: its refusal is the user's to see.
     auto detach = std::make_shared<tagThreadPParam>();
     detach->request = tagDeldocattachParam{removed_, doc.docid};
-    auto removal = std::make_shared<TComdocThread>(0, TComdocThread::OpDeldocattach, detach);
+    auto removal = ComdocOps::DelDocAttach(detach);
     const bool detached = RunOperation(removal, Submitting());
     code = removal->ResultCode();
     if (!detached || !self || detach->result != 1)

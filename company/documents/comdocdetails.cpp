@@ -20,7 +20,7 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/underlinelink.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,7 +286,7 @@ QString TfmComdocDetails::FetchFieldList()
     request.doctype = document_->doctype;
     request.flag = 0;
     record->request = request;
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpGetdoctypeinfo, record);
+    auto thread = ComdocOps::GetDocTypeInfo(record);
     if (!RunCompanyOp(*this, thread, kLoadingTextId))
         return QString();
     return record->text;
@@ -381,7 +381,7 @@ bool TfmComdocDetails::CheckDocument(int flag, const QString& docid, const QStri
     request.remark = remark;
     request.nextcheckcardid = nextApprover;
     record->request = request;
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpCheckcompanydoc, record);
+    auto thread = ComdocOps::CheckDoc(record);
     const bool ended = RunDocumentChange(*this, thread);
     code = thread->ResultCode();
     return ended && record->result == 1;
@@ -517,7 +517,7 @@ void TfmComdocDetails::ButtonLabel5Click()
         return;
     auto record = std::make_shared<tagThreadPParam>();
     record->request = QStringList{document->docid};
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDelcompanydoc, record);
+    auto thread = ComdocOps::DelDocs(record);
     const bool done = RunDocumentChange(*this, thread) && record->result == 1;
     if (!alive)
         return;

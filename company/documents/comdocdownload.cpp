@@ -5,7 +5,7 @@
 #include "core/text/restext.h"
 #include "groups/resources/savetarget.h"
 #include "shell/base/framebase.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QPointer>
 #include <QSaveFile>
@@ -39,7 +39,7 @@ void DownloadDocAttachment(TfmBaseP& owner, const tagChatAttachment& entry)
     run.progress = true;
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpDownloadDocFile, record);
+    auto thread = ComdocOps::DownloadDocFile(record);
     const bool ended = owner.RunOperation(thread, run);
     // An abandoned thread may still be writing: its file is dropped, uncommitted, with its
     // last share.

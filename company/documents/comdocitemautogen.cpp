@@ -8,7 +8,7 @@
 #include "core/text/restext.h"
 #include "shell/base/plainlabel.h"
 #include "shell/boxes/boxlook.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -182,7 +182,7 @@ void TfmComdocItemAutoGen::LoadCurrencies(tagComDocTypeDataParam& field)
 {
     field.currencies.clear();
     auto record = std::make_shared<tagThreadPParam>();
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpEnummoneytype, record);
+    auto thread = ComdocOps::EnumMoneyTypes(record);
     if (!RunCompanyOp(*this, thread))
         return;
     if (auto* list = std::get_if<ThreadPList<tagEnummoneytypeParam>>(&record->second))

@@ -11,7 +11,7 @@
 #include "shell/areas/windowids.h"
 #include "shell/base/framebase.h"
 #include "shell/waitbox/runoperation.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QPointer>
 
@@ -52,7 +52,7 @@ bool SubmitDocument(TfmBaseP& owner, const QString& companyId, const QString& co
         }
         auto record = std::make_shared<tagThreadPParam>();
         record->request = tagSubmitcompanydocParam{companyId, docid, approverId};
-        auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpSubmitcompanydoc, record);
+        auto thread = ComdocOps::SubmitDoc(record);
         const bool ended = RunDocumentChange(owner, thread);
         if (!alive)
             return false;

@@ -6,7 +6,7 @@
 #include "core/text/restext.h"
 #include "groups/resources/attachmentupload.h"
 #include "shell/base/framebase.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +51,7 @@ QString UploadOne(TfmBaseP& owner, const QString& path, const QString& docid, in
     run.progress = true;
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpUploadAttachment, record);
+    auto thread = ComdocOps::UploadAttachment(record);
     const bool ended = owner.RunOperation(thread, run);
     code = thread->ResultCode();
     return ended ? record->text : QString();

@@ -21,7 +21,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -181,7 +181,7 @@ void TfmComdocViewPanel::LoadPage(int page)
     request.pageno = page;
     request.countperpage = pagebar_->PageSize;
     auto record = Record(request);
-    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydoc, record);
+    auto thread = ComdocOps::EnumDocs(record);
     // The company page may drop this frame while the box waits.
     const QPointer<TfmComdocViewPanel> self(this);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
@@ -234,7 +234,7 @@ bool TfmComdocViewPanel::FetchFlows(tagEnumcompanydocResults& doc)
     request.companyid = companyId_;
     request.docid = doc.docid;
     auto record = Record(request);
-    auto thread = std::make_shared<TComdocThread>(Id(), TComdocThread::OpEnumcompanydocflow, record);
+    auto thread = ComdocOps::EnumDocFlow(record);
     const bool ended = RunCompanyOp(*this, thread, kLoadingTextId);
     ReloginIfSessionExpired(thread->ResultCode());
     auto* found = ended ? std::get_if<ThreadPList<tagEnumcompanydocflowResults>>(&record->second) : nullptr;

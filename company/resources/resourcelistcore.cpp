@@ -20,7 +20,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -313,7 +313,7 @@ void TResourceListCore::LoadPage(int page, const QString& like)
     record->like = like;
     record->ownerKind = owner_.kind;
     record->manager = owner_.level;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumResources, record);
+    auto thread = GroupOps::EnumResources(record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
     const int outcome = thread->ResultCode();
     if (ended && record->result) {
@@ -433,7 +433,7 @@ void TResourceListCore::DeleteTickedClick()
     auto record = std::make_shared<tagGroupParam>();
     record->flag = owner_.kind;
     record->idList = ids;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
+    auto thread = GroupOps::DeleteResources(record);
     if (!RunUnderWaitBox(this, waitBox_, thread, WaitFor(kSubmittingText)) || record->resultCode == 0) {
         ShowInfoBox(this, QString(), LoadResText(kResourceListCoreFailedText), 0);
         ReloginIfSessionExpired(thread->ResultCode());
@@ -448,7 +448,7 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TResourceListCore::FetchDetail(con
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = datumid;
     record->flag = owner_.kind;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kResourceInfo, record);
+    auto thread = GroupOps::ResourceInfo(record);
     const bool ended = RunUnderWaitBox(this, waitBox_, thread, WaitFor(kLoadingText));
     const int outcome = thread->ResultCode();
     if (ended && outcome == 0) {

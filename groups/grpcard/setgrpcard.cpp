@@ -13,9 +13,9 @@
 #include "shell/controls/buttonlabel.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/hotrow.h"
+#include "work/operations/groupops.h"
 #include "work/threads/cardmethodthread.h"
 #include "work/threads/excmethodthread.h"
-#include "work/threads/groupmethodthread.h"
 
 #include <QListView>
 #include <QMouseEvent>
@@ -177,7 +177,7 @@ void TfmSetGrpCard::Button2Click()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupId_;
     record->secondId = chosen->card.cardid;
-    const auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSetGroupCard, record);
+    const auto thread = GroupOps::SetGroupCard(record);
     const bool ended = RunOperation(thread, Loading());
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);

@@ -13,7 +13,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -168,7 +168,7 @@ void TfrmGroupSearch::Label2Click()
     }
     auto record = std::make_shared<tagGroupParam>();
     record->secondId = key;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSearch, record);
+    auto thread = GroupOps::Search(record);
     const bool ended = RunOperation(thread, Waiting(109));
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended)
@@ -193,7 +193,7 @@ void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;
     record->secondId = message;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kJoin, record);
+    auto thread = GroupOps::Join(record);
     const bool ended = RunOperation(thread, Waiting(110));
     const int code = ended ? record->resultCode : thread->ResultCode();
     if (code == 0) {

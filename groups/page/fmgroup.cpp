@@ -25,7 +25,7 @@
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -407,7 +407,7 @@ void TfmGroup::LoadGroupTree(int withPending)
     auto record = std::make_shared<tagGroupParam>();
     record->flag = withPending;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumGroups, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::EnumGroups(record), 109, code);
     tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
     const bool loaded = lists && lists->groups;
     if (loaded) {
@@ -462,7 +462,7 @@ void TfmGroup::LoadSubGroups(TGroupTreeItem* item)
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = item->Entry()->group.groupid;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumAdminGroups, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::EnumAdminGroups(record), 109, code);
     auto* found = ended ? std::get_if<FacadeList<tagEnumGroupParam>>(&record->result) : nullptr;
     const QSignalBlocker quiet(tree_);
     qDeleteAll(item->takeChildren());
@@ -565,7 +565,7 @@ void TfmGroup::GroupSettingsClick()
     record->firstId = item->Entry()->group.groupid;
     record->flag = 1;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::GroupInfo(record), 109, code);
     auto* fresh = ended ? std::get_if<std::unique_ptr<tagEnumGroupParam>>(&record->result) : nullptr;
     if (!fresh || !*fresh) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);

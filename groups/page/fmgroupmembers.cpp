@@ -14,7 +14,7 @@
 #include "groups/page/memberrowdelegate.h"
 #include "shell/controls/hotrow.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 #include "work/workers/loadgeneration.h"
 #include "work/workers/logocache.h"
 
@@ -69,7 +69,7 @@ bool TfmGroup::FetchMembers(TGroupEntry& entry, int page, int& total)
     record->pageNo = page;
     record->pageSize = kPageSize;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumMembers, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::EnumMembers(record), 109, code);
     entry.members.clear();
     if (!ended || code != 0) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
@@ -248,7 +248,7 @@ void TfmGroup::CompanyToggle()
         record->firstId = member->member.groupid;
         record->secondId = member->member.id;
         int code = 0;
-        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kEnumContacts, record, 109, code);
+        const bool ended = RunGroupOperation(*this, GroupOps::EnumContacts(record), 109, code);
         ReloginIfSessionExpired(code);
         auto* found = ended ? std::get_if<FacadeList<tagEnumGroupContactParam>>(&record->result) : nullptr;
         member->contacts.clear();

@@ -12,7 +12,7 @@
 #include "groups/page/fmgroup.h"
 #include "groups/page/grouppagecalls.h"
 #include "groups/page/invitereport.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -91,7 +91,7 @@ void TfmGroup::InviteClick()
     record->firstId = g->group.groupid;
     record->idList = *ids;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kInvite, record, 110, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::Invite(record), 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(506), 0);
         return;
@@ -116,7 +116,7 @@ void TfmGroup::ExitClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kExit, record, 110, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::Exit(record), 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(508), 0);
         LoadGroupTree(0);
@@ -137,7 +137,7 @@ void TfmGroup::DismissClick()
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = groupid;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDismiss, record, 110, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::Dismiss(record), 110, code);
     if (!(ended && record->resultCode == 1)) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);

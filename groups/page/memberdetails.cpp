@@ -16,7 +16,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/richtext/guardedtext.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QAction>
 #include <QLabel>
@@ -155,7 +155,7 @@ bool TfmGroup::FetchCard(TMemberCard& card, const QString& cardId, const QString
     record->firstId = cardId;
     record->secondId = groupId;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kDownMemberCard, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::DownMemberCard(record), 109, code);
     ReloginIfSessionExpired(code);
     auto* reply = ended ? std::get_if<std::unique_ptr<tagDownCardNewParam>>(&record->result) : nullptr;
     if (!reply || !*reply)
@@ -184,7 +184,7 @@ void TfmGroup::ShowCompany(TMemberEntry& member)
         auto record = std::make_shared<tagGroupParam>();
         record->firstId = member.member.id;
         int code = 0;
-        const bool ended = RunGroupOperation(*this, TGroupMethodThread::kCompanyBaseinfo, record, 109, code);
+        const bool ended = RunGroupOperation(*this, GroupOps::CompanyBaseinfo(record), 109, code);
         ReloginIfSessionExpired(code);
         auto* reply = ended ? std::get_if<std::unique_ptr<tagGetCompanyBaseinfoParam>>(&record->result) : nullptr;
         const tagGetCompanyBaseinfoParam none;
@@ -269,7 +269,7 @@ void TfmGroup::ExchangeCards()
     record->secondId = row->IsContact() ? row->contact->contact.cardid : row->member->member.id;
     record->flag = 0;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kGroupInfo, record, 109, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::GroupInfo(record), 109, code);
     if (code != 0) {
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
         ReloginIfSessionExpired(code);
@@ -294,7 +294,7 @@ void TfmGroup::RemoveMember()
     record->firstId = member->member.groupid;
     record->secondId = member->member.id;
     int code = 0;
-    const bool ended = RunGroupOperation(*this, TGroupMethodThread::kRemoveMember, record, 110, code);
+    const bool ended = RunGroupOperation(*this, GroupOps::RemoveMember(record), 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(146), 0);
         HidePanels();

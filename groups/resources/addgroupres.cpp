@@ -14,7 +14,7 @@
 #include "shell/controls/controlcolours.h"
 #include "shell/controls/linklabel.h"
 #include "shell/richtext/guardedtext.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -251,7 +251,7 @@ void TfmAddGroupRes::Label2Click()
     run.text = LoadResText(kSubmittingText);
     // Publishing creates the resource: its box waits for the real answer.
     run.mode = 1;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kAddResource, record);
+    auto thread = GroupOps::AddResource(record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kDoneText), 0);
         done(1);

@@ -7,7 +7,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "shell/base/baseform.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ QString UploadOne(TBaseForm& form, const QString& path, std::shared_ptr<QFile> f
     run.progress = true;
     run.mode = 1;
     run.prepare = [record](TfrmShowInfo& box) { record->progress = box.ProgressSink(); };
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kUploadFile, record);
+    auto thread = GroupOps::UploadFile(record);
     if (!form.RunOperation(thread, run)) {
         code = thread->ResultCode();
         return QString();

@@ -10,7 +10,7 @@
 #include "shell/boxes/boxlook.h"
 #include "shell/controls/controlcolours.h"
 #include "shell/richtext/guardedtext.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -198,13 +198,13 @@ void TfrmGroupAddRes::Button2Click()
             return;
         record->attaches = std::move(*ids);
     }
-    const int op = ownerKind_ == resourcekind::kOwnerGroup ? TGroupMethodThread::kAddResource
-                                                           : TGroupMethodThread::kAddFixedGroupResource;
+    const auto publish =
+        ownerKind_ == resourcekind::kOwnerGroup ? GroupOps::AddResource : GroupOps::AddFixedGroupResource;
     WaitBoxRun run;
     run.text = LoadResText(kGroupAddResSubmittingText);
     // Publishing creates the resource: its box waits for the real answer.
     run.mode = 1;
-    auto thread = std::make_shared<TGroupMethodThread>(op, record);
+    auto thread = publish(record);
     if (RunOperation(thread, run) && !record->resultId.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kGroupAddResDoneText), 0);
         done(1);

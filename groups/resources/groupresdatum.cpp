@@ -19,7 +19,7 @@
 #include "shell/controls/hotrow.h"
 #include "shell/controls/viewportclicks.h"
 #include "shell/tabs/pagebar.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -271,7 +271,7 @@ void TfmGroupResdatum::LoadPage(int page, const QString& like)
     record->like = like;
     record->ownerKind = ownerKind_;
     record->manager = level_;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kEnumResources, record);
+    auto thread = GroupOps::EnumResources(record);
     const bool ended = RunOperation(thread, WaitFor(109));
 
     if (ended && record->result) {
@@ -355,7 +355,7 @@ std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(cons
     auto record = std::make_shared<tagGroupParam>();
     record->firstId = datumid;
     record->flag = ownerKind_;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kResourceInfo, record);
+    auto thread = GroupOps::ResourceInfo(record);
     std::unique_ptr<tagGroupGetResourceInfoParam> detail;
     if (RunOperation(thread, WaitFor(109))) {
         if (auto* got = std::get_if<std::unique_ptr<tagGroupGetResourceInfoParam>>(&record->result))
@@ -452,7 +452,7 @@ void TfmGroupResdatum::Label3Click()
     auto record = std::make_shared<tagGroupParam>();
     record->flag = ownerKind_;
     record->idList = ids;
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kDeleteResources, record);
+    auto thread = GroupOps::DeleteResources(record);
     if (!RunOperation(thread, WaitFor(110)) || record->resultCode == 0) {
         ShowInfoBox(this, QString(), LoadResText(147), 0);
         ReloginIfSessionExpired(thread->ResultCode());

@@ -5,7 +5,7 @@
 #include "core/text/relogin.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void Tfmbasedcef::ShowFailure(int code)
 std::unique_ptr<tagEnumcard_sParam> Tfmbasedcef::GetDefaultCard()
 {
     auto record = std::make_shared<tagOrgParam>();
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDefaultCard, record);
+    auto thread = OrgOps::DefaultCard(record);
     std::unique_ptr<tagEnumcard_sParam> card;
     if (RunOperation(thread, Loading())) {
         if (auto* item = std::get_if<std::unique_ptr<tagEnumcard_sParam>>(&record->result))
@@ -50,7 +50,7 @@ bool Tfmbasedcef::RequestCardExchange(const QString& myCardId, const QString& pe
     record->textA = peerCardId;
     record->textB = myCardId;
     record->value = source;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kRequestExchange, record);
+    auto thread = OrgOps::RequestExchange(record);
     const bool accepted = RunOperation(thread, Loading()) && record->resultCode != 0;
     ShowFailure(thread->ResultCode());
     return accepted;

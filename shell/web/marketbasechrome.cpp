@@ -15,8 +15,8 @@
 #include "shell/web/loadingbar.h"
 #include "shell/web/productaddress.h"
 #include "shell/web/webview.h"
+#include "work/operations/orgops.h"
 #include "work/threads/excmethodthread.h"
-#include "work/threads/orgmethodthread.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -170,7 +170,7 @@ void TfmMarketBaseChrome::RunCommand(TBridgeCommand command, const QString& addr
         auto record = std::make_unique<tagSetCardPublicParam>();
         record->cardid = UrlParamValue(address, QStringLiteral("cardid"));
         record->flag = 1;
-        std::make_shared<TOrgMethodThread>(std::move(record))->Resume();
+        OrgOps::SetCardPublic(std::move(record))->Resume();
         break;
     }
     case TBridgeCommand::SubmitClose:
@@ -221,7 +221,7 @@ std::unique_ptr<tagDownCardNewParam> TfmMarketBaseChrome::DownloadCardById(const
 {
     auto record = std::make_shared<tagOrgParam>();
     record->textB = cardId;
-    auto thread = std::make_shared<TOrgMethodThread>(TOrgMethodThread::kDownCard, record);
+    auto thread = OrgOps::DownCard(record);
     const bool ended = RunOperation(thread, MarketBaseChromeLoading());
     code = thread->ResultCode();
     if (!ended)

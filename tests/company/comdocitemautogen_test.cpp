@@ -4,7 +4,7 @@
 #include "core/text/restext.h"
 #include "tests/common/screenshot.h"
 #include "tests/company/companyfixture.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -228,7 +228,7 @@ QString FormOfType(int doctype)
 {
     auto record = std::make_shared<tagThreadPParam>();
     record->request = tagGetdoctypeinfoParam{"CO1", doctype, 0, {}, {}};
-    auto thread = std::make_shared<TComdocThread>(0, TComdocThread::OpGetdoctypeinfo, record);
+    auto thread = ComdocOps::GetDocTypeInfo(record);
     TfmBaseP owner;
     owner.show();
     EXPECT_TRUE(owner.RunOperation(thread, {}));
@@ -249,7 +249,7 @@ TEST_F(ComdocForm, TheServicesTypesAndDocumentBuildTheirForms)
     detail->request = which;
     TfmBaseP owner;
     owner.show();
-    ASSERT_TRUE(owner.RunOperation(std::make_shared<TComdocThread>(0, TComdocThread::OpViewdocdetail, detail), {}));
+    ASSERT_TRUE(owner.RunOperation(ComdocOps::ViewDocDetail(detail), {}));
     auto* doc = std::get_if<std::unique_ptr<tagEnumcompanydocResults>>(&detail->second);
     ASSERT_TRUE(doc && *doc);
 

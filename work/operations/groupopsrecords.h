@@ -14,12 +14,12 @@
 #include <optional>
 #include <variant>
 
-// The records a window fills for TGroupMethodThread and reads back after the thread has
-// reported. The window and the thread share each record (std::shared_ptr); the thread writes
+// The records a window fills for a group operation (GroupOps) and reads back after the
+// operation has reported. The window and the thread share each record (std::shared_ptr); the thread writes
 // only the "out" fields, and the window reads them only after the report, so a record needs
 // no lock. Whatever the thread stores in a record belongs to the record.
 
-// Operation 0: the user's groups, and on request the open applications and invitations.
+// EnumGroups: the user's groups, and on request the open applications and invitations.
 // A list is nullopt when its request failed, came back empty or was not asked for.
 struct tagGroupLists {
     FacadeList<tagEnumGroupParam> groups;
@@ -27,30 +27,30 @@ struct tagGroupLists {
     FacadeList<tagEnumApplyParam> invitations;
 };
 
-// What an operation of tagGroupParam leaves in `result`; monostate until an operation that
+// What an operation on tagGroupParam leaves in `result`; monostate until an operation that
 // fills it has run. Lists are nullopt and records null when the service gave none.
 using GroupParamResult = std::variant<std::monostate,
-                                      tagGroupLists,                                  // op 0
-                                      FacadeList<tagEnumGroupContactParam>,           // op 3
-                                      std::unique_ptr<tagGetCompanyBaseinfoParam>,    // op 4
-                                      std::unique_ptr<tagDownCardNewParam>,           // op 5
-                                      std::unique_ptr<tagEnumGroupParam>,             // op 6
-                                      FacadeList<tagSearchGroupParam>,                // op 8
-                                      std::unique_ptr<tagGroupGetResourceInfoParam>,  // op 14
-                                      FacadeList<tagEnumfixgroupmemberParam>,         // op 22
-                                      FacadeList<tagEnumGroupParam>>;                 // op 23
+                                      tagGroupLists,                                  // EnumGroups
+                                      FacadeList<tagEnumGroupContactParam>,           // EnumContacts
+                                      std::unique_ptr<tagGetCompanyBaseinfoParam>,    // CompanyBaseinfo
+                                      std::unique_ptr<tagDownCardNewParam>,           // DownMemberCard
+                                      std::unique_ptr<tagEnumGroupParam>,             // GroupInfo
+                                      FacadeList<tagSearchGroupParam>,                // Search
+                                      std::unique_ptr<tagGroupGetResourceInfoParam>,  // ResourceInfo
+                                      FacadeList<tagEnumfixgroupmemberParam>,         // EnumFixedGroupMembers
+                                      FacadeList<tagEnumGroupParam>>;                 // EnumAdminGroups
 
-// The general record (operations 0, 2-10, 13, 14, 19, 22-24).
+// The general record of the operations that take a few ids.
 struct tagGroupParam {
     GroupParamResult result;  // out
-    int resultCode = 0;       // out: success flag 1/0, or the code of operation 9
+    int resultCode = 0;       // out: success flag 1/0, or the code of Join
     QString firstId;          // in: group, card, company or resource id, as the operation says
     QString secondId;         // in: member, card, company id, remark or search text
     int flag = 0;             // in
-    QStringList idList;       // in: invitees (op 7, each line ends "=code" afterwards), resources (op 13)
+    QStringList idList;       // in: invitees (Invite: each line ends "=code" afterwards), resources (DeleteResources)
 };
 
-// Operation 1: one page of a group's members.
+// EnumMembers: one page of a group's members.
 struct tagGroupMemberParam {
     int total = 0;                               // out: the service's count, on success only
     QString groupId;                             // in
@@ -59,7 +59,7 @@ struct tagGroupMemberParam {
     FacadeList<tagEnumGroupMemberParam> result;  // out
 };
 
-// Operation 11: a new group, entered with the user's default card.
+// Create: a new group, entered with the user's default card.
 struct tagCreateGroup {
     QString groupname;
     QString groupremark;
@@ -75,7 +75,7 @@ struct tagCreateGroup {
     std::unique_ptr<tagCreateGroupParam> result;  // out: "groupid" and "groupno"
 };
 
-// Operation 12: one page of the resources of a group, a fixed group or a company.
+// EnumResources: one page of the resources of a group, a fixed group or a company.
 struct tagEnumResource {
     static constexpr int kOwnerFixedGroup = 2;
     static constexpr int kOwnerCompany = 3;
@@ -91,7 +91,7 @@ struct tagEnumResource {
     FacadeList<tagGroupEnumResourceParam> result;  // out
 };
 
-// Operation 18: changed settings of a group.
+// Modify: changed settings of a group.
 struct tagModifyGroup {
     QString groupid;
     QString groupname;
@@ -108,7 +108,8 @@ struct tagModifyGroup {
     int result = 0;                          // out: success flag
 };
 
-// Operations 15, 16, 17, 20 and 21: publishing a resource and uploading its files.
+// AddResource, AddFixedGroupResource, UploadGroupFile, AuthResource and UploadFile:
+// publishing a resource and uploading its files.
 struct tagSubmitResource {
     QString ownerId;  // group or resource id
     QString title;
@@ -120,15 +121,11 @@ struct tagSubmitResource {
     QString checkData2;
     std::shared_ptr<QIODevice> stream;  // the open file, read from the worker thread
     int resultCode = 0;                 // out
-    // out, op 20: the code of the file's announcement, which LastMethodResult does not carry,
+    // out, UploadFile: the code of the file's announcement, which LastMethodResult does not carry,
     // so the window can tell an expired session from a refused file
     int uploadCode = 0;
-    QString resultId;                                           // out for ops 15, 20, 21; in for op 17
-    std::optional<QStringList> attaches;                        // in, ops 15 and 21: attachment resource ids
-    std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, op 16
+    QString resultId;                                           // out, or in for AuthResource
+    std::optional<QStringList> attaches;                        // in: attachment resource ids
+    std::unique_ptr<tagGroupUploadGroupfileParam> uploadReply;  // out, UploadGroupFile
     TransferProgress progress;                                  // moved by the transfers; may be empty
 };
-
-using GroupMethodRecord =
-    std::variant<std::shared_ptr<tagGroupParam>, std::shared_ptr<tagGroupMemberParam>, std::shared_ptr<tagCreateGroup>,
-                 std::shared_ptr<tagEnumResource>, std::shared_ptr<tagModifyGroup>, std::shared_ptr<tagSubmitResource>>;

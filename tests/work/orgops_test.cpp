@@ -1,5 +1,5 @@
 #include "tests/work/operationthreadtest.h"
-#include "work/threads/orgmethodthread.h"
+#include "work/operations/orgops.h"
 
 #include <QTest>
 
@@ -10,7 +10,7 @@ namespace {
 
 struct OrgCase {
     const char* name;
-    int op;
+    Operation (*operation)(std::shared_ptr<tagOrgParam>);
     std::function<void(tagOrgParam&)> in;
     ScriptedReplies scripts;
     std::vector<ExpectedRequest> requests;
@@ -24,7 +24,7 @@ const T& OrgResultOf(const tagOrgParam& p)
     return std::get<T>(p.result);
 }
 
-class OrgMethodThreadTest : public OperationThreadTest {
+class OrgOpsTest : public OperationThreadTest {
 protected:
     void RunCases(const std::vector<OrgCase>& cases)
     {
@@ -36,7 +36,9 @@ protected:
             auto record = std::make_shared<tagOrgParam>();
             if (c.in)
                 c.in(*record);
-            RunReported(std::make_shared<TOrgMethodThread>(c.op, record, box.Id()));
+            const Operation thread = c.operation(record);
+            thread->SetReplyWindow(box.Id());
+            RunReported(thread);
             ExpectRequests(c.requests);
             if (c.out)
                 c.out(*record);
@@ -45,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
+TEST_F(OrgOpsTest, EveryOperationAgainstTheService)
 {
     const auto texts = [](const char* a, const char* b, int value = 0) {
         return [=](tagOrgParam& p) {
@@ -56,8 +58,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
     };
     const auto request = [](auto r) { return [=](tagOrgParam& p) { p.request = r; }; };
     const std::vector<OrgCase> cases = {
-        {"op 0 companies, each with its discussion groups",
-         0,
+        {"EnumMyCompanies companies, each with its discussion groups",
+         OrgOps::EnumMyCompanies,
          nullptr,
          {},
          {{"enummycompany", "{}"},
@@ -73,8 +75,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ((*companies)[1]->companygroups[0].groupid, "CG2");
          },
          0},
-        {"op 0 asks every company in order; one without groups keeps none",
-         0,
+        {"EnumMyCompanies asks every company in order; one without groups keeps none",
+         OrgOps::EnumMyCompanies,
          nullptr,
          {{"enummycompany",
            R"({"returnCode":0,"returnValue":{"tcount":2,"companys":[)"
@@ -89,15 +91,15 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ((*companies)[1]->companygroups.size(), 2);
          },
          0},
-        {"op 0 failed asks for no groups",
-         0,
+        {"EnumMyCompanies failed asks for no groups",
+         OrgOps::EnumMyCompanies,
          nullptr,
          {{"enummycompany", R"({"returnCode":-903})"}},
          {{"enummycompany"}},
          [](const tagOrgParam& p) { EXPECT_FALSE(OrgResultOf<FacadeList<tagEnumMyCompanyParam>>(p)); },
          -903},
-        {"op 1 a whole department",
-         1,
+        {"EnumDepartMembers a whole department",
+         OrgOps::EnumDepartMembers,
          texts("", "DP1"),
          {},
          {{"enumdepartmember", R"({"countperpage":0,"departid":"DP1","like":"","pageno":0})"}},
@@ -109,15 +111,15 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                  << "the user's own entry is the own company card";
          },
          0},
-        {"op 2 a card of the class asked",
-         2,
+        {"DownCard a card of the class asked",
+         OrgOps::DownCard,
          texts("CO1", "C10002", 10),
          {},
          {{"downcard", R"({"addtioninfo":"CO1","cardclass":10,"cardid":"C10002","flag":1,"type":0})"}},
          [](const tagOrgParam& p) { EXPECT_TRUE(OrgResultOf<std::unique_ptr<tagDownCardNewParam>>(p)); },
          0},
-        {"op 3 a pool card and its remarks",
-         3,
+        {"DownClientCard a pool card and its remarks",
+         OrgOps::DownClientCard,
          request(tagDownclientcardParam{.cardid = "PC2", .flag = 0, .type = 1, .companyid = "CO1"}),
          {},
          {{"downclientcard", R"({"cardid":"PC2","companyid":"CO1","flag":0,"type":1})"},
@@ -128,8 +130,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(p.value, 16);
          },
          0},
-        {"op 3 remarks are asked also without the card",
-         3,
+        {"DownClientCard remarks are asked also without the card",
+         OrgOps::DownClientCard,
          request(tagDownclientcardParam{.cardid = "PC9", .companyid = "CO1"}),
          {{"viewcardremarknew", R"({"returnCode":-7})"}},
          {{"downclientcard"},
@@ -140,22 +142,22 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(OrgResultOf<FacadeList<tagViewCardRemarknewParam>>(p));
          },
          -7},
-        {"op 12 asks an exchange from the given source (before op 4 exchanges the same cards)",
-         12,
+        {"RequestExchange asks an exchange from the given source (before ExchangeCard exchanges the same cards)",
+         OrgOps::RequestExchange,
          texts("C10002", "C10001", 3),
          {},
          {{"requestex", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002","remark":"","source":3})"}},
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
          0},
-        {"op 4 exchanges the own card for the peer's",
-         4,
+        {"ExchangeCard exchanges the own card for the peer's",
+         OrgOps::ExchangeCard,
          texts("C10002", "C10001"),
          {},
          {{"excard", R"({"cardid":"C10001","cardremark":"","peercardid":"C10002"})"}},
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
          0},
-        {"op 5 cards of a client folder",
-         5,
+        {"EnumClientCards cards of a client folder",
+         OrgOps::EnumClientCards,
          request(
              tagEnumclientcardParam{.companyid = "CO1", .pclientid = "K1", .flag = 1, .pageno = 1, .countperpage = 1}),
          {},
@@ -165,8 +167,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_EQ(OrgResultOf<FacadeList<tagEnumclientcardParam>>(p)->size(), 1u);
          },
          0},
-        {"op 6 client folders below the top",
-         6,
+        {"EnumClients client folders below the top",
+         OrgOps::EnumClients,
          request(tagEnumclientcardParam{.companyid = "CO1"}),
          {},
          {{"enumclient", R"({"companyid":"CO1"})"}},
@@ -176,8 +178,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                  QStringList{"K1"});
          },
          0},
-        {"op 7 cards into the pool, one held already",
-         7,
+        {"AddCardsToPool cards into the pool, one held already",
+         OrgOps::AddCardsToPool,
          request(tagAddcardtopubParam{
              .companyid = "CO1", .clientid = "K1", .cardids = {"C900", "C777"}, .departid = "DP1"}),
          {},
@@ -188,22 +190,22 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                        QStringList{"PC1"});
          },
          0},
-        {"op 7 keeps the service's refusal",
-         7,
+        {"AddCardsToPool keeps the service's refusal",
+         OrgOps::AddCardsToPool,
          request(tagAddcardtopubParam{.companyid = "CO9", .cardids = {"C1"}}),
          {},
          {{"addcardtocompany", R"({"cardids":["C1"],"companyid":"CO9","departid":""})"}},
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, -2501); },
          -2501},
-        {"op 8 unites pool cards",
-         8,
+        {"UniteCards unites pool cards",
+         OrgOps::UniteCards,
          request(tagUnitecompanycardParam{.companyid = "CO1", .tocardid = "PC1", .fromcardids = {"PC2"}}),
          {},
          {{"unitecompanycard", R"({"companyid":"CO1","fromcardids":["PC2"],"tocardid":"PC1"})"}},
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
          0},
-        {"op 9 a company's discussion groups",
-         9,
+        {"EnumCompanyGroups a company's discussion groups",
+         OrgOps::EnumCompanyGroups,
          texts("", "CO1"),
          {},
          {{"enumcompanygroup", R"({"companyid":"CO1"})"}},
@@ -212,8 +214,8 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
                        (QStringList{"CG1", "CG3"}));
          },
          0},
-        {"op 10 a new discussion group",
-         10,
+        {"CreateCompanyGroup a new discussion group",
+         OrgOps::CreateCompanyGroup,
          request(
              tagCreateCompanygroupParam{.groupname = "新组", .groupremark = "r", .grouplogo = "L", .companyid = "CO1"}),
          {},
@@ -224,16 +226,16 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
              EXPECT_FALSE(g->groupid.isEmpty());
          },
          0},
-        {"op 11 members in, one there already",
-         11,
+        {"AddGroupMembers members in, one there already",
+         OrgOps::AddGroupMembers,
          request(tagAddGroupMemberParam{"CO1", "CG1", {{"P5", 0}, {"P3", 1}}}),
          {},
          {{"addgroupmember",
            R"({"companyid":"CO1","groupid":"CG1","ids":[{"generalid":"P5","type":0},{"generalid":"P3","type":1}]})"}},
          [](const tagOrgParam& p) { EXPECT_EQ(p.resultCode, 1); },
          -2318},
-        {"op 13 the default card",
-         13,
+        {"DefaultCard the default card",
+         OrgOps::DefaultCard,
          nullptr,
          {},
          {{"getdefaultcard", "{}"}},
@@ -247,16 +249,13 @@ TEST_F(OrgMethodThreadTest, EveryOperationAgainstTheService)
     RunCases(cases);
 }
 
-TEST_F(OrgMethodThreadTest, EveryNumberReportsEvenWhenNothingRuns)
+TEST_F(OrgOpsTest, AnOperationWithoutItsRequestReportsAndRunsNothing)
 {
     const auto unfilled = [](const tagOrgParam& p) { EXPECT_TRUE(std::holds_alternative<std::monostate>(p.result)); };
     const std::vector<OrgCase> cases = {
-        {"op 14 asked with the general record", 14, nullptr, {}, {}, unfilled, kUntouched},
-        {"a number past the table", 15, nullptr, {}, {}, unfilled, kUntouched},
-        {"a negative number", -1, nullptr, {}, {}, unfilled, kUntouched},
-        {"op 3 without its request", 3, nullptr, {}, {}, unfilled, kUntouched},
-        {"op 8 with another operation's request",
-         8,
+        {"DownClientCard without its request", OrgOps::DownClientCard, nullptr, {}, {}, unfilled, kUntouched},
+        {"UniteCards with another operation's request",
+         OrgOps::UniteCards,
          [](tagOrgParam& p) { p.request = tagAddcardtopubParam{.companyid = "CO1"}; },
          {},
          {},
@@ -266,23 +265,25 @@ TEST_F(OrgMethodThreadTest, EveryNumberReportsEvenWhenNothingRuns)
     RunCases(cases);
 
     ClearRequests();
-    RunReported(std::make_shared<TOrgMethodThread>(0, nullptr, box.Id()));
+    const Operation withoutRecord = OrgOps::EnumMyCompanies(nullptr);
+    withoutRecord->SetReplyWindow(box.Id());
+    RunReported(withoutRecord);
     ExpectRequests({});
 }
 
 // The web bridge's way: hand the record over, start, forget the thread.
-void StartFromBridge(const QString& cardid, int flag, std::weak_ptr<TOrgMethodThread>& watch)
+void StartFromBridge(const QString& cardid, int flag, std::weak_ptr<TThreadBase>& watch)
 {
     auto record = std::make_unique<tagSetCardPublicParam>();
     record->cardid = cardid;
     record->flag = flag;
-    auto thread = std::make_shared<TOrgMethodThread>(std::move(record));
+    auto thread = OrgOps::SetCardPublic(std::move(record));
     watch = thread;
     EXPECT_EQ(thread->ReplyWindow(), 0u);
     thread->Resume();
 }
 
-TEST_F(OrgMethodThreadTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTimes)
+TEST_F(OrgOpsTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTimes)
 {
     struct Row {
         const char* name;
@@ -308,7 +309,7 @@ TEST_F(OrgMethodThreadTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTim
         if (!row.refusal.isEmpty())
             standin.Script("setcardpublic", row.refusal);
         LastMethodResult = kUntouched;
-        std::weak_ptr<TOrgMethodThread> watch;
+        std::weak_ptr<TThreadBase> watch;
         StartFromBridge("C10001", 1, watch);
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 20000)) << "the thread ends and frees itself";
         ExpectRequests(
@@ -319,12 +320,12 @@ TEST_F(OrgMethodThreadTest, CardVisibilityRetriesOnlyMissingAnswersAtMostFourTim
     }
 }
 
-TEST_F(OrgMethodThreadTest, CardVisibilityStillReportsToAnAttachedWindow)
+TEST_F(OrgOpsTest, CardVisibilityStillReportsToAnAttachedWindow)
 {
     auto record = std::make_unique<tagSetCardPublicParam>();
     record->cardid = "C10001";
     record->flag = 0;
-    auto thread = std::make_shared<TOrgMethodThread>(std::move(record));
+    auto thread = OrgOps::SetCardPublic(std::move(record));
     thread->SetReplyWindow(box.Id());
     RunReported(thread);
     ExpectRequests({{"setcardpublic", R"({"cardid":"C10001","flag":0})"}});

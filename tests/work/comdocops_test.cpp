@@ -4,7 +4,7 @@
 #include "tests/work/standinfixture.h"
 #include "tests/work/winmsgtestutil.h"
 #include "work/facades/templatedoc.h"
-#include "work/threads/comdocthread.h"
+#include "work/operations/comdocops.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -17,7 +17,8 @@
 
 namespace {
 
-using Op = TComdocThread::Operation;
+// A named document operation, as the tables of cases hold it.
+using ComdocOp = PostingOperation (*)(std::shared_ptr<tagThreadPParam>);
 using testsupport::HaveTool;
 
 // The user's companies when only the one that holds the seeded documents counts: the
@@ -77,7 +78,7 @@ struct Seen {
     QJsonObject content;
 };
 
-class ComdocThreadTest : public StandinFixture {
+class ComdocOpsTest : public StandinFixture {
 protected:
     void SetUp() override
     {
@@ -87,23 +88,25 @@ protected:
 
     // Runs `op` on its own thread as a window does: the window holds the thread until the
     // report and the thread's end, then drops it. Checks the report: 1034 to the window, wParam
-    // the record's address, lParam the op, the payload a share of the very record.
-    void Run(int op, const std::shared_ptr<tagThreadPParam>& record)
+    // the record's address, lParam the operation's tag, the payload a share of the very record.
+    void Run(ComdocOp op, const std::shared_ptr<tagThreadPParam>& record)
     {
         TestReceiver window;
         std::shared_ptr<tagThreadPParam> reported;
         window.onMessage = [&](WinMsgEvent& m) { reported = m.payload.Take<std::shared_ptr<tagThreadPParam>>(); };
-        auto thread = std::make_shared<TComdocThread>(window.Id(), op, record);
+        PostingOperation thread = op(record);
+        thread->SetReplyWindow(window.Id());
+        const int tag = thread->Op();
         thread->Resume();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.seen.empty(); }, 20000)) << "no report from op " << op;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window.seen.empty(); }, 20000)) << "no report from tag " << tag;
         ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(20)));
-        std::weak_ptr<TComdocThread> watch = thread;
+        std::weak_ptr<TThreadBaseP> watch = thread;
         thread.reset();
         ASSERT_TRUE(QTest::qWaitFor([&] { return watch.expired(); }, 5000)) << "the window's drop frees the thread";
         ASSERT_EQ(window.seen.size(), 1u);
         EXPECT_EQ(window.seen[0].msg, winmsg::WM_THREADDONE);
         EXPECT_EQ(window.seen[0].wParam, reinterpret_cast<qintptr>(record.get()));
-        EXPECT_EQ(window.seen[0].lParam, op);
+        EXPECT_EQ(window.seen[0].lParam, tag);
         EXPECT_EQ(reported, record);
     }
 
@@ -188,10 +191,10 @@ const T* ItemIn(const tagThreadPParam& r)
     return item ? item->get() : nullptr;
 }
 
-// Every operation number against the service: what the window puts in, what the service is
+// Every operation against the service: what the window puts in, what the service is
 // asked, what the window finds in the record afterwards. Rows run in order on one service, so
 // a later row may use what an earlier one made.
-TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
+TEST_F(ComdocOpsTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
 {
     if (!HaveTool("md5sum"))
         GTEST_SKIP() << "md5sum is needed";
@@ -200,13 +203,13 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
     const QString copy = dir.filePath("copy.bin");
     ProgressLog downloadProgress;
     ProgressLog uploadProgress;
-    QString addedDoc;     // made by op 1, changed by ops 11 and 13
-    QString spareDoc;     // made for ops 3 and 10
-    QString uploadedRes;  // stored by op 12, removed by op 13
+    QString addedDoc;     // made by AddDoc, changed by UpdateDoc and UpdateAndDetach
+    QString spareDoc;     // made for SubmitDoc and DelDocs
+    QString uploadedRes;  // stored by UploadAttachment, removed by UpdateAndDetach
 
     struct Case {
         const char* name;
-        int op;
+        ComdocOp op;
         std::function<void(tagThreadPParam&)> fill;
         std::function<std::vector<Seen>()> want;
         std::function<void(const tagThreadPParam&)> check;
@@ -214,7 +217,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
         const char* companies = nullptr;  // the user's companies as scripted; null: the service's own
     };
     const std::vector<Case> cases = {
-        {"document types of a company", Op::OpEnumdoctype, [](tagThreadPParam& r) { r.text = "CO1"; },
+        {"document types of a company", ComdocOps::EnumDocTypes, [](tagThreadPParam& r) { r.text = "CO1"; },
          [] {
              return std::vector<Seen>{{"enumdoctype", Json(R"({"companyid":"CO1","flag":1})")}};
          },
@@ -225,7 +228,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(types[1]->doctype, 2);
          },
          0},
-        {"add a document", Op::OpAddcompanydoc,
+        {"add a document", ComdocOps::AddDoc,
          [](tagThreadPParam& r) {
              tagAddcompanydocParam p;
              p.companyid = "CO1";
@@ -244,7 +247,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              addedDoc = r.text;
          },
          0},
-        {"list of the user's documents with its total", Op::OpEnumcompanydoc,
+        {"list of the user's documents with its total", ComdocOps::EnumDocs,
          [](tagThreadPParam& r) {
              tagEnumcompanydocParam p;
              p.companyid = "CO1";
@@ -264,7 +267,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(docs[0]->docid, addedDoc) << "newest first";
          },
          0},
-        {"submit for approval", Op::OpSubmitcompanydoc,
+        {"submit for approval", ComdocOps::SubmitDoc,
          [&](tagThreadPParam& r) {
              spareDoc = NewDocument("备用");
              r.request = tagSubmitcompanydocParam{"CO1", spareDoc, "CP3"};
@@ -274,7 +277,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                  {"submitcompanydoc", QJsonObject{{"companyid", "CO1"}, {"docid", spareDoc}, {"checkcardid", "CP3"}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"approve", Op::OpCheckcompanydoc,
+        {"approve", ComdocOps::CheckDoc,
          [](tagThreadPParam& r) {
              r.request = tagCheckcompanydocParam{1, "CO1", "DOC1", "同意", ""};
          },
@@ -283,7 +286,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                                                                   "nextcheckcardid":"","remark":"同意"})")}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"approval flow", Op::OpEnumcompanydocflow,
+        {"approval flow", ComdocOps::EnumDocFlow,
          [](tagThreadPParam& r) {
              r.request = tagEnumcompanydocflowParam{"CO1", "DOC1", 1, 20};
          },
@@ -299,7 +302,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(steps[0]->remark, "同意");
          },
          0},
-        {"announce an attachment", Op::OpUploaddocfile,
+        {"announce an attachment", ComdocOps::UploadDocFile,
          [](tagThreadPParam& r) {
              tagUploaddocfileParam p;
              p.filename = "报价.xls";
@@ -323,7 +326,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(r.uploadCode, 0);
          },
          kUntouched},
-        {"send a file's bytes", Op::OpUploadDocFilePiece,
+        {"send a file's bytes", ComdocOps::UploadDocFilePiece,
          [&](tagThreadPParam& r) {
              r.text = "RES7";
              r.request = OpenFile(original, QIODevice::ReadOnly);
@@ -336,7 +339,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(StoredMd5("uploaddocfile.qo"), Md5sum(original));
          },
          kUntouched},
-        {"fetch a file with progress", Op::OpDownloadDocFile,
+        {"fetch a file with progress", ComdocOps::DownloadDocFile,
          [&](tagThreadPParam& r) {
              r.text = "RES7";
              r.request = OpenFile(copy, QIODevice::WriteOnly);
@@ -352,7 +355,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(downloadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
          },
          kUntouched},
-        {"remove an attachment", Op::OpDeldocattach,
+        {"remove an attachment", ComdocOps::DelDocAttach,
          [](tagThreadPParam& r) {
              r.request = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
          },
@@ -360,12 +363,12 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              return std::vector<Seen>{{"deldocattach", Json(R"({"attaches":["R900"],"docid":"DOC1"})")}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"delete documents", Op::OpDelcompanydoc, [&](tagThreadPParam& r) { r.request = QStringList{spareDoc}; },
+        {"delete documents", ComdocOps::DelDocs, [&](tagThreadPParam& r) { r.request = QStringList{spareDoc}; },
          [&] {
              return std::vector<Seen>{{"delcompanydoc", QJsonObject{{"docids", QJsonArray{spareDoc}}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"update a document", Op::OpUpdatecompanydoc,
+        {"update a document", ComdocOps::UpdateDoc,
          [&](tagThreadPParam& r) {
              tagAddcompanydocParam p;
              p.companyid = "CO1";
@@ -385,7 +388,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                                                    {"data", R"({"days":4})"}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"upload an attachment with progress", Op::OpUploadAttachment,
+        {"upload an attachment with progress", ComdocOps::UploadAttachment,
          [&](tagThreadPParam& r) {
              r.request = Announcement(original, "行程.bin", addedDoc);
              r.second = OpenFile(original, QIODevice::ReadOnly);
@@ -409,7 +412,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(uploadProgress.Last(), (std::pair<qint64, qint64>(attachment.size(), attachment.size())));
          },
          kUntouched},
-        {"update, then remove attachments", Op::OpUpdateAndDetach,
+        {"update, then remove attachments", ComdocOps::UpdateAndDetach,
          [&](tagThreadPParam& r) {
              tagAddcompanydocParam p;
              p.companyid = "CO1";
@@ -431,7 +434,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
                  {"deldocattach", QJsonObject{{"attaches", QJsonArray{uploadedRes}}, {"docid", addedDoc}}}};
          },
          [](const tagThreadPParam& r) { EXPECT_EQ(r.result, 1); }, 0},
-        {"document detail", Op::OpViewdocdetail,
+        {"document detail", ComdocOps::ViewDocDetail,
          [&](tagThreadPParam& r) {
              tagAddcompanydocParam p;
              p.companyid = "CO1";
@@ -448,7 +451,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_TRUE(doc->attachfiles.isEmpty()) << "the row before removed the attachment";
          },
          0},
-        {"document detail in the user's company", Op::OpMyCompanyDocDetail,
+        {"document detail in the user's company", ComdocOps::MyCompanyDocDetail,
          [](tagThreadPParam& r) {
              tagAddcompanydocParam p;
              p.docid = "DOC1";
@@ -468,7 +471,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(doc->companyname, "演示公司");
          },
          0, kOneCompany},
-        {"currencies", Op::OpEnummoneytype, [](tagThreadPParam&) {},
+        {"currencies", ComdocOps::EnumMoneyTypes, [](tagThreadPParam&) {},
          [] {
              return std::vector<Seen>{{"enummoneytype", {}}};
          },
@@ -479,7 +482,7 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
              EXPECT_EQ(money[0]->name, "人民币");
          },
          0},
-        {"document type's form", Op::OpGetdoctypeinfo,
+        {"document type's form", ComdocOps::GetDocTypeInfo,
          [](tagThreadPParam& r) {
              r.request = tagGetdoctypeinfoParam{"CO1", 2, 0, {}, {}};
          },
@@ -511,26 +514,23 @@ TEST_F(ComdocThreadTest, EveryOperationAsTheServiceAndTheWindowSeeIt)
 
 // The report comes also when there is nothing to do: the wait box must not wait out its
 // time-out. Nothing is asked of the service and the record is left as it was.
-TEST_F(ComdocThreadTest, ReportsWithoutARequestWhenThereIsNothingToDo)
+TEST_F(ComdocOpsTest, ReportsWithoutARequestWhenThereIsNothingToDo)
 {
     const struct {
         const char* name;
-        int op;
+        ComdocOp op;
         std::function<void(tagThreadPParam&)> fill;
     } cases[] = {
-        {"number above the table", 18, [](tagThreadPParam&) {}},
-        {"number far above", 1000, [](tagThreadPParam&) {}},
-        {"number never set", -1, [](tagThreadPParam&) {}},
-        {"add without its request", Op::OpAddcompanydoc, [](tagThreadPParam&) {}},
-        {"list with another op's request", Op::OpEnumcompanydoc,
+        {"add without its request", ComdocOps::AddDoc, [](tagThreadPParam&) {}},
+        {"list with another op's request", ComdocOps::EnumDocs,
          [](tagThreadPParam& r) { r.request = tagSubmitcompanydocParam{}; }},
-        {"send without a file", Op::OpUploadDocFilePiece, [](tagThreadPParam& r) { r.text = "RES"; }},
-        {"fetch into a null file", Op::OpDownloadDocFile,
+        {"send without a file", ComdocOps::UploadDocFilePiece, [](tagThreadPParam& r) { r.text = "RES"; }},
+        {"fetch into a null file", ComdocOps::DownloadDocFile,
          [](tagThreadPParam& r) {
              r.text = "RES";
              r.request = ThreadPStream{};
          }},
-        {"attachment without its file", Op::OpUploadAttachment,
+        {"attachment without its file", ComdocOps::UploadAttachment,
          [](tagThreadPParam& r) { r.request = tagUploaddocfileParam{}; }},
     };
     for (const auto& c : cases) {
@@ -547,30 +547,31 @@ TEST_F(ComdocThreadTest, ReportsWithoutARequestWhenThereIsNothingToDo)
 
     // A thread started without a record reports too, with address 0.
     TestReceiver window;
-    auto thread = std::make_shared<TComdocThread>(window.Id(), Op::OpEnummoneytype, nullptr);
+    auto thread = ComdocOps::EnumMoneyTypes(nullptr);
+    thread->SetReplyWindow(window.Id());
     thread->Resume();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.seen.empty(); }, 10000));
     EXPECT_EQ(window.seen[0].wParam, 0);
-    EXPECT_EQ(window.seen[0].lParam, Op::OpEnummoneytype);
+    EXPECT_EQ(window.seen[0].lParam, thread->Op());
     EXPECT_TRUE(thread->WaitFor(std::chrono::seconds(10)));
 }
 
 // Failed calls leave nothing in the record and their code in LastMethodResult.
-TEST_F(ComdocThreadTest, FailedCallsLeaveNothingAndTheirCode)
+TEST_F(ComdocOpsTest, FailedCallsLeaveNothingAndTheirCode)
 {
     const struct {
         const char* name;
-        int op;
+        ComdocOp op;
         const char* path;
         const char* reply;
         std::function<void(tagThreadPParam&)> fill;
         int lastResult;
     } cases[] = {
-        {"types refused", Op::OpEnumdoctype, "enumdoctype", R"({"returnCode":-2601})",
+        {"types refused", ComdocOps::EnumDocTypes, "enumdoctype", R"({"returnCode":-2601})",
          [](tagThreadPParam& r) { r.text = "CO1"; }, -2601},
-        {"no currencies", Op::OpEnummoneytype, "enummoneytype", R"({"returnCode":0,"returnValue":{"moneytypes":[]}})",
-         [](tagThreadPParam&) {}, 0},
-        {"detail of a missing document", Op::OpViewdocdetail, "viewdocdetail", R"({"returnCode":-2602})",
+        {"no currencies", ComdocOps::EnumMoneyTypes, "enummoneytype",
+         R"({"returnCode":0,"returnValue":{"moneytypes":[]}})", [](tagThreadPParam&) {}, 0},
+        {"detail of a missing document", ComdocOps::ViewDocDetail, "viewdocdetail", R"({"returnCode":-2602})",
          [](tagThreadPParam& r) { r.request = tagAddcompanydocParam{"CO1", {}, 0, {}, {}, {}, "NONE"}; }, -2602},
     };
     for (const auto& c : cases) {
@@ -588,14 +589,14 @@ TEST_F(ComdocThreadTest, FailedCallsLeaveNothingAndTheirCode)
     record->text = "NOSUCH";
     record->request = OpenFile(dir.filePath("nothing.bin"), QIODevice::WriteOnly);
     LastMethodResult = kUntouched;
-    Run(Op::OpDownloadDocFile, record);
+    Run(ComdocOps::DownloadDocFile, record);
     EXPECT_EQ(record->result, 404);
     EXPECT_EQ(LastMethodResult, kUntouched);
 }
 
 // Uploading an attachment: only an announcement answered with 0 leads to a transfer, a file the
 // service already holds yields its id without one, and any other outcome leaves no id.
-TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
+TEST_F(ComdocOpsTest, AttachmentUploadOutcomes)
 {
     const QByteArray bytes = DocumentBytes(4096, 9);
     const QString path = WriteBytes("a.bin", bytes);
@@ -604,7 +605,7 @@ TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
         record->request = Announcement(path, "a.bin", "DOC1");
         record->second = OpenFile(path, QIODevice::ReadOnly);
         ClearRequests();
-        Run(Op::OpUploadAttachment, record);
+        Run(ComdocOps::UploadAttachment, record);
         std::vector<QString> paths;
         for (const Seen& s : SeenRequests())
             paths.push_back(s.path);
@@ -642,7 +643,7 @@ TEST_F(ComdocThreadTest, AttachmentUploadOutcomes)
 }
 
 // Operation 13 words the update's outcome, whatever the removal after it did.
-TEST_F(ComdocThreadTest, UpdateAndDetachKeepsTheUpdatesOutcome)
+TEST_F(ComdocOpsTest, UpdateAndDetachKeepsTheUpdatesOutcome)
 {
     const struct {
         const char* name;
@@ -669,7 +670,7 @@ TEST_F(ComdocThreadTest, UpdateAndDetachKeepsTheUpdatesOutcome)
             record->second = tagDeldocattachParam{QStringList{"R900"}, "DOC1"};
         ClearRequests();
         LastMethodResult = kUntouched;
-        Run(Op::OpUpdateAndDetach, record);
+        Run(ComdocOps::UpdateAndDetach, record);
         std::vector<QString> paths;
         for (const Seen& s : SeenRequests())
             paths.push_back(s.path);
@@ -680,7 +681,7 @@ TEST_F(ComdocThreadTest, UpdateAndDetachKeepsTheUpdatesOutcome)
 }
 
 // Operation 15 asks for the user's companies at most three times and takes the last one.
-TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
+TEST_F(ComdocOpsTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
 {
     const struct {
         const char* name;
@@ -708,7 +709,7 @@ TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
         auto record = std::make_shared<tagThreadPParam>();
         record->request = tagAddcompanydocParam{{}, {}, 0, {}, {}, {}, "DOC1"};
         ClearRequests();
-        Run(Op::OpMyCompanyDocDetail, record);
+        Run(ComdocOps::MyCompanyDocDetail, record);
         EXPECT_EQ(Requests("enummycompany").size(), c.listCalls);
         const auto* doc = ItemIn<tagEnumcompanydocResults>(*record);
         if (!c.askedCompany) {
@@ -727,7 +728,7 @@ TEST_F(ComdocThreadTest, MyCompanyDetailRetriesAndTakesTheLastCompany)
 // A window that gives up before the thread ends (its wait box timed out, then the window
 // closed) drops the thread, the record and its own handle of the file at once. The thread
 // still finishes with a live file, and everything is freed once, when it ends.
-TEST_F(ComdocThreadTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
+TEST_F(ComdocOpsTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
 {
     if (!HaveTool("md5sum"))
         GTEST_SKIP() << "md5sum is needed";
@@ -739,8 +740,9 @@ TEST_F(ComdocThreadTest, AbandonedThreadFinishesWithALiveFileAndFreesEverything)
     record->request = Announcement(path, "late.bin", "DOC1");
     auto file = OpenFile(path, QIODevice::ReadOnly);
     record->second = file;
-    auto thread = std::make_shared<TComdocThread>(window->Id(), Op::OpUploadAttachment, record);
-    std::weak_ptr<TComdocThread> watchThread = thread;
+    auto thread = ComdocOps::UploadAttachment(record);
+    thread->SetReplyWindow(window->Id());
+    std::weak_ptr<TThreadBaseP> watchThread = thread;
     std::weak_ptr<tagThreadPParam> watchRecord = record;
     std::weak_ptr<QIODevice> watchFile = file;
     thread->Resume();

@@ -1,5 +1,5 @@
 #include "tests/work/operationthreadtest.h"
-#include "work/threads/groupmethodthread.h"
+#include "work/operations/groupops.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -23,9 +23,23 @@ struct RecordingProgress {
     }
 };
 
+// A record of any group operation, as the table of cases holds it.
+using GroupMethodRecord =
+    std::variant<std::shared_ptr<tagGroupParam>, std::shared_ptr<tagGroupMemberParam>, std::shared_ptr<tagCreateGroup>,
+                 std::shared_ptr<tagEnumResource>, std::shared_ptr<tagModifyGroup>, std::shared_ptr<tagSubmitResource>>;
+
+// A named operation started on a case's record.
+using Start = std::function<Operation(const GroupMethodRecord&)>;
+
+template <class R>
+Start Named(Operation (*operation)(std::shared_ptr<R>))
+{
+    return [operation](const GroupMethodRecord& r) { return operation(std::get<std::shared_ptr<R>>(r)); };
+}
+
 struct GroupCase {
     const char* name;
-    int op;
+    Start start;
     GroupMethodRecord record;
     ScriptedReplies scripts;
     std::vector<ExpectedRequest> requests;
@@ -78,7 +92,7 @@ const T& ResultOf(const GroupMethodRecord& r)
 const auto kGroupId = [](const auto& g) { return g.groupid; };
 const auto kDatumId = [](const tagGroupEnumResourceParam& d) { return d.datumid; };
 
-class GroupMethodThreadTest : public OperationThreadTest {
+class GroupOpsTest : public OperationThreadTest {
 protected:
     void RunCases(const std::vector<GroupCase>& cases)
     {
@@ -87,7 +101,9 @@ protected:
             ClearRequests();
             Script(c.scripts);
             LastMethodResult = kUntouched;
-            RunReported(std::make_shared<TGroupMethodThread>(c.op, c.record, box.Id()));
+            const Operation thread = c.start(c.record);
+            thread->SetReplyWindow(box.Id());
+            RunReported(thread);
             ExpectRequests(c.requests);
             if (c.out)
                 c.out(c.record);
@@ -98,11 +114,11 @@ protected:
     }
 };
 
-TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
+TEST_F(GroupOpsTest, GroupListsMembersAndMembership)
 {
     const std::vector<GroupCase> cases = {
-        {"op 0 without pending lists: one request, slots 1 and 2 empty",
-         0,
+        {"EnumGroups without pending lists: one request, slots 1 and 2 empty",
+         Named(GroupOps::EnumGroups),
          Param({}, {}, 0),
          {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"}},
@@ -113,8 +129,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_FALSE(l.invitations);
          },
          0},
-        {"op 0 with pending lists",
-         0,
+        {"EnumGroups with pending lists",
+         Named(GroupOps::EnumGroups),
          Param({}, {}, 1),
          {},
          {{"enumgroup", R"({"countperpage":0,"pageno":0})"},
@@ -126,8 +142,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(l.invitations, [](const auto& a) { return a.authid; }), QStringList{"I1"});
          },
          0},
-        {"op 0 whose group list failed still fills the others",
-         0,
+        {"EnumGroups whose group list failed still fills the others",
+         Named(GroupOps::EnumGroups),
          Param({}, {}, 1),
          {{"enumgroup", R"({"returnCode":-5})"}},
          {{"enumgroup"}, {"enumapplygroup"}, {"enuminvitegroup"}},
@@ -137,8 +153,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_TRUE(l.applications);
          },
          0},
-        {"op 1 a page of members, administrators first",
-         1,
+        {"EnumMembers a page of members, administrators first",
+         Named(GroupOps::EnumMembers),
          std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{0, "G1", 0, 0, {}}),
          {},
          {{"enumgroupmember", R"({"countperpage":0,"groupid":"G1","pageno":0})"}},
@@ -148,8 +164,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(p.result, [](const auto& m) { return m.id; }), (QStringList{"10001", "10002", "P3"}));
          },
          0},
-        {"op 1 of a group the user is not in",
-         1,
+        {"EnumMembers of a group the user is not in",
+         Named(GroupOps::EnumMembers),
          std::make_shared<tagGroupMemberParam>(tagGroupMemberParam{-1, "G3", 2, 15, {}}),
          {},
          {{"enumgroupmember", R"({"countperpage":15,"groupid":"G3","pageno":2})"}},
@@ -158,22 +174,22 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_FALSE(Rec<tagGroupMemberParam>(r).result);
          },
          -2320},
-        {"op 2 removes a member",
-         2,
+        {"RemoveMember removes a member",
+         Named(GroupOps::RemoveMember),
          Param("G1", "P3"),
          {},
          {{"outgroup", R"({"generalid":"P3","groupid":"G1"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
          0},
-        {"op 2 refused",
-         2,
+        {"RemoveMember refused",
+         Named(GroupOps::RemoveMember),
          Param("G3", "10002"),
          {},
          {{"outgroup", R"({"generalid":"10002","groupid":"G3"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
          -5},
-        {"op 3 contacts of a group in a company",
-         3,
+        {"EnumContacts contacts of a group in a company",
+         Named(GroupOps::EnumContacts),
          Param("G1", "CO1"),
          {},
          {{"enumgroupcontact", R"({"companyid":"CO1","groupid":"G1"})"}},
@@ -182,8 +198,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
                        QStringList{"C900"});
          },
          0},
-        {"op 4 a company's base information",
-         4,
+        {"CompanyBaseinfo a company's base information",
+         Named(GroupOps::CompanyBaseinfo),
          Param("CO1"),
          {},
          {{"getcompanybaseinfo", R"({"companyid":"CO1"})"}},
@@ -193,15 +209,15 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(info->name, "演示公司");
          },
          0},
-        {"op 4 of an unknown company",
-         4,
+        {"CompanyBaseinfo of an unknown company",
+         Named(GroupOps::CompanyBaseinfo),
          Param("CO9"),
          {},
          {{"getcompanybaseinfo", R"({"companyid":"CO9"})"}},
          [](const GroupMethodRecord& r) { EXPECT_FALSE(ResultOf<std::unique_ptr<tagGetCompanyBaseinfoParam>>(r)); },
          -2501},
-        {"op 5 a member's card as a group card",
-         5,
+        {"DownMemberCard a member's card as a group card",
+         Named(GroupOps::DownMemberCard),
          Param("C10002", "G1"),
          {},
          {{"downcard", R"({"addtioninfo":"G1","cardclass":9,"cardid":"C10002","flag":1,"type":0})"}},
@@ -211,8 +227,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_TRUE(card->carddata.contains(QStringLiteral("<TP>101</TP><T>李四</T>"))) << "the card of 李四";
          },
          0},
-        {"op 6 flag 1: the group only",
-         6,
+        {"GroupInfo flag 1: the group only",
+         Named(GroupOps::GroupInfo),
          Param("G1", "C10002", 1),
          {},
          {{"getgroupinfo", R"({"flag":1,"groupid":"G1"})"}},
@@ -223,8 +239,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          0},
-        {"op 6 flag 0: exchange asked with the user's group card",
-         6,
+        {"GroupInfo flag 0: exchange asked with the user's group card",
+         Named(GroupOps::GroupInfo),
          Param("G1", "C10002", 0),
          {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G1"})"},
@@ -234,8 +250,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1);
          },
          0},
-        {"op 6 flag 0 without the group asks no exchange",
-         6,
+        {"GroupInfo flag 0 without the group asks no exchange",
+         Named(GroupOps::GroupInfo),
          Param("G404", "C10002", 0),
          {},
          {{"getgroupinfo", R"({"flag":0,"groupid":"G404"})"}},
@@ -244,8 +260,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          -2314},
-        {"op 7 invitations mark every id",
-         7,
+        {"Invite invitations mark every id",
+         Named(GroupOps::Invite),
          Param("G1", {}, 0, {"P5", "10002", "nobody"}),
          {},
          {{"invitejoingroup", R"({"groupid":"G1","ids":["P5","10002","nobody"],"remark":""})"}},
@@ -254,8 +270,8 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0);
          },
          -911},
-        {"op 8 search by the second text",
-         8,
+        {"Search search by the second text",
+         Named(GroupOps::Search),
          Param("ignored", "公开"),
          {},
          {{"searchgroup", R"({"like":"公开"})"}},
@@ -263,22 +279,22 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagSearchGroupParam>>(r), kGroupId), QStringList{"G3"});
          },
          0},
-        {"op 9 join keeps the service's code",
-         9,
+        {"Join join keeps the service's code",
+         Named(GroupOps::Join),
          Param("G1", "让我进"),
          {},
          {{"jointogroup", R"({"cardid":"","cardremark":"","groupid":"G1","remark":"让我进"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, -2318); },
          -2318},
-        {"op 10 leave a group",
-         10,
+        {"Exit leave a group",
+         Named(GroupOps::Exit),
          Param("CG1"),
          {},
          {{"exitgroup", R"({"groupid":"CG1"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
          0},
-        {"op 23 groups administered below a group",
-         23,
+        {"EnumAdminGroups groups administered below a group",
+         Named(GroupOps::EnumAdminGroups),
          Param("G1"),
          {},
          {{"enumadmingroup", R"({"countperpage":0,"pageno":0,"parentid":"G1"})"}},
@@ -286,15 +302,15 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
              EXPECT_EQ(IdsOf(ResultOf<FacadeList<tagEnumGroupParam>>(r), kGroupId), QStringList{"G2"});
          },
          0},
-        {"op 24 dismiss a group",
-         24,
+        {"Dismiss dismiss a group",
+         Named(GroupOps::Dismiss),
          Param("G2"),
          {},
          {{"dismissgroup", R"({"groupid":"G2"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
          0},
-        {"op 24 refused",
-         24,
+        {"Dismiss refused",
+         Named(GroupOps::Dismiss),
          Param("G3"),
          {},
          {{"dismissgroup", R"({"groupid":"G3"})"}},
@@ -304,7 +320,7 @@ TEST_F(GroupMethodThreadTest, GroupListsMembersAndMembership)
     RunCases(cases);
 }
 
-TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
+TEST_F(GroupOpsTest, CreatingChangingAndGroupCards)
 {
     auto create = std::make_shared<tagCreateGroup>();
     create->groupname = "新群";
@@ -332,8 +348,8 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
                                                                      .inviteauth = 6,
                                                                      .autoex = 7});
     const std::vector<GroupCase> cases = {
-        {"op 11 creates the group with the default card",
-         11,
+        {"Create creates the group with the default card",
+         Named(GroupOps::Create),
          create,
          {},
          {{"getdefaultcard", "{}"},
@@ -348,8 +364,8 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
              EXPECT_FALSE(p.result->groupno.isEmpty());
          },
          0},
-        {"op 11 without a default card creates nothing",
-         11,
+        {"Create without a default card creates nothing",
+         Named(GroupOps::Create),
          noCard,
          {{"getdefaultcard", R"({"returnCode":-701})"}},
          {{"getdefaultcard"}},
@@ -358,15 +374,15 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
              EXPECT_FALSE(Rec<tagCreateGroup>(r).result);
          },
          -701},
-        {"op 18 sends only the changed keys",
-         18,
+        {"Modify sends only the changed keys",
+         Named(GroupOps::Modify),
          rename,
          {},
          {{"modifygroup", R"({"groupid":"G1","groupname":"新名字"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 1); },
          0},
-        {"op 18 without a key list sends everything",
-         18,
+        {"Modify without a key list sends everything",
+         Named(GroupOps::Modify),
          modifyAll,
          {},
          {{"modifygroup",
@@ -374,15 +390,15 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
            R"("groupremark":"r","grouptype":1,"inviteauth":6,"memtype":2,"memvisual":5})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagModifyGroup>(r).result, 0); },
          -5},
-        {"op 19 sets the user's card in a group",
-         19,
+        {"SetGroupCard sets the user's card in a group",
+         Named(GroupOps::SetGroupCard),
          Param("G1", "C10009"),
          {},
          {{"changecard", R"({"groupid":"G1","newcardid":"C10009"})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
          0},
-        {"op 22 every member of a fixed group",
-         22,
+        {"EnumFixedGroupMembers every member of a fixed group",
+         Named(GroupOps::EnumFixedGroupMembers),
          Param("FG112", "CO1", 113),
          {},
          {{"enumfixgroupmember", R"({"companyid":"CO1","countperpage":0,"groupid":"FG112","like":"","pageno":0})"}},
@@ -395,7 +411,7 @@ TEST_F(GroupMethodThreadTest, CreatingChangingAndGroupCards)
     RunCases(cases);
 }
 
-TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
+TEST_F(GroupOpsTest, ResourcesOfEveryOwner)
 {
     auto list = [](QString owner, int restype, int kind, int manager, QString like = {}) {
         auto p = std::make_shared<tagEnumResource>();
@@ -409,8 +425,8 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
     };
     const auto datums = [](const GroupMethodRecord& r) { return IdsOf(Rec<tagEnumResource>(r).result, kDatumId); };
     const std::vector<GroupCase> cases = {
-        {"op 12 a group's files as its manager",
-         12,
+        {"EnumResources a group's files as its manager",
+         Named(GroupOps::EnumResources),
          list("G1", 11, 0, 7),
          {},
          {{"enumresource", R"({"countperpage":0,"groupid":"G1","like":"","manager":1,"pageno":0,"restype":11})"}},
@@ -419,22 +435,22 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
              EXPECT_EQ(Rec<tagEnumResource>(r).total, 1);
          },
          0},
-        {"op 12 a department's notices",
-         12,
+        {"EnumResources a department's notices",
+         Named(GroupOps::EnumResources),
          list("DP1", 1, 1, 0),
          {},
          {{"enumresource", R"({"countperpage":0,"departid":"DP1","like":"","manager":0,"pageno":0,"restype":1})"}},
          [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D3"}); },
          0},
-        {"op 12 a fixed group's notices",
-         12,
+        {"EnumResources a fixed group's notices",
+         Named(GroupOps::EnumResources),
          list("FG113", 1, 2, 1, "例会"),
          {},
          {{"enumfixgroupdatum", R"({"countperpage":0,"groupid":"FG113","like":"例会","pageno":0,"restype":1})"}},
          [&](const GroupMethodRecord& r) { EXPECT_EQ(datums(r), QStringList{"D4"}); },
          0},
-        {"op 12 a company's notices",
-         12,
+        {"EnumResources a company's notices",
+         Named(GroupOps::EnumResources),
          list("CO1", 1, 3, 0),
          {},
          {{"enumcompanydatum", R"({"companyid":"CO1","countperpage":0,"like":"","pageno":0,"restype":1})"}},
@@ -443,22 +459,22 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
              EXPECT_EQ(Rec<tagEnumResource>(r).total, 1);
          },
          0},
-        {"op 13 deletes a group's resources",
-         13,
+        {"DeleteResources deletes a group's resources",
+         Named(GroupOps::DeleteResources),
          Param({}, {}, 0, {"D2"}),
          {},
          {{"delgroupresource", R"({"datumids":["D2"]})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 1); },
          0},
-        {"op 13 of another owner sends nothing",
-         13,
+        {"DeleteResources of another owner sends nothing",
+         Named(GroupOps::DeleteResources),
          Param({}, {}, 2, {"D4"}),
          {},
          {},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagGroupParam>(r).resultCode, 0); },
          kUntouched},
-        {"op 14 a resource's details, origin from the owner kind",
-         14,
+        {"ResourceInfo a resource's details, origin from the owner kind",
+         Named(GroupOps::ResourceInfo),
          Param("D1", {}, 1),
          {},
          {{"getdatuminfo", R"({"datumid":"D1","from":3})"}},
@@ -468,8 +484,8 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
              EXPECT_EQ(info->title, "本周例会");
          },
          0},
-        {"op 15 publishes with attachments",
-         15,
+        {"AddResource publishes with attachments",
+         Named(GroupOps::AddResource),
          Submit("G1", "通知", QStringList{"R1"}),
          {},
          {{"addresource",
@@ -477,23 +493,23 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
            R"("restype":1,"title":"通知"})"}},
          [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.startsWith("D")); },
          0},
-        {"op 15 without attachments",
-         15,
+        {"AddResource without attachments",
+         Named(GroupOps::AddResource),
          Submit("G404", "通知"),
          {},
          {{"addresource",
            R"({"attachcount":0,"flag":1,"groupid":"G404","remark":"请查看","restype":1,"title":"通知"})"}},
          [](const GroupMethodRecord& r) { EXPECT_TRUE(Rec<tagSubmitResource>(r).resultId.isEmpty()); },
          -2314},
-        {"op 17 grants a resource at once",
-         17,
+        {"AuthResource grants a resource at once",
+         Named(GroupOps::AuthResource),
          std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"}),
          {},
          {{"authgroupdatum", R"({"datumid":"D1","groupid":"G1","ids":[]})"}},
          [](const GroupMethodRecord& r) { EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 1); },
          0},
-        {"op 21 publishes to a fixed group",
-         21,
+        {"AddFixedGroupResource publishes to a fixed group",
+         Named(GroupOps::AddFixedGroupResource),
          Submit("FG113", "通知"),
          {},
          {{"addfixgroupdatum", R"({"attaches":[],"groupid":"FG113","remark":"请查看","restype":1,"title":"通知"})"}},
@@ -503,7 +519,7 @@ TEST_F(GroupMethodThreadTest, ResourcesOfEveryOwner)
     RunCases(cases);
 }
 
-TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
+TEST_F(GroupOpsTest, FileUploadsGoThroughTheTransferAddresses)
 {
     QByteArray bytes;
     for (int i = 0; i < 5000; ++i)
@@ -542,8 +558,8 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
         };
     };
     const std::vector<GroupCase> cases = {
-        {"op 16 registers the file and sends it from its first byte",
-         16,
+        {"UploadGroupFile registers the file and sends it from its first byte",
+         Named(GroupOps::UploadGroupFile),
          groupFile,
          {{"uploadgroupfile", R"({"returnCode":0,"returnValue":{"resid":"R16","startpos":40}})"}},
          {{"uploadgroupfile", R"({"checkstr":"CHK16","datumid":"D1","filename":"议程.docx"})"},
@@ -556,8 +572,8 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
              EXPECT_EQ(standin.Admin("requests").array().last()["md5"].toString(), md5);
          },
          0},
-        {"op 16 refused sends no bytes",
-         16,
+        {"UploadGroupFile refused sends no bytes",
+         Named(GroupOps::UploadGroupFile),
          Submit("D404", ""),
          {},
          {{"uploadgroupfile", R"({"checkstr":"","datumid":"D404","filename":""})"}},
@@ -566,29 +582,29 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
              EXPECT_EQ(Rec<tagSubmitResource>(r).resultCode, 0);
          },
          -2401},
-        {"op 20 sends a new file",
-         20,
+        {"UploadFile sends a new file",
+         Named(GroupOps::UploadFile),
          upload("C20", &chatBar),
          {{"uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R20","startpos":0}})"}},
          {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R20","startpos":"0"})"}},
          uploaded("R20", 0, md5),
          kUntouched},
-        {"op 20 of a file the service holds sends no bytes",
-         20,
+        {"UploadFile of a file the service holds sends no bytes",
+         Named(GroupOps::UploadFile),
          upload("C20"),
          {{"uploadfile", R"({"returnCode":203,"returnValue":{"resid":"R20","startpos":0}})"}},
          {{"uploadfile", announced}},
          uploaded("R20", 0, {}),
          kUntouched},
-        {"op 20 refused",
-         20,
+        {"UploadFile refused",
+         Named(GroupOps::UploadFile),
          upload("C20"),
          {{"uploadfile", R"({"returnCode":-1})"}},
          {{"uploadfile", announced}},
          uploaded("", -1, {}),
          kUntouched},
-        {"op 20 whose bytes the service does not take",
-         20,
+        {"UploadFile whose bytes the service does not take",
+         Named(GroupOps::UploadFile),
          upload("C20"),
          {{"uploadfile", R"({"returnCode":0,"returnValue":{"resid":"R404","startpos":4}})"}},
          {{"uploadfile", announced}, {"uploadfile.qo", R"({"resid":"R404","startpos":"4"})"}},
@@ -604,7 +620,7 @@ TEST_F(GroupMethodThreadTest, FileUploadsGoThroughTheTransferAddresses)
     }
 }
 
-TEST_F(GroupMethodThreadTest, AuthorisingTriesAtMostFourTimes)
+TEST_F(GroupOpsTest, AuthorisingTriesAtMostFourTimes)
 {
     struct Row {
         int refusals;
@@ -631,38 +647,31 @@ TEST_F(GroupMethodThreadTest, AuthorisingTriesAtMostFourTimes)
         else if (row.refusals > 0)
             standin.Script("authgroupdatum", R"({"returnCode":-2401})", row.refusals);
         auto rec = std::make_shared<tagSubmitResource>(tagSubmitResource{.ownerId = "G1", .resultId = "D1"});
-        RunReported(std::make_shared<TGroupMethodThread>(TGroupMethodThread::kAuthResource, rec, box.Id()));
+        const Operation thread = GroupOps::AuthResource(rec);
+        thread->SetReplyWindow(box.Id());
+        RunReported(thread);
         EXPECT_EQ(Requests("authgroupdatum").size(), row.calls);
         EXPECT_EQ(rec->resultCode, row.resultCode);
         EXPECT_EQ(LastMethodResult, row.lastResult);
     }
 }
 
-TEST_F(GroupMethodThreadTest, EveryNumberReportsEvenWhenNothingRuns)
+TEST_F(GroupOpsTest, AnOperationWithoutItsRecordReportsAndRunsNothing)
 {
-    const std::vector<GroupCase> cases = {
-        {"a number past the table", 25, Param("G1"), {}, {}, nullptr, kUntouched},
-        {"a negative number", -1, Param("G1"), {}, {}, nullptr, kUntouched},
-        {"a member page asked with the general record",
-         1,
-         Param("G1"),
-         {},
-         {},
-         [](const GroupMethodRecord& r) {
-             EXPECT_TRUE(std::holds_alternative<std::monostate>(Rec<tagGroupParam>(r).result));
-         },
-         kUntouched},
-        {"a general operation given a file record", 10, Submit("G1", "t"), {}, {}, nullptr, kUntouched},
-        {"a file operation given the general record", 20, Param("G1"), {}, {}, nullptr, kUntouched},
-        {"no record at all", 0, std::shared_ptr<tagGroupParam>(), {}, {}, nullptr, kUntouched},
-    };
-    RunCases(cases);
+    RunCases({{"no record at all",
+               Named(GroupOps::EnumGroups),
+               std::shared_ptr<tagGroupParam>(),
+               {},
+               {},
+               nullptr,
+               kUntouched}});
+    EXPECT_TRUE(Requests("enumgroup").isEmpty());
 }
 
-TEST_F(GroupMethodThreadTest, UnattachedThreadRunsAndReportsNowhere)
+TEST_F(GroupOpsTest, UnattachedOperationRunsAndReportsNowhere)
 {
     auto rec = Param("G1", "C10009");
-    auto thread = std::make_shared<TGroupMethodThread>(TGroupMethodThread::kSetGroupCard, rec);
+    auto thread = GroupOps::SetGroupCard(rec);
     EXPECT_EQ(thread->ReplyWindow(), 0u);
     thread->Resume();
     ASSERT_TRUE(thread->WaitFor(std::chrono::seconds(20)));

@@ -1,0 +1,256 @@
+#include "work/operations/groupops.h"
+
+#include "core/base/log.h"
+#include "work/facades/accountcard.h"
+#include "work/facades/company.h"
+#include "work/facades/group.h"
+#include "work/facades/groupresource.h"
+#include "work/facades/transfer.h"
+#include "work/threads/resultflag.h"
+
+#include <utility>
+
+namespace GroupOps {
+namespace {
+
+// The owner kind of a group's own resources; only those are deleted here.
+constexpr int kGroupResourceOwner = 0;
+// getdatuminfo numbers its origins from 2: owner kind 0 asks as origin 2.
+constexpr int kResourceOriginBase = 2;
+// downcard's class of a card shown as a group member's card.
+constexpr int kGroupMemberCardClass = 9;
+// requestex's source of an exchange asked from a group.
+constexpr int kExchangeFromGroup = 2;
+// upload.qo's origin of group files.
+constexpr int kGroupFileOrigin = 2;
+
+// The thread of operation `name`: `run` on the record, then the report.
+template <class R, class Run>
+Operation On(const char* name, std::shared_ptr<R> record, Run run)
+{
+    return std::make_shared<TOperationThread>([name, record = std::move(record), run] {
+        if (record)
+            run(*record);
+        else
+            WriteLog(QStringLiteral("group operation %1 without its record, nothing run").arg(QLatin1String(name)));
+    });
+}
+
+}  // namespace
+
+Operation EnumGroups(std::shared_ptr<tagGroupParam> p)
+{
+    return On("EnumGroups", std::move(p), [](tagGroupParam& r) {
+        tagGroupLists lists;
+        lists.groups = CtrlEnumGroup(0, 0);
+        if (r.flag == 1) {
+            lists.applications = CtrlEnumApplyGroup(0, 0);
+            lists.invitations = CtrlEnumInviteGroup(0, 0);
+        }
+        r.result = std::move(lists);
+    });
+}
+
+Operation EnumMembers(std::shared_ptr<tagGroupMemberParam> p)
+{
+    return On("EnumMembers", std::move(p), [](tagGroupMemberParam& r) {
+        r.result = CtrlEnumGroupMember(&r.total, r.groupId, r.pageNo, r.pageSize);
+    });
+}
+
+Operation RemoveMember(std::shared_ptr<tagGroupParam> p)
+{
+    return On("RemoveMember", std::move(p),
+              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlOutGroup(r.firstId, r.secondId)); });
+}
+
+Operation EnumContacts(std::shared_ptr<tagGroupParam> p)
+{
+    return On("EnumContacts", std::move(p),
+              [](tagGroupParam& r) { r.result = CtrlEnumGroupContact(r.firstId, r.secondId); });
+}
+
+Operation CompanyBaseinfo(std::shared_ptr<tagGroupParam> p)
+{
+    return On("CompanyBaseinfo", std::move(p), [](tagGroupParam& r) { r.result = CtrlGetCompanyBaseinfo(r.firstId); });
+}
+
+Operation DownMemberCard(std::shared_ptr<tagGroupParam> p)
+{
+    return On("DownMemberCard", std::move(p),
+              [](tagGroupParam& r) { r.result = CtrlDownCardNew(r.firstId, kGroupMemberCardClass, r.secondId, 1); });
+}
+
+Operation GroupInfo(std::shared_ptr<tagGroupParam> p)
+{
+    return On("GroupInfo", std::move(p), [](tagGroupParam& r) {
+        if (r.flag != 0) {
+            r.result = CtrlGetGroupInfo(r.firstId, 1);
+            return;
+        }
+        auto info = CtrlGetGroupInfo(r.firstId, 0);
+        if (info)
+            r.resultCode = ResultFlag(CtrlRequestex(info->mycardid, r.secondId, kExchangeFromGroup));
+        r.result = std::move(info);
+    });
+}
+
+Operation Invite(std::shared_ptr<tagGroupParam> p)
+{
+    return On("Invite", std::move(p),
+              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlInviteJoinGroup(r.idList, r.firstId, QString())); });
+}
+
+Operation Search(std::shared_ptr<tagGroupParam> p)
+{
+    return On("Search", std::move(p), [](tagGroupParam& r) { r.result = CtrlSearchGroup(r.secondId); });
+}
+
+Operation Join(std::shared_ptr<tagGroupParam> p)
+{
+    return On("Join", std::move(p),
+              [](tagGroupParam& r) { r.resultCode = CtrlJointoGroup(r.firstId, QString(), r.secondId); });
+}
+
+Operation Exit(std::shared_ptr<tagGroupParam> p)
+{
+    return On("Exit", std::move(p), [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlExitGroup(r.firstId)); });
+}
+
+Operation Create(std::shared_ptr<tagCreateGroup> p)
+{
+    return On("Create", std::move(p), [](tagCreateGroup& r) {
+        // A group is entered with a card; without a default card there is nothing to enter with.
+        const auto card = CtrlGetDefaultCard();
+        if (!card)
+            return;
+        r.cardid = card->cardid;
+        r.result = CtrlCreateGroup(r.groupname, r.groupremark, r.memtype, r.addmode, r.cansearch, r.grouplogo,
+                                   r.grouptype, r.inviteauth, r.memvisual, r.autoex, r.cardid);
+    });
+}
+
+Operation EnumResources(std::shared_ptr<tagEnumResource> p)
+{
+    return On("EnumResources", std::move(p), [](tagEnumResource& r) {
+        switch (r.ownerKind) {
+        case tagEnumResource::kOwnerFixedGroup:
+            r.result = CtrlEnumfixgroupdatum(&r.total, r.ownerId, r.restype, r.like, r.pageNo, r.pageSize);
+            break;
+        case tagEnumResource::kOwnerCompany:
+            r.result = CtrlEnumcompanydatum(&r.total, r.ownerId, r.restype, r.like, r.pageNo, r.pageSize);
+            break;
+        default:
+            r.result = CtrlGroupEnumResource(&r.total, r.ownerId, r.restype, r.pageNo, r.pageSize, r.like, r.ownerKind,
+                                             r.manager != 0 ? 1 : 0);
+            break;
+        }
+    });
+}
+
+Operation DeleteResources(std::shared_ptr<tagGroupParam> p)
+{
+    return On("DeleteResources", std::move(p), [](tagGroupParam& r) {
+        if (r.flag == kGroupResourceOwner)
+            r.resultCode = ResultFlag(CtrlDelgroupresource(r.idList));
+    });
+}
+
+Operation ResourceInfo(std::shared_ptr<tagGroupParam> p)
+{
+    return On("ResourceInfo", std::move(p),
+              [](tagGroupParam& r) { r.result = CtrlGroupGetResourceInfo(r.firstId, r.flag + kResourceOriginBase); });
+}
+
+Operation AddResource(std::shared_ptr<tagSubmitResource> p)
+{
+    return On("AddResource", std::move(p), [](tagSubmitResource& r) {
+        r.resultId = CtrlGroupAddResource(r.ownerId, r.title, r.remark, r.restype, r.attaches ? &*r.attaches : nullptr);
+    });
+}
+
+Operation UploadGroupFile(std::shared_ptr<tagSubmitResource> p)
+{
+    return On("UploadGroupFile", std::move(p), [](tagSubmitResource& r) {
+        r.uploadReply = CtrlGroupUploadGroupfile(r.ownerId, r.fileName, r.checkStr);
+        if (!r.uploadReply)
+            return;
+        // The service takes a group file whole, from its first byte.
+        ProgressRelay relay(r.progress);
+        r.resultCode = CtrlUploadResPiece(r.uploadReply->resid, QStringLiteral("0"), r.stream.get(), kGroupFileOrigin,
+                                          relay.Bar());
+    });
+}
+
+Operation AuthResource(std::shared_ptr<tagSubmitResource> p)
+{
+    return On("AuthResource", std::move(p), [](tagSubmitResource& r) {
+        bool granted = false;
+        for (int i = 0; i < kAuthTries && !granted; ++i)
+            granted = CtrlAuthGroupDatum(r.ownerId, r.resultId, {});
+        r.resultCode = ResultFlag(granted);
+    });
+}
+
+Operation Modify(std::shared_ptr<tagModifyGroup> p)
+{
+    return On("Modify", std::move(p), [](tagModifyGroup& r) {
+        r.result = ResultFlag(CtrlModifyGroup(r.groupid, r.groupname, r.groupremark, r.grouplogo, r.grouptype,
+                                              r.memtype, r.addmode, r.cansearch, r.memvisual, r.inviteauth, r.autoex,
+                                              r.changedkeys ? &*r.changedkeys : nullptr));
+    });
+}
+
+Operation SetGroupCard(std::shared_ptr<tagGroupParam> p)
+{
+    return On("SetGroupCard", std::move(p),
+              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlSetGroupCard(r.firstId, r.secondId)); });
+}
+
+Operation UploadFile(std::shared_ptr<tagSubmitResource> p)
+{
+    return On("UploadFile", std::move(p), [](tagSubmitResource& r) {
+        // 0: the service wants the bytes from the reply's start position; 203: it holds them.
+        int code = -1;
+        int status = 200;
+        const auto reply = CtrlUploadfile(&code, r.fileName, r.checkStr, r.checkData1, r.checkData2);
+        r.uploadCode = code;
+        if (reply)
+            r.resultId = reply->resid;
+        if (code == 0) {
+            ProgressRelay relay(r.progress);
+            status = reply
+                ? CtrlUploadFilePiece(reply->resid, QString::number(reply->startpos), r.stream.get(), relay.Bar())
+                : 0;
+        }
+        r.resultCode = (code == kUploadAlreadyHeld || (code == 0 && status == 200)) ? 0 : -1;
+    });
+}
+
+Operation AddFixedGroupResource(std::shared_ptr<tagSubmitResource> p)
+{
+    return On("AddFixedGroupResource", std::move(p), [](tagSubmitResource& r) {
+        r.resultId =
+            CtrlAddfixgroupresource(r.ownerId, r.title, r.remark, r.restype, r.attaches.value_or(QStringList()));
+    });
+}
+
+Operation EnumFixedGroupMembers(std::shared_ptr<tagGroupParam> p)
+{
+    return On("EnumFixedGroupMembers", std::move(p),
+              [](tagGroupParam& r) { r.result = CtrlEnumfixgroupmember(r.firstId, r.secondId, QString(), 0, 0); });
+}
+
+Operation EnumAdminGroups(std::shared_ptr<tagGroupParam> p)
+{
+    return On("EnumAdminGroups", std::move(p),
+              [](tagGroupParam& r) { r.result = CtrlEnumAdminGroup(r.firstId, 0, 0); });
+}
+
+Operation Dismiss(std::shared_ptr<tagGroupParam> p)
+{
+    return On("Dismiss", std::move(p),
+              [](tagGroupParam& r) { r.resultCode = ResultFlag(CtrlDismissGroup(r.firstId)); });
+}
+
+}  // namespace GroupOps
