@@ -62,24 +62,24 @@ TfrmGroup2DQRCode::TfrmGroup2DQRCode(QWidget* owner) : TBaseForm(owner)
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setGeometry(0, 0, kWidth, kPanelHeight);
     boxlook::Paint(panel_, Qt::white);
-    image1_ = new QLabel(panel_);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(51, 36, 240, 240);
-    image1_->setAlignment(Qt::AlignCenter);
-    label1_ = NameLabel(panel_, QStringLiteral("Label1"), 311);
-    label2_ = NameLabel(panel_, QStringLiteral("Label2"), 342);
+    codeImage_ = new QLabel(panel_);
+    codeImage_->setObjectName(QStringLiteral("Image1"));
+    codeImage_->setGeometry(51, 36, 240, 240);
+    codeImage_->setAlignment(Qt::AlignCenter);
+    groupNameLabel_ = NameLabel(panel_, QStringLiteral("Label1"), 311);
+    groupNoLabel_ = NameLabel(panel_, QStringLiteral("Label2"), 342);
 
     auto* bar = new QWidget(content);
     bar->setGeometry(0, kPanelHeight + 1, kWidth, kBarHeight);
     boxlook::Paint(bar, Qt::white);
-    button1_ = new TButtonLabel(bar);
-    button1_->setObjectName(QStringLiteral("Button1"));
-    button1_->setGeometry(125, (kBarHeight - 28) / 2, 90, 28);
-    connect(button1_, &TButtonLabel::OnClick, this, &TfrmGroup2DQRCode::Button1Click);
+    saveButton_ = new TButtonLabel(bar);
+    saveButton_->setObjectName(QStringLiteral("Button1"));
+    saveButton_->setGeometry(125, (kBarHeight - 28) / 2, 90, 28);
+    connect(saveButton_, &TButtonLabel::OnClick, this, &TfrmGroup2DQRCode::SaveClick);
 
     setWindowTitle(LoadResText(596));
     SetTitle(windowTitle());
-    button1_->SetCaption(LoadResText(142));
+    saveButton_->SetCaption(LoadResText(142));
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
 
@@ -88,15 +88,15 @@ TfrmGroup2DQRCode::~TfrmGroup2DQRCode() = default;
 void TfrmGroup2DQRCode::ShowCode(const QByteArray& payload, const QString& groupName, const QString& groupNo)
 {
     groupName_ = groupName;
-    ShowElided(label1_, groupName);
-    ShowElided(label2_, groupNo);
+    ShowElided(groupNameLabel_, groupName);
+    ShowElided(groupNoLabel_, groupNo);
     auto code = std::make_unique<TQREncode>();
     if (code->EncodeData(0, 0, 1, -1, payload.constData(), int(payload.size())) != 1) {
         WriteLog(QStringLiteral("group QR code: %1 bytes do not fit a symbol").arg(payload.size()));
         return;
     }
-    const int side = std::min(image1_->width(), image1_->height());
-    image1_->setPixmap(QPixmap::fromImage(SymbolPicture(*code, side)));
+    const int side = std::min(codeImage_->width(), codeImage_->height());
+    codeImage_->setPixmap(QPixmap::fromImage(SymbolPicture(*code, side)));
 }
 
 // A long name would run off the panel: it ends in "…" and the tooltip holds it whole.
@@ -115,7 +115,7 @@ QImage TfrmGroup2DQRCode::PanelPicture() const
     return picture;
 }
 
-void TfrmGroup2DQRCode::Button1Click()
+void TfrmGroup2DQRCode::SaveClick()
 {
     QByteArray jpeg;
     QBuffer buffer(&jpeg);

@@ -22,19 +22,19 @@ public:
     QImage PanelPicture() const;
 
     QWidget* Panel() const { return panel_; }
-    QLabel* Image1() const { return image1_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    TButtonLabel* Button1() const { return button1_; }
+    QLabel* CodeImage() const { return codeImage_; }
+    QLabel* GroupNameLabel() const { return groupNameLabel_; }
+    QLabel* GroupNoLabel() const { return groupNoLabel_; }
+    TButtonLabel* SaveButton() const { return saveButton_; }
 
 private:
-    void Button1Click();
+    void SaveClick();
     static void ShowElided(QLabel* label, const QString& text);
 
     QString groupName_;
     QWidget* panel_;
-    QLabel* image1_;
-    QLabel* label1_;
-    QLabel* label2_;
-    TButtonLabel* button1_;
+    QLabel* codeImage_;
+    QLabel* groupNameLabel_;
+    QLabel* groupNoLabel_;
+    TButtonLabel* saveButton_;
 };

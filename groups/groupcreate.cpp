@@ -69,29 +69,29 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     boxlook::Paint(work, Qt::white);
 
     Caption(work, 435, QRect(40 - 30, 38, kLabelWidth + 30, 41));
-    richEdit1_ = new QLineEdit;
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setFrame(false);
-    Framed(work, richEdit1_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
+    nameEdit_ = new QLineEdit;
+    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setFrame(false);
+    Framed(work, nameEdit_, QRect(40 + kLabelWidth + 6, 38, 520, 41));
     Caption(work, 436, QRect(40 - 30, 38 + 41 + 10, kLabelWidth + 30, 81));
-    richEdit2_ = new TGuardedTextEdit;
-    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
-    richEdit2_->setAcceptRichText(false);
-    richEdit2_->setFrameStyle(QFrame::NoFrame);
-    Framed(work, richEdit2_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
-    namePlaceholder_ = new TPlaceholderText(richEdit1_, LoadResText(631));
-    remarkPlaceholder_ = new TPlaceholderText(richEdit2_, LoadResText(759));
+    remarkEdit_ = new TGuardedTextEdit;
+    remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    remarkEdit_->setAcceptRichText(false);
+    remarkEdit_->setFrameStyle(QFrame::NoFrame);
+    Framed(work, remarkEdit_, QRect(40 + kLabelWidth + 6, 38 + 41 + 10, 520, 81));
+    namePlaceholder_ = new TPlaceholderText(nameEdit_, LoadResText(631));
+    remarkPlaceholder_ = new TPlaceholderText(remarkEdit_, LoadResText(759));
 
     imageLogo_ = new QLabel(work);
     imageLogo_->setObjectName(QStringLiteral("Image_logo"));
     imageLogo_->setGeometry(680, 38, 100, 100);
     imageLogo_->setAlignment(Qt::AlignCenter);
     ShowDefaultGroupLogo(imageLogo_);
-    buttonLabel2_ = new TButtonLabel(work);
-    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
-    buttonLabel2_->SetCaption(LoadResText(139));
-    buttonLabel2_->setGeometry(670, 146, 120, 26);
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel2Click);
+    logoButton_ = new TButtonLabel(work);
+    logoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    logoButton_->SetCaption(LoadResText(139));
+    logoButton_->setGeometry(670, 146, 120, 26);
+    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::EditLogoClick);
 
     options_ = new TGroupOptionsPanel(work);
     options_->setGeometry(40, 190, kGroupCreateWidth - 2 * 40, 330);
@@ -99,12 +99,12 @@ TfrmGroupCreate::TfrmGroupCreate(QWidget* owner) : TBaseForm(owner)
     auto* bar = new QWidget(content);
     bar->setGeometry(0, kHeight - kGroupCreateBarHeight, kGroupCreateWidth, kGroupCreateBarHeight);
     boxlook::Paint(bar, kGroupCreateSurround);
-    buttonLabel1_ = new TButtonLabel(bar);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::ButtonLabel1Click);
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->setGeometry((kGroupCreateWidth - 90) / 2, (kGroupCreateBarHeight - 28) / 2, 90, 28);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupCreate::OkClick);
+    SetDefaultButton(okButton_);
 
     setWindowTitle(LoadResText(426));
     SetTitle(windowTitle());
@@ -122,18 +122,18 @@ bool TfrmGroupCreate::SetLogo(const QByteArray& bytes)
     return accepted.has_value();
 }
 
-void TfrmGroupCreate::ButtonLabel2Click()
+void TfrmGroupCreate::EditLogoClick()
 {
     if (const auto picture = ChooseGroupPicture(this))
         SetLogo(*picture);
 }
 
-void TfrmGroupCreate::ButtonLabel1Click()
+void TfrmGroupCreate::OkClick()
 {
-    const QString name = TrimBlanksAndControls(richEdit1_->text());
+    const QString name = TrimBlanksAndControls(nameEdit_->text());
     if (name.isEmpty() || name == namePlaceholder_->Hint()) {
         ShowInfoBox(this, QString(), LoadResText(631), 0);
-        richEdit1_->setFocus();
+        nameEdit_->setFocus();
         return;
     }
     auto record = std::make_shared<tagCreateGroup>();

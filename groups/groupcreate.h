@@ -25,26 +25,26 @@ public:
     bool SetLogo(const QByteArray& bytes);
     const QByteArray& Logo() const { return logo_; }
 
-    QLineEdit* RichEdit1() const { return richEdit1_; }
-    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLineEdit* NameEdit() const { return nameEdit_; }
+    QTextEdit* RemarkEdit() const { return remarkEdit_; }
     QLabel* ImageLogo() const { return imageLogo_; }
     TGroupOptionsPanel* Options() const { return options_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* LogoButton() const { return logoButton_; }
 
 private:
-    void ButtonLabel1Click();
-    void ButtonLabel2Click();
+    void OkClick();
+    void EditLogoClick();
 
     int created_ = 0;
     bool outcomeUnknown_ = false;
     QByteArray logo_;
-    QLineEdit* richEdit1_;
-    QTextEdit* richEdit2_;
+    QLineEdit* nameEdit_;
+    QTextEdit* remarkEdit_;
     TPlaceholderText* namePlaceholder_;
     TPlaceholderText* remarkPlaceholder_;
     QLabel* imageLogo_;
     TGroupOptionsPanel* options_;
-    TButtonLabel* buttonLabel1_;
-    TButtonLabel* buttonLabel2_;
+    TButtonLabel* okButton_;
+    TButtonLabel* logoButton_;
 };

@@ -25,17 +25,17 @@ TGroupOptionsPanel::TGroupOptionsPanel(QWidget* parent) : QWidget(parent)
     canSearch_ = box("CheckBoxcansearch", 854);
     autoExchange_ = box("CheckBoxautoexchange", 855);
 
-    radioGroup1_ = new QGroupBox(LoadResText(858), this);
-    radioGroup1_->setObjectName(QStringLiteral("RadioGroup1"));
-    auto* items = new QVBoxLayout(radioGroup1_);
-    mesh_ = new QRadioButton(LoadResText(856), radioGroup1_);
-    star_ = new QRadioButton(LoadResText(857), radioGroup1_);
+    organisationGroup_ = new QGroupBox(LoadResText(858), this);
+    organisationGroup_->setObjectName(QStringLiteral("RadioGroup1"));
+    auto* items = new QVBoxLayout(organisationGroup_);
+    mesh_ = new QRadioButton(LoadResText(856), organisationGroup_);
+    star_ = new QRadioButton(LoadResText(857), organisationGroup_);
     items->addWidget(mesh_);
     items->addWidget(star_);
     // Some languages need more than the usual width for the star form's long item.
-    radioGroup1_->setFixedSize(std::max(704, radioGroup1_->sizeHint().width()), 84);
+    organisationGroup_->setFixedSize(std::max(704, organisationGroup_->sizeHint().width()), 84);
     column->addSpacing(6);
-    column->addWidget(radioGroup1_);
+    column->addWidget(organisationGroup_);
     column->addStretch(1);
     SetValues({});
 }
@@ -71,6 +71,6 @@ void TGroupOptionsPanel::SetValues(const tagGroupOptions& values)
 void TGroupOptionsPanel::SetEditable(bool editable)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{apply_, invite_, allowPerson_, allowOrg_, canSearch_,
-                                                      autoExchange_, radioGroup1_})
+                                                      autoExchange_, organisationGroup_})
         w->setEnabled(editable);
 }

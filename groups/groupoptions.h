@@ -35,7 +35,7 @@ public:
     QCheckBox* CheckBoxalloworg() const { return allowOrg_; }
     QCheckBox* CheckBoxcansearch() const { return canSearch_; }
     QCheckBox* CheckBoxautoexchange() const { return autoExchange_; }
-    QGroupBox* RadioGroup1() const { return radioGroup1_; }
+    QGroupBox* OrganisationGroup() const { return organisationGroup_; }
     QRadioButton* MeshItem() const { return mesh_; }
     QRadioButton* StarItem() const { return star_; }
 
@@ -46,7 +46,7 @@ private:
     QCheckBox* allowOrg_;
     QCheckBox* canSearch_;
     QCheckBox* autoExchange_;
-    QGroupBox* radioGroup1_;
+    QGroupBox* organisationGroup_;
     QRadioButton* mesh_;
     QRadioButton* star_;
 };

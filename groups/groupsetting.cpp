@@ -65,26 +65,26 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     labelGroupNo_->setTextFormat(Qt::PlainText);
     labelGroupNo_->setGeometry(30, 38, kEditLeft - 120 - 30 - 6, 41);
     GroupSettingCaption(content, 435, QRect(kEditLeft - 120 - 6, 38, 120, 41));
-    richEdit1_ = new QLineEdit;
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setFrame(false);
-    GroupSettingFramed(content, richEdit1_, QRect(kEditLeft, 38, kEditWidth, 41));
+    nameEdit_ = new QLineEdit;
+    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setFrame(false);
+    GroupSettingFramed(content, nameEdit_, QRect(kEditLeft, 38, kEditWidth, 41));
     GroupSettingCaption(content, 436, QRect(kEditLeft - 120 - 6, 89, 120, 81));
-    richEdit2_ = new TGuardedTextEdit;
-    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
-    richEdit2_->setAcceptRichText(false);
-    richEdit2_->setFrameStyle(QFrame::NoFrame);
-    GroupSettingFramed(content, richEdit2_, QRect(kEditLeft, 89, kEditWidth, 81));
+    remarkEdit_ = new TGuardedTextEdit;
+    remarkEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    remarkEdit_->setAcceptRichText(false);
+    remarkEdit_->setFrameStyle(QFrame::NoFrame);
+    GroupSettingFramed(content, remarkEdit_, QRect(kEditLeft, 89, kEditWidth, 81));
 
     imageGrouplogo_ = new QLabel(content);
     imageGrouplogo_->setObjectName(QStringLiteral("Image_grouplogo"));
     imageGrouplogo_->setGeometry(kEditLeft + kEditWidth + 24, 38, 100, 100);
     imageGrouplogo_->setAlignment(Qt::AlignCenter);
-    buttonLabel2_ = new TButtonLabel(content);
-    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
-    buttonLabel2_->SetCaption(LoadResText(139));
-    buttonLabel2_->setGeometry(kEditLeft + kEditWidth + 14, 146, 120, 26);
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel2Click);
+    logoButton_ = new TButtonLabel(content);
+    logoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    logoButton_->SetCaption(LoadResText(139));
+    logoButton_->setGeometry(kEditLeft + kEditWidth + 14, 146, 120, 26);
+    connect(logoButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::EditLogoClick);
 
     options_ = new TGroupOptionsPanel(content);
     options_->setGeometry(30, 190, kGroupSettingWidth - 2 * 30, 330);
@@ -92,12 +92,12 @@ TfrmGroupSetting::TfrmGroupSetting(QWidget* owner, tagEnumGroupParam& record) : 
     auto* bar = new QWidget(content);
     bar->setGeometry(0, kGroupSettingHeight - kGroupSettingBarHeight, kGroupSettingWidth, kGroupSettingBarHeight);
     boxlook::Paint(bar, kBar);
-    buttonLabel1_ = new TButtonLabel(bar);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::ButtonLabel1Click);
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->setGeometry((kGroupSettingWidth - 90) / 2, (kGroupSettingBarHeight - 28) / 2, 90, 28);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmGroupSetting::OkClick);
+    SetDefaultButton(okButton_);
 
     setWindowTitle(LoadResText(420));
     SetTitle(windowTitle());
@@ -110,17 +110,17 @@ TfrmGroupSetting::~TfrmGroupSetting() = default;
 void TfrmGroupSetting::Fill()
 {
     const bool editable = record_.memlevel != 0;
-    richEdit1_->setReadOnly(!editable);
-    richEdit2_->setReadOnly(!editable);
-    buttonLabel1_->SetEnabledEx(editable);
-    buttonLabel2_->SetEnabledEx(editable);
+    nameEdit_->setReadOnly(!editable);
+    remarkEdit_->setReadOnly(!editable);
+    okButton_->SetEnabledEx(editable);
+    logoButton_->SetEnabledEx(editable);
     options_->SetEditable(editable);
 
     const QString number = LoadResText(434) + record_.groupno;
     labelGroupNo_->setText(ElidedName(labelGroupNo_->fontMetrics(), number, Qt::ElideRight, labelGroupNo_->width()));
     labelGroupNo_->setToolTip(PlainToolTip(number));
-    richEdit1_->setText(record_.groupname);
-    richEdit2_->setPlainText(ScreenText(record_.groupremark));
+    nameEdit_->setText(record_.groupname);
+    remarkEdit_->setPlainText(ScreenText(record_.groupremark));
     if (record_.memlevel > 0) {
         tagGroupOptions o;
         o.addmode = record_.addmode;
@@ -153,27 +153,27 @@ bool TfrmGroupSetting::SetLogo(const QByteArray& bytes)
     return true;
 }
 
-void TfrmGroupSetting::ButtonLabel2Click()
+void TfrmGroupSetting::EditLogoClick()
 {
     if (const auto picture = ChooseGroupPicture(this))
         SetLogo(*picture);
 }
 
-void TfrmGroupSetting::ButtonLabel1Click()
+void TfrmGroupSetting::OkClick()
 {
     if (record_.memlevel == 0)
         return;
-    const QString name = richEdit1_->text();
+    const QString name = nameEdit_->text();
     if (name.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(631), 0);
-        richEdit1_->setFocus();
+        nameEdit_->setFocus();
         return;
     }
     const tagGroupOptions o = options_->Values();
     auto sent = std::make_shared<tagModifyGroup>();
     sent->groupid = record_.groupid;
     sent->groupname = name;
-    sent->groupremark = WireText(richEdit2_->toPlainText());
+    sent->groupremark = WireText(remarkEdit_->toPlainText());
     sent->grouplogo = logoText_;
     sent->grouptype = record_.grouptype;
     sent->memtype = o.memtype;

@@ -20,27 +20,27 @@ public:
     bool SetLogo(const QByteArray& bytes);
 
     QLabel* LabelGroupNo() const { return labelGroupNo_; }
-    QLineEdit* RichEdit1() const { return richEdit1_; }
-    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLineEdit* NameEdit() const { return nameEdit_; }
+    QTextEdit* RemarkEdit() const { return remarkEdit_; }
     QLabel* ImageGrouplogo() const { return imageGrouplogo_; }
     TGroupOptionsPanel* Options() const { return options_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* LogoButton() const { return logoButton_; }
 
 private:
     void Fill();
     void ShowLogo();
-    void ButtonLabel1Click();
-    void ButtonLabel2Click();
+    void OkClick();
+    void EditLogoClick();
 
     tagEnumGroupParam& record_;
     // The Base64 text sent back: the record's own until a new picture is chosen.
     QString logoText_;
     QLabel* labelGroupNo_;
-    QLineEdit* richEdit1_;
-    QTextEdit* richEdit2_;
+    QLineEdit* nameEdit_;
+    QTextEdit* remarkEdit_;
     QLabel* imageGrouplogo_;
     TGroupOptionsPanel* options_;
-    TButtonLabel* buttonLabel1_;
-    TButtonLabel* buttonLabel2_;
+    TButtonLabel* okButton_;
+    TButtonLabel* logoButton_;
 };

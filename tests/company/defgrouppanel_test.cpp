@@ -352,8 +352,8 @@ TEST_F(DefGroupPanel, TheQrCodeReadsAsTheGroupsPage)
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmGroup2DQRCode>([&](TfrmGroup2DQRCode& d) {
         d.PanelPicture().save(path);
-        name = d.Label1()->text();
-        number = d.Label2()->text();
+        name = d.GroupNameLabel()->text();
+        number = d.GroupNoLabel()->text();
         d.done(2);
     });
     p->QrCodeAction()->trigger();

@@ -43,7 +43,7 @@ protected:
     void Save(TfrmGroup2DQRCode& dialog, const QString& answer)
     {
         prompter.fileAnswers.push_back(answer);
-        QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+        QTest::mouseClick(dialog.SaveButton(), Qt::LeftButton);
     }
 };
 
@@ -51,10 +51,10 @@ TEST_F(GroupQrDialog, SymbolIsBareBlackAndWhiteFilling240Pixels)
 {
     TfrmGroup2DQRCode dialog;
     dialog.ShowCode(kPayload, QStringLiteral("名片群"), QStringLiteral("80001"));
-    EXPECT_EQ(dialog.Label1()->text(), QStringLiteral("名片群"));
-    EXPECT_EQ(dialog.Label2()->text(), QStringLiteral("80001"));
+    EXPECT_EQ(dialog.GroupNameLabel()->text(), QStringLiteral("名片群"));
+    EXPECT_EQ(dialog.GroupNoLabel()->text(), QStringLiteral("80001"));
 
-    const QImage picture = dialog.Image1()->pixmap().toImage();
+    const QImage picture = dialog.CodeImage()->pixmap().toImage();
     ASSERT_EQ(picture.size(), QSize(240, 240));
     bool onlyBlackAndWhite = true;
     for (int y = 0; y < 240; ++y)
@@ -130,7 +130,7 @@ TEST_F(GroupQrDialog, PayloadBeyondTheLargestSymbolLeavesOnlyTheLabels)
     TfrmGroup2DQRCode dialog;
     const QByteArray tooLong = kPayload.left(47) + QByteArray(3000, 'x') + "&cardremark=";
     dialog.ShowCode(tooLong, QStringLiteral("名片群"), QStringLiteral("80001"));
-    EXPECT_TRUE(dialog.Image1()->pixmap().isNull());
+    EXPECT_TRUE(dialog.CodeImage()->pixmap().isNull());
     EXPECT_TRUE(prompter.asked.empty()) << "no message";
 
     Save(dialog, dir.filePath(QStringLiteral("labels.jpg")));
@@ -153,11 +153,11 @@ TEST(GroupQrDialogLook, ThreeLanguages)
         EXPECT_EQ(dialog.Panel()->size(), QSize(339, 381));
         EXPECT_GT(testsupport::ColourShare(shot, QRect(panel + QPoint(51, 36), QSize(240, 240)), Qt::black), 0.3);
         EXPECT_TRUE(testsupport::OutlineIs(shot, QRect(panel + QPoint(20, 10), QSize(300, 10)), Qt::white));
-        const QLabel* caption = dialog.Button1()->Label();
-        EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), dialog.Button1()->width() - 4)
+        const QLabel* caption = dialog.SaveButton()->Label();
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), dialog.SaveButton()->width() - 4)
             << language.toStdString();
-        EXPECT_FALSE(dialog.Label1()->toolTip().isEmpty()) << "an elided name keeps its full text";
-        EXPECT_LE(dialog.Label1()->geometry().right(), 339);
+        EXPECT_FALSE(dialog.GroupNameLabel()->toolTip().isEmpty()) << "an elided name keeps its full text";
+        EXPECT_LE(dialog.GroupNameLabel()->geometry().right(), 339);
     }
 }
 

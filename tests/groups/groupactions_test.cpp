@@ -324,8 +324,8 @@ TEST_F(GroupActions, ARenamedGroupShowsItsNewName)
     Select(*page, m);
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupSetting>([](TfrmGroupSetting& d) {
-        d.RichEdit1()->setText(QStringLiteral("新名字"));
-        QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton);
+        d.NameEdit()->setText(QStringLiteral("新名字"));
+        QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         if (d.isVisible())
             d.reject();
     });

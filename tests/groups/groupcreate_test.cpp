@@ -44,11 +44,11 @@ QByteArray PngOfSize(qsizetype size)
 
 class GroupCreateTest : public AccountWindowFixture {
 protected:
-    void Create(TfrmGroupCreate& dialog) { QTest::mouseClick(dialog.ButtonLabel1(), Qt::LeftButton); }
+    void Create(TfrmGroupCreate& dialog) { QTest::mouseClick(dialog.OkButton(), Qt::LeftButton); }
     static void TypeName(TfrmGroupCreate& dialog, const QString& name)
     {
-        dialog.RichEdit1()->setFocus();
-        dialog.RichEdit1()->setText(name);
+        dialog.NameEdit()->setFocus();
+        dialog.NameEdit()->setText(name);
     }
 };
 
@@ -94,8 +94,8 @@ TEST_F(GroupCreateTest, EntriesAsTheServiceReceivesThem)
          with({{"groupname", "名片 群"}})},
         {"two description lines travel with CRLF",
          [](TfrmGroupCreate& d) {
-             d.RichEdit2()->setFocus();
-             d.RichEdit2()->setPlainText(" first\nsecond ");
+             d.RemarkEdit()->setFocus();
+             d.RemarkEdit()->setPlainText(" first\nsecond ");
          },
          with({{"groupremark", " first\r\nsecond "}})},
         {"largest logo accepted", [](TfrmGroupCreate& d) { EXPECT_TRUE(d.SetLogo(PngOfSize(614400))); },
@@ -151,8 +151,8 @@ TEST_F(GroupCreateTest, EmptyNamesAreRefusedBeforeSending)
         {"untouched placeholder", [](TfrmGroupCreate&) {}},
         {"entered and left empty",
          [](TfrmGroupCreate& d) {
-             d.RichEdit1()->setFocus();
-             d.RichEdit2()->setFocus();
+             d.NameEdit()->setFocus();
+             d.RemarkEdit()->setFocus();
          }},
         {"blanks and controls only", [](TfrmGroupCreate& d) { TypeName(d, QStringLiteral(" \t\x01 ")); }},
         {"the placeholder typed", [](TfrmGroupCreate& d) { TypeName(d, QStringLiteral(" 请输入名称 ")); }},
@@ -167,7 +167,7 @@ TEST_F(GroupCreateTest, EmptyNamesAreRefusedBeforeSending)
         Create(dialog);
         EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请输入名称")});
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.focusWidget(), dialog.RichEdit1());
+        EXPECT_EQ(dialog.focusWidget(), dialog.NameEdit());
     }
     EXPECT_TRUE(Bodies("getdefaultcard").isEmpty());
     EXPECT_TRUE(Bodies("creategroup").isEmpty());
@@ -178,13 +178,13 @@ TEST_F(GroupCreateTest, PlaceholdersAreGreyAndClearOnEntry)
     TfrmGroupCreate dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    EXPECT_EQ(dialog.RichEdit2()->toPlainText(), QStringLiteral("请输入简介"));
-    EXPECT_EQ(dialog.RichEdit2()->palette().color(QPalette::Text), QColor(153, 153, 153));
-    dialog.RichEdit2()->setFocus();
-    EXPECT_TRUE(dialog.RichEdit2()->toPlainText().isEmpty());
-    EXPECT_EQ(dialog.RichEdit2()->palette().color(QPalette::Text), QColor(Qt::black));
-    dialog.RichEdit1()->setFocus();
-    EXPECT_EQ(dialog.RichEdit2()->toPlainText(), QStringLiteral("请输入简介"));
+    EXPECT_EQ(dialog.RemarkEdit()->toPlainText(), QStringLiteral("请输入简介"));
+    EXPECT_EQ(dialog.RemarkEdit()->palette().color(QPalette::Text), QColor(153, 153, 153));
+    dialog.RemarkEdit()->setFocus();
+    EXPECT_TRUE(dialog.RemarkEdit()->toPlainText().isEmpty());
+    EXPECT_EQ(dialog.RemarkEdit()->palette().color(QPalette::Text), QColor(Qt::black));
+    dialog.NameEdit()->setFocus();
+    EXPECT_EQ(dialog.RemarkEdit()->toPlainText(), QStringLiteral("请输入简介"));
 }
 
 TEST_F(GroupCreateTest, RefusedLogosAreDroppedWithAMessage)
@@ -244,7 +244,7 @@ TEST_F(GroupCreateTest, FailureKeepsTheDialogOpen)
         EXPECT_NE(Boxes().value(0), LoadResText(146));
         EXPECT_EQ(dialog.Created(), 0);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.RichEdit1()->text(), QStringLiteral("kept"));
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("kept"));
     }
 }
 
@@ -261,7 +261,7 @@ TEST(GroupCreateLook, ThreeLanguages)
                     << language.toStdString() << " " << b->text().toStdString();
             }
         }
-        EXPECT_LE(dialog.Options()->RadioGroup1()->geometry().right(), dialog.Options()->width() - 1)
+        EXPECT_LE(dialog.Options()->OrganisationGroup()->geometry().right(), dialog.Options()->width() - 1)
             << language.toStdString() << ": the organisation form fits its panel";
         EXPECT_GT(testsupport::ColourShare(shot, QRect(QPoint(0, 0), shot.size()), Qt::white), 0.5);
     }

@@ -699,9 +699,9 @@ TEST_F(GroupPage, ACreationWhoseAnswerWasCutRereadsTheGroupsAndSaysSo)
     testsupport::ModalDriver modals;
     modals.Answer([](QWidget& d) {
         auto& dialog = static_cast<TfrmGroupCreate&>(d);
-        dialog.RichEdit1()->setFocus();
-        dialog.RichEdit1()->setText(QStringLiteral("新项目组"));
-        QTest::mouseClick(dialog.ButtonLabel1(), Qt::LeftButton);
+        dialog.NameEdit()->setFocus();
+        dialog.NameEdit()->setText(QStringLiteral("新项目组"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     });
     QTest::mouseClick(page->CreateButton(), Qt::LeftButton);
     EXPECT_EQ(modals.Answered(), 1);

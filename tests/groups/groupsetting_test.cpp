@@ -51,7 +51,7 @@ tagEnumGroupParam AdminRecord()
 
 class GroupSettingTest : public AccountWindowFixture {
 protected:
-    static void Save(TfrmGroupSetting& d) { QTest::mouseClick(d.ButtonLabel1(), Qt::LeftButton); }
+    static void Save(TfrmGroupSetting& d) { QTest::mouseClick(d.OkButton(), Qt::LeftButton); }
 };
 
 TEST(GroupSettingFill, RecordToControls)
@@ -88,14 +88,14 @@ TEST(GroupSettingFill, RecordToControls)
         EXPECT_EQ(o->MeshItem()->isChecked(), c.mesh);
         EXPECT_EQ(o->StarItem()->isChecked(), !c.mesh);
         EXPECT_EQ(o->CheckBoxapply()->isChecked(), c.apply);
-        EXPECT_EQ(dialog.RichEdit1()->isReadOnly(), !c.editable);
-        EXPECT_EQ(dialog.RichEdit2()->isReadOnly(), !c.editable);
+        EXPECT_EQ(dialog.NameEdit()->isReadOnly(), !c.editable);
+        EXPECT_EQ(dialog.RemarkEdit()->isReadOnly(), !c.editable);
         EXPECT_EQ(o->CheckBoxapply()->isEnabled(), c.editable);
-        EXPECT_EQ(o->RadioGroup1()->isEnabled(), c.editable);
-        EXPECT_EQ(dialog.ButtonLabel1()->TLEnabled(), c.editable);
-        EXPECT_EQ(dialog.ButtonLabel2()->TLEnabled(), c.editable);
-        EXPECT_EQ(dialog.RichEdit1()->text(), QStringLiteral("名片群"));
-        EXPECT_EQ(dialog.RichEdit2()->toPlainText(), QStringLiteral("line one\nline two")) << "shown with LF";
+        EXPECT_EQ(o->OrganisationGroup()->isEnabled(), c.editable);
+        EXPECT_EQ(dialog.OkButton()->TLEnabled(), c.editable);
+        EXPECT_EQ(dialog.LogoButton()->TLEnabled(), c.editable);
+        EXPECT_EQ(dialog.NameEdit()->text(), QStringLiteral("名片群"));
+        EXPECT_EQ(dialog.RemarkEdit()->toPlainText(), QStringLiteral("line one\nline two")) << "shown with LF";
         EXPECT_EQ(dialog.LabelGroupNo()->text(), QStringLiteral("群号：80001"));
         EXPECT_FALSE(dialog.ImageGrouplogo()->pixmap().isNull());
     }
@@ -109,7 +109,7 @@ TEST_F(GroupSettingTest, SaveSendsEveryKeyAndUpdatesTheRecord)
     const QString logo = record.grouplogo;
     TfrmGroupSetting dialog(nullptr, record);
     dialog.show();
-    dialog.RichEdit1()->setText(QStringLiteral(" 新名称 "));
+    dialog.NameEdit()->setText(QStringLiteral(" 新名称 "));
     dialog.Options()->CheckBoxinvite()->setChecked(true);
     dialog.Options()->StarItem()->setChecked(true);
     Save(dialog);
@@ -142,7 +142,7 @@ TEST_F(GroupSettingTest, RefusalKeepsTheRecordAndTheDialog)
     tagEnumGroupParam record = AdminRecord();
     TfrmGroupSetting dialog(nullptr, record);
     dialog.show();
-    dialog.RichEdit1()->setText(QStringLiteral("other"));
+    dialog.NameEdit()->setText(QStringLiteral("other"));
     dialog.Options()->CheckBoxcansearch()->setChecked(false);
     Save(dialog);
     EXPECT_EQ(Bodies("modifygroup").size(), 1);
@@ -159,7 +159,7 @@ TEST_F(GroupSettingTest, EmptyNameOrMemberSendsNothing)
     {
         TfrmGroupSetting dialog(nullptr, record);
         dialog.show();
-        dialog.RichEdit1()->clear();
+        dialog.NameEdit()->clear();
         Save(dialog);
         EXPECT_EQ(Boxes(), QStringList{QStringLiteral("请输入名称")});
         EXPECT_TRUE(dialog.isVisible());
@@ -207,7 +207,7 @@ TEST(GroupSettingLook, ThreeLanguages)
         for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
             EXPECT_LE(b->sizeHint().width(), b->width()) << language.toStdString() << " " << b->text().toStdString();
         }
-        EXPECT_LE(dialog.Options()->RadioGroup1()->geometry().right(), dialog.Options()->width() - 1)
+        EXPECT_LE(dialog.Options()->OrganisationGroup()->geometry().right(), dialog.Options()->width() - 1)
             << language.toStdString() << ": the organisation form fits its panel";
         EXPECT_GT(testsupport::ColourShare(shot, QRect(QPoint(0, 0), shot.size()), Qt::white), 0.5);
     }
