@@ -72,24 +72,24 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     const int top = kClient.height() - kSetGrpCardBarHeight;
     QWidget* listFrame = SetGrpCardFramed(content, QRect(0, 0, kListWidth, top));
     model_ = new TGrpCardListModel(this);
-    listView1_ = new QListView(listFrame);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setMouseTracking(true);
-    listView1_->setModel(model_);
-    delegate_ = new TGrpCardRowDelegate(listView1_);
-    listView1_->setItemDelegate(delegate_);
-    SetBackgroundColour(listView1_->viewport(), Qt::white);
-    listView1_->viewport()->installEventFilter(this);
-    hot_ = new THotRow(listView1_);
-    listFrame->layout()->addWidget(listView1_);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+    cardList_ = new QListView(listFrame);
+    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setFrameShape(QFrame::NoFrame);
+    cardList_->setUniformItemSizes(true);
+    cardList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cardList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cardList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardList_->setMouseTracking(true);
+    cardList_->setModel(model_);
+    delegate_ = new TGrpCardRowDelegate(cardList_);
+    cardList_->setItemDelegate(delegate_);
+    SetBackgroundColour(cardList_->viewport(), Qt::white);
+    cardList_->viewport()->installEventFilter(this);
+    hot_ = new THotRow(cardList_);
+    listFrame->layout()->addWidget(cardList_);
+    connect(cardList_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
         if (now.isValid())
-            ListView1SelectItem(now.row());
+            SelectCard(now.row());
     });
 
     QWidget* cardFrame = SetGrpCardFramed(
@@ -101,33 +101,33 @@ TfmSetGrpCard::TfmSetGrpCard(QWidget* owner) : TBaseForm(owner)
     auto* bar = new QWidget(content);
     bar->setGeometry(0, top, kClient.width(), kSetGrpCardBarHeight);
     boxlook::Paint(bar, Qt::white);
-    buttonLabel1_ = new TButtonLabel(bar);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetMinWidth(kButton.width());
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->setGeometry(kButtonLeft, (kSetGrpCardBarHeight - kButton.height()) / 2, buttonLabel1_->width(),
-                               kButton.height());
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmSetGrpCard::Button2Click);
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->setCursor(Qt::PointingHandCursor);
+    okButton_->SetMinWidth(kButton.width());
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->setGeometry(kButtonLeft, (kSetGrpCardBarHeight - kButton.height()) / 2, okButton_->width(),
+                           kButton.height());
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfmSetGrpCard::OkClick);
+    SetDefaultButton(okButton_);
 
     setWindowTitle(LoadResText(752));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(kTimerMs);
-    connect(timer1_, &QTimer::timeout, this, &TfmSetGrpCard::Timer1Timer);
-    timer1_->start();
+    loadTimer_ = new QTimer(this);
+    loadTimer_->setSingleShot(true);
+    loadTimer_->setInterval(kTimerMs);
+    connect(loadTimer_, &QTimer::timeout, this, &TfmSetGrpCard::LoadCards);
+    loadTimer_->start();
 }
 
 TfmSetGrpCard::~TfmSetGrpCard() = default;
 
-void TfmSetGrpCard::Timer1Timer()
+void TfmSetGrpCard::LoadCards()
 {
-    timer1_->stop();
+    loadTimer_->stop();
     auto record = std::make_shared<tagExcParam>();
     const auto thread = std::make_shared<TExcMethodThread>(0, record);
     const bool ended = RunOperation(thread, Loading());
@@ -140,10 +140,10 @@ void TfmSetGrpCard::Timer1Timer()
         cards.push_back(std::move(*c));
     model_->Reset(std::move(cards));
     if (model_->Count() > 0)
-        listView1_->setCurrentIndex(model_->index(0));
+        cardList_->setCurrentIndex(model_->index(0));
 }
 
-void TfmSetGrpCard::ListView1SelectItem(int row)
+void TfmSetGrpCard::SelectCard(int row)
 {
     const TGrpCardRow* at = model_->Row(row);
     if (!at)
@@ -169,9 +169,9 @@ void TfmSetGrpCard::ListView1SelectItem(int row)
     cardView_->SetCardId(cardid);
 }
 
-void TfmSetGrpCard::Button2Click()
+void TfmSetGrpCard::OkClick()
 {
-    const TGrpCardRow* chosen = model_->Row(listView1_->currentIndex().row());
+    const TGrpCardRow* chosen = model_->Row(cardList_->currentIndex().row());
     if (!chosen)
         return;
     auto record = std::make_shared<tagGroupParam>();
@@ -194,17 +194,17 @@ void TfmSetGrpCard::SetHotRow(int row)
     delegate_->SetHotRow(hot_->Row());
 }
 
-void TfmSetGrpCard::ListView1MouseMove(const QPoint& pos)
+void TfmSetGrpCard::CardListMouseMove(const QPoint& pos)
 {
-    const QModelIndex at = listView1_->indexAt(pos);
+    const QModelIndex at = cardList_->indexAt(pos);
     SetHotRow(at.isValid() ? at.row() : -1);
 }
 
 bool TfmSetGrpCard::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_->viewport()) {
+    if (obj == cardList_->viewport()) {
         if (e->type() == QEvent::MouseMove)
-            ListView1MouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
+            CardListMouseMove(static_cast<QMouseEvent*>(e)->position().toPoint());
         else if (e->type() == QEvent::Leave)
             SetHotRow(-1);
     }

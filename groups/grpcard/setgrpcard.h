@@ -25,19 +25,19 @@ public:
     void SetGroupId(const QString& groupId) { groupId_ = groupId; }
     QString GroupId() const { return groupId_; }
 
-    void Timer1Timer();
+    void LoadCards();
     // Ticks the row, downloads its card once and shows it.
-    void ListView1SelectItem(int row);
-    void ListView1MouseMove(const QPoint& pos);
-    void Button2Click();
+    void SelectCard(int row);
+    void CardListMouseMove(const QPoint& pos);
+    void OkClick();
 
-    QListView* ListView1() const { return listView1_; }
+    QListView* CardList() const { return cardList_; }
     TGrpCardListModel* Cards() const { return model_; }
     TGrpCardRowDelegate* Rows() const { return delegate_; }
     // Null when no area provides the card view.
     ICardDetailView* CardView() const { return cardView_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    QTimer* Timer1() const { return timer1_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    QTimer* LoadTimer() const { return loadTimer_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -46,11 +46,11 @@ private:
     void SetHotRow(int row);
 
     QString groupId_;
-    QListView* listView1_ = nullptr;
+    QListView* cardList_ = nullptr;
     TGrpCardListModel* model_ = nullptr;
     TGrpCardRowDelegate* delegate_ = nullptr;
     THotRow* hot_ = nullptr;
     ICardDetailView* cardView_ = nullptr;
-    TButtonLabel* buttonLabel1_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    TButtonLabel* okButton_ = nullptr;
+    QTimer* loadTimer_ = nullptr;
 };

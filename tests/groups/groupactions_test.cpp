@@ -370,7 +370,7 @@ TEST_F(GroupActions, MyGroupCardSetsTheCardAndFetchesTheMembersAgain)
         // The list comes from the stand-in through a worker: on a loaded machine that can take
         // longer than a few seconds; the wait ends as soon as it is there.
         EXPECT_TRUE(QTest::qWaitFor([&d] { return d.Cards()->Count() > 0; }, 30000));
-        d.Button2Click();
+        d.OkClick();
     });
     prompter.infoAnswers = {1};
     page->MenuItem("MyGroupCard")->trigger();

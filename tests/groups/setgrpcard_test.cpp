@@ -97,7 +97,7 @@ protected:
         auto dialog = std::make_unique<TfmSetGrpCard>();
         dialog->SetGroupId("G");
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Count("enumcard_s") > 0 && !dialog->Timer1()->isActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Count("enumcard_s") > 0 && !dialog->LoadTimer()->isActive(); }, 5000));
         QApplication::processEvents();
         return dialog;
     }
@@ -137,7 +137,7 @@ TEST_F(SetGrpCardRecorded, TheFirstCardIsSelectedTickedAndShownWithoutAClick)
     ASSERT_EQ(dialog->Cards()->Count(), 3);
     EXPECT_EQ(dialog->Cards()->Row(0)->card.alias, "名片一");
     EXPECT_EQ(dialog->Cards()->Row(2)->card.alias, "名片三");
-    EXPECT_EQ(dialog->ListView1()->currentIndex().row(), 0);
+    EXPECT_EQ(dialog->CardList()->currentIndex().row(), 0);
     EXPECT_EQ(dialog->Cards()->TickedRow(), 0);
     EXPECT_EQ(Downloaded(), QStringList{"M1"});
     RecordingCardView* view = RecordingCardViews::Of(dialog->CardView());
@@ -149,7 +149,7 @@ TEST_F(SetGrpCardRecorded, TheFirstCardIsSelectedTickedAndShownWithoutAClick)
     EXPECT_EQ(view->cardId, "M1");
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(dialog->windowTitle(), LoadResText(752));
-    EXPECT_EQ(dialog->ButtonLabel1()->Caption(), LoadResText(100));
+    EXPECT_EQ(dialog->OkButton()->Caption(), LoadResText(100));
 }
 
 TEST_F(SetGrpCardRecorded, EachCardIsDownloadedOnceAndAPictureCardIsConverted)
@@ -157,7 +157,7 @@ TEST_F(SetGrpCardRecorded, EachCardIsDownloadedOnceAndAPictureCardIsConverted)
     SeedThree();
     auto dialog = Open();
     for (int row : {1, 0, 1, 2, 1})
-        dialog->ListView1()->setCurrentIndex(dialog->Cards()->index(row));
+        dialog->CardList()->setCurrentIndex(dialog->Cards()->index(row));
     EXPECT_EQ(Downloaded(), (QStringList{"M1", "M2", "M3"}));
     RecordingCardView* view = RecordingCardViews::Of(dialog->CardView());
     ASSERT_TRUE(view);
@@ -175,7 +175,7 @@ TEST_F(SetGrpCardRecorded, EverySelectionLeavesExactlyOneTick)
     for (const std::vector<int>& sequence : sequences) {
         int last = 0;
         for (int row : sequence) {
-            dialog->ListView1SelectItem(row);
+            dialog->SelectCard(row);
             if (row >= 0 && row < 3)
                 last = row;
         }
@@ -191,8 +191,8 @@ TEST_F(SetGrpCard, OkSendsTheNewCardAndCloses)
 {
     SeedThree();
     auto dialog = Open();
-    dialog->ListView1()->setCurrentIndex(dialog->Cards()->index(2));
-    dialog->Button2Click();
+    dialog->CardList()->setCurrentIndex(dialog->Cards()->index(2));
+    dialog->OkClick();
     ASSERT_EQ(Count("changecard"), 1);
     const QJsonObject body = Bodies("changecard")[0];
     EXPECT_EQ(body["groupid"].toString(), "G");
@@ -208,7 +208,7 @@ TEST_F(SetGrpCard, AFailedChangeSaysWhyAndClosesAllTheSame)
     SeedThree();
     auto dialog = Open();
     standin.Script("changecard", R"({"returnCode":-903})");
-    dialog->Button2Click();
+    dialog->OkClick();
     EXPECT_EQ(Asked(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(relogins, 1);
     EXPECT_EQ(dialog->result(), 2);
@@ -221,8 +221,8 @@ TEST_F(SetGrpCard, WithoutOwnCardsOkDoesNothingAndTheDialogStays)
     auto dialog = Open();
     EXPECT_EQ(dialog->Cards()->Count(), 0);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(dialog->ListView1()->currentIndex().row(), -1);
-    dialog->Button2Click();
+    EXPECT_EQ(dialog->CardList()->currentIndex().row(), -1);
+    dialog->OkClick();
     EXPECT_EQ(Count("changecard"), 0);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(prompter.asked.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(SetGrpCard, AFailedDownloadKeepsThePreviousCard)
     RecordingCardViews views;
     auto dialog = Open();
     standin.Script("downcard", R"({"returnCode":-4})");
-    dialog->ListView1()->setCurrentIndex(dialog->Cards()->index(1));
+    dialog->CardList()->setCurrentIndex(dialog->Cards()->index(1));
     EXPECT_EQ(Asked(), QStringList{ErrorCodeText(-4)});
     RecordingCardView* view = RecordingCardViews::Of(dialog->CardView());
     ASSERT_TRUE(view);
@@ -252,8 +252,8 @@ TEST_F(SetGrpCard, AFailedDownloadKeepsThePreviousCard)
     EXPECT_EQ(view->cardId, "M1");
     EXPECT_EQ(dialog->Cards()->TickedRow(), 1);
     // The next selection asks again.
-    dialog->ListView1()->setCurrentIndex(dialog->Cards()->index(0));
-    dialog->ListView1()->setCurrentIndex(dialog->Cards()->index(1));
+    dialog->CardList()->setCurrentIndex(dialog->Cards()->index(0));
+    dialog->CardList()->setCurrentIndex(dialog->Cards()->index(1));
     EXPECT_EQ(Downloaded(), (QStringList{"M1", "M2", "M2"}));
 }
 
@@ -267,15 +267,15 @@ TEST_F(SetGrpCard, LooksRightInEveryLanguage)
     for (const QString& language : testsupport::WindowLanguages()) {
         testsupport::LanguageScope scope(language);
         auto dialog = Open();
-        QWidget* list = dialog->ListView1()->viewport();
-        const QRect row0 = dialog->ListView1()->visualRect(dialog->Cards()->index(0));
-        const QRect row2 = dialog->ListView1()->visualRect(dialog->Cards()->index(2));
-        dialog->ListView1MouseMove(row2.center());
+        QWidget* list = dialog->CardList()->viewport();
+        const QRect row0 = dialog->CardList()->visualRect(dialog->Cards()->index(0));
+        const QRect row2 = dialog->CardList()->visualRect(dialog->Cards()->index(2));
+        dialog->CardListMouseMove(row2.center());
         const QImage shot = testsupport::Screenshot(*dialog, QStringLiteral("setgrpcard_%1").arg(language));
         const auto in = [&](const QRect& r) { return QRect(list->mapTo(dialog.get(), r.topLeft()), r.size()); };
         const std::string lang = language.toStdString();
 
-        EXPECT_EQ(dialog->ListView1()->width(), 227 - 2) << lang;
+        EXPECT_EQ(dialog->CardList()->width(), 227 - 2) << lang;
         EXPECT_EQ(row0.height(), 36);
         EXPECT_GT(testsupport::ColourShare(shot, in(QRect(row0.right() - 30, row0.top() + 2, 20, 20)),
                                            TGrpCardRowDelegate::kSelected),
@@ -300,7 +300,7 @@ TEST_F(SetGrpCard, LooksRightInEveryLanguage)
         EXPECT_EQ(view->size(), QSize(553, 432)) << lang;
         const QColor ground = shot.pixelColor(viewArea.topLeft() + QPoint(2, 2));
         EXPECT_LT(testsupport::ColourShare(shot, viewArea, ground), 0.99) << lang << " the card";
-        TButtonLabel* ok = dialog->ButtonLabel1();
+        TButtonLabel* ok = dialog->OkButton();
         EXPECT_LE(ok->Label()->fontMetrics().horizontalAdvance(ok->Caption()), ok->width()) << lang;
         EXPECT_EQ(ok->x(), 347);
     }
