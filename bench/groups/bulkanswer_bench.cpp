@@ -127,7 +127,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
         handoffTotal += Ms(handoffStart);
         floorTotal += BareCallsMs(requests);
         http.ClearCalls();
-        frame.SetRequests(requests, 1);
+        frame.SetRequests(requests, TJoinRequestMode::Application);
         // The list is laid out and painted before the user clicks: the view's delayed layout
         // and the repaint it asks for take a few turns.
         for (int turn = 0; turn < 5; ++turn)
@@ -136,7 +136,7 @@ void BM_FrameBulkAgree(benchmark::State& state)
         prompter.infoAnswers = {1, 1};
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const double one = LongestStallMs([&frame] { frame.Button1Click(0); });
+        const double one = LongestStallMs([&frame] { frame.AnswerAllClick(TJoinAnswer::Agree); });
         stall = std::max(stall, one);
         total += Ms(start);
         state.PauseTiming();

@@ -82,7 +82,7 @@ void BM_SearchListFill(benchmark::State& state)
 {
     TfrmGroupSearch dlg;
     dlg.show();
-    dlg.ListView2()->show();
+    dlg.ResultList()->show();
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -90,11 +90,11 @@ void BM_SearchListFill(benchmark::State& state)
         // A search empties the list when it starts, before its request goes out, as the
         // dialog does; the fill comes with the reply.
         dlg.Model()->Clear();
-        Paint(dlg.ListView2()->viewport());
+        Paint(dlg.ResultList()->viewport());
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         dlg.Model()->SetRows(std::move(rows));
-        Paint(dlg.ListView2()->viewport());
+        Paint(dlg.ResultList()->viewport());
         total += Ms(start);
     }
     DefaultList floorList;
@@ -114,9 +114,9 @@ void BM_SearchHoverMove(benchmark::State& state)
 {
     TfrmGroupSearch dlg;
     dlg.show();
-    dlg.ListView2()->show();
+    dlg.ResultList()->show();
     dlg.Model()->SetRows(Groups());
-    QWidget* vp = dlg.ListView2()->viewport();
+    QWidget* vp = dlg.ResultList()->viewport();
     Paint(vp);
     int y = 0;
     double total = 0;

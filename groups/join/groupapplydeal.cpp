@@ -33,7 +33,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int width)
 
 }  // namespace
 
-TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumApplyParam& request)
+TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, TJoinRequestMode mode, const tagEnumApplyParam& request)
     : TBaseForm(owner), authid_(request.authid), mode_(mode)
 {
     resize(kGroupApplydealWidth, kGroupApplydealHeight);
@@ -44,50 +44,52 @@ TfrmGroupApplydeal::TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumAp
     panel->setGeometry(0, 0, kGroupApplydealWidth, kGroupApplydealHeight - 41);
     boxlook::Paint(panel, QColor(240, 240, 240));
     panel->setFont(boxlook::YaHei(12));
-    label1_ = MakeLabel(panel, LoadResText(mode == 1 ? 611 : 613), 22, 36, kValueLeft - 26);
-    label2_ = MakeLabel(panel, LoadResText(435), 22, 80, kValueLeft - 26);
+    requesterCaption_ =
+        MakeLabel(panel, LoadResText(mode == TJoinRequestMode::Application ? 611 : 613), 22, 36, kValueLeft - 26);
+    groupCaption_ = MakeLabel(panel, LoadResText(435), 22, 80, kValueLeft - 26);
     labelName_ = MakeLabel(panel, request.peer101, kValueLeft, 36, kGroupApplydealWidth - kValueLeft - 20);
     labelgroupname_ = MakeLabel(panel, request.groupname, kValueLeft, 80, kGroupApplydealWidth - kValueLeft - 20);
     for (QLabel* v : {labelName_, labelgroupname_})
         v->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     // The message is kept with the dialog but not shown.
-    label3_ = MakeLabel(panel, LoadResText(mode == 1 ? 612 : 614), 22, 110, kValueLeft - 26);
-    label3_->hide();
-    memo1_ = new QPlainTextEdit(request.remark, panel);
-    memo1_->setReadOnly(true);
-    memo1_->hide();
+    messageCaption_ =
+        MakeLabel(panel, LoadResText(mode == TJoinRequestMode::Application ? 612 : 614), 22, 110, kValueLeft - 26);
+    messageCaption_->hide();
+    messageText_ = new QPlainTextEdit(request.remark, panel);
+    messageText_->setReadOnly(true);
+    messageText_->hide();
 
     auto* buttons = new QWidget(this);
     buttons->setGeometry(0, kGroupApplydealHeight - 41, kGroupApplydealWidth, 41);
     boxlook::Paint(buttons, boxlook::kButtonPanel);
-    button1_ = new TButtonLabel(buttons);
-    button1_->setGeometry(92, 7, 100, 28);
-    button1_->SetCaption(LoadResText(616));
-    button2_ = new TButtonLabel(buttons);
-    button2_->setGeometry(217, 7, 100, 28);
-    button2_->SetCaption(LoadResText(617));
-    connect(button1_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button1Click);
-    connect(button2_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::Button2Click);
+    acceptButton_ = new TButtonLabel(buttons);
+    acceptButton_->setGeometry(92, 7, 100, 28);
+    acceptButton_->SetCaption(LoadResText(616));
+    declineButton_ = new TButtonLabel(buttons);
+    declineButton_->setGeometry(217, 7, 100, 28);
+    declineButton_->SetCaption(LoadResText(617));
+    connect(acceptButton_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::AcceptClick);
+    connect(declineButton_, &TButtonLabel::OnClick, this, &TfrmGroupApplydeal::DeclineClick);
     boxlook::CentreOn(this, owner, QSize(kGroupApplydealWidth + 2, kGroupApplydealHeight + 42));
 }
 
-void TfrmGroupApplydeal::Button1Click()
+void TfrmGroupApplydeal::AcceptClick()
 {
-    Answer(0);
+    Answer(TJoinAnswer::Agree);
 }
 
-void TfrmGroupApplydeal::Button2Click()
+void TfrmGroupApplydeal::DeclineClick()
 {
-    Answer(1);
+    Answer(TJoinAnswer::Refuse);
 }
 
-void TfrmGroupApplydeal::Answer(int flag)
+void TfrmGroupApplydeal::Answer(TJoinAnswer answer)
 {
     tagRequestAnswer a;
     const QString authid = authid_;
-    const int mode = mode_;
+    const TJoinRequestMode mode = mode_;
     const bool returned =
-        RunBehindWait(this, LoadResText(110), [&a, authid, mode, flag] { a = AnswerRequest(authid, mode, flag); });
+        RunBehindWait(this, LoadResText(110), [&a, authid, mode, answer] { a = AnswerRequest(authid, mode, answer); });
     if (!returned || !a.ok) {
         const int code = returned ? a.code : kResultRequestFailed;
         ShowInfoBox(this, QString(), ErrorCodeText(code), 0);
@@ -95,7 +97,7 @@ void TfrmGroupApplydeal::Answer(int flag)
         done(2);
         return;
     }
-    if (flag == 1 && a.code == kJoinAwaitsApproval)
+    if (answer == TJoinAnswer::Refuse && a.code == kJoinAwaitsApproval)
         ShowInfoBox(this, QString(), LoadResText(618), 0);
     done(1);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "groups/join/joinrequestmode.h"
 #include "records/grouprecords.h"
 #include "shell/base/baseform.h"
 
@@ -6,35 +7,35 @@ class QLabel;
 class QPlainTextEdit;
 class TButtonLabel;
 
-// Answers one join application (mode 1) or invitation (mode 2). Ends with 1 only when the
+// Answers one join application or invitation. Ends with 1 only when the
 // service took the answer; after a failure, or when closed otherwise, with 2, so the request
 // stays pending.
 class TfrmGroupApplydeal final : public TBaseForm {
     Q_OBJECT
 public:
-    TfrmGroupApplydeal(QWidget* owner, int mode, const tagEnumApplyParam& request);
+    TfrmGroupApplydeal(QWidget* owner, TJoinRequestMode mode, const tagEnumApplyParam& request);
 
-    void Button1Click();
-    void Button2Click();
+    void AcceptClick();
+    void DeclineClick();
 
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
+    QLabel* RequesterCaption() const { return requesterCaption_; }
+    QLabel* GroupCaption() const { return groupCaption_; }
     QLabel* LabelName() const { return labelName_; }
     QLabel* Labelgroupname() const { return labelgroupname_; }
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
+    TButtonLabel* AcceptButton() const { return acceptButton_; }
+    TButtonLabel* DeclineButton() const { return declineButton_; }
 
 private:
-    void Answer(int flag);
+    void Answer(TJoinAnswer answer);
 
     const QString authid_;
-    const int mode_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
+    const TJoinRequestMode mode_;
+    QLabel* requesterCaption_;
+    QLabel* groupCaption_;
+    QLabel* messageCaption_;
     QLabel* labelName_;
     QLabel* labelgroupname_;
-    QPlainTextEdit* memo1_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
+    QPlainTextEdit* messageText_;
+    TButtonLabel* acceptButton_;
+    TButtonLabel* declineButton_;
 };

@@ -4,12 +4,12 @@
 #include "groups/join/grouprequestdeal.h"
 #include "shell/boxes/boxlook.h"
 
-TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget* owner, int mode, const QList<tagEnumApplyParam>& requests)
+TfrmGroupjoindeal::TfrmGroupjoindeal(QWidget* owner, TJoinRequestMode mode, const QList<tagEnumApplyParam>& requests)
     : TBaseForm(owner)
 {
     resize(555, 376);
-    SetTitle(LoadResText(mode == 1 ? 642 : 643));
-    setWindowTitle(LoadResText(mode == 1 ? 642 : 643));
+    SetTitle(LoadResText(mode == TJoinRequestMode::Application ? 642 : 643));
+    setWindowTitle(LoadResText(mode == TJoinRequestMode::Application ? 642 : 643));
     frame_ = new TfmGroupRequestDeal(this);
     frame_->setGeometry(0, 0, 555, 376);
     frame_->OnRequest = [this](TFrameRequest&) { done(1); };

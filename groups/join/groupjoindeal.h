@@ -1,16 +1,17 @@
 #pragma once
+#include "groups/join/joinrequestmode.h"
 #include "records/grouprecords.h"
 #include "shell/base/baseform.h"
 
 class TfmGroupRequestDeal;
 
-// Shows the pending applications (mode 1) or invitations (mode 2) in a request frame and
+// Shows the pending applications or invitations in a request frame and
 // closes at the frame's first request: after a single answer, after every request was
 // answered, or when there was nothing to answer.
 class TfrmGroupjoindeal final : public TBaseForm {
     Q_OBJECT
 public:
-    TfrmGroupjoindeal(QWidget* owner, int mode, const QList<tagEnumApplyParam>& requests);
+    TfrmGroupjoindeal(QWidget* owner, TJoinRequestMode mode, const QList<tagEnumApplyParam>& requests);
 
     TfmGroupRequestDeal* Frame() const { return frame_; }
 

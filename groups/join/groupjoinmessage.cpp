@@ -16,31 +16,31 @@ TfrmGroupjoinmessage::TfrmGroupjoinmessage(QWidget* owner) : TBaseForm(owner)
     panel->setGeometry(0, 0, 313, 158);
     boxlook::Paint(panel, QColor(240, 240, 240));
     panel->setFont(boxlook::YaHei(12));
-    label1_ = new QLabel(LoadResText(645), panel);
-    label1_->setGeometry(19, 10, 275, 22);
-    memo1_ = new QPlainTextEdit(panel);
-    memo1_->setGeometry(19, 38, 275, 108);
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    promptLabel_ = new QLabel(LoadResText(645), panel);
+    promptLabel_->setGeometry(19, 10, 275, 22);
+    messageEdit_ = new QPlainTextEdit(panel);
+    messageEdit_->setGeometry(19, 38, 275, 108);
+    messageEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab goes on to the buttons: a join message has no use for a tab character.
-    memo1_->setTabChangesFocus(true);
+    messageEdit_->setTabChangesFocus(true);
 
     auto* buttons = new QWidget(this);
     buttons->setGeometry(0, 158, 313, 41);
     boxlook::Paint(buttons, boxlook::kButtonPanel);
-    button1_ = new TButtonLabel(buttons);
-    button1_->setGeometry(72, 7, 75, 28);
-    button1_->SetCaption(LoadResText(100));
-    button2_ = new TButtonLabel(buttons);
-    button2_->setGeometry(166, 7, 75, 28);
-    button2_->SetCaption(LoadResText(101));
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    connect(button2_, &TButtonLabel::OnClick, this, [this] { done(2); });
-    SetDefaultButton(button1_);
-    SetCancelButton(button2_);
+    okButton_ = new TButtonLabel(buttons);
+    okButton_->setGeometry(72, 7, 75, 28);
+    okButton_->SetCaption(LoadResText(100));
+    cancelButton_ = new TButtonLabel(buttons);
+    cancelButton_->setGeometry(166, 7, 75, 28);
+    cancelButton_->SetCaption(LoadResText(101));
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { done(2); });
+    SetDefaultButton(okButton_);
+    SetCancelButton(cancelButton_);
     boxlook::CentreOn(this, owner, QSize(315, 241));
 }
 
 QString TfrmGroupjoinmessage::Message() const
 {
-    return memo1_->toPlainText();
+    return messageEdit_->toPlainText();
 }

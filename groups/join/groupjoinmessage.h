@@ -13,14 +13,14 @@ public:
 
     QString Message() const;
 
-    QLabel* Label1() const { return label1_; }
-    QPlainTextEdit* Memo1() const { return memo1_; }
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
+    QLabel* PromptLabel() const { return promptLabel_; }
+    QPlainTextEdit* MessageEdit() const { return messageEdit_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* CancelButton() const { return cancelButton_; }
 
 private:
-    QLabel* label1_;
-    QPlainTextEdit* memo1_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
+    QLabel* promptLabel_;
+    QPlainTextEdit* messageEdit_;
+    TButtonLabel* okButton_;
+    TButtonLabel* cancelButton_;
 };

@@ -43,54 +43,54 @@ TfmGroupRequestDeal::TfmGroupRequestDeal(QWidget* owner) : TfmBaseP(owner)
 
     auto* top = new QWidget(this);
     top->setFixedHeight(46);
-    button1_ = new TButtonLabel(top);
-    button1_->setGeometry(15, 8, 100, 32);
-    button1_->SetCaption(LoadResText(513));
-    button2_ = new TButtonLabel(top);
-    button2_->setGeometry(126, 8, 100, 32);
-    button2_->SetCaption(LoadResText(514));
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(0); });
-    connect(button2_, &TButtonLabel::OnClick, this, [this] { Button1Click(1); });
+    acceptAllButton_ = new TButtonLabel(top);
+    acceptAllButton_->setGeometry(15, 8, 100, 32);
+    acceptAllButton_->SetCaption(LoadResText(513));
+    declineAllButton_ = new TButtonLabel(top);
+    declineAllButton_->setGeometry(126, 8, 100, 32);
+    declineAllButton_->SetCaption(LoadResText(514));
+    connect(acceptAllButton_, &TButtonLabel::OnClick, this, [this] { AnswerAllClick(TJoinAnswer::Agree); });
+    connect(declineAllButton_, &TButtonLabel::OnClick, this, [this] { AnswerAllClick(TJoinAnswer::Refuse); });
 
     auto* middle = new QWidget(this);
     auto* sides = new QHBoxLayout(middle);
     sides->setContentsMargins(15, 0, 15, 0);
     model_ = new TRequestListModel(kRowHeight, this);
-    listView1_ = new QTreeView(middle);
-    listView1_->setModel(model_);
-    listView1_->setRootIsDecorated(false);
-    listView1_->setUniformRowHeights(true);
-    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    listView1_->header()->setSectionsClickable(false);
-    listView1_->header()->setStretchLastSection(false);
-    listView1_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
-    listView1_->setColumnWidth(0, kNameColumnWidth);
-    listView1_->setColumnWidth(1, kNameColumnWidth);
-    listView1_->setStyleSheet(QStringLiteral(
+    requestList_ = new QTreeView(middle);
+    requestList_->setModel(model_);
+    requestList_->setRootIsDecorated(false);
+    requestList_->setUniformRowHeights(true);
+    requestList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    requestList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    requestList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    requestList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    requestList_->header()->setSectionsClickable(false);
+    requestList_->header()->setStretchLastSection(false);
+    requestList_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+    requestList_->setColumnWidth(0, kNameColumnWidth);
+    requestList_->setColumnWidth(1, kNameColumnWidth);
+    requestList_->setStyleSheet(QStringLiteral(
         "QTreeView { background: rgb(255,255,225); }"
         "QTreeView::item { border-right: 1px solid rgb(208,208,191); border-bottom: 1px solid rgb(208,208,191); }"
         "QTreeView::item:selected { background: rgb(0,120,215); color: white; }"));
-    sides->addWidget(listView1_);
+    sides->addWidget(requestList_);
 
     auto* bottom = new QWidget(this);
     bottom->setFixedHeight(32);
-    label1_ = new QLabel(LoadResText(521), bottom);
-    label1_->setGeometry(15, 0, 470, 32);
-    label1_->setTextFormat(Qt::PlainText);
+    hintLabel_ = new QLabel(LoadResText(521), bottom);
+    hintLabel_->setGeometry(15, 0, 470, 32);
+    hintLabel_->setTextFormat(Qt::PlainText);
 
     column->addWidget(top);
     column->addWidget(middle, 1);
     column->addWidget(bottom);
 
-    popupMenu1_ = new QMenu(this);
-    popmnuChakan_ = popupMenu1_->addAction(LoadResText(542));
+    rowMenu_ = new QMenu(this);
+    popmnuChakan_ = rowMenu_->addAction(LoadResText(542));
     connect(popmnuChakan_, &QAction::triggered, this, &TfmGroupRequestDeal::popmnu_chakanClick);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmGroupRequestDeal::PopupMenu1Popup);
-    connect(listView1_, &QAbstractItemView::doubleClicked, this, [this] { popmnu_chakanClick(); });
-    SetRequests({}, 1);
+    connect(requestList_, &QWidget::customContextMenuRequested, this, &TfmGroupRequestDeal::ShowRowMenu);
+    connect(requestList_, &QAbstractItemView::doubleClicked, this, [this] { popmnu_chakanClick(); });
+    SetRequests({}, TJoinRequestMode::Application);
 }
 
 TfmGroupRequestDeal::~TfmGroupRequestDeal() = default;
@@ -100,33 +100,33 @@ const std::vector<tagEnumApplyParam>& TfmGroupRequestDeal::Requests() const
     return model_->Requests();
 }
 
-void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
+void TfmGroupRequestDeal::SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode)
 {
     mode_ = mode;
-    const QStringList captions{LoadResText(519), LoadResText(mode == 1 ? 515 : 517), LoadResText(520),
-                               LoadResText(mode == 1 ? 516 : 518)};
+    const QStringList captions{LoadResText(519), LoadResText(mode == TJoinRequestMode::Application ? 515 : 517),
+                               LoadResText(520), LoadResText(mode == TJoinRequestMode::Application ? 516 : 518)};
     model_->SetRequests({requests.begin(), requests.end()}, captions);
     // The last column is as wide as its caption needs; the message column takes what is left.
-    const QFontMetrics captionFont(listView1_->header()->font());
-    listView1_->setColumnWidth(
+    const QFontMetrics captionFont(requestList_->header()->font());
+    requestList_->setColumnWidth(
         3, std::max(kLastColumnWidth, captionFont.horizontalAdvance(captions[3]) + kCaptionPadding));
 }
 
-void TfmGroupRequestDeal::Button1Click(int flag)
+void TfmGroupRequestDeal::AnswerAllClick(TJoinAnswer answer)
 {
     if (Requests().empty()) {
-        RaiseRequest(mode_, nullptr);
+        RaiseRequest(int(mode_), nullptr);
         return;
     }
     if (ShowInfoBox(this, QString(), LoadResText(512), 1) != 1)
         return;
-    if (mode_ != 1 && mode_ != 2)
+    if (mode_ != TJoinRequestMode::Application && mode_ != TJoinRequestMode::Invitation)
         return;
     tagBulkAnswer outcome;
     const std::vector<tagEnumApplyParam> requests = Requests();
-    const int mode = mode_;
+    const TJoinRequestMode mode = mode_;
     if (!RunBehindWait(this, LoadResText(110),
-                       [&outcome, &requests, mode, flag] { outcome = AnswerRequests(requests, mode, flag); }))
+                       [&outcome, &requests, mode, answer] { outcome = AnswerRequests(requests, mode, answer); }))
         return;
     if (outcome.noCard) {
         ShowInfoBox(this, QString(), ErrorCodeText(outcome.cardCode), 0);
@@ -164,12 +164,12 @@ void TfmGroupRequestDeal::Button1Click(int flag)
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(146), 0);
-    RaiseRequest(mode_, nullptr);
+    RaiseRequest(int(mode_), nullptr);
 }
 
 void TfmGroupRequestDeal::popmnu_chakanClick()
 {
-    const int row = listView1_->currentIndex().row();
+    const int row = requestList_->currentIndex().row();
     if (row < 0 || row >= int(Requests().size()))
         return;
     const tagEnumApplyParam request = Requests()[size_t(row)];
@@ -186,17 +186,17 @@ void TfmGroupRequestDeal::popmnu_chakanClick()
             model_->RemoveRequests(int(i), 1);
             break;
         }
-    RaiseRequest(mode_, this);
+    RaiseRequest(int(mode_), this);
     if (Requests().empty())
-        RaiseRequest(mode_, nullptr);
+        RaiseRequest(int(mode_), nullptr);
 }
 
-void TfmGroupRequestDeal::PopupMenu1Popup(const QPoint& pos)
+void TfmGroupRequestDeal::ShowRowMenu(const QPoint& pos)
 {
-    const QModelIndex index = listView1_->indexAt(pos);
+    const QModelIndex index = requestList_->indexAt(pos);
     if (index.isValid())
-        listView1_->setCurrentIndex(index);
+        requestList_->setCurrentIndex(index);
     popmnuChakan_->setVisible(index.isValid());
     if (index.isValid())
-        popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+        rowMenu_->popup(requestList_->viewport()->mapToGlobal(pos));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "groups/join/joinrequestmode.h"
 #include "records/grouprecords.h"
 #include "shell/base/framebase.h"
 
@@ -11,7 +12,7 @@ class QTreeView;
 class TButtonLabel;
 class TRequestListModel;
 
-// The pending join applications (mode 1) or invitations (mode 2) of the user, answered all at
+// The pending join applications or invitations of the user, answered all at
 // once or one by one. The frame keeps copies of the requests it shows. It raises
 // OnRequest(mode, this) after a single answer and OnRequest(mode, nullptr) when nothing is
 // left to show.
@@ -23,30 +24,30 @@ public:
     explicit TfmGroupRequestDeal(QWidget* owner = nullptr);
     ~TfmGroupRequestDeal() override;
 
-    void SetRequests(const QList<tagEnumApplyParam>& requests, int mode);
-    int Mode() const { return mode_; }
+    void SetRequests(const QList<tagEnumApplyParam>& requests, TJoinRequestMode mode);
+    TJoinRequestMode Mode() const { return mode_; }
     const std::vector<tagEnumApplyParam>& Requests() const;
 
-    // Both buttons: flag 0 agrees with every request, 1 refuses them.
-    void Button1Click(int flag);
+    // Both buttons: the answer goes to every request.
+    void AnswerAllClick(TJoinAnswer answer);
     // Answers the selected request in its own dialog.
     void popmnu_chakanClick();
 
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
-    QLabel* Label1() const { return label1_; }
-    QTreeView* ListView1() const { return listView1_; }
+    TButtonLabel* AcceptAllButton() const { return acceptAllButton_; }
+    TButtonLabel* DeclineAllButton() const { return declineAllButton_; }
+    QLabel* HintLabel() const { return hintLabel_; }
+    QTreeView* RequestList() const { return requestList_; }
     QAction* PopmnuChakan() const { return popmnuChakan_; }
 
 private:
-    void PopupMenu1Popup(const QPoint& pos);
+    void ShowRowMenu(const QPoint& pos);
 
-    int mode_ = 0;
+    TJoinRequestMode mode_ = TJoinRequestMode::Application;
     TRequestListModel* model_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
-    QLabel* label1_;
-    QTreeView* listView1_;
-    QMenu* popupMenu1_;
+    TButtonLabel* acceptAllButton_;
+    TButtonLabel* declineAllButton_;
+    QLabel* hintLabel_;
+    QTreeView* requestList_;
+    QMenu* rowMenu_;
     QAction* popmnuChakan_;
 };

@@ -25,7 +25,7 @@ QWidget* TGroupRequestPane::Widget()
 void TGroupRequestPane::SetRequests(const QList<tagEnumApplyParam>& requests, int mode)
 {
     if (frame_)
-        frame_->SetRequests(requests, mode);
+        frame_->SetRequests(requests, TJoinRequestMode(mode));
 }
 
 void RegisterGroupRequestPane()

@@ -29,9 +29,9 @@ constexpr int kClientHeight = 460;
 constexpr int kTopHeight = 60;
 constexpr int kHeaderHeight = 30;
 constexpr int kFirstSplitter = 20;
-const QColor kLabel2Initial(79, 192, 81);
-const QColor kLabel2Down(65, 154, 66);
-const QColor kLabel2Enter(106, 202, 108);
+const QColor kSearchButtonInitial(79, 192, 81);
+const QColor kSearchButtonDown(65, 154, 66);
+const QColor kSearchButtonEnter(106, 202, 108);
 
 QLabel* MakeSplitter(QWidget* parent, int x)
 {
@@ -68,75 +68,75 @@ TfrmGroupSearch::TfrmGroupSearch(QWidget* owner) : TBaseForm(owner)
     auto* editFrame = new QFrame(top);
     editFrame->setGeometry(23, 10, 432, 41);
     editFrame->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(16,137,227); background: white; }"));
-    edit1_ = new QLineEdit(editFrame);
-    edit1_->setGeometry(1, 1, 430, 39);
-    edit1_->setFrame(false);
-    edit1_->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding-left: 6px; }"));
-    edit1_->setFont(boxlook::Font(QStringLiteral("Microsoft YaHei"), 13));
-    QPalette editPalette = edit1_->palette();
+    keyEdit_ = new QLineEdit(editFrame);
+    keyEdit_->setGeometry(1, 1, 430, 39);
+    keyEdit_->setFrame(false);
+    keyEdit_->setStyleSheet(QStringLiteral("QLineEdit { border: none; padding-left: 6px; }"));
+    keyEdit_->setFont(boxlook::Font(QStringLiteral("Microsoft YaHei"), 13));
+    QPalette editPalette = keyEdit_->palette();
     editPalette.setColor(QPalette::PlaceholderText, QColor(153, 153, 153));
     editPalette.setColor(QPalette::Text, Qt::black);
-    edit1_->setPalette(editPalette);
-    edit1_->setPlaceholderText(LoadResText(653));
-    connect(edit1_, &QLineEdit::returnPressed, this, &TfrmGroupSearch::Label2Click);
+    keyEdit_->setPalette(editPalette);
+    keyEdit_->setPlaceholderText(LoadResText(653));
+    connect(keyEdit_, &QLineEdit::returnPressed, this, &TfrmGroupSearch::SearchClick);
 
-    label2_ = new TImageButton(top);
-    label2_->setGeometry(455, 10, 70, 41);
-    label2_->SetBackgrounds({kLabel2Enter, kLabel2Initial, kLabel2Down});
-    label2_->setAccessibleName(LoadResText(425));
-    connect(label2_, &QAbstractButton::clicked, this, &TfrmGroupSearch::Label2Click);
-    image1_ = new QLabel(label2_);
-    LoadPngResource(image1_, QStringLiteral("IDP_PNG_SEARCHDEF"));
-    image1_->setScaledContents(true);
-    image1_->setGeometry((70 - 22) / 2, (41 - 22) / 2, 22, 22);
-    image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    searchButton_ = new TImageButton(top);
+    searchButton_->setGeometry(455, 10, 70, 41);
+    searchButton_->SetBackgrounds({kSearchButtonEnter, kSearchButtonInitial, kSearchButtonDown});
+    searchButton_->setAccessibleName(LoadResText(425));
+    connect(searchButton_, &QAbstractButton::clicked, this, &TfrmGroupSearch::SearchClick);
+    searchIcon_ = new QLabel(searchButton_);
+    LoadPngResource(searchIcon_, QStringLiteral("IDP_PNG_SEARCHDEF"));
+    searchIcon_->setScaledContents(true);
+    searchIcon_->setGeometry((70 - 22) / 2, (41 - 22) / 2, 22, 22);
+    searchIcon_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    image2_ = new QLabel(this);
-    image2_->setGeometry(0, kTopHeight, kClientWidth, kClientHeight - kTopHeight);
-    boxlook::Paint(image2_, QColor(246, 249, 252));
-    LoadPngResource(image2_, QStringLiteral("IDB_PNG_GROUP"));
-    image2_->setAlignment(Qt::AlignCenter);
+    emptyPicture_ = new QLabel(this);
+    emptyPicture_->setGeometry(0, kTopHeight, kClientWidth, kClientHeight - kTopHeight);
+    boxlook::Paint(emptyPicture_, QColor(246, 249, 252));
+    LoadPngResource(emptyPicture_, QStringLiteral("IDB_PNG_GROUP"));
+    emptyPicture_->setAlignment(Qt::AlignCenter);
 
-    panel6_ = new QWidget(this);
-    panel6_->setGeometry(0, kTopHeight, kClientWidth, kHeaderHeight);
-    boxlook::Paint(panel6_, QColor(245, 245, 245));
-    panel6_->hide();
-    image6_ = MakeSplitter(panel6_, kFirstSplitter);
-    image6_->setCursor(Qt::ArrowCursor);
+    resultHeader_ = new QWidget(this);
+    resultHeader_->setGeometry(0, kTopHeight, kClientWidth, kHeaderHeight);
+    boxlook::Paint(resultHeader_, QColor(245, 245, 245));
+    resultHeader_->hide();
+    firstSplitter_ = MakeSplitter(resultHeader_, kFirstSplitter);
+    firstSplitter_->setCursor(Qt::ArrowCursor);
     const int texts[] = {650, 651, 652};
     const int widths[] = {125, 183, 336};
     int x = kFirstSplitter;
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(LoadResText(texts[i]), panel6_);
+        auto* label = new QLabel(LoadResText(texts[i]), resultHeader_);
         label->setFont(boxlook::YaHei(12));
         label->setStyleSheet(QStringLiteral("color: rgb(88,88,88);"));
         label->setGeometry(x + 6, 0, widths[i] - 9, kHeaderHeight);
         headers_[size_t(i)] = label;
         x += widths[i];
-        splitters_[size_t(i)] = MakeSplitter(panel6_, x);
+        splitters_[size_t(i)] = MakeSplitter(resultHeader_, x);
         splitters_[size_t(i)]->installEventFilter(this);
     }
 
     model_ = new TGroupSearchModel(this);
-    listView2_ = new QListView(this);
-    listView2_->setGeometry(0, kTopHeight + kHeaderHeight, kClientWidth, kClientHeight - kTopHeight - kHeaderHeight);
-    listView2_->setFrameShape(QFrame::NoFrame);
-    listView2_->setUniformItemSizes(true);
-    listView2_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView2_->setMouseTracking(true);
-    listView2_->setModel(model_);
-    delegate_ = new TGroupSearchDelegate(*model_, listView2_);
-    listView2_->setItemDelegate(delegate_);
-    boxlook::Paint(listView2_->viewport(), Qt::white);
-    new TViewportClicks(listView2_,
-                        {[this](const QPoint& pos) { ListView2MouseMove(pos); },
-                         [this] { ListView2MouseMove(QPoint(-1, -1)); },
-                         [this](const QPoint& pos) { ListView2Click(pos); }});
-    listView2_->installEventFilter(this);
-    hot_ = new THotRow(listView2_);
-    listView2_->hide();
+    resultList_ = new QListView(this);
+    resultList_->setGeometry(0, kTopHeight + kHeaderHeight, kClientWidth, kClientHeight - kTopHeight - kHeaderHeight);
+    resultList_->setFrameShape(QFrame::NoFrame);
+    resultList_->setUniformItemSizes(true);
+    resultList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resultList_->setMouseTracking(true);
+    resultList_->setModel(model_);
+    delegate_ = new TGroupSearchDelegate(*model_, resultList_);
+    resultList_->setItemDelegate(delegate_);
+    boxlook::Paint(resultList_->viewport(), Qt::white);
+    new TViewportClicks(resultList_,
+                        {[this](const QPoint& pos) { ResultListMouseMove(pos); },
+                         [this] { ResultListMouseMove(QPoint(-1, -1)); },
+                         [this](const QPoint& pos) { ResultListClick(pos); }});
+    resultList_->installEventFilter(this);
+    hot_ = new THotRow(resultList_);
+    resultList_->hide();
 
     boxlook::CentreOn(this, owner, QSize(kClientWidth + 2, kClientHeight + 42));
 }
@@ -146,20 +146,20 @@ TfrmGroupSearch::~TfrmGroupSearch() = default;
 void TfrmGroupSearch::RefuseKey()
 {
     ShowInfoBox(this, QString(), LoadResText(654), 0);
-    edit1_->setFocus();
+    keyEdit_->setFocus();
 }
 
-void TfrmGroupSearch::Label2Click()
+void TfrmGroupSearch::SearchClick()
 {
     model_->Clear();
-    image2_->hide();
-    panel6_->show();
-    listView2_->show();
+    emptyPicture_->hide();
+    resultHeader_->show();
+    resultList_->show();
 
-    const QString key = edit1_->text();
+    const QString key = keyEdit_->text();
     if (key.isEmpty()) {
         RefuseKey();
-        edit1_->clear();
+        keyEdit_->clear();
         return;
     }
     if (OnlyPercent(key)) {
@@ -179,7 +179,7 @@ void TfrmGroupSearch::Label2Click()
 
 void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
 {
-    const tagSearchGroupParam* group = model_->Record(listView2_->currentIndex().row());
+    const tagSearchGroupParam* group = model_->Record(resultList_->currentIndex().row());
     if (!group)
         return;
     const QString groupid = group->groupid;
@@ -209,17 +209,17 @@ void TfrmGroupSearch::popmnu_searchgr_joiningrClick()
 
 void TfrmGroupSearch::DragSplitter(int splitter, int x)
 {
-    if (splitter < 0 || splitter > 2 || x < kSplitterMin || x > panel6_->width())
+    if (splitter < 0 || splitter > 2 || x < kSplitterMin || x > resultHeader_->width())
         return;
     QLabel* s = splitters_[size_t(splitter)];
     s->move(x, s->y());
     if (splitter < 2)
         headers_[size_t(splitter) + 1]->move(x + 6, 0);
-    const QLabel* left = splitter == 0 ? image6_ : splitters_[size_t(splitter) - 1];
+    const QLabel* left = splitter == 0 ? firstSplitter_ : splitters_[size_t(splitter) - 1];
     // A splitter dragged left of its neighbour closes its column rather than giving it a
     // negative width.
     delegate_->SetColumnWidth(splitter, std::max(0, x - left->x()));
-    listView2_->viewport()->update();
+    resultList_->viewport()->update();
 }
 
 bool TfrmGroupSearch::SplitterEvent(int splitter, QEvent* e)
@@ -230,31 +230,31 @@ bool TfrmGroupSearch::SplitterEvent(int splitter, QEvent* e)
     case QEvent::MouseMove:
         if (dragging_ == splitter) {
             const auto* me = static_cast<QMouseEvent*>(e);
-            DragSplitter(splitter, splitters_[size_t(splitter)]->mapTo(panel6_, me->position().toPoint()).x());
+            DragSplitter(splitter, splitters_[size_t(splitter)]->mapTo(resultHeader_, me->position().toPoint()).x());
         }
         return true;
     default: return false;
     }
 }
 
-void TfrmGroupSearch::ListView2MouseMove(const QPoint& pos)
+void TfrmGroupSearch::ResultListMouseMove(const QPoint& pos)
 {
-    const QModelIndex index = listView2_->indexAt(pos);
-    const bool over = index.isValid() && delegate_->ButtonRect(listView2_->visualRect(index)).contains(pos);
+    const QModelIndex index = resultList_->indexAt(pos);
+    const bool over = index.isValid() && delegate_->ButtonRect(resultList_->visualRect(index)).contains(pos);
     const bool wasOver = hot_->Spot() != 0;
     hot_->Set(index, over);
     delegate_->SetMouse(pos, hot_->Row());
     if (over != wasOver)
-        listView2_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        resultList_->viewport()->setCursor(over ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TfrmGroupSearch::ListView2Click(const QPoint& pos)
+void TfrmGroupSearch::ResultListClick(const QPoint& pos)
 {
-    const QModelIndex index = listView2_->indexAt(pos);
+    const QModelIndex index = resultList_->indexAt(pos);
     if (!index.isValid())
         return;
-    listView2_->setCurrentIndex(index);
-    if (delegate_->ButtonRect(listView2_->visualRect(index)).contains(pos))
+    resultList_->setCurrentIndex(index);
+    if (delegate_->ButtonRect(resultList_->visualRect(index)).contains(pos))
         popmnu_searchgr_joiningrClick();
 }
 
@@ -265,9 +265,9 @@ bool TfrmGroupSearch::eventFilter(QObject* obj, QEvent* e)
     for (int i = 0; i < 3; ++i)
         if (obj == splitters_[size_t(i)])
             return SplitterEvent(i, e);
-    if (obj == listView2_ && e->type() == QEvent::KeyPress) {
+    if (obj == resultList_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && listView2_->currentIndex().isValid()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && resultList_->currentIndex().isValid()) {
             popmnu_searchgr_joiningrClick();
             return true;
         }

@@ -24,20 +24,20 @@ public:
 
     int Joined() const { return joined_; }
 
-    void Label2Click();
+    void SearchClick();
     // Applies to join the selected group.
     void popmnu_searchgr_joiningrClick();
-    // A drag of splitter 0-2 (Image7, Image3, Image4) to `x` in the header's coordinates.
+    // A drag of splitter 0-2 to `x` in the header's coordinates.
     void DragSplitter(int splitter, int x);
 
-    QLineEdit* Edit1() const { return edit1_; }
-    TImageButton* Label2() const { return label2_; }
-    QLabel* Image1() const { return image1_; }
-    QLabel* Image2() const { return image2_; }
-    QWidget* Panel6() const { return panel6_; }
+    QLineEdit* KeyEdit() const { return keyEdit_; }
+    TImageButton* SearchButton() const { return searchButton_; }
+    QLabel* SearchIcon() const { return searchIcon_; }
+    QLabel* EmptyPicture() const { return emptyPicture_; }
+    QWidget* ResultHeader() const { return resultHeader_; }
     QLabel* Splitter(int i) const { return splitters_[size_t(i)]; }
     QLabel* HeaderLabel(int i) const { return headers_[size_t(i)]; }
-    QListView* ListView2() const { return listView2_; }
+    QListView* ResultList() const { return resultList_; }
     TGroupSearchModel* Model() const { return model_; }
     TGroupSearchDelegate* Delegate() const { return delegate_; }
 
@@ -45,8 +45,8 @@ protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    void ListView2MouseMove(const QPoint& pos);
-    void ListView2Click(const QPoint& pos);
+    void ResultListMouseMove(const QPoint& pos);
+    void ResultListClick(const QPoint& pos);
     bool SplitterEvent(int splitter, QEvent* e);
     void RefuseKey();
 
@@ -54,15 +54,15 @@ private:
     int dragging_ = -1;
     THotRow* hot_ = nullptr;
 
-    QLineEdit* edit1_;
-    TImageButton* label2_;
-    QLabel* image1_;
-    QLabel* image2_;
-    QWidget* panel6_;
-    QLabel* image6_;
+    QLineEdit* keyEdit_;
+    TImageButton* searchButton_;
+    QLabel* searchIcon_;
+    QLabel* emptyPicture_;
+    QWidget* resultHeader_;
+    QLabel* firstSplitter_;
     std::array<QLabel*, 3> splitters_{};
     std::array<QLabel*, 3> headers_{};
-    QListView* listView2_;
+    QListView* resultList_;
     TGroupSearchModel* model_;
     TGroupSearchDelegate* delegate_;
 };

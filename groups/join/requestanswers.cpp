@@ -15,34 +15,36 @@ int NoCardCode()
     return ThreadMethodResult != 0 ? ThreadMethodResult : -1;
 }
 
-tagRequestAnswer Send(const QString& authid, int mode, const QString& cardid, int flag)
+tagRequestAnswer Send(const QString& authid, TJoinRequestMode mode, const QString& cardid, TJoinAnswer answer)
 {
     tagRequestAnswer a;
-    a.ok = mode == 1 ? CtrlAgreeGroup(authid, flag) : CtrlAgreeInvitreGroup(authid, cardid, flag);
+    const int flag = int(answer);
+    a.ok = mode == TJoinRequestMode::Application ? CtrlAgreeGroup(authid, flag)
+                                                 : CtrlAgreeInvitreGroup(authid, cardid, flag);
     a.code = ThreadMethodResult;
     return a;
 }
 
 }  // namespace
 
-tagRequestAnswer AnswerRequest(const QString& authid, int mode, int flag)
+tagRequestAnswer AnswerRequest(const QString& authid, TJoinRequestMode mode, TJoinAnswer answer)
 {
-    if (mode != 1 && flag == 0) {
+    if (mode != TJoinRequestMode::Application && answer == TJoinAnswer::Agree) {
         const auto card = CtrlGetDefaultCard();
         if (!card)
             return {false, NoCardCode()};
-        return Send(authid, mode, card->cardid, flag);
+        return Send(authid, mode, card->cardid, answer);
     }
-    return Send(authid, mode, QString(), flag);
+    return Send(authid, mode, QString(), answer);
 }
 
-tagBulkAnswer AnswerRequests(const std::vector<tagEnumApplyParam>& requests, int mode, int flag)
+tagBulkAnswer AnswerRequests(const std::vector<tagEnumApplyParam>& requests, TJoinRequestMode mode, TJoinAnswer answer)
 {
     tagBulkAnswer out;
-    if (mode != 1 && mode != 2)
+    if (mode != TJoinRequestMode::Application && mode != TJoinRequestMode::Invitation)
         return out;
     QString cardid;
-    if (mode == 2 && flag == 0) {
+    if (mode == TJoinRequestMode::Invitation && answer == TJoinAnswer::Agree) {
         const auto card = CtrlGetDefaultCard();
         if (!card) {
             out.noCard = true;
@@ -53,7 +55,7 @@ tagBulkAnswer AnswerRequests(const std::vector<tagEnumApplyParam>& requests, int
         cardid = card->cardid;
     }
     for (const tagEnumApplyParam& r : requests) {
-        out.answers.push_back(Send(r.authid, mode, cardid, flag));
+        out.answers.push_back(Send(r.authid, mode, cardid, answer));
         if (out.answers.back().code == kSessionExpired) {
             out.expired = true;
             break;

@@ -1,10 +1,10 @@
 #pragma once
+#include "groups/join/joinrequestmode.h"
 #include "records/grouprecords.h"
 
 #include <vector>
 
-// Answers to pending join applications (mode 1) and invitations (mode 2): flag 0 agrees,
-// 1 refuses. These call the service and block, so windows run them behind a wait box.
+// Answers to pending join applications and invitations. These call the service and block, so windows run them behind a wait box.
 
 struct tagRequestAnswer {
     bool ok = false;
@@ -13,7 +13,7 @@ struct tagRequestAnswer {
 
 // One request. Accepting an invitation enters the group with the user's default card; with no
 // default card nothing is sent and the answer fails with the lookup's code.
-tagRequestAnswer AnswerRequest(const QString& authid, int mode, int flag);
+tagRequestAnswer AnswerRequest(const QString& authid, TJoinRequestMode mode, TJoinAnswer answer);
 
 struct tagBulkAnswer {
     // One entry per request that was sent, in order; the requests after an expired session
@@ -24,5 +24,5 @@ struct tagBulkAnswer {
     bool expired = false;
 };
 
-// Every request in order; a mode other than 1 or 2 sends nothing.
-tagBulkAnswer AnswerRequests(const std::vector<tagEnumApplyParam>& requests, int mode, int flag);
+// Every request in order; a mode that is neither sends nothing.
+tagBulkAnswer AnswerRequests(const std::vector<tagEnumApplyParam>& requests, TJoinRequestMode mode, TJoinAnswer answer);

@@ -12,6 +12,7 @@
 #include "groups/groupsetting.h"
 #include "groups/join/groupjoindeal.h"
 #include "groups/join/groupsearch.h"
+#include "groups/join/joinrequestmode.h"
 #include "groups/page/grouppagecalls.h"
 #include "groups/page/memberlistmodel.h"
 #include "groups/page/memberrowdelegate.h"
@@ -512,8 +513,9 @@ void TfmGroup::PopupMenuPopup()
 
 void TfmGroup::Timer2Timer()
 {
-    for (int mode : {1, 2}) {
-        std::optional<QList<tagEnumApplyParam>>& pending = mode == 1 ? applications_ : invitations_;
+    for (TJoinRequestMode mode : {TJoinRequestMode::Application, TJoinRequestMode::Invitation}) {
+        std::optional<QList<tagEnumApplyParam>>& pending =
+            mode == TJoinRequestMode::Application ? applications_ : invitations_;
         if (!pending)
             continue;
         const QList<tagEnumApplyParam> list = std::move(*pending);

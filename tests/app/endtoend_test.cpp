@@ -324,7 +324,7 @@ TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
 {
     LogInFromTheLink();
     // The stand-in holds one application and one invitation for the demo account.
-    QList<int> modes;
+    QList<TJoinRequestMode> modes;
     for (int i = 0; i < 2; ++i)
         driver_.AnswerWith<TfrmGroupjoindeal>([&modes](TfrmGroupjoindeal& d) {
             modes << d.Frame()->Mode();
@@ -335,7 +335,7 @@ TEST_F(ProgramEndToEnd, TheGroupsAreaShowsTheGroupsPageAndItsPendingRequests)
     auto* groups = dynamic_cast<TfmGroup*>(Main().AreaFrame(area::kGroups));
     ASSERT_NE(groups, nullptr) << "the program's own groups page";
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver_.Pending() == 0 && !QApplication::activeModalWidget(); }, 20000));
-    EXPECT_EQ(modes, (QList<int>{1, 2}));
+    EXPECT_EQ(modes, (QList<TJoinRequestMode>{TJoinRequestMode::Application, TJoinRequestMode::Invitation}));
     ASSERT_NE(groups->ManagedRoot(), nullptr);
     EXPECT_GE(groups->ManagedRoot()->childCount(), 1);
     testsupport::Screenshot(Main(), "endtoend_main_groups");

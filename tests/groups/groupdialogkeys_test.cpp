@@ -33,10 +33,10 @@ TEST(GroupJoinMessageKeys, EnterAndEscapeAnswerAsTheButtonsDo)
         TfrmGroupjoinmessage dlg(nullptr);
         dlg.show();
         dlg.activateWindow();
-        dlg.Memo1()->setPlainText(QStringLiteral("我是"));
-        dlg.Memo1()->moveCursor(QTextCursor::End);
-        QWidget* focus = c.focus == 0 ? static_cast<QWidget*>(dlg.Memo1())
-                                      : (c.focus == 1 ? static_cast<QWidget*>(dlg.Button1()) : dlg.Button2());
+        dlg.MessageEdit()->setPlainText(QStringLiteral("我是"));
+        dlg.MessageEdit()->moveCursor(QTextCursor::End);
+        QWidget* focus = c.focus == 0 ? static_cast<QWidget*>(dlg.MessageEdit())
+                                      : (c.focus == 1 ? static_cast<QWidget*>(dlg.OkButton()) : dlg.CancelButton());
         focus->setFocus(Qt::TabFocusReason);
         QTest::keyClick(focus, c.key);
         if (c.result < 0) {
@@ -45,7 +45,7 @@ TEST(GroupJoinMessageKeys, EnterAndEscapeAnswerAsTheButtonsDo)
         } else {
             EXPECT_FALSE(dlg.isVisible()) << c.name;
             EXPECT_EQ(dlg.result(), c.result) << c.name;
-            EXPECT_EQ(dlg.Memo1()->toPlainText(), QStringLiteral("我是")) << c.name;
+            EXPECT_EQ(dlg.MessageEdit()->toPlainText(), QStringLiteral("我是")) << c.name;
         }
     }
 }
@@ -56,12 +56,12 @@ TEST(GroupJoinMessageKeys, TabGoesFromTheMessageToOkThenCancel)
     dlg.show();
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 5000));
-    dlg.Memo1()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(dlg.Memo1(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.Button1());
-    EXPECT_EQ(dlg.Memo1()->toPlainText(), QString()) << "no tab character typed";
-    QTest::keyClick(dlg.Button1(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), dlg.Button2());
+    dlg.MessageEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dlg.MessageEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.OkButton());
+    EXPECT_EQ(dlg.MessageEdit()->toPlainText(), QString()) << "no tab character typed";
+    QTest::keyClick(dlg.OkButton(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), dlg.CancelButton());
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
 {
     Seed({GroupJson("M", 10, 1)}, {Apply("A1", "M")}, {Apply("I1", "X")});
     testsupport::ModalDriver modals;
-    QList<int> modes;
+    QList<TJoinRequestMode> modes;
     QStringList shown;
     for (int i = 0; i < 2; ++i)
         modals.AnswerWith<TfrmGroupjoindeal>([&](TfrmGroupjoindeal& d) {
@@ -185,7 +185,7 @@ TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
         });
     auto page = MakePage();
     EXPECT_TRUE(QTest::qWaitFor([&] { return modals.Answered() == 2; }, 5000));
-    EXPECT_EQ(modes, (QList<int>{1, 2}));
+    EXPECT_EQ(modes, (QList<TJoinRequestMode>{TJoinRequestMode::Application, TJoinRequestMode::Invitation}));
     EXPECT_EQ(shown, (QStringList{"A1", "I1"}));
 
     // A load without pending lists shows neither again.

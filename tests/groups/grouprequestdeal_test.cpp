@@ -57,7 +57,7 @@ QList<tagEnumApplyParam> MakeRequests(int n)
 // The text the list shows in `column` of each row.
 QStringList Shown(const TfmGroupRequestDeal& frame, int column)
 {
-    const QAbstractItemModel* model = frame.ListView1()->model();
+    const QAbstractItemModel* model = frame.RequestList()->model();
     QStringList out;
     for (int row = 0; row < model->rowCount(); ++row)
         out << model->index(row, column).data().toString();
@@ -105,19 +105,20 @@ protected:
 TEST_F(RequestDeal, CaptionsAndRowsFollowTheMode)
 {
     struct Case {
-        int mode;
+        TJoinRequestMode mode;
         int peer;
         int info;
     };
-    for (const Case c : {Case{1, 515, 516}, Case{2, 517, 518}, Case{3, 517, 518}}) {
+    for (const Case c : {Case{TJoinRequestMode::Application, 515, 516}, Case{TJoinRequestMode::Invitation, 517, 518},
+                         Case{TJoinRequestMode(3), 517, 518}}) {
         TfmGroupRequestDeal frame;
         frame.SetRequests(MakeRequests(2), c.mode);
-        const QAbstractItemModel* model = frame.ListView1()->model();
+        const QAbstractItemModel* model = frame.RequestList()->model();
         QStringList header;
         for (int column = 0; column < model->columnCount(); ++column)
             header << model->headerData(column, Qt::Horizontal).toString();
         EXPECT_EQ(header, (QStringList{LoadResText(519), LoadResText(c.peer), LoadResText(520), LoadResText(c.info)}))
-            << c.mode;
+            << int(c.mode);
         ASSERT_EQ(model->rowCount(), 2);
         QStringList row;
         for (int column = 0; column < 4; ++column)
@@ -131,7 +132,7 @@ TEST_F(RequestDeal, TheFrameKeepsItsOwnCopiesOfTheRequests)
     TfmGroupRequestDeal frame;
     {
         QList<tagEnumApplyParam> list = MakeRequests(2);
-        frame.SetRequests(list, 1);
+        frame.SetRequests(list, TJoinRequestMode::Application);
         list[0].authid = "changed";
     }
     EXPECT_EQ(Authids(frame), (QStringList{"A1", "A2"}));
@@ -139,22 +140,22 @@ TEST_F(RequestDeal, TheFrameKeepsItsOwnCopiesOfTheRequests)
 
 TEST_F(RequestDeal, AnEmptyListClosesTheHostAtOnceWithoutAQuestion)
 {
-    TfrmGroupjoindeal host(nullptr, 1, {});
+    TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, {});
     host.show();
-    host.Frame()->Button1Click(0);
+    host.Frame()->AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_FALSE(host.isVisible());
     EXPECT_EQ(host.result(), 1);
     EXPECT_TRUE(prompter.asked.empty());
     EXPECT_EQ(host.windowTitle(), LoadResText(642));
-    EXPECT_EQ(TfrmGroupjoindeal(nullptr, 2, {}).windowTitle(), LoadResText(643));
+    EXPECT_EQ(TfrmGroupjoindeal(nullptr, TJoinRequestMode::Invitation, {}).windowTitle(), LoadResText(643));
 }
 
 TEST_F(RequestDeal, CancellingTheQuestionSendsNothing)
 {
     TfmGroupRequestDeal frame;
-    frame.SetRequests(MakeRequests(2), 1);
+    frame.SetRequests(MakeRequests(2), TJoinRequestMode::Application);
     prompter.infoAnswers = {2};
-    frame.Button1Click(0);
+    frame.AnswerAllClick(TJoinAnswer::Agree);
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(512));
     EXPECT_EQ(prompter.asked[0].buttons, 1);
@@ -164,11 +165,11 @@ TEST_F(RequestDeal, CancellingTheQuestionSendsNothing)
 
 TEST_F(RequestDeal, ABulkAnswerKeepsTheFailedRowAndReportsIt)
 {
-    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(3));
+    TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, MakeRequests(3));
     host.show();
     ScriptCodes("agreegroup", {0, -2304, 0});
     prompter.infoAnswers = {1};
-    host.Frame()->Button1Click(0);
+    host.Frame()->AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_EQ(SentAuthids("agreegroup"), (QStringList{"A1", "A2", "A3"}));
     for (const QJsonObject& b : Bodies("agreegroup"))
         EXPECT_EQ(b["flag"].toInt(-1), 0);
@@ -197,11 +198,11 @@ TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
         SCOPED_TRACE(c.kept.join(u' ').toStdString());
         TfmGroupRequestDeal frame;
         frame.show();
-        frame.SetRequests(MakeRequests(int(c.codes.size())), 1);
+        frame.SetRequests(MakeRequests(int(c.codes.size())), TJoinRequestMode::Application);
         ScriptCodes("agreegroup", c.codes);
         testsupport::ScriptedPrompter local;
         local.infoAnswers = {1};
-        frame.Button1Click(0);
+        frame.AnswerAllClick(TJoinAnswer::Agree);
         EXPECT_EQ(Authids(frame), c.kept);
         QString report;
         for (const QString& authid : c.kept) {
@@ -219,11 +220,11 @@ TEST_F(RequestDeal, ABulkAnswerKeepsEachRefusedRowInItsPlace)
 
 TEST_F(RequestDeal, ABulkAnswerThatSucceedsClearsTheListAndClosesTheHost)
 {
-    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
+    TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, MakeRequests(2));
     host.show();
     ScriptCodes("agreegroup", {0, 0});
     prompter.infoAnswers = {1};
-    host.Frame()->Button1Click(1);
+    host.Frame()->AnswerAllClick(TJoinAnswer::Refuse);
     for (const QJsonObject& b : Bodies("agreegroup"))
         EXPECT_EQ(b["flag"].toInt(-1), 1);
     EXPECT_TRUE(host.Frame()->Requests().empty());
@@ -235,10 +236,10 @@ TEST_F(RequestDeal, ABulkAnswerThatSucceedsClearsTheListAndClosesTheHost)
 TEST_F(RequestDeal, AcceptingInvitationsWithoutADefaultCardSendsNothing)
 {
     TfmGroupRequestDeal frame;
-    frame.SetRequests(MakeRequests(2), 2);
+    frame.SetRequests(MakeRequests(2), TJoinRequestMode::Invitation);
     standin.Script("getdefaultcard", RequestDealCodeReply(-2501));
     prompter.infoAnswers = {1};
-    frame.Button1Click(0);
+    frame.AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_EQ(Requests("getdefaultcard").size(), 1);
     EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
     ASSERT_EQ(prompter.asked.size(), 2u);
@@ -249,26 +250,26 @@ TEST_F(RequestDeal, AcceptingInvitationsWithoutADefaultCardSendsNothing)
 TEST_F(RequestDeal, AcceptingInvitationsSendsTheDefaultCardAndRefusingSendsNone)
 {
     struct Case {
-        int flag;
+        TJoinAnswer answer;
         int cardLookups;
         QString cardid;
     };
     standin.Script("getdefaultcard", R"({"returnCode":0,"returnValue":{"cardid":"C77","alias":"x"}})");
-    for (const Case& c : {Case{0, 1, "C77"}, Case{1, 0, ""}}) {
+    for (const Case& c : {Case{TJoinAnswer::Agree, 1, "C77"}, Case{TJoinAnswer::Refuse, 0, ""}}) {
         ClearRequests();
         prompter.asked.clear();
         TfmGroupRequestDeal frame;
-        frame.SetRequests(MakeRequests(2), 2);
+        frame.SetRequests(MakeRequests(2), TJoinRequestMode::Invitation);
         ScriptCodes("agreeinvitregroup", {0, 202});
         prompter.infoAnswers = {1};
-        frame.Button1Click(c.flag);
-        EXPECT_EQ(Requests("getdefaultcard").size(), c.cardLookups) << c.flag;
+        frame.AnswerAllClick(c.answer);
+        EXPECT_EQ(Requests("getdefaultcard").size(), c.cardLookups) << int(c.answer);
         const QList<QJsonObject> sent = Bodies("agreeinvitregroup");
-        ASSERT_EQ(sent.size(), 2) << c.flag;
+        ASSERT_EQ(sent.size(), 2) << int(c.answer);
         for (const QJsonObject& b : sent) {
-            EXPECT_TRUE(b.contains("cardid")) << c.flag;
-            EXPECT_EQ(b["cardid"].toString(), c.cardid) << c.flag;
-            EXPECT_EQ(b["flag"].toInt(-1), c.flag);
+            EXPECT_TRUE(b.contains("cardid")) << int(c.answer);
+            EXPECT_EQ(b["cardid"].toString(), c.cardid) << int(c.answer);
+            EXPECT_EQ(b["flag"].toInt(-1), int(c.answer));
         }
         EXPECT_TRUE(frame.Requests().empty()) << "202 counts as success for invitations";
         EXPECT_EQ(prompter.asked.back().text, LoadResText(146));
@@ -278,12 +279,12 @@ TEST_F(RequestDeal, AcceptingInvitationsSendsTheDefaultCardAndRefusingSendsNone)
 TEST_F(RequestDeal, AnExpiredSessionStopsTheLoopAndKeepsTheRest)
 {
     TfmGroupRequestDeal frame;
-    frame.SetRequests(MakeRequests(3), 1);
+    frame.SetRequests(MakeRequests(3), TJoinRequestMode::Application);
     QList<int> raised;
     frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
     ScriptCodes("agreegroup", {0, -903, 0});
     prompter.infoAnswers = {1};
-    frame.Button1Click(0);
+    frame.AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_EQ(SentAuthids("agreegroup"), (QStringList{"A1", "A2"}));
     EXPECT_EQ(Authids(frame), (QStringList{"A2", "A3"}));
     EXPECT_EQ(relogins, 1);
@@ -294,9 +295,9 @@ TEST_F(RequestDeal, AnExpiredSessionStopsTheLoopAndKeepsTheRest)
 TEST_F(RequestDeal, AnUnknownModeSendsAndShowsNothing)
 {
     TfmGroupRequestDeal frame;
-    frame.SetRequests(MakeRequests(2), 5);
+    frame.SetRequests(MakeRequests(2), TJoinRequestMode(5));
     prompter.infoAnswers = {1};
-    frame.Button1Click(0);
+    frame.AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_TRUE(Requests("agreegroup").isEmpty());
     EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
     EXPECT_EQ(prompter.asked.size(), 1u);
@@ -307,7 +308,7 @@ TEST_F(RequestDeal, AnUnknownModeSendsAndShowsNothing)
 // the host closes.
 struct SingleCase {
     const char* name;
-    int mode;
+    TJoinRequestMode mode;
     bool refuse;
     int code;
     bool rowGone;
@@ -320,20 +321,20 @@ class SingleAnswer : public RequestDeal, public ::testing::WithParamInterface<Si
 TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
 {
     const SingleCase& c = GetParam();
-    const QString path = c.mode == 1 ? "agreegroup" : "agreeinvitregroup";
-    if (c.mode == 2 && !c.refuse)
+    const QString path = c.mode == TJoinRequestMode::Application ? "agreegroup" : "agreeinvitregroup";
+    if (c.mode == TJoinRequestMode::Invitation && !c.refuse)
         standin.Script("getdefaultcard", R"({"returnCode":0,"returnValue":{"cardid":"C77","alias":"x"}})");
     standin.Script(path, RequestDealCodeReply(c.code));
     TfrmGroupjoindeal host(nullptr, c.mode, MakeRequests(2));
     host.show();
-    QTreeView* list = host.Frame()->ListView1();
+    QTreeView* list = host.Frame()->RequestList();
     list->setCurrentIndex(list->model()->index(1, 0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupApplydeal>([&c](TfrmGroupApplydeal& d) {
         if (c.refuse)
-            d.Button2Click();
+            d.DeclineClick();
         else
-            d.Button1Click();
+            d.AcceptClick();
     });
     host.Frame()->popmnu_chakanClick();
 
@@ -350,14 +351,15 @@ TEST_P(SingleAnswer, RowAndHostFollowTheAnswer)
     EXPECT_EQ(relogins, c.relogins);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, SingleAnswer,
-                         ::testing::Values(SingleCase{"apply_agree_ok", 1, false, 0, true, 0, 0},
-                                           SingleCase{"apply_agree_fails", 1, false, -2304, false, -1, 0},
-                                           SingleCase{"apply_refuse_expired", 1, true, -903, false, -1, 1},
-                                           SingleCase{"invite_agree_202", 2, false, 202, true, 0, 0},
-                                           SingleCase{"invite_refuse_202", 2, true, 202, true, 618, 0},
-                                           SingleCase{"invite_refuse_fails", 2, true, -2, false, -1, 0}),
-                         [](const auto& i) { return testsupport::CaseName(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Codes, SingleAnswer,
+    ::testing::Values(SingleCase{"apply_agree_ok", TJoinRequestMode::Application, false, 0, true, 0, 0},
+                      SingleCase{"apply_agree_fails", TJoinRequestMode::Application, false, -2304, false, -1, 0},
+                      SingleCase{"apply_refuse_expired", TJoinRequestMode::Application, true, -903, false, -1, 1},
+                      SingleCase{"invite_agree_202", TJoinRequestMode::Invitation, false, 202, true, 0, 0},
+                      SingleCase{"invite_refuse_202", TJoinRequestMode::Invitation, true, 202, true, 618, 0},
+                      SingleCase{"invite_refuse_fails", TJoinRequestMode::Invitation, true, -2, false, -1, 0}),
+    [](const auto& i) { return testsupport::CaseName(i.param.name); });
 
 // A double click on a row opens that row's own dialog; answering it sends that request and
 // takes that row out of the list.
@@ -366,14 +368,14 @@ TEST_F(RequestDeal, DoubleClickingARowAnswersThatRow)
     TfmGroupRequestDeal frame;
     frame.resize(500, 274);
     frame.show();
-    frame.SetRequests(MakeRequests(3), 1);
+    frame.SetRequests(MakeRequests(3), TJoinRequestMode::Application);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     standin.Script("agreegroup", RequestDealCodeReply(0));
     QList<QObject*> raised;
     frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.sender; };
     testsupport::ModalDriver modals;
-    modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.Button1Click(); });
-    QTreeView* list = frame.ListView1();
+    modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.AcceptClick(); });
+    QTreeView* list = frame.RequestList();
     const QPoint second = list->visualRect(list->model()->index(1, 1)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, second);
@@ -386,9 +388,9 @@ TEST_F(RequestDeal, DoubleClickingARowAnswersThatRow)
 
 TEST_F(RequestDeal, ClosingTheSingleDialogByItsTitleBarKeepsTheRow)
 {
-    TfrmGroupjoindeal host(nullptr, 1, MakeRequests(2));
+    TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, MakeRequests(2));
     host.show();
-    QTreeView* list = host.Frame()->ListView1();
+    QTreeView* list = host.Frame()->RequestList();
     list->setCurrentIndex(list->model()->index(0, 0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupApplydeal>([](TfrmGroupApplydeal& d) { d.reject(); });
@@ -403,8 +405,8 @@ TEST_F(RequestDeal, AccepingAnInvitationAloneWithoutACardSendsNothing)
 {
     standin.Script("getdefaultcard", RequestDealCodeReply(-2501));
     tagEnumApplyParam r = MakeRequest(1);
-    TfrmGroupApplydeal d(nullptr, 2, r);
-    d.Button1Click();
+    TfrmGroupApplydeal d(nullptr, TJoinRequestMode::Invitation, r);
+    d.AcceptClick();
     EXPECT_TRUE(Requests("agreeinvitregroup").isEmpty());
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-2501));
@@ -416,7 +418,7 @@ TEST_F(RequestDeal, TheWaitBoxIsUpAndItsOwnerDisabledWhileACallRuns)
     for (int code : {0, -2304}) {
         TfmGroupRequestDeal frame;
         frame.show();
-        frame.SetRequests(MakeRequests(1), 1);
+        frame.SetRequests(MakeRequests(1), TJoinRequestMode::Application);
         standin.Admin("script",
                       QJsonDocument(QJsonObject{
                           {"path", "agreegroup"}, {"delay", 0.4}, {"reply", QJsonObject{{"returnCode", code}}}}));
@@ -429,7 +431,7 @@ TEST_F(RequestDeal, TheWaitBoxIsUpAndItsOwnerDisabledWhileACallRuns)
                     boxSeen = true;
             ownerEnabled = frame.isEnabled();
         });
-        frame.Button1Click(0);
+        frame.AnswerAllClick(TJoinAnswer::Agree);
         EXPECT_TRUE(boxSeen) << code;
         EXPECT_FALSE(ownerEnabled) << code;
         EXPECT_TRUE(frame.isEnabled()) << code;
@@ -445,14 +447,14 @@ TEST_F(RequestDeal, ThePaneForwardsTheFramesRequests)
         pane.OnRequest = [&seen](QObject* s, int mode) { seen.append({s, mode}); };
         pane.SetRequests({}, 2);
         EXPECT_EQ(pane.Widget(), pane.Frame());
-        pane.Frame()->Button1Click(0);
+        pane.Frame()->AnswerAllClick(TJoinAnswer::Agree);
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen[0], (std::pair<QObject*, int>{nullptr, 2}));
     }
     // The frame stays with its parent and reports to nobody.
     auto* frame = parent.findChild<TfmGroupRequestDeal*>();
     ASSERT_NE(frame, nullptr);
-    frame->Button1Click(0);
+    frame->AnswerAllClick(TJoinAnswer::Agree);
     EXPECT_EQ(seen.size(), 1);
 }
 
@@ -478,13 +480,13 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     };
     TfmGroupRequestDeal frame;
     frame.show();
-    frame.SetRequests(MakeRequests(6), 1);
+    frame.SetRequests(MakeRequests(6), TJoinRequestMode::Application);
     QList<int> raised;
     frame.OnRequest = [&raised](TFrameRequest& r) { raised << r.code; };
 
     testsupport::ScriptedPrompter first;
     first.infoAnswers = {1, 1};
-    frame.Button1()->click();
+    frame.AcceptAllButton()->click();
     EXPECT_EQ(sent(), (QStringList{"A1", "A2", "A3", "A4", "A5", "A6"}));
     EXPECT_EQ(Authids(frame), (QStringList{"A2", "A5"}));
     EXPECT_EQ(Shown(frame, 1), (QStringList{"申请人2", "申请人5"}));
@@ -497,10 +499,10 @@ TEST(RequestDealOnAWorker, EachRowsOwnAnswerDecidesItsRowInTheListsOrder)
     http.ClearCalls();
     testsupport::ScriptedPrompter second;
     second.infoAnswers = {1, 1};
-    frame.Button1()->click();
+    frame.AcceptAllButton()->click();
     EXPECT_EQ(sent(), (QStringList{"A2", "A5"}));
     EXPECT_TRUE(frame.Requests().empty());
-    EXPECT_EQ(frame.ListView1()->model()->rowCount(), 0);
+    EXPECT_EQ(frame.RequestList()->model()->rowCount(), 0);
     ASSERT_EQ(second.asked.size(), 2u);
     EXPECT_EQ(second.asked[1].text, LoadResText(146));
     EXPECT_EQ(raised, (QList<int>{1}));
@@ -512,14 +514,14 @@ TEST_F(RequestDeal, Screens)
         testsupport::LanguageScope scope(language);
         QList<tagEnumApplyParam> list = MakeRequests(4);
         list[1].remark = QStringLiteral("我们是同一个行业的，希望加入贵群交流经验，谢谢管理员通过");
-        TfrmGroupjoindeal host(nullptr, 1, list);
+        TfrmGroupjoindeal host(nullptr, TJoinRequestMode::Application, list);
         const QImage shot = testsupport::Screenshot(host, QStringLiteral("groupjoindeal_%1").arg(language));
-        QTreeView* tree = host.Frame()->ListView1();
+        QTreeView* tree = host.Frame()->RequestList();
         EXPECT_EQ(tree->visualRect(tree->model()->index(0, 0)).height(), TfmGroupRequestDeal::kRowHeight);
         const QRect row3 = tree->visualRect(tree->model()->index(3, 0));
         const QRect inHost(tree->viewport()->mapTo(&host, row3.topLeft()), QSize(40, row3.height() - 2));
         EXPECT_GT(testsupport::ColourShare(shot, inHost.translated(160, 0), QColor(255, 255, 225)), 0.6);
-        QLabel* note = host.Frame()->Label1();
+        QLabel* note = host.Frame()->HintLabel();
         EXPECT_LE(note->sizeHint().width(), note->width()) << language.toStdString();
         // Every caption fits its column, and the message has the widest one.
         const QFontMetrics captions(tree->header()->font());
@@ -530,9 +532,9 @@ TEST_F(RequestDeal, Screens)
         for (const int c : {0, 1, 3})
             EXPECT_GT(tree->header()->sectionSize(2), tree->header()->sectionSize(c)) << language.toStdString();
 
-        TfrmGroupApplydeal single(nullptr, 2, list[1]);
+        TfrmGroupApplydeal single(nullptr, TJoinRequestMode::Invitation, list[1]);
         testsupport::Screenshot(single, QStringLiteral("groupapplydeal_%1").arg(language));
-        for (QLabel* l : {single.Label1(), single.Label2()})
+        for (QLabel* l : {single.RequesterCaption(), single.GroupCaption()})
             EXPECT_TRUE(l->toolTip().isEmpty()) << language.toStdString() << " " << l->text().toStdString();
     }
 }

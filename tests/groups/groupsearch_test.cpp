@@ -67,13 +67,13 @@ protected:
             "searchgroup",
             SearchReply(
                 {{"G1", "10001", "销售群", "卖东西"}, {"G2", "10002", kLong, kLong}, {"G3", "10003", "Alpha", ""}}));
-        dlg.Edit1()->setText("群");
-        dlg.Label2Click();
+        dlg.KeyEdit()->setText("群");
+        dlg.SearchClick();
     }
-    QRect RowRect(TfrmGroupSearch& dlg, int row) const { return dlg.ListView2()->visualRect(dlg.Model()->index(row)); }
+    QRect RowRect(TfrmGroupSearch& dlg, int row) const { return dlg.ResultList()->visualRect(dlg.Model()->index(row)); }
     void Click(TfrmGroupSearch& dlg, const QPoint& at) const
     {
-        QTest::mouseClick(dlg.ListView2()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(dlg.ResultList()->viewport(), Qt::LeftButton, {}, at);
     }
 
     SyncOperationRunner sync;
@@ -92,8 +92,8 @@ TEST_F(GroupSearch, KeysMadeOfNothingOrPercentSignsAreRefusedOthersGoOutUnchange
         ClearRequests();
         prompter.asked.clear();
         TfrmGroupSearch dlg;
-        dlg.Edit1()->setText(c.key);
-        dlg.Label2Click();
+        dlg.KeyEdit()->setText(c.key);
+        dlg.SearchClick();
         const QList<QJsonObject> sent = Bodies("searchgroup");
         if (c.sent) {
             ASSERT_EQ(sent.size(), 1) << c.key.toStdString();
@@ -105,8 +105,8 @@ TEST_F(GroupSearch, KeysMadeOfNothingOrPercentSignsAreRefusedOthersGoOutUnchange
             EXPECT_EQ(prompter.asked[0].text, LoadResText(654));
             EXPECT_EQ(prompter.asked[0].title, "");
         }
-        EXPECT_TRUE(dlg.Image2()->isHidden());
-        EXPECT_FALSE(dlg.ListView2()->isHidden());
+        EXPECT_TRUE(dlg.EmptyPicture()->isHidden());
+        EXPECT_FALSE(dlg.ResultList()->isHidden());
     }
 }
 
@@ -122,14 +122,14 @@ TEST_F(GroupSearch, RowsFollowTheReplyAndANewSearchReplacesThem)
     EXPECT_EQ(relogins, 0);
 
     standin.Script("searchgroup", SearchReply({{"G9", "19999", "Zeta", "z"}}));
-    dlg.Label2Click();
+    dlg.SearchClick();
     ASSERT_EQ(dlg.Model()->rowCount(), 1);
     EXPECT_EQ(dlg.Model()->Record(0)->groupid, "G9");
     EXPECT_EQ(dlg.Model()->Record(1), nullptr);
 
     // Nothing found: an empty list and no message.
     standin.Script("searchgroup", SearchReply({}));
-    dlg.Label2Click();
+    dlg.SearchClick();
     EXPECT_EQ(dlg.Model()->rowCount(), 0);
     EXPECT_TRUE(prompter.asked.empty());
 }
@@ -144,8 +144,8 @@ TEST_F(GroupSearch, AFailedSearchIsSilentAndAnExpiredSessionAsksForTheLogin)
         relogins = 0;
         TfrmGroupSearch dlg;
         standin.Script("searchgroup", GroupSearchCodeReply(c.code));
-        dlg.Edit1()->setText("abc");
-        dlg.Label2Click();
+        dlg.KeyEdit()->setText("abc");
+        dlg.SearchClick();
         EXPECT_EQ(dlg.Model()->rowCount(), 0) << c.code;
         EXPECT_TRUE(prompter.asked.empty()) << c.code;
         EXPECT_EQ(relogins, c.relogins) << c.code;
@@ -186,7 +186,7 @@ TEST_F(GroupSearch, EveryDrawnTextFitsItsColumnAndALongOneEndsInDots)
 TEST_F(GroupSearch, SplittersMoveOnlyBetween23AndTheHeaderWidth)
 {
     TfrmGroupSearch dlg;
-    const int width = dlg.Panel6()->width();
+    const int width = dlg.ResultHeader()->width();
     struct Case {
         int splitter;
         int x;
@@ -238,26 +238,26 @@ TEST_F(GroupSearch, AClickBesideTheButtonSelectsTheButtonAsksAndCancelSendsNothi
     SearchThree(dlg);
     testsupport::ModalDriver modals;
     Click(dlg, RowRect(dlg, 1).center());
-    EXPECT_EQ(dlg.ListView2()->currentIndex().row(), 1);
+    EXPECT_EQ(dlg.ResultList()->currentIndex().row(), 1);
     EXPECT_EQ(modals.Answered(), 0);
     EXPECT_TRUE(modals.Unexpected().isEmpty());
 
     bool asked = false;
     modals.AnswerWith<TfrmGroupjoinmessage>([&asked](TfrmGroupjoinmessage& m) {
         asked = true;
-        m.Memo1()->setPlainText("let me in");
+        m.MessageEdit()->setPlainText("let me in");
         m.done(2);
     });
     const QRect button = dlg.Delegate()->ButtonRect(RowRect(dlg, 2));
-    QTest::mouseMove(dlg.ListView2()->viewport(), button.center());
-    EXPECT_EQ(dlg.ListView2()->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(dlg.ResultList()->viewport(), button.center());
+    EXPECT_EQ(dlg.ResultList()->viewport()->cursor().shape(), Qt::PointingHandCursor);
     Click(dlg, button.center());
     EXPECT_TRUE(asked);
-    EXPECT_EQ(dlg.ListView2()->currentIndex().row(), 2);
+    EXPECT_EQ(dlg.ResultList()->currentIndex().row(), 2);
     EXPECT_TRUE(Bodies("jointogroup").isEmpty());
     EXPECT_EQ(dlg.Joined(), 0);
-    QTest::mouseMove(dlg.ListView2()->viewport(), RowRect(dlg, 0).center());
-    EXPECT_EQ(dlg.ListView2()->viewport()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(dlg.ResultList()->viewport(), RowRect(dlg, 0).center());
+    EXPECT_EQ(dlg.ResultList()->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 struct JoinCase {
@@ -279,7 +279,7 @@ TEST_P(JoinAnswer, SendsTheMessageAndWordsTheServicesAnswer)
     standin.Script("jointogroup", GroupSearchCodeReply(c.code));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupjoinmessage>([](TfrmGroupjoinmessage& m) {
-        m.Memo1()->setPlainText("我是销售部的");
+        m.MessageEdit()->setPlainText("我是销售部的");
         m.done(1);
     });
     Click(dlg, dlg.Delegate()->ButtonRect(RowRect(dlg, 0)).center());
@@ -319,23 +319,23 @@ TEST_F(GroupSearch, TheSearchButtonAndEnterOnTheCurrentRowWorkFromTheKeyboard)
     TfrmGroupSearch dlg;
     dlg.show();
     const QByteArray found = SearchReply({{"G1", "10001", "销售群", "卖东西"}, {"G2", "10002", "Beta", ""}});
-    dlg.Edit1()->setText("群");
+    dlg.KeyEdit()->setText("群");
     standin.Script("searchgroup", found);
-    QTest::mouseClick(dlg.Label2(), Qt::LeftButton);
+    QTest::mouseClick(dlg.SearchButton(), Qt::LeftButton);
     EXPECT_EQ(dlg.Model()->rowCount(), 2);
     standin.Script("searchgroup", found);
-    dlg.Label2()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(dlg.Label2(), Qt::Key_Space);
+    dlg.SearchButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(dlg.SearchButton(), Qt::Key_Space);
     EXPECT_EQ(Bodies("searchgroup").size(), 2);
     ASSERT_EQ(dlg.Model()->rowCount(), 2);
-    EXPECT_EQ(dlg.Label2()->accessibleName(), LoadResText(425));
+    EXPECT_EQ(dlg.SearchButton()->accessibleName(), LoadResText(425));
 
     standin.Script("jointogroup", GroupSearchCodeReply(0));
     testsupport::ModalDriver modals;
     modals.AnswerWith<TfrmGroupjoinmessage>([](TfrmGroupjoinmessage& m) { m.done(1); });
-    dlg.ListView2()->setFocus(Qt::TabFocusReason);
-    dlg.ListView2()->setCurrentIndex(dlg.Model()->index(1));
-    QTest::keyClick(dlg.ListView2(), Qt::Key_Return);
+    dlg.ResultList()->setFocus(Qt::TabFocusReason);
+    dlg.ResultList()->setCurrentIndex(dlg.Model()->index(1));
+    QTest::keyClick(dlg.ResultList(), Qt::Key_Return);
     EXPECT_EQ(modals.Answered(), 1);
     EXPECT_TRUE(modals.Unexpected().isEmpty()) << modals.Unexpected().join(",").toStdString();
     const QList<QJsonObject> sent = Bodies("jointogroup");

@@ -48,10 +48,12 @@ TEST_F(GroupSearchShot, SearchDialogBeforeAndAfterASearch)
         TfrmGroupSearch dlg;
         const QImage empty = testsupport::Screenshot(dlg, QStringLiteral("groupsearch_empty_%1").arg(language));
         // The placeholder is grey and the search button green.
-        EXPECT_GT(testsupport::ColourShare(empty, In(dlg, dlg.Label2(), QRect(0, 0, 6, 41)), QColor(79, 192, 81)), 0.9)
+        EXPECT_GT(testsupport::ColourShare(empty, In(dlg, dlg.SearchButton(), QRect(0, 0, 6, 41)), QColor(79, 192, 81)),
+                  0.9)
             << language.toStdString();
-        EXPECT_GT(testsupport::ColourShare(empty, In(dlg, dlg.Edit1(), dlg.Edit1()->rect()), QColor(153, 153, 153), 40),
-                  0.0)
+        EXPECT_GT(
+            testsupport::ColourShare(empty, In(dlg, dlg.KeyEdit(), dlg.KeyEdit()->rect()), QColor(153, 153, 153), 40),
+            0.0)
             << language.toStdString();
 
         QJsonArray groups;
@@ -66,18 +68,18 @@ TEST_F(GroupSearchShot, SearchDialogBeforeAndAfterASearch)
         standin.Script("searchgroup",
                        QJsonDocument(QJsonObject{{"returnCode", 0}, {"returnValue", QJsonObject{{"groups", groups}}}})
                            .toJson(QJsonDocument::Compact));
-        dlg.Edit1()->setText("销售");
-        dlg.Label2Click();
-        dlg.ListView2()->setCurrentIndex(dlg.Model()->index(0));
-        const QRect row2 = dlg.ListView2()->visualRect(dlg.Model()->index(2));
+        dlg.KeyEdit()->setText("销售");
+        dlg.SearchClick();
+        dlg.ResultList()->setCurrentIndex(dlg.Model()->index(0));
+        const QRect row2 = dlg.ResultList()->visualRect(dlg.Model()->index(2));
         const QPointF hover = dlg.Delegate()->ButtonRect(row2).center();
-        QMouseEvent move(QEvent::MouseMove, hover, dlg.ListView2()->viewport()->mapToGlobal(hover), Qt::NoButton, {},
+        QMouseEvent move(QEvent::MouseMove, hover, dlg.ResultList()->viewport()->mapToGlobal(hover), Qt::NoButton, {},
                          {});
-        QApplication::sendEvent(dlg.ListView2()->viewport(), &move);
+        QApplication::sendEvent(dlg.ResultList()->viewport(), &move);
         const QImage shot = testsupport::Screenshot(dlg, QStringLiteral("groupsearch_%1").arg(language));
 
-        QWidget* vp = dlg.ListView2()->viewport();
-        const QRect row0 = dlg.ListView2()->visualRect(dlg.Model()->index(0));
+        QWidget* vp = dlg.ResultList()->viewport();
+        const QRect row0 = dlg.ResultList()->visualRect(dlg.Model()->index(0));
         EXPECT_GT(testsupport::ColourShare(shot, In(dlg, vp, row0.adjusted(0, 2, 0, -2)), QColor(213, 234, 255)), 0.6);
         EXPECT_GT(testsupport::ColourShare(shot, In(dlg, vp, row2.adjusted(0, 2, 0, -2)), QColor(235, 245, 255)), 0.6);
         // The hot button gets the blue outline.
@@ -97,11 +99,11 @@ TEST_F(GroupSearchShot, JoinMessageDialog)
         testsupport::LanguageScope scope(language);
         TfrmGroupjoinmessage dlg(nullptr);
         const QImage shot = testsupport::Screenshot(dlg, QStringLiteral("groupjoinmessage_%1").arg(language));
-        EXPECT_LE(dlg.Label1()->sizeHint().width(), dlg.Label1()->width()) << language.toStdString();
-        EXPECT_GT(testsupport::ColourShare(shot, In(dlg, dlg.Button1()->parentWidget(), QRect(0, 0, 10, 10)),
+        EXPECT_LE(dlg.PromptLabel()->sizeHint().width(), dlg.PromptLabel()->width()) << language.toStdString();
+        EXPECT_GT(testsupport::ColourShare(shot, In(dlg, dlg.OkButton()->parentWidget(), QRect(0, 0, 10, 10)),
                                            QColor(212, 215, 212)),
                   0.9);
-        EXPECT_GT(testsupport::ColourShare(shot, In(dlg, dlg.Label1()->parentWidget(), QRect(0, 0, 10, 8)),
+        EXPECT_GT(testsupport::ColourShare(shot, In(dlg, dlg.PromptLabel()->parentWidget(), QRect(0, 0, 10, 8)),
                                            QColor(240, 240, 240)),
                   0.9);
     }
