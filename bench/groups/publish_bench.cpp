@@ -106,16 +106,16 @@ void BM_PublishTenFiles(benchmark::State& state)
         s.Forget();
         TfmAddGroupRes window(nullptr, group, resourcekind::kShare, resourcekind::kOwnerGroup);
         window.show();
-        window.RichEdit1()->setFocus();
-        window.RichEdit1()->setText(QStringLiteral("资料"));
-        window.RichEdit2()->setFocus();
-        window.RichEdit2()->setPlainText(QStringLiteral("十个文件"));
+        window.TitleEdit()->setFocus();
+        window.TitleEdit()->setText(QStringLiteral("资料"));
+        window.BodyEdit()->setFocus();
+        window.BodyEdit()->setPlainText(QStringLiteral("十个文件"));
         for (const QString& path : s.paths)
             window.AddAttachment(path);
         QApplication::processEvents();
         QElapsedTimer t;
         t.start();
-        window.Label2Click();
+        window.PublishClick();
         ns += t.nsecsElapsed();
         if (window.result() != 1)
             state.SkipWithError("publication failed");

@@ -31,14 +31,14 @@ void Fill(TfmGroupResdatum& frame, int count)
         rows[size_t(i)].uploaddate = 1'700'000'000'000 + i;
     }
     frame.Rows()->SetRows(std::move(rows));
-    frame.ListView1()->doItemsLayout();
+    frame.ResourceList()->doItemsLayout();
 }
 
 void BM_TickClick(benchmark::State& state)
 {
     TfmGroupResdatum frame;
     Fill(frame, TfmGroupResdatum::kPageSize);
-    QWidget* viewport = frame.ListView1()->viewport();
+    QWidget* viewport = frame.ResourceList()->viewport();
     const QRect title = frame.TitleRect(3);
     const QPoint at(title.right() + 40, title.center().y());
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [&](int) {
@@ -51,7 +51,7 @@ void BM_HoverTitle(benchmark::State& state)
 {
     TfmGroupResdatum frame;
     Fill(frame, TfmGroupResdatum::kPageSize);
-    QWidget* viewport = frame.ListView1()->viewport();
+    QWidget* viewport = frame.ResourceList()->viewport();
     const QPoint over[2] = {frame.TitleRect(2).center(), frame.TitleRect(5).center()};
     benchframe::TimeSteps(state, benchframe::kFrameGoalMs, [&](int i) {
         benchframe::SendMouse(viewport, QEvent::MouseMove, over[i % 2]);
@@ -63,7 +63,7 @@ void BM_ScrollFrame(benchmark::State& state)
 {
     TfmGroupResdatum frame;
     Fill(frame, 1000);
-    benchframe::ScrollFrames(state, frame.ListView1());
+    benchframe::ScrollFrames(state, frame.ResourceList());
 }
 
 }  // namespace

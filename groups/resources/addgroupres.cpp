@@ -84,30 +84,30 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
 
     QWidget* titleInner = nullptr;
     BorderedBox(QRect(14, 14, 848, 40), &titleInner);
-    richEdit1_ = new QLineEdit(titleInner);
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setFrame(false);
-    richEdit1_->setFont(boxlook::YaHei(16));
+    titleEdit_ = new QLineEdit(titleInner);
+    titleEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    titleEdit_->setFrame(false);
+    titleEdit_->setFont(boxlook::YaHei(16));
     auto* titleLayout = new QVBoxLayout(titleInner);
     titleLayout->setContentsMargins(16, 6, 6, 6);
-    titleLayout->addWidget(richEdit1_);
+    titleLayout->addWidget(titleEdit_);
 
     QWidget* bodyInner = nullptr;
     BorderedBox(QRect(15, 80, 848, 250), &bodyInner);
-    richEdit2_ = new TGuardedTextEdit(bodyInner);
-    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
-    richEdit2_->setAcceptRichText(false);
-    richEdit2_->setFrameShape(QFrame::NoFrame);
-    richEdit2_->setFont(boxlook::YaHei(16));
+    bodyEdit_ = new TGuardedTextEdit(bodyInner);
+    bodyEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    bodyEdit_->setAcceptRichText(false);
+    bodyEdit_->setFrameShape(QFrame::NoFrame);
+    bodyEdit_->setFont(boxlook::YaHei(16));
     // Dropped files become attachments, never text.
-    richEdit2_->setAcceptDrops(false);
-    richEdit1_->setAcceptDrops(false);
+    bodyEdit_->setAcceptDrops(false);
+    titleEdit_->setAcceptDrops(false);
     auto* bodyLayout = new QVBoxLayout(bodyInner);
     bodyLayout->setContentsMargins(16, 10, 1, 1);
-    bodyLayout->addWidget(richEdit2_);
+    bodyLayout->addWidget(bodyEdit_);
 
-    titleHint_ = new TPlaceholderText(richEdit1_, LoadResText(kTitleHint));
-    bodyHint_ = new TPlaceholderText(richEdit2_, LoadResText(kBodyHint));
+    titleHint_ = new TPlaceholderText(titleEdit_, LoadResText(kTitleHint));
+    bodyHint_ = new TPlaceholderText(bodyEdit_, LoadResText(kBodyHint));
 
     auto* attachRow = new QWidget(this);
     attachRow->setObjectName(QStringLiteral("Label1"));
@@ -115,19 +115,19 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(4);
     const QString attachPicture = QStringLiteral("IDB_PNG_ADDATTACHDEF");
-    image1_ = new TImageButton({attachPicture, attachPicture, attachPicture, QString()}, attachRow);
-    image1_->setFixedSize(14, 14);
-    image1_->setCursor(Qt::PointingHandCursor);
+    attachPicture_ = new TImageButton({attachPicture, attachPicture, attachPicture, QString()}, attachRow);
+    attachPicture_->setFixedSize(14, 14);
+    attachPicture_->setCursor(Qt::PointingHandCursor);
     // The caption beside it is the one stop of the keyboard.
-    image1_->setFocusPolicy(Qt::NoFocus);
-    image1_->setAccessibleName(LoadResText(kAttachText));
-    connect(image1_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Image1Click);
+    attachPicture_->setFocusPolicy(Qt::NoFocus);
+    attachPicture_->setAccessibleName(LoadResText(kAttachText));
+    connect(attachPicture_, &QAbstractButton::clicked, this, &TfmAddGroupRes::AttachClick);
     attachLink_ = new TLinkLabel(LoadResText(kAttachText), attachRow);
     attachLink_->setFont(boxlook::YaHei(15));
     SetTextColour(attachLink_, kLinkText);
     attachLink_->SetHoverColour(kLinkHot);
-    connect(attachLink_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Image1Click);
-    linkRow->addWidget(image1_);
+    connect(attachLink_, &QAbstractButton::clicked, this, &TfmAddGroupRes::AttachClick);
+    linkRow->addWidget(attachPicture_);
     linkRow->addWidget(attachLink_);
     attachRow->adjustSize();
     attachRow->move(14, 334);
@@ -154,7 +154,7 @@ TfmAddGroupRes::TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, i
     const int publishWidth =
         std::max(112, publishButton_->fontMetrics().horizontalAdvance(publishButton_->text()) + 24);
     publishButton_->setGeometry(744 + 112 - publishWidth, 498, publishWidth, 30);
-    connect(publishButton_, &QAbstractButton::clicked, this, &TfmAddGroupRes::Label2Click);
+    connect(publishButton_, &QAbstractButton::clicked, this, &TfmAddGroupRes::PublishClick);
     BuildTitleBar();
     SetBackgroundColour(ContentArea(), Qt::white);
     // The title's hint stays readable until the user enters a field.
@@ -175,7 +175,7 @@ QWidget* TfmAddGroupRes::BorderedBox(const QRect& geometry, QWidget** inner)
     return box;
 }
 
-void TfmAddGroupRes::Image1Click()
+void TfmAddGroupRes::AttachClick()
 {
     const QStringList picked = Prompter().OpenFileNames(this, TFileKind::Documents, LoadResText(kFileDialogTitle),
                                                         LoadResText(kAllFilesFilter));
@@ -228,7 +228,7 @@ void TfmAddGroupRes::FitTileHost()
                       std::max(rows * kTileStepY + kTileMargin, scrollBox_->height()));
 }
 
-void TfmAddGroupRes::Label2Click()
+void TfmAddGroupRes::PublishClick()
 {
     const QString title = titleHint_->Text();
     const QString body = bodyHint_->Text();

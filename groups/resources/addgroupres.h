@@ -31,8 +31,8 @@ public:
     TfmAddGroupRes(QWidget* owner, const tagEnumGroupParam& group, int restype, int ownerKind);
 
     // Asks for files and attaches those that pass the checks.
-    void Image1Click();
-    void Label2Click();
+    void AttachClick();
+    void PublishClick();
     // Attaches one file after its checks; false (with the message shown) when refused.
     bool AddAttachment(const QString& path);
     void RemoveAttachment(int index);
@@ -43,9 +43,9 @@ public:
 
     const QStringList& Paths() const { return paths_; }
     const QList<TAttachTile*>& Tiles() const { return tiles_; }
-    QLineEdit* RichEdit1() const { return richEdit1_; }
-    QTextEdit* RichEdit2() const { return richEdit2_; }
-    TImageButton* AttachPicture() const { return image1_; }
+    QLineEdit* TitleEdit() const { return titleEdit_; }
+    QTextEdit* BodyEdit() const { return bodyEdit_; }
+    TImageButton* AttachPicture() const { return attachPicture_; }
     TLinkLabel* AttachLink() const { return attachLink_; }
     TImageButton* PublishButton() const { return publishButton_; }
     QScrollArea* TileBox() const { return scrollBox_; }
@@ -65,11 +65,11 @@ private:
     int restype_;
     QStringList paths_;
     QList<TAttachTile*> tiles_;
-    QLineEdit* richEdit1_;
-    QTextEdit* richEdit2_;
+    QLineEdit* titleEdit_;
+    QTextEdit* bodyEdit_;
     TPlaceholderText* titleHint_;
     TPlaceholderText* bodyHint_;
-    TImageButton* image1_;
+    TImageButton* attachPicture_;
     TLinkLabel* attachLink_;
     QScrollArea* scrollBox_;
     QWidget* tileHost_;

@@ -82,51 +82,51 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
         labels_[i]->setGeometry(4, labelTops[i][0], 78, labelTops[i][1]);
     }
 
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName(QStringLiteral("Edit1"));
-    edit1_->setGeometry(87, 16, 429, 24);
-    edit1_->setFont(Tahoma(13));
-    edit1_->setMaxLength(kTitleMax);
+    titleEdit_ = new QLineEdit(this);
+    titleEdit_->setObjectName(QStringLiteral("Edit1"));
+    titleEdit_->setGeometry(87, 16, 429, 24);
+    titleEdit_->setFont(Tahoma(13));
+    titleEdit_->setMaxLength(kTitleMax);
 
-    richEdit1_ = new TGuardedTextEdit(this);
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setGeometry(87, 46, 429, 196);
-    richEdit1_->setFont(Tahoma(13));
-    richEdit1_->setAcceptRichText(false);
-    richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    bodyEdit_ = new TGuardedTextEdit(this);
+    bodyEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    bodyEdit_->setGeometry(87, 46, 429, 196);
+    bodyEdit_->setFont(Tahoma(13));
+    bodyEdit_->setAcceptRichText(false);
+    bodyEdit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    button1_ = Button(this, kGroupAddResAttachText, 87, 255, 110, 27);
-    button3_ = Button(this, kClearText, std::max(206, button1_->geometry().right() + 10), 255, 110, 27);
-    connect(button1_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button1Click);
-    connect(button3_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button3Click);
+    attachButton_ = Button(this, kGroupAddResAttachText, 87, 255, 110, 27);
+    clearButton_ = Button(this, kClearText, std::max(206, attachButton_->geometry().right() + 10), 255, 110, 27);
+    connect(attachButton_, &QPushButton::clicked, this, &TfrmGroupAddRes::AttachClick);
+    connect(clearButton_, &QPushButton::clicked, this, &TfrmGroupAddRes::ClearClick);
 
-    listView1_ = new QListWidget(this);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setGeometry(87, 284, 429, 100);
-    listView1_->setFocusPolicy(Qt::NoFocus);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setTextElideMode(Qt::ElideMiddle);
-    listView1_->setFont(Tahoma(11));
-    listView1_->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255,255,225); color: blue; }"
-                                             "QListWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
-    listView1_->setToolTip(LoadResText(kListHint));
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachmentList_ = new QListWidget(this);
+    attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setGeometry(87, 284, 429, 100);
+    attachmentList_->setFocusPolicy(Qt::NoFocus);
+    attachmentList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    attachmentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    attachmentList_->setTextElideMode(Qt::ElideMiddle);
+    attachmentList_->setFont(Tahoma(11));
+    attachmentList_->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255,255,225); color: blue; }"
+                                                  "QListWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
+    attachmentList_->setToolTip(LoadResText(kListHint));
+    attachmentList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    popupMenu1_ = new QMenu(this);
-    popmnudelsel_ = popupMenu1_->addAction(LoadResText(kDeleteText));
+    attachmentMenu_ = new QMenu(this);
+    popmnudelsel_ = attachmentMenu_->addAction(LoadResText(kDeleteText));
     connect(popmnudelsel_, &QAction::triggered, this, &TfrmGroupAddRes::popmnudelselClick);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu1Popup();
-        popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
+    connect(attachmentList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ShowAttachmentMenu();
+        attachmentMenu_->popup(attachmentList_->viewport()->mapToGlobal(at));
     });
 
-    panel1_ = new QWidget(this);
-    panel1_->setAutoFillBackground(true);
-    SetBackgroundColour(panel1_, boxlook::kButtonPanel);
-    panel1_->setGeometry(0, kClientSize.height() - 41, kClientSize.width(), 41);
-    button2_ = Button(panel1_, kSubmitText, 227, 6, 89, 25);
-    connect(button2_, &QPushButton::clicked, this, &TfrmGroupAddRes::Button2Click);
+    bottomBar_ = new QWidget(this);
+    bottomBar_->setAutoFillBackground(true);
+    SetBackgroundColour(bottomBar_, boxlook::kButtonPanel);
+    bottomBar_->setGeometry(0, kClientSize.height() - 41, kClientSize.width(), 41);
+    submitButton_ = Button(bottomBar_, kSubmitText, 227, 6, 89, 25);
+    connect(submitButton_, &QPushButton::clicked, this, &TfrmGroupAddRes::SubmitClick);
     BuildTitleBar();
     SetBackgroundColour(ContentArea(), kBack);
 }
@@ -134,12 +134,12 @@ TfrmGroupAddRes::TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int res
 QStringList TfrmGroupAddRes::Paths() const
 {
     QStringList paths;
-    for (int i = 0; i < listView1_->count(); ++i)
-        paths.append(listView1_->item(i)->text());
+    for (int i = 0; i < attachmentList_->count(); ++i)
+        paths.append(attachmentList_->item(i)->text());
     return paths;
 }
 
-void TfrmGroupAddRes::Button1Click()
+void TfrmGroupAddRes::AttachClick()
 {
     const QStringList picked = Prompter().OpenFileNames(
         this, TFileKind::Documents, LoadResText(kGroupAddResFileDialogTitle), LoadResText(kGroupAddResAllFilesFilter));
@@ -150,7 +150,7 @@ void TfrmGroupAddRes::Button1Click()
         case AttachmentCheck::Invalid: invalid = true; break;
         case AttachmentCheck::TooLarge: tooLarge = true; break;
         case AttachmentCheck::Accepted: {
-            auto* row = new QListWidgetItem(path, listView1_);
+            auto* row = new QListWidgetItem(path, attachmentList_);
             row->setToolTip(PlainToolTip(path));
             break;
         }
@@ -162,34 +162,34 @@ void TfrmGroupAddRes::Button1Click()
         ShowInfoBox(this, QString(), InvalidAttachmentText(), 0);
 }
 
-void TfrmGroupAddRes::Button3Click()
+void TfrmGroupAddRes::ClearClick()
 {
-    listView1_->clear();
+    attachmentList_->clear();
 }
 
-void TfrmGroupAddRes::PopupMenu1Popup()
+void TfrmGroupAddRes::ShowAttachmentMenu()
 {
-    popmnudelsel_->setVisible(!listView1_->selectedItems().isEmpty());
+    popmnudelsel_->setVisible(!attachmentList_->selectedItems().isEmpty());
 }
 
 void TfrmGroupAddRes::popmnudelselClick()
 {
-    const auto selected = listView1_->selectedItems();
+    const auto selected = attachmentList_->selectedItems();
     if (!selected.isEmpty())
         delete selected.first();
 }
 
-void TfrmGroupAddRes::Button2Click()
+void TfrmGroupAddRes::SubmitClick()
 {
-    if (edit1_->text().isEmpty()) {
+    if (titleEdit_->text().isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kNoTitleText), 0);
-        edit1_->setFocus();
+        titleEdit_->setFocus();
         return;
     }
     auto record = std::make_shared<tagSubmitResource>();
     record->ownerId = ownerId_;
-    record->title = edit1_->text();
-    record->remark = WireText(richEdit1_->toPlainText());
+    record->title = titleEdit_->text();
+    record->remark = WireText(bodyEdit_->toPlainText());
     record->restype = restype_;
     const QStringList paths = Paths();
     if (!paths.isEmpty()) {

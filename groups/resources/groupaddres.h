@@ -19,25 +19,25 @@ public:
 
     TfrmGroupAddRes(QWidget* owner, const QString& ownerId, int restype, int ownerKind);
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void AttachClick();
+    void SubmitClick();
+    void ClearClick();
     // Removes the selected attachment; nothing without a selection.
     void popmnudelselClick();
     // Shows the context menu's item only while a row is selected.
-    void PopupMenu1Popup();
+    void ShowAttachmentMenu();
 
     // The attachments' full paths, in order.
     QStringList Paths() const;
 
-    QLineEdit* Edit1() const { return edit1_; }
-    QTextEdit* RichEdit1() const { return richEdit1_; }
-    QListWidget* ListView1() const { return listView1_; }
-    QPushButton* AttachButton() const { return button1_; }
-    QPushButton* ClearButton() const { return button3_; }
-    QPushButton* SubmitButton() const { return button2_; }
-    QWidget* BottomBar() const { return panel1_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QLineEdit* TitleEdit() const { return titleEdit_; }
+    QTextEdit* BodyEdit() const { return bodyEdit_; }
+    QListWidget* AttachmentList() const { return attachmentList_; }
+    QPushButton* AttachButton() const { return attachButton_; }
+    QPushButton* ClearButton() const { return clearButton_; }
+    QPushButton* SubmitButton() const { return submitButton_; }
+    QWidget* BottomBar() const { return bottomBar_; }
+    QMenu* AttachmentMenu() const { return attachmentMenu_; }
     QAction* DeleteItem() const { return popmnudelsel_; }
     QLabel* FieldLabel(int n) const { return labels_[n]; }
 
@@ -46,13 +46,13 @@ private:
     int restype_;
     int ownerKind_;
     QLabel* labels_[3];
-    QLineEdit* edit1_;
-    QTextEdit* richEdit1_;
-    QPushButton* button1_;
-    QPushButton* button3_;
-    QListWidget* listView1_;
-    QWidget* panel1_;
-    QPushButton* button2_;
-    QMenu* popupMenu1_;
+    QLineEdit* titleEdit_;
+    QTextEdit* bodyEdit_;
+    QPushButton* attachButton_;
+    QPushButton* clearButton_;
+    QListWidget* attachmentList_;
+    QWidget* bottomBar_;
+    QPushButton* submitButton_;
+    QMenu* attachmentMenu_;
     QAction* popmnudelsel_;
 };

@@ -87,27 +87,27 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     BuildHeader(header_);
 
     rows_ = new TResourceListModel(this);
-    listView1_ = new QListView(listArea_);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setModel(rows_);
-    listView1_->setItemDelegate(new TResourceRowDelegate(look_, listView1_));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setContextMenuPolicy(Qt::DefaultContextMenu);
-    listView1_->viewport()->setMouseTracking(true);
-    listView1_->viewport()->installEventFilter(this);
-    new TViewportClicks(listView1_,
-                        {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
-                         [this](const QPoint& pos) { ListView1Click(pos); }});
-    hot_ = new THotRow(listView1_);
-    listView1_->installEventFilter(this);
-    QFont listFont = listView1_->font();
+    resourceList_ = new QListView(listArea_);
+    resourceList_->setObjectName(QStringLiteral("ListView1"));
+    resourceList_->setFrameShape(QFrame::NoFrame);
+    resourceList_->setModel(rows_);
+    resourceList_->setItemDelegate(new TResourceRowDelegate(look_, resourceList_));
+    resourceList_->setUniformItemSizes(true);
+    resourceList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resourceList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resourceList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resourceList_->setContextMenuPolicy(Qt::DefaultContextMenu);
+    resourceList_->viewport()->setMouseTracking(true);
+    resourceList_->viewport()->installEventFilter(this);
+    new TViewportClicks(resourceList_,
+                        {[this](const QPoint& pos) { ResourceListMouseMove(pos); },
+                         [this] { ResourceListMouseLeave(); }, [this](const QPoint& pos) { ResourceListClick(pos); }});
+    hot_ = new THotRow(resourceList_);
+    resourceList_->installEventFilter(this);
+    QFont listFont = resourceList_->font();
     listFont.setPointSize(10);
-    listView1_->setFont(listFont);
-    listColumn->addWidget(listView1_, 1);
+    resourceList_->setFont(listFont);
+    listColumn->addWidget(resourceList_, 1);
     body->addWidget(listArea_, 1);
 
     detailArea_ = new QStackedWidget(this);
@@ -120,20 +120,20 @@ TfmGroupResdatum::TfmGroupResdatum(QWidget* owner) : TfmBaseP(owner)
     barHolder->setFixedHeight(42);
     auto* barRow = new QHBoxLayout(barHolder);
     barRow->setContentsMargins(6, 0, 6, 0);
-    fmpagebar1_ = new Tfmpagebar(barHolder);
-    fmpagebar1_->PageSize = kPageSize;
-    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code, QString()); };
+    pageBar_ = new Tfmpagebar(barHolder);
+    pageBar_->PageSize = kPageSize;
+    pageBar_->OnRequest = [this](TFrameRequest& r) { LoadPage(r.code, QString()); };
     barRow->addStretch(1);
-    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    barRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     barRow->addStretch(1);
     column->addWidget(barHolder);
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->addAction(LoadResText(432), this, [this] { popmnuViewdetail1Click(); });
+    rowMenu_ = new QMenu(this);
+    rowMenu_->addAction(LoadResText(432), this, [this] { ViewDetailClick(); });
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    firstPageTimer_.setSingleShot(true);
+    firstPageTimer_.setInterval(10);
+    connect(&firstPageTimer_, &QTimer::timeout, this, [this] { LoadFirstPage(); });
     ShowDetailArea(false);
 }
 
@@ -141,19 +141,19 @@ TfmGroupResdatum::~TfmGroupResdatum() = default;
 
 void TfmGroupResdatum::BuildTopBar(QWidget* bar)
 {
-    label2_ = new TResourceLink(QStringLiteral("IDB_PNG_ADDATTACHDEF"), QStringLiteral("IDB_PNG_ADDATTACHON"), bar);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setGeometry(18, 7, 120, 19);
-    connect(label2_, &TResourceLink::Clicked, this, [this] { Label2Click(); });
-    label3_ = new TResourceLink(QStringLiteral("IDB_PNG_DELATTACHDEF"), QStringLiteral("IDB_PNG_DELATTACHON"), bar);
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setGeometry(150, 7, 87, 19);
-    connect(label3_, &TResourceLink::Clicked, this, [this] { Label3Click(); });
+    newLink_ = new TResourceLink(QStringLiteral("IDB_PNG_ADDATTACHDEF"), QStringLiteral("IDB_PNG_ADDATTACHON"), bar);
+    newLink_->setObjectName(QStringLiteral("Label2"));
+    newLink_->setGeometry(18, 7, 120, 19);
+    connect(newLink_, &TResourceLink::Clicked, this, [this] { NewClick(); });
+    deleteLink_ = new TResourceLink(QStringLiteral("IDB_PNG_DELATTACHDEF"), QStringLiteral("IDB_PNG_DELATTACHON"), bar);
+    deleteLink_->setObjectName(QStringLiteral("Label3"));
+    deleteLink_->setGeometry(150, 7, 87, 19);
+    connect(deleteLink_, &TResourceLink::Clicked, this, [this] { DeleteClick(); });
 
     refreshButton_ = MakeRefreshButton(bar);
     refreshButton_->setObjectName(QStringLiteral("Image10"));
     refreshButton_->setFixedSize(26, 37);
-    connect(refreshButton_, &QAbstractButton::clicked, this, &TfmGroupResdatum::Image10Click);
+    connect(refreshButton_, &QAbstractButton::clicked, this, &TfmGroupResdatum::RefreshClick);
     bar->installEventFilter(this);
 }
 
@@ -161,11 +161,11 @@ void TfmGroupResdatum::BuildHeader(QWidget* header)
 {
     header->setFont(boxlook::YaHei(12));
     SetTextColour(header, kHeaderText);
-    image5_ = new TImageButton(header);
-    image5_->setObjectName(QStringLiteral("Image5"));
-    image5_->setGeometry(18, 6, 14, 14);
+    selectAllPicture_ = new TImageButton(header);
+    selectAllPicture_->setObjectName(QStringLiteral("Image5"));
+    selectAllPicture_->setGeometry(18, 6, 14, 14);
     ShowSelectAll(false);
-    connect(image5_, &QAbstractButton::clicked, this, &TfmGroupResdatum::Image5Click);
+    connect(selectAllPicture_, &QAbstractButton::clicked, this, &TfmGroupResdatum::SelectAllClick);
 
     const QString captions[3] = {QString(), LoadResText(5350), LoadResText(5351)};
     for (int n = 0; n < 3; ++n) {
@@ -220,7 +220,7 @@ void TfmGroupResdatum::DragSeparator(int n, int headerX)
         look_.column1 = headerX - separators_[0]->x();
     else
         look_.column2 = headerX - separators_[1]->x();
-    listView1_->viewport()->update();
+    resourceList_->viewport()->update();
 }
 
 void TfmGroupResdatum::SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind)
@@ -232,26 +232,26 @@ void TfmGroupResdatum::SetGroup(const tagEnumGroupParam& group, int restype, int
     level_ = group.memlevel;
 
     const QString kind = resourcekind::KindName(restype);
-    label2_->SetCaption(kind);
+    newLink_->SetCaption(kind);
     headerLabels_[0]->setText(kind);
     headerLabels_[0]->adjustSize();
     headerLabels_[0]->setFixedHeight(29);
-    label3_->SetCaption(LoadResText(113));
+    deleteLink_->SetCaption(LoadResText(113));
 
-    label2_->setVisible(!(restype == resourcekind::kNotice && level_ == 0));
+    newLink_->setVisible(!(restype == resourcekind::kNotice && level_ == 0));
     // Only a group's managers delete, and only a group's resources can be deleted at all.
     look_.checkBoxes = level_ != 0 && resourcekind::OwnerCanDelete(ownerKind);
-    image5_->setVisible(look_.checkBoxes);
-    label3_->setVisible(look_.checkBoxes);
+    selectAllPicture_->setVisible(look_.checkBoxes);
+    deleteLink_->setVisible(look_.checkBoxes);
     PlaceColumns();
 
     ShowDetailArea(false);
-    timer1_.start();
+    firstPageTimer_.start();
 }
 
-void TfmGroupResdatum::Timer1Timer()
+void TfmGroupResdatum::LoadFirstPage()
 {
-    timer1_.stop();
+    firstPageTimer_.stop();
     LoadPage(1, QString());
 }
 
@@ -294,11 +294,11 @@ void TfmGroupResdatum::FillRows(std::vector<tagGroupEnumResourceParam> rows, int
 {
     SetHot(QModelIndex(), false);
     if (total > 0) {
-        fmpagebar1_->SetPageCount(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize);
-        fmpagebar1_->SetCurrentPage(page);
+        pageBar_->SetPageCount(total < kPageSize ? 1 : (total + kPageSize - 1) / kPageSize);
+        pageBar_->SetCurrentPage(page);
     } else {
-        fmpagebar1_->SetPageCount(1);
-        fmpagebar1_->SetCurrentPage(1);
+        pageBar_->SetPageCount(1);
+        pageBar_->SetCurrentPage(1);
     }
     rows_->SetRows(std::move(rows));
     selectAll_ = false;
@@ -309,7 +309,7 @@ void TfmGroupResdatum::ShowSelectAll(bool ticked)
 {
     const QString picture =
         ticked ? QStringLiteral("IDB_PNG_RESOURCECHECKDOWN") : QStringLiteral("IDB_PNG_RESOURCECHECKDEF");
-    image5_->SetPictures({picture, picture, picture, {}, 0});
+    selectAllPicture_->SetPictures({picture, picture, picture, {}, 0});
 }
 
 QRect TfmGroupResdatum::TitleRect(int row) const
@@ -317,12 +317,12 @@ QRect TfmGroupResdatum::TitleRect(int row) const
     const QModelIndex at = rows_->index(row);
     if (!at.isValid())
         return {};
-    return look_.TitleRect(listView1_->visualRect(at), rows_->Row(row).title, listView1_->viewport()->width());
+    return look_.TitleRect(resourceList_->visualRect(at), rows_->Row(row).title, resourceList_->viewport()->width());
 }
 
-void TfmGroupResdatum::ListView1Click(const QPoint& viewportPos)
+void TfmGroupResdatum::ResourceListClick(const QPoint& viewportPos)
 {
-    const QModelIndex at = listView1_->indexAt(viewportPos);
+    const QModelIndex at = resourceList_->indexAt(viewportPos);
     if (!at.isValid())
         return;
     if (TitleRect(at.row()).contains(viewportPos))
@@ -331,13 +331,13 @@ void TfmGroupResdatum::ListView1Click(const QPoint& viewportPos)
         rows_->Toggle(at.row());
 }
 
-void TfmGroupResdatum::ListView1MouseMove(const QPoint& viewportPos)
+void TfmGroupResdatum::ResourceListMouseMove(const QPoint& viewportPos)
 {
-    const QModelIndex at = listView1_->indexAt(viewportPos);
+    const QModelIndex at = resourceList_->indexAt(viewportPos);
     SetHot(at, at.isValid() && TitleRect(at.row()).contains(viewportPos));
 }
 
-void TfmGroupResdatum::ListView1MouseLeave()
+void TfmGroupResdatum::ResourceListMouseLeave()
 {
     SetHot(QModelIndex(), false);
 }
@@ -347,7 +347,7 @@ void TfmGroupResdatum::SetHot(const QModelIndex& row, bool overTitle)
     hot_->Set(row, overTitle);
     look_.hot = hot_->Index();
     look_.overTitle = overTitle;
-    listView1_->viewport()->setCursor(overTitle ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    resourceList_->viewport()->setCursor(overTitle ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 std::unique_ptr<tagGroupGetResourceInfoParam> TfmGroupResdatum::FetchDetail(const QString& datumid)
@@ -403,12 +403,12 @@ void TfmGroupResdatum::OpenInline(int row)
     // The rows may have been refilled while the wait box was up.
     const int now = rows_->RowOf(datumid);
     if (now >= 0)
-        listView1_->update(rows_->index(now));
+        resourceList_->update(rows_->index(now));
 }
 
-void TfmGroupResdatum::popmnuViewdetail1Click()
+void TfmGroupResdatum::ViewDetailClick()
 {
-    const QModelIndex at = listView1_->currentIndex();
+    const QModelIndex at = resourceList_->currentIndex();
     if (!at.isValid())
         return;
     const auto detail = FetchDetail(rows_->Row(at.row()).datumid);
@@ -418,29 +418,29 @@ void TfmGroupResdatum::popmnuViewdetail1Click()
     dialog.exec();
 }
 
-void TfmGroupResdatum::Label2Click()
+void TfmGroupResdatum::NewClick()
 {
     TfmAddGroupRes compose(this, group_, restype_, ownerKind_);
     if (compose.exec() != 1)
         return;
-    Image10Click();
+    RefreshClick();
     if (compose.OutcomeUnknown())
         ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
 }
 
-void TfmGroupResdatum::Image10Click()
+void TfmGroupResdatum::RefreshClick()
 {
-    LoadPage(fmpagebar1_->CurrentPage(), QString());
+    LoadPage(pageBar_->CurrentPage(), QString());
 }
 
-void TfmGroupResdatum::Image5Click()
+void TfmGroupResdatum::SelectAllClick()
 {
     selectAll_ = !selectAll_;
     ShowSelectAll(selectAll_);
     rows_->TickAll(selectAll_);
 }
 
-void TfmGroupResdatum::Label3Click()
+void TfmGroupResdatum::DeleteClick()
 {
     const QStringList ids = rows_->TickedIds();
     if (ids.isEmpty()) {
@@ -475,13 +475,13 @@ void TfmGroupResdatum::Label3Click()
 // the column separators dragged by the mouse, and the top bar's width.
 bool TfmGroupResdatum::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_->viewport() && e->type() == QEvent::ContextMenu) {
-        if (listView1_->currentIndex().isValid())
-            popupMenu1_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
+    if (obj == resourceList_->viewport() && e->type() == QEvent::ContextMenu) {
+        if (resourceList_->currentIndex().isValid())
+            rowMenu_->popup(static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;
-    } else if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+    } else if (obj == resourceList_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        const QModelIndex current = listView1_->currentIndex();
+        const QModelIndex current = resourceList_->currentIndex();
         if (current.isValid() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             OpenInline(current.row());
             return true;

@@ -37,17 +37,17 @@ public:
     void SetGroup(const tagEnumGroupParam& group, int restype, int ownerKind);
     void LoadPage(int page, const QString& like);
 
-    void Label2Click();
-    void Label3Click();
-    void Image10Click();
-    void Image5Click();
+    void NewClick();
+    void DeleteClick();
+    void RefreshClick();
+    void SelectAllClick();
     // The select-all picture ticked or not.
     void ShowSelectAll(bool ticked);
-    void ListView1Click(const QPoint& viewportPos);
-    void ListView1MouseMove(const QPoint& viewportPos);
-    void ListView1MouseLeave();
-    void popmnuViewdetail1Click();
-    void Timer1Timer();
+    void ResourceListClick(const QPoint& viewportPos);
+    void ResourceListMouseMove(const QPoint& viewportPos);
+    void ResourceListMouseLeave();
+    void ViewDetailClick();
+    void LoadFirstPage();
 
     const tagEnumGroupParam& Group() const { return group_; }
     QString OwnerId() const { return ownerId_; }
@@ -61,18 +61,18 @@ public:
     // The title's extent in the list's viewport, as drawn.
     QRect TitleRect(int row) const;
 
-    TResourceLink* NewLink() const { return label2_; }
-    TResourceLink* DeleteLink() const { return label3_; }
+    TResourceLink* NewLink() const { return newLink_; }
+    TResourceLink* DeleteLink() const { return deleteLink_; }
     TImageButton* RefreshButton() const { return refreshButton_; }
-    TImageButton* SelectAllPicture() const { return image5_; }
+    TImageButton* SelectAllPicture() const { return selectAllPicture_; }
     QWidget* Separator(int n) const;
     QLabel* HeaderLabel(int n) const;
-    QListView* ListView1() const { return listView1_; }
+    QListView* ResourceList() const { return resourceList_; }
     TResourceListModel* Rows() const { return rows_; }
     QWidget* ListArea() const { return listArea_; }
     QStackedWidget* DetailArea() const { return detailArea_; }
-    Tfmpagebar* Fmpagebar1() const { return fmpagebar1_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    Tfmpagebar* PageBar() const { return pageBar_; }
+    QMenu* RowMenu() const { return rowMenu_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -101,20 +101,20 @@ private:
     THotRow* hot_ = nullptr;
     int dragging_ = 0;
     std::map<QString, QPointer<TfrmShowGroupSAInfo>> panes_;
-    QTimer timer1_;
+    QTimer firstPageTimer_;
 
     QWidget* topBar_;
-    TResourceLink* label2_;
-    TResourceLink* label3_;
+    TResourceLink* newLink_;
+    TResourceLink* deleteLink_;
     TImageButton* refreshButton_;
     QWidget* header_;
-    TImageButton* image5_;
+    TImageButton* selectAllPicture_;
     QWidget* separators_[3];
     QLabel* headerLabels_[3];
-    QListView* listView1_;
+    QListView* resourceList_;
     TResourceListModel* rows_;
     QWidget* listArea_;
     QStackedWidget* detailArea_;
-    Tfmpagebar* fmpagebar1_;
-    QMenu* popupMenu1_;
+    Tfmpagebar* pageBar_;
+    QMenu* rowMenu_;
 };

@@ -39,41 +39,41 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
     SetTitle(LoadResText(kDetailTitle));
     setWindowTitle(LoadResText(kDetailTitle));
 
-    richEdit1_ = new TRichEditURL(this);
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setGeometry(0, 0, kResourceDetailWidth, kResourceDetailHeight - kListHeight - 1);
-    richEdit1_->setReadOnly(true);
-    richEdit1_->setFrameShape(QFrame::NoFrame);
-    richEdit1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette paper = richEdit1_->palette();
+    bodyText_ = new TRichEditURL(this);
+    bodyText_->setObjectName(QStringLiteral("RichEdit1"));
+    bodyText_->setGeometry(0, 0, kResourceDetailWidth, kResourceDetailHeight - kListHeight - 1);
+    bodyText_->setReadOnly(true);
+    bodyText_->setFrameShape(QFrame::NoFrame);
+    bodyText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette paper = bodyText_->palette();
     paper.setColor(QPalette::Base, kPaper);
-    richEdit1_->setPalette(paper);
-    connect(richEdit1_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
+    bodyText_->setPalette(paper);
+    connect(bodyText_, &TRichEditURL::OnURLClick, this, [](const QString& url) { OpenSafeLink(url); });
 
-    listView1_ = new QTreeWidget(this);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setGeometry(0, kResourceDetailHeight - kListHeight, kResourceDetailWidth, kListHeight);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setRootIsDecorated(false);
-    listView1_->setColumnCount(1);
-    listView1_->setHeaderLabels({LoadResText(kAttachColumn)});
-    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(255,255,225); color: blue; }"
-                                             "QTreeWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
+    attachmentList_ = new QTreeWidget(this);
+    attachmentList_->setObjectName(QStringLiteral("ListView1"));
+    attachmentList_->setGeometry(0, kResourceDetailHeight - kListHeight, kResourceDetailWidth, kListHeight);
+    attachmentList_->setFrameShape(QFrame::NoFrame);
+    attachmentList_->setRootIsDecorated(false);
+    attachmentList_->setColumnCount(1);
+    attachmentList_->setHeaderLabels({LoadResText(kAttachColumn)});
+    attachmentList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    attachmentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    attachmentList_->setStyleSheet(QStringLiteral("QTreeWidget { background: rgb(255,255,225); color: blue; }"
+                                                  "QTreeWidget::item { border-bottom: 1px solid rgb(220,220,200); }"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
-    listView1_->setFont(tahoma);
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    attachmentList_->setFont(tahoma);
+    attachmentList_->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    popupMenu1_ = new QMenu(this);
-    QAction* download = popupMenu1_->addAction(LoadResText(kDownloadItem));
+    attachmentMenu_ = new QMenu(this);
+    QAction* download = attachmentMenu_->addAction(LoadResText(kDownloadItem));
     connect(download, &QAction::triggered, this, &TfrmResourceDetail::popmnudownloadresClick);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (listView1_->itemAt(at))
-            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
+    connect(attachmentList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (attachmentList_->itemAt(at))
+            attachmentMenu_->popup(attachmentList_->viewport()->mapToGlobal(at));
     });
-    connect(listView1_, &QTreeWidget::itemClicked, this, [this] { popmnudownloadresClick(); });
+    connect(attachmentList_, &QTreeWidget::itemClicked, this, [this] { popmnudownloadresClick(); });
 
     ShowText();
     ShowAttachments();
@@ -82,24 +82,24 @@ TfrmResourceDetail::TfrmResourceDetail(QWidget* owner, const tagGroupGetResource
 void TfrmResourceDetail::ShowText()
 {
     const QString song = QStringLiteral("宋体");
-    AppendRichTextStyled(richEdit1_, detail_.title + QStringLiteral("\r\n"), song, 16, Qt::black, true);
+    AppendRichTextStyled(bodyText_, detail_.title + QStringLiteral("\r\n"), song, 16, Qt::black, true);
     const QString when = UnixMsToDateTime(detail_.uploaddate).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    AppendRichTextStyled(richEdit1_, when + QStringLiteral("\r\n"), song, 9, Qt::gray, false);
-    AppendRichTextStyled(richEdit1_, detail_.remark, song, 11, Qt::black, false);
+    AppendRichTextStyled(bodyText_, when + QStringLiteral("\r\n"), song, 9, Qt::gray, false);
+    AppendRichTextStyled(bodyText_, detail_.remark, song, 11, Qt::black, false);
 }
 
 void TfrmResourceDetail::ShowAttachments()
 {
     if (!detail_.attachfiles || detail_.attachfiles->isEmpty()) {
-        listView1_->hide();
-        richEdit1_->setFixedHeight(kResourceDetailHeight);
+        attachmentList_->hide();
+        bodyText_->setFixedHeight(kResourceDetailHeight);
         return;
     }
-    listView1_->clear();
-    listView1_->header()->setStretchLastSection(false);
-    listView1_->setColumnWidth(0, kResourceDetailWidth - 30);
+    attachmentList_->clear();
+    attachmentList_->header()->setStretchLastSection(false);
+    attachmentList_->setColumnWidth(0, kResourceDetailWidth - 30);
     for (qsizetype i = 0; i < detail_.attachfiles->size(); ++i) {
-        auto* row = new QTreeWidgetItem(listView1_, {IsolatedName(detail_.attachfiles->at(i).filename)});
+        auto* row = new QTreeWidgetItem(attachmentList_, {IsolatedName(detail_.attachfiles->at(i).filename)});
         row->setData(0, Qt::UserRole, qlonglong(i));
         row->setToolTip(0, PlainToolTip(detail_.attachfiles->at(i).filename));
     }
@@ -107,7 +107,7 @@ void TfrmResourceDetail::ShowAttachments()
 
 void TfrmResourceDetail::popmnudownloadresClick()
 {
-    QTreeWidgetItem* row = listView1_->currentItem();
+    QTreeWidgetItem* row = attachmentList_->currentItem();
     if (!row || !row->isSelected() || !detail_.attachfiles)
         return;
     const qlonglong index = row->data(0, Qt::UserRole).toLongLong();

@@ -15,9 +15,9 @@ class TfrmResourceDetail final : public TBaseForm {
 public:
     TfrmResourceDetail(QWidget* owner, const tagGroupGetResourceInfoParam& detail);
 
-    TRichEditURL* RichEdit() const { return richEdit1_; }
-    QTreeWidget* ListView1() const { return listView1_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    TRichEditURL* RichEdit() const { return bodyText_; }
+    QTreeWidget* AttachmentList() const { return attachmentList_; }
+    QMenu* AttachmentMenu() const { return attachmentMenu_; }
 
     // Downloads the attachment of the selected row; nothing without one.
     void popmnudownloadresClick();
@@ -27,7 +27,7 @@ private:
     void ShowAttachments();
 
     const tagGroupGetResourceInfoParam& detail_;
-    TRichEditURL* richEdit1_;
-    QTreeWidget* listView1_;
-    QMenu* popupMenu1_;
+    TRichEditURL* bodyText_;
+    QTreeWidget* attachmentList_;
+    QMenu* attachmentMenu_;
 };

@@ -343,8 +343,8 @@ TEST_F(ResourceList, DetailAndComposeOpenTheirDialogs)
 
     ClearRequests();
     driver.AnswerWith<TfrmGroupAddRes>([](TfrmGroupAddRes& d) {
-        d.Edit1()->setText(QStringLiteral("新共享"));
-        d.Button2Click();
+        d.TitleEdit()->setText(QStringLiteral("新共享"));
+        d.SubmitClick();
     });
     core.AddButton()->click();
     EXPECT_EQ(driver.Pending(), 0);

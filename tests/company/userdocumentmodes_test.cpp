@@ -61,8 +61,8 @@ protected:
         detail.attachfiles = QList<tagGroupFileInfoParam>{{"RES", QStringLiteral("资料.bin")}};
         TfrmResourceDetail dialog(nullptr, detail);
         dialog.show();
-        QTreeWidgetItem* row = dialog.ListView1()->topLevelItem(0);
-        dialog.ListView1()->setCurrentItem(row);
+        QTreeWidgetItem* row = dialog.AttachmentList()->topLevelItem(0);
+        dialog.AttachmentList()->setCurrentItem(row);
         row->setSelected(true);
         prompter.fileAnswers.push_back(target);
         dialog.popmnudownloadresClick();

@@ -103,7 +103,7 @@ TEST_F(AddGroupRes, TakesFilesUpToTenMebibytes)
     // Picked together: one message for the large file, tiles for the two others.
     prompter.asked.clear();
     prompter.filesAnswers.push_back({MakeFile("big.bin", kLimit + 100), MakeFile("a.txt", 10), MakeFile("b.docx", 20)});
-    window.Image1Click();
+    window.AttachClick();
     EXPECT_EQ(Messages(), QStringList{tooLarge});
     ASSERT_EQ(prompter.asked[0].kind, "opens");
     EXPECT_EQ(prompter.asked[0].title, LoadResText(705));
@@ -116,7 +116,7 @@ TEST_F(AddGroupRes, TakesFilesUpToTenMebibytes)
     const QString vanished = MakeFile("vanished.txt", 5);
     QFile::remove(vanished);
     prompter.filesAnswers.push_back({vanished});
-    window.Image1Click();
+    window.AttachClick();
     EXPECT_EQ(Messages(), QStringList{LoadResText(555)});
     EXPECT_EQ(window.Tiles().size(), 3);
 }
@@ -165,22 +165,22 @@ TEST_F(AddGroupRes, PublishingChecksTheFieldsAndSendsTrimmedTexts)
 {
     TfmAddGroupRes window(nullptr, group_, kShare, kOwnerGroup);
     window.show();
-    EXPECT_EQ(window.RichEdit1()->text(), LoadResText(793));
-    EXPECT_EQ(window.RichEdit1()->palette().color(QPalette::Text), QColor(153, 153, 153));
+    EXPECT_EQ(window.TitleEdit()->text(), LoadResText(793));
+    EXPECT_EQ(window.TitleEdit()->palette().color(QPalette::Text), QColor(153, 153, 153));
     EXPECT_EQ(window.windowTitle(), LoadResText(606));
 
     // Untouched fields, and a title without a body.
-    window.Label2Click();
-    Type(window.RichEdit1(), QStringLiteral("标题"));
-    window.Label2Click();
+    window.PublishClick();
+    Type(window.TitleEdit(), QStringLiteral("标题"));
+    window.PublishClick();
     EXPECT_EQ(Messages(), (QStringList{LoadResText(795), LoadResText(795)}));
     EXPECT_TRUE(Bodies("addresource").isEmpty());
 
     // A body of blanks passes and goes as an empty remark; lines travel with CRLF.
     prompter.asked.clear();
-    Type(window.RichEdit1(), QStringLiteral(" \t第一季度 \x01"));
-    Type(window.RichEdit2(), QStringLiteral("   "));
-    window.Label2Click();
+    Type(window.TitleEdit(), QStringLiteral(" \t第一季度 \x01"));
+    Type(window.BodyEdit(), QStringLiteral("   "));
+    window.PublishClick();
     ASSERT_EQ(Bodies("addresource").size(), 1);
     QJsonObject sent = Bodies("addresource").last();
     EXPECT_EQ(sent["title"].toString(), QStringLiteral("第一季度"));
@@ -195,10 +195,10 @@ TEST_F(AddGroupRes, PublishingChecksTheFieldsAndSendsTrimmedTexts)
 
     TfmAddGroupRes lines(nullptr, group_, kNotice, kOwnerGroup);
     lines.show();
-    Type(lines.RichEdit1(), QStringLiteral("会议"));
-    Type(lines.RichEdit2(), QStringLiteral("第一行\n第二行\n"));
+    Type(lines.TitleEdit(), QStringLiteral("会议"));
+    Type(lines.BodyEdit(), QStringLiteral("第一行\n第二行\n"));
     lines.AddAttachment(MakeFile("agenda.txt", 300, 'x'));
-    lines.Label2Click();
+    lines.PublishClick();
     sent = Bodies("addresource").last();
     EXPECT_EQ(sent["remark"].toString(), QStringLiteral("第一行\r\n第二行"));
     EXPECT_EQ(sent["attachcount"].toInt(-1), 0) << "always 0, whatever the files";
@@ -211,17 +211,17 @@ TEST_F(AddGroupRes, AFailedPublicationKeepsEverythingAndUploadsAgain)
 {
     TfmAddGroupRes window(nullptr, group_, kNotice, kOwnerGroup);
     window.show();
-    Type(window.RichEdit1(), QStringLiteral("例会"));
-    Type(window.RichEdit2(), QStringLiteral("周五"));
+    Type(window.TitleEdit(), QStringLiteral("例会"));
+    Type(window.BodyEdit(), QStringLiteral("周五"));
     ASSERT_TRUE(window.AddAttachment(MakeFile("a.txt", 100)));
     standin.Script("addresource", R"({"returnCode":-2301})");
-    window.Label2Click();
+    window.PublishClick();
     EXPECT_EQ(Messages().last(), LoadResText(609));
     EXPECT_EQ(window.result(), 0) << "the window stays";
-    EXPECT_EQ(window.RichEdit1()->text(), QStringLiteral("例会"));
+    EXPECT_EQ(window.TitleEdit()->text(), QStringLiteral("例会"));
     EXPECT_EQ(window.Tiles().size(), 1);
 
-    window.Label2Click();
+    window.PublishClick();
     EXPECT_EQ(Messages().last(), LoadResText(146));
     EXPECT_EQ(Bodies("uploadfile").size(), 2) << "announced again";
     EXPECT_EQ(window.result(), 1);

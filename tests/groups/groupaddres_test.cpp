@@ -58,7 +58,7 @@ TEST_F(GroupAddRes, ListsGoodFilesAndReportsEachKindOfRefusalOnce)
     const QString good = MakeFile("good.txt", 10);
     prompter.filesAnswers.push_back({MakeFile("large.bin", 10485761), dir_.filePath("missing.txt"),
                                      MakeFile("large2.bin", 20000000), good, dir_.filePath("gone.doc")});
-    dialog.Button1Click();
+    dialog.AttachClick();
     EXPECT_EQ(Messages(), (QStringList{LoadResText(607).replace("%d", "10"), LoadResText(555)}));
     EXPECT_EQ(dialog.Paths(), QStringList{good});
     EXPECT_EQ(prompter.asked[0].title, LoadResText(705));
@@ -66,17 +66,17 @@ TEST_F(GroupAddRes, ListsGoodFilesAndReportsEachKindOfRefusalOnce)
     // The menu's item shows only with a selection; it removes that row; the button clears all.
     prompter.asked.clear();
     prompter.filesAnswers.push_back({MakeFile("a.txt", 1), MakeFile("b.txt", 2)});
-    dialog.Button1Click();
+    dialog.AttachClick();
     EXPECT_TRUE(Messages().isEmpty());
-    dialog.ListView1()->clearSelection();
-    dialog.PopupMenu1Popup();
+    dialog.AttachmentList()->clearSelection();
+    dialog.ShowAttachmentMenu();
     EXPECT_FALSE(dialog.DeleteItem()->isVisible());
-    dialog.ListView1()->item(1)->setSelected(true);
-    dialog.PopupMenu1Popup();
+    dialog.AttachmentList()->item(1)->setSelected(true);
+    dialog.ShowAttachmentMenu();
     EXPECT_TRUE(dialog.DeleteItem()->isVisible());
     dialog.DeleteItem()->trigger();
     EXPECT_EQ(dialog.Paths(), (QStringList{good, dir_.filePath("b.txt")}));
-    dialog.Button3Click();
+    dialog.ClearClick();
     EXPECT_TRUE(dialog.Paths().isEmpty());
 }
 
@@ -84,16 +84,16 @@ TEST_F(GroupAddRes, OnlyAnEmptyTitleIsRefused)
 {
     TfrmGroupAddRes dialog(nullptr, "CG1", kShare, kOwnerGroup);
     dialog.show();
-    dialog.Button2Click();
+    dialog.SubmitClick();
     EXPECT_EQ(Messages(), QStringList{LoadResText(608)});
     EXPECT_TRUE(Bodies("addresource").isEmpty());
-    EXPECT_EQ(dialog.Edit1()->maxLength(), 200);
+    EXPECT_EQ(dialog.TitleEdit()->maxLength(), 200);
 
     // Blanks are a title; the text goes as typed, with CRLF line ends.
     prompter.asked.clear();
-    dialog.Edit1()->setText("   ");
-    dialog.RichEdit1()->setPlainText(QStringLiteral(" 一\n二 "));
-    dialog.Button2Click();
+    dialog.TitleEdit()->setText("   ");
+    dialog.BodyEdit()->setPlainText(QStringLiteral(" 一\n二 "));
+    dialog.SubmitClick();
     ASSERT_EQ(Bodies("addresource").size(), 1);
     const QJsonObject sent = Bodies("addresource").last();
     EXPECT_EQ(sent["title"].toString(), "   ");
@@ -119,12 +119,12 @@ TEST_P(GroupAddResOwner, PublishesWithTheOwnersMethod)
         ClearRequests();
         prompter.asked.clear();
         TfrmGroupAddRes dialog(nullptr, c.ownerId, kNotice, c.ownerKind);
-        dialog.Edit1()->setText(QStringLiteral("年会"));
+        dialog.TitleEdit()->setText(QStringLiteral("年会"));
         if (withFile) {
             prompter.filesAnswers.push_back({MakeFile("plan.txt", 123)});
-            dialog.Button1Click();
+            dialog.AttachClick();
         }
-        dialog.Button2Click();
+        dialog.SubmitClick();
         const QList<QJsonObject> sent = Bodies(c.method);
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent[0]["groupid"].toString(), c.ownerId) << "the owner's id, also a company's";
@@ -158,11 +158,11 @@ INSTANTIATE_TEST_SUITE_P(Owners, GroupAddResOwner, ::testing::ValuesIn(kOwnerCas
 TEST_F(GroupAddRes, ARefusedPublicationKeepsTheDialogOpen)
 {
     TfrmGroupAddRes dialog(nullptr, "FG999", kShare, kOwnerFixedGroup);
-    dialog.Edit1()->setText(QStringLiteral("手册"));
-    dialog.Button2Click();
+    dialog.TitleEdit()->setText(QStringLiteral("手册"));
+    dialog.SubmitClick();
     EXPECT_EQ(Messages(), QStringList{LoadResText(609)});
     EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(dialog.Edit1()->text(), QStringLiteral("手册"));
+    EXPECT_EQ(dialog.TitleEdit()->text(), QStringLiteral("手册"));
 }
 
 TEST_F(GroupAddRes, LooksRightInEveryLanguage)
@@ -172,7 +172,7 @@ TEST_F(GroupAddRes, LooksRightInEveryLanguage)
         testsupport::LanguageScope scope(language);
         TfrmGroupAddRes dialog(nullptr, "CG1", kShare, kOwnerGroup);
         prompter.filesAnswers.push_back({MakeFile(QStringLiteral("季度报告.xlsx"), 10), MakeFile("notes.txt", 10)});
-        dialog.Button1Click();
+        dialog.AttachClick();
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         EXPECT_EQ(dialog.windowTitle(), LoadResText(606));

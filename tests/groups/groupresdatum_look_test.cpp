@@ -88,7 +88,7 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
         frame.show();
         frame.SetGroup(group, kShare, kOwnerGroup);
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame.Rows()->rowCount() == 5; }, 10000));
-        QWidget* viewport = frame.ListView1()->viewport();
+        QWidget* viewport = frame.ResourceList()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {},
                           {frame.TitleRect(1).right() + 40, frame.TitleRect(1).center().y()});
         QTest::mouseMove(viewport, {viewport->width() - 5, viewport->height() - 5});
@@ -101,17 +101,17 @@ TEST_F(ResourceLook, TheListAndItsPaneInEveryLanguage)
             EXPECT_GE(caption->width(), caption->sizeHint().width()) << n;
         }
         // The hot row is light blue; the row below white with its grey bottom line.
-        const QPoint listAt = frame.ListView1()->mapTo(&frame, QPoint(0, 0));
-        const QRect hot = frame.ListView1()->visualRect(frame.Rows()->index(2)).translated(listAt);
+        const QPoint listAt = frame.ResourceList()->mapTo(&frame, QPoint(0, 0));
+        const QRect hot = frame.ResourceList()->visualRect(frame.Rows()->index(2)).translated(listAt);
         EXPECT_GT(ColourShare(list, hot.adjusted(600, 2, -20, -2), QColor(235, 245, 255)), 0.9)
             << testsupport::PixelText(list, hot.center()).toStdString();
-        const QRect plain = frame.ListView1()->visualRect(frame.Rows()->index(3)).translated(listAt);
+        const QRect plain = frame.ResourceList()->visualRect(frame.Rows()->index(3)).translated(listAt);
         EXPECT_GT(ColourShare(list, plain.adjusted(600, 2, -20, -2), Qt::white), 0.9);
         EXPECT_GT(ColourShare(list, QRect(plain.left(), plain.bottom(), plain.width(), 1), QColor(224, 228, 237)), 0.9);
         // The ticked row shows the pressed check picture, the others the plain one.
         const QRect tick1 =
             QRect(18, 0, 14, 14)
-                .translated(frame.ListView1()->visualRect(frame.Rows()->index(1)).translated(listAt).topLeft()
+                .translated(frame.ResourceList()->visualRect(frame.Rows()->index(1)).translated(listAt).topLeft()
                             + QPoint(0, 13));
         const QRect tick3 = QRect(18, 0, 14, 14).translated(plain.topLeft() + QPoint(0, 13));
         EXPECT_NE(list.copy(tick1), list.copy(tick3));

@@ -52,7 +52,7 @@ protected:
         return int(Bodies("enumresource").size() + Bodies("enumfixgroupdatum").size()
                    + Bodies("enumcompanydatum").size());
     }
-    void ClickAt(const QPoint& at) { QTest::mouseClick(frame.ListView1()->viewport(), Qt::LeftButton, {}, at); }
+    void ClickAt(const QPoint& at) { QTest::mouseClick(frame.ResourceList()->viewport(), Qt::LeftButton, {}, at); }
     void ClickTitle(int row) { ClickAt(frame.TitleRect(row).center()); }
     // Beside the title, still in the row.
     void ClickBeside(int row)
@@ -112,7 +112,7 @@ TEST_F(GroupResdatum, EachOwnerKindAsksItsOwnMethod)
             EXPECT_EQ(fresh.Look().checkBoxes, level != 0 && c.ownerKind == kOwnerGroup);
 
             ASSERT_GE(fresh.Rows()->rowCount(), 1);
-            QTest::mouseClick(fresh.ListView1()->viewport(), Qt::LeftButton, {}, fresh.TitleRect(0).center());
+            QTest::mouseClick(fresh.ResourceList()->viewport(), Qt::LeftButton, {}, fresh.TitleRect(0).center());
             ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
             EXPECT_EQ(Bodies("getdatuminfo").first()["from"].toInt(), c.from);
             EXPECT_NE(fresh.PaneOf(fresh.Rows()->Row(0).datumid), nullptr);
@@ -169,10 +169,10 @@ TEST_F(GroupResdatum, ANoticeWhoseAnswerWasCutRereadsTheList)
     standin.Admin("script", QJsonDocument(QJsonObject{{"path", "addresource"}, {"dropafter", true}}));
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfmAddGroupRes>([](TfmAddGroupRes& d) {
-        d.RichEdit1()->setFocus();
-        d.RichEdit1()->setText(QStringLiteral("停电通知"));
-        d.RichEdit2()->setFocus();
-        d.RichEdit2()->setPlainText(QStringLiteral("周六停电"));
+        d.TitleEdit()->setFocus();
+        d.TitleEdit()->setText(QStringLiteral("停电通知"));
+        d.BodyEdit()->setFocus();
+        d.BodyEdit()->setPlainText(QStringLiteral("周六停电"));
         QTest::mouseClick(d.PublishButton(), Qt::LeftButton);
     });
     const int before = loads();
@@ -192,13 +192,13 @@ TEST_F(GroupResdatum, ThirteenResourcesMakeTwoPages)
 {
     SeedResources(standin, 13, kShare);
     Open(10, kShare);
-    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 2);
-    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_EQ(frame.PageBar()->PageCount(), 2);
+    EXPECT_EQ(frame.PageBar()->CurrentPage(), 1);
     EXPECT_EQ(frame.Rows()->rowCount(), 12);
     EXPECT_EQ(ShownIds().first(), "R01");
     frame.LoadPage(2, QString());
     EXPECT_EQ(ShownIds(), QStringList{"R13"});
-    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 2);
+    EXPECT_EQ(frame.PageBar()->CurrentPage(), 2);
     QTest::mouseClick(frame.RefreshButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("enumresource").last()["pageno"].toInt(), 2) << "a refresh reloads the page shown";
     EXPECT_EQ(frame.RefreshButton()->accessibleName(), LoadResText(128));
@@ -209,23 +209,23 @@ TEST_F(GroupResdatum, OddRepliesKeepTheBarSane)
     SeedResources(standin, 13, kShare);
     Open(10, kShare);
     frame.LoadPage(2, QString());
-    ASSERT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+    ASSERT_EQ(frame.PageBar()->PageCount(), 2);
 
     // Items with a total of 0: one page.
     standin.Script("enumresource",
                    R"({"returnCode":0,"returnValue":{"datums":[{"datumid":"X1","title":"t"}],"tcount":0}})");
     frame.LoadPage(2, QString());
-    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 1);
-    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_EQ(frame.PageBar()->PageCount(), 1);
+    EXPECT_EQ(frame.PageBar()->CurrentPage(), 1);
 
     // No items at all: the list empties, the bar stays as it was.
     frame.LoadPage(1, QString());
-    ASSERT_EQ(frame.Fmpagebar1()->PageCount(), 2);
+    ASSERT_EQ(frame.PageBar()->PageCount(), 2);
     standin.Script("enumresource", R"({"returnCode":0,"returnValue":{"tcount":0}})");
     frame.LoadPage(2, QString());
     EXPECT_EQ(frame.Rows()->rowCount(), 0);
-    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 2);
-    EXPECT_EQ(frame.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_EQ(frame.PageBar()->PageCount(), 2);
+    EXPECT_EQ(frame.PageBar()->CurrentPage(), 1);
     EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -294,11 +294,11 @@ TEST_F(GroupResdatum, EnterOpensTheCurrentRowAndSpaceTicksIt)
 {
     SeedResources(standin, 3, kShare, 1);
     Open(10, kShare);
-    frame.ListView1()->setCurrentIndex(frame.Rows()->index(1, 0));
-    QTest::keyClick(frame.ListView1(), Qt::Key_Space);
+    frame.ResourceList()->setCurrentIndex(frame.Rows()->index(1, 0));
+    QTest::keyClick(frame.ResourceList(), Qt::Key_Space);
     EXPECT_TRUE(frame.Rows()->Ticked(1));
     EXPECT_TRUE(Bodies("getdatuminfo").isEmpty());
-    QTest::keyClick(frame.ListView1(), Qt::Key_Return);
+    QTest::keyClick(frame.ResourceList(), Qt::Key_Return);
     ASSERT_EQ(Bodies("getdatuminfo").size(), 1);
     EXPECT_EQ(Bodies("getdatuminfo")[0]["datumid"].toString(), "R02");
     EXPECT_EQ(frame.DetailArea()->currentWidget(), frame.PaneOf("R02"));
@@ -342,16 +342,16 @@ TEST_F(GroupResdatum, ViewDetailShowsTheFetchedResourceInTheDetailDialog)
 {
     SeedResources(standin, 3, kNotice, 2);
     Open(10, kNotice);
-    frame.ListView1()->setCurrentIndex(frame.Rows()->index(1));
+    frame.ResourceList()->setCurrentIndex(frame.Rows()->index(1));
     testsupport::ModalDriver driver;
     QString shown;
     int files = -1;
     driver.AnswerWith<TfrmResourceDetail>([&](TfrmResourceDetail& d) {
         shown = d.RichEdit()->toPlainText();
-        files = d.ListView1()->topLevelItemCount();
+        files = d.AttachmentList()->topLevelItemCount();
         d.done(2);
     });
-    frame.popmnuViewdetail1Click();
+    frame.ViewDetailClick();
     EXPECT_EQ(driver.Pending(), 0);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("资源 02\n"))) << shown.toStdString();
     EXPECT_EQ(files, 2);
@@ -363,7 +363,7 @@ TEST_F(GroupResdatum, HoverOverTheTitleShowsTheHand)
 {
     SeedResources(standin, 2, kShare);
     Open(0, kShare);
-    QWidget* viewport = frame.ListView1()->viewport();
+    QWidget* viewport = frame.ResourceList()->viewport();
     QTest::mouseMove(viewport, frame.TitleRect(1).center());
     EXPECT_TRUE(frame.Look().overTitle);
     EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
@@ -381,14 +381,14 @@ TEST_F(GroupResdatum, DeletingNothingOnlyAsks)
 {
     SeedResources(standin, 2, kShare);
     Open(10, kShare);
-    frame.Label3Click();
+    frame.DeleteClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(543));
     EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
 
     // Ticked but not confirmed: nothing is sent.
     ClickBeside(0);
-    frame.Label3Click();
+    frame.DeleteClick();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, LoadResText(544));
     EXPECT_TRUE(Bodies("delgroupresource").isEmpty());
@@ -408,7 +408,7 @@ TEST_F(GroupResdatum, DeletingTwoTickedRowsSendsTheirIdsAndDropsTheirPanes)
     ClickBeside(0);
     prompter.infoAnswers = {1, 1};
     ClearRequests();
-    frame.Label3Click();
+    frame.DeleteClick();
 
     ASSERT_EQ(Bodies("delgroupresource").size(), 1);
     EXPECT_EQ(Bodies("delgroupresource")[0]["datumids"].toArray(), (QJsonArray{"R01", "R04"})) << "in row order";
@@ -417,7 +417,7 @@ TEST_F(GroupResdatum, DeletingTwoTickedRowsSendsTheirIdsAndDropsTheirPanes)
     ASSERT_EQ(Bodies("enumresource").size(), 1);
     EXPECT_EQ(Bodies("enumresource")[0]["pageno"].toInt(), 1);
     EXPECT_EQ(ShownIds().first(), "R02");
-    EXPECT_EQ(frame.Fmpagebar1()->PageCount(), 1);
+    EXPECT_EQ(frame.PageBar()->PageCount(), 1);
     EXPECT_EQ(frame.PaneOf("R01"), nullptr);
     EXPECT_EQ(frame.PaneOf("R04"), nullptr);
     ASSERT_NE(frame.PaneOf("R02"), nullptr);
@@ -435,7 +435,7 @@ TEST_F(GroupResdatum, AFailedDeleteKeepsEverything)
     standin.Script("delgroupresource", R"({"returnCode":-1})");
     prompter.infoAnswers = {1};
     ClearRequests();
-    frame.Label3Click();
+    frame.DeleteClick();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, LoadResText(147));
     EXPECT_TRUE(Bodies("enumresource").isEmpty()) << "nothing reloads";

@@ -83,8 +83,8 @@ protected:
     }
     static void Select(TfrmResourceDetail& dialog, int row)
     {
-        QTreeWidgetItem* item = dialog.ListView1()->topLevelItem(row);
-        dialog.ListView1()->setCurrentItem(item);
+        QTreeWidgetItem* item = dialog.AttachmentList()->topLevelItem(row);
+        dialog.AttachmentList()->setCurrentItem(item);
         item->setSelected(true);
     }
 
@@ -103,15 +103,15 @@ TEST_F(ResourceDetail, ShowsTitleTimeAndTextAndListsTheAttachments)
     EXPECT_TRUE(text.contains(QStringLiteral("第二行")));
     EXPECT_FALSE(text.contains(detail.sendname)) << "the publisher is not shown";
     EXPECT_EQ(dialog.windowTitle(), LoadResText(649));
-    ASSERT_TRUE(dialog.ListView1()->isVisibleTo(&dialog));
-    ASSERT_EQ(dialog.ListView1()->topLevelItemCount(), 2);
-    EXPECT_EQ(dialog.ListView1()->topLevelItem(0)->text(0), IsolatedName(QStringLiteral("方案.docx")));
-    EXPECT_EQ(dialog.ListView1()->headerItem()->text(0), LoadResText(433));
-    EXPECT_EQ(dialog.ListView1()->columnWidth(0), dialog.ListView1()->width() - 30);
+    ASSERT_TRUE(dialog.AttachmentList()->isVisibleTo(&dialog));
+    ASSERT_EQ(dialog.AttachmentList()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.AttachmentList()->topLevelItem(0)->text(0), IsolatedName(QStringLiteral("方案.docx")));
+    EXPECT_EQ(dialog.AttachmentList()->headerItem()->text(0), LoadResText(433));
+    EXPECT_EQ(dialog.AttachmentList()->columnWidth(0), dialog.AttachmentList()->width() - 30);
 
     const auto none = Detail({});
     const TfrmResourceDetail bare(nullptr, none);
-    EXPECT_FALSE(bare.ListView1()->isVisibleTo(&bare)) << "no attachments, no list";
+    EXPECT_FALSE(bare.AttachmentList()->isVisibleTo(&bare)) << "no attachments, no list";
 }
 
 TEST_F(ResourceDetail, DownloadSavesTheServicesBytesOrKeepsTheOldFile)
@@ -236,8 +236,8 @@ TEST_F(ResourceDetail, LooksRightInEveryLanguage)
         const QImage shot = testsupport::Screenshot(dialog, "resourcedetail_" + language);
         const QPoint paper = dialog.RichEdit()->viewport()->mapTo(&dialog, QPoint(600, 250));
         EXPECT_EQ(shot.pixelColor(paper * shot.devicePixelRatio()), QColor(255, 255, 225));
-        EXPECT_EQ(dialog.ListView1()->headerItem()->text(0), LoadResText(433));
-        const QHeaderView* header = dialog.ListView1()->header();
+        EXPECT_EQ(dialog.AttachmentList()->headerItem()->text(0), LoadResText(433));
+        const QHeaderView* header = dialog.AttachmentList()->header();
         EXPECT_GE(header->sectionSize(0), header->fontMetrics().horizontalAdvance(LoadResText(433)));
     }
 }
