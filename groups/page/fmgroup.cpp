@@ -129,7 +129,7 @@ TfmGroup::TfmGroup(QWidget* owner) : TfmBaseP(owner)
         QPixmap::fromImage(FrameAsThumbnail(LoadPngResource(QStringLiteral("IDB_BITMAP_DEFAULTMSGCOMPHOTO"))));
     avatars_ = new TAvatarStarter(Id(), this);
     SetActiveTab(0);
-    QTimer::singleShot(kTimerMs, this, [this] { LoadGroupTree(1); });
+    QTimer::singleShot(kTimerMs, this, [this] { LoadGroupTree(TPendingRequests::Show); });
 }
 
 TfmGroup::~TfmGroup()
@@ -391,7 +391,7 @@ TGroupEntry* TfmGroup::SelectedGroup() const
     return item && item->parent() ? item->Entry().get() : nullptr;
 }
 
-void TfmGroup::LoadGroupTree(int withPending)
+void TfmGroup::LoadGroupTree(TPendingRequests pending)
 {
     const bool listInFront = rightArea_->currentWidget() != memberArea_;
     const QSignalBlocker quiet(tree_);
@@ -406,7 +406,7 @@ void TfmGroup::LoadGroupTree(int withPending)
         ShowMemberArea();
 
     auto record = std::make_shared<tagGroupParam>();
-    record->flag = withPending;
+    record->flag = int(pending);
     int code = 0;
     const bool ended = RunGroupOperation(*this, GroupOps::EnumGroups(record), 109, code);
     tagGroupLists* lists = ended ? std::get_if<tagGroupLists>(&record->result) : nullptr;
@@ -423,7 +423,7 @@ void TfmGroup::LoadGroupTree(int withPending)
             root->addChild(item);
         }
     }
-    if (lists && withPending == 1) {
+    if (lists && pending == TPendingRequests::Show) {
         auto copy = [](const FacadeList<tagEnumApplyParam>& from) -> std::optional<QList<tagEnumApplyParam>> {
             if (!from)
                 return std::nullopt;
@@ -435,7 +435,7 @@ void TfmGroup::LoadGroupTree(int withPending)
         applications_ = copy(lists->applications);
         invitations_ = copy(lists->invitations);
         if (applications_ || invitations_)
-            QTimer::singleShot(kTimerMs, this, &TfmGroup::Timer2Timer);
+            QTimer::singleShot(kTimerMs, this, &TfmGroup::ShowPendingRequests);
     }
     if (!loaded)
         ShowInfoBox(this, QString(), code == -903 ? ErrorCodeText(-903) : LoadResText(503), 0);
@@ -511,7 +511,7 @@ void TfmGroup::PopupMenuPopup()
     MenuItem(QStringLiteral("Dismiss"))->setVisible(level >= kManager);
 }
 
-void TfmGroup::Timer2Timer()
+void TfmGroup::ShowPendingRequests()
 {
     for (TJoinRequestMode mode : {TJoinRequestMode::Application, TJoinRequestMode::Invitation}) {
         std::optional<QList<tagEnumApplyParam>>& pending =
@@ -536,7 +536,7 @@ void TfmGroup::ButtonCreateClick()
         unknown = dlg.OutcomeUnknown();
     }
     if (created || unknown)
-        LoadGroupTree(0);
+        LoadGroupTree(TPendingRequests::Skip);
     if (unknown)
         ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
 }
@@ -550,12 +550,12 @@ void TfmGroup::ButtonSearchClick()
         joined = dlg.Joined();
     }
     if (joined)
-        LoadGroupTree(1);
+        LoadGroupTree(TPendingRequests::Show);
 }
 
 void TfmGroup::RefreshClick()
 {
-    LoadGroupTree(1);
+    LoadGroupTree(TPendingRequests::Show);
 }
 
 void TfmGroup::GroupSettingsClick()

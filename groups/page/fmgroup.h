@@ -58,6 +58,10 @@ struct TMemberRowHandlers {
     std::function<void()> remove;                    // spot 3
 };
 
+// Whether a load of the group tree also shows the pending join requests; the number is the
+// flag the group list is asked for with.
+enum class TPendingRequests { Skip = 0, Show = 1 };
+
 // The groups page (area 6): the user's managed and joined groups as a tree with their
 // sub-groups, and for the selected group its members (15 to a page), notices and shares.
 // Every server call runs one group operation behind the wait box; what the page learns of a
@@ -71,8 +75,8 @@ public:
     explicit TfmGroup(QWidget* owner = nullptr);
     ~TfmGroup() override;
 
-    // Rebuilds the tree; with 1 the pending applications and invitations are shown afterwards.
-    void LoadGroupTree(int withPending);
+    // Rebuilds the tree; with Show the pending applications and invitations are shown afterwards.
+    void LoadGroupTree(TPendingRequests pending);
     // The entry of the selected node when it is a group or sub-group, else null.
     TGroupEntry* SelectedGroup() const;
     TGroupTreeItem* SelectedItem() const;
@@ -91,7 +95,7 @@ public:
     void PopupMenuPopup();
     void GroupSettingsClick();
     void QrCodeClick();
-    void Timer2Timer();
+    void ShowPendingRequests();
 
     // The tree menu's group actions. Chats go to the owner as request 2 with a
     // tagOneSendMsgParam: the group's chat (mode 0), chosen members (mode 2, the group's own

@@ -119,7 +119,7 @@ void TfmGroup::ExitClick()
     const bool ended = RunGroupOperation(*this, GroupOps::Exit(record), 110, code);
     if (ended && record->resultCode == 1) {
         ShowInfoBox(this, QString(), LoadResText(508), 0);
-        LoadGroupTree(0);
+        LoadGroupTree(TPendingRequests::Skip);
         return;
     }
     ShowInfoBox(this, QString(), ErrorCodeText(code), 0);

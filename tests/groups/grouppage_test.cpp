@@ -189,7 +189,7 @@ TEST_F(GroupPage, PendingApplicationsComeBeforeInvitations)
     EXPECT_EQ(shown, (QStringList{"A1", "I1"}));
 
     // A load without pending lists shows neither again.
-    page->LoadGroupTree(0);
+    page->LoadGroupTree(TPendingRequests::Skip);
     QTest::qWait(50);
     EXPECT_EQ(modals.Answered(), 2);
     EXPECT_TRUE(modals.Unexpected().isEmpty());
@@ -641,7 +641,7 @@ TEST_F(GroupPage, AReloadAndASettingsSwapDeleteTheOldResourceLists)
     page->Tab(1)->click();
     EXPECT_EQ(m->Entry()->notices, notices) << "the same list comes back";
 
-    page->LoadGroupTree(0);
+    page->LoadGroupTree(TPendingRequests::Skip);
     EXPECT_TRUE(notices.isNull());
     EXPECT_EQ(page->RightArea()->currentWidget(), page->MemberArea());
     EXPECT_EQ(page->CurrentTab(), 0);
