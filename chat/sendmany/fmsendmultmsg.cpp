@@ -163,24 +163,24 @@ TfmSendMultMsg::TfmSendMultMsg(QWidget* owner) : TfmBaseP(owner)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     BuildLeft(body);
-    row->addWidget(panel7_);
-    auto* panel5 = new QWidget(body);
-    panel5->setObjectName(QStringLiteral("Panel5"));
-    BuildRight(panel5);
-    row->addWidget(panel5, 1);
+    row->addWidget(leftColumn_);
+    auto* rightColumn = new QWidget(body);
+    rightColumn->setObjectName(QStringLiteral("Panel5"));
+    BuildRight(rightColumn);
+    row->addWidget(rightColumn, 1);
     column->addWidget(body, 1);
 
-    panel9_ = new QWidget(this);
-    panel9_->setObjectName(QStringLiteral("Panel9"));
-    panel9_->resize(TfmEmojiPanel::FittingWidth(), kEmojiHeight);
-    fmEmojiPanel1_ = new TfmEmojiPanel(panel9_);
-    fmEmojiPanel1_->setGeometry(0, 0, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
-    fmEmojiPanel1_->OnRequest = [this](TFrameRequest& request) { EmojiChosen(request); };
-    panel9_->hide();
+    emojiPanelHost_ = new QWidget(this);
+    emojiPanelHost_->setObjectName(QStringLiteral("Panel9"));
+    emojiPanelHost_->resize(TfmEmojiPanel::FittingWidth(), kEmojiHeight);
+    emojiPanel_ = new TfmEmojiPanel(emojiPanelHost_);
+    emojiPanel_->setGeometry(0, 0, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
+    emojiPanel_->OnRequest = [this](TFrameRequest& request) { EmojiChosen(request); };
+    emojiPanelHost_->hide();
 
-    sendKey_ = new TSendKey(richEdit1_, this);
+    sendKey_ = new TSendKey(input_, this);
     connect(sendKey_, &TSendKey::SendRequested, this, &TfmSendMultMsg::ImageSendmsgClick);
-    connect(sendKey_, &TSendKey::KeyPressed, panel9_, &QWidget::hide);
+    connect(sendKey_, &TSendKey::KeyPressed, emojiPanelHost_, &QWidget::hide);
 
     InitTexts();
     SelectTab(0);
@@ -190,15 +190,15 @@ TfmSendMultMsg::~TfmSendMultMsg() = default;
 
 void TfmSendMultMsg::BuildTop()
 {
-    auto* panel6 = new QWidget(this);
-    panel6->setObjectName(QStringLiteral("Panel6"));
-    panel6->setFixedHeight(kSendMultMsgTopHeight);
-    image2_ = ImageButton(panel6, "Image2", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
-                          QStringLiteral("IDP_PNG_BACKDOWN"), {50, 24});
-    image2_->move(12, 9);
-    connect(image2_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image2Click);
+    auto* topBar = new QWidget(this);
+    topBar->setObjectName(QStringLiteral("Panel6"));
+    topBar->setFixedHeight(kSendMultMsgTopHeight);
+    backButton_ = ImageButton(topBar, "Image2", QStringLiteral("IDP_PNG_BACKDEF"), QStringLiteral("IDP_PNG_BACKON"),
+                              QStringLiteral("IDP_PNG_BACKDOWN"), {50, 24});
+    backButton_->move(12, 9);
+    connect(backButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::BackClick);
 
-    auto* strip = new QWidget(panel6);
+    auto* strip = new QWidget(topBar);
     strip->setObjectName(QStringLiteral("Paneltoptitletab"));
     strip->setGeometry(120, 0, 210, 36);
     QFont tabFont(QStringLiteral("微软雅黑"));
@@ -207,14 +207,14 @@ void TfmSendMultMsg::BuildTop()
         auto* tab = new TLinkLabel(strip);
         tab->setObjectName(QString::fromLatin1(name));
         tab->setFont(tabFont);
-        connect(tab, &QAbstractButton::clicked, this, [this, tag] { Labellink1Click(tag); });
+        connect(tab, &QAbstractButton::clicked, this, [this, tag] { TabClick(tag); });
         return tab;
     };
-    labellink1_ = makeTab("Labellink1", 0);
-    auto* label5 = new QLabel(QStringLiteral("|"), strip);
-    label5->setObjectName(QStringLiteral("Label5"));
-    label5->setStyleSheet(QStringLiteral("color: rgb(159,160,160);"));
-    labellink2_ = makeTab("Labellink2", 1);
+    cardsTab_ = makeTab("Labellink1", 0);
+    auto* tabDivider = new QLabel(QStringLiteral("|"), strip);
+    tabDivider->setObjectName(QStringLiteral("Label5"));
+    tabDivider->setStyleSheet(QStringLiteral("color: rgb(159,160,160);"));
+    groupsTab_ = makeTab("Labellink2", 1);
     panelunderline_ = new QWidget(strip);
     panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
     Paint(panelunderline_, kTabChosen);
@@ -222,14 +222,14 @@ void TfmSendMultMsg::BuildTop()
 
 void TfmSendMultMsg::BuildLeft(QWidget* parent)
 {
-    panel7_ = new QWidget(parent);
-    panel7_->setObjectName(QStringLiteral("Panel7"));
-    panel7_->setFixedWidth(kLeftWidth);
-    auto* stack = new QVBoxLayout(panel7_);
+    leftColumn_ = new QWidget(parent);
+    leftColumn_->setObjectName(QStringLiteral("Panel7"));
+    leftColumn_->setFixedWidth(kLeftWidth);
+    auto* stack = new QVBoxLayout(leftColumn_);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 
-    panelUserNew_ = new QWidget(panel7_);
+    panelUserNew_ = new QWidget(leftColumn_);
     panelUserNew_->setObjectName(QStringLiteral("PanelUserNew"));
     auto* pickerBox = new QVBoxLayout(panelUserNew_);
     pickerBox->setContentsMargins(0, 0, 0, 0);
@@ -244,105 +244,105 @@ void TfmSendMultMsg::BuildLeft(QWidget* parent)
     }
     stack->addWidget(panelUserNew_);
 
-    panel14_ = new QWidget(panel7_);
-    panel14_->setObjectName(QStringLiteral("Panel14"));
-    Paint(panel14_, QColor(200, 202, 203));
-    auto* groupBox = new QVBoxLayout(panel14_);
+    groupPanel_ = new QWidget(leftColumn_);
+    groupPanel_->setObjectName(QStringLiteral("Panel14"));
+    Paint(groupPanel_, QColor(200, 202, 203));
+    auto* groupBox = new QVBoxLayout(groupPanel_);
     groupBox->setContentsMargins(0, 0, 0, 0);
-    groupPages_ = new QStackedWidget(panel14_);
+    groupPages_ = new QStackedWidget(groupPanel_);
     groupBox->addWidget(groupPages_);
 
-    panel20_ = new QWidget(groupPages_);
-    panel20_->setObjectName(QStringLiteral("Panel20"));
-    auto* treeColumn = new QVBoxLayout(panel20_);
+    treePage_ = new QWidget(groupPages_);
+    treePage_->setObjectName(QStringLiteral("Panel20"));
+    auto* treeColumn = new QVBoxLayout(treePage_);
     treeColumn->setContentsMargins(0, 0, 0, 0);
     treeColumn->setSpacing(0);
-    auto* panel21 = new QWidget(panel20_);
-    panel21->setObjectName(QStringLiteral("Panel21"));
-    panel21->setFixedHeight(40);
-    auto* bar21 = new QHBoxLayout(panel21);
-    bar21->setContentsMargins(8, 6, 8, 6);
-    label6_ = new TButtonLabel(panel21);
-    label6_->setObjectName(QStringLiteral("Label6"));
-    label6_->SetAutoSizeEx(true);
-    label6_->SetMinWidth(68);
-    label6_->setFixedHeight(28);
-    connect(label6_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::Label6Click);
-    image1_ = MakeRefreshButton(panel21);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setFixedSize(24, 24);
-    connect(image1_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image1Click);
-    bar21->addWidget(label6_);
-    bar21->addStretch(1);
-    bar21->addWidget(image1_);
-    treeColumn->addWidget(panel21);
-    treeView1_ = new QTreeWidget(panel20_);
-    treeView1_->setObjectName(QStringLiteral("TreeView1"));
-    treeView1_->setHeaderHidden(true);
-    treeView1_->setIndentation(35);
-    treeView1_->setIconSize({32, 32});
-    treeView1_->setRootIsDecorated(false);
-    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeView1_->setMouseTracking(true);
-    treeColumn->addWidget(treeView1_, 1);
-    groupPages_->addWidget(panel20_);
+    auto* treeBar = new QWidget(treePage_);
+    treeBar->setObjectName(QStringLiteral("Panel21"));
+    treeBar->setFixedHeight(40);
+    auto* treeBarRow = new QHBoxLayout(treeBar);
+    treeBarRow->setContentsMargins(8, 6, 8, 6);
+    sendToTreeNodeButton_ = new TButtonLabel(treeBar);
+    sendToTreeNodeButton_->setObjectName(QStringLiteral("Label6"));
+    sendToTreeNodeButton_->SetAutoSizeEx(true);
+    sendToTreeNodeButton_->SetMinWidth(68);
+    sendToTreeNodeButton_->setFixedHeight(28);
+    connect(sendToTreeNodeButton_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::SendToTreeNodeClick);
+    refreshButton_ = MakeRefreshButton(treeBar);
+    refreshButton_->setObjectName(QStringLiteral("Image1"));
+    refreshButton_->setFixedSize(24, 24);
+    connect(refreshButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::RefreshClick);
+    treeBarRow->addWidget(sendToTreeNodeButton_);
+    treeBarRow->addStretch(1);
+    treeBarRow->addWidget(refreshButton_);
+    treeColumn->addWidget(treeBar);
+    groupTree_ = new QTreeWidget(treePage_);
+    groupTree_->setObjectName(QStringLiteral("TreeView1"));
+    groupTree_->setHeaderHidden(true);
+    groupTree_->setIndentation(35);
+    groupTree_->setIconSize({32, 32});
+    groupTree_->setRootIsDecorated(false);
+    groupTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    groupTree_->setMouseTracking(true);
+    treeColumn->addWidget(groupTree_, 1);
+    groupPages_->addWidget(treePage_);
 
-    panel19_ = new QWidget(groupPages_);
-    panel19_->setObjectName(QStringLiteral("Panel19"));
-    auto* listColumn = new QVBoxLayout(panel19_);
+    listPage_ = new QWidget(groupPages_);
+    listPage_->setObjectName(QStringLiteral("Panel19"));
+    auto* listColumn = new QVBoxLayout(listPage_);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
-    auto* panel16 = new QWidget(panel19_);
-    panel16->setObjectName(QStringLiteral("Panel16"));
-    panel16->setFixedHeight(32);
-    Paint(panel16, Qt::white);
-    checkBox1_ = new QCheckBox(panel16);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->move(8, 6);
-    connect(checkBox1_, &QCheckBox::clicked, this, &TfmSendMultMsg::CheckBox1Click);
-    label4_ = new TButtonLabel(panel16);
-    label4_->setObjectName(QStringLiteral("Label4"));
-    label4_->SetAutoSizeEx(true);
-    label4_->SetMinWidth(68);
-    label4_->setGeometry(120, 2, 68, 28);
-    connect(label4_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::Label4Click);
-    image12_ = ImageButton(panel16, "Image12", QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDEF"),
-                           QStringLiteral("IDB_PNG_QUORELVIEWCLOSEON"), QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDOWN"),
-                           {24, 24});
-    image12_->move(245, 4);
-    connect(image12_, &QAbstractButton::clicked, this, &TfmSendMultMsg::Image12Click);
-    listColumn->addWidget(panel16);
-    listView1_ = new QListView(panel19_);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listModel_ = new QStandardItemModel(listView1_);
-    listView1_->setModel(listModel_);
-    listView1_->setItemDelegate(new TSendListDelegate(listView1_));
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setUniformItemSizes(true);
-    connect(listView1_, &QListView::clicked, this, [this](const QModelIndex& index) {
+    auto* listBar = new QWidget(listPage_);
+    listBar->setObjectName(QStringLiteral("Panel16"));
+    listBar->setFixedHeight(32);
+    Paint(listBar, Qt::white);
+    selectAllBox_ = new QCheckBox(listBar);
+    selectAllBox_->setObjectName(QStringLiteral("CheckBox1"));
+    selectAllBox_->move(8, 6);
+    connect(selectAllBox_, &QCheckBox::clicked, this, &TfmSendMultMsg::SelectAllClick);
+    addCheckedButton_ = new TButtonLabel(listBar);
+    addCheckedButton_->setObjectName(QStringLiteral("Label4"));
+    addCheckedButton_->SetAutoSizeEx(true);
+    addCheckedButton_->SetMinWidth(68);
+    addCheckedButton_->setGeometry(120, 2, 68, 28);
+    connect(addCheckedButton_, &TButtonLabel::OnClick, this, &TfmSendMultMsg::AddCheckedClick);
+    closeListButton_ = ImageButton(listBar, "Image12", QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDEF"),
+                                   QStringLiteral("IDB_PNG_QUORELVIEWCLOSEON"),
+                                   QStringLiteral("IDB_PNG_QUORELVIEWCLOSEDOWN"), {24, 24});
+    closeListButton_->move(245, 4);
+    connect(closeListButton_, &QAbstractButton::clicked, this, &TfmSendMultMsg::CloseListClick);
+    listColumn->addWidget(listBar);
+    memberList_ = new QListView(listPage_);
+    memberList_->setObjectName(QStringLiteral("ListView1"));
+    listModel_ = new QStandardItemModel(memberList_);
+    memberList_->setModel(listModel_);
+    memberList_->setItemDelegate(new TSendListDelegate(memberList_));
+    memberList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    memberList_->setUniformItemSizes(true);
+    connect(memberList_, &QListView::clicked, this, [this](const QModelIndex& index) {
         QStandardItem* item = listModel_->itemFromIndex(index);
         if (item)
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    listColumn->addWidget(listView1_, 1);
-    groupPages_->addWidget(panel19_);
+    listColumn->addWidget(memberList_, 1);
+    groupPages_->addWidget(listPage_);
 
-    stack->addWidget(panel14_);
-    panel14_->hide();
+    stack->addWidget(groupPanel_);
+    groupPanel_->hide();
 }
 
-void TfmSendMultMsg::BuildRight(QWidget* panel5)
+void TfmSendMultMsg::BuildRight(QWidget* rightColumn)
 {
-    auto* column = new QVBoxLayout(panel5);
+    auto* column = new QVBoxLayout(rightColumn);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    panel11_ = new QWidget(panel5);
-    panel11_->setObjectName(QStringLiteral("Panel11"));
-    panel11_->setFixedHeight(35);
-    auto* chipsBox = new QVBoxLayout(panel11_);
+    chipsPanel_ = new QWidget(rightColumn);
+    chipsPanel_->setObjectName(QStringLiteral("Panel11"));
+    chipsPanel_->setFixedHeight(35);
+    auto* chipsBox = new QVBoxLayout(chipsPanel_);
     chipsBox->setContentsMargins(0, 0, 0, 0);
-    chips_ = CreateRecipientChips(panel11_);
+    chips_ = CreateRecipientChips(chipsPanel_);
     if (chips_) {
         chips_->SetColumns(5);
         chips_->OnHeight = [this](int height) { UserListHeightChanged(height); };
@@ -350,91 +350,91 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
     }
     // The chips flow over the width their panel has; it changes with the frame and when the
     // left column folds.
-    panel11_->installEventFilter(this);
-    column->addWidget(panel11_);
+    chipsPanel_->installEventFilter(this);
+    column->addWidget(chipsPanel_);
 
-    auto* splitter = new QSplitter(Qt::Vertical, panel5);
+    auto* splitter = new QSplitter(Qt::Vertical, rightColumn);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->setHandleWidth(kSplitterHeight);
     splitter->setChildrenCollapsible(false);
-    richEditURL1_ = new TRichEditURL(splitter);
-    richEditURL1_->setObjectName(QStringLiteral("RichEditURL1"));
-    richEditURL1_->setReadOnly(true);
-    richEditURL1_->setFrameShape(QFrame::NoFrame);
-    richEditURL1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette logPaper = richEditURL1_->palette();
+    sentLog_ = new TRichEditURL(splitter);
+    sentLog_->setObjectName(QStringLiteral("RichEditURL1"));
+    sentLog_->setReadOnly(true);
+    sentLog_->setFrameShape(QFrame::NoFrame);
+    sentLog_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette logPaper = sentLog_->palette();
     logPaper.setColor(QPalette::Base, kLogColour);
-    richEditURL1_->setPalette(logPaper);
-    richEditURL1_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* copyLog = new QAction(LoadResText(kCopyText), richEditURL1_);
-    connect(copyLog, &QAction::triggered, richEditURL1_, &QTextEdit::copy);
-    richEditURL1_->addAction(copyLog);
-    richEditURL1_->viewport()->installEventFilter(this);
+    sentLog_->setPalette(logPaper);
+    sentLog_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copyLog = new QAction(LoadResText(kCopyText), sentLog_);
+    connect(copyLog, &QAction::triggered, sentLog_, &QTextEdit::copy);
+    sentLog_->addAction(copyLog);
+    sentLog_->viewport()->installEventFilter(this);
 
-    panel8_ = new QWidget(splitter);
-    panel8_->setObjectName(QStringLiteral("Panel8"));
-    panel8_->setMinimumHeight(120);
-    auto* inputColumn = new QVBoxLayout(panel8_);
+    inputPanel_ = new QWidget(splitter);
+    inputPanel_->setObjectName(QStringLiteral("Panel8"));
+    inputPanel_->setMinimumHeight(120);
+    auto* inputColumn = new QVBoxLayout(inputPanel_);
     inputColumn->setContentsMargins(0, 0, 0, 0);
     inputColumn->setSpacing(0);
-    BuildToolBar(panel8_);
-    inputColumn->addWidget(panel8_->findChild<QWidget*>(QStringLiteral("Panel3")));
-    richEdit1_ = new TGuardedTextEdit(panel8_);
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setAcceptRichText(false);
-    richEdit1_->setFrameShape(QFrame::NoFrame);
+    BuildToolBar(inputPanel_);
+    inputColumn->addWidget(inputPanel_->findChild<QWidget*>(QStringLiteral("Panel3")));
+    input_ = new TGuardedTextEdit(inputPanel_);
+    input_->setObjectName(QStringLiteral("RichEdit1"));
+    input_->setAcceptRichText(false);
+    input_->setFrameShape(QFrame::NoFrame);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(16);
-    richEdit1_->setFont(tahoma);
-    QPalette inputPaper = richEdit1_->palette();
+    input_->setFont(tahoma);
+    QPalette inputPaper = input_->palette();
     inputPaper.setColor(QPalette::Base, Qt::white);
-    richEdit1_->setPalette(inputPaper);
-    richEdit1_->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* copyInput = new QAction(LoadResText(kCopyText), richEdit1_);
-    auto* pasteInput = new QAction(LoadResText(kPasteText), richEdit1_);
-    connect(copyInput, &QAction::triggered, richEdit1_, &QTextEdit::copy);
-    connect(pasteInput, &QAction::triggered, richEdit1_, &QTextEdit::paste);
-    richEdit1_->addAction(copyInput);
-    richEdit1_->addAction(pasteInput);
+    input_->setPalette(inputPaper);
+    input_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copyInput = new QAction(LoadResText(kCopyText), input_);
+    auto* pasteInput = new QAction(LoadResText(kPasteText), input_);
+    connect(copyInput, &QAction::triggered, input_, &QTextEdit::copy);
+    connect(pasteInput, &QAction::triggered, input_, &QTextEdit::paste);
+    input_->addAction(copyInput);
+    input_->addAction(pasteInput);
     // Tab goes on to the buttons below, so the frame can be driven from the keyboard.
-    richEdit1_->setTabChangesFocus(true);
-    richEdit1_->viewport()->installEventFilter(this);
-    connect(richEdit1_, &QTextEdit::textChanged, this, [this] {
+    input_->setTabChangesFocus(true);
+    input_->viewport()->installEventFilter(this);
+    connect(input_, &QTextEdit::textChanged, this, [this] {
         // The box holds at most kMaxInput characters; a paste beyond is cut.
-        const QString text = richEdit1_->toPlainText();
+        const QString text = input_->toPlainText();
         if (text.size() > kMaxInput) {
-            QTextCursor c(richEdit1_->document());
+            QTextCursor c(input_->document());
             c.setPosition(kMaxInput);
             c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
             c.removeSelectedText();
         }
     });
-    inputColumn->addWidget(richEdit1_, 1);
+    inputColumn->addWidget(input_, 1);
 
-    auto* panel2 = new QWidget(panel8_);
-    panel2->setObjectName(QStringLiteral("Panel2"));
-    auto* sendRow = new QHBoxLayout(panel2);
+    auto* sendBar = new QWidget(inputPanel_);
+    sendBar->setObjectName(QStringLiteral("Panel2"));
+    auto* sendRow = new QHBoxLayout(sendBar);
     sendRow->setContentsMargins(0, 4, 12, 8);
     sendRow->setSpacing(0);
     sendRow->addStretch(1);
-    auto* panel10 = new QWidget(panel2);
-    panel10->setObjectName(QStringLiteral("Panel10"));
-    panel10->setFixedSize(92, 30);
-    imageSendmsg_ = ImageButton(panel10, "ImageSendmsg", QStringLiteral("IDP_PNG_SENDMSG"),
+    auto* sendButtons = new QWidget(sendBar);
+    sendButtons->setObjectName(QStringLiteral("Panel10"));
+    sendButtons->setFixedSize(92, 30);
+    imageSendmsg_ = ImageButton(sendButtons, "ImageSendmsg", QStringLiteral("IDP_PNG_SENDMSG"),
                                 QStringLiteral("IDP_PNG_SENDMSGON"), QStringLiteral("IDP_PNG_SENDMSGDOWN"), {70, 30});
     imageSendmsg_->move(0, 0);
     // Light text on the skin's blue send button, in every state of the button.
     SetTextColour(imageSendmsg_, Qt::white);
     connect(imageSendmsg_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImageSendmsgClick);
-    imagexialabtn_ = ImageButton(panel10, "Imagexialabtn", QStringLiteral("IDP_PNG_XIALA"),
+    imagexialabtn_ = ImageButton(sendButtons, "Imagexialabtn", QStringLiteral("IDP_PNG_XIALA"),
                                  QStringLiteral("IDP_PNG_XIALAON"), QStringLiteral("IDP_PNG_XIALADOWN"), {22, 30});
     imagexialabtn_->move(70, 0);
     connect(imagexialabtn_, &QAbstractButton::clicked, this, [this] { sendKey_->PopUpBelow(imageSendmsg_); });
-    sendRow->addWidget(panel10);
-    inputColumn->addWidget(panel2);
+    sendRow->addWidget(sendButtons);
+    inputColumn->addWidget(sendBar);
 
-    splitter->addWidget(richEditURL1_);
-    splitter->addWidget(panel8_);
+    splitter->addWidget(sentLog_);
+    splitter->addWidget(inputPanel_);
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({kHeight - kSendMultMsgTopHeight - 35 - kInputHeight, kInputHeight});
     column->addWidget(splitter, 1);
@@ -442,23 +442,23 @@ void TfmSendMultMsg::BuildRight(QWidget* panel5)
 
 void TfmSendMultMsg::BuildToolBar(QWidget* parent)
 {
-    auto* panel3 = new QWidget(parent);
-    panel3->setObjectName(QStringLiteral("Panel3"));
-    panel3->setFixedHeight(kToolBarHeight);
-    auto* row = new QHBoxLayout(panel3);
+    auto* toolBar = new QWidget(parent);
+    toolBar->setObjectName(QStringLiteral("Panel3"));
+    toolBar->setFixedHeight(kToolBarHeight);
+    auto* row = new QHBoxLayout(toolBar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     const QSize size{34, 35};
-    imagebtnemotion_ = ImageButton(panel3, "Imagebtnemotion", QStringLiteral("IDP_PNG_EMOTION"),
+    imagebtnemotion_ = ImageButton(toolBar, "Imagebtnemotion", QStringLiteral("IDP_PNG_EMOTION"),
                                    QStringLiteral("IDP_PNG_EMOTIONON"), QStringLiteral("IDP_PNG_EMOTIONDOWN"), size);
-    imagebtnsendfile_ = ImageButton(panel3, "Imagebtnsendfile", QStringLiteral("IDP_PNG_SENDFILE"),
+    imagebtnsendfile_ = ImageButton(toolBar, "Imagebtnsendfile", QStringLiteral("IDP_PNG_SENDFILE"),
                                     QStringLiteral("IDP_PNG_SENDFILEON"), QStringLiteral("IDP_PNG_SENDFILEDOWN"), size);
-    imagePic_ = ImageButton(panel3, "ImagePic", QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
+    imagePic_ = ImageButton(toolBar, "ImagePic", QStringLiteral("IDP_PNG_MSG_SENDPICDEF"),
                             QStringLiteral("IDP_PNG_MSG_SENDPICON"), QStringLiteral("IDP_PNG_MSG_SENDPICDOWN"), size);
     imagebtnvoice_ =
-        ImageButton(panel3, "Imagebtnvoice", QStringLiteral("IDP_PNG_RECORDVOICE"),
+        ImageButton(toolBar, "Imagebtnvoice", QStringLiteral("IDP_PNG_RECORDVOICE"),
                     QStringLiteral("IDP_PNG_RECORDVOICEON"), QStringLiteral("IDP_PNG_RECORDVOICEDOWN"), size);
-    imageScreen_ = ImageButton(panel3, "ImageScreen", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
+    imageScreen_ = ImageButton(toolBar, "ImageScreen", QStringLiteral("IDB_PNG_SCREENCUTDEF"),
                                QStringLiteral("IDB_PNG_SCREENCUTON"), QStringLiteral("IDB_PNG_SCREENCUTDOWN"), size);
     connect(imagebtnemotion_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnemotionClick);
     connect(imagebtnsendfile_, &QAbstractButton::clicked, this, &TfmSendMultMsg::ImagebtnsendfileClick);
@@ -473,31 +473,32 @@ void TfmSendMultMsg::BuildToolBar(QWidget* parent)
 void TfmSendMultMsg::InitTexts()
 {
     sendKey_->SetTexts(LoadResText(kEnterText), LoadResText(kCtrlEnterText));
-    image1_->setToolTip(LoadResText(kRefreshText));
+    refreshButton_->setToolTip(LoadResText(kRefreshText));
     imagebtnemotion_->setToolTip(LoadResText(kEmotionHint));
     imagebtnsendfile_->setToolTip(LoadResText(kSendFileText));
     imagePic_->setToolTip(LoadResText(kPictureHint));
     imagebtnvoice_->setToolTip(LoadResText(kVoiceHint));
     imageScreen_->setToolTip(LoadResText(kScreenHint));
     imageSendmsg_->SetCaption(LoadResText(kSendText));
-    label6_->SetCaption(LoadResText(kSendMessageText));
+    sendToTreeNodeButton_->SetCaption(LoadResText(kSendMessageText));
     // Sits in a layout, which would give a button without a size hint no width at all.
-    label6_->setFixedWidth(label6_->width());
-    label4_->SetCaption(LoadResText(kOkText));
-    checkBox1_->setText(LoadResText(kSelectAllText));
-    checkBox1_->adjustSize();
-    label4_->move(std::max(label4_->x(), checkBox1_->geometry().right() + 12), label4_->y());
+    sendToTreeNodeButton_->setFixedWidth(sendToTreeNodeButton_->width());
+    addCheckedButton_->SetCaption(LoadResText(kOkText));
+    selectAllBox_->setText(LoadResText(kSelectAllText));
+    selectAllBox_->adjustSize();
+    addCheckedButton_->move(std::max(addCheckedButton_->x(), selectAllBox_->geometry().right() + 12),
+                            addCheckedButton_->y());
 
-    labellink1_->SetCaption(LoadResText(kCardsTab));
-    labellink2_->SetCaption(LoadResText(kGroupsTab));
-    labellink1_->adjustSize();
-    labellink2_->adjustSize();
-    auto* label5 = labellink1_->parentWidget()->findChild<QLabel*>(QStringLiteral("Label5"));
-    labellink1_->move(10, 4);
-    label5->adjustSize();
-    label5->move(labellink1_->geometry().right() + 10, 6);
-    labellink2_->move(label5->geometry().right() + 10, 4);
-    panelunderline_->setGeometry(labellink1_->x(), 30, labellink1_->width(), 3);
+    cardsTab_->SetCaption(LoadResText(kCardsTab));
+    groupsTab_->SetCaption(LoadResText(kGroupsTab));
+    cardsTab_->adjustSize();
+    groupsTab_->adjustSize();
+    auto* tabDivider = cardsTab_->parentWidget()->findChild<QLabel*>(QStringLiteral("Label5"));
+    cardsTab_->move(10, 4);
+    tabDivider->adjustSize();
+    tabDivider->move(cardsTab_->geometry().right() + 10, 6);
+    groupsTab_->move(tabDivider->geometry().right() + 10, 4);
+    panelunderline_->setGeometry(cardsTab_->x(), 30, cardsTab_->width(), 3);
     CurrentTab = -1;
 }
 
@@ -522,20 +523,20 @@ void TfmSendMultMsg::SwitchTab(int index)
     if (index == 0) {
         SendMode = 0;
         panelUserNew_->show();
-        panel14_->hide();
+        groupPanel_->hide();
         ClearInput();
         return;
     }
     panelUserNew_->hide();
-    panel14_->show();
+    groupPanel_->show();
     ShowListPage(false);
     ClearInput();
     listModel_->clear();
-    if (treeView1_->topLevelItemCount() == 0)
+    if (groupTree_->topLevelItemCount() == 0)
         LoadGroupTree();
 }
 
-void TfmSendMultMsg::Labellink1Click(int tag)
+void TfmSendMultMsg::TabClick(int tag)
 {
     SwitchTab(tag);
     SelectTab(tag);
@@ -543,23 +544,23 @@ void TfmSendMultMsg::Labellink1Click(int tag)
 
 void TfmSendMultMsg::ShowListPage(bool list)
 {
-    groupPages_->setCurrentWidget(list ? panel19_ : panel20_);
+    groupPages_->setCurrentWidget(list ? listPage_ : treePage_);
 }
 
 void TfmSendMultMsg::ClearInput()
 {
-    richEdit1_->clear();
-    richEditURL1_->clear();
+    input_->clear();
+    sentLog_->clear();
     if (chips_)
         chips_->Clear();
-    if (!panel7_->isVisibleTo(this))
-        panel7_->show();
+    if (!leftColumn_->isVisibleTo(this))
+        leftColumn_->show();
 }
 
 void TfmSendMultMsg::ShowCardTab()
 {
     panelUserNew_->show();
-    panel14_->hide();
+    groupPanel_->hide();
     SwitchTab(0);
     SelectTab(0);
 }
@@ -569,7 +570,7 @@ void TfmSendMultMsg::SetCardRecipients(const QStringList& lines)
     SelectTab(0);
     SendMode = 0;
     panelUserNew_->show();
-    panel14_->hide();
+    groupPanel_->hide();
     ClearInput();
     if (chips_)
         chips_->AddUsers(lines);
@@ -580,7 +581,7 @@ void TfmSendMultMsg::SetGroupList(const QStringList& lines)
     SelectTab(1);
     SendMode = 1;
     panelUserNew_->hide();
-    panel14_->show();
+    groupPanel_->show();
     ShowListPage(true);
     ClearInput();
     listModel_->clear();
@@ -588,7 +589,7 @@ void TfmSendMultMsg::SetGroupList(const QStringList& lines)
         auto* item = new QStandardItem(NameOf(line));
         item->setData(IdOf(line), kRecordRole);
         item->setData(NameOf(line), kNameRole);
-        // The row's click ticks it (ListView1Click); a check box the view ticked as well would
+        // The row's click ticks it; a check box the view ticked as well would
         // take a click on the box back at once.
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
@@ -611,14 +612,14 @@ void TfmSendMultMsg::AddFile(const QString& path)
         UploadAndSendFile(path, *ids);
 }
 
-void TfmSendMultMsg::Image2Click()
+void TfmSendMultMsg::BackClick()
 {
     RaiseRequest(1, this);
 }
 
 void TfmSendMultMsg::UserListHeightChanged(int height)
 {
-    panel11_->setFixedHeight(UserListPanelHeight(height));
+    chipsPanel_->setFixedHeight(UserListPanelHeight(height));
 }
 
 void TfmSendMultMsg::AccountEntered(int, const QString& account)
@@ -632,11 +633,11 @@ void TfmSendMultMsg::AccountEntered(int, const QString& account)
 
 void TfmSendMultMsg::LoadGroupTree()
 {
-    treeView1_->setFocus();
-    treeView1_->clear();
+    groupTree_->setFocus();
+    groupTree_->clear();
     groups_.clear();
-    auto* managed = new QTreeWidgetItem(treeView1_, {LoadResText(kManagedGroups)});
-    auto* joined = new QTreeWidgetItem(treeView1_, {LoadResText(kJoinedGroups)});
+    auto* managed = new QTreeWidgetItem(groupTree_, {LoadResText(kManagedGroups)});
+    auto* joined = new QTreeWidgetItem(groupTree_, {LoadResText(kJoinedGroups)});
     managed->setIcon(0, GroupTreeIcon(0));
     joined->setIcon(0, GroupTreeIcon(0));
     managed->setData(0, kKindRole, 0);
@@ -657,12 +658,12 @@ void TfmSendMultMsg::LoadGroupTree()
             thread->ResultCode() == kSessionExpired ? ErrorCodeText(kSessionExpired) : LoadResText(kNoGroupsText), 0);
     }
     ReloginIfSessionExpired(thread->ResultCode());
-    treeView1_->expandAll();
-    treeView1_->setCurrentItem(managed);
-    treeView1_->scrollToTop();
+    groupTree_->expandAll();
+    groupTree_->setCurrentItem(managed);
+    groupTree_->scrollToTop();
 }
 
-void TfmSendMultMsg::Image1Click()
+void TfmSendMultMsg::RefreshClick()
 {
     LoadGroupTree();
 }
@@ -691,9 +692,9 @@ QString TfmSendMultMsg::GroupName(const QString& id) const
     return {};
 }
 
-void TfmSendMultMsg::Label6Click()
+void TfmSendMultMsg::SendToTreeNodeClick()
 {
-    QTreeWidgetItem* node = treeView1_->currentItem();
+    QTreeWidgetItem* node = groupTree_->currentItem();
     if (!node)
         return;
     if (node->data(0, kKindRole).toInt() == 0) {
@@ -737,14 +738,14 @@ std::optional<QList<tagEnumGroupMemberParam>> TfmSendMultMsg::FetchGroupMembers(
     return members;
 }
 
-void TfmSendMultMsg::CheckBox1Click()
+void TfmSendMultMsg::SelectAllClick()
 {
-    const Qt::CheckState state = checkBox1_->isChecked() ? Qt::Checked : Qt::Unchecked;
+    const Qt::CheckState state = selectAllBox_->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < listModel_->rowCount(); ++i)
         listModel_->item(i)->setCheckState(state);
 }
 
-void TfmSendMultMsg::Label4Click()
+void TfmSendMultMsg::AddCheckedClick()
 {
     QStringList lines;
     for (int i = 0; i < listModel_->rowCount(); ++i) {
@@ -756,13 +757,13 @@ void TfmSendMultMsg::Label4Click()
         chips_->AddUsers(lines);
 }
 
-void TfmSendMultMsg::Image12Click()
+void TfmSendMultMsg::CloseListClick()
 {
     ShowListPage(false);
     ClearInput();
-    checkBox1_->setChecked(false);
+    selectAllBox_->setChecked(false);
     listModel_->clear();
-    if (treeView1_->topLevelItemCount() == 0)
+    if (groupTree_->topLevelItemCount() == 0)
         LoadGroupTree();
 }
 
@@ -771,30 +772,31 @@ void TfmSendMultMsg::Image12Click()
 void TfmSendMultMsg::ImagebtnemotionClick()
 {
     PlaceEmojiPanel();
-    panel9_->setVisible(!panel9_->isVisible());
-    if (panel9_->isVisible())
-        panel9_->raise();
+    emojiPanelHost_->setVisible(!emojiPanelHost_->isVisible());
+    if (emojiPanelHost_->isVisible())
+        emojiPanelHost_->raise();
 }
 
 void TfmSendMultMsg::PlaceEmojiPanel()
 {
-    const QPoint top = panel8_->mapTo(this, QPoint(0, 0));
-    panel9_->setGeometry(12, top.y() - kEmojiHeight - kSplitterHeight, TfmEmojiPanel::FittingWidth(), kEmojiHeight);
+    const QPoint top = inputPanel_->mapTo(this, QPoint(0, 0));
+    emojiPanelHost_->setGeometry(12, top.y() - kEmojiHeight - kSplitterHeight, TfmEmojiPanel::FittingWidth(),
+                                 kEmojiHeight);
 }
 
 void TfmSendMultMsg::EmojiChosen(TFrameRequest& request)
 {
     if (request.code != 0)
         return;
-    panel9_->hide();
+    emojiPanelHost_->hide();
     if (const QString* key = request.payload.Get<QString>())
-        InsertEmoji(richEdit1_, *key, true);
+        InsertEmoji(input_, *key, true);
 }
 
 void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 {
     TfmBaseP::resizeEvent(e);
-    if (panel9_ && panel9_->isVisible())
+    if (emojiPanelHost_ && emojiPanelHost_->isVisible())
         PlaceEmojiPanel();
 }
 
@@ -802,10 +804,10 @@ void TfmSendMultMsg::resizeEvent(QResizeEvent* e)
 // panel).
 bool TfmSendMultMsg::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == panel11_ && e->type() == QEvent::Resize && chips_
-        && static_cast<QResizeEvent*>(e)->oldSize().width() != panel11_->width())
+    if (obj == chipsPanel_ && e->type() == QEvent::Resize && chips_
+        && static_cast<QResizeEvent*>(e)->oldSize().width() != chipsPanel_->width())
         chips_->Relayout();
-    if (e->type() == QEvent::MouseButtonPress && (obj == richEdit1_->viewport() || obj == richEditURL1_->viewport()))
-        panel9_->hide();
+    if (e->type() == QEvent::MouseButtonPress && (obj == input_->viewport() || obj == sentLog_->viewport()))
+        emojiPanelHost_->hide();
     return TfmBaseP::eventFilter(obj, e);
 }

@@ -59,19 +59,19 @@ public:
     void SwitchTab(int index);
 
     // Handlers a test may drive.
-    void Image2Click();
-    void Labellink1Click(int tag);
+    void BackClick();
+    void TabClick(int tag);
     void ImageSendmsgClick();
     void ImagebtnsendfileClick();
     void ImagePicClick();
     void ImagebtnvoiceClick();
     void ImageScreenClick();
     void ImagebtnemotionClick();
-    void Label6Click();
-    void Label4Click();
-    void CheckBox1Click();
-    void Image12Click();
-    void Image1Click();
+    void SendToTreeNodeClick();
+    void AddCheckedClick();
+    void SelectAllClick();
+    void CloseListClick();
+    void RefreshClick();
     void UserListHeightChanged(int height);
     void AccountEntered(int kind, const QString& account);
     void LoadGroupTree();
@@ -80,22 +80,22 @@ public:
 
     IRecipientPicker* Picker() const { return picker_.get(); }
     IRecipientChips* Chips() const { return chips_.get(); }
-    QTextEdit* Input() const { return richEdit1_; }
-    TRichEditURL* Log() const { return richEditURL1_; }
-    TLinkLabel* TabLabel(int tag) const { return tag == 0 ? labellink1_ : labellink2_; }
+    QTextEdit* Input() const { return input_; }
+    TRichEditURL* Log() const { return sentLog_; }
+    TLinkLabel* TabLabel(int tag) const { return tag == 0 ? cardsTab_ : groupsTab_; }
     QWidget* Underline() const { return panelunderline_; }
     QWidget* PickerColumn() const { return panelUserNew_; }
-    QWidget* GroupPanel() const { return panel14_; }
-    QWidget* TreePage() const { return panel20_; }
-    QWidget* ListPage() const { return panel19_; }
-    QTreeWidget* Tree() const { return treeView1_; }
-    TButtonLabel* SendToTreeNodeButton() const { return label6_; }
-    QListView* List() const { return listView1_; }
+    QWidget* GroupPanel() const { return groupPanel_; }
+    QWidget* TreePage() const { return treePage_; }
+    QWidget* ListPage() const { return listPage_; }
+    QTreeWidget* Tree() const { return groupTree_; }
+    TButtonLabel* SendToTreeNodeButton() const { return sendToTreeNodeButton_; }
+    QListView* List() const { return memberList_; }
     QStandardItemModel* ListModel() const { return listModel_; }
-    QCheckBox* SelectAll() const { return checkBox1_; }
-    QWidget* ChipsPanel() const { return panel11_; }
-    QWidget* EmojiPanelHost() const { return panel9_; }
-    TfmEmojiPanel* EmojiPanel() const { return fmEmojiPanel1_; }
+    QCheckBox* SelectAll() const { return selectAllBox_; }
+    QWidget* ChipsPanel() const { return chipsPanel_; }
+    QWidget* EmojiPanelHost() const { return emojiPanelHost_; }
+    TfmEmojiPanel* EmojiPanel() const { return emojiPanel_; }
     TSendKey* SendKey() const { return sendKey_; }
     TImageButton* SendButton() const { return imageSendmsg_; }
     // The arrow beside the send button that pops the send-key menu up.
@@ -137,28 +137,28 @@ private:
     std::unique_ptr<IRecipientChips> chips_;
     QList<tagEnumGroupParam> groups_;
 
-    TImageButton* image2_ = nullptr;
-    TLinkLabel* labellink1_ = nullptr;
-    TLinkLabel* labellink2_ = nullptr;
+    TImageButton* backButton_ = nullptr;
+    TLinkLabel* cardsTab_ = nullptr;
+    TLinkLabel* groupsTab_ = nullptr;
     QWidget* panelunderline_ = nullptr;
-    QWidget* panel7_ = nullptr;
+    QWidget* leftColumn_ = nullptr;
     QWidget* panelUserNew_ = nullptr;
-    QWidget* panel14_ = nullptr;
+    QWidget* groupPanel_ = nullptr;
     QStackedWidget* groupPages_ = nullptr;
-    QWidget* panel20_ = nullptr;
-    QWidget* panel19_ = nullptr;
-    TButtonLabel* label6_ = nullptr;
-    TImageButton* image1_ = nullptr;
-    QTreeWidget* treeView1_ = nullptr;
-    QCheckBox* checkBox1_ = nullptr;
-    TButtonLabel* label4_ = nullptr;
-    TImageButton* image12_ = nullptr;
-    QListView* listView1_ = nullptr;
+    QWidget* treePage_ = nullptr;
+    QWidget* listPage_ = nullptr;
+    TButtonLabel* sendToTreeNodeButton_ = nullptr;
+    TImageButton* refreshButton_ = nullptr;
+    QTreeWidget* groupTree_ = nullptr;
+    QCheckBox* selectAllBox_ = nullptr;
+    TButtonLabel* addCheckedButton_ = nullptr;
+    TImageButton* closeListButton_ = nullptr;
+    QListView* memberList_ = nullptr;
     QStandardItemModel* listModel_ = nullptr;
-    QWidget* panel11_ = nullptr;
-    TRichEditURL* richEditURL1_ = nullptr;
-    QWidget* panel8_ = nullptr;
-    QTextEdit* richEdit1_ = nullptr;
+    QWidget* chipsPanel_ = nullptr;
+    TRichEditURL* sentLog_ = nullptr;
+    QWidget* inputPanel_ = nullptr;
+    QTextEdit* input_ = nullptr;
     TImageButton* imagebtnemotion_ = nullptr;
     TImageButton* imagebtnsendfile_ = nullptr;
     TImageButton* imagePic_ = nullptr;
@@ -166,9 +166,9 @@ private:
     TImageButton* imageScreen_ = nullptr;
     TImageButton* imageSendmsg_ = nullptr;
     TImageButton* imagexialabtn_ = nullptr;
-    QWidget* panel9_ = nullptr;
-    TfmEmojiPanel* fmEmojiPanel1_ = nullptr;
-    TSendKey* sendKey_ = nullptr;  // PopupMenu1 and the Enter key of RichEdit1
+    QWidget* emojiPanelHost_ = nullptr;
+    TfmEmojiPanel* emojiPanel_ = nullptr;
+    TSendKey* sendKey_ = nullptr;  // the send-key menu and the Enter key of the input
 
     // The message whose answer the wait box waits for; only its reports close the box.
     TcpSendMsgRecord waiting_;

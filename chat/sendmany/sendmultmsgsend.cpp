@@ -80,10 +80,10 @@ std::optional<QStringList> TfmSendMultMsg::GetRecipients()
 
 QString TfmSendMultMsg::TakeInputText()
 {
-    if (richEdit1_->document()->isEmpty())
+    if (input_->document()->isEmpty())
         return {};
-    const QString text = ReplaceEmojiObjects(richEdit1_).trimmed();
-    richEdit1_->clear();
+    const QString text = ReplaceEmojiObjects(input_).trimmed();
+    input_->clear();
     return text;
 }
 
@@ -95,12 +95,12 @@ void TfmSendMultMsg::ImageSendmsgClick()
 
 void TfmSendMultMsg::AppendSentLine(const QString& text, int style)
 {
-    AppendChatText(richEditURL1_, text + QStringLiteral("\r\n"), style, true);
+    AppendChatText(sentLog_, text + QStringLiteral("\r\n"), style, true);
 }
 
 void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tagTcpJsonMsgattachfiles>& attachment)
 {
-    richEdit1_->setFocus();
+    input_->setFocus();
     const QString text = TakeInputText();
     if (text.isEmpty() && !attachment)
         return;
@@ -113,7 +113,7 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
     auto logText = [this, &header, &text] {
         AppendSentLine(header, 0);
         if (!text.isEmpty())
-            AppendChatMessageText(richEditURL1_, text, false, true);
+            AppendChatMessageText(sentLog_, text, false, true);
     };
 
     const QPointer<TfmSendMultMsg> alive(this);
@@ -129,9 +129,9 @@ void TfmSendMultMsg::SendMessage(const QStringList& ids, const std::optional<tag
             ShowFailures(failed, {});
         else if (!ok)
             ShowInfoBox(this, QString(), LoadResText(kSendFailedText), 0);
-        richEditURL1_->show();
+        sentLog_->show();
         ReloginIfSessionExpired();
-        richEdit1_->setFocus();
+        input_->setFocus();
         return;
     }
     if (SendMode == 1) {

@@ -522,7 +522,7 @@ TEST_F(ConversationSendToMany, BackShowsTheListReloadedAndClearsTheDot)
     Conversation(QStringLiteral("p2"), 0, QStringLiteral("李四"), 5, 1);
     Frame().ReloadConversations();
     EXPECT_EQ(codes, QList<int>({5})) << "a message while the frame shows lights the dot";
-    Frame().SendToMany()->Image2Click();
+    Frame().SendToMany()->BackClick();
     EXPECT_FALSE(FrameShown());
     EXPECT_TRUE(Frame().MainPane()->isVisible());
     EXPECT_EQ(codes, QList<int>({5, 6}));

@@ -198,8 +198,8 @@ TEST_F(SendToMany, GroupsGetOneMessageEachAndTheRefusedOneIsNamed)
     frame_->SetGroupList({"G1=产品讨论组", "G2=测试小组", "G3=公开交流群"});
     EXPECT_EQ(frame_->SendMode, 1);
     frame_->SelectAll()->setChecked(true);
-    frame_->CheckBox1Click();
-    frame_->Label4Click();
+    frame_->SelectAllClick();
+    frame_->AddCheckedClick();
     Type(QStringLiteral("通知"));
     frame_->ImageSendmsgClick();
 
@@ -225,7 +225,7 @@ TEST_F(SendToMany, MembersOfTheHeldGroupGoInOneMessage)
     ASSERT_EQ(frame_->ListModel()->rowCount(), 3);
     frame_->ListModel()->item(0)->setCheckState(Qt::Checked);
     frame_->ListModel()->item(2)->setCheckState(Qt::Checked);
-    frame_->Label4Click();
+    frame_->AddCheckedClick();
     EXPECT_EQ(made_.chips->ids, (QStringList{"u1", "u3"}));
     Type(QStringLiteral("开会"));
     frame_->ImageSendmsgClick();
@@ -244,8 +244,8 @@ TEST_F(SendToMany, ARoundOfGroupSendsLeavesTheHeldGroupAlone)
     frame_->SetGroupList({"G2=测试小组", "G3=公开交流群"});
     ASSERT_EQ(frame_->SendMode, 1);
     frame_->SelectAll()->setChecked(true);
-    frame_->CheckBox1Click();
-    frame_->Label4Click();
+    frame_->SelectAllClick();
+    frame_->AddCheckedClick();
     Type(QStringLiteral("通知"));
     frame_->ImageSendmsgClick();
     const auto chats = Chats(31002);
@@ -449,7 +449,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
     EXPECT_TRUE(frame_->ListPage()->isVisibleTo(frame_.get()));
     EXPECT_EQ(frame_->ListModel()->rowCount(), 3) << "the members of G1";
 
-    frame_->Image12Click();
+    frame_->CloseListClick();
     QTest::mouseClick(frame_->Tree()->viewport(), Qt::LeftButton, {},
                       frame_->Tree()->visualItemRect(frame_->Tree()->topLevelItem(0)).center());
     clickSend();
@@ -466,7 +466,7 @@ TEST_F(SendToMany, GroupTreeSendsToAGroupsMembers)
         EXPECT_NE(checked(), before) << at.x();
     }
 
-    frame_->Image12Click();
+    frame_->CloseListClick();
     QTreeWidgetItem* joined = frame_->Tree()->topLevelItem(1);
     frame_->Tree()->setCurrentItem(joined);
     clickSend();
@@ -595,7 +595,7 @@ TEST_F(SendToMany, TheRealPickerAndChipsInEachLanguage)
         }
         EXPECT_EQ(kinds, 3) << lang;
 
-        frame.Labellink1Click(1);
+        frame.TabClick(1);
         const QImage groups = testsupport::Screenshot(frame, QStringLiteral("sendmultmsg_groups_%1").arg(language));
         ASSERT_FALSE(groups.isNull());
     }
