@@ -210,7 +210,7 @@ void BM_CardClick(benchmark::State& state)
     page.resize(1000, 640);
     page.show();
     page.SortByTime()->click();
-    QListView* list = page.ListView1();
+    QListView* list = page.CardList();
     TCardListModel& model = *page.Model();
     if (!WaitFor([&] { return model.Count() > 10 && !page.WaitBox() && !page.CardTab()->CardId().isEmpty(); }, 60000)) {
         state.SkipWithError("the first page did not show");

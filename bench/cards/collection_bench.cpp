@@ -166,13 +166,13 @@ struct Page {
         page.StopFirstLoad();
         page.resize(1000, 640);
         page.show();
-        page.Image12Click();
-        target = QImage(page.ListView1()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        page.SortByTimeClick();
+        target = QImage(page.CardList()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
     void Turn(int n)
     {
         page.PageBar()->RaiseRequest(n, page.PageBar());
-        Render(page.ListView1()->viewport(), target);
+        Render(page.CardList()->viewport(), target);
     }
 };
 
@@ -197,7 +197,7 @@ void BM_PageChange(benchmark::State& state, bool warm)
     }
     bool floorShowedRows = false;
     const double floorMs = FloorMs(state.iterations(), floorShowedRows);
-    if (!floorShowedRows || !ShowsRows(*p.page.ListView1(), p.target)) {
+    if (!floorShowedRows || !ShowsRows(*p.page.CardList(), p.target)) {
         blankRenderSeen = true;
         state.SkipWithError("a render showed no rows");
     }
@@ -216,8 +216,8 @@ void BM_RowClick(benchmark::State& state, bool multiSelect)
     Page p;
     p.Turn(1);
     if (multiSelect)
-        p.page.Label6Click();
-    QListView* list = p.page.ListView1();
+        p.page.MultiSelectClick();
+    QListView* list = p.page.CardList();
     int row = 0;
     double ms = 0;
     for (auto _ : state) {
@@ -237,17 +237,17 @@ void BM_ScrollFrame(benchmark::State& state, bool multiSelect)
     Page p;
     p.Turn(1);
     if (multiSelect) {
-        p.page.Label6Click();
+        p.page.MultiSelectClick();
         p.page.SelectAllBox()->click();
     }
-    QScrollBar* bar = p.page.ListView1()->verticalScrollBar();
+    QScrollBar* bar = p.page.CardList()->verticalScrollBar();
     int step = 0;
     double ms = 0;
     for (auto _ : state) {
         step = (step + 1) % 40;
         const auto start = std::chrono::steady_clock::now();
         bar->setValue(bar->maximum() * step / 40);
-        Render(p.page.ListView1()->viewport(), p.target);
+        Render(p.page.CardList()->viewport(), p.target);
         ms += Ms(start, 1);
     }
     state.counters["ms_per_frame"] = ms / double(state.iterations());

@@ -206,8 +206,8 @@ bool UseCollection(TfmQuorel& page)
     }
     for (int row = 1; row <= kCardsShown; ++row) {
         const QString cardId = page.Model()->Row(row).entry->cardid;
-        QTest::mouseClick(page.ListView1()->viewport(), Qt::LeftButton, {},
-                          page.ListView1()->visualRect(page.Model()->index(row)).center());
+        QTest::mouseClick(page.CardList()->viewport(), Qt::LeftButton, {},
+                          page.CardList()->visualRect(page.Model()->index(row)).center());
         if (!QTest::qWaitFor([&] { return page.CardTab()->CardId() == cardId && !page.WaitBox(); }, kStepMs)) {
             std::fprintf(stderr, "card %s did not show\n", qPrintable(cardId));
             return false;

@@ -30,8 +30,8 @@ TfmcardTab::TfmcardTab(QWidget* owner) : TfmBaseP(owner)
     auto* top = new QVBoxLayout(panel5);
     top->setContentsMargins(10, 0, 0, 0);
     top->setSpacing(0);
-    fmDefTabBtn1_ = new TfmDefTabBtn(panel5);
-    top->addWidget(fmDefTabBtn1_, 1);
+    tabStrip_ = new TfmDefTabBtn(panel5);
+    top->addWidget(tabStrip_, 1);
     auto* label1 = new QFrame(panel5);
     label1->setFixedHeight(1);
     label1->setAutoFillBackground(true);
@@ -45,33 +45,33 @@ TfmcardTab::TfmcardTab(QWidget* owner) : TfmBaseP(owner)
     remarkPage_ = new QWidget(panel1);
     auto* remarkLayout = new QVBoxLayout(remarkPage_);
     remarkLayout->setContentsMargins(0, 0, 0, 0);
-    fmViewCardDetail1_ = new TfmViewCardDetail(panel1);
-    panel1->addWidget(fmViewCardDetail1_);
+    cardView_ = new TfmViewCardDetail(panel1);
+    panel1->addWidget(cardView_);
     panel1->addWidget(remarkPage_);
     layout->addWidget(panel1, 1);
 
-    fmDefTabBtn1_->OnRequestText = [this](const TFrameTextRequest& r) {
+    tabStrip_->OnRequestText = [this](const TFrameTextRequest& r) {
         tabIndex_ = r.kind;
         if (r.kind == 1)
             Remark();
     };
-    fmDefTabBtn1_->AddTab(LoadResText(kCardTabText), fmViewCardDetail1_);
-    fmDefTabBtn1_->AddTab(LoadResText(kRemarkTabText), remarkPage_);
-    fmDefTabBtn1_->SelectTab();
+    tabStrip_->AddTab(LoadResText(kCardTabText), cardView_);
+    tabStrip_->AddTab(LoadResText(kRemarkTabText), remarkPage_);
+    tabStrip_->SelectTab();
 }
 
 TfmcardTab::~TfmcardTab() = default;
 
 TfmRemark* TfmcardTab::Remark()
 {
-    if (!fmRemark1_) {
-        fmRemark1_ = new TfmRemark(remarkPage_);
-        remarkPage_->layout()->addWidget(fmRemark1_);
+    if (!remark_) {
+        remark_ = new TfmRemark(remarkPage_);
+        remarkPage_->layout()->addWidget(remark_);
         if (remarksShown_)
-            fmRemark1_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
-        fmRemark1_->show();
+            remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+        remark_->show();
     }
-    return fmRemark1_;
+    return remark_;
 }
 
 void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId)
@@ -79,15 +79,15 @@ void TfmcardTab::ShowCard(const tagBrowcard_oParam& entry, const QString& cardId
     cardId_ = cardId;
     if (entry.cardxml.isEmpty()) {
         shownXml_.clear();
-        fmViewCardDetail1_->ClearCard();
+        cardView_->ClearCard();
     } else {
         shownXml_ = (entry.cardtype & kPictureCardFlag) ? ConvertImageCardXml(entry.cardxml) : entry.cardxml;
-        fmViewCardDetail1_->ShowCardXml(shownXml_, kCardZoom, kCardLayout);
-        fmViewCardDetail1_->SetCardId(entry.cardid);
+        cardView_->ShowCardXml(shownXml_, kCardZoom, kCardLayout);
+        cardView_->SetCardId(entry.cardid);
     }
     remarks_ = entry.remarks;
     remarksCardId_ = entry.cardid;
     remarksShown_ = true;
-    if (fmRemark1_)
-        fmRemark1_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
+    if (remark_)
+        remark_->ShowRemarks(remarks_, remarksCardId_, QString(), QString());
 }

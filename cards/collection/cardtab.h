@@ -26,9 +26,9 @@ public:
     // The card XML handed to the view; empty when it was cleared.
     QString ShownXml() const { return shownXml_; }
     int TabIndex() const { return tabIndex_; }
-    TfmDefTabBtn* TabStrip() const { return fmDefTabBtn1_; }
+    TfmDefTabBtn* TabStrip() const { return tabStrip_; }
     TfmRemark* Remark();
-    TfmViewCardDetail* CardView() const { return fmViewCardDetail1_; }
+    TfmViewCardDetail* CardView() const { return cardView_; }
 
 private:
     QString cardId_;
@@ -38,8 +38,8 @@ private:
     QString remarksCardId_;
     bool remarksShown_ = false;
     int tabIndex_ = 0;
-    TfmDefTabBtn* fmDefTabBtn1_;
+    TfmDefTabBtn* tabStrip_;
     QWidget* remarkPage_;
-    TfmRemark* fmRemark1_ = nullptr;
-    TfmViewCardDetail* fmViewCardDetail1_;
+    TfmRemark* remark_ = nullptr;
+    TfmViewCardDetail* cardView_;
 };

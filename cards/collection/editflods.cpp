@@ -79,18 +79,18 @@ TfrmEditFlods::TfrmEditFlods(QWidget* owner) : TBaseForm(owner)
     panel2->setAutoFillBackground(true);
     pal.setColor(QPalette::Window, ColorFromBgr(13948884));
     panel2->setPalette(pal);
-    button3_ = new TButtonLabel(panel2);
-    button3_->SetAutoSizeEx(true);
-    button3_->setGeometry(97, 7, 106, 28);
-    button3_->SetCaption(LoadResText(kNewFoldText));
-    button3_->move((300 - button3_->width()) / 2, 7);
-    connect(button3_, &TButtonLabel::OnClick, this, [this] { Button3Click(); });
+    newButton_ = new TButtonLabel(panel2);
+    newButton_->SetAutoSizeEx(true);
+    newButton_->setGeometry(97, 7, 106, 28);
+    newButton_->SetCaption(LoadResText(kNewFoldText));
+    newButton_->move((300 - newButton_->width()) / 2, 7);
+    connect(newButton_, &TButtonLabel::OnClick, this, [this] { NewFoldClick(); });
     column->addWidget(panel2);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] { FillFolders(); });
-    timer1_.start();
+    fillTimer_.setSingleShot(true);
+    fillTimer_.setInterval(10);
+    connect(&fillTimer_, &QTimer::timeout, this, [this] { FillFolders(); });
+    fillTimer_.start();
 }
 
 TfrmEditFlods::~TfrmEditFlods() = default;
@@ -112,7 +112,7 @@ QList<QWidget*> TfrmEditFlods::Rows() const
 
 void TfrmEditFlods::FillFolders()
 {
-    timer1_.stop();
+    fillTimer_.stop();
     if (!hasList_) {
         // Only when the page handed no list over: the dialog waits for it behind the wait box.
         FacadeList<tagEnumfoldParam> fetched;
@@ -184,7 +184,7 @@ void TfrmEditFlods::BuildRows()
     }
 }
 
-void TfrmEditFlods::Button3Click()
+void TfrmEditFlods::NewFoldClick()
 {
     const std::optional<QString> name = foldcalls::AskName(this, kNamePrompt, LoadResText(kNewFoldText));
     if (!name)

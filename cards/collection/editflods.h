@@ -22,13 +22,13 @@ public:
     const QList<tagEnumfoldParam>& FolderList() const { return folders_; }
 
     void FillFolders();
-    void Button3Click();
+    void NewFoldClick();
     void DeleteClick(int index);
     void RenameClick(int index);
 
     // The row of each folder, top to bottom.
     QList<QWidget*> Rows() const;
-    TButtonLabel* NewButton() const { return button3_; }
+    TButtonLabel* NewButton() const { return newButton_; }
 
 private:
     void BuildRows();
@@ -40,6 +40,6 @@ private:
     bool hasList_ = false;
     QWidget* list_;
     QVBoxLayout* listLayout_;
-    TButtonLabel* button3_;
-    QTimer timer1_;
+    TButtonLabel* newButton_;
+    QTimer fillTimer_;
 };

@@ -151,11 +151,11 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    panel7_ = new QWidget(this);
-    auto* panel7Layout = new QVBoxLayout(panel7_);
+    listPanel_ = new QWidget(this);
+    auto* panel7Layout = new QVBoxLayout(listPanel_);
     panel7Layout->setContentsMargins(0, 0, 0, 0);
     panel7Layout->setSpacing(0);
-    auto* panel22 = new QWidget(panel7_);
+    auto* panel22 = new QWidget(listPanel_);
     panel22->setFixedHeight(40);
     panel22->setAutoFillBackground(true);
     QPalette pal = panel22->palette();
@@ -163,11 +163,11 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     panel22->setPalette(pal);
     BuildTopBar(panel22);
     panel7Layout->addWidget(panel22);
-    panel7Layout->addWidget(Line(panel7_, kLineColour));
-    auto* body = new QWidget(panel7_);
+    panel7Layout->addWidget(Line(listPanel_, kLineColour));
+    auto* body = new QWidget(listPanel_);
     BuildBody(body);
     panel7Layout->addWidget(body, 1);
-    layout->addWidget(panel7_);
+    layout->addWidget(listPanel_);
 
     SetupTexts();
     UpdateActionButtons(-1);
@@ -186,22 +186,22 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
         }
         const int row = model_->FindByCardId(detailCardId_);
         if (row >= 0 && row == SelectedRow()) {
-            ShowCardDetail(row, 0);
+            ShowCardDetail(row, DetailLoad::Cached);
             UpdateMailButton(SelectedRow());
         }
     });
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] {
+    firstLoadTimer_.setSingleShot(true);
+    firstLoadTimer_.setInterval(10);
+    connect(&firstLoadTimer_, &QTimer::timeout, this, [this] {
         // A page on show answers the click that opened it first: its list (behind a wait box)
         // loads the same short while after it has painted. A page never shown loads on time.
         if (isVisible() && !painted_) {
             loadAfterPaint_ = true;
             return;
         }
-        Timer1Timer();
+        FirstLoad();
     });
-    timer1_.start();
+    firstLoadTimer_.start();
 }
 
 void TfmQuorel::paintEvent(QPaintEvent* e)
@@ -212,7 +212,7 @@ void TfmQuorel::paintEvent(QPaintEvent* e)
     painted_ = true;
     if (loadAfterPaint_) {
         loadAfterPaint_ = false;
-        timer1_.start();
+        firstLoadTimer_.start();
     }
 }
 
@@ -229,13 +229,13 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     imgFlod_ = PictureButton(bar, OnePicture(QStringLiteral("IDP_PNG_CARD_QOCARDFOLDSOUT")), QSize(24, 24));
     connect(imgFlod_, &QAbstractButton::clicked, this, [this] { ImgFlodClick(); });
     row->addWidget(imgFlod_);
-    checkBox1_ = new QCheckBox(bar);
-    checkBox1_->hide();
-    connect(checkBox1_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    row->addWidget(checkBox1_);
+    selectAllBox_ = new QCheckBox(bar);
+    selectAllBox_->hide();
+    connect(selectAllBox_, &QCheckBox::clicked, this, [this] { SelectAllClick(); });
+    row->addWidget(selectAllBox_);
     multiSelectLink_ = new TLinkLabel(bar);
     SetTextColour(multiSelectLink_, bar->palette().color(QPalette::WindowText));
-    connect(multiSelectLink_, &QAbstractButton::clicked, this, [this] { Label6Click(); });
+    connect(multiSelectLink_, &QAbstractButton::clicked, this, [this] { MultiSelectClick(); });
     row->addWidget(multiSelectLink_);
     sortByNameButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTNAME")), QSize(57, 25));
     sortByTimeButton_ = PictureButton(bar, SortNames(QStringLiteral("CDRDSORTTIME")), QSize(57, 25));
@@ -245,32 +245,32 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
         b->setCheckable(true);
     connect(sortByNameButton_, &QAbstractButton::clicked, this, [this](bool checked) {
         if (checked)
-            Image10Click();
+            SortByNameClick();
         else
             sortByNameButton_->setChecked(true);
     });
     connect(sortByTimeButton_, &QAbstractButton::clicked, this, [this](bool checked) {
         if (checked)
-            Image12Click();
+            SortByTimeClick();
         else
             sortByTimeButton_->setChecked(true);
     });
     row->addWidget(sortByNameButton_);
     row->addWidget(sortByTimeButton_);
 
-    panel9_ = new QFrame(bar);
-    panel9_->setFixedSize(200, 26);
-    panel9_->setAutoFillBackground(true);
-    auto* search = new QHBoxLayout(panel9_);
+    searchFrame_ = new QFrame(bar);
+    searchFrame_->setFixedSize(200, 26);
+    searchFrame_->setAutoFillBackground(true);
+    auto* search = new QHBoxLayout(searchFrame_);
     search->setContentsMargins(1, 1, 1, 1);
     search->setSpacing(0);
-    editsearchparam_ = new QLineEdit(panel9_);
+    editsearchparam_ = new QLineEdit(searchFrame_);
     editsearchparam_->setFrame(false);
     // The search box's frame follows its focus.
     editsearchparam_->installEventFilter(this);
     connect(editsearchparam_, &QLineEdit::returnPressed, this, [this] { Search(); });
     search->addWidget(editsearchparam_, 1);
-    imagesearchbtn_ = PictureButton(panel9_,
+    imagesearchbtn_ = PictureButton(searchFrame_,
                                     {QStringLiteral("IDP_PNG_SEARCHON"),
                                      QStringLiteral("IDP_PNG_SEARCHDEF"),
                                      QStringLiteral("IDP_PNG_SEARCHDOWN"),
@@ -281,7 +281,7 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
     connect(imagesearchbtn_, &QAbstractButton::clicked, this, [this] { Search(); });
     search->addWidget(imagesearchbtn_);
     SetSearchFrameColour(false);
-    row->addWidget(panel9_);
+    row->addWidget(searchFrame_);
 
     for (const BarButton& b : kActionButtons) {
         auto* button = new TButtonLabel(bar);
@@ -294,11 +294,11 @@ void TfmQuorel::BuildTopBar(QWidget* bar)
         row->addWidget(button);
     }
     const std::pair<const char*, void (TfmQuorel::*)()> handlers[] = {
-        {"Label7", &TfmQuorel::Label7Click},   {"Label8", &TfmQuorel::Label8Click},
-        {"Label9", &TfmQuorel::Label9Click},   {"Label11", &TfmQuorel::Label11Click},
-        {"Label3", &TfmQuorel::Label3Click},   {"Label10", &TfmQuorel::Label10Click},
-        {"Label12", &TfmQuorel::Label12Click}, {"Label14", &TfmQuorel::Label14Click},
-        {"Label13", &TfmQuorel::Label13Click}, {"Label5", &TfmQuorel::Label5Click},
+        {"Label7", &TfmQuorel::DeleteClick},      {"Label8", &TfmQuorel::MoveToFolderClick},
+        {"Label9", &TfmQuorel::GiveBackClick},    {"Label11", &TfmQuorel::ForwardClick},
+        {"Label3", &TfmQuorel::MessageClick},     {"Label10", &TfmQuorel::MessageTickedClick},
+        {"Label12", &TfmQuorel::EditClick},       {"Label14", &TfmQuorel::MailClick},
+        {"Label13", &TfmQuorel::MailTickedClick}, {"Label5", &TfmQuorel::ExportClick},
     };
     for (const auto& [name, handler] : handlers)
         connect(ActionButton(QString::fromLatin1(name)), &TButtonLabel::OnClick, this, handler);
@@ -357,46 +357,46 @@ void TfmQuorel::BuildBody(QWidget* body)
     auto* column = new QVBoxLayout(panel1);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    fmMyDefCard1_ = new TfmMyDefCard(panel1);
-    fmMyDefCard1_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
-    column->addWidget(fmMyDefCard1_);
-    listView1_ = new QListView(panel1);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setModel(model_);
-    listView1_->setItemDelegate(new TCardRowDelegate(*model_, look_, listView1_));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    pal = listView1_->palette();
+    myCardStrip_ = new TfmMyDefCard(panel1);
+    myCardStrip_->OnRequestText = [this](const TFrameTextRequest& r) { OnDefCardRequest(r.kind); };
+    column->addWidget(myCardStrip_);
+    cardList_ = new QListView(panel1);
+    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setModel(model_);
+    cardList_->setItemDelegate(new TCardRowDelegate(*model_, look_, cardList_));
+    cardList_->setUniformItemSizes(true);
+    cardList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cardList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cardList_->setFrameShape(QFrame::NoFrame);
+    cardList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    cardList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    pal = cardList_->palette();
     pal.setColor(QPalette::Base, TCardRowDelegate::kListColour);
-    listView1_->setPalette(pal);
-    popupMenu1_ = new QMenu(listView1_);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    cardList_->setPalette(pal);
+    rowMenu_ = new QMenu(cardList_);
+    connect(cardList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         BuildRowMenu();
-        if (!popupMenu1_->isEmpty())
-            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(at));
+        if (!rowMenu_->isEmpty())
+            rowMenu_->popup(cardList_->viewport()->mapToGlobal(at));
     });
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(cardList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.indexes().isEmpty())
                     OnRowSelected(selected.indexes().first().row());
             });
-    connect(listView1_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { ListView1Click(index); });
-    connect(listView1_, &QAbstractItemView::doubleClicked, this, [this] { Label3Click(); });
-    listView1_->installEventFilter(this);
-    column->addWidget(listView1_, 1);
+    connect(cardList_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { CardRowClick(index); });
+    connect(cardList_, &QAbstractItemView::doubleClicked, this, [this] { MessageClick(); });
+    cardList_->installEventFilter(this);
+    column->addWidget(cardList_, 1);
     auto* panel2 = new QWidget(panel1);
     auto* bottom = new QVBoxLayout(panel2);
     bottom->setContentsMargins(0, 0, 0, 0);
-    fmpagebar1_ = new Tfmpagebar(panel2);
-    fmpagebar1_->setFixedHeight(40);
-    fmpagebar1_->PageSize = kPageSize;
-    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { LoadCardPage(r.code, false); };
-    bottom->addWidget(fmpagebar1_);
+    pageBar_ = new Tfmpagebar(panel2);
+    pageBar_->setFixedHeight(40);
+    pageBar_->PageSize = kPageSize;
+    pageBar_->OnRequest = [this](TFrameRequest& r) { LoadCardPage(r.code, false); };
+    bottom->addWidget(pageBar_);
     column->addWidget(panel2);
     row->addWidget(panel1);
     auto* tabLine = new QFrame(body);
@@ -405,8 +405,8 @@ void TfmQuorel::BuildBody(QWidget* body)
     tabLine->setPalette(foldLine->palette());
     row->addWidget(tabLine);
 
-    fmcardTab1_ = new TfmcardTab(body);
-    row->addWidget(fmcardTab1_, 1);
+    cardTab_ = new TfmcardTab(body);
+    row->addWidget(cardTab_, 1);
 }
 
 void TfmQuorel::SetupTexts()
@@ -415,7 +415,7 @@ void TfmQuorel::SetupTexts()
     imageCreatefold_->setToolTip(LoadResText(kEditFoldersHint));
     listViewflod_->setAccessibleName(LoadResText(kFoldersName));
     multiSelectLink_->SetCaption(LoadResText(kMultiSelectText));
-    checkBox1_->setText(LoadResText(kSelectAllText));
+    selectAllBox_->setText(LoadResText(kSelectAllText));
     editsearchparam_->setPlaceholderText(LoadResText(kSearchHint));
     editsearchparam_->setToolTip(LoadResText(kSearchHint));
     editsearchparam_->setAccessibleName(LoadResText(kSearchHint));
@@ -423,7 +423,7 @@ void TfmQuorel::SetupTexts()
     imgFlod_->setToolTip(LoadResText(kFoldersName));
     sortByNameButton_->setToolTip(LoadResText(kSortByNameName));
     sortByTimeButton_->setToolTip(LoadResText(kSortByTimeName));
-    listView1_->setAccessibleName(LoadResText(kCardListName));
+    cardList_->setAccessibleName(LoadResText(kCardListName));
     for (const BarButton& b : kActionButtons) {
         TButtonLabel* button = ActionButton(QString::fromLatin1(b.name));
         button->SetCaption(LoadResText(b.text));
@@ -442,22 +442,22 @@ TButtonLabel* TfmQuorel::ActionButton(const QString& name) const
 
 int TfmQuorel::SelectedRow() const
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = cardList_->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TfmQuorel::Timer1Timer()
+void TfmQuorel::FirstLoad()
 {
-    timer1_.stop();
+    firstLoadTimer_.stop();
     firstLoad_ = 1;
     LoadCardPage(1, true);
     firstLoad_ = 0;
-    Image12Click();
+    SortByTimeClick();
 }
 
 void TfmQuorel::StopFirstLoad()
 {
-    timer1_.stop();
+    firstLoadTimer_.stop();
     loadAfterPaint_ = false;
 }
 
@@ -582,15 +582,15 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
 {
     ForgetThumbnailThreads();
     ClearCardRows();
-    fmMyDefCard1_->SetContactCount(total);
+    myCardStrip_->SetContactCount(total);
     if (!list || total == 0) {
-        fmpagebar1_->SetPageCount(1);
-        fmpagebar1_->SetCurrentPage(1);
+        pageBar_->SetPageCount(1);
+        pageBar_->SetCurrentPage(1);
         return;
     }
     look_.listMode = listMode_;
-    fmpagebar1_->SetPageCount(PageCount(total));
-    fmpagebar1_->SetCurrentPage(page);
+    pageBar_->SetPageCount(PageCount(total));
+    pageBar_->SetCurrentPage(page);
     QDir().mkpath(LogoCacheFolder());
     ForgetThumbnailThreads();
     timeTexts_.BeginFill();
@@ -615,7 +615,7 @@ void TfmQuorel::FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* l
     }
 
     if (model_->Count() > 0 && locateState_ != 1)
-        listView1_->setCurrentIndex(model_->index(0));
+        cardList_->setCurrentIndex(model_->index(0));
     if (!locateId_.isEmpty() && locateState_ == 1)
         SelectRowByCardId(locateId_);
     locateState_ = 3;
@@ -645,8 +645,8 @@ void TfmQuorel::OnThumbnailReady(int tag, const QImage& thumbnail)
 
 void TfmQuorel::OnRowSelected(int row)
 {
-    selectPoint_ = listView1_->viewport()->mapFromGlobal(QCursor::pos());
-    fmcardTab1_->raise();
+    selectPoint_ = cardList_->viewport()->mapFromGlobal(QCursor::pos());
+    cardTab_->raise();
     if (row < 0 || row >= model_->Count())
         return;
     // The detail load waits for the service: it runs once the selection has been painted.
@@ -654,7 +654,7 @@ void TfmQuorel::OnRowSelected(int row)
     detailTimer_.start();
 }
 
-void TfmQuorel::ShowCardDetail(int row, int reload)
+void TfmQuorel::ShowCardDetail(int row, DetailLoad load)
 {
     if (row < 0 || row >= model_->Count())
         return;
@@ -671,7 +671,7 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
     updateParam_.cardxml = e->cardxml;
     updateParam_.cardtype = e->cardtype;
 
-    if (e->cardxml.isEmpty() || reload == 1) {
+    if (e->cardxml.isEmpty() || load == DetailLoad::Refetch) {
         auto record = std::make_shared<getCardParam>();
         record->cardid = cardId;
         auto thread = std::make_shared<TCardMethodThread>(kDownloadWithRemarksOp, record, Id());
@@ -708,7 +708,7 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
     if (!shown.isEmpty()) {
         if (e->cardtype & kQuorelPictureCardFlag)
             shown = ConvertImageCardXml(shown);
-        if (reload == 1) {
+        if (load == DetailLoad::Refetch) {
             e->name101 = GetCardItemText(e->cardxml, QStringLiteral("101"));
             e->company102 = GetCardItemText(e->cardxml, QStringLiteral("102"));
             model_->EntryChanged(row);
@@ -719,7 +719,7 @@ void TfmQuorel::ShowCardDetail(int row, int reload)
     updateParam_.cardid = cardId;
     updateParam_.cardxml = shown;
     updateParam_.cardtype = e->cardtype;
-    fmcardTab1_->ShowCard(*e, cardId);
+    cardTab_->ShowCard(*e, cardId);
 }
 
 void TfmQuorel::UpdateMailButton(int row)
@@ -741,7 +741,7 @@ void TfmQuorel::SelectRowByCardId(const QString& cardId)
 {
     const int row = model_->FindByCardId(cardId);
     if (row >= 0)
-        listView1_->setCurrentIndex(model_->index(row));
+        cardList_->setCurrentIndex(model_->index(row));
 }
 
 void TfmQuorel::LocateCard(int state, const QString& cardId)
@@ -762,7 +762,7 @@ void TfmQuorel::InsertCards(ChangedCards changedCards)
         AddRowAtTop(std::make_unique<tagBrowcard_oParam>(std::move(c)));
         StartThumbnail(model_->Row(0).tag, *model_->Row(0).entry);
     }
-    listView1_->scrollToTop();
+    cardList_->scrollToTop();
 }
 
 void TfmQuorel::RemoveCards(const DeletedCards& deletedCards, int idKind)
@@ -786,18 +786,18 @@ void TfmQuorel::RefreshThumbnail(const QString& userId)
 
 void TfmQuorel::ShowExchangeDot()
 {
-    fmMyDefCard1_->ShowRequestDot();
+    myCardStrip_->ShowRequestDot();
 }
 
 void TfmQuorel::HideExchangeDot()
 {
-    fmMyDefCard1_->HideRequestDot();
+    myCardStrip_->HideRequestDot();
 }
 
 void TfmQuorel::ShowMyDefaultCard(const QString& name)
 {
-    fmMyDefCard1_->show();
-    fmMyDefCard1_->SetMyCard(name);
+    myCardStrip_->show();
+    myCardStrip_->SetMyCard(name);
 }
 
 void TfmQuorel::OnDefCardRequest(int kind)
@@ -820,14 +820,14 @@ void TfmQuorel::ShowSortOrder(TImageButton* chosen)
     }
 }
 
-void TfmQuorel::Image10Click()
+void TfmQuorel::SortByNameClick()
 {
     ShowSortOrder(sortByNameButton_);
     listMode_ = 0;
     LoadCardPage(1, false);
 }
 
-void TfmQuorel::Image12Click()
+void TfmQuorel::SortByTimeClick()
 {
     ShowSortOrder(sortByTimeButton_);
     listMode_ = kLocalMode;
@@ -839,7 +839,7 @@ void TfmQuorel::Image12Click()
 void TfmQuorel::Search()
 {
     searchText_ = editsearchparam_->text().trimmed();
-    Image10Click();
+    SortByNameClick();
     editsearchparam_->setFocus();
 }
 
@@ -851,7 +851,7 @@ void TfmQuorel::ImagebtnfreshClick()
 void TfmQuorel::SetCheckBoxes(bool on)
 {
     look_.checkBoxes = on;
-    listView1_->viewport()->update();
+    cardList_->viewport()->update();
 }
 
 void TfmQuorel::ImgFlodClick()
@@ -907,7 +907,7 @@ void TfmQuorel::SelectFolderRow(int row)
         return;
     folderId_ = row == 0 ? QString() : folders_[row - 1].foldid;
     searchText_.clear();
-    Image10Click();
+    SortByNameClick();
 }
 
 void TfmQuorel::ImageCreatefoldClick()
@@ -921,9 +921,9 @@ void TfmQuorel::ImageCreatefoldClick()
 
 void TfmQuorel::SetSearchFrameColour(bool focused)
 {
-    QPalette pal = panel9_->palette();
+    QPalette pal = searchFrame_->palette();
     pal.setColor(QPalette::Window, focused ? kSearchFocused : kSearchUnfocused);
-    panel9_->setPalette(pal);
+    searchFrame_->setPalette(pal);
     pal = imagesearchbtn_->palette();
     pal.setColor(QPalette::Window, Qt::white);
     imagesearchbtn_->setPalette(pal);
@@ -936,11 +936,11 @@ bool TfmQuorel::eventFilter(QObject* obj, QEvent* e)
         SetSearchFrameColour(e->type() == QEvent::FocusIn);
     // Enter on a row acts as a double click on it; the list's own activation follows the
     // desktop's click setting, so it cannot stand for the key.
-    if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+    if (obj == cardList_ && e->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(e);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-            Label3Click();
+            MessageClick();
             return true;
         }
     }

@@ -43,7 +43,7 @@ public:
     ~TfmQuorel() override;
 
     // ICardsArea
-    void Image12Click() override;
+    void SortByTimeClick() override;
     void StopFirstLoad() override;
     void InsertCards(ChangedCards changedCards) override;
     void RemoveCards(const DeletedCards& deletedCards, int idKind) override;
@@ -53,14 +53,17 @@ public:
     void HideExchangeDot() override;
     void ShowMyDefaultCard(const QString& name) override;
 
-    void Image10Click();
+    void SortByNameClick();
     // Shows `chosen` as the sort order in force.
     void ShowSortOrder(TImageButton* chosen);
     void LoadCardPage(int page, bool withDefault);
     void FillCardList(std::vector<std::unique_ptr<tagBrowcard_oParam>>* list, int page, int total);
     // Null: the folders come from the service; else the rows are built from `folders`.
     void LoadFolders(const QList<tagEnumfoldParam>* folders);
-    void ShowCardDetail(int row, int reload);
+    // Cached shows the row's own card when it has one; Refetch reads the card again (after an
+    // edit) and takes the row's name and company from it.
+    enum class DetailLoad { Cached, Refetch };
+    void ShowCardDetail(int row, DetailLoad load);
     void UpdateActionButtons(int kind);
     void UpdateMailButton(int row);
     void ForgetThumbnailThreads();
@@ -79,10 +82,10 @@ public:
 
     // Multi-select mode: ticks on the rows, 全选, and the bar of the many-card actions.
     bool MultiSelect() const;
-    void Label6Click();
-    void CheckBox1Click();
+    void MultiSelectClick();
+    void SelectAllClick();
     // A click on a row: its tick turns over in multi-select mode.
-    void ListView1Click(const QModelIndex& index);
+    void CardRowClick(const QModelIndex& index);
     bool AnyCardTicked() const;
     // None when the list has no rows; the ticked ids in row order otherwise.
     std::optional<QStringList> GetTickedCardIds() const;
@@ -97,16 +100,16 @@ public:
     static QStringList SubtractTexts(const QStringList& from, const QStringList& minus);
 
     // The bar's actions; the row menu runs the same.
-    void Label7Click();   // 删除
-    void Label8Click();   // 分组
-    void Label9Click();   // 回赠
-    void Label11Click();  // 转发
-    void Label3Click();   // 消息
-    void Label10Click();  // 消息, multi-select
-    void Label12Click();  // 编辑
-    void Label14Click();  // 发送邮件
-    void Label13Click();  // 发送邮件, multi-select
-    void Label5Click();   // 导出名片
+    void DeleteClick();         // 删除
+    void MoveToFolderClick();   // 分组
+    void GiveBackClick();       // 回赠
+    void ForwardClick();        // 转发
+    void MessageClick();        // 消息
+    void MessageTickedClick();  // 消息, multi-select
+    void EditClick();           // 编辑
+    void MailClick();           // 发送邮件
+    void MailTickedClick();     // 发送邮件, multi-select
+    void ExportClick();         // 导出名片
     void pop_makeothrecardClick();
     // The edit page's report: 1 saved, 0 cancelled.
     void UpdateCardDone(QObject* sender, int code);
@@ -124,11 +127,11 @@ public:
     bool FolderPanelShown() const { return folderPanelShown_; }
 
     TCardListModel* Model() const { return model_; }
-    QListView* ListView1() const { return listView1_; }
+    QListView* CardList() const { return cardList_; }
     QListWidget* ListViewflod() const { return listViewflod_; }
-    TfmMyDefCard* Strip() const { return fmMyDefCard1_; }
-    TfmcardTab* CardTab() const { return fmcardTab1_; }
-    Tfmpagebar* PageBar() const { return fmpagebar1_; }
+    TfmMyDefCard* Strip() const { return myCardStrip_; }
+    TfmcardTab* CardTab() const { return cardTab_; }
+    Tfmpagebar* PageBar() const { return pageBar_; }
     QLineEdit* SearchEdit() const { return editsearchparam_; }
     TImageButton* SortByName() const { return sortByNameButton_; }
     TImageButton* SortByTime() const { return sortByTimeButton_; }
@@ -136,11 +139,11 @@ public:
     TImageButton* FoldImage() const { return imgFlod_; }
     TImageButton* CreateFoldImage() const { return imageCreatefold_; }
     QWidget* FolderPanel() const { return panelLeftflod_; }
-    QMenu* RowMenu() const { return popupMenu1_; }
-    QCheckBox* SelectAllBox() const { return checkBox1_; }
+    QMenu* RowMenu() const { return rowMenu_; }
+    QCheckBox* SelectAllBox() const { return selectAllBox_; }
     TLinkLabel* MultiSelectLabel() const { return multiSelectLink_; }
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
-    QWidget* ListPanel() const { return panel7_; }
+    QWidget* ListPanel() const { return listPanel_; }
     TThumbnailStore& Thumbnails() { return thumbnails_; }
     const TCardRowLook& RowLook() const { return look_; }
     // Label7 删除, Label8 分组, Label9 回赠, Label11 转发, Label12 编辑, Label3 消息, Label14 发送邮件,
@@ -156,7 +159,7 @@ private:
     void BuildTopBar(QWidget* bar);
     void BuildBody(QWidget* body);
     void SetupTexts();
-    void Timer1Timer();
+    void FirstLoad();
     void OnThumbnailReady(int tag, const QImage& thumbnail);
     void OnRowSelected(int row);
     void OnDefCardRequest(int kind);
@@ -196,26 +199,26 @@ private:
     bool detailBusy_ = false;
 
     TImageButton* imgFlod_;
-    QCheckBox* checkBox1_;
+    QCheckBox* selectAllBox_;
     TLinkLabel* multiSelectLink_;
     TImageButton* sortByNameButton_;
     TImageButton* sortByTimeButton_;
-    QWidget* panel9_;
+    QWidget* searchFrame_;
     QLineEdit* editsearchparam_;
     TImageButton* imagesearchbtn_;
     QList<TButtonLabel*> actionButtons_;
     TImageButton* imagebtnfresh_;
-    QWidget* panel7_;
+    QWidget* listPanel_;
     QWidget* panelLeftflod_;
     QListWidget* listViewflod_;
     TImageButton* imageCreatefold_;
-    TfmMyDefCard* fmMyDefCard1_;
-    QListView* listView1_;
-    Tfmpagebar* fmpagebar1_;
-    TfmcardTab* fmcardTab1_;
+    TfmMyDefCard* myCardStrip_;
+    QListView* cardList_;
+    Tfmpagebar* pageBar_;
+    TfmcardTab* cardTab_;
     TfmUpdateCard* updateFrame_ = nullptr;
-    QMenu* popupMenu1_;
-    QTimer timer1_;
+    QMenu* rowMenu_;
+    QTimer firstLoadTimer_;
     QTimer detailTimer_;
 };
 

@@ -65,20 +65,20 @@ TfrmFold::TfrmFold(QWidget* owner) : TBaseForm(owner)
     newFoldButton_ = new TImageButton({newFoldPicture, newFoldPicture, newFoldPicture, {}, 0}, panel1);
     newFoldButton_->setGeometry(11, 6, 30, 30);
     newFoldButton_->setToolTip(LoadResText(kFoldNewFoldText));
-    connect(newFoldButton_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
-    button1_ = new TButtonLabel(panel1);
-    button1_->SetAutoSizeEx(true);
-    button1_->setGeometry(112, 6, 76, 28);
-    button1_->SetCaption(LoadResText(kOkText));
-    button1_->move((300 - button1_->width()) / 2, 6);
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
-    SetDefaultButton(button1_);
+    connect(newFoldButton_, &QAbstractButton::clicked, this, [this] { NewFoldClick(); });
+    okButton_ = new TButtonLabel(panel1);
+    okButton_->SetAutoSizeEx(true);
+    okButton_->setGeometry(112, 6, 76, 28);
+    okButton_->SetCaption(LoadResText(kOkText));
+    okButton_->move((300 - okButton_->width()) / 2, 6);
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { OkClick(); });
+    SetDefaultButton(okButton_);
     column->addWidget(panel1);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] { LoadFolds(); });
-    timer1_.start();
+    loadTimer_.setSingleShot(true);
+    loadTimer_.setInterval(10);
+    connect(&loadTimer_, &QTimer::timeout, this, [this] { LoadFolds(); });
+    loadTimer_.start();
 }
 
 TfrmFold::~TfrmFold() = default;
@@ -90,7 +90,7 @@ QList<QRadioButton*> TfrmFold::RadioButtons() const
 
 void TfrmFold::LoadFolds()
 {
-    timer1_.stop();
+    loadTimer_.stop();
     int code = 0;
     auto record = foldcalls::Run(*this, foldcalls::kEnumFolds, {}, {}, kFoldTitleText, code);
     if (code != 0)
@@ -111,7 +111,7 @@ void TfrmFold::LoadFolds()
     }
 }
 
-void TfrmFold::Button1Click()
+void TfrmFold::OkClick()
 {
     chosenId_.clear();
     QString id;
@@ -129,7 +129,7 @@ void TfrmFold::Button1Click()
     done(1);
 }
 
-void TfrmFold::Image1Click()
+void TfrmFold::NewFoldClick()
 {
     const std::optional<QString> name = foldcalls::AskName(this, kFoldNamePrompt, LoadResText(kFoldNewFoldText));
     if (!name)

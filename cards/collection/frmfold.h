@@ -19,13 +19,13 @@ public:
     ~TfrmFold() override;
 
     void LoadFolds();
-    void Button1Click();
-    void Image1Click();
+    void OkClick();
+    void NewFoldClick();
 
     QString GetChosenFoldId() const { return chosenId_; }
     bool Confirmed() const { return confirmed_; }
     QList<QRadioButton*> RadioButtons() const;
-    TButtonLabel* OkButton() const { return button1_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     TImageButton* NewFoldButton() const { return newFoldButton_; }
 
 private:
@@ -35,6 +35,6 @@ private:
     QWidget* list_;
     QVBoxLayout* listLayout_;
     TImageButton* newFoldButton_;
-    TButtonLabel* button1_;
-    QTimer timer1_;
+    TButtonLabel* okButton_;
+    QTimer loadTimer_;
 };

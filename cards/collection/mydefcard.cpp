@@ -63,25 +63,25 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
     setFont(f);
 
     QFrame* panel2 = Row(this, 0, 33, ColorFromBgr(13157824));
-    label1_ = Text(panel2, 14, 6, Qt::black);
-    label5_ = Text(panel2, 0, 6, ColorFromBgr(2302755));
+    meLabel_ = Text(panel2, 14, 6, Qt::black);
+    countLabel_ = Text(panel2, 0, 6, ColorFromBgr(2302755));
 
     // The whole row opens my card: a button, with the photo and the texts drawn on it.
     myCardRow_ = Row<TImageButton>(this, 33, 52, ColorFromBgr(16118251));
-    connect(myCardRow_, &QAbstractButton::clicked, this, [this] { Panel4Click(); });
-    image1_ = new QLabel(myCardRow_);
-    image1_->setGeometry(20, 5, kPhotoSide, kPhotoSide);
-    image1_->setAlignment(Qt::AlignCenter);
-    image1_->setScaledContents(true);
-    label2_ = Text(myCardRow_, 65, 16, palette().color(QPalette::WindowText));
-    label3_ = Text(myCardRow_, 0, 16, ColorFromBgr(16736866));
-    image2_ = new QLabel(myCardRow_);
-    image2_->setGeometry(282, 12, 10, 10);
-    image2_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
-    image2_->hide();
+    connect(myCardRow_, &QAbstractButton::clicked, this, [this] { MyCardRowClick(); });
+    photoImage_ = new QLabel(myCardRow_);
+    photoImage_->setGeometry(20, 5, kPhotoSide, kPhotoSide);
+    photoImage_->setAlignment(Qt::AlignCenter);
+    photoImage_->setScaledContents(true);
+    nameLabel_ = Text(myCardRow_, 65, 16, palette().color(QPalette::WindowText));
+    exchangeLabel_ = Text(myCardRow_, 0, 16, ColorFromBgr(16736866));
+    requestDot_ = new QLabel(myCardRow_);
+    requestDot_->setGeometry(282, 12, 10, 10);
+    requestDot_->setPixmap(SkinPixmap(QStringLiteral("IDP_PNG_REDPOINT")));
+    requestDot_->hide();
 
     QFrame* panel5 = Row(this, 85, 33, ColorFromBgr(13157824));
-    label4_ = Text(panel5, 14, 6, Qt::black);
+    contactsLabel_ = Text(panel5, 14, 6, Qt::black);
     enterCardImage_ = new TImageButton({QStringLiteral("IDB_PNG_ADDATTACHON"),
                                         QStringLiteral("IDB_PNG_ADDATTACHDEF"),
                                         QStringLiteral("IDB_PNG_ADDATTACHDOWN"),
@@ -90,14 +90,14 @@ TfmMyDefCard::TfmMyDefCard(QWidget* owner) : TfmBaseP(owner)
                                        panel5);
     enterCardImage_->setGeometry(299 - 10 - 30, 2, 30, 28);
     enterCardImage_->hide();
-    connect(enterCardImage_, &QAbstractButton::clicked, this, [this] { Image4Click(); });
-    buttonLabel1_ = new TButtonLabel(panel5);
-    buttonLabel1_->setGeometry(168, 3, 121, 26);
-    buttonLabel1_->SetMinWidth(68);
-    QPalette pal = buttonLabel1_->palette();
+    connect(enterCardImage_, &QAbstractButton::clicked, this, [this] { EnterCardClick(); });
+    enterButton_ = new TButtonLabel(panel5);
+    enterButton_->setGeometry(168, 3, 121, 26);
+    enterButton_->SetMinWidth(68);
+    QPalette pal = enterButton_->palette();
     pal.setColor(QPalette::Window, ColorFromBgr(12236981));
-    buttonLabel1_->setPalette(pal);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { Image4Click(); });
+    enterButton_->setPalette(pal);
+    connect(enterButton_, &TButtonLabel::OnClick, this, [this] { EnterCardClick(); });
 
     LoadTexts();
 }
@@ -106,17 +106,17 @@ TfmMyDefCard::~TfmMyDefCard() = default;
 
 void TfmMyDefCard::LoadTexts()
 {
-    label1_->setText(LoadResText(kMeText));
-    label1_->adjustSize();
-    label3_->setText(LoadResText(kExchangeText));
-    label4_->setText(LoadResText(kContactsText));
-    label4_->adjustSize();
+    meLabel_->setText(LoadResText(kMeText));
+    meLabel_->adjustSize();
+    exchangeLabel_->setText(LoadResText(kExchangeText));
+    contactsLabel_->setText(LoadResText(kContactsText));
+    contactsLabel_->adjustSize();
     enterCardImage_->setToolTip(LoadResText(kEnterOtherCardText));
-    buttonLabel1_->SetCaption(LoadResText(kEnterOtherCardText));
+    enterButton_->SetCaption(LoadResText(kEnterOtherCardText));
     // A longer caption grows the button to the left, so it keeps its right edge.
     const int width = std::max(
-        121, buttonLabel1_->fontMetrics().horizontalAdvance(buttonLabel1_->Caption()) + TButtonLabel::kCaptionPadding);
-    buttonLabel1_->setGeometry(289 - width, 3, width, 26);
+        121, enterButton_->fontMetrics().horizontalAdvance(enterButton_->Caption()) + TButtonLabel::kCaptionPadding);
+    enterButton_->setGeometry(289 - width, 3, width, 26);
     SetContactCount(0);
     SetMyCard(QString());
 }
@@ -124,18 +124,18 @@ void TfmMyDefCard::LoadTexts()
 void TfmMyDefCard::SetMyCard(const QString& name)
 {
     LoadMyPhoto();
-    label3_->setText(name.isEmpty() ? QString() : LoadResText(kExchangeText));
-    label3_->adjustSize();
-    label3_->move(280 - label3_->width(), 16);
-    label2_->setText(name.isEmpty() ? LoadResText(kNoCardText) : name);
+    exchangeLabel_->setText(name.isEmpty() ? QString() : LoadResText(kExchangeText));
+    exchangeLabel_->adjustSize();
+    exchangeLabel_->move(280 - exchangeLabel_->width(), 16);
+    nameLabel_->setText(name.isEmpty() ? LoadResText(kNoCardText) : name);
     // The name runs up to the exchange link and is shortened there.
-    const int room = (label3_->text().isEmpty() ? 290 : label3_->x() - 6) - label2_->x();
-    const QString full = label2_->text();
-    const QString shown = label2_->fontMetrics().elidedText(full, Qt::ElideRight, room);
-    label2_->setText(shown);
-    label2_->setToolTip(shown == full ? QString() : PlainToolTip(full));
+    const int room = (exchangeLabel_->text().isEmpty() ? 290 : exchangeLabel_->x() - 6) - nameLabel_->x();
+    const QString full = nameLabel_->text();
+    const QString shown = nameLabel_->fontMetrics().elidedText(full, Qt::ElideRight, room);
+    nameLabel_->setText(shown);
+    nameLabel_->setToolTip(shown == full ? QString() : PlainToolTip(full));
     myCardRow_->setAccessibleName(full);
-    label2_->adjustSize();
+    nameLabel_->adjustSize();
 }
 
 void TfmMyDefCard::LoadMyPhoto()
@@ -145,44 +145,44 @@ void TfmMyDefCard::LoadMyPhoto()
         return;
     const QString text = DbUserGetPhoto(account);
     if (text.isEmpty()) {
-        image1_->setPixmap(SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTUSERPHOTO")));
+        photoImage_->setPixmap(SkinPixmap(QStringLiteral("IDB_BITMAP_DEFAULTUSERPHOTO")));
         return;
     }
     const QImage photo = StoredPhotoImage(text, kPhotoSide);
     if (!photo.isNull())
-        image1_->setPixmap(QPixmap::fromImage(photo));
+        photoImage_->setPixmap(QPixmap::fromImage(photo));
 }
 
 void TfmMyDefCard::ShowRequestDot()
 {
-    image2_->show();
+    requestDot_->show();
 }
 
 void TfmMyDefCard::HideRequestDot()
 {
-    image2_->hide();
+    requestDot_->hide();
 }
 
 void TfmMyDefCard::SetContactCount(int n)
 {
-    label5_->setText(QString::number(n) + LoadResText(kContactCountSuffix));
+    countLabel_->setText(QString::number(n) + LoadResText(kContactCountSuffix));
     PlaceCount();
 }
 
 void TfmMyDefCard::PlaceCount()
 {
-    label5_->adjustSize();
-    label5_->move(289 - label5_->width(), 6);
+    countLabel_->adjustSize();
+    countLabel_->move(289 - countLabel_->width(), 6);
 }
 
-void TfmMyDefCard::Panel4Click()
+void TfmMyDefCard::MyCardRowClick()
 {
     if (OnRequestText)
-        RaiseRequestText(image2_->isVisible() ? 11 : 10, this, QString());
-    image2_->hide();
+        RaiseRequestText(requestDot_->isVisible() ? 11 : 10, this, QString());
+    requestDot_->hide();
 }
 
-void TfmMyDefCard::Image4Click()
+void TfmMyDefCard::EnterCardClick()
 {
     RaiseRequestText(0, this, QString());
 }

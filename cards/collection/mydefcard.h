@@ -21,28 +21,28 @@ public:
     void HideRequestDot();
     void SetContactCount(int n);
 
-    QLabel* PhotoImage() const { return image1_; }
-    QLabel* NameLabel() const { return label2_; }
-    QLabel* ExchangeLabel() const { return label3_; }
-    QLabel* CountLabel() const { return label5_; }
-    QLabel* Dot() const { return image2_; }
-    TButtonLabel* EnterButton() const { return buttonLabel1_; }
+    QLabel* PhotoImage() const { return photoImage_; }
+    QLabel* NameLabel() const { return nameLabel_; }
+    QLabel* ExchangeLabel() const { return exchangeLabel_; }
+    QLabel* CountLabel() const { return countLabel_; }
+    QLabel* Dot() const { return requestDot_; }
+    TButtonLabel* EnterButton() const { return enterButton_; }
     TImageButton* MiddleRow() const { return myCardRow_; }
 
 private:
     void LoadTexts();
-    void Panel4Click();
-    void Image4Click();
+    void MyCardRowClick();
+    void EnterCardClick();
     void PlaceCount();
 
-    QLabel* label1_;
-    QLabel* label5_;
+    QLabel* meLabel_;
+    QLabel* countLabel_;
     TImageButton* myCardRow_;
-    QLabel* image1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QLabel* image2_;
-    QLabel* label4_;
+    QLabel* photoImage_;
+    QLabel* nameLabel_;
+    QLabel* exchangeLabel_;
+    QLabel* requestDot_;
+    QLabel* contactsLabel_;
     TImageButton* enterCardImage_;
-    TButtonLabel* buttonLabel1_;
+    TButtonLabel* enterButton_;
 };

@@ -128,14 +128,14 @@ void TfmQuorel::ArrangeBar(bool multi)
         row->insertWidget(at++, ActionButton(QString::fromLatin1(name)));
 }
 
-void TfmQuorel::Label6Click()
+void TfmQuorel::MultiSelectClick()
 {
     const bool on = !MultiSelect();
-    checkBox1_->setVisible(on);
+    selectAllBox_->setVisible(on);
     SetCheckBoxes(on);
     {
-        const QSignalBlocker quiet(checkBox1_);
-        checkBox1_->setChecked(false);
+        const QSignalBlocker quiet(selectAllBox_);
+        selectAllBox_->setChecked(false);
     }
     SetAllTicks(false);
     multiSelectLink_->SetCaption(LoadResText(on ? kCancelText : kQuorelMultiSelectText));
@@ -146,14 +146,14 @@ void TfmQuorel::Label6Click()
     ArrangeBar(on);
 }
 
-void TfmQuorel::CheckBox1Click()
+void TfmQuorel::SelectAllClick()
 {
-    const bool ticked = checkBox1_->isChecked();
+    const bool ticked = selectAllBox_->isChecked();
     SetAllTicks(ticked);
     ActionButton(QStringLiteral("Label13"))->setVisible(ticked);
 }
 
-void TfmQuorel::ListView1Click(const QModelIndex& index)
+void TfmQuorel::CardRowClick(const QModelIndex& index)
 {
     // Only a click on a row, and only where ticks are shown: a hidden tick would make a later
     // action act on a card the user never chose.
@@ -234,26 +234,27 @@ std::optional<QStringList> TfmQuorel::ChosenCardIds(int noTickText)
 
 void TfmQuorel::BuildRowMenu()
 {
-    popupMenu1_->clear();
+    rowMenu_->clear();
     const int row = SelectedRow();
     if (row < 0 || MultiSelect())
         return;
     const tagBrowcard_oParam& e = *model_->Row(row).entry;
     const bool peer = e.source <= kHighestPeerSource;
     const std::function<void()> handlers[] = {
-        [this] { Label7Click(); }, [this] { Label8Click(); },  [this] { Label9Click(); },  [this] { Label11Click(); },
-        [this] { Label3Click(); }, [this] { Label12Click(); }, [this] { Label14Click(); },
+        [this] { DeleteClick(); },  [this] { MoveToFolderClick(); }, [this] { GiveBackClick(); },
+        [this] { ForwardClick(); }, [this] { MessageClick(); },      [this] { EditClick(); },
+        [this] { MailClick(); },
     };
     const bool enabled[] = {true, true, peer, true, peer && !e.userid.isEmpty(), !peer, !e.mails.isEmpty()};
     for (std::size_t i = 0; i < std::size(kMenuItems); ++i) {
-        QAction* action = popupMenu1_->addAction(LoadResText(kMenuItems[i].text));
+        QAction* action = rowMenu_->addAction(LoadResText(kMenuItems[i].text));
         action->setObjectName(QString::fromLatin1(kMenuItems[i].name));
         action->setEnabled(enabled[i]);
         connect(action, &QAction::triggered, this, handlers[i]);
     }
 }
 
-void TfmQuorel::Label7Click()
+void TfmQuorel::DeleteClick()
 {
     const std::optional<QStringList> ids = ChosenCardIds(kTickToDeleteText);
     if (!ids)
@@ -268,7 +269,7 @@ void TfmQuorel::Label7Click()
         DeleteBrowseCardCacheIds(*ids);
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
-            Label6Click();
+            MultiSelectClick();
         LoadCardPage(1, false);
     } else {
         // Without an answer nothing is known to be gone; with one, the list holds the failed ids.
@@ -283,7 +284,7 @@ void TfmQuorel::Label7Click()
     ReloginIfSessionExpired(code);
 }
 
-void TfmQuorel::Label8Click()
+void TfmQuorel::MoveToFolderClick()
 {
     const std::optional<QStringList> ids = ChosenCardIds(kTickToMoveText);
     if (!ids)
@@ -303,7 +304,7 @@ void TfmQuorel::Label8Click()
     if (RunCardOp(kAssignFoldsOp, record, code) && record->count == 1) {
         Tell(this, LoadResText(kDoneText));
         if (MultiSelect())
-            Label6Click();
+            MultiSelectClick();
         LoadFolders(nullptr);
         LoadCardPage(1, false);
     } else {
@@ -312,7 +313,7 @@ void TfmQuorel::Label8Click()
     ReloginIfSessionExpired(code);
 }
 
-void TfmQuorel::Label9Click()
+void TfmQuorel::GiveBackClick()
 {
     const int row = SelectedRow();
     if (row < 0)
@@ -341,7 +342,7 @@ void TfmQuorel::Label9Click()
     ReloginIfSessionExpired(code);
 }
 
-void TfmQuorel::Label11Click()
+void TfmQuorel::ForwardClick()
 {
     const std::optional<QStringList> ids = ChosenCardIds(0);
     if (!ids)
@@ -382,7 +383,7 @@ void TfmQuorel::Label11Click()
     ReloginIfSessionExpired(forwardCode);
 }
 
-void TfmQuorel::Label3Click()
+void TfmQuorel::MessageClick()
 {
     const int row = SelectedRow();
     if (MultiSelect() || row < 0)
@@ -400,7 +401,7 @@ void TfmQuorel::Label3Click()
     RaiseRequest(2, this, WinPayload::Of(std::move(chat)));
 }
 
-void TfmQuorel::Label10Click()
+void TfmQuorel::MessageTickedClick()
 {
     const std::optional<QStringList> peers = GetTickedChatPeers();
     if (!peers || peers->isEmpty()) {
@@ -410,7 +411,7 @@ void TfmQuorel::Label10Click()
     RaiseRequest(3, this, WinPayload::Of(*peers));
 }
 
-void TfmQuorel::Label12Click()
+void TfmQuorel::EditClick()
 {
     if (SelectedRow() < 0)
         return;
@@ -420,7 +421,7 @@ void TfmQuorel::Label12Click()
         updateFrame_->OnRequest = [this](TFrameRequest& r) { UpdateCardDone(r.sender, r.code); };
         layout()->addWidget(updateFrame_);
     }
-    panel7_->hide();
+    listPanel_->hide();
     updateFrame_->show();
     updateFrame_->SetParam(updateParam_);
 }
@@ -429,9 +430,9 @@ void TfmQuorel::UpdateCardDone(QObject* sender, int code)
 {
     if (auto* page = qobject_cast<QWidget*>(sender))
         page->hide();
-    panel7_->show();
+    listPanel_->show();
     if (code == 1 && sender == updateFrame_)
-        ShowCardDetail(SelectedRow(), 1);
+        ShowCardDetail(SelectedRow(), DetailLoad::Refetch);
 }
 
 void TfmQuorel::pop_makeothrecardClick()

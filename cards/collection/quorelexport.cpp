@@ -19,7 +19,7 @@ const QString kFilter = QStringLiteral("xls|*.xls");
 const QString kExtension = QStringLiteral(".xls");
 }  // namespace
 
-void TfmQuorel::Label5Click()
+void TfmQuorel::ExportClick()
 {
     QString path = Prompter().SaveFileName(this, TFileKind::Documents, LoadResText(kSaveTitleText), QString(), kFilter);
     if (path.isEmpty())

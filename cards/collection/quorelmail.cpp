@@ -51,7 +51,7 @@ void TfmQuorel::OpenMail(const QStringList& lines)
     });
 }
 
-void TfmQuorel::Label14Click()
+void TfmQuorel::MailClick()
 {
     const int row = SelectedRow();
     if (row < 0)
@@ -63,7 +63,7 @@ void TfmQuorel::Label14Click()
     OpenMail(lines);
 }
 
-void TfmQuorel::Label13Click()
+void TfmQuorel::MailTickedClick()
 {
     QStringList lines;
     QStringList names;

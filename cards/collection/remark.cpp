@@ -57,23 +57,23 @@ TfmRemark::TfmRemark(QWidget* owner) : TfmBaseP(owner)
     auto* row = new QHBoxLayout(panel1);
     row->setContentsMargins(6, 6, 0, 6);
     row->setSpacing(0);
-    memo1_ = new QPlainTextEdit(panel1);
+    newRemarkEdit_ = new QPlainTextEdit(panel1);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
-    memo1_->setFont(f);
-    pal = memo1_->palette();
+    newRemarkEdit_->setFont(f);
+    pal = newRemarkEdit_->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Text, Qt::black);
-    memo1_->setPalette(pal);
+    newRemarkEdit_->setPalette(pal);
     // Tab goes on to the send button: a remark has no use for a tab character.
-    memo1_->setTabChangesFocus(true);
-    connect(memo1_, &QPlainTextEdit::textChanged, this, [this] { LimitMemo(); });
-    row->addWidget(memo1_, 1);
+    newRemarkEdit_->setTabChangesFocus(true);
+    connect(newRemarkEdit_, &QPlainTextEdit::textChanged, this, [this] { LimitMemo(); });
+    row->addWidget(newRemarkEdit_, 1);
     auto* panel2 = new QWidget(panel1);
     panel2->setFixedWidth(62);
     addButton_ = new TImageButton(panel2);
     addButton_->setGeometry(6, 4, 40, 40);
-    connect(addButton_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
+    connect(addButton_, &QAbstractButton::clicked, this, [this] { AddRemarkClick(); });
     row->addWidget(panel2);
     layout->addWidget(panel1);
     setAutoFillBackground(true);
@@ -86,9 +86,9 @@ TfmRemark::~TfmRemark() = default;
 
 void TfmRemark::SetupTexts()
 {
-    memo1_->setPlaceholderText(LoadResText(kEnterTextHint));
-    memo1_->setToolTip(LoadResText(kEnterTextHint));
-    memo1_->setAccessibleName(LoadResText(kRemarkName));
+    newRemarkEdit_->setPlaceholderText(LoadResText(kEnterTextHint));
+    newRemarkEdit_->setToolTip(LoadResText(kEnterTextHint));
+    newRemarkEdit_->setAccessibleName(LoadResText(kRemarkName));
     addButton_->setToolTip(LoadResText(kRemarkSendName));
     const QString addPicture = QStringLiteral("IDP_PNG_REMARK_ADDREMARK");
     addButton_->SetPictures({addPicture, addPicture, addPicture, {}, 0});
@@ -116,27 +116,27 @@ void TfmRemark::ShowHtml(const QString& html)
 
 void TfmRemark::LimitMemo()
 {
-    const QString text = memo1_->toPlainText();
+    const QString text = newRemarkEdit_->toPlainText();
     if (text.size() <= kMaxRemarkLength)
         return;
     int keep = kMaxRemarkLength;
     if (text.at(keep - 1).isHighSurrogate())
         --keep;
-    QTextCursor cursor = memo1_->textCursor();
+    QTextCursor cursor = newRemarkEdit_->textCursor();
     const int position = std::min<int>(cursor.position(), keep);
-    const QSignalBlocker block(memo1_);
-    memo1_->setPlainText(text.left(keep));
-    cursor = memo1_->textCursor();
+    const QSignalBlocker block(newRemarkEdit_);
+    newRemarkEdit_->setPlainText(text.left(keep));
+    cursor = newRemarkEdit_->textCursor();
     cursor.setPosition(position);
-    memo1_->setTextCursor(cursor);
+    newRemarkEdit_->setTextCursor(cursor);
 }
 
-void TfmRemark::Image1Click()
+void TfmRemark::AddRemarkClick()
 {
-    const QString text = memo1_->toPlainText().trimmed();
+    const QString text = newRemarkEdit_->toPlainText().trimmed();
     if (text.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kEnterTextHint), 0);
-        memo1_->setFocus();
+        newRemarkEdit_->setFocus();
         return;
     }
     // The waits below run the event loop, where the host may show another card: the request
@@ -159,7 +159,7 @@ void TfmRemark::Image1Click()
         ReloginIfSessionExpired(code);
         return;
     }
-    memo1_->clear();
+    newRemarkEdit_->clear();
     ShowInfoBox(this, QString(), LoadResText(kRemarkDoneText), 0);
     FacadeList<tagViewCardRemarknewParam> list;
     RunBehindWait(this, LoadResText(kRemarkLoadingText), [&] {

@@ -25,7 +25,7 @@ public:
                      const QString& departmentId);
     void ShowHtml(const QString& html);
     // Adds the memo's text as a remark of the card shown and shows the card's new remarks.
-    void Image1Click();
+    void AddRemarkClick();
 
     QString CardId;
     QString CompanyId;
@@ -33,7 +33,7 @@ public:
     const std::shared_ptr<RemarkList>& Remarks() const { return remarks_; }
 
     QTextBrowser* Browser() const { return browser_; }
-    QPlainTextEdit* Memo() const { return memo1_; }
+    QPlainTextEdit* Memo() const { return newRemarkEdit_; }
     TImageButton* AddButton() const { return addButton_; }
 
 private:
@@ -43,6 +43,6 @@ private:
 
     std::shared_ptr<RemarkList> remarks_;
     QTextBrowser* browser_;
-    QPlainTextEdit* memo1_;
+    QPlainTextEdit* newRemarkEdit_;
     TImageButton* addButton_;
 };

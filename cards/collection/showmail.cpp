@@ -66,19 +66,19 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     panel1->setFont(font);
     // The labels start where the lists do and may take the row to the right edge, two lines
     // when a language needs them.
-    label1_ = WrappedLabel(panel1, LoadResText(kWithMailText), QRect(71, 0, kWidth - 71 - 8, 28));
-    memo1_ = FramedMemo(panel1, QRect(71, 30, 291, 195));
-    label2_ = WrappedLabel(panel1, LoadResText(kWithoutMailText), QRect(71, 227, kWidth - 71 - 8, 33));
-    QPalette greyText = label2_->palette();
+    withMailLabel_ = WrappedLabel(panel1, LoadResText(kWithMailText), QRect(71, 0, kWidth - 71 - 8, 28));
+    withMailMemo_ = FramedMemo(panel1, QRect(71, 30, 291, 195));
+    withoutMailLabel_ = WrappedLabel(panel1, LoadResText(kWithoutMailText), QRect(71, 227, kWidth - 71 - 8, 33));
+    QPalette greyText = withoutMailLabel_->palette();
     greyText.setColor(QPalette::WindowText, kGrey);
-    label2_->setPalette(greyText);
-    memo2_ = FramedMemo(panel1, QRect(72, 262, 290, 89));
-    QPalette memoText = memo2_->palette();
+    withoutMailLabel_->setPalette(greyText);
+    withoutMailMemo_ = FramedMemo(panel1, QRect(72, 262, 290, 89));
+    QPalette memoText = withoutMailMemo_->palette();
     memoText.setColor(QPalette::Text, kGrey);
-    memo2_->setPalette(memoText);
+    withoutMailMemo_->setPalette(memoText);
     QFont small = font;
     small.setPixelSize(11);
-    memo2_->setFont(small);
+    withoutMailMemo_->setFont(small);
 
     auto* panel2 = new QWidget(this);
     panel2->setGeometry(0, kHeight - kBarHeight, kWidth, kBarHeight);
@@ -86,24 +86,24 @@ TfmShowMail::TfmShowMail(QWidget* owner) : TBaseForm(owner)
     QPalette bar = panel2->palette();
     bar.setColor(QPalette::Window, ColorFromBgr(13948884));
     panel2->setPalette(bar);
-    button1_ = new TButtonLabel(panel2);
-    button1_->SetAutoSizeEx(true);
-    button1_->SetMinWidth(80);
-    button1_->setGeometry(122, 7, 80, 26);
-    button1_->SetCaption(LoadResText(kShowMailOkText));
-    button2_ = new TButtonLabel(panel2);
-    button2_->SetAutoSizeEx(true);
-    button2_->SetMinWidth(80);
-    button2_->setGeometry(228, 7, 80, 26);
-    button2_->SetCaption(LoadResText(kShowMailCancelText));
-    connect(button1_, &TButtonLabel::OnClick, this, [this] { Button1Click(); });
-    connect(button2_, &TButtonLabel::OnClick, this, [this] { Button2Click(); });
-    SetDefaultButton(button1_);
-    SetCancelButton(button2_);
+    okButton_ = new TButtonLabel(panel2);
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetMinWidth(80);
+    okButton_->setGeometry(122, 7, 80, 26);
+    okButton_->SetCaption(LoadResText(kShowMailOkText));
+    cancelButton_ = new TButtonLabel(panel2);
+    cancelButton_->SetAutoSizeEx(true);
+    cancelButton_->SetMinWidth(80);
+    cancelButton_->setGeometry(228, 7, 80, 26);
+    cancelButton_->SetCaption(LoadResText(kShowMailCancelText));
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { OkClick(); });
+    connect(cancelButton_, &TButtonLabel::OnClick, this, [this] { CancelClick(); });
+    SetDefaultButton(okButton_);
+    SetCancelButton(cancelButton_);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(100);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    fillTimer_.setSingleShot(true);
+    fillTimer_.setInterval(100);
+    connect(&fillTimer_, &QTimer::timeout, this, [this] { FillLists(); });
 }
 
 TfmShowMail::~TfmShowMail() = default;
@@ -121,24 +121,24 @@ void TfmShowMail::SetNoMailList(const QStringList& names)
 void TfmShowMail::showEvent(QShowEvent* e)
 {
     TBaseForm::showEvent(e);
-    if (!timer1_.isActive() && memo1_->document()->isEmpty() && memo2_->document()->isEmpty())
-        timer1_.start();
+    if (!fillTimer_.isActive() && withMailMemo_->document()->isEmpty() && withoutMailMemo_->document()->isEmpty())
+        fillTimer_.start();
 }
 
-void TfmShowMail::Timer1Timer()
+void TfmShowMail::FillLists()
 {
-    timer1_.stop();
+    fillTimer_.stop();
     if (mailList_) {
         QStringList shown;
         for (const QString& line : *mailList_) {
             const qsizetype eq = line.indexOf(u'=');
             shown << (eq < 0 ? line : line.left(eq) + kGap + line.mid(eq + 1));
         }
-        memo1_->setPlainText(shown.join(u'\n'));
+        withMailMemo_->setPlainText(shown.join(u'\n'));
     }
     if (noMailList_) {
         QStringList names = *noMailList_;
         names.removeAll(QString());
-        memo2_->setPlainText(names.join(u'\n'));
+        withoutMailMemo_->setPlainText(names.join(u'\n'));
     }
 }

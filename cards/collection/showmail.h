@@ -21,17 +21,17 @@ public:
     // Names of the cards without an address.
     void SetNoMailList(const QStringList& names);
 
-    void Timer1Timer();
-    void Button1Click() { done(1); }
-    void Button2Click() { done(2); }
+    void FillLists();
+    void OkClick() { done(1); }
+    void CancelClick() { done(2); }
 
-    QPlainTextEdit* Memo1() const { return memo1_; }
-    QPlainTextEdit* Memo2() const { return memo2_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    TButtonLabel* Button1() const { return button1_; }
-    TButtonLabel* Button2() const { return button2_; }
-    QTimer& Timer1() { return timer1_; }
+    QPlainTextEdit* WithMailMemo() const { return withMailMemo_; }
+    QPlainTextEdit* WithoutMailMemo() const { return withoutMailMemo_; }
+    QLabel* WithMailLabel() const { return withMailLabel_; }
+    QLabel* WithoutMailLabel() const { return withoutMailLabel_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* CancelButton() const { return cancelButton_; }
+    QTimer& FillTimer() { return fillTimer_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -39,11 +39,11 @@ protected:
 private:
     std::optional<QStringList> mailList_;
     std::optional<QStringList> noMailList_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QPlainTextEdit* memo1_;
-    QPlainTextEdit* memo2_;
-    TButtonLabel* button1_;
-    TButtonLabel* button2_;
-    QTimer timer1_;
+    QLabel* withMailLabel_;
+    QLabel* withoutMailLabel_;
+    QPlainTextEdit* withMailMemo_;
+    QPlainTextEdit* withoutMailMemo_;
+    TButtonLabel* okButton_;
+    TButtonLabel* cancelButton_;
+    QTimer fillTimer_;
 };

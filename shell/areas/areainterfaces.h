@@ -43,7 +43,7 @@ class ICardsArea {
 public:
     virtual ~ICardsArea() = default;
     // The collection sorted by time, page 1.
-    virtual void Image12Click() = 0;
+    virtual void SortByTimeClick() = 0;
     // Stops the collection page's first-load timer.
     virtual void StopFirstLoad() = 0;
     // The collection keeps the entries as its rows.

@@ -238,7 +238,7 @@ void TfrmMainWindow::OnShowCardInCollection(const QString& cardId)
     if (auto* cards = Area<ICardsArea>(area::kCards)) {
         cards->StopFirstLoad();
         cards->LocateCard(1, cardId);
-        cards->Image12Click();
+        cards->SortByTimeClick();
     }
 }
 

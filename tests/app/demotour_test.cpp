@@ -128,10 +128,10 @@ TEST_P(DemoTour, EveryAreaShowsItsFrameAndTenRandomContactsShowACard)
     for (int i = 0; i < 10; ++i) {
         const int row = int(pick.bounded(cards->Model()->Count()));
         SCOPED_TRACE(row);
-        const QModelIndex index = cards->ListView1()->model()->index(row, 0);
-        cards->ListView1()->scrollTo(index);
-        QTest::mouseClick(cards->ListView1()->viewport(), Qt::LeftButton, {},
-                          cards->ListView1()->visualRect(index).center());
+        const QModelIndex index = cards->CardList()->model()->index(row, 0);
+        cards->CardList()->scrollTo(index);
+        QTest::mouseClick(cards->CardList()->viewport(), Qt::LeftButton, {},
+                          cards->CardList()->visualRect(index).center());
         const QString cardId = cards->Model()->Row(row).entry->cardid;
         ASSERT_TRUE(QTest::qWaitFor([&] { return cards->CardTab()->CardId() == cardId; }, 10000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cards->CardTab()->ShownXml().isEmpty(); }, 10000))

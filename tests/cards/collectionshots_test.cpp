@@ -56,8 +56,8 @@ TEST_P(CollectionShots, Page)
 
     // Bar, selected first row, thumbnails from the cache.
     EXPECT_EQ(shot.pixelColor(700, 3), QColor(236, 240, 243)) << testsupport::PixelText(shot, {700, 3}).toStdString();
-    const QRect list = page.ListView1()->viewport()->geometry().translated(page.ListView1()->mapTo(&page, QPoint()));
-    const QRect fifth = page.ListView1()->visualRect(page.Model()->index(4)).translated(list.topLeft());
+    const QRect list = page.CardList()->viewport()->geometry().translated(page.CardList()->mapTo(&page, QPoint()));
+    const QRect fifth = page.CardList()->visualRect(page.Model()->index(4)).translated(list.topLeft());
     EXPECT_GT(
         testsupport::ColourShare(shot, QRect(fifth.left(), fifth.top(), 10, 50), TCardRowDelegate::kSelectedColour),
         0.9);

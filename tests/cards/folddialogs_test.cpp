@@ -58,7 +58,7 @@ TEST_F(FoldDialogs, ChooseListsServerOrderFirstMarked)
     EXPECT_EQ(radios[2]->text(), QStringLiteral("交换的名片"));
     EXPECT_TRUE(radios[0]->isChecked());
     EXPECT_LT(radios[0]->y(), radios[1]->y());
-    dialog.Button1Click();
+    dialog.OkClick();
     EXPECT_TRUE(dialog.Confirmed());
     EXPECT_EQ(dialog.GetChosenFoldId(), QStringLiteral("F1"));
     EXPECT_EQ(dialog.result(), 1);
@@ -75,7 +75,7 @@ TEST_F(FoldDialogs, ChooseWithoutFoldersAsksForOne)
     TfrmFold dialog;
     dialog.LoadFolds();
     EXPECT_TRUE(dialog.RadioButtons().isEmpty());
-    dialog.Button1Click();
+    dialog.OkClick();
     EXPECT_FALSE(dialog.Confirmed());
     ASSERT_FALSE(prompter.asked.empty());
     EXPECT_EQ(prompter.asked.back().text, QStringLiteral("请点击选择一个分组"));
@@ -106,7 +106,7 @@ TEST_F(FoldDialogs, CreateFolder)
         const int before = edit.FolderList().size();
         prompter.asked.clear();
         Type(typed);
-        edit.Button3Click();
+        edit.NewFoldClick();
         const QList<QJsonObject> sent = Bodies("createfold");
         EXPECT_EQ(sent.size(), c.sent ? 1 : 0);
         if (c.sent) {

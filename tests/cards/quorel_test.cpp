@@ -318,7 +318,7 @@ TEST_F(CollectionPage, RowRemovedDuringTheDetailWaitTakesNoResult)
         p.page.RemoveCards({tagGetdeletelistParam{SeedId(6), 0}}, 0);
         removed = true;
     });
-    p.page.ListView1()->setCurrentIndex(p.Model().index(5));
+    p.page.CardList()->setCurrentIndex(p.Model().index(5));
     ASSERT_TRUE(WaitFor([&] { return removed && Bodies("downcard").size() >= 2; }));
     WaitFor([] { return false; }, 1200);
     EXPECT_FALSE(p.CardIds().contains(SeedId(6)));
@@ -336,7 +336,7 @@ TEST_F(CollectionPage, PictureCardIsConvertedInTheTabAndKeptRawInTheRow)
     p.page.PageBar()->RaiseRequest(13, p.page.PageBar());  // S0241 .. S0250
     const int row = p.Model().FindByCardId(SeedId(245));
     ASSERT_GE(row, 0);
-    p.page.ListView1()->setCurrentIndex(p.Model().index(row));
+    p.page.CardList()->setCurrentIndex(p.Model().index(row));
     ASSERT_TRUE(WaitFor([&] { return p.page.CardTab()->CardId() == SeedId(245); }));
     const QString raw = p.Model().Row(row).entry->cardxml;
     EXPECT_TRUE(raw.contains(QStringLiteral("<G>"))) << "the row keeps the card as downloaded";

@@ -84,11 +84,11 @@ protected:
     void Tick(const QString& cardId)
     {
         const QModelIndex index = page.Model()->index(Row(cardId));
-        page.ListView1Click(index);
+        page.CardRowClick(index);
     }
     void Select(int row)
     {
-        page.ListView1()->setCurrentIndex(page.Model()->index(row));
+        page.CardList()->setCurrentIndex(page.Model()->index(row));
         WaitFor([&] { return !page.WaitBox() && page.CardTab()->CardId() == page.Model()->Row(row).entry->cardid; });
     }
     bool Ticked(const QString& cardId) const { return page.Model()->Row(Row(cardId)).checked; }
@@ -177,8 +177,8 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
     OpenByTime();
     page.show();
     QTest::qWait(20);
-    QWidget* viewport = page.ListView1()->viewport();
-    const QRect row1 = page.ListView1()->visualRect(page.Model()->index(1));
+    QWidget* viewport = page.CardList()->viewport();
+    const QRect row1 = page.CardList()->visualRect(page.Model()->index(1));
     // Outside multi-select mode a click selects but never ticks.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
     WaitFor([&] { return !page.WaitBox(); });
@@ -193,7 +193,7 @@ TEST_F(QuorelActions, OnlyAClickOnARowInMultiSelectModeTicks)
         return e.cardid != QuorelActionsSeedId(1) && e.cardid != QuorelActionsSeedId(2);
     });
     const QPoint empty(viewport->width() / 2, viewport->height() - 5);
-    ASSERT_FALSE(page.ListView1()->indexAt(empty).isValid());
+    ASSERT_FALSE(page.CardList()->indexAt(empty).isValid());
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
     EXPECT_EQ(page.GetTickedCardIds(), (QStringList{QuorelActionsSeedId(2)}));
 }
@@ -230,7 +230,7 @@ TEST_F(QuorelActions, RowMenuFollowsTheSelectedCard)
     page.BuildRowMenu();
     EXPECT_TRUE(page.RowMenu()->isEmpty()) << "multi-select mode";
     page.MultiSelectLabel()->click();
-    page.ListView1()->selectionModel()->clearSelection();
+    page.CardList()->selectionModel()->clearSelection();
     page.BuildRowMenu();
     EXPECT_TRUE(page.RowMenu()->isEmpty()) << "no row";
 }
@@ -239,7 +239,7 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
 {
     OpenByTime();
     page.MultiSelectLabel()->click();
-    page.Label7Click();
+    page.DeleteClick();
     EXPECT_EQ(Said(), QStringList{Text(543)}) << "nothing ticked";
     EXPECT_TRUE(Requests("deletecards_o").isEmpty());
 
@@ -247,7 +247,7 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
         Tick(QuorelActionsSeedId(n));
     prompter.asked.clear();
     prompter.infoAnswers = {2};
-    page.Label7Click();
+    page.DeleteClick();
     EXPECT_EQ(Said(), QStringList{Text(544)});
     EXPECT_TRUE(Requests("deletecards_o").isEmpty()) << "cancelled";
 
@@ -256,7 +256,7 @@ TEST_F(QuorelActions, DeleteTakesOnlyTheDeletedCardsAway)
     prompter.infoAnswers = {1};
     standin.Script("deletecards_o",
                    Batch({{QuorelActionsSeedId(2), 0}, {QuorelActionsSeedId(3), -1401}, {QuorelActionsSeedId(4), 0}}));
-    page.Label7Click();
+    page.DeleteClick();
     ASSERT_EQ(Bodies("deletecards_o").size(), 1);
     EXPECT_EQ(Bodies("deletecards_o")[0]["cardids"].toArray().size(), 3);
     EXPECT_TRUE(Said().contains(QStringLiteral("有 1 张名片删除失败！"))) << Said().join('|').toStdString();
@@ -279,7 +279,7 @@ TEST_F(QuorelActions, DeleteOfAllChosenCardsReloadsThePage)
     Tick(QuorelActionsSeedId(6));
     prompter.infoAnswers = {1, 1};
     const int cached = CachedCards();
-    page.Label7Click();
+    page.DeleteClick();
     EXPECT_TRUE(Said().contains(Text(146)));
     EXPECT_FALSE(page.MultiSelect());
     EXPECT_EQ(CachedCards(), cached - 2);
@@ -306,9 +306,9 @@ TEST_F(QuorelActions, GroupingSucceedsOnlyWhenTheServiceAccepts)
         WhenReady<TfrmFold>([](TfrmFold& d) { return d.RadioButtons().size() == 3 && !d.WaitBox(); },
                             [](TfrmFold& d) {
                                 d.RadioButtons()[1]->setChecked(true);
-                                d.Button1Click();
+                                d.OkClick();
                             });
-        local.Label8Click();
+        local.MoveToFolderClick();
         ASSERT_EQ(Bodies("assigncardfolds").size(), 1);
         EXPECT_EQ(Bodies("assigncardfolds")[0]["foldid"].toString(), "F2");
         EXPECT_TRUE(Said().contains(Text(c.said))) << Said().join('|').toStdString();
@@ -322,21 +322,21 @@ TEST_F(QuorelActions, ReplyAsksForAnOwnCard)
     OpenByTime();
     // Cancelled: nothing sent, nothing said.
     testsupport::WhenUp<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { d.BitBtn2Click(); });
-    page.Label9Click();
+    page.GiveBackClick();
     EXPECT_TRUE(Requests("replycard").isEmpty());
     EXPECT_TRUE(Said().isEmpty());
 
     // No own card to choose.
     standin.Script("enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})");
     WhenReady<TfrmSelMyquorel>(Loaded, [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
-    page.Label9Click();
+    page.GiveBackClick();
     EXPECT_TRUE(Requests("replycard").isEmpty());
     EXPECT_TRUE(Said().contains(Text(548)));
 
     prompter.asked.clear();
     WhenReady<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { return Loaded(d) && !d.GetChosenCardId().isEmpty(); },
                                [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
-    page.Label9Click();
+    page.GiveBackClick();
     ASSERT_EQ(Bodies("replycard").size(), 1);
     EXPECT_EQ(Bodies("replycard")[0]["cardid"].toString(), "C10001");
     EXPECT_EQ(Bodies("replycard")[0]["pcardid"].toString(), QuorelActionsSeedId(1));
@@ -372,7 +372,7 @@ TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
         d.UsersPicked(QStringList{"U1=Alice", "U2=Bob", "U3=Carol"}, 2);
         d.ButtonLabel1Click();
     });
-    page.Label11Click();
+    page.ForwardClick();
     const auto bodies = Bodies("forwardcards");
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_EQ(bodies[0]["cardid"].toString(), QuorelActionsSeedId(1));
@@ -417,7 +417,7 @@ TEST_F(QuorelActions, ACardTheServiceRefusesIsSaidToBeUnreadable)
 
     prompter.asked.clear();
     standin.Script("downcard", R"({"returnCode":-1001})");
-    page.ListView1()->setCurrentIndex(page.Model()->index(3));
+    page.CardList()->setCurrentIndex(page.Model()->index(3));
     ASSERT_TRUE(WaitFor([&] { return !prompter.asked.empty() && !page.WaitBox(); }));
     EXPECT_EQ(Said(), QStringList{ErrorCodeText(-1001)});
 }
@@ -434,7 +434,7 @@ TEST_F(QuorelActions, MessageIsOffForACardWithoutOwner)
         tagBrowcard_oParam& e = *page.Model()->Row(row).entry;
         e.source = 1;
         e.userid = owned ? QStringLiteral("u77") : QString();
-        page.ListView1()->setCurrentIndex(page.Model()->index(row));
+        page.CardList()->setCurrentIndex(page.Model()->index(row));
         ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == e.cardid && !page.WaitBox(); }));
         TButtonLabel* message = page.ActionButton("Label3");
         EXPECT_EQ(message->TLEnabled(), owned);
@@ -454,7 +454,7 @@ TEST_F(QuorelActions, EnterOnARowActsAsADoubleClick)
     OpenByTime();
     std::vector<int> raised;
     page.OnRequest = [&](TFrameRequest& r) { raised.push_back(r.code); };
-    QListView* list = page.ListView1();
+    QListView* list = page.CardList();
     list->setCurrentIndex(list->model()->index(0, 0));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         raised.clear();
@@ -467,7 +467,7 @@ TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 {
     OpenByTime();
     testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { d.ButtonLabel1Click(); });
-    page.Label11Click();
+    page.ForwardClick();
     EXPECT_TRUE(Requests("forwardcards").isEmpty());
     EXPECT_EQ(Said(), QStringList{Text(547)});
 }
@@ -478,7 +478,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
     std::vector<std::pair<int, WinPayload>> raised;
     page.OnRequest = [&](TFrameRequest& r) { raised.emplace_back(r.code, std::move(r.payload)); };
     tagBrowcard_oParam& first = *page.Model()->Row(0).entry;
-    page.Label3Click();
+    page.MessageClick();
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].first, 2);
     const tagOneSendMsgParam* chat = raised[0].second.Get<tagOneSendMsgParam>();
@@ -493,20 +493,20 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
 
     raised.clear();
     first.source = 11;
-    page.Label3Click();
+    page.MessageClick();
     EXPECT_TRUE(raised.empty()) << "a card the user entered has nobody to message";
 
     page.MultiSelectLabel()->click();
-    page.Label10Click();
+    page.MessageTickedClick();
     EXPECT_EQ(Said(), QStringList{Text(549)});
     Tick(QuorelActionsSeedId(1));
-    page.Label10Click();
+    page.MessageTickedClick();
     EXPECT_EQ(Said(), (QStringList{Text(549), Text(549)})) << "only an entered card ticked";
     EXPECT_FALSE(Ticked(QuorelActionsSeedId(1))) << "its tick went";
     Tick(QuorelActionsSeedId(1));
     Tick(QuorelActionsSeedId(3));
     Tick(QuorelActionsSeedId(7));
-    page.Label10Click();
+    page.MessageTickedClick();
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].first, 3);
     const QStringList* lines = raised[0].second.Get<QStringList>();
@@ -520,7 +520,7 @@ TEST_F(QuorelActions, MessageOpensAChatOrSendsToTheTickedPeers)
 TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
 {
     OpenByTime();
-    page.Label12Click();
+    page.EditClick();
     ASSERT_NE(page.UpdateFrame(), nullptr);
     EXPECT_TRUE(page.ListPanel()->isHidden());
     EXPECT_FALSE(page.UpdateFrame()->isHidden());
@@ -533,7 +533,7 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
     EXPECT_TRUE(page.UpdateFrame()->isHidden());
     EXPECT_TRUE(Requests("downcard").isEmpty()) << "cancelled: nothing reloaded";
 
-    page.Label12Click();
+    page.EditClick();
     page.UpdateCardDone(page.UpdateFrame(), 1);
     EXPECT_EQ(Bodies("downcard").size(), 1) << "saved: the card is loaded again";
     EXPECT_EQ(Bodies("downcard")[0]["cardid"].toString(), QuorelActionsSeedId(1));
@@ -542,7 +542,7 @@ TEST_F(QuorelActions, EditShowsTheEditPageInPlaceOfTheList)
 TEST_F(QuorelActions, EnteringSomeoneElsesCardReloadsOnlyWhenOneWasMade)
 {
     OpenByTime();
-    page.ListView1()->selectionModel()->clearSelection();
+    page.CardList()->selectionModel()->clearSelection();
     testsupport::WhenUp<TfrmMakeOtherCard>([](TfrmMakeOtherCard& d) { d.done(2); });
     page.pop_makeothrecardClick();
     EXPECT_EQ(page.SelectedRow(), -1) << "no reload";
@@ -600,7 +600,7 @@ TEST_P(QuorelActionShots, MultiSelectBar)
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelActionsSeedId(1) && !page.WaitBox(); }));
     page.MultiSelectLabel()->click();
     for (int row : {1, 2, 4})
-        page.ListView1Click(page.Model()->index(row));
+        page.CardRowClick(page.Model()->index(row));
     const QImage shot = testsupport::Screenshot(page, QStringLiteral("collection_multiselect_") + GetParam());
 
     QStringList shown;
@@ -616,9 +616,9 @@ TEST_P(QuorelActionShots, MultiSelectBar)
     EXPECT_LE(page.MultiSelectLabel()->fontMetrics().horizontalAdvance(page.MultiSelectLabel()->text()),
               page.MultiSelectLabel()->width() + 1);
     // Ticked rows show the ticked box, the others the empty one.
-    const QRect list = page.ListView1()->viewport()->geometry().translated(page.ListView1()->mapTo(&page, QPoint()));
+    const QRect list = page.CardList()->viewport()->geometry().translated(page.CardList()->mapTo(&page, QPoint()));
     const auto tickArea = [&](int row) {
-        const QRect r = page.ListView1()->visualRect(page.Model()->index(row)).translated(list.topLeft());
+        const QRect r = page.CardList()->visualRect(page.Model()->index(row)).translated(list.topLeft());
         // The box alone: the thumbnail starts just right of it.
         return shot.copy(QRect(r.left() + 15, r.top() + (r.height() - 14) / 2, 12, 14));
     };

@@ -83,7 +83,7 @@ protected:
     {
         return *page.Model()->Row(page.Model()->FindByCardId(cardId)).entry;
     }
-    void Tick(const QString& cardId) { page.ListView1Click(page.Model()->index(page.Model()->FindByCardId(cardId))); }
+    void Tick(const QString& cardId) { page.CardRowClick(page.Model()->index(page.Model()->FindByCardId(cardId))); }
     QStringList Said() const
     {
         QStringList texts;
@@ -102,12 +102,12 @@ TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
     page.SortByName()->click();  // sorted by name: the rows keep the service's address lists
     WaitFor([&] { return !page.WaitBox(); });
     ASSERT_GT(page.Model()->Count(), 0);
-    page.ListView1()->setCurrentIndex(page.Model()->index(0));
+    page.CardList()->setCurrentIndex(page.Model()->index(0));
     WaitFor([&] { return !page.WaitBox(); });
     tagBrowcard_oParam& e = *page.Model()->Row(page.SelectedRow()).entry;
     e.mails = QStringList{"a@b?attach=/etc/passwd", "good@example.com", "a@b.com&body=x", "\"a b\"@c", "x@y;z@w",
                           "second.one@example.org"};
-    page.Label14Click();
+    page.MailClick();
     ASSERT_EQ(opener.opened.size(), 1u);
     const QJsonObject link = ParseMailto(QString::fromLatin1(opener.opened[0].toEncoded()));
     EXPECT_EQ(link["scheme"].toString(), "mailto");
@@ -116,7 +116,7 @@ TEST_F(QuorelMail, OneCardsLinkCarriesOnlyCheckedAddressesAndNoQuery)
     EXPECT_EQ(Strings(link["to"]), (QStringList{"good@example.com", "second.one@example.org"}));
 
     opener.answer = false;
-    page.Label14Click();
+    page.MailClick();
     EXPECT_EQ(Said(), QStringList{LoadResText(742)}) << "no mail program";
 }
 
@@ -125,7 +125,7 @@ TEST_F(QuorelMail, WithoutAMailProgramTheClickSaysSo)
 {
     OpenByTime();
     Entry(QuorelMailSeedId(2)).cardxml = MailCard(QStringLiteral("二"), {"two@example.com"});
-    page.ListView1()->setCurrentIndex(page.Model()->index(page.Model()->FindByCardId(QuorelMailSeedId(2))));
+    page.CardList()->setCurrentIndex(page.Model()->index(page.Model()->FindByCardId(QuorelMailSeedId(2))));
     ASSERT_TRUE(WaitFor([&] { return page.CardTab()->CardId() == QuorelMailSeedId(2) && !page.WaitBox(); }));
     TButtonLabel* send = page.ActionButton(QStringLiteral("Label14"));
     ASSERT_TRUE(send->TLEnabled());
@@ -162,11 +162,11 @@ TEST_F(QuorelMail, TickedCardsByTimeReadTheirCardsAndAskAboutThoseWithout)
     EXPECT_FALSE(Entry(QuorelMailSeedId(4)).cardxml.isEmpty()) << "the downloaded card stays with its row";
 
     // 取消 opens nothing; 确定 opens one link with every address once.
-    testsupport::WhenUp<TfmShowMail>([](TfmShowMail& d) { d.Button2Click(); });
-    page.Label13Click();
+    testsupport::WhenUp<TfmShowMail>([](TfmShowMail& d) { d.CancelClick(); });
+    page.MailTickedClick();
     EXPECT_TRUE(opener.opened.empty());
-    testsupport::WhenUp<TfmShowMail>([](TfmShowMail& d) { d.Button1Click(); });
-    page.Label13Click();
+    testsupport::WhenUp<TfmShowMail>([](TfmShowMail& d) { d.OkClick(); });
+    page.MailTickedClick();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(Strings(ParseMailto(QString::fromLatin1(opener.opened[0].toEncoded()))["to"]),
               (QStringList{"two@example.com", "aa@example.com", "zz@example.com"}));
@@ -183,11 +183,11 @@ TEST_F(QuorelMail, TickedCardsAllWithAddressesOpenMailAtOnce)
     for (int i = 0; i < page.Model()->Count() && ticked < 2; ++i) {
         if (page.Model()->Row(i).entry->mails.isEmpty())
             continue;
-        page.ListView1Click(page.Model()->index(i));
+        page.CardRowClick(page.Model()->index(i));
         ++ticked;
     }
     ASSERT_EQ(ticked, 2) << "the stand-in gives every third card an address";
-    page.Label13Click();
+    page.MailTickedClick();
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(Strings(ParseMailto(QString::fromLatin1(opener.opened[0].toEncoded()))["to"]).size(), 2);
 }
@@ -197,19 +197,19 @@ TEST(ShowMail, MemosShowNameGapAddressAndSkipEmptyNames)
     TfmShowMail dialog;
     dialog.SetMailList({"张三=zhang@example.com", "Li Si=li@example.com"});
     dialog.SetNoMailList({"王五", "", "赵六"});
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Memo1()->toPlainText(),
+    dialog.FillLists();
+    EXPECT_EQ(dialog.WithMailMemo()->toPlainText(),
               QStringLiteral("张三          zhang@example.com\nLi Si          li@example.com"));
-    EXPECT_EQ(dialog.Memo2()->toPlainText(), QStringLiteral("王五\n赵六"));
-    EXPECT_TRUE(dialog.Memo1()->isReadOnly());
-    EXPECT_TRUE(dialog.Memo2()->isReadOnly());
+    EXPECT_EQ(dialog.WithoutMailMemo()->toPlainText(), QStringLiteral("王五\n赵六"));
+    EXPECT_TRUE(dialog.WithMailMemo()->isReadOnly());
+    EXPECT_TRUE(dialog.WithoutMailMemo()->isReadOnly());
 
     struct Case {
         std::function<void(TfmShowMail&)> act;
         bool ok;
     };
-    const Case cases[] = {{[](TfmShowMail& d) { d.Button1Click(); }, true},
-                          {[](TfmShowMail& d) { d.Button2Click(); }, false},
+    const Case cases[] = {{[](TfmShowMail& d) { d.OkClick(); }, true},
+                          {[](TfmShowMail& d) { d.CancelClick(); }, false},
                           {[](TfmShowMail& d) { d.close(); }, false}};
     for (const Case& c : cases) {
         TfmShowMail d;
@@ -227,21 +227,21 @@ TEST_P(ShowMailShots, BothListsWhole)
     dialog.SetMailList({"张三=zhang@example.com", "Li Si=li.si@example.org"});
     dialog.SetNoMailList({"王五", "赵六"});
     dialog.show();
-    dialog.Timer1Timer();
+    dialog.FillLists();
     const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("showmail_") + GetParam());
-    for (const QLabel* label : {dialog.Label1(), dialog.Label2()}) {
+    for (const QLabel* label : {dialog.WithMailLabel(), dialog.WithoutMailLabel()}) {
         const QRect needed =
             label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
         EXPECT_LE(needed.height(), label->height()) << label->text().toStdString();
     }
     // The dialog's grey, and the white memo holding the first recipient.
-    const QPoint memo = dialog.Memo1()->mapTo(&dialog, QPoint(200, 150));
+    const QPoint memo = dialog.WithMailMemo()->mapTo(&dialog, QPoint(200, 150));
     EXPECT_GT(testsupport::ColourShare(shot, QRect(memo, QSize(4, 4)), Qt::white, 8), 0.9)
         << testsupport::PixelText(shot, memo).toStdString();
-    const QPoint grey = dialog.Memo1()->parentWidget()->mapTo(&dialog, QPoint(-30, 40));
+    const QPoint grey = dialog.WithMailMemo()->parentWidget()->mapTo(&dialog, QPoint(-30, 40));
     EXPECT_EQ(shot.pixelColor(grey), QColor(212, 212, 212)) << testsupport::PixelText(shot, grey).toStdString();
-    EXPECT_FALSE(dialog.Button1()->isHidden());
-    EXPECT_LE(dialog.Button1()->geometry().right(), dialog.Button2()->geometry().left());
+    EXPECT_FALSE(dialog.OkButton()->isHidden());
+    EXPECT_LE(dialog.OkButton()->geometry().right(), dialog.CancelButton()->geometry().left());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShowMailShots, ::testing::ValuesIn(testsupport::WindowLanguages()),
@@ -323,7 +323,7 @@ TEST_F(QuorelExport, HundredCardsMakeATableAnOutsideReaderReads)
     const QString path = dir.filePath(QStringLiteral("cards"));
     prompter.fileAnswers = {path};
     ScriptCollection(10);
-    page.Label5Click();
+    page.ExportClick();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[0].kind, "save");
     EXPECT_EQ(prompter.asked[0].title, LoadResText(5475));
@@ -347,7 +347,7 @@ TEST_F(QuorelExport, HundredCardsMakeATableAnOutsideReaderReads)
     prompter.fileAnswers = {path + ".xls"};
     prompter.infoAnswers = {2};
     ClearRequests();
-    page.Label5Click();
+    page.ExportClick();
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(Said().last(), LoadResText(531));
     EXPECT_TRUE(Requests("getreupdatelist").isEmpty());
@@ -360,7 +360,7 @@ TEST_F(QuorelExport, FailuresAreNamedAndWriteNothing)
     const QString unwritable = dir.filePath(QStringLiteral("missing/cards.xls"));
     prompter.fileAnswers = {unwritable};
     ScriptCollection(1);
-    page.Label5Click();
+    page.ExportClick();
     EXPECT_EQ(Said().last(), LoadResText(147));
     EXPECT_FALSE(Said().contains(LoadResText(5477)));
     EXPECT_FALSE(QFileInfo::exists(unwritable));
@@ -369,7 +369,7 @@ TEST_F(QuorelExport, FailuresAreNamedAndWriteNothing)
     prompter.asked.clear();
     prompter.fileAnswers = {dir.filePath(QStringLiteral("none.xls"))};
     standin.Script("getreupdatelist", R"({"returnCode":-7})", 3);
-    page.Label5Click();
+    page.ExportClick();
     EXPECT_EQ(Said().last(), LoadResText(5478));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.xls"))));
 }

@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, FramesAskThroughTheirCallbacks)
     log.clear();
     EXPECT_TRUE(w.AreaFrame(area::kMessages)->RaiseRequestText(0, nullptr, QStringLiteral("C42")));
     EXPECT_EQ(w.CurrentArea(), area::kCards);
-    EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:Image12Click()"}));
+    EXPECT_EQ(log, QStringList({"2:StopFirstLoad()", "2:LocateCard(1,C42)", "2:SortByTimeClick()"}));
 
     log.clear();
     auto* exchange = dynamic_cast<RecordingArea*>(w.AreaFrame(area::kExchange));

@@ -54,7 +54,7 @@ public:
         Note(QStringLiteral("ShowSendToGroupsKeepFirst(%1)").arg(lines.join('|')));
     }
 
-    void Image12Click() override { Note(QStringLiteral("Image12Click()")); }
+    void SortByTimeClick() override { Note(QStringLiteral("SortByTimeClick()")); }
     void StopFirstLoad() override { Note(QStringLiteral("StopFirstLoad()")); }
     void InsertCards(ChangedCards changedCards) override
     {
