@@ -54,7 +54,7 @@ void BM_ChipCloseClick(benchmark::State& state)
         }
         const auto start = std::chrono::steady_clock::now();
         benchframe::Click(view.Canvas(), view.CloseRect(0).center());
-        view.ScrollBox1()->viewport()->repaint();
+        view.ChipScroll()->viewport()->repaint();
         total += benchframe::MsSince(start);
     }
     benchframe::Report(state, total, benchframe::kClickGoalMs);
@@ -67,7 +67,7 @@ void BM_ChipScrollFrame(benchmark::State& state)
     view.show();
     FillChips(view);
     Settle();
-    benchframe::ScrollFrames(state, view.ScrollBox1(), view.ScrollBox1()->verticalScrollBar()->pageStep());
+    benchframe::ScrollFrames(state, view.ChipScroll(), view.ChipScroll()->verticalScrollBar()->pageStep());
 }
 
 std::vector<std::unique_ptr<tagBrowcard_oParam>> Page()
@@ -88,7 +88,7 @@ void BM_CardTickClick(benchmark::State& state)
     picker.show();
     picker.Cards()->SetCards(Page(), {});
     Settle();
-    QListView* list = picker.ListView1();
+    QListView* list = picker.CardList();
     const QPoint at = list->visualRect(picker.Cards()->index(3)).center();
     benchframe::TimeSteps(state, benchframe::kClickGoalMs, [list, at](int) {
         benchframe::Click(list->viewport(), at);
@@ -103,7 +103,7 @@ void BM_CardListScrollFrame(benchmark::State& state)
     picker.show();
     picker.Cards()->SetCards(Page(), {});
     Settle();
-    benchframe::ScrollFrames(state, picker.ListView1());
+    benchframe::ScrollFrames(state, picker.CardList());
 }
 
 }  // namespace

@@ -24,20 +24,20 @@ public:
 
     void AccountEntered(int kind, const QString& account);
     void UsersPicked(const std::optional<QStringList>& lines, int code);
-    void ButtonLabel1Click();
+    void SubmitClick();
 
-    TfmSelUserNew* FmSelUserNew1() const { return fmSelUserNew1_; }
-    TfmUserListView* FmUserListView1() const { return fmUserListView1_; }
-    QLabel* Label1() const { return label1_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TfmSelUserNew* UserPicker() const { return userPicker_; }
+    TfmUserListView* RecipientList() const { return recipientList_; }
+    QLabel* RecipientsTitle() const { return recipientsTitle_; }
+    TButtonLabel* SubmitButton() const { return submitButton_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    QWidget* panel1_;
-    TfmSelUserNew* fmSelUserNew1_;
-    TfmUserListView* fmUserListView1_;
-    QLabel* label1_;
-    TButtonLabel* buttonLabel1_;
+    QWidget* body_;
+    TfmSelUserNew* userPicker_;
+    TfmUserListView* recipientList_;
+    QLabel* recipientsTitle_;
+    TButtonLabel* submitButton_;
 };

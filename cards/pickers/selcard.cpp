@@ -97,27 +97,27 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
     panel3->setFixedHeight(32);
     panel3->setFont(boxlook::YaHei(13));
     SetTextColour(panel3, kTextColour);
-    label1_ = new QLabel(LoadResText(563), panel3);
-    label1_->move(7, 5);
-    label1_->adjustSize();
-    label1_->setFixedHeight(22);
-    checkBox1_ = new QCheckBox(LoadResText(126), panel3);
-    checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->move(104, 7);
-    checkBox1_->adjustSize();
-    connect(checkBox1_, &QCheckBox::clicked, this, [this] { CheckBox1Click(); });
-    label2_ = new TButtonLabel(panel3);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setCursor(Qt::PointingHandCursor);
-    label2_->SetMinWidth(68);
-    label2_->SetAutoSizeEx(true);
-    label2_->SetCaption(LoadResText(100));
-    label2_->setFixedSize(std::max(68, label2_->width()), 24);
-    connect(label2_, &TButtonLabel::OnClick, this, [this] { Label2Click(); });
+    folderLabel_ = new QLabel(LoadResText(563), panel3);
+    folderLabel_->move(7, 5);
+    folderLabel_->adjustSize();
+    folderLabel_->setFixedHeight(22);
+    selectAllBox_ = new QCheckBox(LoadResText(126), panel3);
+    selectAllBox_->setObjectName(QStringLiteral("CheckBox1"));
+    selectAllBox_->move(104, 7);
+    selectAllBox_->adjustSize();
+    connect(selectAllBox_, &QCheckBox::clicked, this, [this] { SelectAllClick(); });
+    okButton_ = new TButtonLabel(panel3);
+    okButton_->setObjectName(QStringLiteral("Label2"));
+    okButton_->setCursor(Qt::PointingHandCursor);
+    okButton_->SetMinWidth(68);
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->setFixedSize(std::max(68, okButton_->width()), 24);
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { OkClick(); });
     auto* panel3Row = new QHBoxLayout(panel3);
     panel3Row->setContentsMargins(0, 4, 6, 4);
     panel3Row->addStretch(1);
-    panel3Row->addWidget(label2_);
+    panel3Row->addWidget(okButton_);
     column->addWidget(panel3);
 
     // Folders and cards.
@@ -135,22 +135,22 @@ TfmSelCard::TfmSelCard(QWidget* owner) : TfmBaseP(owner)
                 if (current.isValid())
                     ListViewflodSelectItem(current.row());
             });
-    listView1_ = PickList(panel4, cards_, kCardSelected, 13);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    connect(listView1_, &QAbstractItemView::clicked, this, &TfmSelCard::ListView1Click);
+    cardList_ = PickList(panel4, cards_, kCardSelected, 13);
+    cardList_->setObjectName(QStringLiteral("ListView1"));
+    connect(cardList_, &QAbstractItemView::clicked, this, &TfmSelCard::CardRowClick);
     lists->addWidget(listViewflod_);
-    lists->addWidget(listView1_, 1);
+    lists->addWidget(cardList_, 1);
     column->addWidget(panel4, 1);
 
     auto* panel2 = new QWidget(this);
     panel2->setFixedHeight(46);
     auto* barRow = new QHBoxLayout(panel2);
     barRow->setContentsMargins(6, 0, 6, 0);
-    fmpagebar1_ = new Tfmpagebar(panel2);
-    fmpagebar1_->PageSize = kPageSize;
-    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    pageBar_ = new Tfmpagebar(panel2);
+    pageBar_->PageSize = kPageSize;
+    pageBar_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
     barRow->addStretch(1);
-    barRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    barRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     barRow->addStretch(1);
     column->addWidget(panel2);
 }
@@ -165,15 +165,15 @@ void TfmSelCard::ShowFailure(int code)
 
 void TfmSelCard::ShowPages(int pageCount, int page)
 {
-    fmpagebar1_->SetPageCount(pageCount);
-    fmpagebar1_->SetCurrentPage(page);
+    pageBar_->SetPageCount(pageCount);
+    pageBar_->SetCurrentPage(page);
 }
 
 void TfmSelCard::LoadFolders()
 {
     {
-        const QSignalBlocker quiet(checkBox1_);
-        checkBox1_->setChecked(false);
+        const QSignalBlocker quiet(selectAllBox_);
+        selectAllBox_->setChecked(false);
     }
     folders_->Clear();
     cards_->Clear();
@@ -272,7 +272,7 @@ std::optional<QStringList> TfmSelCard::GetSelectedCards() const
     return lines;
 }
 
-void TfmSelCard::Label2Click()
+void TfmSelCard::OkClick()
 {
     SyncChosen();
     if (chosen_.isEmpty()) {
@@ -282,12 +282,12 @@ void TfmSelCard::Label2Click()
     RaiseRequest(1, this);
 }
 
-void TfmSelCard::CheckBox1Click()
+void TfmSelCard::SelectAllClick()
 {
-    cards_->TickAll(checkBox1_->isChecked());
+    cards_->TickAll(selectAllBox_->isChecked());
 }
 
-void TfmSelCard::ListView1Click(const QModelIndex& index)
+void TfmSelCard::CardRowClick(const QModelIndex& index)
 {
     if (index.isValid())
         cards_->Toggle(index.row());

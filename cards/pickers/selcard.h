@@ -42,10 +42,10 @@ public:
     std::optional<QStringList> GetSelectedCards() const;
     bool HasChosenCards() const { return !chosen_.isEmpty(); }
 
-    void Label2Click();
-    void CheckBox1Click();
+    void OkClick();
+    void SelectAllClick();
     // Toggles a row of the card list.
-    void ListView1Click(const QModelIndex& index);
+    void CardRowClick(const QModelIndex& index);
     void ListViewflodSelectItem(int row);
     void ImagesearchbtnClick();
     void PageChanged(int page);
@@ -56,13 +56,13 @@ public:
 
     QLineEdit* Editsearchparam() const { return editsearchparam_; }
     TImageButton* Imagesearchbtn() const { return imagesearchbtn_; }
-    QCheckBox* CheckBox1() const { return checkBox1_; }
-    TButtonLabel* Label2() const { return label2_; }
+    QCheckBox* SelectAllBox() const { return selectAllBox_; }
+    TButtonLabel* OkButton() const { return okButton_; }
     QListView* ListViewflod() const { return listViewflod_; }
-    QListView* ListView1() const { return listView1_; }
+    QListView* CardList() const { return cardList_; }
     TFolderListModel* Folders() const { return folders_; }
     TCardPickModel* Cards() const { return cards_; }
-    Tfmpagebar* Fmpagebar1() const { return fmpagebar1_; }
+    Tfmpagebar* PageBar() const { return pageBar_; }
 
 private:
     void SyncChosen();
@@ -76,12 +76,12 @@ private:
 
     QLineEdit* editsearchparam_;
     TImageButton* imagesearchbtn_;
-    QLabel* label1_;
-    QCheckBox* checkBox1_;
-    TButtonLabel* label2_;
+    QLabel* folderLabel_;
+    QCheckBox* selectAllBox_;
+    TButtonLabel* okButton_;
     QListView* listViewflod_;
-    QListView* listView1_;
+    QListView* cardList_;
     TFolderListModel* folders_;
     TCardPickModel* cards_;
-    Tfmpagebar* fmpagebar1_;
+    Tfmpagebar* pageBar_;
 };

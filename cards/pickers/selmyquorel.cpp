@@ -50,19 +50,19 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     panel1->setGeometry(0, 0, kSelMyquorelClient.width(), kSelMyquorelClient.height() - 41);
     boxlook::Paint(panel1, kSelMyquorelFormColour);
 
-    listView1_ = new QListWidget(panel1);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setAccessibleName(LoadResText(672));
-    listView1_->setGeometry(14, 15, 177, 366);
-    listView1_->setFont(boxlook::YaHei(13));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setTextElideMode(Qt::ElideRight);
-    connect(listView1_, &QListWidget::currentRowChanged, this, [this](int row) {
+    cardList_ = new QListWidget(panel1);
+    cardList_->setObjectName(QStringLiteral("ListView1"));
+    cardList_->setAccessibleName(LoadResText(672));
+    cardList_->setGeometry(14, 15, 177, 366);
+    cardList_->setFont(boxlook::YaHei(13));
+    cardList_->setUniformItemSizes(true);
+    cardList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cardList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cardList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardList_->setTextElideMode(Qt::ElideRight);
+    connect(cardList_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            ListView1SelectItem(row);
+            CardChosen(row);
     });
 
     auto* panel3 = new QWidget(panel1);
@@ -70,36 +70,36 @@ TfrmSelMyquorel::TfrmSelMyquorel(QWidget* owner) : TBaseForm(owner)
     boxlook::Paint(panel3, kSelMyquorelFrameColour);
     auto* frame = new QVBoxLayout(panel3);
     frame->setContentsMargins(1, 1, 1, 1);
-    fmViewCardDetail1_ = new TfmViewCardDetail(panel3);
-    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
-    fmViewCardDetail1_->SetZoom(kZoom);
-    frame->addWidget(fmViewCardDetail1_);
+    cardView_ = new TfmViewCardDetail(panel3);
+    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_->SetZoom(kZoom);
+    frame->addWidget(cardView_);
 
     auto* panel2 = new QWidget(this);
     panel2->setGeometry(0, kSelMyquorelClient.height() - 41, kSelMyquorelClient.width(), 41);
     boxlook::Paint(panel2, kButtonPanel);
-    bitBtn1_ = Button(panel2, QRect(128, 8, 80, 25), 100);
-    bitBtn2_ = Button(panel2, QRect(520, 8, 80, 25), 101);
-    connect(bitBtn1_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::BitBtn1Click);
-    connect(bitBtn2_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::BitBtn2Click);
-    SetDefaultButton(bitBtn1_);
-    SetCancelButton(bitBtn2_);
+    okButton_ = Button(panel2, QRect(128, 8, 80, 25), 100);
+    cancelButton_ = Button(panel2, QRect(520, 8, 80, 25), 101);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::OkClick);
+    connect(cancelButton_, &TButtonLabel::OnClick, this, &TfrmSelMyquorel::CancelClick);
+    SetDefaultButton(okButton_);
+    SetCancelButton(cancelButton_);
 
     setWindowTitle(LoadResText(671));
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, &TfrmSelMyquorel::Timer1Timer);
-    timer1_.start();
+    loadTimer_.setInterval(10);
+    connect(&loadTimer_, &QTimer::timeout, this, &TfrmSelMyquorel::LoadOnOpen);
+    loadTimer_.start();
 }
 
 TfrmSelMyquorel::~TfrmSelMyquorel() = default;
 
-void TfrmSelMyquorel::Timer1Timer()
+void TfrmSelMyquorel::LoadOnOpen()
 {
     chosenCardId_.clear();
-    timer1_.stop();
+    loadTimer_.stop();
     LoadMyCards();
 }
 
@@ -111,16 +111,16 @@ void TfrmSelMyquorel::LoadMyCards()
     ReloginIfSessionExpired(thread->ResultCode());
     if (!ended || !record->owncards)
         return;
-    listView1_->clear();
+    cardList_->clear();
     rows_.clear();
     for (const auto& card : *record->owncards) {
         rows_.push_back(*card);
-        auto* item = new QListWidgetItem(card->alias, listView1_);
+        auto* item = new QListWidgetItem(card->alias, cardList_);
         item->setToolTip(PlainToolTip(card->alias));
         item->setSizeHint(QSize(0, kRowHeight));
     }
     if (!rows_.empty())
-        listView1_->setCurrentRow(0);
+        cardList_->setCurrentRow(0);
 }
 
 int TfrmSelMyquorel::RowOf(const QString& cardid) const
@@ -149,7 +149,7 @@ void TfrmSelMyquorel::DownloadCard(const QString& cardid)
         rows_[row].cardxml = xml;
 }
 
-void TfrmSelMyquorel::ListView1SelectItem(int row)
+void TfrmSelMyquorel::CardChosen(int row)
 {
     if (row < 0 || row >= RowCount())
         return;
@@ -160,7 +160,7 @@ void TfrmSelMyquorel::ListView1SelectItem(int row)
     if (found < 0)
         return;
     chosenCardId_ = cardid;
-    fmViewCardDetail1_->ShowCardXml(rows_[found].cardxml, kZoom, 0);
-    fmViewCardDetail1_->SetCardId(cardid);
-    listView1_->setFocus();
+    cardView_->ShowCardXml(rows_[found].cardxml, kZoom, 0);
+    cardView_->SetCardId(cardid);
+    cardList_->setFocus();
 }

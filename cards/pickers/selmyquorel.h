@@ -21,19 +21,19 @@ public:
     // The card shown last; empty when none was.
     QString GetChosenCardId() const { return chosenCardId_; }
 
-    void Timer1Timer();
+    void LoadOnOpen();
     void LoadMyCards();
-    void ListView1SelectItem(int row);
-    void BitBtn1Click() { done(1); }
-    void BitBtn2Click() { done(2); }
+    void CardChosen(int row);
+    void OkClick() { done(1); }
+    void CancelClick() { done(2); }
 
     int RowCount() const { return int(rows_.size()); }
     const tagEnumcard_sParam& Row(int row) const { return rows_[row]; }
-    QListWidget* ListView1() const { return listView1_; }
-    TfmViewCardDetail* FmViewCardDetail1() const { return fmViewCardDetail1_; }
-    TButtonLabel* BitBtn1() const { return bitBtn1_; }
-    TButtonLabel* BitBtn2() const { return bitBtn2_; }
-    QTimer& Timer1() { return timer1_; }
+    QListWidget* CardList() const { return cardList_; }
+    TfmViewCardDetail* CardView() const { return cardView_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    TButtonLabel* CancelButton() const { return cancelButton_; }
+    QTimer& LoadTimer() { return loadTimer_; }
 
     static constexpr double kZoom = 1.2;
 
@@ -43,9 +43,9 @@ private:
 
     QString chosenCardId_;
     std::vector<tagEnumcard_sParam> rows_;
-    QTimer timer1_;
-    QListWidget* listView1_;
-    TfmViewCardDetail* fmViewCardDetail1_;
-    TButtonLabel* bitBtn1_;
-    TButtonLabel* bitBtn2_;
+    QTimer loadTimer_;
+    QListWidget* cardList_;
+    TfmViewCardDetail* cardView_;
+    TButtonLabel* okButton_;
+    TButtonLabel* cancelButton_;
 };

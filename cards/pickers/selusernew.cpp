@@ -27,9 +27,9 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     auto* strip = new QVBoxLayout(panel);
     strip->setContentsMargins(10, 0, 0, 0);
     strip->setSpacing(0);
-    fmDefTabBtn1_ = new TfmDefTabBtn(panel);
-    fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
-    strip->addWidget(fmDefTabBtn1_, 1);
+    tabStrip_ = new TfmDefTabBtn(panel);
+    tabStrip_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    strip->addWidget(tabStrip_, 1);
     auto* label1 = ColourPanel(this, kSelUserNewLineColour);
     label1->setFixedHeight(1);
     column->addWidget(panel);
@@ -40,29 +40,29 @@ TfmSelUserNew::TfmSelUserNew(QWidget* owner) : TfmBaseP(owner)
     frame->setContentsMargins(1, 0, 1, 1);
     pages_ = new QStackedWidget(panel4);
     frame->addWidget(pages_);
-    panel14_ = ColourPanel(pages_, Qt::white);
-    panel14_->setObjectName(QStringLiteral("Panel14"));
-    auto* addColumn = new QVBoxLayout(panel14_);
+    addPage_ = ColourPanel(pages_, Qt::white);
+    addPage_->setObjectName(QStringLiteral("Panel14"));
+    auto* addColumn = new QVBoxLayout(addPage_);
     addColumn->setContentsMargins(0, 0, 0, 0);
-    fmAddUser1_ = new TfmAddUser(panel14_);
-    fmAddUser1_->setFixedHeight(79);
-    addColumn->addWidget(fmAddUser1_);
+    accountEntry_ = new TfmAddUser(addPage_);
+    accountEntry_->setFixedHeight(79);
+    addColumn->addWidget(accountEntry_);
     addColumn->addStretch(1);
-    panel3_ = ColourPanel(pages_, Qt::white);
-    panel3_->setObjectName(QStringLiteral("Panel3"));
-    auto* pickColumn = new QVBoxLayout(panel3_);
+    pickPage_ = ColourPanel(pages_, Qt::white);
+    pickPage_->setObjectName(QStringLiteral("Panel3"));
+    auto* pickColumn = new QVBoxLayout(pickPage_);
     pickColumn->setContentsMargins(0, 0, 0, 0);
-    pages_->addWidget(panel14_);
-    pages_->addWidget(panel3_);
+    pages_->addWidget(addPage_);
+    pages_->addWidget(pickPage_);
     column->addWidget(panel4, 1);
 
-    fmAddUser1_->OnAccountEntered = [this](int kind, const QString& account) { AccountEntered(kind, account); };
-    fmDefTabBtn1_->OnRequest = [this](TFrameRequest& r) { TabChanged(qobject_cast<QWidget*>(r.sender), r.code); };
-    fmDefTabBtn1_->hide();
-    fmDefTabBtn1_->AddTab(LoadResText(760), panel14_);
-    fmDefTabBtn1_->AddTab(LoadResText(761), panel3_);
-    fmDefTabBtn1_->show();
-    fmDefTabBtn1_->SelectTab();
+    accountEntry_->OnAccountEntered = [this](int kind, const QString& account) { AccountEntered(kind, account); };
+    tabStrip_->OnRequest = [this](TFrameRequest& r) { TabChanged(qobject_cast<QWidget*>(r.sender), r.code); };
+    tabStrip_->hide();
+    tabStrip_->AddTab(LoadResText(760), addPage_);
+    tabStrip_->AddTab(LoadResText(761), pickPage_);
+    tabStrip_->show();
+    tabStrip_->SelectTab();
 }
 
 TfmSelUserNew::~TfmSelUserNew() = default;
@@ -81,9 +81,9 @@ void TfmSelUserNew::TabChanged(QWidget* page, int index)
     if (OnUsers)
         OnUsers(std::nullopt, -2);
     if (!fmSelCard_) {
-        fmSelCard_ = new TfmSelCard(panel3_);
+        fmSelCard_ = new TfmSelCard(pickPage_);
         fmSelCard_->setObjectName(QStringLiteral("fmSelCard"));
-        panel3_->layout()->addWidget(fmSelCard_);
+        pickPage_->layout()->addWidget(fmSelCard_);
         fmSelCard_->OnRequest = [this](TFrameRequest& r) { CardsPicked(r); };
         fmSelCard_->show();
     }
@@ -106,12 +106,12 @@ void TfmSelUserNew::AccountEntered(int kind, const QString& account)
 
 int TfmSelUserNew::CheckTypedAccount()
 {
-    return fmAddUser1_->CheckAccount();
+    return accountEntry_->CheckAccount();
 }
 
 QString TfmSelUserNew::GetTypedAccount() const
 {
-    return fmAddUser1_->Account();
+    return accountEntry_->Account();
 }
 
 QWidget* TfmSelUserNew::CurrentPage() const

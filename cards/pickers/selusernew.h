@@ -30,12 +30,12 @@ public:
 
     void TabChanged(QWidget* page, int index);
 
-    TfmDefTabBtn* FmDefTabBtn1() const { return fmDefTabBtn1_; }
-    TfmAddUser* FmAddUser1() const { return fmAddUser1_; }
+    TfmDefTabBtn* TabStrip() const { return tabStrip_; }
+    TfmAddUser* AccountEntry() const { return accountEntry_; }
     // Null until the picking tab was first shown.
     TfmSelCard* CardPicker() const { return fmSelCard_; }
-    QWidget* AddPage() const { return panel14_; }
-    QWidget* PickPage() const { return panel3_; }
+    QWidget* AddPage() const { return addPage_; }
+    QWidget* PickPage() const { return pickPage_; }
     QWidget* CurrentPage() const;
 
 private:
@@ -43,9 +43,9 @@ private:
     void AccountEntered(int kind, const QString& account);
 
     TfmSelCard* fmSelCard_ = nullptr;
-    TfmDefTabBtn* fmDefTabBtn1_;
-    TfmAddUser* fmAddUser1_;
-    QWidget* panel14_;
-    QWidget* panel3_;
+    TfmDefTabBtn* tabStrip_;
+    TfmAddUser* accountEntry_;
+    QWidget* addPage_;
+    QWidget* pickPage_;
     QStackedWidget* pages_;
 };

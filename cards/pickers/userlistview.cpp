@@ -61,7 +61,7 @@ public:
             right = std::max(right, r.right() + 1);
             bottom = std::max(bottom, r.bottom() + 1 + TfmUserListView::kFirstChip.y());
         }
-        const QSize viewport = view_->ScrollBox1()->viewport()->size();
+        const QSize viewport = view_->ChipScroll()->viewport()->size();
         resize(std::max(right, viewport.width()), std::max(bottom, viewport.height()));
         SetCurrent(current_);
         update();
@@ -173,7 +173,7 @@ private:
         setAccessibleName(count == 0 ? QString() : view_->Chip(current_).name);
         if (count > 0 && hasFocus()) {
             const QRect chip = view_->ChipRect(current_);
-            view_->ScrollBox1()->ensureVisible(chip.center().x(), chip.center().y(), chip.width() / 2 + 2,
+            view_->ChipScroll()->ensureVisible(chip.center().x(), chip.center().y(), chip.width() / 2 + 2,
                                                chip.height() / 2 + 2);
         }
         update();
@@ -190,25 +190,25 @@ TfmUserListView::TfmUserListView(QWidget* owner) : TfmBaseP(owner)
     resize(kDesignWidth, kDesignHeight);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    panel15_ = new QFrame(this);
-    panel15_->setObjectName(QStringLiteral("Panel15"));
-    panel15_->setAutoFillBackground(true);
-    SetBackgroundColour(panel15_, kUserListViewFrameColour);
-    auto* inner = new QVBoxLayout(panel15_);
+    chipFrame_ = new QFrame(this);
+    chipFrame_->setObjectName(QStringLiteral("Panel15"));
+    chipFrame_->setAutoFillBackground(true);
+    SetBackgroundColour(chipFrame_, kUserListViewFrameColour);
+    auto* inner = new QVBoxLayout(chipFrame_);
     inner->setContentsMargins(1, 1, 1, 1);
-    scrollBox1_ = new QScrollArea(panel15_);
-    scrollBox1_->setObjectName(QStringLiteral("ScrollBox1"));
-    scrollBox1_->setFrameShape(QFrame::NoFrame);
-    scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chipScroll_ = new QScrollArea(chipFrame_);
+    chipScroll_->setObjectName(QStringLiteral("ScrollBox1"));
+    chipScroll_->setFrameShape(QFrame::NoFrame);
+    chipScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Tab stops on the chips, not on the box around them.
-    scrollBox1_->setFocusPolicy(Qt::NoFocus);
+    chipScroll_->setFocusPolicy(Qt::NoFocus);
     canvas_ = new TUserChipCanvas(this);
     canvas_->setFont(boxlook::YaHei(13));
-    scrollBox1_->setWidget(canvas_);
-    SetBackgroundColour(scrollBox1_->viewport(), kBoxColour);
-    inner->addWidget(scrollBox1_);
-    outer->addWidget(panel15_);
-    panel15_->hide();
+    chipScroll_->setWidget(canvas_);
+    SetBackgroundColour(chipScroll_->viewport(), kBoxColour);
+    inner->addWidget(chipScroll_);
+    outer->addWidget(chipFrame_);
+    chipFrame_->hide();
     Columns = ChipColumns(width(), kCreationMargin);
 }
 
@@ -271,15 +271,15 @@ void TfmUserListView::AddUsers(const QStringList& lines)
         if (!ContainsId(record.id))
             AddChip(record);
     }
-    scrollBox1_->verticalScrollBar()->setValue(scrollBox1_->verticalScrollBar()->maximum());
+    chipScroll_->verticalScrollBar()->setValue(chipScroll_->verticalScrollBar()->maximum());
 }
 
 void TfmUserListView::AddChip(const tagSendCardTagParam& record)
 {
-    panel15_->show();
+    chipFrame_->show();
     const int before = ChipCount();
     ReportHeight(before / std::max(1, Columns) * kRowStep + kOneRowHeight);
-    scrollBox1_->verticalScrollBar()->setValue(0);
+    chipScroll_->verticalScrollBar()->setValue(0);
     chips_.append(PlacedChip{record, PlaceOf(before)});
     ContentChanged();
 }
@@ -299,7 +299,7 @@ void TfmUserListView::RemoveChip(int index)
     chips_.removeAt(index);
     ReportHeight(std::max(ChipCount() - 1, 0) / columns * kRowStep + kOneRowHeight);
     if (chips_.isEmpty())
-        panel15_->hide();
+        chipFrame_->hide();
     ContentChanged();
 }
 
@@ -312,7 +312,7 @@ void TfmUserListView::Relayout()
     for (int i = 0; i < chips_.size(); ++i)
         chips_[i].at = PlaceOf(i);
     ContentChanged();
-    scrollBox1_->verticalScrollBar()->setValue(0);
+    chipScroll_->verticalScrollBar()->setValue(0);
 }
 
 void TfmUserListView::Clear()

@@ -62,8 +62,8 @@ public:
     // The chip at a point of the scroll box's content; -1 when none.
     int ChipAt(const QPoint& contentPos) const;
 
-    QFrame* Panel15() const { return panel15_; }
-    QScrollArea* ScrollBox1() const { return scrollBox1_; }
+    QFrame* ChipFrame() const { return chipFrame_; }
+    QScrollArea* ChipScroll() const { return chipScroll_; }
     QWidget* Canvas() const;
 
     // Open to the host, which may set it without a relayout.
@@ -79,8 +79,8 @@ private:
     void ContentChanged();
 
     QList<PlacedChip> chips_;
-    QFrame* panel15_;
-    QScrollArea* scrollBox1_;
+    QFrame* chipFrame_;
+    QScrollArea* chipScroll_;
     TUserChipCanvas* canvas_;
 
     friend class TUserChipCanvas;

@@ -55,20 +55,20 @@ protected:
 TEST_F(SelUserNew, StartsOnTheTypingTabAndMakesThePickerOnceButReloadsItsFoldersEachVisit)
 {
     EXPECT_EQ(frame.CurrentPage(), frame.AddPage());
-    EXPECT_EQ(frame.FmDefTabBtn1()->TabCount(), 2);
-    EXPECT_EQ(frame.FmDefTabBtn1()->TabLabel(0)->text(), LoadResText(760));
-    EXPECT_EQ(frame.FmDefTabBtn1()->TabLabel(1)->text(), LoadResText(761));
+    EXPECT_EQ(frame.TabStrip()->TabCount(), 2);
+    EXPECT_EQ(frame.TabStrip()->TabLabel(0)->text(), LoadResText(760));
+    EXPECT_EQ(frame.TabStrip()->TabLabel(1)->text(), LoadResText(761));
     EXPECT_EQ(frame.CardPicker(), nullptr);
     EXPECT_TRUE(Requests("enumfold").isEmpty());
 
-    frame.FmDefTabBtn1()->SelectTabByIndex(1);
+    frame.TabStrip()->SelectTabByIndex(1);
     TfmSelCard* picker = frame.CardPicker();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(frame.CurrentPage(), frame.PickPage());
     EXPECT_EQ(picker->Cards()->rowCount(), 20);
-    frame.FmDefTabBtn1()->SelectTabByIndex(0);
+    frame.TabStrip()->SelectTabByIndex(0);
     EXPECT_EQ(frame.CurrentPage(), frame.AddPage());
-    frame.FmDefTabBtn1()->SelectTabByIndex(1);
+    frame.TabStrip()->SelectTabByIndex(1);
     EXPECT_EQ(frame.CardPicker(), picker);
     EXPECT_EQ(Requests("enumfold").size(), 2);
     ASSERT_EQ(users.size(), 3);
@@ -81,11 +81,11 @@ TEST_F(SelUserNew, StartsOnTheTypingTabAndMakesThePickerOnceButReloadsItsFolders
 
 TEST_F(SelUserNew, ConfirmedTicksReachTheHostAsLines)
 {
-    frame.FmDefTabBtn1()->SelectTabByIndex(1);
+    frame.TabStrip()->SelectTabByIndex(1);
     TfmSelCard* picker = frame.CardPicker();
     picker->Cards()->SetTicked(2, true);
     users.clear();
-    Click(picker->Label2());
+    Click(picker->OkButton());
     ASSERT_EQ(users.size(), 1);
     EXPECT_EQ(users[0].second, 2);
     EXPECT_EQ(users[0].first, (QStringList{"C003=Card 003"}));
@@ -94,15 +94,15 @@ TEST_F(SelUserNew, ConfirmedTicksReachTheHostAsLines)
 TEST_F(SelUserNew, TypedAccountsAreCheckedAndHandedOnNormalised)
 {
     EXPECT_EQ(frame.CheckTypedAccount(), 0);
-    Type(frame.FmAddUser1(), 2, QStringLiteral("not an address"));
+    Type(frame.AccountEntry(), 2, QStringLiteral("not an address"));
     EXPECT_EQ(frame.CheckTypedAccount(), -1);
     EXPECT_EQ(prompter.asked.size(), 1u);
-    Type(frame.FmAddUser1(), 0, QStringLiteral("13800000000"));
+    Type(frame.AccountEntry(), 0, QStringLiteral("13800000000"));
     EXPECT_EQ(frame.CheckTypedAccount(), 1);
     EXPECT_EQ(frame.GetTypedAccount(), "0086-13800000000");
 
-    Type(frame.FmAddUser1(), 2, QStringLiteral("li@example.com"));
-    QTest::keyClick(frame.FmAddUser1()->Edtloginname(), Qt::Key_Return);
+    Type(frame.AccountEntry(), 2, QStringLiteral("li@example.com"));
+    QTest::keyClick(frame.AccountEntry()->Edtloginname(), Qt::Key_Return);
     ASSERT_EQ(accounts.size(), 1);
     EXPECT_EQ(accounts[0], (std::pair<int, QString>{2, "li@example.com"}));
 }
@@ -121,23 +121,23 @@ TEST_F(AssignCard, TypedAndPickedRecipientsGatherInOrder)
 {
     TfrmAssignCard dialog;
     dialog.show();
-    TfmSelUserNew* left = dialog.FmSelUserNew1();
-    Type(left->FmAddUser1(), 2, QStringLiteral("li@example.com"));
-    Click(left->FmAddUser1()->Label2());
-    Type(left->FmAddUser1(), 0, QStringLiteral("13800000000"));
-    Click(left->FmAddUser1()->Label2());
+    TfmSelUserNew* left = dialog.UserPicker();
+    Type(left->AccountEntry(), 2, QStringLiteral("li@example.com"));
+    Click(left->AccountEntry()->Label2());
+    Type(left->AccountEntry(), 0, QStringLiteral("13800000000"));
+    Click(left->AccountEntry()->Label2());
 
-    left->FmDefTabBtn1()->SelectTabByIndex(1);
+    left->TabStrip()->SelectTabByIndex(1);
     TfmSelCard* picker = left->CardPicker();
     picker->Cards()->SetTicked(0, true);
     picker->Cards()->SetTicked(4, true);
-    Click(picker->Label2());
+    Click(picker->OkButton());
     // Confirming again adds nobody twice.
-    Click(picker->Label2());
+    Click(picker->OkButton());
     // A typed account already on a chip is not added again.
-    left->FmDefTabBtn1()->SelectTabByIndex(0);
-    Type(left->FmAddUser1(), 2, QStringLiteral("li@example.com"));
-    Click(left->FmAddUser1()->Label2());
+    left->TabStrip()->SelectTabByIndex(0);
+    Type(left->AccountEntry(), 2, QStringLiteral("li@example.com"));
+    Click(left->AccountEntry()->Label2());
 
     EXPECT_EQ(dialog.GetRecipientIds(), (QStringList{"li@example.com", "0086-13800000000", "C001", "C005"}));
     EXPECT_EQ(dialog.GetRecipientName("0086-13800000000"), "(+86)13800000000");
@@ -151,7 +151,7 @@ TEST_F(AssignCard, SubmitEndsWithOneAndTheTitleBarDoesNot)
     {
         TfrmAssignCard dialog;
         EXPECT_FALSE(dialog.GetRecipientIds().has_value());
-        testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { Click(d.ButtonLabel1()); });
+        testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { Click(d.SubmitButton()); });
         EXPECT_EQ(dialog.exec(), 1);
     }
     {
@@ -169,7 +169,7 @@ TEST_F(AssignCard, ChipsFollowTheListWidth)
     for (int i = 0; i < 4; ++i)
         lines.append(QStringLiteral("u%1=User %1").arg(i));
     dialog.UsersPicked(lines, 2);
-    TfmUserListView* view = dialog.FmUserListView1();
+    TfmUserListView* view = dialog.RecipientList();
     EXPECT_EQ(view->Columns, std::max(1, (view->width() - 16) / 180));
     EXPECT_EQ(view->ChipRect(view->Columns).topLeft(), QPoint(6, 28));
     // Other codes carry no lines.
@@ -186,14 +186,14 @@ TEST_F(AssignCard, LooksRightInEveryLanguage)
         dialog.AccountEntered(2, QStringLiteral("li@example.com"));
         dialog.UsersPicked(QStringList{"C001=Card 001", QStringLiteral("C002=欧阳娜娜的一张很长很长的名片名字")}, 2);
         const QImage add = testsupport::Screenshot(dialog, QStringLiteral("assigncard_add_%1").arg(language));
-        dialog.FmSelUserNew1()->FmDefTabBtn1()->SelectTabByIndex(1);
+        dialog.UserPicker()->TabStrip()->SelectTabByIndex(1);
         const QImage pick = testsupport::Screenshot(dialog, QStringLiteral("assigncard_pick_%1").arg(language));
         EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(120));
         // The submit button keeps its whole caption.
-        TButtonLabel* submit = dialog.ButtonLabel1();
+        TButtonLabel* submit = dialog.SubmitButton();
         EXPECT_GE(submit->width(), submit->fontMetrics().horizontalAdvance(LoadResText(604)) + 10);
         // Three chips stand on the white list.
-        const QRect list(dialog.FmUserListView1()->mapTo(&dialog, QPoint()), dialog.FmUserListView1()->size());
+        const QRect list(dialog.RecipientList()->mapTo(&dialog, QPoint()), dialog.RecipientList()->size());
         EXPECT_GT(testsupport::ColourShare(pick, list, QColor(78, 138, 175), 40), 0.002) << language.toStdString();
         EXPECT_NE(add, pick);
     }

@@ -66,7 +66,7 @@ void WhenReady(std::function<bool(D&)> ready, std::function<void(D&)> act)
 
 bool Loaded(TfrmSelMyquorel& d)
 {
-    return !d.Timer1().isActive() && !d.WaitBox();
+    return !d.LoadTimer().isActive() && !d.WaitBox();
 }
 
 class QuorelActions : public CollectionFixture {
@@ -321,21 +321,21 @@ TEST_F(QuorelActions, ReplyAsksForAnOwnCard)
 {
     OpenByTime();
     // Cancelled: nothing sent, nothing said.
-    testsupport::WhenUp<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { d.BitBtn2Click(); });
+    testsupport::WhenUp<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { d.CancelClick(); });
     page.GiveBackClick();
     EXPECT_TRUE(Requests("replycard").isEmpty());
     EXPECT_TRUE(Said().isEmpty());
 
     // No own card to choose.
     standin.Script("enumcard_s", R"({"returnCode":0,"returnValue":{"cards":[],"tcount":0}})");
-    WhenReady<TfrmSelMyquorel>(Loaded, [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
+    WhenReady<TfrmSelMyquorel>(Loaded, [](TfrmSelMyquorel& d) { d.OkClick(); });
     page.GiveBackClick();
     EXPECT_TRUE(Requests("replycard").isEmpty());
     EXPECT_TRUE(Said().contains(Text(548)));
 
     prompter.asked.clear();
     WhenReady<TfrmSelMyquorel>([](TfrmSelMyquorel& d) { return Loaded(d) && !d.GetChosenCardId().isEmpty(); },
-                               [](TfrmSelMyquorel& d) { d.BitBtn1Click(); });
+                               [](TfrmSelMyquorel& d) { d.OkClick(); });
     page.GiveBackClick();
     ASSERT_EQ(Bodies("replycard").size(), 1);
     EXPECT_EQ(Bodies("replycard")[0]["cardid"].toString(), "C10001");
@@ -370,7 +370,7 @@ TEST_P(QuorelForward, FailureBoxNamesEachRecipientOnce)
     standin.Script("forwardcards", Batch(c.second));
     testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) {
         d.UsersPicked(QStringList{"U1=Alice", "U2=Bob", "U3=Carol"}, 2);
-        d.ButtonLabel1Click();
+        d.SubmitClick();
     });
     page.ForwardClick();
     const auto bodies = Bodies("forwardcards");
@@ -466,7 +466,7 @@ TEST_F(QuorelActions, EnterOnARowActsAsADoubleClick)
 TEST_F(QuorelActions, ForwardWithoutRecipientsSendsNothing)
 {
     OpenByTime();
-    testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { d.ButtonLabel1Click(); });
+    testsupport::WhenUp<TfrmAssignCard>([](TfrmAssignCard& d) { d.SubmitClick(); });
     page.ForwardClick();
     EXPECT_TRUE(Requests("forwardcards").isEmpty());
     EXPECT_EQ(Said(), QStringList{Text(547)});

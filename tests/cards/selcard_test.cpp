@@ -37,7 +37,7 @@ protected:
     }
     void ClickRow(int row)
     {
-        QListView* list = picker.ListView1();
+        QListView* list = picker.CardList();
         const QRect r = list->visualRect(picker.Cards()->index(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
@@ -76,8 +76,8 @@ TEST_F(SelCard, FoldersComeWithAllCardsFirstAndThePageOfAllCardsLoads)
     EXPECT_FALSE(sent.contains("foldid")) << "all cards name no folder";
     EXPECT_EQ(ShownIds().size(), 20);
     EXPECT_EQ(ShownIds().first(), "C001");
-    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 3);
-    EXPECT_EQ(picker.Fmpagebar1()->CurrentPage(), 1);
+    EXPECT_EQ(picker.PageBar()->PageCount(), 3);
+    EXPECT_EQ(picker.PageBar()->CurrentPage(), 1);
     EXPECT_TRUE(prompter.asked.empty());
 }
 
@@ -90,7 +90,7 @@ TEST_F(SelCard, TicksOnTwoPagesBecomeLinesPageByPage)
     picker.PageChanged(2);
     EXPECT_EQ(ShownIds().first(), "C021");
     ClickRow(0);
-    picker.Label2Click();
+    picker.OkClick();
     EXPECT_EQ(confirmed, (QList<int>{1}));
     // A page's ticks join in row order when the page is left.
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C004=Card 004", "C021=Card 021"}));
@@ -108,7 +108,7 @@ TEST_F(SelCard, TicksOnTwoPagesBecomeLinesPageByPage)
     // Ticking it again puts it last.
     picker.PageChanged(1);
     ClickRow(3);
-    picker.Label2Click();
+    picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C002=Card 002", "C021=Card 021", "C004=Card 004"}));
 }
 
@@ -119,12 +119,12 @@ TEST_F(SelCard, UntickingOnConfirmAndClicksOnEmptySpace)
     ClickRow(0);
     ClickRow(2);
     // Below the last row: nothing toggles.
-    const QRect last = picker.ListView1()->visualRect(picker.Cards()->index(2));
-    QTest::mouseClick(picker.ListView1()->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
-    picker.Label2Click();
+    const QRect last = picker.CardList()->visualRect(picker.Cards()->index(2));
+    QTest::mouseClick(picker.CardList()->viewport(), Qt::LeftButton, {}, last.center() + QPoint(0, 3 * last.height()));
+    picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C001=Card 001", "C003=Card 003"}));
     ClickRow(0);
-    picker.Label2Click();
+    picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C003=Card 003"}));
     EXPECT_EQ(confirmed, (QList<int>{1, 1}));
 }
@@ -133,7 +133,7 @@ TEST_F(SelCard, ConfirmingWithNothingTickedAsksForATickAndRaisesNothing)
 {
     SeedCards(standin, 5, 5);
     Open();
-    picker.Label2Click();
+    picker.OkClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, LoadResText(124));
     EXPECT_EQ(prompter.asked[0].title, "");
@@ -156,7 +156,7 @@ TEST_F(SelCard, SearchKeepsTheFolderButSendsOnlyTheWordsAndAPageChangeDropsThem)
     EXPECT_FALSE(LastBrowse().contains("foldid")) << "a search names no folder";
     EXPECT_EQ(picker.FolderId(), "F1");
     EXPECT_EQ(ShownIds().size(), 10);  // Card 020 .. Card 029
-    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 1);
+    EXPECT_EQ(picker.PageBar()->PageCount(), 1);
 
     picker.PageChanged(2);
     EXPECT_FALSE(LastBrowse().contains("like"));
@@ -179,8 +179,8 @@ TEST_F(SelCard, PageCountFollowsTheTotal)
         SeedCards(standin, total, total);
         TfmSelCard p;
         p.LoadFolders();
-        EXPECT_EQ(p.Fmpagebar1()->PageCount(), pages) << total;
-        EXPECT_EQ(p.Fmpagebar1()->CurrentPage(), 1) << total;
+        EXPECT_EQ(p.PageBar()->PageCount(), pages) << total;
+        EXPECT_EQ(p.PageBar()->CurrentPage(), 1) << total;
         EXPECT_EQ(p.Cards()->rowCount(), std::min(total, 20)) << total;
     }
 }
@@ -189,14 +189,14 @@ TEST_F(SelCard, SelectAllTicksOnlyTheShownPage)
 {
     SeedCards(standin, 45, 25);
     Open();
-    QTest::mouseClick(picker.CheckBox1(), Qt::LeftButton, {}, QPoint(5, picker.CheckBox1()->height() / 2));
-    ASSERT_TRUE(picker.CheckBox1()->isChecked());
+    QTest::mouseClick(picker.SelectAllBox(), Qt::LeftButton, {}, QPoint(5, picker.SelectAllBox()->height() / 2));
+    ASSERT_TRUE(picker.SelectAllBox()->isChecked());
     for (int i = 0; i < picker.Cards()->rowCount(); ++i)
         EXPECT_TRUE(picker.Cards()->Ticked(i)) << i;
     picker.PageChanged(2);
     for (int i = 0; i < picker.Cards()->rowCount(); ++i)
         EXPECT_FALSE(picker.Cards()->Ticked(i)) << i;
-    picker.Label2Click();
+    picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards()->size(), 20);
     EXPECT_EQ(picker.GetSelectedCards()->first(), "C001=Card 001");
 }
@@ -209,8 +209,8 @@ TEST_F(SelCard, ReloadingFoldersDropsUnsyncedTicksAndKeepsChosenCards)
     picker.PageChanged(2);
     ClickRow(0);  // C021, never synced
     picker.LoadFolders();
-    EXPECT_FALSE(picker.CheckBox1()->isChecked());
-    picker.Label2Click();
+    EXPECT_FALSE(picker.SelectAllBox()->isChecked());
+    picker.OkClick();
     EXPECT_EQ(picker.GetSelectedCards(), (QStringList{"C001=Card 001"}));
     EXPECT_EQ(Requests("enumfold").size(), 2);
 }
@@ -232,7 +232,7 @@ TEST_F(SelCard, FailedLoadsShowTheErrorAndLeaveTheListsEmpty)
     ASSERT_EQ(prompter.asked.size(), 2u);
     EXPECT_EQ(prompter.asked[1].text, ErrorCodeText(-1401));
     EXPECT_EQ(picker.Cards()->rowCount(), 0);
-    EXPECT_EQ(picker.Fmpagebar1()->PageCount(), 1);
+    EXPECT_EQ(picker.PageBar()->PageCount(), 1);
 
     UseUnreachableService();
     picker.LoadFolders();
@@ -263,13 +263,13 @@ TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
         p.show();
         p.LoadFolders();
         p.Cards()->SetTicked(1, true);
-        p.ListView1()->setCurrentIndex(p.Cards()->index(2));
+        p.CardList()->setCurrentIndex(p.Cards()->index(2));
         const QImage shot = testsupport::Screenshot(p, QStringLiteral("selcard_%1").arg(language));
         ASSERT_EQ(shot.size(), QSize(276, 433));
         const QRect row1 =
-            p.ListView1()->visualRect(p.Cards()->index(1)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+            p.CardList()->visualRect(p.Cards()->index(1)).translated(p.CardList()->viewport()->mapTo(&p, QPoint()));
         const QRect row0 =
-            p.ListView1()->visualRect(p.Cards()->index(0)).translated(p.ListView1()->viewport()->mapTo(&p, QPoint()));
+            p.CardList()->visualRect(p.Cards()->index(0)).translated(p.CardList()->viewport()->mapTo(&p, QPoint()));
         EXPECT_EQ(row1.height(), 34);
         // The ticked box differs from the empty one; the selected row has its fill.
         const QRect box1(row1.left() + 2, row1.top() + 11, 14, 14);
@@ -278,7 +278,7 @@ TEST_F(SelCard, RowsShowTicksAndNamesInEveryLanguage)
         const QRect row2 = row1.translated(0, row1.height());
         EXPECT_GT(testsupport::ColourShare(shot, row2, QColor(204, 220, 231)), 0.5) << language.toStdString();
         // The folder captions and the confirm caption fit.
-        EXPECT_LE(p.CheckBox1()->geometry().right(), p.Label2()->geometry().left()) << language.toStdString();
+        EXPECT_LE(p.SelectAllBox()->geometry().right(), p.OkButton()->geometry().left()) << language.toStdString();
     }
 }
 

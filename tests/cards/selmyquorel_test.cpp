@@ -30,7 +30,7 @@ protected:
     void Open(TfrmSelMyquorel& dialog)
     {
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.Timer1().isActive() && !dialog.WaitBox(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.LoadTimer().isActive() && !dialog.WaitBox(); }, 10000));
         QTest::qWait(20);
     }
     QStringList Downloaded() const
@@ -50,19 +50,19 @@ TEST_F(SelMyquorel, TheFirstCardShowsWithoutAClickAndEachCardDownloadsOnce)
     TfrmSelMyquorel dialog;
     Open(dialog);
     ASSERT_EQ(dialog.RowCount(), 2);
-    EXPECT_EQ(dialog.ListView1()->item(0)->text(), QStringLiteral("我的名片1"));
-    EXPECT_EQ(dialog.ListView1()->currentRow(), 0);
+    EXPECT_EQ(dialog.CardList()->item(0)->text(), QStringLiteral("我的名片1"));
+    EXPECT_EQ(dialog.CardList()->currentRow(), 0);
     EXPECT_EQ(dialog.GetChosenCardId(), "M1");
     EXPECT_EQ(Downloaded(), (QStringList{"M1"}));
     EXPECT_EQ(dialog.Row(0).cardxml, xml);
-    EXPECT_EQ(dialog.FmViewCardDetail1()->CardId, "M1");
+    EXPECT_EQ(dialog.CardView()->CardId, "M1");
     ASSERT_EQ(Bodies("enumcard_s").size(), 1);
     EXPECT_EQ(Bodies("enumcard_s")[0]["pageno"].toInt(), 0);
     EXPECT_EQ(Bodies("enumcard_s")[0]["countperpage"].toInt(), 0);
 
-    dialog.ListView1()->setCurrentRow(1);
-    dialog.ListView1()->setCurrentRow(0);
-    dialog.ListView1()->setCurrentRow(1);
+    dialog.CardList()->setCurrentRow(1);
+    dialog.CardList()->setCurrentRow(0);
+    dialog.CardList()->setCurrentRow(1);
     EXPECT_EQ(Downloaded(), (QStringList{"M1", "M2"}));
     EXPECT_EQ(dialog.GetChosenCardId(), "M2");
     EXPECT_TRUE(prompter.asked.empty());
@@ -86,7 +86,7 @@ TEST_F(SelMyquorel, NoOwnCardLeavesEverythingEmpty)
     TfrmSelMyquorel dialog;
     Open(dialog);
     EXPECT_EQ(dialog.RowCount(), 0);
-    EXPECT_EQ(dialog.ListView1()->count(), 0);
+    EXPECT_EQ(dialog.CardList()->count(), 0);
     EXPECT_EQ(dialog.GetChosenCardId(), "");
     EXPECT_TRUE(Downloaded().isEmpty());
     EXPECT_TRUE(prompter.asked.empty());
@@ -101,7 +101,7 @@ TEST_F(SelMyquorel, FailuresShowNothingAndKeepTheRowsId)
     EXPECT_EQ(dialog.GetChosenCardId(), "M1");
     EXPECT_EQ(dialog.Row(0).cardxml, "");
     // The failed card is tried again when it is shown again.
-    dialog.ListView1SelectItem(0);
+    dialog.CardChosen(0);
     EXPECT_EQ(Downloaded(), (QStringList{"M1", "M1"}));
     EXPECT_TRUE(prompter.asked.empty());
 
@@ -118,7 +118,7 @@ TEST_F(SelMyquorel, OkAndCancelEndTheDialog)
     for (const auto& [button, result] : {std::pair{0, 1}, std::pair{1, 2}}) {
         TfrmSelMyquorel dialog;
         testsupport::WhenUp<TfrmSelMyquorel>([button](TfrmSelMyquorel& d) {
-            QWidget* b = button == 0 ? static_cast<QWidget*>(d.BitBtn1()) : static_cast<QWidget*>(d.BitBtn2());
+            QWidget* b = button == 0 ? static_cast<QWidget*>(d.OkButton()) : static_cast<QWidget*>(d.CancelButton());
             QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
         });
         EXPECT_EQ(dialog.exec(), result);
@@ -136,10 +136,11 @@ TEST_F(SelMyquorel, LooksRightInEveryLanguage)
         const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("selmyquorel_%1").arg(language));
         EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(671));
         // The card is drawn in the viewer: more than its background there.
-        const QRect viewer(dialog.FmViewCardDetail1()->mapTo(&dialog, QPoint()), dialog.FmViewCardDetail1()->size());
+        const QRect viewer(dialog.CardView()->mapTo(&dialog, QPoint()), dialog.CardView()->size());
         EXPECT_LT(testsupport::ColourShare(shot, viewer, shot.pixelColor(viewer.topLeft() + QPoint(2, 2)), 8), 0.97)
             << language.toStdString();
-        EXPECT_GE(dialog.BitBtn2()->width(), dialog.BitBtn2()->fontMetrics().horizontalAdvance(LoadResText(101)) + 10);
+        EXPECT_GE(dialog.CancelButton()->width(),
+                  dialog.CancelButton()->fontMetrics().horizontalAdvance(LoadResText(101)) + 10);
     }
 }
 

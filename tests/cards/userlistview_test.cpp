@@ -113,12 +113,12 @@ TEST(UserListView, RemovingTheLastChipHidesTheFrameAndReportsOneRow)
 {
     ChipView v(347);
     v.view.show();
-    EXPECT_FALSE(v.view.Panel15()->isVisible()) << "hidden until the first chip";
+    EXPECT_FALSE(v.view.ChipFrame()->isVisible()) << "hidden until the first chip";
     v.Add(1);
-    EXPECT_TRUE(v.view.Panel15()->isVisible());
+    EXPECT_TRUE(v.view.ChipFrame()->isVisible());
     v.heights.clear();
     v.view.RemoveChip(0);
-    EXPECT_FALSE(v.view.Panel15()->isVisible());
+    EXPECT_FALSE(v.view.ChipFrame()->isVisible());
     EXPECT_EQ(v.heights, (QList<int>{35}));
     EXPECT_FALSE(v.view.GetUserIds().has_value());
 }

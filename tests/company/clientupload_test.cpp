@@ -342,9 +342,9 @@ TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
     auto tick = [&](const QString& id) {
         for (int r = 0; r < picker->Cards()->rowCount(); ++r) {
             if (picker->Cards()->Card(r).cardid == id) {
-                picker->ListView1()->doItemsLayout();
-                const QRect rect = picker->ListView1()->visualRect(picker->Cards()->index(r));
-                QTest::mouseClick(picker->ListView1()->viewport(), Qt::LeftButton, {}, rect.center());
+                picker->CardList()->doItemsLayout();
+                const QRect rect = picker->CardList()->visualRect(picker->Cards()->index(r));
+                QTest::mouseClick(picker->CardList()->viewport(), Qt::LeftButton, {}, rect.center());
                 return;
             }
         }
@@ -352,7 +352,7 @@ TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
     };
     tick("C900");
     tick("S0002");
-    picker->Label2Click();
+    picker->OkClick();
     ASSERT_EQ(dialog.GetSelectedIds(), (QStringList{"C900", "S0002"}));
     EXPECT_EQ(dialog.GetSelectedName("C900"), "孙八");
 
@@ -360,7 +360,7 @@ TEST_F(ClientUpload, ThePickersCardsBecomeOneChipEach)
     picker->LoadFolders();
     tick("C900");
     tick("S0003");
-    picker->Label2Click();
+    picker->OkClick();
     EXPECT_EQ(dialog.GetSelectedIds(), (QStringList{"C900", "S0002", "S0003"}));
     EXPECT_EQ(dialog.Chips()->ChipCount(), 3);
 

@@ -56,7 +56,7 @@ protected:
         modals.AnswerWith<TfrmAssignCard>([lines](TfrmAssignCard& d) {
             if (!lines.isEmpty())
                 d.UsersPicked(lines, 2);
-            d.ButtonLabel1Click();
+            d.SubmitClick();
         });
     }
 
@@ -222,7 +222,7 @@ TEST_F(GroupActions, AnInvitationThatNeverReachedTheServiceSaysWhy)
     modals.AnswerWith<TfrmAssignCard>([](TfrmAssignCard& d) {
         d.UsersPicked(QStringList{"A1=甲", "B2=乙"}, 2);
         UseUnreachableService();
-        d.ButtonLabel1Click();
+        d.SubmitClick();
     });
     page->InviteClick();
     ASSERT_FALSE(prompter.asked.empty());
