@@ -43,7 +43,7 @@ QString CardXml(int n)
 std::unique_ptr<TfmMyquorel> MyCards()
 {
     auto page = std::make_unique<TfmMyquorel>();
-    page->Timer1().stop();
+    page->LoadTimer().stop();
     std::vector<tagEnumcard_sParam> cards;
     for (int i = 0; i < kRows; ++i) {
         tagEnumcard_sParam c;
@@ -63,7 +63,7 @@ std::unique_ptr<TfmMyquorel> MyCards()
 void BM_MyCardClick(benchmark::State& state)
 {
     auto page = MyCards();
-    QListView* list = page->ListView1();
+    QListView* list = page->RowList();
     // Two rows near the top in turn, so every click changes the selection.
     const QPoint at[2] = {list->visualRect(page->Model()->index(0)).center(),
                           list->visualRect(page->Model()->index(1)).center()};
@@ -76,7 +76,7 @@ void BM_MyCardClick(benchmark::State& state)
 void BM_MyCardScrollFrame(benchmark::State& state)
 {
     auto page = MyCards();
-    benchframe::ScrollFrames(state, page->ListView1(), page->ListView1()->viewport()->height());
+    benchframe::ScrollFrames(state, page->RowList(), page->RowList()->viewport()->height());
 }
 
 void BM_RequestScrollFrame(benchmark::State& state)
@@ -90,12 +90,12 @@ void BM_RequestScrollFrame(benchmark::State& state)
         requests.push_back(std::move(r));
     }
     page.Model()->Fill(std::move(requests));
-    page.Panel1()->hide();
-    page.Panel4()->show();
+    page.EmptyNotice()->hide();
+    page.Content()->show();
     page.resize(906, 459);
     page.show();
     QApplication::processEvents();
-    benchframe::ScrollFrames(state, page.ListView1(), page.ListView1()->viewport()->height());
+    benchframe::ScrollFrames(state, page.RowList(), page.RowList()->viewport()->height());
 }
 
 }  // namespace

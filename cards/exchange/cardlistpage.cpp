@@ -34,26 +34,26 @@ TfmCardListPage::~TfmCardListPage() = default;
 QListView* TfmCardListPage::MakeList(QWidget* parent, QAbstractItemModel* model, QList<QImage> symbols, int rowHeight,
                                      int textLeft)
 {
-    listView1_ = new QListView(parent);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setModel(model);
-    listView1_->setItemDelegate(new TSymbolRowDelegate(std::move(symbols), rowHeight, textLeft, listView1_));
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    listView1_->setFont(TSymbolRowDelegate::RowFont());
-    QPalette pal = listView1_->palette();
+    rowList_ = new QListView(parent);
+    rowList_->setObjectName(QStringLiteral("ListView1"));
+    rowList_->setModel(model);
+    rowList_->setItemDelegate(new TSymbolRowDelegate(std::move(symbols), rowHeight, textLeft, rowList_));
+    rowList_->setUniformItemSizes(true);
+    rowList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    rowList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rowList_->setFrameShape(QFrame::NoFrame);
+    rowList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowList_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    rowList_->setFont(TSymbolRowDelegate::RowFont());
+    QPalette pal = rowList_->palette();
     pal.setColor(QPalette::Base, kListColour);
-    listView1_->setPalette(pal);
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    rowList_->setPalette(pal);
+    connect(rowList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected) {
                 if (!selected.indexes().isEmpty())
                     RowChosen(selected.indexes().first().row());
             });
-    return listView1_;
+    return rowList_;
 }
 
 QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
@@ -65,10 +65,10 @@ QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
     imagepre_ = MakeArrow(left, false);
     connect(imagepre_, &QAbstractButton::clicked, this, [this] { ImagepreClick(); });
     row->addWidget(left);
-    fmViewCardDetail1_ = new TfmViewCardDetail(parent);
-    fmViewCardDetail1_->setObjectName(QStringLiteral("fmViewCardDetail1"));
-    fmViewCardDetail1_->SetZoom(kZoom);
-    row->addWidget(fmViewCardDetail1_, 1);
+    cardView_ = new TfmViewCardDetail(parent);
+    cardView_->setObjectName(QStringLiteral("fmViewCardDetail1"));
+    cardView_->SetZoom(kZoom);
+    row->addWidget(cardView_, 1);
     auto* right = new QWidget(parent);
     imagenext_ = MakeArrow(right, true);
     connect(imagenext_, &QAbstractButton::clicked, this, [this] { ImagenextClick(); });
@@ -78,11 +78,11 @@ QHBoxLayout* TfmCardListPage::MakeViewerRow(QWidget* parent)
 
 bool TfmCardListPage::StartRow(int row)
 {
-    const int count = listView1_->model()->rowCount();
+    const int count = rowList_->model()->rowCount();
     if (row < 0 || row >= count)
         return false;
     exchangelook::ShowArrows(imagepre_, imagenext_, row, count);
-    fmViewCardDetail1_->ClearCard();
+    cardView_->ClearCard();
     return true;
 }
 
@@ -93,28 +93,28 @@ void TfmCardListPage::HideArrows()
 
 void TfmCardListPage::ChooseFirstRow()
 {
-    if (listView1_->model()->rowCount() > 0)
-        listView1_->setCurrentIndex(listView1_->model()->index(0, 0));
+    if (rowList_->model()->rowCount() > 0)
+        rowList_->setCurrentIndex(rowList_->model()->index(0, 0));
 }
 
 int TfmCardListPage::SelectedRow() const
 {
-    const QModelIndexList rows = listView1_->selectionModel()->selectedIndexes();
+    const QModelIndexList rows = rowList_->selectionModel()->selectedIndexes();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void TfmCardListPage::ImagenextClick()
 {
     const int row = SelectedRow();
-    if (row >= 0 && row + 1 < listView1_->model()->rowCount())
-        listView1_->setCurrentIndex(listView1_->model()->index(row + 1, 0));
+    if (row >= 0 && row + 1 < rowList_->model()->rowCount())
+        rowList_->setCurrentIndex(rowList_->model()->index(row + 1, 0));
 }
 
 void TfmCardListPage::ImagepreClick()
 {
     const int row = SelectedRow();
     if (row > 0)
-        listView1_->setCurrentIndex(listView1_->model()->index(row - 1, 0));
+        rowList_->setCurrentIndex(rowList_->model()->index(row - 1, 0));
 }
 
 void TfmCardListPage::ShowFailure(int code)
@@ -139,8 +139,8 @@ QString TfmCardListPage::ShowCard(const QString& cardId, const QString& xml, int
     if (xml.isEmpty())
         return xml;
     const QString shown = (cardType & kPictureCard) ? ConvertImageCardXml(xml) : xml;
-    fmViewCardDetail1_->ShowCardXml(shown, kZoom, 1);
-    fmViewCardDetail1_->SetCardId(cardId);
+    cardView_->ShowCardXml(shown, kZoom, 1);
+    cardView_->SetCardId(cardId);
     return shown;
 }
 

@@ -29,8 +29,8 @@ public:
     void ImagepreClick();
     int SelectedRow() const;
 
-    QListView* ListView1() const { return listView1_; }
-    TfmViewCardDetail* FmViewCardDetail1() const { return fmViewCardDetail1_; }
+    QListView* RowList() const { return rowList_; }
+    TfmViewCardDetail* CardView() const { return cardView_; }
     TImageButton* Imagepre() const { return imagepre_; }
     TImageButton* Imagenext() const { return imagenext_; }
 
@@ -74,8 +74,8 @@ protected:
     // A left-button release inside an enabled label: the click of a picture or text button.
 
 private:
-    QListView* listView1_ = nullptr;
-    TfmViewCardDetail* fmViewCardDetail1_ = nullptr;
+    QListView* rowList_ = nullptr;
+    TfmViewCardDetail* cardView_ = nullptr;
     TImageButton* imagepre_ = nullptr;
     TImageButton* imagenext_ = nullptr;
 };

@@ -64,7 +64,7 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
                                    panel2);
     backButton_->setObjectName(QStringLiteral("Image4"));
     backButton_->setFixedSize(24, 24);
-    connect(backButton_, &QAbstractButton::clicked, this, [this] { Image4Click(); });
+    connect(backButton_, &QAbstractButton::clicked, this, [this] { BackClick(); });
     row->addWidget(backButton_, 0, Qt::AlignVCenter);
     row->addSpacing(20);
 
@@ -80,18 +80,18 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
         tab->setFont(tabFont);
         tab->SetAlignment(Qt::AlignCenter);
         tab->SetHoverColour(kCurrentTab);
-        connect(tab, &QAbstractButton::clicked, this, [this, tab] { Labellink1Click(tab); });
+        connect(tab, &QAbstractButton::clicked, this, [this, tab] { TabClick(tab); });
         tabs_.append(tab);
     }
-    label4_ = new QLabel(QStringLiteral("|"), paneltoptitletab_);
-    label4_->setFont(tabFont);
-    label4_->setAlignment(Qt::AlignCenter);
-    SetTextColour(label4_, kSeparatorColour);
-    image3_ = new QLabel(paneltoptitletab_);
-    image3_->setObjectName(QStringLiteral("Image3"));
-    image3_->setAlignment(Qt::AlignCenter);
-    LoadPngResource(image3_, QStringLiteral("IDP_PNG_REDPOINT"));
-    image3_->hide();
+    tabSeparator_ = new QLabel(QStringLiteral("|"), paneltoptitletab_);
+    tabSeparator_->setFont(tabFont);
+    tabSeparator_->setAlignment(Qt::AlignCenter);
+    SetTextColour(tabSeparator_, kSeparatorColour);
+    requestDot_ = new QLabel(paneltoptitletab_);
+    requestDot_->setObjectName(QStringLiteral("Image3"));
+    requestDot_->setAlignment(Qt::AlignCenter);
+    LoadPngResource(requestDot_, QStringLiteral("IDP_PNG_REDPOINT"));
+    requestDot_->hide();
     panelunderline_ = new QWidget(paneltoptitletab_);
     panelunderline_->setObjectName(QStringLiteral("Panelunderline"));
     boxlook::Paint(panelunderline_, kCurrentTab);
@@ -99,11 +99,11 @@ TfmExChange::TfmExChange(QWidget* owner) : TfmBaseP(owner)
     row->addStretch(1);
     layout->addWidget(panel14);
 
-    panel4_ = new QWidget(this);
-    panel4_->setObjectName(QStringLiteral("Panel4"));
-    auto* pages = new QVBoxLayout(panel4_);
+    pagePanel_ = new QWidget(this);
+    pagePanel_->setObjectName(QStringLiteral("Panel4"));
+    auto* pages = new QVBoxLayout(pagePanel_);
     pages->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel4_, 1);
+    layout->addWidget(pagePanel_, 1);
 
     LoadTexts();
     InitTabs();
@@ -131,10 +131,10 @@ void TfmExChange::PlaceTabs()
     };
     place(tabs_[0], tabWidth(tabs_[0]));
     x += kSeparatorMargin;
-    place(label4_, label4_->fontMetrics().horizontalAdvance(label4_->text()));
+    place(tabSeparator_, tabSeparator_->fontMetrics().horizontalAdvance(tabSeparator_->text()));
     x += kSeparatorMargin;
     place(tabs_[1], tabWidth(tabs_[1]));
-    place(image3_, 16);
+    place(requestDot_, 16);
     paneltoptitletab_->setFixedWidth(x);
     if (currentTab_ >= 0 && currentTab_ < tabs_.size())
         panelunderline_->setGeometry(tabs_[currentTab_]->x(), kUnderlineTop, tabs_[currentTab_]->width(), 3);
@@ -174,16 +174,16 @@ void TfmExChange::ShowPage(int page)
                     OnRequest(r);
             };
             myCards_->OnRequestText = onMyCardText_;
-            panel4_->layout()->addWidget(myCards_);
+            pagePanel_->layout()->addWidget(myCards_);
         }
         shown = myCards_;
         break;
     case 1:
     case 2:
-        image3_->hide();
+        requestDot_->hide();
         if (!requests_) {
             requests_ = new TfmExRequest(this);
-            panel4_->layout()->addWidget(requests_);
+            pagePanel_->layout()->addWidget(requests_);
         }
         if (page == 2)
             HighlightTab(tabs_[1]);
@@ -208,7 +208,7 @@ void TfmExChange::ShowMyCards()
 
 void TfmExChange::ShowRequestDot()
 {
-    image3_->show();
+    requestDot_->show();
 }
 
 void TfmExChange::RefreshMyCards()
@@ -227,13 +227,13 @@ void TfmExChange::SetOnMyCardText(std::function<void(int kind, const QString& te
         myCards_->OnRequestText = onMyCardText_;
 }
 
-void TfmExChange::Labellink1Click(TLinkLabel* tab)
+void TfmExChange::TabClick(TLinkLabel* tab)
 {
     ShowPage(tab->property("Tag").toInt());
     HighlightTab(tab);
 }
 
-void TfmExChange::Image4Click()
+void TfmExChange::BackClick()
 {
     RaiseRequest(kBackCode, this);
 }

@@ -29,16 +29,16 @@ public:
 
     void LoadTexts();
     void HighlightTab(TLinkLabel* tab);
-    void Labellink1Click(TLinkLabel* tab);
-    void Image4Click();
+    void TabClick(TLinkLabel* tab);
+    void BackClick();
 
     int CurrentTab() const { return currentTab_; }
-    TLinkLabel* Labellink1() const { return tabs_[0]; }
-    TLinkLabel* Labellink2() const { return tabs_[1]; }
-    QLabel* Image3() const { return image3_; }
-    TImageButton* Image4() const { return backButton_; }
+    TLinkLabel* MyCardsTab() const { return tabs_[0]; }
+    TLinkLabel* RequestsTab() const { return tabs_[1]; }
+    QLabel* RequestDot() const { return requestDot_; }
+    TImageButton* BackButton() const { return backButton_; }
     QWidget* Panelunderline() const { return panelunderline_; }
-    QWidget* Panel4() const { return panel4_; }
+    QWidget* PagePanel() const { return pagePanel_; }
     TfmMyquorel* MyCards() const { return myCards_; }
     TfmExRequest* Requests() const { return requests_; }
 
@@ -53,10 +53,10 @@ private:
     std::function<void(const TFrameTextRequest&)> onMyCardText_;
     TImageButton* backButton_;
     QWidget* paneltoptitletab_;
-    QLabel* label4_;
-    QLabel* image3_;
+    QLabel* tabSeparator_;
+    QLabel* requestDot_;
     QWidget* panelunderline_;
-    QWidget* panel4_;
+    QWidget* pagePanel_;
 };
 
 // Makes the page the main window's area 5.

@@ -52,20 +52,20 @@ TfmExRequest::TfmExRequest(QWidget* owner) : TfmCardListPage(owner)
 
     auto* stack = new QStackedLayout(this);
     stack->setStackingMode(QStackedLayout::StackAll);
-    panel1_ = new QLabel(this);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setAlignment(Qt::AlignCenter);
-    panel1_->setAutoFillBackground(true);
-    panel1_->setFont(boxlook::YaHei(15));
-    QPalette pal = panel1_->palette();
+    emptyNotice_ = new QLabel(this);
+    emptyNotice_->setObjectName(QStringLiteral("Panel1"));
+    emptyNotice_->setAlignment(Qt::AlignCenter);
+    emptyNotice_->setAutoFillBackground(true);
+    emptyNotice_->setFont(boxlook::YaHei(15));
+    QPalette pal = emptyNotice_->palette();
     pal.setColor(QPalette::Window, kExRequestListColour);
     pal.setColor(QPalette::WindowText, kEmptyTextColour);
-    panel1_->setPalette(pal);
-    stack->addWidget(panel1_);
-    panel4_ = BuildContent();
-    stack->addWidget(panel4_);
-    panel4_->hide();
-    panel1_->raise();
+    emptyNotice_->setPalette(pal);
+    stack->addWidget(emptyNotice_);
+    content_ = BuildContent();
+    stack->addWidget(content_);
+    content_->hide();
+    emptyNotice_->raise();
     LoadTexts();
 }
 
@@ -91,13 +91,13 @@ QWidget* TfmExRequest::BuildContent()
     auto* title = new QHBoxLayout(panel10);
     title->setContentsMargins(0, 0, 0, 0);
     title->setSpacing(0);
-    label1_ = new QLabel(panel10);
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setFont(boxlook::YaHei(13));
-    QPalette pal = label1_->palette();
+    titleLabel_ = new QLabel(panel10);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setFont(boxlook::YaHei(13));
+    QPalette pal = titleLabel_->palette();
     pal.setColor(QPalette::WindowText, kTitleColour);
-    label1_->setPalette(pal);
-    title->addWidget(label1_, 1);
+    titleLabel_->setPalette(pal);
+    title->addWidget(titleLabel_, 1);
     refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"),
                                        QStringLiteral("IDB_PNG_FRESHDEF"),
                                        QStringLiteral("IDB_PNG_FRESHDOWN"),
@@ -132,17 +132,17 @@ QWidget* TfmExRequest::BuildContent()
     boxlook::Paint(panel6, kExRequestListColour);
     panel6->setFixedHeight(57);
     auto* bottom = new QHBoxLayout(panel6);
-    panel3_ = new QWidget(panel6);
-    panel3_->setObjectName(QStringLiteral("Panel3"));
-    panel3_->setFixedHeight(kButtonHeight);
-    refuseButton_ = MakeCaptionedButton(panel3_, 0,
+    answerBar_ = new QWidget(panel6);
+    answerBar_->setObjectName(QStringLiteral("Panel3"));
+    answerBar_->setFixedHeight(kButtonHeight);
+    refuseButton_ = MakeCaptionedButton(answerBar_, 0,
                                         {QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYON"),
                                          QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRY"),
                                          QStringLiteral("IDP_PNG_EXCHG_IMGBTNGRYDOWN"),
                                          {},
                                          0},
                                         Qt::white);
-    agreeButton_ = MakeCaptionedButton(panel3_, kButtonWidth + kButtonGap,
+    agreeButton_ = MakeCaptionedButton(answerBar_, kButtonWidth + kButtonGap,
                                        {QStringLiteral("IDB_PNG_IMGBTNENTER"),
                                         QStringLiteral("IDB_PNG_IMGBTNNORMAL"),
                                         QStringLiteral("IDB_PNG_IMGBTNDOWN"),
@@ -151,10 +151,10 @@ QWidget* TfmExRequest::BuildContent()
                                        Qt::white);
     refuseButton_->setObjectName(QStringLiteral("Label2"));
     agreeButton_->setObjectName(QStringLiteral("Label3"));
-    connect(refuseButton_, &QAbstractButton::clicked, this, [this] { Label2Click(); });
-    connect(agreeButton_, &QAbstractButton::clicked, this, [this] { Label3Click(); });
-    panel3_->setEnabled(false);
-    bottom->addWidget(panel3_, 0, Qt::AlignCenter);
+    connect(refuseButton_, &QAbstractButton::clicked, this, [this] { RefuseClick(); });
+    connect(agreeButton_, &QAbstractButton::clicked, this, [this] { AgreeClick(); });
+    answerBar_->setEnabled(false);
+    bottom->addWidget(answerBar_, 0, Qt::AlignCenter);
     right->addWidget(panel6);
     body->addWidget(panel5, 1);
     column->addLayout(body, 1);
@@ -163,10 +163,10 @@ QWidget* TfmExRequest::BuildContent()
 
 void TfmExRequest::LoadTexts()
 {
-    panel1_->setText(LoadResText(kNoRequestText));
-    label1_->setText(LoadResText(kExRequestTitleText));
+    emptyNotice_->setText(LoadResText(kNoRequestText));
+    titleLabel_->setText(LoadResText(kExRequestTitleText));
     refreshButton_->setToolTip(LoadResText(kExRequestRefreshHint));
-    exchangelook::SetButtonCaptions(panel3_, {refuseButton_, agreeButton_},
+    exchangelook::SetButtonCaptions(answerBar_, {refuseButton_, agreeButton_},
                                     {LoadResText(kRefuseText), LoadResText(kAgreeText)}, kButtonGap);
 }
 
@@ -177,9 +177,9 @@ QString TfmExRequest::CardIdOfRow(int row) const
 
 void TfmExRequest::LoadRequests()
 {
-    panel1_->setText(QString());
-    panel3_->setEnabled(false);
-    FmViewCardDetail1()->ClearCard();
+    emptyNotice_->setText(QString());
+    answerBar_->setEnabled(false);
+    CardView()->ClearCard();
     model_->Clear();
 
     auto record = std::make_shared<tagExcParam>();
@@ -188,15 +188,15 @@ void TfmExRequest::LoadRequests()
     if (code != 0)
         ShowFailure(code);
     if (!done || !record->requests || record->result == 0) {
-        panel1_->setText(LoadResText(kNoRequestText));
-        panel1_->show();
-        panel1_->raise();
-        panel4_->hide();
+        emptyNotice_->setText(LoadResText(kNoRequestText));
+        emptyNotice_->show();
+        emptyNotice_->raise();
+        content_->hide();
         return;
     }
-    panel1_->hide();
-    panel4_->show();
-    panel4_->raise();
+    emptyNotice_->hide();
+    content_->show();
+    content_->raise();
     std::vector<tagEnumcard_n_oParam> rows;
     rows.reserve(record->requests->size());
     for (const auto& request : *record->requests)
@@ -206,11 +206,11 @@ void TfmExRequest::LoadRequests()
     ChooseFirstRow();
 }
 
-void TfmExRequest::ListView1SelectItem(int row)
+void TfmExRequest::ShowRequestRow(int row)
 {
     if (!StartRow(row))
         return;
-    panel3_->setEnabled(false);
+    answerBar_->setEnabled(false);
 
     const QString cardId = model_->Request(row).cardid;
     const auto card = DownloadCard(cardId);
@@ -219,15 +219,15 @@ void TfmExRequest::ListView1SelectItem(int row)
         return;
     if (card)
         ShowCard(cardId, card->carddata, card->cardtype);
-    panel3_->setEnabled(true);
+    answerBar_->setEnabled(true);
 }
 
-void TfmExRequest::Label2Click()
+void TfmExRequest::RefuseClick()
 {
     Answer(kRefuse);
 }
 
-void TfmExRequest::Label3Click()
+void TfmExRequest::AgreeClick()
 {
     Answer(kAgree);
 }
@@ -249,9 +249,9 @@ void TfmExRequest::Answer(int action)
     const auto record = ChosenRecord();
     if (!record)
         return;
-    panel3_->setEnabled(false);
+    answerBar_->setEnabled(false);
     record->action = action;
     if (action == kAgree)
         record->text = GetExchangeFoldId();
-    Submit(kAnswerOp, record, [this](bool on) { panel3_->setEnabled(on); });
+    Submit(kAnswerOp, record, [this](bool on) { answerBar_->setEnabled(on); });
 }

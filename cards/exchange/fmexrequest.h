@@ -18,24 +18,24 @@ public:
 
     void LoadTexts();
     void LoadRequests();
-    void ListView1SelectItem(int row);
+    void ShowRequestRow(int row);
     // 不交换 and 同意交换.
-    void Label2Click();
-    void Label3Click();
+    void RefuseClick();
+    void AgreeClick();
     // The id of the user's first folder of type 10, read behind the wait box; empty when there
     // is none or the folders cannot be read.
     QString GetExchangeFoldId();
 
     TExRequestListModel* Model() const { return model_; }
-    QLabel* Panel1() const { return panel1_; }
-    QWidget* Panel4() const { return panel4_; }
-    QWidget* Panel3() const { return panel3_; }
-    TImageButton* Image4() const { return refreshButton_; }
-    TImageButton* Label2() const { return refuseButton_; }
-    TImageButton* Label3() const { return agreeButton_; }
+    QLabel* EmptyNotice() const { return emptyNotice_; }
+    QWidget* Content() const { return content_; }
+    QWidget* AnswerBar() const { return answerBar_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
+    TImageButton* RefuseButton() const { return refuseButton_; }
+    TImageButton* AgreeButton() const { return agreeButton_; }
 
 protected:
-    void RowChosen(int row) override { ListView1SelectItem(row); }
+    void RowChosen(int row) override { ShowRequestRow(row); }
     QString CardIdOfRow(int row) const override;
     void Reload() override { LoadRequests(); }
 
@@ -44,11 +44,11 @@ private:
     void Answer(int action);
 
     TExRequestListModel* model_;
-    QLabel* panel1_;
-    QWidget* panel4_;
-    QLabel* label1_;
+    QLabel* emptyNotice_;
+    QWidget* content_;
+    QLabel* titleLabel_;
     TImageButton* refreshButton_;
-    QWidget* panel3_;
+    QWidget* answerBar_;
     TImageButton* refuseButton_;
     TImageButton* agreeButton_;
 };

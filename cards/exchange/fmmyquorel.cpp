@@ -89,9 +89,9 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    panel15_ = new QWidget(this);
-    panel15_->setObjectName(QStringLiteral("Panel15"));
-    auto* column = new QVBoxLayout(panel15_);
+    listPanel_ = new QWidget(this);
+    listPanel_->setObjectName(QStringLiteral("Panel15"));
+    auto* column = new QVBoxLayout(listPanel_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(BuildTopBar());
@@ -100,16 +100,16 @@ TfmMyquorel::TfmMyquorel(QWidget* owner) : TfmCardListPage(owner)
     body->addWidget(BuildList());
     body->addWidget(BuildCardArea(), 1);
     column->addLayout(body, 1);
-    layout->addWidget(panel15_);
+    layout->addWidget(listPanel_);
 
     LoadTexts();
     for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, &TfmMyquorel::LoadMyCards);
-    timer1_.start();
+    loadTimer_.setSingleShot(true);
+    loadTimer_.setInterval(10);
+    connect(&loadTimer_, &QTimer::timeout, this, &TfmMyquorel::LoadMyCards);
+    loadTimer_.start();
 }
 
 TfmMyquorel::~TfmMyquorel() = default;
@@ -126,11 +126,11 @@ QWidget* TfmMyquorel::BuildTopBar()
     auto* title = new QHBoxLayout(panel1);
     title->setContentsMargins(0, 0, 2, 0);
     title->setSpacing(0);
-    label1_ = new QLabel(panel1);
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setFont(boxlook::YaHei(13));
-    SetTextColour(label1_, kMyquorelTitleColour);
-    title->addWidget(label1_, 1);
+    titleLabel_ = new QLabel(panel1);
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setFont(boxlook::YaHei(13));
+    SetTextColour(titleLabel_, kMyquorelTitleColour);
+    title->addWidget(titleLabel_, 1);
     refreshButton_ = new TImageButton({QStringLiteral("IDB_PNG_FRESHON"),
                                        QStringLiteral("IDB_PNG_FRESHDEF"),
                                        QStringLiteral("IDB_PNG_FRESHDOWN"),
@@ -138,7 +138,7 @@ QWidget* TfmMyquorel::BuildTopBar()
                                        0},
                                       panel1);
     refreshButton_->setFixedSize(26, 24);
-    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
     title->addWidget(refreshButton_);
     auto* image6 = BoxPanel(panel1, kMyquorelFormColour);
     image6->setFixedSize(2, 26);
@@ -179,13 +179,13 @@ QWidget* TfmMyquorel::BuildList()
                                 LoadPngResource(QStringLiteral("IDP_PNG_MYQUOREL_CARD2"))},
                                kRowHeight, 2 + TSymbolRowDelegate::kPictureBox + 4),
                       1);
-    buttonLabel1_ = new TButtonLabel(panel14);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetMinWidth(150);
-    buttonLabel1_->setFixedSize(240, 33);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmMyquorel::ButtonLabel1Click);
-    column->addWidget(buttonLabel1_, 0, Qt::AlignHCenter);
+    addCardButton_ = new TButtonLabel(panel14);
+    addCardButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    addCardButton_->setCursor(Qt::PointingHandCursor);
+    addCardButton_->SetMinWidth(150);
+    addCardButton_->setFixedSize(240, 33);
+    connect(addCardButton_, &TButtonLabel::OnClick, this, &TfmMyquorel::AddCardClick);
+    column->addWidget(addCardButton_, 0, Qt::AlignHCenter);
     return panel14;
 }
 
@@ -201,17 +201,16 @@ QWidget* TfmMyquorel::BuildCardArea()
     auto* panel6 = BoxPanel(panel5, kMyquorelListColour);
     panel6->setFixedHeight(62);
     auto* bottom = new QHBoxLayout(panel6);
-    panel13_ = new QWidget(panel6);
-    panel13_->setFixedHeight(kButtonHeight);
-    QWidget* panel13 = panel13_;
-    sendButton_ = MakeCaptionedButton(panel13, 0,
+    sendBar_ = new QWidget(panel6);
+    sendBar_->setFixedHeight(kButtonHeight);
+    sendButton_ = MakeCaptionedButton(sendBar_, 0,
                                       {QStringLiteral("IDB_PNG_IMGBTNENTER"),
                                        QStringLiteral("IDB_PNG_IMGBTNNORMAL"),
                                        QStringLiteral("IDB_PNG_IMGBTNDOWN"),
                                        {},
                                        0},
                                       Qt::white);
-    sendAsTemplateButton_ = MakeCaptionedButton(panel13, kButtonWidth + kMyquorelButtonGap,
+    sendAsTemplateButton_ = MakeCaptionedButton(sendBar_, kButtonWidth + kMyquorelButtonGap,
                                                 {QStringLiteral("IDB_PNG_IMGBTN_SENDTMPENTER"),
                                                  QStringLiteral("IDB_PNG_IMGBTN_SENDTMP"),
                                                  QStringLiteral("IDB_PNG_IMGBTN_SENDTMPDOWN"),
@@ -222,20 +221,20 @@ QWidget* TfmMyquorel::BuildCardArea()
     sendAsTemplateButton_->setObjectName(QStringLiteral("Labelsendastmp"));
     connect(sendButton_, &QAbstractButton::clicked, this, [this] { LabelsendcardClick(); });
     connect(sendAsTemplateButton_, &QAbstractButton::clicked, this, [this] { LabelsendastmpClick(); });
-    bottom->addWidget(panel13, 0, Qt::AlignCenter);
+    bottom->addWidget(sendBar_, 0, Qt::AlignCenter);
     column->addWidget(panel6);
     return panel5;
 }
 
 void TfmMyquorel::LoadTexts()
 {
-    label1_->setText(LoadResText(kMyquorelTitleText));
+    titleLabel_->setText(LoadResText(kMyquorelTitleText));
     refreshButton_->setToolTip(LoadResText(kMyquorelRefreshHint));
     labsetdefaultcard_->SetCaption(LoadResText(kSetDefaultText));
     labelmodifycard_->SetCaption(LoadResText(kEditText));
     labdeletecard_->SetCaption(LoadResText(kMyquorelDeleteText));
-    buttonLabel1_->SetCaption(LoadResText(kAddOwnCardText));
-    exchangelook::SetButtonCaptions(panel13_, {sendButton_, sendAsTemplateButton_},
+    addCardButton_->SetCaption(LoadResText(kAddOwnCardText));
+    exchangelook::SetButtonCaptions(sendBar_, {sendButton_, sendAsTemplateButton_},
                                     {LoadResText(kSendText), LoadResText(kSendAsTemplateText)}, kMyquorelButtonGap);
 }
 
@@ -253,10 +252,10 @@ void TfmMyquorel::SetTextButtonEnabled(TLinkLabel* button, bool enabled)
 
 void TfmMyquorel::LoadMyCards()
 {
-    timer1_.stop();
+    loadTimer_.stop();
     for (TLinkLabel* button : {labsetdefaultcard_, labelmodifycard_, labdeletecard_})
         SetTextButtonEnabled(button, false);
-    FmViewCardDetail1()->ClearCard();
+    CardView()->ClearCard();
     model_->Clear();
     HideArrows();
 
@@ -273,7 +272,7 @@ void TfmMyquorel::LoadMyCards()
         // The code also comes when the cards came but none is the default one: only a user
         // without cards is offered to make one.
         if (!cards && ShowInfoBox(this, QString(), LoadResText(kMyquorelNoOwnCardText), 1) == 1)
-            ButtonLabel1Click();
+            AddCardClick();
     } else if (code != 0) {
         ShowFailure(code);
     }
@@ -381,7 +380,7 @@ void TfmMyquorel::labelmodifycardClick()
         updateFrame_->OnRequest = [this](TFrameRequest& r) { OnUpdateCardRequest(r.sender, r.code); };
         layout()->addWidget(updateFrame_);
     }
-    panel15_->hide();
+    listPanel_->hide();
     updateFrame_->show();
     updateFrame_->SetParam(updateParam_);
 }
@@ -392,7 +391,7 @@ void TfmMyquorel::OnUpdateCardRequest(QObject* sender, int code)
         return;
     if (updateFrame_)
         updateFrame_->hide();
-    panel15_->show();
+    listPanel_->show();
     if (code == kUpdated && sender == updateFrame_)
         LoadMyCards();
 }
@@ -411,7 +410,7 @@ void TfmMyquorel::labsetdefaultcardClick()
         Submit(kSetDefaultOp, record, [this](bool on) { SetTextButtonEnabled(labsetdefaultcard_, on); });
 }
 
-void TfmMyquorel::ButtonLabel1Click()
+void TfmMyquorel::AddCardClick()
 {
     TfrmMakeOtherCard dialog(this, 1);
     if (dialog.exec() == 1)

@@ -31,22 +31,22 @@ public:
     void labdeletecardClick();
     void labsetdefaultcardClick();
     // 添加自己的名片.
-    void ButtonLabel1Click();
-    void Image7Click() { LoadMyCards(); }
+    void AddCardClick();
+    void RefreshClick() { LoadMyCards(); }
     void OnUpdateCardRequest(QObject* sender, int code);
 
     TOwnCardListModel* Model() const { return model_; }
     TfmUpdateCard* UpdateFrame() const { return updateFrame_; }
     const tagfmUpdateCardParam& UpdateParam() const { return updateParam_; }
-    QWidget* Panel15() const { return panel15_; }
-    TImageButton* Image7() const { return refreshButton_; }
+    QWidget* ListPanel() const { return listPanel_; }
+    TImageButton* RefreshButton() const { return refreshButton_; }
     TLinkLabel* Labelsetdefaultcard() const { return labsetdefaultcard_; }
     TLinkLabel* Labelmodifycard() const { return labelmodifycard_; }
     TLinkLabel* Labdeletecard() const { return labdeletecard_; }
     TImageButton* Labelsendcard() const { return sendButton_; }
     TImageButton* Labelsendastmp() const { return sendAsTemplateButton_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    QTimer& Timer1() { return timer1_; }
+    TButtonLabel* AddCardButton() const { return addCardButton_; }
+    QTimer& LoadTimer() { return loadTimer_; }
 
 protected:
     void RowChosen(int row) override { ShowCardOfRow(row); }
@@ -63,15 +63,15 @@ private:
     TOwnCardListModel* model_;
     tagfmUpdateCardParam updateParam_;
     TfmUpdateCard* updateFrame_ = nullptr;
-    QWidget* panel15_;
-    QLabel* label1_;
+    QWidget* listPanel_;
+    QLabel* titleLabel_;
     TImageButton* refreshButton_;
     TLinkLabel* labsetdefaultcard_;
     TLinkLabel* labelmodifycard_;
     TLinkLabel* labdeletecard_;
-    TButtonLabel* buttonLabel1_;
-    QWidget* panel13_;
+    TButtonLabel* addCardButton_;
+    QWidget* sendBar_;
     TImageButton* sendButton_;
     TImageButton* sendAsTemplateButton_;
-    QTimer timer1_;
+    QTimer loadTimer_;
 };

@@ -90,10 +90,10 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     auto* exchange = dynamic_cast<TfmExChange*>(Main().AreaFrame(area::kExchange));
     ASSERT_NE(exchange, nullptr);
     ASSERT_NE(exchange->MyCards(), nullptr);
-    exchange->Image4Click();
+    exchange->BackClick();
     EXPECT_EQ(Main().CurrentArea(), area::kCards);
     EXPECT_FALSE(cards->Strip()->Dot()->isVisible());
-    EXPECT_TRUE(exchange->Image3()->isHidden());
+    EXPECT_TRUE(exchange->RequestDot()->isHidden());
 
     // The peer makes a card and offers it to demo.
     Peer peer(standin_.BaseUrl());
@@ -107,7 +107,7 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     ASSERT_EQ(sent["returns"].toArray()[0].toObject()["demo"].toObject()["returnCode"].toInt(-1), 0);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return cards->Strip()->Dot()->isVisible(); }, 20000)) << "the strip's mark";
-    EXPECT_FALSE(exchange->Image3()->isHidden());
+    EXPECT_FALSE(exchange->RequestDot()->isHidden());
     QTest::qWait(50);
     const QImage collection = testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_collection"));
     const QRect dot(cards->Strip()->Dot()->mapTo(&Main(), QPoint()), cards->Strip()->Dot()->size());
@@ -121,15 +121,15 @@ TEST_F(ExchangeEndToEnd, ACardSentByAPeerIsAgreedAndLandsInTheCollection)
     ASSERT_NE(requests, nullptr);
     EXPECT_TRUE(requests->isVisible()) << "the requests page, not the own cards";
     EXPECT_EQ(exchange->CurrentTab(), 1);
-    EXPECT_TRUE(exchange->Image3()->isHidden());
+    EXPECT_TRUE(exchange->RequestDot()->isHidden());
     const int row = requests->Model()->FindByCardId(cardId);
     ASSERT_GE(row, 0);
-    requests->ListView1()->setCurrentIndex(requests->Model()->index(row));
-    EXPECT_EQ(requests->FmViewCardDetail1()->CardId, cardId);
+    requests->RowList()->setCurrentIndex(requests->Model()->index(row));
+    EXPECT_EQ(requests->CardView()->CardId, cardId);
     QTest::qWait(50);
     testsupport::Screenshot(Main(), QStringLiteral("endtoend_exchange_requests"));
     prompter_.infoAnswers = {1};
-    requests->Label3Click();
+    requests->AgreeClick();
     EXPECT_EQ(requests->Model()->FindByCardId(cardId), -1);
     ASSERT_FALSE(prompter_.asked.empty());
     EXPECT_EQ(prompter_.asked.back().text, LoadResText(146));

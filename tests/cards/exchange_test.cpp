@@ -80,16 +80,16 @@ TEST_F(ExRequestTest, EmptyPanelOrListWithArrowsPerIndex)
         SCOPED_TRACE(c.requests);
         SeedExchange(standin, {}, "", Waiting(c.requests));
         Load();
-        EXPECT_EQ(page.Panel1()->isVisible(), c.requests == 0);
-        EXPECT_EQ(page.Panel4()->isVisible(), c.requests > 0);
-        EXPECT_EQ(page.Panel1()->text(), c.requests == 0 ? LoadResText(756) : QString());
+        EXPECT_EQ(page.EmptyNotice()->isVisible(), c.requests == 0);
+        EXPECT_EQ(page.Content()->isVisible(), c.requests > 0);
+        EXPECT_EQ(page.EmptyNotice()->text(), c.requests == 0 ? LoadResText(756) : QString());
         EXPECT_EQ(page.Model()->Count(), c.requests);
-        EXPECT_EQ(page.Panel3()->isEnabled(), c.requests > 0);
+        EXPECT_EQ(page.AnswerBar()->isEnabled(), c.requests > 0);
         for (int i = 0; i < c.arrows.size(); ++i) {
-            page.ListView1()->setCurrentIndex(page.Model()->index(i));
+            page.RowList()->setCurrentIndex(page.Model()->index(i));
             EXPECT_EQ(page.Imagepre()->isVisible(), c.arrows[i].first) << i;
             EXPECT_EQ(page.Imagenext()->isVisible(), c.arrows[i].second) << i;
-            EXPECT_EQ(page.FmViewCardDetail1()->CardId, page.Model()->Request(i).cardid);
+            EXPECT_EQ(page.CardView()->CardId, page.Model()->Request(i).cardid);
         }
     }
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_n_o")).value(0).value("source").toInt(), -1);
@@ -111,11 +111,11 @@ TEST_F(ExRequestTest, AgreeFilesIntoTheExchangeFolderAndRefuseDeclines)
         standin.Admin(QStringLiteral("clear"));
         prompter.asked.clear();
         Load();
-        page.ListView1()->setCurrentIndex(page.Model()->index(1));
+        page.RowList()->setCurrentIndex(page.Model()->index(1));
         if (c.answer == 0)
-            page.Label3()->click();
+            page.AgreeButton()->click();
         else
-            page.Label2()->click();
+            page.RefuseButton()->click();
         const QJsonArray actions = Bodies(QStringLiteral("receivecard")).value(0).value("actions").toArray();
         ASSERT_EQ(actions.size(), 1);
         const QJsonObject action = actions[0].toObject();
@@ -128,8 +128,8 @@ TEST_F(ExRequestTest, AgreeFilesIntoTheExchangeFolderAndRefuseDeclines)
         // The answered request is gone and the first one left is shown.
         EXPECT_EQ(Names(), (QStringList{QStringLiteral("发送人1"), QStringLiteral("发送人3")}));
         EXPECT_EQ(page.SelectedRow(), 0);
-        EXPECT_EQ(page.FmViewCardDetail1()->CardId, "W1");
-        EXPECT_TRUE(page.Panel3()->isEnabled());
+        EXPECT_EQ(page.CardView()->CardId, "W1");
+        EXPECT_TRUE(page.AnswerBar()->isEnabled());
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
     Load();
     standin.Script(QStringLiteral("enumfold"), R"({"returnCode": -1})");
     standin.Script(QStringLiteral("receivecard"), R"({"returns":[{"W1":{"returnCode":-1302}}]})");
-    page.Label3()->click();
+    page.AgreeButton()->click();
     EXPECT_EQ(Bodies(QStringLiteral("receivecard"))
                   .value(0)
                   .value("actions")
@@ -150,20 +150,20 @@ TEST_F(ExRequestTest, FailuresShowTheCodeAndKeepTheList)
               "");
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1302)});
     EXPECT_EQ(page.Model()->Count(), 2);
-    EXPECT_TRUE(page.Panel3()->isEnabled());
+    EXPECT_TRUE(page.AnswerBar()->isEnabled());
 
     // A card that cannot be downloaded leaves the view empty and the buttons usable.
     standin.Script(QStringLiteral("downcard"), R"({"returnCode": -1401})");
-    page.ListView1()->setCurrentIndex(page.Model()->index(1));
+    page.RowList()->setCurrentIndex(page.Model()->index(1));
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
-    EXPECT_TRUE(page.Panel3()->isEnabled());
+    EXPECT_TRUE(page.AnswerBar()->isEnabled());
 
     standin.Script(QStringLiteral("enumcard_n_o"), R"({"returnCode": -1})");
     page.LoadRequests();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1));
-    EXPECT_TRUE(page.Panel1()->isVisible());
-    EXPECT_EQ(page.Panel1()->text(), LoadResText(756));
-    EXPECT_FALSE(page.Panel3()->isEnabled());
+    EXPECT_TRUE(page.EmptyNotice()->isVisible());
+    EXPECT_EQ(page.EmptyNotice()->text(), LoadResText(756));
+    EXPECT_FALSE(page.AnswerBar()->isEnabled());
 }
 
 TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
@@ -177,7 +177,7 @@ TEST_F(ExRequestTest, TheExchangeFolderIsReadBehindTheWaitBox)
         for (QWidget* w : QApplication::topLevelWidgets())
             waitShown = waitShown || (qobject_cast<TfrmWait*>(w) && w->isVisible());
     });
-    page.Label3()->click();
+    page.AgreeButton()->click();
     EXPECT_TRUE(waitShown) << "the page keeps painting behind the wait box while the folders come";
     EXPECT_EQ(Bodies(QStringLiteral("receivecard"))
                   .value(0)
@@ -197,10 +197,10 @@ TEST_F(ExRequestTest, APictureCardIsShownConvertedAndALongNameEndsInDots)
     SeedExchange(standin, {}, "", {{"W1", longName, picture, 0x10}});
     Load();
     QTest::qWait(20);
-    const QImage before = page.FmViewCardDetail1()->grab().toImage();
+    const QImage before = page.CardView()->grab().toImage();
     // The converted card is drawn: the view holds more than its background.
     EXPECT_LT(testsupport::ColourShare(before, before.rect(), before.pixelColor(2, 2), 8), 0.97);
-    auto* delegate = qobject_cast<TSymbolRowDelegate*>(page.ListView1()->itemDelegate());
+    auto* delegate = qobject_cast<TSymbolRowDelegate*>(page.RowList()->itemDelegate());
     ASSERT_NE(delegate, nullptr);
     const QString shown = delegate->ShownCaption(longName, 280);
     EXPECT_TRUE(shown.endsWith("..."));
@@ -225,7 +225,7 @@ protected:
     void WaitForMyCards()
     {
         ASSERT_NE(frame.MyCards(), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame.MyCards()->Timer1().isActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !frame.MyCards()->LoadTimer().isActive(); }, 10000));
     }
     TfmExChange frame;
     QList<int> codes;
@@ -242,7 +242,7 @@ TEST_F(ExChangeTest, MyCardsFirstAndTheCardNameReachesTheHandler)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("0:我的名片"), QStringLiteral("0:演示用户")}));
     frame.RefreshMyCards();
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
-    frame.Image4()->click();
+    frame.BackButton()->click();
     EXPECT_EQ(codes, QList<int>{9});
 }
 
@@ -251,19 +251,19 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
     frame.ShowMyCards();
     WaitForMyCards();
     frame.ShowRequestDot();
-    EXPECT_TRUE(frame.Image3()->isVisible());
-    frame.Labellink2()->click();
-    EXPECT_FALSE(frame.Image3()->isVisible());
+    EXPECT_TRUE(frame.RequestDot()->isVisible());
+    frame.RequestsTab()->click();
+    EXPECT_FALSE(frame.RequestDot()->isVisible());
     ASSERT_NE(frame.Requests(), nullptr);
     EXPECT_TRUE(frame.Requests()->isVisible());
     EXPECT_FALSE(frame.MyCards()->isVisible());
     EXPECT_EQ(frame.CurrentTab(), 1);
     EXPECT_EQ(frame.Requests()->Model()->Count(), 2);
-    EXPECT_EQ(TextColour(frame.Labellink2()), kCurrentTab);
-    EXPECT_EQ(TextColour(frame.Labellink1()), kOtherTab);
-    EXPECT_EQ(frame.Panelunderline()->geometry(), QRect(frame.Labellink2()->x(), 30, frame.Labellink2()->width(), 3));
+    EXPECT_EQ(TextColour(frame.RequestsTab()), kCurrentTab);
+    EXPECT_EQ(TextColour(frame.MyCardsTab()), kOtherTab);
+    EXPECT_EQ(frame.Panelunderline()->geometry(), QRect(frame.RequestsTab()->x(), 30, frame.RequestsTab()->width(), 3));
 
-    frame.Labellink1()->click();
+    frame.MyCardsTab()->click();
     EXPECT_TRUE(frame.MyCards()->isVisible());
     frame.ShowPage(2);
     EXPECT_EQ(frame.CurrentTab(), 1);
@@ -276,18 +276,18 @@ TEST_F(ExChangeTest, RequestsTabHidesTheMarkAndReloadsEveryTime)
 
 TEST_F(ExChangeTest, ASecondClickOnTheCurrentTabChangesNothing)
 {
-    frame.HighlightTab(frame.Labellink2());
+    frame.HighlightTab(frame.RequestsTab());
     const QRect underline = frame.Panelunderline()->geometry();
     // Whatever a tab's colour was made, a click on the current tab leaves it.
-    QPalette pal = frame.Labellink2()->palette();
+    QPalette pal = frame.RequestsTab()->palette();
     pal.setColor(QPalette::WindowText, Qt::green);
-    frame.Labellink2()->setPalette(pal);
-    frame.HighlightTab(frame.Labellink2());
-    EXPECT_EQ(TextColour(frame.Labellink2()), QColor(Qt::green));
+    frame.RequestsTab()->setPalette(pal);
+    frame.HighlightTab(frame.RequestsTab());
+    EXPECT_EQ(TextColour(frame.RequestsTab()), QColor(Qt::green));
     EXPECT_EQ(frame.Panelunderline()->geometry(), underline);
-    frame.HighlightTab(frame.Labellink1());
-    EXPECT_EQ(TextColour(frame.Labellink1()), kCurrentTab);
-    EXPECT_EQ(TextColour(frame.Labellink2()), kOtherTab);
+    frame.HighlightTab(frame.MyCardsTab());
+    EXPECT_EQ(TextColour(frame.MyCardsTab()), kCurrentTab);
+    EXPECT_EQ(TextColour(frame.RequestsTab()), kOtherTab);
 }
 
 TEST_F(ExChangeTest, RegistersAsAreaFive)
@@ -306,24 +306,24 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         page.resize(984, 560);
         page.show();
         page.ShowMyCards();
-        ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.MyCards()->Timer1().isActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&page] { return !page.MyCards()->LoadTimer().isActive(); }, 10000));
         page.ShowRequestDot();
         QTest::qWait(20);
         const QImage cards = testsupport::Screenshot(page, QStringLiteral("exchange_mycards_%1").arg(language));
-        for (TLinkLabel* tab : {page.Labellink1(), page.Labellink2()})
+        for (TLinkLabel* tab : {page.MyCardsTab(), page.RequestsTab()})
             EXPECT_GE(tab->width(), tab->fontMetrics().horizontalAdvance(tab->text())) << language.toStdString();
         const QRect underline(page.Panelunderline()->mapTo(&page, QPoint()), page.Panelunderline()->size());
         EXPECT_GT(testsupport::ColourShare(cards, underline, kCurrentTab, 2), 0.9) << language.toStdString();
-        const QRect mark(page.Image3()->mapTo(&page, QPoint()), page.Image3()->size());
-        EXPECT_GT(testsupport::ColourShare(cards, mark, page.Image3()->palette().color(QPalette::Window), 8), 0.0);
-        EXPECT_LT(testsupport::ColourShare(cards, mark, page.Image3()->palette().color(QPalette::Window), 8), 1.0)
+        const QRect mark(page.RequestDot()->mapTo(&page, QPoint()), page.RequestDot()->size());
+        EXPECT_GT(testsupport::ColourShare(cards, mark, page.RequestDot()->palette().color(QPalette::Window), 8), 0.0);
+        EXPECT_LT(testsupport::ColourShare(cards, mark, page.RequestDot()->palette().color(QPalette::Window), 8), 1.0)
             << "the red mark is drawn";
 
-        page.Labellink2()->click();
+        page.RequestsTab()->click();
         QTest::qWait(20);
         testsupport::Screenshot(page, QStringLiteral("exchange_requests_%1").arg(language));
         TfmExRequest* requests = page.Requests();
-        for (TImageButton* caption : {requests->Label2(), requests->Label3()})
+        for (TImageButton* caption : {requests->RefuseButton(), requests->AgreeButton()})
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
                 << language.toStdString();
 
@@ -331,7 +331,7 @@ TEST_F(ExChangeTest, LooksRightInEveryLanguage)
         requests->LoadRequests();
         QTest::qWait(20);
         const QImage empty = testsupport::Screenshot(page, QStringLiteral("exchange_norequest_%1").arg(language));
-        EXPECT_TRUE(requests->Panel1()->isVisible());
+        EXPECT_TRUE(requests->EmptyNotice()->isVisible());
         SeedExchange(standin, {{"M1", QStringLiteral("我的名片"), NamedCard(QStringLiteral("演示用户"), {})}}, "M1",
                      Waiting(2));
     }

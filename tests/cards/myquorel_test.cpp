@@ -43,7 +43,7 @@ protected:
         };
         page->resize(984, 502);
         page->show();
-        EXPECT_TRUE(QTest::qWaitFor([&page] { return !page->Timer1().isActive() && !page->WaitBox(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&page] { return !page->LoadTimer().isActive() && !page->WaitBox(); }, 10000));
         return page;
     }
     QStringList Captions(const TfmMyquorel& page) const
@@ -65,7 +65,7 @@ protected:
     {
         driver.AnswerWith<TfrmAssignCard>([lines](TfrmAssignCard& d) {
             d.UsersPicked(lines, 2);
-            d.ButtonLabel1()->click();
+            d.SubmitButton()->click();
         });
     }
     QStringList reports;
@@ -85,7 +85,7 @@ TEST_F(MyquorelTest, DefaultCardComesFirstAndTheNamesAreReported)
     EXPECT_EQ(page->SelectedRow(), 0);
     // The default card's alias first, then the name on the first row's card.
     EXPECT_EQ(reports, (QStringList{QStringLiteral("乙"), QStringLiteral("乙女士")}));
-    EXPECT_EQ(page->FmViewCardDetail1()->CardId, "M2");
+    EXPECT_EQ(page->CardView()->CardId, "M2");
     EXPECT_EQ(page->UpdateParam().cardid, "M2");
     EXPECT_EQ(page->UpdateParam().kind, 1);
     EXPECT_EQ(page->UpdateParam().cardname, QStringLiteral("乙"));
@@ -113,7 +113,7 @@ TEST_F(MyquorelTest, ButtonsAndArrowsFollowTheRowShownAndRowsDownloadOnce)
         {0, false, true, false, true},
     };
     for (const Case& c : cases) {
-        page->ListView1()->setCurrentIndex(page->Model()->index(c.row));
+        page->RowList()->setCurrentIndex(page->Model()->index(c.row));
         SCOPED_TRACE(c.row);
         EXPECT_EQ(page->Labelsetdefaultcard()->isEnabled(), c.setDefault);
         // Disabled buttons look it: the grey of disabled texts.
@@ -192,10 +192,10 @@ TEST_F(MyquorelTest, AFailedLoadShowsTheCode)
 
     // A card that failed to download shows nothing and is tried again next time.
     standin.Script(QStringLiteral("downcard"), R"({"returnCode": -1401})");
-    page->Image7()->click();
+    page->RefreshButton()->click();
     EXPECT_EQ(page->Model()->Card(0).cardxml, "");
-    page->ListView1()->clearSelection();
-    page->ListView1()->setCurrentIndex(page->Model()->index(0));
+    page->RowList()->clearSelection();
+    page->RowList()->setCurrentIndex(page->Model()->index(0));
     EXPECT_EQ(Downloads(), (QStringList{"M1", "M1"}));
     EXPECT_FALSE(page->Model()->Card(0).cardxml.isEmpty());
 }
@@ -284,7 +284,7 @@ TEST_F(MyquorelTest, DeleteAsksThenDeletesAndReloads)
 {
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
-    page->ListView1()->setCurrentIndex(page->Model()->index(1));
+    page->RowList()->setCurrentIndex(page->Model()->index(1));
 
     prompter.infoAnswers = {2};
     page->Labdeletecard()->click();
@@ -309,7 +309,7 @@ TEST_F(MyquorelTest, SetDefaultMovesTheCardToTheTop)
 {
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
-    page->ListView1()->setCurrentIndex(page->Model()->index(1));
+    page->RowList()->setCurrentIndex(page->Model()->index(1));
     ASSERT_TRUE(page->Labelsetdefaultcard()->isEnabled());
     page->Labelsetdefaultcard()->click();
     EXPECT_EQ(Bodies(QStringLiteral("setdefaultcard")).value(0).value("cardid").toString(), "M2");
@@ -318,7 +318,7 @@ TEST_F(MyquorelTest, SetDefaultMovesTheCardToTheTop)
     EXPECT_FALSE(page->Labelsetdefaultcard()->isEnabled());
 
     standin.Script(QStringLiteral("setdefaultcard"), R"({"returnCode": -1401})");
-    page->ListView1()->setCurrentIndex(page->Model()->index(1));
+    page->RowList()->setCurrentIndex(page->Model()->index(1));
     page->Labelsetdefaultcard()->click();
     EXPECT_EQ(Boxes().last(), ErrorCodeText(-1401));
     EXPECT_TRUE(page->Labelsetdefaultcard()->isEnabled());
@@ -328,11 +328,11 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
 {
     SeedExchange(standin, {{"M1", "A", NamedCard("A", {})}, {"M2", "B", NamedCard("B", {})}}, "M1");
     auto page = Open();
-    page->ListView1()->setCurrentIndex(page->Model()->index(1));
+    page->RowList()->setCurrentIndex(page->Model()->index(1));
     page->Labelmodifycard()->click();
     ASSERT_NE(page->UpdateFrame(), nullptr);
     EXPECT_TRUE(page->UpdateFrame()->isVisible());
-    EXPECT_FALSE(page->Panel15()->isVisible());
+    EXPECT_FALSE(page->ListPanel()->isVisible());
     ASSERT_TRUE(page->UpdateFrame()->Param().has_value());
     EXPECT_EQ(page->UpdateFrame()->Param()->cardid, "M2");
     EXPECT_EQ(page->UpdateFrame()->Param()->kind, TfmUpdateCard::kOwnCard);
@@ -346,13 +346,13 @@ TEST_F(MyquorelTest, EditShowsTheUpdatePageWithTheCardShownAndComesBack)
     for (const Case& c : {Case{2, false, 1}, Case{-1, false, 1}, Case{0, true, 1}}) {
         page->Labelmodifycard()->click();
         page->OnUpdateCardRequest(page->UpdateFrame(), c.code);
-        EXPECT_EQ(page->Panel15()->isVisible(), c.back) << c.code;
+        EXPECT_EQ(page->ListPanel()->isVisible(), c.back) << c.code;
         EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), c.loads) << c.code;
     }
     page->Labelmodifycard()->click();
     TFrameRequest updated{page->UpdateFrame(), 1, {}};
     page->UpdateFrame()->OnRequest(updated);
-    EXPECT_TRUE(page->Panel15()->isVisible());
+    EXPECT_TRUE(page->ListPanel()->isVisible());
     EXPECT_FALSE(page->UpdateFrame()->isVisible());
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
 }
@@ -363,7 +363,7 @@ TEST_F(MyquorelTest, AddingACardReloadsOnlyWhenOneWasMade)
     auto page = Open();
     for (const int result : {2, 1}) {
         driver.AnswerWith<TfrmMakeOtherCard>([result](TfrmMakeOtherCard& d) { d.done(result); });
-        page->ButtonLabel1()->click();
+        page->AddCardButton()->click();
     }
     EXPECT_EQ(Bodies(QStringLiteral("enumcard_s")).size(), 2);
 }
@@ -379,24 +379,24 @@ TEST_F(MyquorelTest, LooksRightInEveryLanguage)
         auto page = Open();
         QTest::qWait(20);
         const QImage shot = testsupport::Screenshot(*page, QStringLiteral("myquorel_%1").arg(language));
-        const QRect list(page->ListView1()->mapTo(page.get(), QPoint()), page->ListView1()->size());
+        const QRect list(page->RowList()->mapTo(page.get(), QPoint()), page->RowList()->size());
         // The first row is painted selected.
         EXPECT_GT(
             testsupport::ColourShare(shot, QRect(list.topLeft(), QSize(list.width(), 30)), QColor(204, 220, 231), 2),
             0.5)
             << language.toStdString();
-        const QRect viewer(page->FmViewCardDetail1()->mapTo(page.get(), QPoint()), page->FmViewCardDetail1()->size());
+        const QRect viewer(page->CardView()->mapTo(page.get(), QPoint()), page->CardView()->size());
         EXPECT_LT(testsupport::ColourShare(shot, viewer, shot.pixelColor(viewer.topLeft() + QPoint(2, 2)), 8), 0.99)
             << language.toStdString();
         for (TImageButton* caption : {page->Labelsendcard(), page->Labelsendastmp()})
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
                 << language.toStdString();
-        EXPECT_GE(page->ButtonLabel1()->width(),
-                  page->ButtonLabel1()->fontMetrics().horizontalAdvance(LoadResText(528)));
+        EXPECT_GE(page->AddCardButton()->width(),
+                  page->AddCardButton()->fontMetrics().horizontalAdvance(LoadResText(528)));
         const QString shown = page->Model()->index(1).data().toString();
-        auto* delegate = qobject_cast<TSymbolRowDelegate*>(page->ListView1()->itemDelegate());
+        auto* delegate = qobject_cast<TSymbolRowDelegate*>(page->RowList()->itemDelegate());
         ASSERT_NE(delegate, nullptr);
-        EXPECT_TRUE(delegate->ShownCaption(shown, page->ListView1()->viewport()->width()).endsWith("..."));
+        EXPECT_TRUE(delegate->ShownCaption(shown, page->RowList()->viewport()->width()).endsWith("..."));
     }
 }
 
