@@ -9,6 +9,7 @@
 #include "core/base/quietwarnings.h"
 #include "core/base/sharedthreadpool.h"
 #include "core/data/languageid.h"
+#include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/seams/opener.h"
@@ -58,7 +59,7 @@ int Run(int argc, char** argv)
     QApplication::setWindowIcon(ApplicationIcon());
 
     // The last folders of the file dialogs are kept beside the other settings.
-    TQtPrompter prompter([] { return g_DataFolder.isEmpty() ? QString() : g_DataFolder + "config.ini"; });
+    TQtPrompter prompter([] { return g_DataFolder.isEmpty() ? nullptr : &ProgramSettings(); });
     SetPrompter(&prompter);
     TDesktopOpener opener;
     SetDesktopOpener(&opener);

@@ -1,14 +1,11 @@
 #include "card/qocfile.h"
 
 #include "core/base/des.h"
-#include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/md5.h"
-#include "core/base/paths.h"
+#include "core/data/settings.h"
 
 #include <QIODevice>
-
-#include <algorithm>
 
 namespace {
 
@@ -18,13 +15,6 @@ constexpr int kDigestSize = 16;
 constexpr int kHeaderSize = 48;
 constexpr int kMinFileSize = 50;
 constexpr int kBlock = 8;
-constexpr char kBuiltInKeyConstant[] = "tsv";
-
-bool IsKeyConstant(const QByteArray& value)
-{
-    return value.size() == 3 && std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 DesContext MakeKey(const QByteArray& digest, const QByteArray& keyConstant)
 {
     const QByteArray keyDigest = Md5Of(digest + keyConstant);
@@ -37,15 +27,7 @@ DesContext MakeKey(const QByteArray& digest, const QByteArray& keyConstant)
 
 QByteArray QocKeyConstant()
 {
-    const QByteArray builtIn(kBuiltInKeyConstant);
-    const QString value =
-        TIniFile(DataFolder() + QStringLiteral("config.ini"))
-            .ReadString(QStringLiteral("SETTINGS"), QStringLiteral("QOCKEY"), QString::fromLatin1(builtIn));
-    const QByteArray bytes = value.toLatin1();
-    if (IsKeyConstant(bytes) && QString::fromLatin1(bytes) == value)
-        return bytes;
-    WriteLog(QStringLiteral("SETTINGS/QOCKEY is not three printable characters; using the built-in value"));
-    return builtIn;
+    return ProgramSettings().QocKeyConstant();
 }
 
 bool WriteQocFile(QIODevice& stream, const QByteArray& text)

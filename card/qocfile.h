@@ -13,8 +13,8 @@ constexpr int kQocInvalid = -1;
 // Card files are a few hundred kilobytes; anything this large is refused unread.
 constexpr qint64 kMaxQocFileBytes = 16 * 1024 * 1024;
 
-// The key constant: SETTINGS/QOCKEY of config.ini when it is exactly three printable ASCII
-// characters, else the built-in value, so files written by other installations still open.
+// The key constant of the settings (TSettings::QocKeyConstant), so files written by other
+// installations still open.
 QByteArray QocKeyConstant();
 
 // Writes the card file of `text` from the device's start. False when the device did not

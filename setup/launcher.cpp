@@ -1,8 +1,8 @@
 #include "setup/launcher.h"
 
-#include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/savefile.h"
+#include "core/data/settings.h"
 #include "setup/setuptexts.h"
 
 #include <QDir>
@@ -169,11 +169,9 @@ bool SeedServiceAddress(const QString& configFile, const QString& url, QString* 
             *reason = QString::fromLocal8Bit(ec.message().c_str());
         return false;
     }
-    TIniFile ini(configFile);
+    TSettings settings(configFile);
     // An address already there is the user's own choice (or an earlier run's): it stays.
-    if (!ini.ReadString(QStringLiteral("SERVER"), QStringLiteral("URL")).trimmed().isEmpty())
-        return true;
-    if (ini.WriteString(QStringLiteral("SERVER"), QStringLiteral("URL"), url))
+    if (settings.HasServiceUrl() || settings.SetServiceUrl(url))
         return true;
     if (reason)
         *reason = WhyNotWritable(configFile);

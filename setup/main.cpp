@@ -1,4 +1,5 @@
 #include "core/base/paths.h"
+#include "core/data/settings.h"
 #include "setup/failurebox.h"
 #include "setup/setupform.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TesVari_setup"));
 
-    SetupJob job{EmbeddedPayload(), QDir::tempPath(), DataFolder() + QStringLiteral("config.ini"), EmbeddedServiceUrl(),
+    SetupJob job{EmbeddedPayload(), QDir::tempPath(), TSettings::FileIn(DataFolder()), EmbeddedServiceUrl(),
                  OpenInstaller};
     TForm1 form(std::move(job), ShowFailureBox);
     form.show();

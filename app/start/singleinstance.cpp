@@ -1,7 +1,7 @@
 #include "app/start/singleinstance.h"
 
-#include "core/base/inifile.h"
 #include "core/base/log.h"
+#include "core/data/settings.h"
 #include "core/winmsg/winmsgids.h"
 
 #include <QCryptographicHash>
@@ -51,7 +51,7 @@ bool TSingleInstance::HandOver(const QString& folder, const QString& argument)
     TLocalClient socket;
     if (!socket.Connect(LocalSocketPath(ServerName(folder)), kConnectMs))
         return false;  // the running instance is starting or ending: this start is lost
-    TIniFile(folder + "config.ini").WriteString("SETTINGS", "OPENFILEPATH", argument);
+    TSettings(TSettings::FileIn(folder)).SetOpenFilePath(argument);
     return socket.Send("activate\n", kConnectMs);
 }
 

@@ -1,6 +1,6 @@
 #include "app/start/startargs.h"
 
-#include "core/base/inifile.h"
+#include "core/data/settings.h"
 
 #include <QDir>
 #include <QStringList>
@@ -17,7 +17,7 @@ QString ReadLanguageId(const QString& dataFolder, const std::function<int()>& sy
 {
     int id = 0;
     if (QDir(dataFolder).exists())
-        id = TIniFile(QDir(dataFolder).filePath(QStringLiteral("config.ini"))).ReadInteger("SETTINGS", "LANGUAGEID", 0);
+        id = TSettings(TSettings::FileIn(QDir(dataFolder).path() + u'/')).LanguageId();
     if (id == 0)
         id = systemLanguage();
     switch (id) {

@@ -8,9 +8,8 @@
 #include "cards/collection/folderrowdelegate.h"
 #include "cards/collection/mydefcard.h"
 #include "core/base/globals.h"
-#include "core/base/inifile.h"
 #include "core/base/timeutil.h"
-#include "core/data/tdm.h"
+#include "core/data/settings.h"
 #include "core/picture/picture.h"
 #include "core/text/infobox.h"
 #include "core/text/outsidetext.h"
@@ -172,9 +171,7 @@ TfmQuorel::TfmQuorel(QWidget* owner) : TfmBaseP(owner)
     SetupTexts();
     UpdateActionButtons(-1);
     ActionButton(QStringLiteral("Label10"))->SetEnabledEx(true);
-    const int showExport =
-        TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadInteger("SETTINGS", "SHOWEXPORTBTN", 0);
-    ActionButton(QStringLiteral("Label5"))->setVisible(showExport == 1);
+    ActionButton(QStringLiteral("Label5"))->setVisible(ProgramSettings().ShowExportButton());
 
     detailTimer_.setSingleShot(true);
     detailTimer_.setInterval(0);

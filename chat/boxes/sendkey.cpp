@@ -1,24 +1,11 @@
 #include "chat/boxes/sendkey.h"
 
-#include "core/base/inifile.h"
-#include "core/data/tdm.h"
+#include "core/data/settings.h"
 
 #include <QActionGroup>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextEdit>
-
-namespace {
-
-constexpr auto kSection = "SETTINGS";
-constexpr auto kKey = "SENDCTRLENTER";
-
-QString SettingsFile()
-{
-    return g_DataFolder + QStringLiteral("config.ini");
-}
-
-}  // namespace
 
 TSendKey::TSendKey(QTextEdit* input, QWidget* menuOwner)
     : QObject(input), input_(input), menu_(new QMenu(menuOwner)), group_(new QActionGroup(menu_))
@@ -31,7 +18,7 @@ TSendKey::TSendKey(QTextEdit* input, QWidget* menuOwner)
     }
     connect(enter_, &QAction::triggered, this, [this] { Choose(false); });
     connect(ctrlEnter_, &QAction::triggered, this, [this] { Choose(true); });
-    SetCtrlEnterSends(TIniFile(SettingsFile()).ReadInteger(kSection, kKey, 0) == 1);
+    SetCtrlEnterSends(ProgramSettings().SendCtrlEnter());
     input_->installEventFilter(this);
 }
 
@@ -59,7 +46,7 @@ void TSendKey::PopUpBelow(const QWidget* anchor)
 void TSendKey::Choose(bool ctrlEnter)
 {
     SetCtrlEnterSends(ctrlEnter);
-    TIniFile(SettingsFile()).WriteString(kSection, kKey, ctrlEnter ? QStringLiteral("1") : QStringLiteral("0"));
+    ProgramSettings().SetSendCtrlEnter(ctrlEnter);
 }
 
 bool TSendKey::eventFilter(QObject* watched, QEvent* event)

@@ -9,7 +9,7 @@ class QWidget;
 
 // The send key of a chat input: Enter (Return or the keypad's Enter) sends, or Ctrl+Enter
 // does, as the user chose in the send button's menu; the other one breaks the line. The choice
-// is the "SENDCTRLENTER" setting of config.ini ("0" Enter, "1" Ctrl+Enter), read when the input
+// is a setting (TSettings::SendCtrlEnter), read when the input
 // is made and written whenever the user picks a menu item, so every box opened later follows it.
 class TSendKey : public QObject {
     Q_OBJECT

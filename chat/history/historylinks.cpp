@@ -1,7 +1,6 @@
 #include "chat/history/historylinks.h"
 
-#include "core/base/inifile.h"
-#include "core/data/tdm.h"
+#include "core/data/settings.h"
 #include "core/net/serviceaddress.h"
 #include "shell/links/safelink.h"
 
@@ -30,9 +29,7 @@ bool HostIn(const QString& host, const QStringList& domains)
 QStringList ServiceWebDomains()
 {
     QStringList domains;
-    const QString configured =
-        TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadString("SETTINGS", "WEBDOMAINS");
-    for (const QString& name : configured.split(u',', Qt::SkipEmptyParts))
+    for (const QString& name : ProgramSettings().WebDomains())
         AddDomain(domains, name);
     if (domains.isEmpty()) {
         AddDomain(domains, QUrl(ServerUrl()).host());

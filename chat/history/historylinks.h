@@ -4,7 +4,7 @@
 
 // Which links of a history page lose their "#" part before they open.
 
-// The service's own web domains: SETTINGS/WEBDOMAINS of config.ini (names separated by ","),
+// The service's own web domains: the settings' list (TSettings::WebDomains),
 // else the hosts of the service address and of its web site. Lower case, no empties.
 QStringList ServiceWebDomains();
 

@@ -2,13 +2,10 @@
 
 #include "core/base/des.h"
 #include "core/base/hexdigit.h"
-#include "core/base/inifile.h"
-#include "core/base/log.h"
 #include "core/base/md5.h"
-#include "core/base/paths.h"
 #include "core/base/textutil.h"
+#include "core/data/settings.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,7 +14,6 @@ constexpr char kMagic[] = "tesvari";
 constexpr qsizetype kMagicSize = 7;
 constexpr qsizetype kHeaderSize = 32;
 constexpr qsizetype kDigestSize = 16;
-constexpr std::array<std::uint8_t, 2> kBuiltInSealConstant = {0x5A, 0xC3};
 
 std::uint8_t* Bytes(QByteArray& b)
 {
@@ -42,14 +38,8 @@ int HexValue(QChar c)
 
 std::array<std::uint8_t, 2> SealConstant()
 {
-    const QString text = TIniFile(DataFolder() + "config.ini").ReadString("SETTINGS", "SEALCONSTANT").trimmed();
-    if (text.isEmpty())
-        return kBuiltInSealConstant;
-    if (text.size() == 4 && std::all_of(text.begin(), text.end(), [](QChar c) { return HexValue(c) >= 0; }))
-        return {static_cast<std::uint8_t>(HexValue(text[0]) * 16 + HexValue(text[1])),
-                static_cast<std::uint8_t>(HexValue(text[2]) * 16 + HexValue(text[3]))};
-    WriteLog("SETTINGS/SEALCONSTANT is not four hex digits; the built-in value is used");
-    return kBuiltInSealConstant;
+    const quint16 constant = ProgramSettings().SealConstant();
+    return {static_cast<std::uint8_t>(constant >> 8), static_cast<std::uint8_t>(constant & 0xFF)};
 }
 
 QByteArray SealText(QByteArrayView text)

@@ -18,8 +18,8 @@
 constexpr int kSealOk = 0;
 constexpr int kSealBroken = -1;
 
-// The 2-byte seal constant: SETTINGS/SEALCONSTANT of config.ini as four hex digits, else
-// the built-in value, so containers written elsewhere still open.
+// The 2-byte seal constant of the settings (TSettings::SealConstant), so containers written
+// elsewhere still open.
 std::array<std::uint8_t, 2> SealConstant();
 
 // The container of `text`, which must not be empty (an empty text gives an empty result).

@@ -62,7 +62,12 @@ QString TSettings::FileName() const
 {
     if (!file_.isEmpty())
         return file_;
-    return (g_DataFolder.isEmpty() ? DataFolderPath() : g_DataFolder) + QStringLiteral("config.ini");
+    return FileIn(g_DataFolder.isEmpty() ? DataFolderPath() : g_DataFolder);
+}
+
+QString TSettings::FileIn(const QString& dataFolder)
+{
+    return dataFolder + QStringLiteral("config.ini");
 }
 
 QString TSettings::Read(const QString& section, const QString& key, const QString& def) const

@@ -24,6 +24,8 @@ public:
 
     // The file read and written now.
     QString FileName() const;
+    // The settings file of the data folder `dataFolder` (ending in '/').
+    static QString FileIn(const QString& dataFolder);
 
     // SERVER/URL: the service base address; the build's default address when the key is missing.
     QString ServiceUrl() const;

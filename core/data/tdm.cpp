@@ -1,9 +1,9 @@
 #include "core/data/tdm.h"
 
-#include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/paths.h"
 #include "core/base/savefile.h"
+#include "core/data/settings.h"
 #include "core/net/serviceaddress.h"
 #include "core/text/infobox.h"
 #include "core/text/restext.h"
@@ -89,11 +89,6 @@ Tdm::~Tdm()
     FreeAmrCodec();
 }
 
-QString Tdm::ConfigPath() const
-{
-    return g_DataFolder + "config.ini";
-}
-
 bool Tdm::WriteEmbeddedFile(const QString& name, const std::function<bool(const QString&)>& write)
 {
     const QString path = g_DataFolder + name;
@@ -117,10 +112,11 @@ void Tdm::WriteEmbeddedFiles()
 
 void Tdm::LoadLanguage()
 {
-    languageId_ = TIniFile(ConfigPath()).ReadInteger("SETTINGS", "LANGUAGEID", 0);
+    TSettings& settings = ProgramSettings();
+    languageId_ = settings.LanguageId();
     if (languageId_ == 0)
         languageId_ = options_.systemLanguage();
-    TIniFile(ConfigPath()).WriteInteger("SETTINGS", "LANGUAGEID", languageId_);
+    settings.SetLanguageId(languageId_);
 
     QString candidate = languageFolder_ + LanguageFileName(languageId_);
     if (!QFile::exists(candidate)) {
@@ -163,9 +159,9 @@ StringTablePtr Tdm::ListLanguages(const QString& chosen)
 
 void Tdm::ReadConfig()
 {
-    const TIniFile ini(ConfigPath());
-    SetServerUrl(ini.ReadString("SERVER", "URL", DefaultServiceUrl()));
-    g_PrintLog = ini.ReadInteger("SETTINGS", "PRINTLOG", 0);
+    const TSettings& settings = ProgramSettings();
+    SetServerUrl(settings.ServiceUrl());
+    g_PrintLog = settings.PrintLog();
 }
 
 int FindLanguageDll(int languageId, const QString& folder)

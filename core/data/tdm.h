@@ -68,7 +68,6 @@ public:
 
 private:
     bool WriteEmbeddedFile(const QString& name, const std::function<bool(const QString&)>& write);
-    QString ConfigPath() const;
 
     TdmOptions options_;
     QString languageFolder_;

@@ -1,26 +1,12 @@
 #include "core/desktop/filefolders.h"
 
-#include "core/base/inifile.h"
+#include "core/data/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <utility>
-
 namespace {
-const QString kSection = QStringLiteral("FILEDIALOG");
-
-QString KeyOf(TFileKind kind)
-{
-    switch (kind) {
-    case TFileKind::Pictures: return QStringLiteral("PICTURES");
-    case TFileKind::Documents: return QStringLiteral("DOCUMENTS");
-    case TFileKind::Downloads: break;
-    }
-    return QStringLiteral("DOWNLOADS");
-}
-
 QStandardPaths::StandardLocation DesktopLocationOf(TFileKind kind)
 {
     switch (kind) {
@@ -37,13 +23,13 @@ bool IsFolder(const QString& path)
 }
 }  // namespace
 
-TFileFolders::TFileFolders(QString settingsFile) : settingsFile_(std::move(settingsFile))
+TFileFolders::TFileFolders(TSettings* settings) : settings_(settings)
 {}
 
 QString TFileFolders::StartFolder(TFileKind kind) const
 {
-    if (!settingsFile_.isEmpty()) {
-        const QString last = TIniFile(settingsFile_).ReadString(kSection, KeyOf(kind));
+    if (settings_) {
+        const QString last = settings_->LastFolder(kind);
         if (IsFolder(last))
             return last;
     }
@@ -55,8 +41,7 @@ QString TFileFolders::StartFolder(TFileKind kind) const
 void TFileFolders::Remember(TFileKind kind, const QString& folder) const
 {
     // A value is one line of the settings file as it stands.
-    if (settingsFile_.isEmpty() || folder.isEmpty() || folder.contains(QLatin1Char('\n'))
-        || folder.contains(QLatin1Char('\r')))
+    if (!settings_ || folder.isEmpty() || folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r')))
         return;
-    TIniFile(settingsFile_).WriteString(kSection, KeyOf(kind), QDir::cleanPath(folder));
+    settings_->SetLastFolder(kind, QDir::cleanPath(folder));
 }

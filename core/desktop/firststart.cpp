@@ -3,6 +3,7 @@
 #include "core/base/inifile.h"
 #include "core/base/log.h"
 #include "core/base/savefile.h"
+#include "core/data/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -146,15 +147,14 @@ bool DissociateCardFile(const DesktopPlaces& places)
     return done;
 }
 
-void RunFirstStart(const QString& configIni, const DesktopPlaces& places)
+void RunFirstStart(TSettings& settings, const DesktopPlaces& places)
 {
-    TIniFile ini(configIni);
-    if (ini.ReadInteger("SETTINGS", "AUTORUN", -1) == -1) {
-        ini.WriteString("SETTINGS", "AUTORUN", QStringLiteral("1"));
+    if (!settings.AutoRun()) {
+        settings.SetAutoRun(true);
         SetAutoRun(places);
     }
-    if (ini.ReadInteger("SETTINGS", "FILEASSOCIATE", -1) == -1) {
-        ini.WriteString("SETTINGS", "FILEASSOCIATE", QStringLiteral("1"));
+    if (!settings.FileAssociate()) {
+        settings.SetFileAssociate(true);
         AssociateCardFile(places);
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class TSettings;
+
 // Where the desktop looks for what a user installs for himself (freedesktop.org base
 // directories), and the program to start.
 struct DesktopPlaces {
@@ -35,6 +37,6 @@ bool DissociateCardFile(const DesktopPlaces& places);
 // The card file type (as the package declares it).
 inline constexpr char kCardFileMimeType[] = "application/x-tesvari-card";
 
-// First start: SETTINGS/AUTORUN and SETTINGS/FILEASSOCIATE of `configIni` that are absent
-// become "1" and their action runs; any other value leaves the desktop alone.
-void RunFirstStart(const QString& configIni, const DesktopPlaces& places);
+// First start: the start at login and the card-file default that `settings` hold as never
+// decided become on and their action runs; a decided one leaves the desktop alone.
+void RunFirstStart(TSettings& settings, const DesktopPlaces& places);

@@ -1,7 +1,6 @@
 #include "shell/account/settings.h"
 
-#include "core/base/inifile.h"
-#include "core/data/tdm.h"
+#include "core/data/settings.h"
 #include "core/desktop/firststart.h"
 #include "core/text/restext.h"
 #include "shell/account/userinfo.h"
@@ -24,11 +23,6 @@ constexpr int kDesktopTabText = 5095;
 constexpr int kAutoRunText = 5096;
 constexpr int kCardFileText = 5097;
 constexpr int kPageMargin = 24;
-
-QString ConfigIni()
-{
-    return g_DataFolder + QStringLiteral("config.ini");
-}
 
 // The column's tabs: captions in the column's text colour, painted as the column is.
 TLinkLabel* MakeTab(QWidget* column)
@@ -78,6 +72,9 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
     // A click, not a programmatic change, turns the desktop's entries on or off.
     connect(autoRunBox_, &QCheckBox::clicked, this, &TfrmSettings::SetAutoRun);
     connect(cardFileBox_, &QCheckBox::clicked, this, &TfrmSettings::SetCardFileDefault);
+    // The boxes show the settings as they change, whoever changes them.
+    connect(&ProgramSettings(), &TSettings::AutoRunChanged, autoRunBox_, &QCheckBox::setChecked);
+    connect(&ProgramSettings(), &TSettings::FileAssociateChanged, cardFileBox_, &QCheckBox::setChecked);
     desktopPage_->hide();
 
     LoadTexts();
@@ -122,23 +119,23 @@ void TfrmSettings::ShowUserInfoPage()
 
 void TfrmSettings::ShowDesktopPage()
 {
-    const TIniFile ini(ConfigIni());
-    // Never decided (-1) counts as on: the first start turns both on.
-    autoRunBox_->setChecked(ini.ReadInteger("SETTINGS", "AUTORUN", -1) != 0);
-    cardFileBox_->setChecked(ini.ReadInteger("SETTINGS", "FILEASSOCIATE", -1) != 0);
+    const TSettings& settings = ProgramSettings();
+    // Never decided counts as on: the first start turns both on.
+    autoRunBox_->setChecked(settings.AutoRun().value_or(true));
+    cardFileBox_->setChecked(settings.FileAssociate().value_or(true));
     MarkTab(desktopTab_);
 }
 
 void TfrmSettings::SetAutoRun(bool on)
 {
-    TIniFile(ConfigIni()).WriteString("SETTINGS", "AUTORUN", on ? QStringLiteral("1") : QStringLiteral("0"));
+    ProgramSettings().SetAutoRun(on);
     const DesktopPlaces places = CurrentDesktopPlaces();
     on ? ::SetAutoRun(places) : RemoveAutoRun(places);
 }
 
 void TfrmSettings::SetCardFileDefault(bool on)
 {
-    TIniFile(ConfigIni()).WriteString("SETTINGS", "FILEASSOCIATE", on ? QStringLiteral("1") : QStringLiteral("0"));
+    ProgramSettings().SetFileAssociate(on);
     const DesktopPlaces places = CurrentDesktopPlaces();
     on ? AssociateCardFile(places) : DissociateCardFile(places);
 }

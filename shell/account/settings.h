@@ -20,7 +20,7 @@ public:
     // Marks the personal-information tab, shows its page and reloads it from the service.
     void ShowUserInfoPage();
     void Label1Click();
-    // Marks the desktop tab and shows its switches as config.ini holds them.
+    // Marks the desktop tab and shows its switches as the settings hold them.
     void ShowDesktopPage();
 
     // The personal-information tab of the left column.

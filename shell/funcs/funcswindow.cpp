@@ -1,7 +1,7 @@
 #include "shell/funcs/funcswindow.h"
 
-#include "core/base/inifile.h"
 #include "core/base/intlrules.h"
+#include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/data/userinfo.h"
 #include "core/desktop/firststart.h"
@@ -137,11 +137,10 @@ TfrmFuncsWindow::TfrmFuncsWindow(TStartWindowParts parts, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    const QString configIni = g_DataFolder + "config.ini";
     if (parts_.firstStart)
-        parts_.firstStart(configIni);
+        parts_.firstStart(ProgramSettings());
     else
-        RunFirstStart(configIni, CurrentDesktopPlaces());
+        RunFirstStart(ProgramSettings(), CurrentDesktopPlaces());
 }
 
 TfrmFuncsWindow::~TfrmFuncsWindow()
@@ -785,7 +784,7 @@ void TfrmFuncsWindow::OnSecondInstance()
     RestoreWindow();
     if (!loggedIn_ || !parts_.mainWindow)
         return;
-    const QString path = TIniFile(g_DataFolder + "config.ini").ReadString("SETTINGS", "OPENFILEPATH");
+    const QString path = ProgramSettings().OpenFilePath();
     if (path.size() > 1)
         parts_.mainWindow->OpenCardFile(path);
 }
@@ -837,7 +836,7 @@ void TfrmFuncsWindow::Dispatch(WinMsgEvent& msg)
 
 void TfrmFuncsWindow::OnLanguageClick(int languageId)
 {
-    TIniFile(g_DataFolder + "config.ini").WriteInteger("SETTINGS", "LANGUAGEID", languageId);
+    ProgramSettings().SetLanguageId(languageId);
     RestartProgram();
 }
 

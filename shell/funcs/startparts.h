@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWidget;
+class TSettings;
 
 // How a run of the login dialog ended: the dialog's modal result (1 OK) and its result code
 // (>= 0 logged in, 100 logged in with a newer version out, -1 recovery chosen, -2
@@ -82,5 +83,5 @@ struct TStartWindowParts {
     // Ends the program's event loop; empty: QCoreApplication::exit(0).
     std::function<void()> quit;
     // The first-start desktop integration; empty: the desktop of this session.
-    std::function<void(const QString& configIni)> firstStart;
+    std::function<void(TSettings& settings)> firstStart;
 };

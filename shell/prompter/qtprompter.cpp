@@ -11,12 +11,12 @@
 #include <QFileInfo>
 #include <QPointer>
 
-TQtPrompter::TQtPrompter(std::function<QString()> settingsFile) : settingsFile_(std::move(settingsFile))
+TQtPrompter::TQtPrompter(std::function<TSettings*()> settings) : settings_(std::move(settings))
 {}
 
 TFileFolders TQtPrompter::Folders() const
 {
-    return TFileFolders(settingsFile_ ? settingsFile_() : QString());
+    return TFileFolders(settings_ ? settings_() : nullptr);
 }
 
 int TQtPrompter::InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons)

@@ -4,6 +4,7 @@
 #include <functional>
 
 class TFileFolders;
+class TSettings;
 
 // The program's prompter: the program's own message box (TfrmDefInfoBox), and the file and
 // colour dialogs (the desktop's own where its platform theme offers them, Qt's otherwise).
@@ -11,9 +12,9 @@ class TFileFolders;
 // SetPrompter.
 class TQtPrompter final : public IPrompter {
 public:
-    // `settingsFile` names the file that keeps the last folders; it is asked at each dialog
-    // (the data folder is known only after the start). Without it nothing is kept.
-    explicit TQtPrompter(std::function<QString()> settingsFile = {});
+    // `settings` gives the settings that keep the last folders; it is asked at each dialog
+    // (the data folder is known only after the start). Without them (or null) nothing is kept.
+    explicit TQtPrompter(std::function<TSettings*()> settings = {});
 
     int InfoBox(QWidget* owner, const QString& title, const QString& text, int buttons) override;
     QString OpenFileName(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter) override;
@@ -30,5 +31,5 @@ private:
     QStringList OpenFileNamesOf(QWidget* owner, TFileKind kind, const QString& caption, const QString& filter,
                                 int fileMode) const;
 
-    std::function<QString()> settingsFile_;
+    std::function<TSettings*()> settings_;
 };

@@ -1,5 +1,5 @@
 #include "card/qocfile.h"
-#include "core/base/paths.h"
+#include "tests/common/datafolder.h"
 #include "tests/common/testsupport.h"
 
 #include <QBuffer>
@@ -60,7 +60,7 @@ private:
 
 class QocFileTest : public ::testing::Test {
 protected:
-    testsupport::TempHome home;
+    testsupport::ScopedDataFolder data;
 };
 
 TEST_F(QocFileTest, LayoutAndCipherMatchOpenSsl)
@@ -183,17 +183,16 @@ TEST_F(QocFileTest, KeyConstantComesFromTheSettings)
 {
     const QByteArray builtIn = QocKeyConstant();
     ASSERT_EQ(builtIn.size(), 3);
-    const QString config = DataFolder() + "config.ini";
     const struct {
         const char* value;
         QByteArray expected;
     } cases[] = {{"Xy7", "Xy7"}, {"toolong", builtIn}, {"", builtIn}, {"a b", "a b"}, {"ab", builtIn}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(testsupport::WriteFile(config, QByteArray("[SETTINGS]\r\nQOCKEY=") + c.value + "\r\n"));
+        ASSERT_TRUE(data.WriteConfig(QByteArray("[SETTINGS]\r\nQOCKEY=") + c.value + "\r\n"));
         EXPECT_EQ(QocKeyConstant(), c.expected) << c.value;
     }
 
-    ASSERT_TRUE(testsupport::WriteFile(config, "[SETTINGS]\r\nQOCKEY=Xy7\r\n"));
+    ASSERT_TRUE(data.WriteConfig("[SETTINGS]\r\nQOCKEY=Xy7\r\n"));
     QByteArray file;
     QBuffer out(&file);
     out.open(QIODevice::WriteOnly);

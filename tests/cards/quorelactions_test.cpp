@@ -11,6 +11,7 @@
 #include "cards/pickers/assigncard.h"
 #include "cards/pickers/selmyquorel.h"
 #include "core/base/globals.h"
+#include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/text/restext.h"
 #include "core/text/resultcodes.h"
@@ -589,10 +590,7 @@ class QuorelActionShots : public CollectionFixture, public ::testing::WithParamI
 TEST_P(QuorelActionShots, MultiSelectBar)
 {
     testsupport::CardLanguageScope language(GetParam());
-    QFile ini(g_DataFolder + QStringLiteral("config.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[SETTINGS]\r\nSHOWEXPORTBTN=1\r\n");
-    ini.close();
+    ASSERT_TRUE(ProgramSettings().SetShowExportButton(true));
     TfmQuorel page;
     page.StopFirstLoad();
     page.resize(1100, 680);

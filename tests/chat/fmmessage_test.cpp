@@ -5,8 +5,7 @@
 #include "chat/conversations/supportaccount.h"
 #include "chat/sendmany/fmsendmultmsg.h"
 #include "chat/sysmsg/systemmsgbox.h"
-#include "core/base/inifile.h"
-#include "core/base/paths.h"
+#include "core/data/settings.h"
 #include "core/store/systemmsgstore.h"
 #include "core/text/restext.h"
 #include "shell/areas/recipienthooks.h"
@@ -56,12 +55,12 @@ TEST_P(ConversationWelcome, AUserWithoutConversationsIsGreetedBySupport)
 {
     if (GetParam().systemConversation)
         Conversation(QStringLiteral("systemid"), 0, QStringLiteral("system"), 5);
-    const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
+    const QString support = QString::fromLatin1(TSettings::kDefaultSupportUserId);
 
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid"), support}));
     const TConversationRow& row = RowOf(support);
     EXPECT_EQ(row.record.name, QStringLiteral("客服/Support"));
-    EXPECT_EQ(row.record.senderid, QString::fromLatin1(TSupportAccount::kDefaultCardId));
+    EXPECT_EQ(row.record.senderid, QString::fromLatin1(TSettings::kDefaultSupportCardId));
     EXPECT_EQ(SelectedPeer(), support);
     EXPECT_EQ(row.preview, LoadResText(537));
     const auto* box = qobject_cast<TfmMsgBox*>(Frame().ShownBox());
@@ -85,18 +84,17 @@ INSTANTIATE_TEST_SUITE_P(Stores, ConversationWelcome,
 
 TEST_F(ConversationList, SupportAccountComesFromTheSettingsWhenSet)
 {
-    TIniFile ini(DataFolder() + QStringLiteral("config.ini"));
-    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SUPPORTUSERID"), QStringLiteral("helpdesk-1"));
-    ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SUPPORTCOMPANY"), QStringLiteral("某某公司"));
+    ASSERT_TRUE(ProgramSettings().SetSupportUserId(QStringLiteral("helpdesk-1")));
+    ASSERT_TRUE(ProgramSettings().SetSupportCompany(QStringLiteral("某某公司")));
     EXPECT_EQ(Order(), QStringList({QStringLiteral("systemid"), QStringLiteral("helpdesk-1")}));
     EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.remark, QStringLiteral("某某公司"));
     EXPECT_EQ(RowOf(QStringLiteral("helpdesk-1")).record.senderid,
-              QString::fromLatin1(TSupportAccount::kDefaultCardId));
+              QString::fromLatin1(TSettings::kDefaultSupportCardId));
 }
 
 TEST_F(ConversationList, DeletingTheOnlyConversationBringsTheWelcomeBackWithANewMessage)
 {
-    const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
+    const QString support = QString::fromLatin1(TSettings::kDefaultSupportUserId);
     Frame();
     Select(support);
     Frame().popmnudelitemClick();

@@ -5,6 +5,7 @@
 #include "chat/conversations/supportaccount.h"
 #include "core/base/globals.h"
 #include "core/base/timeutil.h"
+#include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/seams/clock.h"
 #include "core/text/restext.h"
@@ -230,7 +231,7 @@ TEST_F(ConversationReload, AMessageSentAfterTheWelcomeSortsAboveItWhileTheLoginC
 {
     OffsetKept kept;
     SyncServerClockAtLogin([&] { return Noon(); });
-    const QString support = QString::fromLatin1(TSupportAccount::kDefaultPeerId);
+    const QString support = QString::fromLatin1(TSettings::kDefaultSupportUserId);
     ASSERT_EQ(Order().mid(1), QStringList{support});
     EXPECT_LE(
         Shell(QStringLiteral("select fsLasttime from tbmessagelist where fsSenduserid='%1'").arg(support)).toLongLong(),

@@ -13,6 +13,7 @@
 #include "tests/chat/livechat.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/casename.h"
+#include "tests/common/datafolder.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/recordingopener.h"
 #include "tests/common/screenshot.h"
@@ -558,18 +559,15 @@ struct LinkCase {
 // A data folder whose config.ini names the service's web domains, restored afterwards.
 class ConfiguredDomains {
 public:
-    explicit ConfiguredDomains(const QByteArray& config) : previous_(g_DataFolder)
+    explicit ConfiguredDomains(const QByteArray& config)
     {
-        g_DataFolder = dir_.path() + u'/';
         if (!config.isEmpty()) {
-            EXPECT_TRUE(testsupport::WriteFile(g_DataFolder + "config.ini", config));
+            EXPECT_TRUE(data_.WriteConfig(config));
         }
     }
-    ~ConfiguredDomains() { g_DataFolder = previous_; }
 
 private:
-    QTemporaryDir dir_;
-    QString previous_;
+    testsupport::ScopedDataFolder data_;
 };
 
 class HistoryLinks : public ::testing::TestWithParam<LinkCase> {};

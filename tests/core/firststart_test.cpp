@@ -1,6 +1,7 @@
 #include "core/desktop/firststart.h"
 
 #include "core/base/inifile.h"
+#include "core/data/settings.h"
 #include "tests/common/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,8 @@ TEST(FirstStart, OnlyAbsentSwitchesActAndOnlyOnce)
         Places p;
         const QString ini = p.dir.path() + "/config.ini";
         testsupport::WriteFile(ini, c.settings);
-        RunFirstStart(ini, p.places);
+        TSettings stored(ini);
+        RunFirstStart(stored, p.places);
         EXPECT_EQ(QFileInfo::exists(p.Autostart()), c.autostart);
         EXPECT_EQ(QFileInfo::exists(p.CardEntry()), c.association);
         EXPECT_FALSE(QFileInfo::exists(p.places.dataHome + "/mime")) << "the type comes with the package";
@@ -73,7 +75,7 @@ TEST(FirstStart, OnlyAbsentSwitchesActAndOnlyOnce)
         // The second start leaves every file alone, even one the user removed.
         QFile::remove(p.Autostart());
         QFile::remove(p.CardEntry());
-        RunFirstStart(ini, p.places);
+        RunFirstStart(stored, p.places);
         EXPECT_FALSE(QFileInfo::exists(p.Autostart()));
         EXPECT_FALSE(QFileInfo::exists(p.CardEntry()));
     }

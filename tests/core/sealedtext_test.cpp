@@ -1,6 +1,6 @@
 #include "core/base/inifile.h"
-#include "core/base/paths.h"
 #include "core/base/sealedtext.h"
+#include "tests/common/datafolder.h"
 #include "tests/common/testsupport.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
@@ -44,9 +44,9 @@ class SealedText : public ::testing::Test {
 protected:
     void SetConstant(const QString& value)
     {
-        ASSERT_TRUE(TIniFile(DataFolder() + "config.ini").WriteString("SETTINGS", "SEALCONSTANT", value));
+        ASSERT_TRUE(TIniFile(data_.ConfigPath()).WriteString("SETTINGS", "SEALCONSTANT", value));
     }
-    testsupport::TempHome home_;
+    testsupport::ScopedDataFolder data_;
 };
 
 TEST_F(SealedText, ContainersMatchAnIndependentBuildByteForByte)

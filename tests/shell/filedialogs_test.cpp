@@ -1,6 +1,7 @@
 // The program's file dialogs: Qt's own texts in the chosen language, and the folder each kind
 // of dialog opens in.
 #include "core/base/inifile.h"
+#include "core/data/settings.h"
 #include "core/desktop/filefolders.h"
 #include "core/text/qttranslations.h"
 #include "shell/prompter/qtprompter.h"
@@ -223,7 +224,8 @@ private:
 
 TEST_F(FileDialogFolders, EachKindOpensInItsDesktopFolderThenInTheFolderLastUsedForIt)
 {
-    TQtPrompter prompter([this] { return Settings(); });
+    TSettings settings(Settings());
+    TQtPrompter prompter([&settings] { return &settings; });
     auto open = [&](TFileKind kind) { return [&prompter, kind] { prompter.OpenFileName(nullptr, kind, {}, {}); }; };
     auto save = [&](TFileKind kind) {
         return [&prompter, kind] { prompter.SaveFileName(nullptr, kind, {}, QStringLiteral("a.txt"), {}); };
@@ -260,12 +262,13 @@ TEST_F(FileDialogFolders, EachKindOpensInItsDesktopFolderThenInTheFolderLastUsed
 TEST_F(FileDialogFolders, WithoutDesktopFoldersHomeAndWithoutSettingsNothingIsKept)
 {
     ASSERT_TRUE(QDir(Path("Docs")).removeRecursively());
-    TFileFolders none{QString()};
+    TFileFolders none{nullptr};
     EXPECT_EQ(none.StartFolder(TFileKind::Documents), QDir::homePath()) << "a desktop folder that is missing";
     none.Remember(TFileKind::Pictures, Path("elsewhere"));
     EXPECT_EQ(none.StartFolder(TFileKind::Pictures), Path("图片"));
 
-    const TFileFolders kept(Settings());
+    TSettings settings(Settings());
+    const TFileFolders kept(&settings);
     kept.Remember(TFileKind::Pictures, Path("elsewhere\nDOCUMENTS=/etc"));
     EXPECT_FALSE(QFileInfo::exists(Settings())) << "a folder name that would break the settings line is not kept";
     testsupport::WriteFile(Settings(), "[FILEDIALOG]\r\nPICTURES=/no/such/folder\r\n");

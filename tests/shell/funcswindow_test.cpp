@@ -1,7 +1,7 @@
 #include "shell/funcs/funcswindow.h"
 #include "shell/funcs/noticerouter.h"
 
-#include "core/base/inifile.h"
+#include "core/data/settings.h"
 #include "core/data/tdm.h"
 #include "core/data/tdmother_store.h"
 #include "core/data/userinfo.h"
@@ -17,6 +17,7 @@
 #include "shell/controls/linklabel.h"
 #include "tests/common/accessibletree.h"
 #include "tests/common/contrast.h"
+#include "tests/common/datafolder.h"
 #include "tests/common/fullstore.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
@@ -218,9 +219,7 @@ class StartWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
-        testsupport::WriteFile(g_DataFolder + "config.ini", "[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
+        data_.WriteConfig("[SETTINGS]\r\nAUTORUN=0\r\nFILEASSOCIATE=0\r\n");
         SetServerUrl(QStringLiteral("http://127.0.0.1:1/qo/"));  // nothing answers: workers end at once
         SetOperationRunner(&sync_);
         SetMainWindowId(0);
@@ -289,7 +288,7 @@ protected:
         QTest::keyClick(w.RegisterLink(), Qt::Key_Return);
     }
 
-    testsupport::TempHome home_;
+    testsupport::ScopedDataFolder data_;
     testsupport::ScriptedPrompter prompter_;
     SyncOperationRunner sync_;
     FakeMain main_;
@@ -703,7 +702,7 @@ TEST_F(StartWindowTest, SecondStartHandsTheCardFileToTheMainWindowWhenLoggedIn)
 {
     TfrmFuncsWindow& w = Make();
     const auto handOver = [&](const QString& path) {
-        TIniFile(g_DataFolder + "config.ini").WriteString("SETTINGS", "OPENFILEPATH", path);
+        TSettings(data_.ConfigPath()).SetOpenFilePath(path);  // as the second start's own process
         main_.calls.clear();
         w.hide();
         Deliver(WM_INSTANCE_ACTIVATE);
@@ -736,7 +735,7 @@ TEST_F(StartWindowTest, LanguageMenusWriteTheChoiceAndRestart)
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[2]->text(), "English");
     items[2]->trigger();
-    EXPECT_EQ(TIniFile(g_DataFolder + "config.ini").ReadInteger("SETTINGS", "LANGUAGEID", 0), 1033);
+    EXPECT_EQ(data_.Settings().LanguageId(), 1033);
     EXPECT_EQ(connection_, (QStringList{"release", "restart", "quit"}))
         << "the lock goes before the new process starts";
 
@@ -754,9 +753,10 @@ TEST_F(StartWindowTest, FirstStartRunsOnceFromTheSettings)
     int runs = 0;
     TStartWindowParts parts;
     parts.tray = std::make_unique<FakeTray>();
-    parts.firstStart = [&](const QString& ini) {
+    parts.firstStart = [&](TSettings& settings) {
         ++runs;
-        EXPECT_EQ(ini, g_DataFolder + "config.ini");
+        EXPECT_EQ(&settings, &ProgramSettings());
+        EXPECT_EQ(settings.FileName(), g_DataFolder + "config.ini");
     };
     TfrmFuncsWindow w(std::move(parts));
     EXPECT_EQ(runs, 1);

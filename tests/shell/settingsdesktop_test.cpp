@@ -4,6 +4,7 @@
 #include "core/text/restext.h"
 #include "shell/account/settings.h"
 #include "shell/controls/linklabel.h"
+#include "tests/common/datafolder.h"
 #include "tests/common/languagescope.h"
 #include "tests/common/screenshot.h"
 #include "tests/common/testsupport.h"
@@ -22,30 +23,25 @@ protected:
     void SetUp() override
     {
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", (home_.Path() + "/.config").toUtf8());
-        oldFolder_ = g_DataFolder;
-        g_DataFolder = home_.Path() + "/data/";
-        QDir().mkpath(g_DataFolder);
+        qputenv("XDG_CONFIG_HOME", (data_.Home() + "/.config").toUtf8());
     }
     void TearDown() override
     {
-        g_DataFolder = oldFolder_;
         if (oldConfig_.isEmpty())
             qunsetenv("XDG_CONFIG_HOME");
         else
             qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
-    QString Config() const { return g_DataFolder + "config.ini"; }
-    QString Autostart() const { return home_.Path() + "/.config/autostart/tesvoffice.desktop"; }
-    QString CardEntry() const { return home_.Path() + "/.local/share/applications/tesvoffice-cardfile.desktop"; }
-    QString MimeApps() const { return home_.Path() + "/.config/mimeapps.list"; }
+    QString Config() const { return data_.ConfigPath(); }
+    QString Autostart() const { return data_.Home() + "/.config/autostart/tesvoffice.desktop"; }
+    QString CardEntry() const { return data_.Home() + "/.local/share/applications/tesvoffice-cardfile.desktop"; }
+    QString MimeApps() const { return data_.Home() + "/.config/mimeapps.list"; }
     int Switch(const char* key) const { return TIniFile(Config()).ReadInteger("SETTINGS", key, -1); }
 
-    testsupport::TempHome home_;
+    testsupport::ScopedDataFolder data_;
 
 private:
     QByteArray oldConfig_;
-    QString oldFolder_;
 };
 
 // The boxes show what config.ini holds (never decided counts as on, as the first start makes
@@ -85,6 +81,25 @@ TEST_F(SettingsDesktop, ClicksTurnAutostartAndTheCardFileDefaultOffAndOn)
     again.ShowDesktopPage();
     EXPECT_FALSE(again.AutoRunBox()->isChecked());
     EXPECT_TRUE(again.CardFileBox()->isChecked());
+}
+
+// The open dialog follows a switch changed elsewhere (the first start of the start window).
+TEST_F(SettingsDesktop, TheBoxesFollowTheSettingsWhileTheDialogShows)
+{
+    testsupport::WriteFile(Config(), "[SETTINGS]\r\nAUTORUN=1\r\nFILEASSOCIATE=0\r\n");
+    TfrmSettings settings;
+    settings.show();
+    QTest::mouseClick(settings.DesktopTab(), Qt::LeftButton);
+    ASSERT_TRUE(settings.AutoRunBox()->isChecked());
+    ASSERT_FALSE(settings.CardFileBox()->isChecked());
+
+    ASSERT_TRUE(data_.Settings().SetAutoRun(false));
+    ASSERT_TRUE(data_.Settings().SetFileAssociate(true));
+    EXPECT_FALSE(settings.AutoRunBox()->isChecked());
+    EXPECT_TRUE(settings.CardFileBox()->isChecked());
+    // Following the settings is no click: the desktop's entries are left alone.
+    EXPECT_FALSE(QFileInfo::exists(Autostart()));
+    EXPECT_FALSE(QFileInfo::exists(CardEntry()));
 }
 
 TEST_F(SettingsDesktop, Screenshots)

@@ -1,8 +1,7 @@
 #include "work/facades/ownmessagecheck.h"
 
-#include "core/base/inifile.h"
 #include "core/base/log.h"
-#include "core/data/tdm.h"
+#include "core/data/settings.h"
 #include "core/data/userinfo.h"
 #include "core/seams/clock.h"
 #include "core/store/conversationstore.h"
@@ -28,8 +27,6 @@ namespace {
 // How far back of the oldest copy the history is asked for.
 constexpr std::int64_t kReachBackMs = 7LL * 24 * 3600 * 1000;
 constexpr std::int64_t kReachAheadMs = 24LL * 3600 * 1000;
-
-const QString kOwedSection = QStringLiteral("OWNMESSAGECHECK");
 
 struct THistoryOwnRow {
     QString chatId;
@@ -116,8 +113,7 @@ void WriteOwed(const QList<TOwnMessageTarget>& targets)
     QStringList items;
     for (const TOwnMessageTarget& target : targets)
         items.append(EncodeOwed(target));
-    if (!TIniFile(g_DataFolder + QStringLiteral("config.ini"))
-             .WriteString(kOwedSection, OwedKey(), items.join(QLatin1Char(','))))
+    if (!ProgramSettings().SetOwedOwnMessages(OwedKey(), items.join(QLatin1Char(','))))
         WriteLog(QStringLiteral("own messages: the conversations to check could not be noted"));
 }
 
@@ -204,7 +200,7 @@ QList<TOwnMessageTarget> OwedOwnMessages()
 {
     if (OwedKey().isEmpty())
         return {};
-    return DecodeOwed(TIniFile(g_DataFolder + QStringLiteral("config.ini")).ReadString(kOwedSection, OwedKey()));
+    return DecodeOwed(ProgramSettings().OwedOwnMessages(OwedKey()));
 }
 
 void ClearOwedOwnMessages(const QList<TOwnMessageTarget>& checked)
