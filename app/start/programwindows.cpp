@@ -95,9 +95,9 @@ TProgramWindows::TProgramWindows(Options options)
     SetReloginPrompt(ShowReloginDialog);
     TStartWindowParts parts;
     parts.tray = std::move(options.tray);
-    parts.runLogin = [this](QWidget* owner, const QString& account, const QString& password, int flag) {
+    parts.runLogin = [this](QWidget* owner, const QString& account, const QString& password, LoginPreset preset) {
         MainWindow();
-        return RunLoginDialog(owner, account, password, flag);
+        return RunLoginDialog(owner, account, password, preset);
     };
     parts.mainWindow = mainLink_.get();
     parts.languageList = std::move(options.languageList);

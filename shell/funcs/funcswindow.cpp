@@ -529,19 +529,19 @@ void TfrmFuncsWindow::OpenExchangeRequests()
 
 bool TfrmFuncsWindow::DoLogin(const QString& account, const QString& password)
 {
-    return RunLogin(account, password, 0, true);
+    return RunLogin(account, password, LoginPreset::RememberedAccounts, true);
 }
 
-bool TfrmFuncsWindow::DoLoginWith(const QString& account, const QString& password, int flag)
+bool TfrmFuncsWindow::DoLoginWith(const QString& account, const QString& password, LoginPreset preset)
 {
-    return RunLogin(account, password, flag, false);
+    return RunLogin(account, password, preset, false);
 }
 
-bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, int flag, bool fromStart)
+bool TfrmFuncsWindow::RunLogin(const QString& account, const QString& password, LoginPreset preset, bool fromStart)
 {
     if (!parts_.runLogin)
         return false;
-    const LoginRun run = parts_.runLogin(this, account, password, flag);
+    const LoginRun run = parts_.runLogin(this, account, password, preset);
     if (run.modalResult == 1 && run.code >= 0) {
         AfterLogin();
         imagebtnclose_->hide();
@@ -667,14 +667,14 @@ void TfrmFuncsWindow::AfterRegistration()
 {
     BackClick();
     if (registration_)
-        DoLoginWith(registration_->Account(), registration_->Password(), 1);
+        DoLoginWith(registration_->Account(), registration_->Password(), LoginPreset::NewPassword);
 }
 
 void TfrmFuncsWindow::AfterPasswordReset()
 {
     BackClick();
     if (recovery_)
-        DoLoginWith(recovery_->Account(), recovery_->Password(), 1);
+        DoLoginWith(recovery_->Account(), recovery_->Password(), LoginPreset::NewPassword);
 }
 
 void TfrmFuncsWindow::AfterLogin()

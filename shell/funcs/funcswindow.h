@@ -34,7 +34,7 @@ public:
     ~TfrmFuncsWindow() override;
 
     bool DoLogin(const QString& account, const QString& password);
-    bool DoLoginWith(const QString& account, const QString& password, int flag);
+    bool DoLoginWith(const QString& account, const QString& password, LoginPreset preset);
     void AfterLogin();
     void Logout();
     void OpenArea(int area);
@@ -117,7 +117,7 @@ private:
     void AfterRegistration();
     void AfterPasswordReset();
     void ShowUpdate(int code);
-    bool RunLogin(const QString& account, const QString& password, int flag, bool fromStart);
+    bool RunLogin(const QString& account, const QString& password, LoginPreset preset, bool fromStart);
     void EnterMainWindow();
     void HideMarks();
     void HideOrMinimise();

@@ -20,10 +20,18 @@ struct LoginRun {
     int modalResult = 0;
     int code = 0;
 };
-// Runs the login dialog modally over `owner`, preset with the account and password (flag 1:
-// the password is given plain and no remembered accounts are listed).
+// How the login dialog takes the account it is opened with. The numbers are those of the
+// remembered-account record's remember field, which the preset goes through.
+enum class LoginPreset {
+    // The remembered accounts load and the newest one replaces the given account.
+    RememberedAccounts = 0,
+    // An account just registered or given a new password: its plain password is filled in and
+    // no remembered accounts are listed.
+    NewPassword = 1,
+};
+// Runs the login dialog modally over `owner`, preset with the account and password.
 using LoginDialogRunner =
-    std::function<LoginRun(QWidget* owner, const QString& account, const QString& password, int flag)>;
+    std::function<LoginRun(QWidget* owner, const QString& account, const QString& password, LoginPreset preset)>;
 
 // The registration or password-recovery frame the start window hosts on a panel.
 class IAccountPanel {

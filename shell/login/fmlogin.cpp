@@ -439,7 +439,7 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
 void TfmLogin::Timer1Timer()
 {
     timer1_->stop();
-    if (presetFlag_ != 0)
+    if (preset_ != LoginPreset::RememberedAccounts)
         return;
     try {
         LoadRememberedAccounts();

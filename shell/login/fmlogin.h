@@ -1,6 +1,7 @@
 #pragma once
 #include "records/accountrecords.h"
 #include "shell/base/framebase.h"
+#include "shell/funcs/startparts.h"
 
 #include <QColor>
 #include <QList>
@@ -49,9 +50,8 @@ public:
     void AccountRowClick(TAccountRow* row);
     void AccountRowDeleteClick(TAccountRow* row);
     void SaveRememberedAccount();
-    // Puts an account in the edits; `password` is plain. A flag other than 0 keeps the
-    // remembered accounts from loading.
-    void PresetAccount(const QString& account, const QString& password, int flag);
+    // Puts an account in the edits; `password` is plain.
+    void PresetAccount(const QString& account, const QString& password, LoginPreset preset);
 
     int AccountKind() const { return kind_; }
     QString IntlCode() const { return intlCode_; }
@@ -115,7 +115,7 @@ private:
     QString headCode_;
     int kind_ = 0;
     QString loginAccount_;
-    int presetFlag_ = 0;
+    LoginPreset preset_ = LoginPreset::RememberedAccounts;
     QList<tagLoginParam> accounts_;
     std::shared_ptr<TLoginThread> thread_;
 

@@ -264,12 +264,12 @@ void TfmLogin::SaveRememberedAccount()
     }
 }
 
-void TfmLogin::PresetAccount(const QString& account, const QString& password, int flag)
+void TfmLogin::PresetAccount(const QString& account, const QString& password, LoginPreset preset)
 {
     tagLoginParam record;
     record.aid = account;
     record.password = password;
-    record.remember = flag;
+    record.remember = static_cast<int>(preset);
     FillFromAccount(record);
-    presetFlag_ = flag;
+    preset_ = preset;
 }

@@ -34,10 +34,10 @@ void TfrmLogin::LoadTexts()
     SetTitle(LoadResText(315));
 }
 
-void TfrmLogin::SetAccount(const QString& account, const QString& password, int flag)
+void TfrmLogin::SetAccount(const QString& account, const QString& password, LoginPreset preset)
 {
     if (!account.isEmpty())
-        fmLogin1_->PresetAccount(account, password, flag);
+        fmLogin1_->PresetAccount(account, password, preset);
 }
 
 void TfrmLogin::WMThreadDone(WinMsgEvent& msg)
@@ -52,10 +52,10 @@ void ShowReloginDialog()
     dialog.exec();
 }
 
-LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, int flag)
+LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, LoginPreset preset)
 {
     TfrmLogin dialog(owner);
-    dialog.SetAccount(account, password, flag);
+    dialog.SetAccount(account, password, preset);
     LoginRun run;
     run.modalResult = dialog.exec();
     run.code = dialog.GetResult();

@@ -19,7 +19,7 @@ public:
     ~TfrmLogin() override;
 
     // Presets the account when it is not empty (TfmLogin::PresetAccount).
-    void SetAccount(const QString& account, const QString& password, int flag);
+    void SetAccount(const QString& account, const QString& password, LoginPreset preset);
     int GetResult() const { return result_; }
 
     TfmLogin* FmLogin1() const { return fmLogin1_; }
@@ -40,4 +40,4 @@ void ShowReloginDialog();
 
 // Runs a login window over `owner`, preset with the account (TfrmLogin::SetAccount), and
 // reports how it ended: for the start window.
-LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, int flag);
+LoginRun RunLoginDialog(QWidget* owner, const QString& account, const QString& password, LoginPreset preset);

@@ -210,7 +210,7 @@ private:
 struct LoginCall {
     QString account;
     QString password;
-    int flag;
+    LoginPreset preset;
     int pendingArea;
 };
 
@@ -239,8 +239,8 @@ protected:
         parts.tray = std::move(tray);
         parts.mainWindow = &main_;
         parts.languageList = std::move(languages);
-        parts.runLogin = [this](QWidget*, const QString& a, const QString& p, int flag) {
-            logins_.push_back({a, p, flag, window_->PendingArea()});
+        parts.runLogin = [this](QWidget*, const QString& a, const QString& p, LoginPreset preset) {
+            logins_.push_back({a, p, preset, window_->PendingArea()});
             if (duringLogin_)
                 duringLogin_();
             LoginRun run = results_.empty() ? LoginRun{2, -905} : results_.front();
@@ -367,14 +367,14 @@ TEST_F(StartWindowTest, RegistrationThenLoginWithTheNewAccount)
     ASSERT_EQ(logins_.size(), 1u);
     EXPECT_EQ(logins_[0].account, "newuser");
     EXPECT_EQ(logins_[0].password, "secret1");
-    EXPECT_EQ(logins_[0].flag, 1);
+    EXPECT_EQ(logins_[0].preset, LoginPreset::NewPassword);
     EXPECT_TRUE(w.DefaultPanel()->isVisible());
 
     // From the registration tail, recovery chosen: the panel without the back button.
     w.LabellinkregClick();
     w.BackClick();
     results_ = {{2, -1}};
-    w.DoLoginWith(QStringLiteral("a"), QStringLiteral("b"), 1);
+    w.DoLoginWith(QStringLiteral("a"), QStringLiteral("b"), LoginPreset::NewPassword);
     EXPECT_TRUE(w.RecoveryPanel()->isVisible());
     EXPECT_FALSE(w.BackButton()->isVisible());
     EXPECT_FALSE(recovery_->onDone) << "the reset hand-over belongs to the login from the start window";

@@ -726,11 +726,11 @@ TEST(LoginPasswordNotKept, TheNoticeReadsWholeInEachLanguage)
     }
 }
 
-TEST_F(LoginFixture, PresetWithFlagShowsThePlainPasswordAndNoList)
+TEST_F(LoginFixture, PresetWithNewPasswordShowsThePlainPasswordAndNoList)
 {
     Remember(QStringLiteral("u1"), QStringLiteral("demo@example.com"), QStringLiteral("pw"), 1);
     TfrmLogin dialog;
-    dialog.SetAccount(QStringLiteral("00852-61234567"), QStringLiteral("new password"), 1);
+    dialog.SetAccount(QStringLiteral("00852-61234567"), QStringLiteral("new password"), LoginPreset::NewPassword);
     dialog.show();
     TfmLogin& frame = *dialog.FmLogin1();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
@@ -740,10 +740,10 @@ TEST_F(LoginFixture, PresetWithFlagShowsThePlainPasswordAndNoList)
     EXPECT_TRUE(frame.AccountRows().isEmpty());
 
     TfrmLogin second;
-    second.SetAccount(QStringLiteral("demouser"), QString(), 0);
+    second.SetAccount(QStringLiteral("demouser"), QString(), LoginPreset::RememberedAccounts);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !second.FmLogin1()->Timer1()->isActive(); }, 2000));
     EXPECT_EQ(second.FmLogin1()->Edtloginname()->text(), QStringLiteral("demo@example.com"))
-        << "with flag 0 the newest remembered account replaces the preset";
+        << "without a new password the newest remembered account replaces the preset";
 }
 
 TEST_F(LoginFixture, ClosingDuringALoginDeliversNothing)
