@@ -17,10 +17,10 @@ TfmAccountFrame::TfmAccountFrame(QWidget* owner, const QStringList& tabCaptions)
     setPalette(pal);
     tabs_->setGeometry(0, 0, width(), tabs_->height());
     tabs_->SetCaptions(tabCaptions);
-    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::Labellink1Click);
+    connect(tabs_, &TLinkTabs::OnTabClick, this, &TfmAccountFrame::SelectTab);
 }
 
-void TfmAccountFrame::Labellink1Click(int tag)
+void TfmAccountFrame::SelectTab(int tag)
 {
     currentTab_ = tag;
     tabs_->Mark(tag);

@@ -16,7 +16,7 @@ class TfmAccountFrame : public TfmBaseP {
     Q_OBJECT
 public:
     // Selects tab `tag`: marks it and shows what it stands for.
-    void Labellink1Click(int tag);
+    void SelectTab(int tag);
     int CurrentTab() const { return currentTab_; }
     TLinkTabs* Paneltoptitletab() const { return tabs_; }
 

@@ -35,28 +35,28 @@ TfmAccountTab::TfmAccountTab(QWidget* owner) : QFrame(owner)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* panel5 = new QFrame(this);
-    column->addWidget(panel5);
+    auto* strip = new QFrame(this);
+    column->addWidget(strip);
     column->addStretch();
-    auto* panel5Column = new QVBoxLayout(panel5);
-    panel5Column->setContentsMargins(0, 0, 0, 0);
+    auto* stripColumn = new QVBoxLayout(strip);
+    stripColumn->setContentsMargins(0, 0, 0, 0);
 
-    paneltoptitletab_ = new QFrame(panel5);
+    paneltoptitletab_ = new QFrame(strip);
     paneltoptitletab_->setFixedHeight(kAccountTabStripHeight);
     SetBackgroundColour(paneltoptitletab_, kTabColour);
-    panel5Column->addWidget(paneltoptitletab_);
+    stripColumn->addWidget(paneltoptitletab_);
     row_ = new QHBoxLayout(paneltoptitletab_);
     row_->setSpacing(0);
 
-    labellink1_ = MakeLink(137, 0);
+    mobileLink_ = MakeLink(137, 0);
     row_->addWidget(MakeSeparator());
-    labellink2_ = MakeLink(138, 2);
+    emailLink_ = MakeLink(138, 2);
     row_->addWidget(MakeSeparator());
-    labellink3_ = MakeLink(136, 1);
+    userNameLink_ = MakeLink(136, 1);
     row_->addStretch();
-    labels_ = {labellink1_, labellink2_, labellink3_};
-    row_->setContentsMargins(kDefaultLeftPadding - FrameRoom(labellink1_), 0, kRightPadding, 0);
-    HighlightLabel(labellink1_);
+    labels_ = {mobileLink_, emailLink_, userNameLink_};
+    row_->setContentsMargins(kDefaultLeftPadding - FrameRoom(mobileLink_), 0, kRightPadding, 0);
+    HighlightLabel(mobileLink_);
 
     panelunderline_ = new QFrame(paneltoptitletab_);
     SetBackgroundColour(panelunderline_, kHighlightColour);
@@ -72,7 +72,7 @@ TLinkLabel* TfmAccountTab::MakeLink(int textId, int tag)
     auto* label = new TLinkLabel(LoadResText(textId), paneltoptitletab_);
     label->setFont(boxlook::YaHei(16));
     label->setProperty(kTagProperty, tag);
-    connect(label, &QAbstractButton::clicked, this, [this, label] { Labellink1Click(label); });
+    connect(label, &QAbstractButton::clicked, this, [this, label] { KindLinkClick(label); });
     DimLabel(label);
     row_->addWidget(label, 0, Qt::AlignVCenter);
     return label;
@@ -82,7 +82,7 @@ QLabel* TfmAccountTab::MakeSeparator()
 {
     auto* label = new QLabel(QStringLiteral("|"), paneltoptitletab_);
     label->setFont(boxlook::YaHei(16));
-    const int margin = kSeparatorMargin - FrameRoom(labellink1_);
+    const int margin = kSeparatorMargin - FrameRoom(mobileLink_);
     label->setContentsMargins(margin, 0, margin, 0);
     SetTextColour(label, kSeparatorColour);
     separators_.append(label);
@@ -101,7 +101,7 @@ void TfmAccountTab::FitUnderlineWidth()
 {
     Relayout();
     // Under the selected kind; the mobile label is drawn selected before any choice.
-    const TLinkLabel* selected = labellink1_;
+    const TLinkLabel* selected = mobileLink_;
     for (const TLinkLabel* label : std::as_const(labels_))
         if (label->property(kTagProperty).toInt() == kind_)
             selected = label;
@@ -114,7 +114,7 @@ void TfmAccountTab::PlaceUnderline(const TLinkLabel* label)
     panelunderline_->setGeometry(label->x() + room, kUnderlineTop, label->width() - 2 * room, kUnderlineHeight);
 }
 
-void TfmAccountTab::Labellink1Click(TLinkLabel* sender)
+void TfmAccountTab::KindLinkClick(TLinkLabel* sender)
 {
     const int kind = sender->property(kTagProperty).toInt();
     if (kind == kind_)
@@ -135,9 +135,9 @@ void TfmAccountTab::Labellink1Click(TLinkLabel* sender)
 void TfmAccountTab::SelectKind(int kind)
 {
     switch (kind) {
-    case 0: Labellink1Click(labellink1_); break;
-    case 1: Labellink1Click(labellink3_); break;
-    case 2: Labellink1Click(labellink2_); break;
+    case 0: KindLinkClick(mobileLink_); break;
+    case 1: KindLinkClick(userNameLink_); break;
+    case 2: KindLinkClick(emailLink_); break;
     default: break;
     }
 }
@@ -149,7 +149,7 @@ void TfmAccountTab::SetTabColor(const QColor& colour)
 
 void TfmAccountTab::SetLeftPadding(int pixels)
 {
-    row_->setContentsMargins(pixels - FrameRoom(labellink1_), 0, kRightPadding, 0);
+    row_->setContentsMargins(pixels - FrameRoom(mobileLink_), 0, kRightPadding, 0);
     FitUnderlineWidth();
 }
 
@@ -162,10 +162,10 @@ void TfmAccountTab::SetFontSize(int points)
     }
     // A smaller strip sits beside a button: its separators take the smaller font and keep only
     // a narrow gap, so the last caption shows whole.
-    const qreal scale = QFontInfo(labellink1_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
-    const int margin = (scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin) - FrameRoom(labellink1_);
+    const qreal scale = QFontInfo(mobileLink_->font()).pixelSize() / qreal(QFontInfo(boxlook::YaHei(16)).pixelSize());
+    const int margin = (scale < 1.0 ? qRound(kSeparatorMargin * scale / 2) : kSeparatorMargin) - FrameRoom(mobileLink_);
     for (QLabel* separator : std::as_const(separators_)) {
-        separator->setFont(labellink1_->font());
+        separator->setFont(mobileLink_->font());
         separator->setContentsMargins(margin, 0, margin, 0);
     }
     FitUnderlineWidth();

@@ -34,13 +34,13 @@ public:
     void SetLeftPadding(int pixels);
     void SetFontSize(int points);
 
-    TLinkLabel* Labellink1() const { return labellink1_; }
-    TLinkLabel* Labellink2() const { return labellink2_; }
-    TLinkLabel* Labellink3() const { return labellink3_; }
+    TLinkLabel* MobileLink() const { return mobileLink_; }
+    TLinkLabel* EmailLink() const { return emailLink_; }
+    TLinkLabel* UserNameLink() const { return userNameLink_; }
     QFrame* Panelunderline() const { return panelunderline_; }
     QFrame* Paneltoptitletab() const { return paneltoptitletab_; }
 
-    void Labellink1Click(TLinkLabel* sender);
+    void KindLinkClick(TLinkLabel* sender);
 
 private:
     TLinkLabel* MakeLink(int textId, int tag);
@@ -56,9 +56,9 @@ private:
     int kind_ = -1;
     QFrame* paneltoptitletab_;
     QHBoxLayout* row_;
-    TLinkLabel* labellink1_;
-    TLinkLabel* labellink2_;
-    TLinkLabel* labellink3_;
+    TLinkLabel* mobileLink_;
+    TLinkLabel* emailLink_;
+    TLinkLabel* userNameLink_;
     QList<QLabel*> separators_;
     QList<TLinkLabel*> labels_;
     QFrame* panelunderline_;

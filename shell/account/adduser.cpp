@@ -23,68 +23,68 @@ TfmAddUser::TfmAddUser(QWidget* owner) : TfmBaseP(owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel1 = new QWidget(this);
-    panel1->setFixedHeight(36);
-    auto* topRow = new QHBoxLayout(panel1);
+    auto* topBar = new QWidget(this);
+    topBar->setFixedHeight(36);
+    auto* topRow = new QHBoxLayout(topBar);
     topRow->setContentsMargins(0, 0, 10, 0);
     topRow->setSpacing(0);
-    fmAccountTab1_ = new TfmAccountTab(panel1);
-    label2_ = new TButtonLabel(panel1);
-    label2_->resize(68, 24);
-    label2_->SetAutoSizeEx(true);
-    topRow->addWidget(fmAccountTab1_, 1);
-    topRow->addWidget(label2_, 0, Qt::AlignVCenter);
-    column->addWidget(panel1);
+    accountTab_ = new TfmAccountTab(topBar);
+    okButton_ = new TButtonLabel(topBar);
+    okButton_->resize(68, 24);
+    okButton_->SetAutoSizeEx(true);
+    topRow->addWidget(accountTab_, 1);
+    topRow->addWidget(okButton_, 0, Qt::AlignVCenter);
+    column->addWidget(topBar);
 
-    auto* panel7 = new QFrame(this);
-    panel7->setFixedHeight(30);
-    SetBackgroundColour(panel7, kEditFrameColour);
-    auto* frameRow = new QHBoxLayout(panel7);
+    auto* editFrame = new QFrame(this);
+    editFrame->setFixedHeight(30);
+    SetBackgroundColour(editFrame, kEditFrameColour);
+    auto* frameRow = new QHBoxLayout(editFrame);
     frameRow->setContentsMargins(1, 1, 1, 1);
     frameRow->setSpacing(0);
 
-    panel8_ = new QWidget(panel7);
-    SetBackgroundColour(panel8_, Qt::white);
-    auto* pickerRow = new QHBoxLayout(panel8_);
+    dialCodePicker_ = new QWidget(editFrame);
+    SetBackgroundColour(dialCodePicker_, Qt::white);
+    auto* pickerRow = new QHBoxLayout(dialCodePicker_);
     pickerRow->setContentsMargins(8, 0, 4, 0);
     pickerRow->setSpacing(4);
-    label3_ = new QLabel(QStringLiteral("+86"), panel8_);
-    label3_->setFont(boxlook::YaHei(14));
-    SetTextColour(label3_, kEditTextColour);
+    dialCodeLabel_ = new QLabel(QStringLiteral("+86"), dialCodePicker_);
+    dialCodeLabel_->setFont(boxlook::YaHei(14));
+    SetTextColour(dialCodeLabel_, kEditTextColour);
     const QString arrow = QStringLiteral("IDB_PNG_ICON_COMARROWDOWN");
-    codeButton_ = new TImageButton({arrow, arrow, arrow, QString(), 0}, panel8_);
+    codeButton_ = new TImageButton({arrow, arrow, arrow, QString(), 0}, dialCodePicker_);
     codeButton_->setFixedSize(16, 28);
     codeButton_->setCursor(Qt::PointingHandCursor);
-    connect(codeButton_, &QAbstractButton::clicked, this, &TfmAddUser::Image2Click);
-    pickerRow->addWidget(label3_);
+    connect(codeButton_, &QAbstractButton::clicked, this, &TfmAddUser::CodeButtonClick);
+    pickerRow->addWidget(dialCodeLabel_);
     pickerRow->addWidget(codeButton_);
 
-    auto* panel9 = new QWidget(panel7);
-    SetBackgroundColour(panel9, Qt::white);
-    auto* editRow = new QHBoxLayout(panel9);
+    auto* editBox = new QWidget(editFrame);
+    SetBackgroundColour(editBox, Qt::white);
+    auto* editRow = new QHBoxLayout(editBox);
     editRow->setContentsMargins(6, 0, 4, 0);
-    edtloginname_ = new QLineEdit(panel9);
+    edtloginname_ = new QLineEdit(editBox);
     edtloginname_->setMaxLength(200);
     edtloginname_->setFrame(false);
     edtloginname_->setFont(boxlook::YaHei(16));
     SetTextColour(edtloginname_, kEditTextColour);
     SetBackgroundColour(edtloginname_, Qt::white);
     editRow->addWidget(edtloginname_);
-    frameRow->addWidget(panel8_);
-    frameRow->addWidget(panel9, 1);
+    frameRow->addWidget(dialCodePicker_);
+    frameRow->addWidget(editBox, 1);
 
     auto* editHolder = new QWidget(this);
     auto* holderRow = new QHBoxLayout(editHolder);
     holderRow->setContentsMargins(10, 4, 10, 9);
-    holderRow->addWidget(panel7);
+    holderRow->addWidget(editFrame);
     column->addWidget(editHolder);
 
-    fmAccountTab1_->SetTabColor(Qt::white);
-    fmAccountTab1_->SetFontSize(9);
-    fmAccountTab1_->SetLeftPadding(10);
-    fmAccountTab1_->OnKindChange = [this](QObject*, int kind) { OnAccountKindChanged(kind); };
-    connect(label2_, &TButtonLabel::OnClick, this, &TfmAddUser::Label2Click);
-    connect(edtloginname_, &QLineEdit::returnPressed, this, &TfmAddUser::Label2Click);
+    accountTab_->SetTabColor(Qt::white);
+    accountTab_->SetFontSize(9);
+    accountTab_->SetLeftPadding(10);
+    accountTab_->OnKindChange = [this](QObject*, int kind) { OnAccountKindChanged(kind); };
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfmAddUser::OkClick);
+    connect(edtloginname_, &QLineEdit::returnPressed, this, &TfmAddUser::OkClick);
     LoadTexts();
 }
 
@@ -93,8 +93,8 @@ TfmAddUser::~TfmAddUser() = default;
 void TfmAddUser::LoadTexts()
 {
     SetEditHint(LoadResText(712));
-    label2_->SetCaption(LoadResText(100));
-    label2_->setFixedSize(label2_->size());
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->setFixedSize(okButton_->size());
     codeButton_->setToolTip(LoadResText(711));
 }
 
@@ -112,25 +112,25 @@ void TfmAddUser::ShowMobileHint()
 void TfmAddUser::OnAccountKindChanged(int kind)
 {
     kind_ = kind;
-    panel8_->setVisible(kind == 0);
+    dialCodePicker_->setVisible(kind == 0);
     if (kind == 0)
         ShowMobileHint();
     else
         SetEditHint(LoadResText(kind == 1 ? 713 : 714));
 }
 
-void TfmAddUser::Image2Click()
+void TfmAddUser::CodeButtonClick()
 {
     TfrmIntlCountry dialog;
     if (dialog.exec() != 1)
         return;
     intlCode_ = dialog.GetIntlCode();
     headCode_ = dialog.GetHeadCode();
-    label3_->setText(QStringLiteral("+") + intlCode_);
+    dialCodeLabel_->setText(QStringLiteral("+") + intlCode_);
     ShowMobileHint();
 }
 
-void TfmAddUser::Label2Click()
+void TfmAddUser::OkClick()
 {
     if (CheckAccount() == 1 && OnAccountEntered)
         OnAccountEntered(kind_, account_);
@@ -142,7 +142,7 @@ int TfmAddUser::CheckAccount()
     edtloginname_->setText(account);
     if (account.isEmpty())
         return 0;
-    kind_ = fmAccountTab1_->Kind();
+    kind_ = accountTab_->Kind();
     if (kind_ == 2) {
         if (!LooksLikeEmail(account)) {
             ShowInfoBox(nullptr, QString(), LoadResText(715), 0);

@@ -32,16 +32,16 @@ public:
     QString IntlCode() const { return intlCode_; }
     QString HeadCode() const { return headCode_; }
 
-    TfmAccountTab* FmAccountTab1() const { return fmAccountTab1_; }
+    TfmAccountTab* AccountTab() const { return accountTab_; }
     QLineEdit* Edtloginname() const { return edtloginname_; }
-    TButtonLabel* Label2() const { return label2_; }
-    QLabel* Label3() const { return label3_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    QLabel* DialCodeLabel() const { return dialCodeLabel_; }
     // The arrow beside the dialling code that opens the country list.
     TImageButton* CodeButton() const { return codeButton_; }
-    QWidget* Panel8() const { return panel8_; }
+    QWidget* DialCodePicker() const { return dialCodePicker_; }
 
-    void Image2Click();
-    void Label2Click();
+    void CodeButtonClick();
+    void OkClick();
 
 private:
     void LoadTexts();
@@ -53,10 +53,10 @@ private:
     QString account_;
     QString intlCode_ = QStringLiteral("86");
     QString headCode_;
-    TfmAccountTab* fmAccountTab1_;
-    TButtonLabel* label2_;
-    QWidget* panel8_;
-    QLabel* label3_;
+    TfmAccountTab* accountTab_;
+    TButtonLabel* okButton_;
+    QWidget* dialCodePicker_;
+    QLabel* dialCodeLabel_;
     TImageButton* codeButton_;
     QLineEdit* edtloginname_;
 };

@@ -27,36 +27,36 @@ constexpr QColor kViewColour{249, 249, 249};
 TfrmBindMobile::TfrmBindMobile(QWidget* owner) : TBaseForm(owner)
 {
     resize(334, 220);
-    panel3_ = new QWidget(this);
-    panel3_->setGeometry(rect());
-    boxlook::Paint(panel3_, kViewColour);
-    auto* column = new QVBoxLayout(panel3_);
+    view_ = new QWidget(this);
+    view_->setGeometry(rect());
+    boxlook::Paint(view_, kViewColour);
+    auto* column = new QVBoxLayout(view_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    richEditURL1_ = new TRichEditURL(panel3_);
-    richEditURL1_->setReadOnly(true);
-    richEditURL1_->setFrameShape(QFrame::NoFrame);
-    richEditURL1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette p = richEditURL1_->palette();
+    smsInstruction_ = new TRichEditURL(view_);
+    smsInstruction_->setReadOnly(true);
+    smsInstruction_->setFrameShape(QFrame::NoFrame);
+    smsInstruction_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette p = smsInstruction_->palette();
     p.setColor(QPalette::Base, kViewColour);
-    richEditURL1_->setPalette(p);
-    connect(richEditURL1_, &TRichEditURL::OnURLClick, this, &TfrmBindMobile::RichEditURL1URLClick);
+    smsInstruction_->setPalette(p);
+    connect(smsInstruction_, &TRichEditURL::OnURLClick, this, &TfrmBindMobile::SmsSentClick);
 
-    panel2_ = new QWidget(panel3_);
-    panel2_->setFixedHeight(40);
-    boxlook::Paint(panel2_, QColor(79, 129, 189));
-    button1_ = new TButtonLabel(panel2_);
-    button1_->setGeometry((334 - 90) / 2, 5, 90, 30);
+    buttonBar_ = new QWidget(view_);
+    buttonBar_->setFixedHeight(40);
+    boxlook::Paint(buttonBar_, QColor(79, 129, 189));
+    okButton_ = new TButtonLabel(buttonBar_);
+    okButton_->setGeometry((334 - 90) / 2, 5, 90, 30);
 
-    column->addWidget(richEditURL1_, 1);
-    column->addWidget(panel2_);
+    column->addWidget(smsInstruction_, 1);
+    column->addWidget(buttonBar_);
 
     LoadTexts();
-    timer2_.setInterval(10);
-    timer2_.setSingleShot(true);
-    connect(&timer2_, &QTimer::timeout, this, &TfrmBindMobile::RequestBindCode);
-    timer2_.start();
+    codeRequestTimer_.setInterval(10);
+    codeRequestTimer_.setSingleShot(true);
+    connect(&codeRequestTimer_, &QTimer::timeout, this, &TfrmBindMobile::RequestBindCode);
+    codeRequestTimer_.start();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
 
@@ -65,13 +65,13 @@ TfrmBindMobile::~TfrmBindMobile() = default;
 void TfrmBindMobile::LoadTexts()
 {
     setWindowTitle(LoadResText(415));
-    button1_->SetCaption(LoadResText(100));
+    okButton_->SetCaption(LoadResText(100));
     SetTitle(windowTitle());
 }
 
 void TfrmBindMobile::RequestBindCode()
 {
-    timer2_.stop();
+    codeRequestTimer_.stop();
     std::unique_ptr<tagBindMobileParam> reply;
     int code = kResultRequestFailed;
     RunBehindWait(
@@ -83,14 +83,14 @@ void TfrmBindMobile::RequestBindCode()
     }
     authCode_ = reply->authcode;
     ShowBindText(LoadResText(587), reply->authcode, reply->sendmobile);
-    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kYaHei, 12, Qt::black);
-    AppendRichLink(richEditURL1_, LoadResText(588), kTahoma, 10);
-    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kTahoma, 8, Qt::black);
+    AppendRichTextSpaced(smsInstruction_, QStringLiteral("\r\n"), kYaHei, 12, Qt::black);
+    AppendRichLink(smsInstruction_, LoadResText(588), kTahoma, 10);
+    AppendRichTextSpaced(smsInstruction_, QStringLiteral("\r\n"), kTahoma, 8, Qt::black);
 }
 
 void TfrmBindMobile::ShowBindText(const QString& format, const QString& code, const QString& gateway)
 {
-    richEditURL1_->clear();
+    smsInstruction_->clear();
     const QString first = code.left(3);
     const QString second = code.size() > 3 ? code.mid(3, 4) : QString();
     const QString third = code.size() > 7 ? code.mid(7) : QString();
@@ -103,7 +103,7 @@ void TfrmBindMobile::ShowBindText(const QString& format, const QString& code, co
 
     auto run = [this](const QString& text, int size, const QColor& colour, bool bold) {
         if (!text.isEmpty())
-            AppendRichTextStyled(richEditURL1_, text, kYaHei, size, colour, bold);
+            AppendRichTextStyled(smsInstruction_, text, kYaHei, size, colour, bold);
     };
     run(head, 10, Qt::black, false);
     run(first, 12, kCodeBlue, false);
@@ -115,7 +115,7 @@ void TfrmBindMobile::ShowBindText(const QString& format, const QString& code, co
     run(tail, 10, Qt::black, false);
 }
 
-void TfrmBindMobile::RichEditURL1URLClick(const QString&)
+void TfrmBindMobile::SmsSentClick(const QString&)
 {
     int code = kResultRequestFailed;
     const QString authCode = authCode_;

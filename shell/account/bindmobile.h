@@ -22,17 +22,17 @@ public:
     void ShowBindText(const QString& format, const QString& code, const QString& gateway);
 
     QString AuthCode() const { return authCode_; }
-    TRichEditURL* RichEditURL1() const { return richEditURL1_; }
-    TButtonLabel* Button1() const { return button1_; }
-    QTimer& Timer2() { return timer2_; }
+    TRichEditURL* SmsInstruction() const { return smsInstruction_; }
+    TButtonLabel* OkButton() const { return okButton_; }
+    QTimer& CodeRequestTimer() { return codeRequestTimer_; }
 
 private:
-    void RichEditURL1URLClick(const QString& link);
+    void SmsSentClick(const QString& link);
 
     QString authCode_;
-    QWidget* panel3_;
-    QWidget* panel2_;
-    TRichEditURL* richEditURL1_;
-    TButtonLabel* button1_;
-    QTimer timer2_;
+    QWidget* view_;
+    QWidget* buttonBar_;
+    TRichEditURL* smsInstruction_;
+    TButtonLabel* okButton_;
+    QTimer codeRequestTimer_;
 };

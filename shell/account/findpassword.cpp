@@ -40,24 +40,24 @@ TfmFindPassword::TfmFindPassword(QWidget* owner)
     BuildMailWay();
     BuildOtherWay();
     LoadTexts();
-    for (QWidget* w : {panel5_, panel6_, panel7_})
+    for (QWidget* w : {mobileWay_, mailWay_, otherWay_})
         w->hide();
 }
 
 void TfmFindPassword::BuildOtherWay()
 {
-    panel7_ = new QWidget(this);
-    FillWith(panel7_);
-    label3_ = MakeFrameLabel(panel7_, QString(), 14, kSmsText);
-    label3_->setGeometry(kLeft, 20, 500, 60);
-    label3_->setWordWrap(true);
-    label3_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label3_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    otherWay_ = new QWidget(this);
+    FillWith(otherWay_);
+    supportText_ = MakeFrameLabel(otherWay_, QString(), 14, kSmsText);
+    supportText_->setGeometry(kLeft, 20, 500, 60);
+    supportText_->setWordWrap(true);
+    supportText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    supportText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Where support's phone and address are published: the service's own web site.
-    supportLink_ = new TLinkLabel(panel7_);
+    supportLink_ = new TLinkLabel(otherWay_);
     supportLink_->setGeometry(kLeft, 84, 500, 24);
     SetTextColour(supportLink_, kSmsBlue);
-    QFont underlined = label3_->font();
+    QFont underlined = supportText_->font();
     underlined.setUnderline(true);
     supportLink_->setFont(underlined);
     connect(supportLink_, &QAbstractButton::clicked, this, [this] { OpenLinkOrSay(window(), supportLink_->text()); });
@@ -65,89 +65,89 @@ void TfmFindPassword::BuildOtherWay()
 
 void TfmFindPassword::BuildMobileWay()
 {
-    panel5_ = new QWidget(this);
-    panel8_ = new QWidget(panel5_);
-    FillWith(panel5_);
-    FillWith(panel8_, panel5_);
+    mobileWay_ = new QWidget(this);
+    mobileSteps_ = new QWidget(mobileWay_);
+    FillWith(mobileWay_);
+    FillWith(mobileSteps_, mobileWay_);
 
-    panel10_ = new QWidget(panel8_);
-    FillWith(panel10_, panel8_);
-    label10_ = MakeFrameLabel(panel10_, QString(), 14, kSmsText);
-    label10_->move(kLeft, 20);
-    codeBox_ = new QFrame(panel10_);
+    numberStep_ = new QWidget(mobileSteps_);
+    FillWith(numberStep_, mobileSteps_);
+    numberPrompt_ = MakeFrameLabel(numberStep_, QString(), 14, kSmsText);
+    numberPrompt_->move(kLeft, 20);
+    codeBox_ = new QFrame(numberStep_);
     codeBox_->setGeometry(kLeft, 56, 92, 36);
     codeBox_->setFrameShape(QFrame::Box);
     codeBox_->setStyleSheet(QStringLiteral("QFrame { border: 1px solid rgb(200,200,200); background: white; }"));
-    label11_ = MakeFrameLabel(codeBox_, QStringLiteral("+86"), 14, kSmsText);
-    label11_->setGeometry(6, 1, 62, 34);
-    label11_->setStyleSheet(QStringLiteral("border: none;"));
+    dialCodeLabel_ = MakeFrameLabel(codeBox_, QStringLiteral("+86"), 14, kSmsText);
+    dialCodeLabel_->setGeometry(6, 1, 62, 34);
+    dialCodeLabel_->setStyleSheet(QStringLiteral("border: none;"));
     imagexiala_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
                                     QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
                                    codeBox_);
     imagexiala_->setGeometry(68, 3, 20, 30);
     connect(imagexiala_, &QAbstractButton::clicked, this, &TfmFindPassword::ImagexialaClick);
-    edit6_ = new TBgEdit(panel10_, QPoint(kLeft + 100, 56));
-    image3_ = MakeStepButton(panel10_, QRect(kLeft + 100, 112, 260, 40), stepNames_);
-    connect(image3_, &QAbstractButton::clicked, this, &TfmFindPassword::Label14Click);
-    SetStepButton(panel10_, image3_);
+    mobileEdit_ = new TBgEdit(numberStep_, QPoint(kLeft + 100, 56));
+    numberNextButton_ = MakeStepButton(numberStep_, QRect(kLeft + 100, 112, 260, 40), stepNames_);
+    connect(numberNextButton_, &QAbstractButton::clicked, this, &TfmFindPassword::NumberNextClick);
+    SetStepButton(numberStep_, numberNextButton_);
 
-    panel12_ = new QWidget(panel8_);
-    FillWith(panel12_, panel8_);
-    richEditURL1_ = new TRichEditURL(panel12_);
-    richEditURL1_->setGeometry(kLeft, 16, 500, 200);
-    richEditURL1_->setFrameShape(QFrame::NoFrame);
+    smsStep_ = new QWidget(mobileSteps_);
+    FillWith(smsStep_, mobileSteps_);
+    smsInstruction_ = new TRichEditURL(smsStep_);
+    smsInstruction_->setGeometry(kLeft, 16, 500, 200);
+    smsInstruction_->setFrameShape(QFrame::NoFrame);
     // The instruction takes the focus for its link; a screen reader hears the way it explains.
-    richEditURL1_->setAccessibleName(LoadResText(322));
-    connect(richEditURL1_, &TRichEditURL::OnURLClick, this, [this] { RichEditURL1URLClick(); });
+    smsInstruction_->setAccessibleName(LoadResText(322));
+    connect(smsInstruction_, &TRichEditURL::OnURLClick, this, [this] { SmsSentClick(); });
 
-    panel11_ = new QWidget(panel8_);
-    FillWith(panel11_, panel8_);
-    groupBox1_ = new TNewPasswordBox(panel11_, submitNames_, 676, 677);
-    connect(groupBox1_->Button(), &QAbstractButton::clicked, this, &TfmFindPassword::LabelbtnsubmitClick);
-    SetStepButton(groupBox1_, groupBox1_->Button());
+    newPasswordStep_ = new QWidget(mobileSteps_);
+    FillWith(newPasswordStep_, mobileSteps_);
+    newPasswordBox_ = new TNewPasswordBox(newPasswordStep_, submitNames_, 676, 677);
+    connect(newPasswordBox_->Button(), &QAbstractButton::clicked, this, &TfmFindPassword::LabelbtnsubmitClick);
+    SetStepButton(newPasswordBox_, newPasswordBox_->Button());
 }
 
 void TfmFindPassword::BuildMailWay()
 {
-    panel6_ = new QWidget(this);
-    FillWith(panel6_);
-    label8_ = MakeFrameLabel(panel6_, QString(), 14, kSmsText);
-    label8_->move(kLeft, 20);
-    edit5_ = new TBgEdit(panel6_, QPoint(kLeft, 56));
-    image5_ = MakeStepButton(panel6_, QRect(kLeft, 112, 260, 40), stepNames_);
-    connect(image5_, &QAbstractButton::clicked, this, &TfmFindPassword::Label1Click);
-    SetStepButton(panel6_, image5_);
+    mailWay_ = new QWidget(this);
+    FillWith(mailWay_);
+    mailPrompt_ = MakeFrameLabel(mailWay_, QString(), 14, kSmsText);
+    mailPrompt_->move(kLeft, 20);
+    mailEdit_ = new TBgEdit(mailWay_, QPoint(kLeft, 56));
+    mailButton_ = MakeStepButton(mailWay_, QRect(kLeft, 112, 260, 40), stepNames_);
+    connect(mailButton_, &QAbstractButton::clicked, this, &TfmFindPassword::SendMailClick);
+    SetStepButton(mailWay_, mailButton_);
 }
 
 void TfmFindPassword::LoadTexts()
 {
-    label10_->setText(LoadResText(325));
-    edit6_->SetHints(LoadResText(326));
-    image3_->SetCaption(LoadResText(327));
+    numberPrompt_->setText(LoadResText(325));
+    mobileEdit_->SetHints(LoadResText(326));
+    numberNextButton_->SetCaption(LoadResText(327));
     imagexiala_->setToolTip(LoadResText(711));
     smsFormat_ = LoadResText(328);
     smsLinkText_ = LoadResText(329);
-    label8_->setText(LoadResText(334));
-    edit5_->SetHints(LoadResText(335));
-    label3_->setText(LoadResText(336));
-    image5_->SetCaption(LoadResText(100));
-    for (QLabel* l : {label10_, label8_})
+    mailPrompt_->setText(LoadResText(334));
+    mailEdit_->SetHints(LoadResText(335));
+    supportText_->setText(LoadResText(336));
+    mailButton_->SetCaption(LoadResText(100));
+    for (QLabel* l : {numberPrompt_, mailPrompt_})
         l->adjustSize();
 }
 
 void TfmFindPassword::ResetView()
 {
-    Labellink1Click(0);
+    SelectTab(0);
     EditPwd()->ShowUnfocused();
     EditPwdConfirm()->ShowUnfocused();
 }
 
 void TfmFindPassword::ShowTab(int way)
 {
-    QWidget* shown = way == 0 ? panel5_ : way == 1 ? panel6_ : way == 2 ? panel7_ : nullptr;
+    QWidget* shown = way == 0 ? mobileWay_ : way == 1 ? mailWay_ : way == 2 ? otherWay_ : nullptr;
     if (!shown)
         return;
-    for (QWidget* w : {panel5_, panel6_, panel7_}) {
+    for (QWidget* w : {mobileWay_, mailWay_, otherWay_}) {
         if (w != shown)
             w->hide();
     }
@@ -157,14 +157,14 @@ void TfmFindPassword::ShowTab(int way)
         supportLink_->setAccessibleName(supportLink_->text());
     }
     if (way == 0) {
-        panel8_->show();
-        ShowStep(panel10_);
+        mobileSteps_->show();
+        ShowStep(numberStep_);
     }
 }
 
 void TfmFindPassword::ShowStep(QWidget* step)
 {
-    for (QWidget* w : {panel10_, panel11_, panel12_}) {
+    for (QWidget* w : {numberStep_, newPasswordStep_, smsStep_}) {
         if (w != step)
             w->hide();
     }
@@ -175,8 +175,8 @@ void TfmFindPassword::SetIntlCountry(const QString& intlCode, const QString& hea
 {
     intlCode_ = intlCode;
     headCode_ = headCode;
-    label11_->setText(QStringLiteral("+") + intlCode);
-    edit6_->SetHints(LoadResText(GetAreaCodeMode(intlCode, headCode) != 0 ? 709 : 326));
+    dialCodeLabel_->setText(QStringLiteral("+") + intlCode);
+    mobileEdit_->SetHints(LoadResText(GetAreaCodeMode(intlCode, headCode) != 0 ? 709 : 326));
 }
 
 void TfmFindPassword::ImagexialaClick()
@@ -187,10 +187,10 @@ void TfmFindPassword::ImagexialaClick()
         SetIntlCountry(dialog.GetIntlCode(), dialog.GetHeadCode());
 }
 
-void TfmFindPassword::Label14Click()
+void TfmFindPassword::NumberNextClick()
 {
-    edit6_->setText(edit6_->text().trimmed());
-    const QString number = edit6_->text();
+    mobileEdit_->setText(mobileEdit_->text().trimmed());
+    const QString number = mobileEdit_->text();
     if (number.isEmpty()) {
         Box(LoadResText(325));
         return;
@@ -215,27 +215,27 @@ void TfmFindPassword::Label14Click()
     }
     authCode_ = item->authcode;
     WriteSmsInstruction(smsFormat_, number, authCode_, item->sendmobile);
-    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kFace, 12, Qt::black);
-    AppendRichLink(richEditURL1_, smsLinkText_, kFindPasswordTahoma, 11);
-    AppendRichTextSpaced(richEditURL1_, QStringLiteral("\r\n"), kFindPasswordTahoma, 8, Qt::black);
-    ShowStep(panel12_);
+    AppendRichTextSpaced(smsInstruction_, QStringLiteral("\r\n"), kFace, 12, Qt::black);
+    AppendRichLink(smsInstruction_, smsLinkText_, kFindPasswordTahoma, 11);
+    AppendRichTextSpaced(smsInstruction_, QStringLiteral("\r\n"), kFindPasswordTahoma, 8, Qt::black);
+    ShowStep(smsStep_);
 }
 
 void TfmFindPassword::WriteSmsInstruction(const QString& format, const QString& number, const QString& code,
                                           const QString& gateway)
 {
-    richEditURL1_->clear();
+    smsInstruction_->clear();
     const QStringList pieces = FormatPieces(format, 4);
-    AppendRichTextStyled(richEditURL1_, pieces[0], kFace, 12, Qt::black, false);
-    AppendRichTextStyled(richEditURL1_, number, kFace, 12, kSmsBlue, false);
-    AppendRichTextStyled(richEditURL1_, pieces[1], kFace, 12, Qt::black, false);
-    AppendRichTextStyled(richEditURL1_, code, kFace, 12, kSmsBlue, false);
-    AppendRichTextStyled(richEditURL1_, pieces[2], kFace, 12, Qt::black, false);
-    AppendGatewayRuns(richEditURL1_, gateway, kFace, 12);
-    AppendRichTextStyled(richEditURL1_, pieces[3], kFace, 12, Qt::black, false);
+    AppendRichTextStyled(smsInstruction_, pieces[0], kFace, 12, Qt::black, false);
+    AppendRichTextStyled(smsInstruction_, number, kFace, 12, kSmsBlue, false);
+    AppendRichTextStyled(smsInstruction_, pieces[1], kFace, 12, Qt::black, false);
+    AppendRichTextStyled(smsInstruction_, code, kFace, 12, kSmsBlue, false);
+    AppendRichTextStyled(smsInstruction_, pieces[2], kFace, 12, Qt::black, false);
+    AppendGatewayRuns(smsInstruction_, gateway, kFace, 12);
+    AppendRichTextStyled(smsInstruction_, pieces[3], kFace, 12, Qt::black, false);
 }
 
-void TfmFindPassword::RichEditURL1URLClick()
+void TfmFindPassword::SmsSentClick()
 {
     const QString account = mobileAccount_;
     const QString authcode = authCode_;
@@ -249,12 +249,12 @@ void TfmFindPassword::RichEditURL1URLClick()
     else if (code != 0)
         Box(ErrorCodeText(code));
     else
-        ShowStep(panel11_);
+        ShowStep(newPasswordStep_);
 }
 
 void TfmFindPassword::LabelbtnsubmitClick()
 {
-    const QString password = groupBox1_->Checked([this](const QString& text) { Box(text); });
+    const QString password = newPasswordBox_->Checked([this](const QString& text) { Box(text); });
     if (password.isEmpty())
         return;
     const QString account = mobileAccount_;
@@ -277,14 +277,14 @@ void TfmFindPassword::LabelbtnsubmitClick()
     Box(LoadResText(146));
     if (!self)
         return;
-    ShowStep(panel10_);
+    ShowStep(numberStep_);
     if (OnPasswordReset)
         OnPasswordReset(this, 1);
 }
 
-void TfmFindPassword::Label1Click()
+void TfmFindPassword::SendMailClick()
 {
-    const QString address = edit5_->text();
+    const QString address = mailEdit_->text();
     if (address.isEmpty()) {
         Box(LoadResText(334));
         return;
@@ -304,7 +304,7 @@ void TfmFindPassword::Label1Click()
         ReloginIfSessionExpired(code);
         return;
     }
-    edit5_->clear();
+    mailEdit_->clear();
     Box(LoadResText(591));
     OpenWebMailFor(address);
 }

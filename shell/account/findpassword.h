@@ -30,10 +30,10 @@ public:
     std::function<void(QObject* sender, int result)> OnPasswordReset;
 
     void ImagexialaClick();
-    void Label14Click();
-    void RichEditURL1URLClick();
+    void NumberNextClick();
+    void SmsSentClick();
     void LabelbtnsubmitClick();
-    void Label1Click();
+    void SendMailClick();
     // The dialling code chosen in the country dialog: the number's box and hints follow it.
     void SetIntlCountry(const QString& intlCode, const QString& headCode);
 
@@ -42,26 +42,26 @@ public:
     QString MobileAccount() const { return mobileAccount_; }
     QString AuthCode() const { return authCode_; }
 
-    QWidget* Panel5() const { return panel5_; }
-    QWidget* Panel6() const { return panel6_; }
-    QWidget* Panel7() const { return panel7_; }
-    QWidget* Panel10() const { return panel10_; }
-    QWidget* Panel11() const { return panel11_; }
-    QWidget* Panel12() const { return panel12_; }
-    QLabel* Label11() const { return label11_; }
-    QLabel* Label3() const { return label3_; }
+    QWidget* MobileWay() const { return mobileWay_; }
+    QWidget* MailWay() const { return mailWay_; }
+    QWidget* OtherWay() const { return otherWay_; }
+    QWidget* NumberStep() const { return numberStep_; }
+    QWidget* NewPasswordStep() const { return newPasswordStep_; }
+    QWidget* SmsStep() const { return smsStep_; }
+    QLabel* DialCodeLabel() const { return dialCodeLabel_; }
+    QLabel* SupportText() const { return supportText_; }
     // The service's web site under the support text of the third way.
     TLinkLabel* SupportLink() const { return supportLink_; }
     TImageButton* Imagexiala() const { return imagexiala_; }
-    TBgEdit* Edit6() const { return edit6_; }
-    TBgEdit* Edit5() const { return edit5_; }
-    TBgEdit* EditPwd() const { return groupBox1_->Password(); }
-    TBgEdit* EditPwdConfirm() const { return groupBox1_->Confirm(); }
-    TRichEditURL* RichEditURL1() const { return richEditURL1_; }
+    TBgEdit* MobileEdit() const { return mobileEdit_; }
+    TBgEdit* MailEdit() const { return mailEdit_; }
+    TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
+    TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
+    TRichEditURL* SmsInstruction() const { return smsInstruction_; }
     // The number step's button, the mail way's button and the new password's.
-    TImageButton* Image3() const { return image3_; }
-    TImageButton* Image5() const { return image5_; }
-    TImageButton* Imagebtnsubmit() const { return groupBox1_->Button(); }
+    TImageButton* NumberNextButton() const { return numberNextButton_; }
+    TImageButton* MailButton() const { return mailButton_; }
+    TImageButton* Imagebtnsubmit() const { return newPasswordBox_->Button(); }
 
 protected:
     void ShowTab(int way) override;
@@ -83,24 +83,24 @@ private:
     tagImgBtnFilename submitNames_;
     tagImgBtnFilename stepNames_;
 
-    QWidget* panel5_ = nullptr;
-    QWidget* panel8_ = nullptr;
-    QWidget* panel10_ = nullptr;
-    QWidget* panel11_ = nullptr;
-    QWidget* panel12_ = nullptr;
-    QWidget* panel6_ = nullptr;
-    QWidget* panel7_ = nullptr;
-    QLabel* label10_ = nullptr;
+    QWidget* mobileWay_ = nullptr;
+    QWidget* mobileSteps_ = nullptr;
+    QWidget* numberStep_ = nullptr;
+    QWidget* newPasswordStep_ = nullptr;
+    QWidget* smsStep_ = nullptr;
+    QWidget* mailWay_ = nullptr;
+    QWidget* otherWay_ = nullptr;
+    QLabel* numberPrompt_ = nullptr;
     QFrame* codeBox_ = nullptr;
-    QLabel* label11_ = nullptr;
+    QLabel* dialCodeLabel_ = nullptr;
     TImageButton* imagexiala_ = nullptr;
-    TBgEdit* edit6_ = nullptr;
-    TImageButton* image3_ = nullptr;
-    TRichEditURL* richEditURL1_ = nullptr;
-    TNewPasswordBox* groupBox1_ = nullptr;
-    QLabel* label8_ = nullptr;
-    TBgEdit* edit5_ = nullptr;
-    TImageButton* image5_ = nullptr;
-    QLabel* label3_ = nullptr;
+    TBgEdit* mobileEdit_ = nullptr;
+    TImageButton* numberNextButton_ = nullptr;
+    TRichEditURL* smsInstruction_ = nullptr;
+    TNewPasswordBox* newPasswordBox_ = nullptr;
+    QLabel* mailPrompt_ = nullptr;
+    TBgEdit* mailEdit_ = nullptr;
+    TImageButton* mailButton_ = nullptr;
+    QLabel* supportText_ = nullptr;
     TLinkLabel* supportLink_ = nullptr;
 };

@@ -60,38 +60,38 @@ TfmIntlCountry::TfmIntlCountry(QWidget* owner, TIntlMobileStore* store)
     topRow->addWidget(btnSearchGroup_);
     column->addWidget(panelTop);
 
-    listView1_ = new QTableWidget(0, 2, this);
-    listView1_->horizontalHeader()->hide();
-    listView1_->verticalHeader()->hide();
-    listView1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    listView1_->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    listView1_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    listView1_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
-    listView1_->horizontalHeader()->resizeSection(1, kCodeColumnWidth);
-    listView1_->setShowGrid(true);
-    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    countryList_ = new QTableWidget(0, 2, this);
+    countryList_->horizontalHeader()->hide();
+    countryList_->verticalHeader()->hide();
+    countryList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    countryList_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    countryList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    countryList_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    countryList_->horizontalHeader()->resizeSection(1, kCodeColumnWidth);
+    countryList_->setShowGrid(true);
+    countryList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    countryList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    countryList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the table for the OK button; the arrow keys move between the countries.
-    listView1_->setTabKeyNavigation(false);
-    listView1_->setWordWrap(false);
-    QPalette p = listView1_->palette();
+    countryList_->setTabKeyNavigation(false);
+    countryList_->setWordWrap(false);
+    QPalette p = countryList_->palette();
     p.setColor(QPalette::Base, kListColour);
     // The chosen country stays marked while the search edit has the focus.
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
-    listView1_->setPalette(p);
-    column->addWidget(listView1_, 1);
+    countryList_->setPalette(p);
+    column->addWidget(countryList_, 1);
 
     connect(btnSearchGroup_, &QPushButton::clicked, this, &TfmIntlCountry::BtnSearchGroupClick);
-    connect(listView1_, &QTableWidget::itemSelectionChanged, this, &TfmIntlCountry::ListView1SelectItem);
-    connect(listView1_, &QTableWidget::cellDoubleClicked, this, &TfmIntlCountry::ListView1DblClick);
+    connect(countryList_, &QTableWidget::itemSelectionChanged, this, &TfmIntlCountry::CountrySelectItem);
+    connect(countryList_, &QTableWidget::cellDoubleClicked, this, &TfmIntlCountry::CountryDblClick);
 
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(10);
-    timer1_->setSingleShot(true);
-    connect(timer1_, &QTimer::timeout, this, &TfmIntlCountry::Timer1Timer);
-    timer1_->start();
+    firstSearchTimer_ = new QTimer(this);
+    firstSearchTimer_->setInterval(10);
+    firstSearchTimer_->setSingleShot(true);
+    connect(firstSearchTimer_, &QTimer::timeout, this, &TfmIntlCountry::FirstSearch);
+    firstSearchTimer_->start();
 }
 
 TfmIntlCountry::~TfmIntlCountry() = default;
@@ -102,24 +102,24 @@ void TfmIntlCountry::Search(const QString& text, int languageId)
     if (!found)
         return;
     {
-        const QSignalBlocker quiet(listView1_);
-        listView1_->clearContents();
-        listView1_->setRowCount(0);
+        const QSignalBlocker quiet(countryList_);
+        countryList_->clearContents();
+        countryList_->setRowCount(0);
     }
     countries_ = std::move(*found);
-    listView1_->setRowCount(int(countries_.size()));
+    countryList_->setRowCount(int(countries_.size()));
     for (int row = 0; row < int(countries_.size()); ++row) {
         const tagIntlCountryParam& country = countries_[size_t(row)];
         auto* name = new QTableWidgetItem(country.name);
         name->setToolTip(PlainToolTip(country.name));
-        listView1_->setItem(row, 0, name);
-        listView1_->setItem(row, 1, new QTableWidgetItem(country.intlCode));
+        countryList_->setItem(row, 0, name);
+        countryList_->setItem(row, 1, new QTableWidgetItem(country.intlCode));
     }
 }
 
-void TfmIntlCountry::Timer1Timer()
+void TfmIntlCountry::FirstSearch()
 {
-    timer1_->stop();
+    firstSearchTimer_->stop();
     Search(QString(), ResLanguageId());
 }
 
@@ -128,9 +128,9 @@ void TfmIntlCountry::BtnSearchGroupClick()
     Search(editSearchParam_->text().trimmed().remove(QLatin1Char('%')), ResLanguageId());
 }
 
-void TfmIntlCountry::ListView1SelectItem()
+void TfmIntlCountry::CountrySelectItem()
 {
-    const QList<QTableWidgetItem*> selected = listView1_->selectedItems();
+    const QList<QTableWidgetItem*> selected = countryList_->selectedItems();
     if (selected.isEmpty())
         return;
     const int row = selected.first()->row();
@@ -142,7 +142,7 @@ void TfmIntlCountry::ListView1SelectItem()
         OnSelect(this, selectedIntlCode_, selectedHeadCode_);
 }
 
-void TfmIntlCountry::ListView1DblClick()
+void TfmIntlCountry::CountryDblClick()
 {
     if (OnSelect)
         OnSelect(nullptr, selectedIntlCode_, selectedHeadCode_);
@@ -158,33 +158,33 @@ TfrmIntlCountry::TfrmIntlCountry(QWidget* owner, TIntlMobileStore* store) : TBas
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    fmIntlCountry1_ = new TfmIntlCountry(content, store);
-    column->addWidget(fmIntlCountry1_, 1);
+    countryFrame_ = new TfmIntlCountry(content, store);
+    column->addWidget(countryFrame_, 1);
 
-    auto* panel1 = new QFrame(content);
-    panel1->setFixedHeight(kBarHeight);
-    SetBackgroundColour(panel1, kFrameColour);
-    auto* row = new QHBoxLayout(panel1);
+    auto* chosenBar = new QFrame(content);
+    chosenBar->setFixedHeight(kBarHeight);
+    SetBackgroundColour(chosenBar, kFrameColour);
+    auto* row = new QHBoxLayout(chosenBar);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
-    label2_ = new QLabel(LoadResText(710), panel1);
-    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label1_ = new QLabel(QStringLiteral("86"), panel1);
-    QFont bold = label1_->font();
+    chosenCaption_ = new QLabel(LoadResText(710), chosenBar);
+    chosenCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    chosenCodeLabel_ = new QLabel(QStringLiteral("86"), chosenBar);
+    QFont bold = chosenCodeLabel_->font();
     bold.setBold(true);
-    label1_->setFont(bold);
-    SetTextColour(label1_, kChosenCodeColour);
-    label1_->setMinimumWidth(label1_->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
-    btnSubmit_ = MakeButton(LoadResText(100), panel1);
+    chosenCodeLabel_->setFont(bold);
+    SetTextColour(chosenCodeLabel_, kChosenCodeColour);
+    chosenCodeLabel_->setMinimumWidth(chosenCodeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
+    btnSubmit_ = MakeButton(LoadResText(100), chosenBar);
     btnSubmit_->setAutoDefault(false);
     row->addStretch(1);
-    row->addWidget(label2_);
-    row->addWidget(label1_);
+    row->addWidget(chosenCaption_);
+    row->addWidget(chosenCodeLabel_);
     row->addSpacing(12);
     row->addWidget(btnSubmit_);
-    column->addWidget(panel1);
+    column->addWidget(chosenBar);
 
-    fmIntlCountry1_->OnSelect = [this](QObject* sender, const QString& code, const QString& head) {
+    countryFrame_->OnSelect = [this](QObject* sender, const QString& code, const QString& head) {
         OnCountrySelect(sender, code, head);
     };
     connect(btnSubmit_, &QPushButton::clicked, this, [this] { done(1); });
@@ -195,18 +195,18 @@ TfrmIntlCountry::~TfrmIntlCountry() = default;
 
 QString TfrmIntlCountry::GetIntlCode() const
 {
-    return fmIntlCountry1_->SelectedIntlCode();
+    return countryFrame_->SelectedIntlCode();
 }
 
 QString TfrmIntlCountry::GetHeadCode() const
 {
-    return fmIntlCountry1_->SelectedHeadCode();
+    return countryFrame_->SelectedHeadCode();
 }
 
 void TfrmIntlCountry::OnCountrySelect(QObject* sender, const QString& intlCode, const QString&)
 {
     if (sender)
-        label1_->setText(intlCode);
+        chosenCodeLabel_->setText(intlCode);
     else
         done(1);
 }

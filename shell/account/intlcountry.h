@@ -38,20 +38,20 @@ public:
 
     QLineEdit* EditSearchParam() const { return editSearchParam_; }
     QPushButton* BtnSearchGroup() const { return btnSearchGroup_; }
-    QTableWidget* ListView1() const { return listView1_; }
-    QTimer* Timer1() const { return timer1_; }
+    QTableWidget* CountryList() const { return countryList_; }
+    QTimer* FirstSearchTimer() const { return firstSearchTimer_; }
 
 private:
-    void Timer1Timer();
+    void FirstSearch();
     void BtnSearchGroupClick();
-    void ListView1SelectItem();
-    void ListView1DblClick();
+    void CountrySelectItem();
+    void CountryDblClick();
 
     TIntlMobileStore& store_;
     QLineEdit* editSearchParam_;
     QPushButton* btnSearchGroup_;
-    QTableWidget* listView1_;
-    QTimer* timer1_;
+    QTableWidget* countryList_;
+    QTimer* firstSearchTimer_;
     std::vector<tagIntlCountryParam> countries_;
     QString selectedIntlCode_ = QStringLiteral("86");
     QString selectedHeadCode_;
@@ -68,16 +68,16 @@ public:
     QString GetIntlCode() const;
     QString GetHeadCode() const;
 
-    TfmIntlCountry* FmIntlCountry1() const { return fmIntlCountry1_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
+    TfmIntlCountry* CountryFrame() const { return countryFrame_; }
+    QLabel* ChosenCodeLabel() const { return chosenCodeLabel_; }
+    QLabel* ChosenCaption() const { return chosenCaption_; }
     QPushButton* BtnSubmit() const { return btnSubmit_; }
 
 private:
     void OnCountrySelect(QObject* sender, const QString& intlCode, const QString& headCode);
 
-    TfmIntlCountry* fmIntlCountry1_;
-    QLabel* label1_;
-    QLabel* label2_;
+    TfmIntlCountry* countryFrame_;
+    QLabel* chosenCodeLabel_;
+    QLabel* chosenCaption_;
     QPushButton* btnSubmit_;
 };

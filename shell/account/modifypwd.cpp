@@ -39,20 +39,20 @@ TfrmModifyPwd::TfrmModifyPwd(QWidget* owner) : TBaseForm(owner)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    panel2_ = new QWidget(content);
-    groupBox1_ = new QGroupBox(panel2_);
-    groupBox1_->setGeometry(kGroupMargin, 6, 360 - 2 * kGroupMargin, 196 - 41 - 12);
-    label1_ = new QLabel(groupBox1_);
-    label2_ = new QLabel(groupBox1_);
-    label3_ = new QLabel(groupBox1_);
-    editOld_ = new QLineEdit(groupBox1_);
-    editPwd_ = new QLineEdit(groupBox1_);
-    editPwdConfirm_ = new QLineEdit(groupBox1_);
+    fieldsPanel_ = new QWidget(content);
+    fieldsBox_ = new QGroupBox(fieldsPanel_);
+    fieldsBox_->setGeometry(kGroupMargin, 6, 360 - 2 * kGroupMargin, 196 - 41 - 12);
+    oldCaption_ = new QLabel(fieldsBox_);
+    newCaption_ = new QLabel(fieldsBox_);
+    confirmCaption_ = new QLabel(fieldsBox_);
+    editOld_ = new QLineEdit(fieldsBox_);
+    editPwd_ = new QLineEdit(fieldsBox_);
+    editPwdConfirm_ = new QLineEdit(fieldsBox_);
     // The captions name their fields to a screen reader.
-    label1_->setBuddy(editOld_);
-    label2_->setBuddy(editPwd_);
-    label3_->setBuddy(editPwdConfirm_);
-    for (QLabel* l : {label1_, label2_, label3_}) {
+    oldCaption_->setBuddy(editOld_);
+    newCaption_->setBuddy(editPwd_);
+    confirmCaption_->setBuddy(editPwdConfirm_);
+    for (QLabel* l : {oldCaption_, newCaption_, confirmCaption_}) {
         l->setTextFormat(Qt::PlainText);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -63,15 +63,15 @@ TfrmModifyPwd::TfrmModifyPwd(QWidget* owner) : TBaseForm(owner)
         e->setPalette(p);
     }
 
-    panel1_ = new QWidget(content);
-    panel1_->setFixedHeight(41);
-    boxlook::Paint(panel1_, boxlook::kButtonPanel);
-    button1_ = new TButtonLabel(panel1_);
-    button1_->setGeometry((360 - 85) / 2, 6, 85, 28);
-    connect(button1_, &TButtonLabel::OnClick, this, &TfrmModifyPwd::Button1Click);
+    buttonBar_ = new QWidget(content);
+    buttonBar_->setFixedHeight(41);
+    boxlook::Paint(buttonBar_, boxlook::kButtonPanel);
+    submitButton_ = new TButtonLabel(buttonBar_);
+    submitButton_->setGeometry((360 - 85) / 2, 6, 85, 28);
+    connect(submitButton_, &TButtonLabel::OnClick, this, &TfrmModifyPwd::SubmitClick);
 
-    column->addWidget(panel2_, 1);
-    column->addWidget(panel1_);
+    column->addWidget(fieldsPanel_, 1);
+    column->addWidget(buttonBar_);
     LoadTexts();
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 }
@@ -82,10 +82,10 @@ void TfrmModifyPwd::LoadTexts()
 {
     setWindowTitle(LoadResText(134));
     SetTitle(windowTitle());
-    button1_->SetCaption(LoadResText(604));
-    label1_->setText(LoadResText(660));
-    label2_->setText(LoadResText(661));
-    label3_->setText(LoadResText(662));
+    submitButton_->SetCaption(LoadResText(604));
+    oldCaption_->setText(LoadResText(660));
+    newCaption_->setText(LoadResText(661));
+    confirmCaption_->setText(LoadResText(662));
     editPwd_->setPlaceholderText(LoadResText(579));
     editPwd_->setToolTip(LoadResText(579));
     editPwdConfirm_->setPlaceholderText(LoadResText(663));
@@ -98,13 +98,14 @@ void TfrmModifyPwd::LoadTexts()
 void TfrmModifyPwd::PlaceFields()
 {
     int captionWidth = 0;
-    for (QLabel* l : {label1_, label2_, label3_})
+    for (QLabel* l : {oldCaption_, newCaption_, confirmCaption_})
         captionWidth = std::max(captionWidth, l->fontMetrics().horizontalAdvance(l->text()) + 2);
-    const int rowWidth = groupBox1_->width() - 2 * kFieldGap;
+    const int rowWidth = fieldsBox_->width() - 2 * kFieldGap;
     const int editWidth = std::max(kEditWidth, rowWidth - captionWidth - kFieldGap);
     captionWidth = std::min(captionWidth, rowWidth - editWidth - kFieldGap);
     int top = kRowTop;
-    const QList<QPair<QLabel*, QLineEdit*>> rows{{label1_, editOld_}, {label2_, editPwd_}, {label3_, editPwdConfirm_}};
+    const QList<QPair<QLabel*, QLineEdit*>> rows{
+        {oldCaption_, editOld_}, {newCaption_, editPwd_}, {confirmCaption_, editPwdConfirm_}};
     for (const auto& [label, edit] : rows) {
         label->setGeometry(kFieldGap, top, captionWidth, 24);
         edit->setGeometry(kFieldGap + captionWidth + kFieldGap, top, editWidth, 24);
@@ -112,7 +113,7 @@ void TfrmModifyPwd::PlaceFields()
     }
 }
 
-void TfrmModifyPwd::Button1Click()
+void TfrmModifyPwd::SubmitClick()
 {
     auto refuse = [this](int text, QLineEdit* focus) {
         ShowInfoBox(this, QString(), LoadResText(text), 0);

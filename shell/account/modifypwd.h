@@ -19,23 +19,23 @@ public:
     QLineEdit* EditOld() const { return editOld_; }
     QLineEdit* EditPwd() const { return editPwd_; }
     QLineEdit* EditPwdConfirm() const { return editPwdConfirm_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* Label3() const { return label3_; }
-    TButtonLabel* Button1() const { return button1_; }
+    QLabel* OldCaption() const { return oldCaption_; }
+    QLabel* NewCaption() const { return newCaption_; }
+    QLabel* ConfirmCaption() const { return confirmCaption_; }
+    TButtonLabel* SubmitButton() const { return submitButton_; }
 
 private:
-    void Button1Click();
+    void SubmitClick();
     void PlaceFields();
 
-    QWidget* panel2_;
-    QWidget* panel1_;
-    QGroupBox* groupBox1_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
+    QWidget* fieldsPanel_;
+    QWidget* buttonBar_;
+    QGroupBox* fieldsBox_;
+    QLabel* oldCaption_;
+    QLabel* newCaption_;
+    QLabel* confirmCaption_;
     QLineEdit* editOld_;
     QLineEdit* editPwd_;
     QLineEdit* editPwdConfirm_;
-    TButtonLabel* button1_;
+    TButtonLabel* submitButton_;
 };

@@ -26,34 +26,34 @@ public:
     // Raised with 1 once an account has been opened.
     std::function<void(QObject* sender, int result)> OnRegistered;
 
-    void Label8Click();
+    void CheckNameClick();
     void LabelXieYiClick();
-    void RichEditURL1URLClick();
+    void SmsSentClick();
     void LabelbtnsubmitClick();
     void LabelbtnokClick();
 
     int RegistrationKind() const { return kind_; }
     QString AuthCode() const { return authCode_; }
 
-    QWidget* Panel7() const { return panel7_; }
-    QWidget* Panel9() const { return panel9_; }
-    QWidget* Panel8() const { return panel8_; }
-    QWidget* Panel1() const { return panel1_; }
-    TRichEditURL* RichEditURL1() const { return richEditURL1_; }
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label5() const { return label5_; }
+    QWidget* MobilePanel() const { return mobilePanel_; }
+    QWidget* SmsWaysPanel() const { return smsWaysPanel_; }
+    QWidget* MobilePasswordPanel() const { return mobilePasswordPanel_; }
+    QWidget* NamePanel() const { return namePanel_; }
+    TRichEditURL* SmsInstruction() const { return smsInstruction_; }
+    QLabel* AccountCaption() const { return accountCaption_; }
+    QLabel* AppWayLabel() const { return appWayLabel_; }
     // The second way's picture: the QR code of the service's site.
-    QLabel* Image2() const { return image2_; }
-    QLabel* Label11() const { return label11_; }
-    TLinkLabel* Label8() const { return label8_; }
+    QLabel* SiteQrImage() const { return siteQrImage_; }
+    QLabel* SmsWayLabel() const { return smsWayLabel_; }
+    TLinkLabel* CheckNameLink() const { return checkNameLink_; }
     TLinkLabel* LabelXieYi() const { return labelXieYi_; }
-    TBgEdit* Edit1() const { return edit1_; }
+    TBgEdit* AccountEdit() const { return accountEdit_; }
     TBgEdit* EdtPassword() const { return edtPassword_; }
     TBgEdit* EdtconPassword() const { return edtconPassword_; }
     TBgEdit* Edtimage() const { return edtimage_; }
-    TBgEdit* EditPwd() const { return groupBox1_->Password(); }
-    TBgEdit* EditPwdConfirm() const { return groupBox1_->Confirm(); }
-    TImageButton* Imagebtnok() const { return groupBox1_->Button(); }
+    TBgEdit* EditPwd() const { return newPasswordBox_->Password(); }
+    TBgEdit* EditPwdConfirm() const { return newPasswordBox_->Confirm(); }
+    TImageButton* Imagebtnok() const { return newPasswordBox_->Button(); }
     TImageButton* Imagebtnsubmit() const { return imagebtnsubmit_; }
 
 protected:
@@ -71,26 +71,26 @@ private:
     QString authCode_;
     tagImgBtnFilename buttonNames_;
 
-    QWidget* panel7_ = nullptr;
-    QWidget* panel9_ = nullptr;
-    QWidget* panel8_ = nullptr;
-    QWidget* panel1_ = nullptr;
-    QLabel* label11_ = nullptr;
-    QWidget* panel5_ = nullptr;
-    TRichEditURL* richEditURL1_ = nullptr;
-    QLabel* label5_ = nullptr;
-    QLabel* image2_ = nullptr;
-    TNewPasswordBox* groupBox1_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    TBgEdit* edit1_ = nullptr;
+    QWidget* mobilePanel_ = nullptr;
+    QWidget* smsWaysPanel_ = nullptr;
+    QWidget* mobilePasswordPanel_ = nullptr;
+    QWidget* namePanel_ = nullptr;
+    QLabel* smsWayLabel_ = nullptr;
+    QWidget* smsTextHolder_ = nullptr;
+    TRichEditURL* smsInstruction_ = nullptr;
+    QLabel* appWayLabel_ = nullptr;
+    QLabel* siteQrImage_ = nullptr;
+    TNewPasswordBox* newPasswordBox_ = nullptr;
+    QLabel* accountCaption_ = nullptr;
+    QLabel* passwordCaption_ = nullptr;
+    QLabel* confirmCaption_ = nullptr;
+    TBgEdit* accountEdit_ = nullptr;
     TBgEdit* edtPassword_ = nullptr;
     TBgEdit* edtconPassword_ = nullptr;
-    TLinkLabel* label8_ = nullptr;
-    QLabel* image1_ = nullptr;
+    TLinkLabel* checkNameLink_ = nullptr;
+    QLabel* imageCodePicture_ = nullptr;
     TBgEdit* edtimage_ = nullptr;
-    QLabel* label7_ = nullptr;
+    QLabel* agreementLabel_ = nullptr;
     TLinkLabel* labelXieYi_ = nullptr;
     TImageButton* imagebtnsubmit_ = nullptr;
 };

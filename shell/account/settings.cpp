@@ -42,23 +42,23 @@ TfrmSettings::TfrmSettings(QWidget* owner) : TBaseForm(owner)
 {
     resize(496, 306);
     setFont(boxlook::YaHei(12));
-    panel1_ = new QWidget(this);
-    panel1_->setGeometry(0, 0, kColumnWidth, 306);
-    boxlook::Paint(panel1_, kColumnColour);
+    tabColumn_ = new QWidget(this);
+    tabColumn_->setGeometry(0, 0, kColumnWidth, 306);
+    boxlook::Paint(tabColumn_, kColumnColour);
     // Tabs, not links: their captions keep the column's text colour under the mouse.
-    userInfoTab_ = MakeTab(panel1_);
-    connect(userInfoTab_, &QAbstractButton::clicked, this, &TfrmSettings::Label1Click);
-    desktopTab_ = MakeTab(panel1_);
+    userInfoTab_ = MakeTab(tabColumn_);
+    connect(userInfoTab_, &QAbstractButton::clicked, this, &TfrmSettings::UserInfoTabClick);
+    desktopTab_ = MakeTab(tabColumn_);
     connect(desktopTab_, &QAbstractButton::clicked, this, &TfrmSettings::ShowDesktopPage);
 
-    panel2_ = new QWidget(this);
-    panel2_->setGeometry(kColumnWidth, 0, 496 - kColumnWidth, 306);
-    boxlook::Paint(panel2_, Qt::white);
-    fmUserinfo1_ = new TfmUserinfo(panel2_);
-    fmUserinfo1_->move((panel2_->width() - fmUserinfo1_->width()) / 2, (306 - fmUserinfo1_->height()) / 2);
-    fmUserinfo1_->hide();
+    pageArea_ = new QWidget(this);
+    pageArea_->setGeometry(kColumnWidth, 0, 496 - kColumnWidth, 306);
+    boxlook::Paint(pageArea_, Qt::white);
+    userInfoPage_ = new TfmUserinfo(pageArea_);
+    userInfoPage_->move((pageArea_->width() - userInfoPage_->width()) / 2, (306 - userInfoPage_->height()) / 2);
+    userInfoPage_->hide();
 
-    desktopPage_ = new QWidget(panel2_);
+    desktopPage_ = new QWidget(pageArea_);
     desktopPage_->setGeometry(0, 0, kSettingsPageWidth, kSettingsHeight);
     auto* switches = new QVBoxLayout(desktopPage_);
     switches->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
@@ -96,10 +96,10 @@ void TfrmSettings::LoadTexts()
     for (const TLinkLabel* tab : {userInfoTab_, desktopTab_})
         column = std::max(column, tab->fontMetrics().horizontalAdvance(tab->text()) + kTabPadding);
     resize(column + kSettingsPageWidth, height());
-    panel1_->setGeometry(0, 0, column, kSettingsHeight);
+    tabColumn_->setGeometry(0, 0, column, kSettingsHeight);
     userInfoTab_->setGeometry(0, 12, column, kTabHeight);
     desktopTab_->setGeometry(0, 12 + kTabHeight, column, kTabHeight);
-    panel2_->setGeometry(column, 0, kSettingsPageWidth, kSettingsHeight);
+    pageArea_->setGeometry(column, 0, kSettingsPageWidth, kSettingsHeight);
 }
 
 void TfrmSettings::MarkTab(TLinkLabel* tab)
@@ -107,14 +107,14 @@ void TfrmSettings::MarkTab(TLinkLabel* tab)
     marked_ = tab == userInfoTab_;
     for (TLinkLabel* each : {userInfoTab_, desktopTab_})
         boxlook::Paint(each, each == tab ? QColor(Qt::white) : kColumnColour);
-    fmUserinfo1_->setVisible(tab == userInfoTab_);
+    userInfoPage_->setVisible(tab == userInfoTab_);
     desktopPage_->setVisible(tab == desktopTab_);
 }
 
 void TfrmSettings::ShowUserInfoPage()
 {
     MarkTab(userInfoTab_);
-    fmUserinfo1_->Reload();
+    userInfoPage_->Reload();
 }
 
 void TfrmSettings::ShowDesktopPage()
@@ -140,7 +140,7 @@ void TfrmSettings::SetCardFileDefault(bool on)
     on ? AssociateCardFile(places) : DissociateCardFile(places);
 }
 
-void TfrmSettings::Label1Click()
+void TfrmSettings::UserInfoTabClick()
 {
     ShowUserInfoPage();
 }

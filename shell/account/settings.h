@@ -19,13 +19,13 @@ public:
     void LoadTexts();
     // Marks the personal-information tab, shows its page and reloads it from the service.
     void ShowUserInfoPage();
-    void Label1Click();
+    void UserInfoTabClick();
     // Marks the desktop tab and shows its switches as the settings hold them.
     void ShowDesktopPage();
 
     // The personal-information tab of the left column.
     TLinkLabel* UserInfoTab() const { return userInfoTab_; }
-    TfmUserinfo* FmUserinfo1() const { return fmUserinfo1_; }
+    TfmUserinfo* UserInfoPage() const { return userInfoPage_; }
     bool UserInfoTabMarked() const { return marked_; }
     TLinkLabel* DesktopTab() const { return desktopTab_; }
     QCheckBox* AutoRunBox() const { return autoRunBox_; }
@@ -36,11 +36,11 @@ private:
     void SetAutoRun(bool on);
     void SetCardFileDefault(bool on);
 
-    QWidget* panel1_;
-    QWidget* panel2_;
+    QWidget* tabColumn_;
+    QWidget* pageArea_;
     TLinkLabel* userInfoTab_;
     TLinkLabel* desktopTab_;
-    TfmUserinfo* fmUserinfo1_;
+    TfmUserinfo* userInfoPage_;
     QWidget* desktopPage_;
     QCheckBox* autoRunBox_;
     QCheckBox* cardFileBox_;

@@ -108,34 +108,34 @@ QString MobileDisplayText(const QString& account)
 TfmUserinfo::TfmUserinfo(QWidget* owner) : TfmBaseP(owner)
 {
     resize(352, 278);
-    groupBox1_ = new QGroupBox(this);
-    groupBox1_->setGeometry(10, 10, 352 - 20, 278 - 20);
+    infoBox_ = new QGroupBox(this);
+    infoBox_->setGeometry(10, 10, 352 - 20, 278 - 20);
     // Only a click on the frame's own margin sets the user name, not one on the box's contents.
-    groupBox1_->setAttribute(Qt::WA_NoMousePropagation);
-    label1_ = Caption(groupBox1_, QRect(3, 7, kCaptionWidth, 32));
-    labqohao_ = Value(groupBox1_, QPoint(kValueLeft, 16));
-    btnqohao_ = Button(groupBox1_, QRect(kValueLeft, 47, 74, 26));
-    label4_ = Caption(groupBox1_, QRect(3, 85, kCaptionWidth, 35));
-    labmobile_ = Value(groupBox1_, QPoint(kValueLeft, 96));
-    btnmobile_ = Button(groupBox1_, QRect(kValueLeft + 1, 122, 74, 26));
-    label5_ = Caption(groupBox1_, QRect(3, 165, kCaptionWidth, 37));
-    labemail_ = Value(groupBox1_, QPoint(kValueLeft, 177));
-    btnemail_ = Button(groupBox1_, QRect(kValueLeft + 1, 204, 74, 26));
+    infoBox_->setAttribute(Qt::WA_NoMousePropagation);
+    userNameCaption_ = Caption(infoBox_, QRect(3, 7, kCaptionWidth, 32));
+    labqohao_ = Value(infoBox_, QPoint(kValueLeft, 16));
+    btnqohao_ = Button(infoBox_, QRect(kValueLeft, 47, 74, 26));
+    mobileCaption_ = Caption(infoBox_, QRect(3, 85, kCaptionWidth, 35));
+    labmobile_ = Value(infoBox_, QPoint(kValueLeft, 96));
+    btnmobile_ = Button(infoBox_, QRect(kValueLeft + 1, 122, 74, 26));
+    mailCaption_ = Caption(infoBox_, QRect(3, 165, kCaptionWidth, 37));
+    labemail_ = Value(infoBox_, QPoint(kValueLeft, 177));
+    btnemail_ = Button(infoBox_, QRect(kValueLeft + 1, 204, 74, 26));
 
-    panel1_ = new QWidget(groupBox1_);
-    panel1_->setGeometry(218, 15, kPhotoSide + 2, kPhotoSide + 2);
-    boxlook::Paint(panel1_, Qt::black);
-    image1_ = new QLabel(panel1_);
-    image1_->setGeometry(1, 1, kPhotoSide, kPhotoSide);
-    image1_->setScaledContents(true);
-    image1_->setPixmap(QPixmap::fromImage(DefaultPhoto()));
+    photoFrame_ = new QWidget(infoBox_);
+    photoFrame_->setGeometry(218, 15, kPhotoSide + 2, kPhotoSide + 2);
+    boxlook::Paint(photoFrame_, Qt::black);
+    photoImage_ = new QLabel(photoFrame_);
+    photoImage_->setGeometry(1, 1, kPhotoSide, kPhotoSide);
+    photoImage_->setScaledContents(true);
+    photoImage_->setPixmap(QPixmap::fromImage(DefaultPhoto()));
 
-    photoLink_ = new TLinkLabel(groupBox1_);
+    photoLink_ = new TLinkLabel(infoBox_);
     photoLink_->setGeometry(224, 130, 100, 23);
     photoLink_->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
     photoLink_->setFont(labqohao_->font());
     SetTextColour(photoLink_, kValueColour);
-    connect(photoLink_, &QAbstractButton::clicked, this, &TfmUserinfo::Label3Click);
+    connect(photoLink_, &QAbstractButton::clicked, this, &TfmUserinfo::PhotoLinkClick);
 
     connect(btnqohao_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnqohaoClick);
     connect(btnmobile_, &TButtonLabel::OnClick, this, &TfmUserinfo::btnmobileClick);
@@ -147,13 +147,13 @@ TfmUserinfo::~TfmUserinfo() = default;
 
 void TfmUserinfo::LoadTexts()
 {
-    label1_->setText(LoadResText(569));
-    label4_->setText(LoadResText(570));
-    label5_->setText(LoadResText(571));
+    userNameCaption_->setText(LoadResText(569));
+    mobileCaption_->setText(LoadResText(570));
+    mailCaption_->setText(LoadResText(571));
     PlaceCaptionColumn();
-    SetValue(labqohao_, LoadResText(572), panel1_->x() - 4);
-    SetValue(labmobile_, LoadResText(573), panel1_->x() - 4);
-    SetValue(labemail_, LoadResText(573), panel1_->x() - 4);
+    SetValue(labqohao_, LoadResText(572), photoFrame_->x() - 4);
+    SetValue(labmobile_, LoadResText(573), photoFrame_->x() - 4);
+    SetValue(labemail_, LoadResText(573), photoFrame_->x() - 4);
     btnqohao_->SetCaption(LoadResText(574));
     btnmobile_->SetCaption(LoadResText(415));
     btnemail_->SetCaption(LoadResText(416));
@@ -165,11 +165,11 @@ void TfmUserinfo::LoadTexts()
 void TfmUserinfo::PlaceCaptionColumn()
 {
     int widest = kCaptionWidth;
-    for (QLabel* l : {label1_, label4_, label5_})
+    for (QLabel* l : {userNameCaption_, mobileCaption_, mailCaption_})
         widest = std::max(widest, l->fontMetrics().horizontalAdvance(l->text()) + 2);
     const int width = std::min(widest, kMaxCaptionWidth);
     const int shift = width - kCaptionWidth;
-    for (QLabel* l : {label1_, label4_, label5_}) {
+    for (QLabel* l : {userNameCaption_, mobileCaption_, mailCaption_}) {
         l->setWordWrap(false);
         l->resize(width, l->height());
         const QString full = l->text();
@@ -205,7 +205,7 @@ void TfmUserinfo::LoadPhoto()
     }
     const QImage shown = StoredPhotoImage(photo, kPhotoSide);
     if (!shown.isNull())
-        image1_->setPixmap(QPixmap::fromImage(shown));
+        photoImage_->setPixmap(QPixmap::fromImage(shown));
 }
 
 std::shared_ptr<tagGetUserInfoPar> TfmUserinfo::RunUserOp(int op, const QString& a, const QString& b, int* code)
@@ -258,7 +258,7 @@ void TfmUserinfo::LoadUserInfo()
 
 void TfmUserinfo::ShowUserName()
 {
-    const int right = panel1_->x() - 4;
+    const int right = photoFrame_->x() - 4;
     if (userName_.isEmpty()) {
         SetValue(labqohao_, LoadResText(572), right);
         btnqohao_->SetCaption(LoadResText(574));
@@ -273,7 +273,7 @@ void TfmUserinfo::ShowUserName()
 void TfmUserinfo::ShowMobile()
 {
     const bool none = mobileAccount_.isEmpty();
-    SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), panel1_->x() - 4);
+    SetValue(labmobile_, none ? LoadResText(573) : MobileDisplayText(mobileAccount_), photoFrame_->x() - 4);
     btnmobile_->SetCaption(LoadResText(none ? 415 : 417));
     // Both unbind buttons read "解绑": the name says which field goes.
     if (!none)
@@ -286,7 +286,7 @@ void TfmUserinfo::ShowMobile()
 void TfmUserinfo::ShowMail()
 {
     const bool none = mail_.isEmpty();
-    SetValue(labemail_, none ? LoadResText(573) : mail_, panel1_->x() - 4);
+    SetValue(labemail_, none ? LoadResText(573) : mail_, photoFrame_->x() - 4);
     btnemail_->SetCaption(LoadResText(none ? 416 : 417));
     if (!none)
         btnemail_->setAccessibleName(LoadResText(kUnbindMailText));
@@ -404,7 +404,7 @@ void TfmUserinfo::btnqohaoClick()
     Box(LoadResText(146));
 }
 
-void TfmUserinfo::Label3Click()
+void TfmUserinfo::PhotoLinkClick()
 {
     EditPhoto();
 }

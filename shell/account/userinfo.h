@@ -33,16 +33,16 @@ public:
     void btnqohaoClick();
     void btnmobileClick();
     void btnemailClick();
-    void Label3Click();
+    void PhotoLinkClick();
 
     QString MobileAccount() const { return mobileAccount_; }
     QString Mail() const { return mail_; }
     QString UserName() const { return userName_; }
 
     // The row captions: user name, mobile, e-mail.
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label4() const { return label4_; }
-    QLabel* Label5() const { return label5_; }
+    QLabel* UserNameCaption() const { return userNameCaption_; }
+    QLabel* MobileCaption() const { return mobileCaption_; }
+    QLabel* MailCaption() const { return mailCaption_; }
     QLabel* Labqohao() const { return labqohao_; }
     QLabel* Labmobile() const { return labmobile_; }
     QLabel* Labemail() const { return labemail_; }
@@ -51,7 +51,7 @@ public:
     TButtonLabel* Btnemail() const { return btnemail_; }
     int MobileTag() const { return mobileTag_; }
     int MailTag() const { return mailTag_; }
-    QLabel* Image1() const { return image1_; }
+    QLabel* PhotoImage() const { return photoImage_; }
     // The link under the photo that changes it.
     TLinkLabel* PhotoLink() const { return photoLink_; }
 
@@ -83,17 +83,17 @@ private:
     QString userName_;
     int mobileTag_ = 1;
     int mailTag_ = 1;
-    QGroupBox* groupBox1_;
-    QLabel* label1_;
+    QGroupBox* infoBox_;
+    QLabel* userNameCaption_;
     QLabel* labqohao_;
     TButtonLabel* btnqohao_;
-    QLabel* label4_;
+    QLabel* mobileCaption_;
     QLabel* labmobile_;
     TButtonLabel* btnmobile_;
-    QLabel* label5_;
+    QLabel* mailCaption_;
     QLabel* labemail_;
     TButtonLabel* btnemail_;
-    QWidget* panel1_;
-    QLabel* image1_;
+    QWidget* photoFrame_;
+    QLabel* photoImage_;
     TLinkLabel* photoLink_;
 };

@@ -27,7 +27,7 @@ namespace {
 
 void Type(TfmAddUser* entry, int kind, const QString& account)
 {
-    entry->FmAccountTab1()->SelectKind(kind);
+    entry->AccountTab()->SelectKind(kind);
     entry->Edtloginname()->setText(account);
 }
 
@@ -123,9 +123,9 @@ TEST_F(AssignCard, TypedAndPickedRecipientsGatherInOrder)
     dialog.show();
     TfmSelUserNew* left = dialog.UserPicker();
     Type(left->AccountEntry(), 2, QStringLiteral("li@example.com"));
-    Click(left->AccountEntry()->Label2());
+    Click(left->AccountEntry()->OkButton());
     Type(left->AccountEntry(), 0, QStringLiteral("13800000000"));
-    Click(left->AccountEntry()->Label2());
+    Click(left->AccountEntry()->OkButton());
 
     left->TabStrip()->SelectTabByIndex(1);
     TfmSelCard* picker = left->CardPicker();
@@ -137,7 +137,7 @@ TEST_F(AssignCard, TypedAndPickedRecipientsGatherInOrder)
     // A typed account already on a chip is not added again.
     left->TabStrip()->SelectTabByIndex(0);
     Type(left->AccountEntry(), 2, QStringLiteral("li@example.com"));
-    Click(left->AccountEntry()->Label2());
+    Click(left->AccountEntry()->OkButton());
 
     EXPECT_EQ(dialog.GetRecipientIds(), (QStringList{"li@example.com", "0086-13800000000", "C001", "C005"}));
     EXPECT_EQ(dialog.GetRecipientName("0086-13800000000"), "(+86)13800000000");

@@ -81,23 +81,23 @@ TEST_F(AccessibleNames, EveryStepOfRegistrationAndRecoveryNamesItsControlsInEach
         registration.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&registration));
         expectNamed(&registration, "registration's SMS instruction");
-        registration.Panel9()->hide();
-        registration.Panel8()->show();
+        registration.SmsWaysPanel()->hide();
+        registration.MobilePasswordPanel()->show();
         expectNamed(&registration, "registration's new password");
-        registration.Labellink1Click(1);
+        registration.SelectTab(1);
         expectNamed(&registration, "registration by user name");
-        registration.Labellink1Click(2);
+        registration.SelectTab(2);
         expectNamed(&registration, "registration by e-mail");
 
         TfmFindPassword recovery;
         recovery.ResetView();
         recovery.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&recovery));
-        recovery.Panel10()->hide();
-        recovery.Panel12()->show();
+        recovery.NumberStep()->hide();
+        recovery.SmsStep()->show();
         expectNamed(&recovery, "recovery's SMS instruction");
-        recovery.Panel12()->hide();
-        recovery.Panel11()->show();
+        recovery.SmsStep()->hide();
+        recovery.NewPasswordStep()->show();
         expectNamed(&recovery, "recovery's new password");
     }
 }

@@ -49,14 +49,14 @@ struct TabFixture : ::testing::Test {
 TEST_F(TabFixture, NoKindUntilTheFirstSelectionThoughMobileIsDrawnSelected)
 {
     EXPECT_EQ(tab.Kind(), -1);
-    EXPECT_EQ(TextColour(tab.Labellink1()), TfmAccountTab::kHighlightColour);
-    EXPECT_EQ(TextColour(tab.Labellink2()), TfmAccountTab::kDimColour);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
+    EXPECT_EQ(TextColour(tab.MobileLink()), TfmAccountTab::kHighlightColour);
+    EXPECT_EQ(TextColour(tab.EmailLink()), TfmAccountTab::kDimColour);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
     EXPECT_EQ(tab.Panelunderline()->x(), 25) << "the text starts at the strip's padding";
 
-    QTest::mouseClick(tab.Labellink1(), Qt::LeftButton);
+    QTest::mouseClick(tab.MobileLink(), Qt::LeftButton);
     EXPECT_EQ(Take(), QStringList{"0"}) << "the first click on the drawn-selected label is a change";
-    QTest::mouseClick(tab.Labellink1(), Qt::LeftButton);
+    QTest::mouseClick(tab.MobileLink(), Qt::LeftButton);
     EXPECT_TRUE(Take().isEmpty()) << "clicking the selected label is silent";
 }
 
@@ -66,7 +66,7 @@ TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
         TLinkLabel* label;
         int kind;
         int textId;
-    } cases[] = {{tab.Labellink2(), 2, 138}, {tab.Labellink3(), 1, 136}, {tab.Labellink1(), 0, 137}};
+    } cases[] = {{tab.EmailLink(), 2, 138}, {tab.UserNameLink(), 1, 136}, {tab.MobileLink(), 0, 137}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         EXPECT_EQ(c.label->text(), LoadResText(c.textId));
@@ -74,11 +74,11 @@ TEST_F(TabFixture, LabelsCarryTheirKindAndTheUnderlineFollows)
         EXPECT_EQ(Take(), QStringList{QString::number(c.kind)});
         EXPECT_EQ(tab.Kind(), c.kind);
         EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
-        for (TLinkLabel* other : {tab.Labellink1(), tab.Labellink2(), tab.Labellink3()})
+        for (TLinkLabel* other : {tab.MobileLink(), tab.EmailLink(), tab.UserNameLink()})
             EXPECT_EQ(TextColour(other),
                       other == c.label ? TfmAccountTab::kHighlightColour : TfmAccountTab::kDimColour);
     }
-    QTest::mouseClick(tab.Labellink3(), Qt::RightButton);
+    QTest::mouseClick(tab.UserNameLink(), Qt::RightButton);
     EXPECT_TRUE(Take().isEmpty()) << "only the left button selects";
 }
 
@@ -91,9 +91,9 @@ TEST_F(TabFixture, TabReachesEachKindInReadingOrderAndSpaceOrEnterSelectsIt)
         TLinkLabel* label;
         Qt::Key key;
         const char* kind;
-    } cases[] = {{tab.Labellink1(), Qt::Key_Space, "0"},
-                 {tab.Labellink2(), Qt::Key_Return, "2"},
-                 {tab.Labellink3(), Qt::Key_Space, "1"}};
+    } cases[] = {{tab.MobileLink(), Qt::Key_Space, "0"},
+                 {tab.EmailLink(), Qt::Key_Return, "2"},
+                 {tab.UserNameLink(), Qt::Key_Space, "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -102,17 +102,17 @@ TEST_F(TabFixture, TabReachesEachKindInReadingOrderAndSpaceOrEnterSelectsIt)
         EXPECT_EQ(Take(), QStringList{QString::fromLatin1(c.kind)});
         EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(c.label));
     }
-    EXPECT_EQ(tab.Labellink1()->accessibleName(), LoadResText(137));
+    EXPECT_EQ(tab.MobileLink()->accessibleName(), LoadResText(137));
 }
 
 TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 {
     tab.SelectKind(1);
     EXPECT_EQ(Take(), QStringList{"1"});
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink3())) << "kind 1 is 用户名, the third label";
-    EXPECT_EQ(TextColour(tab.Labellink3()), TfmAccountTab::kHighlightColour);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "kind 1 is 用户名, the third label";
+    EXPECT_EQ(TextColour(tab.UserNameLink()), TfmAccountTab::kHighlightColour);
     tab.SelectKind(2);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink2()));
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.EmailLink()));
     for (int outside : {-1, 3, 99})
         tab.SelectKind(outside);
     tab.SelectKind(2);
@@ -123,15 +123,15 @@ TEST_F(TabFixture, SelectKindActsOnTheLabelOfTheKindNotOfThePosition)
 TEST_F(TabFixture, PaddingAndFontSizeRefitTheUnderline)
 {
     tab.SetLeftPadding(10);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
     EXPECT_EQ(tab.Panelunderline()->x(), 10);
-    const int before = tab.Labellink1()->width();
+    const int before = tab.MobileLink()->width();
     tab.SetFontSize(20);
-    EXPECT_GT(tab.Labellink1()->width(), before);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink1()));
+    EXPECT_GT(tab.MobileLink()->width(), before);
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.MobileLink()));
     tab.SelectKind(1);
     tab.SetFontSize(12);
-    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.Labellink3())) << "the selected kind keeps it";
+    EXPECT_EQ(tab.Panelunderline()->geometry(), UnderlineOf(tab.UserNameLink())) << "the selected kind keeps it";
     tab.SetTabColor(Qt::white);
     EXPECT_EQ(BackgroundColour(tab.Paneltoptitletab()), QColor(Qt::white));
 }
@@ -166,7 +166,7 @@ TEST_P(CheckAccountTable, ChecksAndNormalisesByKind)
 {
     const CheckCase& c = GetParam();
     if (c.kind >= 0)
-        frame.FmAccountTab1()->SelectKind(c.kind);
+        frame.AccountTab()->SelectKind(c.kind);
     frame.Edtloginname()->setText(QString::fromUtf8(c.text));
     frame.Edtloginname()->setFocus();
     EXPECT_EQ(frame.CheckAccount(), c.result);
@@ -245,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AddUserFixture, OkRaisesTheAcceptedAccountWithTheStripKind)
 {
     frame.Edtloginname()->setText(QStringLiteral("13912345678"));
-    QTest::mouseClick(frame.Label2(), Qt::LeftButton);
+    QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
     frame.Edtloginname()->setText(QStringLiteral("   "));
-    QTest::mouseClick(frame.Label2(), Qt::LeftButton);
-    frame.FmAccountTab1()->SelectKind(1);
+    QTest::mouseClick(frame.OkButton(), Qt::LeftButton);
+    frame.AccountTab()->SelectKind(1);
     frame.Edtloginname()->setText(QStringLiteral("abc"));
     QTest::keyClick(frame.Edtloginname(), Qt::Key_Return);
     frame.Edtloginname()->setText(QStringLiteral("abcdefg"));
@@ -264,23 +264,23 @@ TEST_F(AddUserFixture, KindChoosesHintAndPicker)
 {
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
     EXPECT_EQ(frame.Edtloginname()->maxLength(), 200);
-    frame.FmAccountTab1()->SelectKind(1);
+    frame.AccountTab()->SelectKind(1);
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(713));
-    EXPECT_FALSE(frame.Panel8()->isVisible());
-    frame.FmAccountTab1()->SelectKind(2);
+    EXPECT_FALSE(frame.DialCodePicker()->isVisible());
+    frame.AccountTab()->SelectKind(2);
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(714));
-    frame.FmAccountTab1()->SelectKind(0);
-    EXPECT_TRUE(frame.Panel8()->isVisible());
+    frame.AccountTab()->SelectKind(0);
+    EXPECT_TRUE(frame.DialCodePicker()->isVisible());
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(712));
 }
 
 // Picks the row of `intlCode` in the dialog's list by a double-click, which ends the dialog.
 void DoubleClickCountry(TfrmIntlCountry& dialog, const QString& intlCode)
 {
-    TfmIntlCountry* list = dialog.FmIntlCountry1();
-    if (list->Timer1()->isActive())
+    TfmIntlCountry* list = dialog.CountryFrame();
+    if (list->FirstSearchTimer()->isActive())
         QTest::qWait(30);
-    QTableWidget* view = list->ListView1();
+    QTableWidget* view = list->CountryList();
     for (int row = 0; row < view->rowCount(); ++row) {
         if (view->item(row, 1)->text() != intlCode)
             continue;
@@ -301,19 +301,19 @@ TEST_F(AddUserFixture, PickerTakesTheChosenCountry)
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { DoubleClickCountry(d, QStringLiteral("54")); });
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
     QTest::mouseClick(frame.CodeButton(), Qt::LeftButton);
-    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54"));
+    EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+54"));
     EXPECT_EQ(frame.IntlCode(), QStringLiteral("54"));
     EXPECT_EQ(frame.Edtloginname()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
     // The keyboard reaches the arrow after the OK button (Space and Enter on a TImageButton are
     // its own tests'); the second opening is cancelled.
-    QWidget* next = frame.Label2()->nextInFocusChain();
+    QWidget* next = frame.OkButton()->nextInFocusChain();
     while (next->focusPolicy() == Qt::NoFocus || !next->isVisible())
         next = next->nextInFocusChain();
     EXPECT_EQ(next, frame.CodeButton());
     EXPECT_EQ(frame.CodeButton()->accessibleName(), LoadResText(711));
     QTest::mouseClick(frame.CodeButton(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
-    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+54")) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+54")) << "a cancelled dialog changes nothing";
 
     frame.Edtloginname()->setText(QStringLiteral("91123456789"));
     EXPECT_EQ(frame.CheckAccount(), 1);

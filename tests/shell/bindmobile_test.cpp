@@ -70,14 +70,14 @@ TEST(BindText, CodeInThreeColouredGroupsAndGatewayBoldAfterThreeCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TfrmBindMobile dialog;
-        dialog.Timer2().stop();
+        dialog.CodeRequestTimer().stop();
         dialog.ShowBindText(QStringLiteral("send %s to %s now"), c.code, c.gateway);
         std::vector<BindMobileTextRun> expected{{"send ", kBindMobileBlack, false, 10}};
         expected.insert(expected.end(), c.coded.begin(), c.coded.end());
         expected.push_back({" to ", kBindMobileBlack, false, 10});
         expected.insert(expected.end(), c.gate.begin(), c.gate.end());
         expected.push_back({" now", kBindMobileBlack, false, 10});
-        EXPECT_EQ(Runs(dialog.RichEditURL1()->document()), expected);
+        EXPECT_EQ(Runs(dialog.SmsInstruction()->document()), expected);
     }
 }
 
@@ -87,8 +87,9 @@ protected:
     void Open(TfrmBindMobile& dialog)
     {
         dialog.show();
-        ASSERT_TRUE(WaitUntil(
-            [&] { return !Bodies("bindmobile").isEmpty() && !dialog.Timer2().isActive() && dialog.isEnabled(); }));
+        ASSERT_TRUE(WaitUntil([&] {
+            return !Bodies("bindmobile").isEmpty() && !dialog.CodeRequestTimer().isActive() && dialog.isEnabled();
+        }));
     }
     QString IssuedCode() const
     {
@@ -98,7 +99,7 @@ protected:
     // A real click on the check link.
     static void ClickLink(TfrmBindMobile& dialog)
     {
-        TRichEditURL* view = dialog.RichEditURL1();
+        TRichEditURL* view = dialog.SmsInstruction();
         const int at = view->toPlainText().indexOf(LoadResText(588));
         ASSERT_GE(at, 0) << view->toPlainText().toStdString();
         QTextCursor c(view->document());
@@ -115,7 +116,7 @@ TEST_F(BindMobileTest, CodeFromTheServiceThenTheArrivedSmsBindsTheNumber)
     ASSERT_FALSE(code.isEmpty());
     EXPECT_EQ(dialog.AuthCode(), code);
     EXPECT_EQ(Bodies("bindmobile").first(), (QJsonObject{{"mobile", ""}, {"authmode", 1}}));
-    const QString text = dialog.RichEditURL1()->toPlainText();
+    const QString text = dialog.SmsInstruction()->toPlainText();
     EXPECT_TRUE(text.contains(code)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("10690000")));
 
@@ -149,7 +150,7 @@ TEST_F(BindMobileTest, RefusedCodeRequestLeavesTheViewEmptyWithoutLink)
     TfrmBindMobile dialog;
     Open(dialog);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-1104)});
-    EXPECT_TRUE(dialog.RichEditURL1()->toPlainText().isEmpty());
+    EXPECT_TRUE(dialog.SmsInstruction()->toPlainText().isEmpty());
     EXPECT_TRUE(dialog.AuthCode().isEmpty());
 }
 
@@ -158,7 +159,7 @@ TEST_F(BindMobileTest, ButtonDoesNothing)
     TfrmBindMobile dialog;
     Open(dialog);
     const auto before = standin.Admin("requests").array().size();
-    QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(standin.Admin("requests").array().size(), before);
     EXPECT_TRUE(Boxes().isEmpty());

@@ -38,7 +38,7 @@ TEST_F(SettingsTest, EveryOpeningReloadsThePersonalInformation)
         EXPECT_FALSE(settings.UserInfoTabMarked());
         settings.ShowUserInfoPage();
         EXPECT_TRUE(settings.UserInfoTabMarked());
-        EXPECT_EQ(settings.FmUserinfo1()->UserName(), QStringLiteral("demo"));
+        EXPECT_EQ(settings.UserInfoPage()->UserName(), QStringLiteral("demo"));
         EXPECT_EQ(Bodies("getuserinfo").size(), round);
     }
 }
@@ -51,7 +51,7 @@ TEST_F(SettingsTest, KeyboardReachesTheTabAndThePageInReadingOrderAndEscapeClose
     settings.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
     settings.UserInfoTab()->setFocus(Qt::TabFocusReason);
-    TfmUserinfo* page = settings.FmUserinfo1();
+    TfmUserinfo* page = settings.UserInfoPage();
     // The user name is set already: its button is gone from the chain.
     ASSERT_FALSE(page->Btnqohao()->isVisible());
     // The title strip's close button comes after the dialog's own controls.
@@ -81,8 +81,8 @@ TEST_F(SettingsTest, Screenshots)
         ASSERT_GE(shot.width(), 496 + 2);
         // Captions keep to one line: the tab, and the page's three row captions.
         EXPECT_GE(settings.UserInfoTab()->width(), settings.UserInfoTab()->sizeHint().width());
-        QList<QLabel*> captions{settings.FmUserinfo1()->Label1(), settings.FmUserinfo1()->Label4(),
-                                settings.FmUserinfo1()->Label5()};
+        QList<QLabel*> captions{settings.UserInfoPage()->UserNameCaption(), settings.UserInfoPage()->MobileCaption(),
+                                settings.UserInfoPage()->MailCaption()};
         for (QLabel* caption : captions) {
             EXPECT_FALSE(caption->wordWrap()) << caption->text().toStdString();
             EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width())

@@ -189,7 +189,7 @@ TEST_F(DialogFocusTest, ClosingGivesTheFocusBackToTheOwnersLastControl)
     {
         TfrmSettings settings;
         settings.ShowUserInfoPage();
-        QWidget* link = settings.FmUserinfo1()->PhotoLink();
+        QWidget* link = settings.UserInfoPage()->PhotoLink();
         bool settled = false;
         driver.AnswerWith<TfrmSettings>([&](TfrmSettings& d) {
             link->setFocus(Qt::TabFocusReason);

@@ -38,22 +38,22 @@ protected:
 
 TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
 {
-    frame->Edit6()->setText(" 13800000000  ");
-    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
-    EXPECT_EQ(frame->Edit6()->text(), "13800000000");
+    frame->MobileEdit()->setText(" 13800000000  ");
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
+    EXPECT_EQ(frame->MobileEdit()->text(), "13800000000");
     const QList<QJsonObject> asked = Bodies("sendpassauthcode");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], (QJsonObject{{"aid", "0086-13800000000"}, {"authmode", 1}}));
     ASSERT_TRUE(prompter.asked.empty()) << BoxTexts().join(" | ").toStdString();
-    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Panel10()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsStep()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->NumberStep()->isVisibleTo(frame));
     const QString code = SmsCodes()[0].toObject()["authcode"].toString();
     EXPECT_EQ(frame->AuthCode(), code);
 
     // The instruction names the number as typed and the code whole.
     const QStringList format = LoadResText(328).split(QStringLiteral("%s"));
     ASSERT_EQ(format.size(), 4);
-    ExpectRuns(*frame->RichEditURL1()->document(), 0,
+    ExpectRuns(*frame->SmsInstruction()->document(), 0,
                {{format[0], kBlack, false},
                 {"13800000000", kFindPasswordBlue, false},
                 {format[1], kBlack, false},
@@ -66,16 +66,16 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
                 {LoadResText(329), TLinkTabs::kSelected, false}});
 
     // Clicked before the SMS came: the service's text, still the instruction.
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-501)});
-    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsStep()->isVisibleTo(frame));
     prompter.asked.clear();
 
     SmsArrives("13800000000", code);
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     EXPECT_EQ(Bodies("getmobileok").last(),
               (QJsonObject{{"mobile", "0086-13800000000"}, {"type", 1}, {"authcode", code}}));
-    EXPECT_TRUE(frame->Panel11()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->NewPasswordStep()->isVisibleTo(frame));
 
     frame->EditPwd()->setText(" n3wpass ");
     frame->EditPwdConfirm()->setText("n3wpass");
@@ -86,7 +86,7 @@ TEST_F(FindPasswordTest, MobileRecoveryOfTheDemoAccount)
     EXPECT_EQ(frame->ResetPassword, "n3wpass");
     EXPECT_TRUE(frame->EditPwd()->text().isEmpty());
     EXPECT_TRUE(frame->EditPwdConfirm()->text().isEmpty());
-    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->NumberStep()->isVisibleTo(frame));
     EXPECT_EQ(raised, std::vector<int>{1});
     EXPECT_EQ(LoginCode("demo", "n3wpass"), 0);
     EXPECT_NE(LoginCode("demo", "demo123"), 0);
@@ -96,15 +96,15 @@ TEST_F(FindPasswordTest, UnboundNumberGetsTheServicesRefusal)
 {
     int prompts = 0;
     SetReloginPrompt([&prompts] { ++prompts; });
-    frame->Edit6()->setText("13911112222");
-    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
+    frame->MobileEdit()->setText("13911112222");
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-911)});
-    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->NumberStep()->isVisibleTo(frame));
     EXPECT_EQ(prompts, 0);
 
     prompter.asked.clear();
     standin.Script("sendpassauthcode", R"({"returnCode":-903})");
-    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
     EXPECT_EQ(BoxTexts(), QStringList{ErrorCodeText(-903)});
     EXPECT_EQ(prompts, 1) << "an expired session offers a new login";
     SetReloginPrompt(nullptr);
@@ -120,25 +120,25 @@ TEST_F(FindPasswordTest, NumberEntryRefusalsSendNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         prompter.asked.clear();
-        frame->Edit6()->setText(c.number);
-        QTest::mouseClick(frame->Image3(), Qt::LeftButton);
+        frame->MobileEdit()->setText(c.number);
+        QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{LoadResText(c.text)});
-        EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame));
+        EXPECT_TRUE(frame->NumberStep()->isVisibleTo(frame));
     }
     EXPECT_TRUE(Bodies("sendpassauthcode").isEmpty());
 }
 
 TEST_F(FindPasswordTest, LinkFailuresStayOnTheInstruction)
 {
-    frame->Edit6()->setText("13800000000");
-    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
+    frame->MobileEdit()->setText("13800000000");
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
     Unreachable();
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     Reachable();
     standin.Script("getmobileok", R"({"returnCode":-302})");
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     EXPECT_EQ(BoxTexts(), (QStringList{LoadResText(589), ErrorCodeText(-302)}));
-    EXPECT_TRUE(frame->Panel12()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsStep()->isVisibleTo(frame));
     EXPECT_EQ(Bodies("sendpassauthcode").size(), 1) << "no new code is asked for";
 }
 
@@ -199,15 +199,15 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
         {" demo@example.com ", ErrorCodeText(-911), true, nullptr},
         {"demo@example.com", LoadResText(591), true, nullptr},
     };
-    frame->Labellink1Click(1);
-    EXPECT_TRUE(frame->Panel6()->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Panel5()->isVisibleTo(frame));
+    frame->SelectTab(1);
+    EXPECT_TRUE(frame->MailWay()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->MobileWay()->isVisibleTo(frame));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         standin.Admin("clear");
         prompter.asked.clear();
-        frame->Edit5()->setText(c.address);
-        QTest::mouseClick(frame->Image5(), Qt::LeftButton);
+        frame->MailEdit()->setText(c.address);
+        QTest::mouseClick(frame->MailButton(), Qt::LeftButton);
         EXPECT_EQ(BoxTexts(), QStringList{c.box});
         const QList<QJsonObject> sent = Bodies("sendpassauthcode");
         ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
@@ -215,34 +215,34 @@ TEST_F(FindPasswordTest, MailWaySendsTheAddressAsTyped)
             EXPECT_EQ(sent[0], (QJsonObject{{"aid", c.address}, {"authmode", 0}}));
         }
     }
-    EXPECT_TRUE(frame->Edit5()->text().isEmpty()) << "emptied after the mail went out";
+    EXPECT_TRUE(frame->MailEdit()->text().isEmpty()) << "emptied after the mail went out";
     EXPECT_TRUE(opener.opened.empty()) << "no web mail known for example.com";
 
     standin.Admin("account",
                   QJsonDocument(QJsonObject{{"aid", "neo"}, {"password", "x12345"}, {"email", "neo@qq.com"}}));
-    frame->Edit5()->setText("neo@qq.com");
-    QTest::mouseClick(frame->Image5(), Qt::LeftButton);
+    frame->MailEdit()->setText("neo@qq.com");
+    QTest::mouseClick(frame->MailButton(), Qt::LeftButton);
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(opener.opened[0], QUrl("https://mail.qq.com/"));
 }
 
 TEST_F(FindPasswordTest, WaysAndTheMobileTabKeepWhatWasEntered)
 {
-    frame->Labellink1Click(2);
-    EXPECT_TRUE(frame->Panel7()->isVisibleTo(frame));
-    EXPECT_EQ(frame->Label3()->text(), LoadResText(336));
-    EXPECT_FALSE(frame->Panel5()->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Panel6()->isVisibleTo(frame));
+    frame->SelectTab(2);
+    EXPECT_TRUE(frame->OtherWay()->isVisibleTo(frame));
+    EXPECT_EQ(frame->SupportText()->text(), LoadResText(336));
+    EXPECT_FALSE(frame->MobileWay()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->MailWay()->isVisibleTo(frame));
 
     frame->SetIntlCountry("852", "");
-    frame->Edit6()->setText("91234567");
-    QTest::mouseClick(frame->Image3(), Qt::LeftButton);
+    frame->MobileEdit()->setText("91234567");
+    QTest::mouseClick(frame->NumberNextButton(), Qt::LeftButton);
     EXPECT_EQ(Bodies("sendpassauthcode").last()["aid"].toString(), "00852-91234567");
-    frame->Labellink1Click(1);
+    frame->SelectTab(1);
     frame->ResetView();
-    EXPECT_TRUE(frame->Panel10()->isVisibleTo(frame)) << "back to number entry";
-    EXPECT_EQ(frame->Edit6()->text(), "91234567");
-    EXPECT_EQ(frame->Label11()->text(), "+852");
+    EXPECT_TRUE(frame->NumberStep()->isVisibleTo(frame)) << "back to number entry";
+    EXPECT_EQ(frame->MobileEdit()->text(), "91234567");
+    EXPECT_EQ(frame->DialCodeLabel()->text(), "+852");
     EXPECT_EQ(frame->IntlCode(), "852");
     EXPECT_EQ(frame->AuthCode(), QString()) << "the refused number left no code";
     EXPECT_EQ(frame->CurrentTab(), 0);
@@ -255,18 +255,18 @@ TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
     ShowActive();
     frame->Imagexiala()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(frame->Imagexiala(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), frame->Edit6());
-    QTest::keyClick(frame->Edit6(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), frame->Image3());
+    EXPECT_EQ(QApplication::focusWidget(), frame->MobileEdit());
+    QTest::keyClick(frame->MobileEdit(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), frame->NumberNextButton());
 
-    frame->Edit6()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(frame->Edit6(), "13800000000");
-    QTest::keyClick(frame->Edit6(), Qt::Key_Return);
+    frame->MobileEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->MobileEdit(), "13800000000");
+    QTest::keyClick(frame->MobileEdit(), Qt::Key_Return);
     ASSERT_EQ(Bodies("sendpassauthcode").size(), 1);
-    ASSERT_TRUE(frame->Panel12()->isVisible());
+    ASSERT_TRUE(frame->SmsStep()->isVisible());
     SmsArrives("13800000000", frame->AuthCode());
-    frame->RichEditURL1URLClick();
-    ASSERT_TRUE(frame->Panel11()->isVisible());
+    frame->SmsSentClick();
+    ASSERT_TRUE(frame->NewPasswordStep()->isVisible());
     ShowActive();  // the wait box over the window may have taken the activation
     frame->EditPwd()->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(frame->EditPwd(), "n3wpass");
@@ -279,9 +279,9 @@ TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
 
     QTest::mouseClick(frame->Paneltoptitletab()->Tab(1), Qt::LeftButton);
     ShowActive();
-    frame->Edit5()->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(frame->Edit5(), "demo@example.com");
-    QTest::keyClick(frame->Edit5(), Qt::Key_Return);
+    frame->MailEdit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(frame->MailEdit(), "demo@example.com");
+    QTest::keyClick(frame->MailEdit(), Qt::Key_Return);
     EXPECT_EQ(Bodies("sendpassauthcode").size(), 2);
     EXPECT_EQ(Bodies("sendpassauthcode").last(), (QJsonObject{{"aid", "demo@example.com"}, {"authmode", 0}}));
 }
@@ -290,8 +290,8 @@ TEST_F(FindPasswordTest, TheKeyboardAloneRecoversThePassword)
 TEST_F(FindPasswordTest, TheOtherWayLeadsToSupportsContactDetails)
 {
     QTest::mouseClick(frame->Paneltoptitletab()->Tab(2), Qt::LeftButton);
-    ASSERT_TRUE(frame->Panel7()->isVisibleTo(frame));
-    EXPECT_EQ(frame->Label3()->text(), LoadResText(336));
+    ASSERT_TRUE(frame->OtherWay()->isVisibleTo(frame));
+    EXPECT_EQ(frame->SupportText()->text(), LoadResText(336));
     EXPECT_EQ(frame->SupportLink()->text(), ServiceWebAddress());
     EXPECT_TRUE(frame->SupportLink()->isVisibleTo(frame));
     QTest::mouseClick(frame->SupportLink(), Qt::LeftButton);
@@ -311,10 +311,10 @@ TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
     InitSkinResources();
     testsupport::ModalDriver driver;
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) {
-        TfmIntlCountry* list = d.FmIntlCountry1();
-        if (list->Timer1()->isActive())
+        TfmIntlCountry* list = d.CountryFrame();
+        if (list->FirstSearchTimer()->isActive())
             QTest::qWait(30);
-        QTableWidget* view = list->ListView1();
+        QTableWidget* view = list->CountryList();
         for (int row = 0; row < view->rowCount(); ++row) {
             if (view->item(row, 1)->text() != QStringLiteral("54"))
                 continue;
@@ -329,14 +329,14 @@ TEST_F(FindPasswordTest, CountryDialogSetsTheDiallingCode)
     });
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) { d.done(2); });
     QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
-    EXPECT_EQ(frame->Label11()->text(), "+54");
+    EXPECT_EQ(frame->DialCodeLabel()->text(), "+54");
     EXPECT_EQ(frame->IntlCode(), "54");
-    EXPECT_EQ(frame->Edit6()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
+    EXPECT_EQ(frame->MobileEdit()->placeholderText(), LoadResText(709)) << "54 numbers carry an area code";
     QTest::mouseClick(frame->Imagexiala(), Qt::LeftButton);
     EXPECT_EQ(driver.Pending(), 0);
-    EXPECT_EQ(frame->Label11()->text(), "+54") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(frame->DialCodeLabel()->text(), "+54") << "a cancelled dialog changes nothing";
     frame->SetIntlCountry("86", "");
-    EXPECT_EQ(frame->Edit6()->placeholderText(), LoadResText(326));
+    EXPECT_EQ(frame->MobileEdit()->placeholderText(), LoadResText(326));
 }
 
 TEST_F(FindPasswordTest, StartWindowPanelsHandTheLoginItsAccount)

@@ -47,7 +47,7 @@ struct CountryFixture : ::testing::Test {
 QStringList Rows(const TfmIntlCountry& frame)
 {
     QStringList rows;
-    const QTableWidget* view = frame.ListView1();
+    const QTableWidget* view = frame.CountryList();
     for (int row = 0; row < view->rowCount(); ++row)
         rows << view->item(row, 0)->text() + '/' + view->item(row, 1)->text();
     return rows;
@@ -55,9 +55,9 @@ QStringList Rows(const TfmIntlCountry& frame)
 
 void WaitForFirstSearch(TfmIntlCountry& frame)
 {
-    EXPECT_TRUE(frame.Timer1()->isActive());
-    EXPECT_EQ(frame.ListView1()->rowCount(), 0) << "nothing is listed before the first search";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    EXPECT_TRUE(frame.FirstSearchTimer()->isActive());
+    EXPECT_EQ(frame.CountryList()->rowCount(), 0) << "nothing is listed before the first search";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.FirstSearchTimer()->isActive(); }, 2000));
 }
 
 TEST_F(CountryFixture, FirstSearchListsTheProgramLanguageInRomanisedOrder)
@@ -66,7 +66,7 @@ TEST_F(CountryFixture, FirstSearchListsTheProgramLanguageInRomanisedOrder)
         TfmIntlCountry frame(nullptr, store.get());
         WaitForFirstSearch(frame);
         EXPECT_EQ(Rows(frame), (QStringList{"阿根廷/54", "美国/1", "牙买加/1", "中国/86"}));
-        EXPECT_EQ(frame.ListView1()->verticalHeader()->defaultSectionSize(), 24);
+        EXPECT_EQ(frame.CountryList()->verticalHeader()->defaultSectionSize(), 24);
     }
     testsupport::LanguageScope english(QStringLiteral("en"));
     TfmIntlCountry frame(nullptr, store.get());
@@ -109,7 +109,7 @@ TEST_F(CountryFixture, SelectingGivesTrimmedHeadCodesAndDoubleClickHasNoSender)
     WaitForFirstSearch(frame);
     EXPECT_EQ(frame.SelectedIntlCode(), QStringLiteral("86"));
     EXPECT_TRUE(frame.SelectedHeadCode().isEmpty());
-    QTableWidget* view = frame.ListView1();
+    QTableWidget* view = frame.CountryList();
     for (int row : {2, 1}) {
         const QPoint at = view->visualItemRect(view->item(row, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -138,12 +138,12 @@ TEST(CountryList, WithoutAStoreTheListStaysAsItWas)
     for (const QString& missing : {path, dir.filePath(QStringLiteral("none.db"))}) {
         TIntlMobileStore store(missing);
         TfmIntlCountry frame(nullptr, &store);
-        frame.ListView1()->setRowCount(1);
-        frame.ListView1()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("kept")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        frame.CountryList()->setRowCount(1);
+        frame.CountryList()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("kept")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.FirstSearchTimer()->isActive(); }, 2000));
         frame.Search(QStringLiteral("a"), 1033);
-        EXPECT_EQ(frame.ListView1()->rowCount(), 1);
-        EXPECT_EQ(frame.ListView1()->item(0, 0)->text(), QStringLiteral("kept"));
+        EXPECT_EQ(frame.CountryList()->rowCount(), 1);
+        EXPECT_EQ(frame.CountryList()->item(0, 0)->text(), QStringLiteral("kept"));
     }
 }
 
@@ -153,7 +153,7 @@ TEST_F(CountryFixture, DialogShowsTheSelectionAndOkWithoutOneGives86)
     {
         TfrmIntlCountry dialog(nullptr, store.get());
         EXPECT_EQ(dialog.BtnSubmit()->text(), LoadResText(100));
-        EXPECT_EQ(dialog.Label2()->text(), LoadResText(710));
+        EXPECT_EQ(dialog.ChosenCaption()->text(), LoadResText(710));
         dialog.BuildTitleBar();
         EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(711));
         driver.AnswerWith<TfrmIntlCountry>(
@@ -161,15 +161,15 @@ TEST_F(CountryFixture, DialogShowsTheSelectionAndOkWithoutOneGives86)
         EXPECT_EQ(dialog.exec(), 1);
         EXPECT_EQ(dialog.GetIntlCode(), QStringLiteral("86"));
         EXPECT_TRUE(dialog.GetHeadCode().isEmpty());
-        EXPECT_EQ(dialog.Label1()->text(), QStringLiteral("86"));
+        EXPECT_EQ(dialog.ChosenCodeLabel()->text(), QStringLiteral("86"));
     }
     TfrmIntlCountry dialog(nullptr, store.get());
     driver.AnswerWith<TfrmIntlCountry>([](TfrmIntlCountry& d) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return d.FmIntlCountry1()->ListView1()->rowCount() == 4; }, 2000));
-        QTableWidget* view = d.FmIntlCountry1()->ListView1();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return d.CountryFrame()->CountryList()->rowCount() == 4; }, 2000));
+        QTableWidget* view = d.CountryFrame()->CountryList();
         const QPoint at = view->visualItemRect(view->item(2, 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(d.Label1()->text(), QStringLiteral("1"));
+        EXPECT_EQ(d.ChosenCodeLabel()->text(), QStringLiteral("1"));
         EXPECT_TRUE(d.isVisible()) << "a single click only chooses";
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     });

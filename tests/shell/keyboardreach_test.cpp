@@ -55,7 +55,7 @@ TEST_F(KeyboardReach, TabReachesEveryControlInReadingOrderAndTheKeysEndTheDialog
          {},
          0,
          {},
-         [](QWidget& w) { return static_cast<TfrmIntlCountry&>(w).FmIntlCountry1()->ListView1()->rowCount() > 1; }},
+         [](QWidget& w) { return static_cast<TfrmIntlCountry&>(w).CountryFrame()->CountryList()->rowCount() > 1; }},
         {"modify password", [] { return std::make_unique<TfrmModifyPwd>(); }, {}, 0, {}},
         {"settings", [] { return std::make_unique<TfrmSettings>(); }, {}, 0, {}},
         {"info box", [] { return std::make_unique<TfrmDefInfoBox>(); }, {}, 0, {}},

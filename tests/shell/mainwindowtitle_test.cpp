@@ -302,7 +302,7 @@ TEST_F(MainWindowTitleTest, ABoxFromTheAccountSettingsOpensCentredOnThemAfterAnO
             boxPlace = box.frameGeometry();
             box.done(2);
         });
-        QTest::mouseClick(d.FmUserinfo1()->PhotoLink(), Qt::LeftButton);
+        QTest::mouseClick(d.UserInfoPage()->PhotoLink(), Qt::LeftButton);
         d.done(2);
     });
     QTest::mouseClick(w.findChild<TLinkLabel*>("Label2"), Qt::LeftButton);

@@ -47,7 +47,7 @@ TEST_F(ModifyPwdTest, LocalRulesRefuseBeforeAnythingIsSent)
         TfrmModifyPwd dialog;
         dialog.show();
         Fill(dialog, c.old, c.pwd, c.confirm);
-        QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+        QTest::mouseClick(dialog.SubmitButton(), Qt::LeftButton);
         EXPECT_EQ(Boxes(), QStringList{LoadResText(c.text)});
         QLineEdit* fields[] = {dialog.EditOld(), dialog.EditPwd(), dialog.EditPwdConfirm()};
         EXPECT_EQ(dialog.focusWidget(), fields[c.focus]);
@@ -70,7 +70,7 @@ TEST_F(ModifyPwdTest, ChangeKeepsTheNewPasswordForReloginAndTheRememberedLogin)
         TfrmModifyPwd dialog;
         dialog.show();
         Fill(dialog, old, next, next);
-        QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+        QTest::mouseClick(dialog.SubmitButton(), Qt::LeftButton);
         EXPECT_EQ(Boxes(), QStringList{LoadResText(146)});
         EXPECT_FALSE(dialog.isVisible());
         ASSERT_FALSE(Bodies("modifypass").isEmpty());
@@ -91,7 +91,7 @@ TEST_F(ModifyPwdTest, RefusedChangeShowsTheResultAndKeepsEverything)
     TfrmModifyPwd dialog;
     dialog.show();
     Fill(dialog, QStringLiteral("wrong-old"), QStringLiteral("abcdef"), QStringLiteral("abcdef"));
-    QTest::mouseClick(dialog.Button1(), Qt::LeftButton);
+    QTest::mouseClick(dialog.SubmitButton(), Qt::LeftButton);
     EXPECT_EQ(Boxes(), QStringList{ErrorCodeText(-905)});
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.EditOld()->text(), QStringLiteral("wrong-old"));
@@ -106,7 +106,7 @@ TEST_F(ModifyPwdTest, Screenshots)
         TfrmModifyPwd dialog;
         const QImage shot = testsupport::Screenshot(dialog, QStringLiteral("modifypwd_") + language);
         EXPECT_EQ(shot.size(), QSize(360 + 2, 196 + 42));
-        for (QLabel* l : {dialog.Label1(), dialog.Label2(), dialog.Label3()}) {
+        for (QLabel* l : {dialog.OldCaption(), dialog.NewCaption(), dialog.ConfirmCaption()}) {
             EXPECT_GE(l->width(), l->fontMetrics().horizontalAdvance(l->text())) << l->text().toStdString();
             EXPECT_LE(l->geometry().right(), dialog.EditOld()->x());
         }

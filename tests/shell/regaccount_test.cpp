@@ -45,22 +45,22 @@ TEST_F(RegAccountTest, MobileRoadFromCodeToLogin)
     const QString code = SmsCodes()[0].toObject()["authcode"].toString();
     ASSERT_FALSE(code.isEmpty());
     EXPECT_EQ(frame->AuthCode(), code);
-    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().contains(code.left(3)));
-    EXPECT_TRUE(frame->RichEditURL1()->toPlainText().contains(LoadResText(343)));
+    EXPECT_TRUE(frame->SmsInstruction()->toPlainText().contains(code.left(3)));
+    EXPECT_TRUE(frame->SmsInstruction()->toPlainText().contains(LoadResText(343)));
 
     // The link before the SMS has arrived: the service's own word, and still the instruction.
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-501));
-    EXPECT_FALSE(frame->Panel8()->isVisibleTo(frame));
-    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->MobilePasswordPanel()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsWaysPanel()->isVisibleTo(frame));
     EXPECT_EQ(Bodies("register").size(), 1) << "no new code for an SMS still on its way";
 
     SmsArrives("13912345678", code);
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     EXPECT_EQ(Bodies("getmobileok").last(), (QJsonObject{{"type", 0}, {"authcode", code}}));
-    EXPECT_TRUE(frame->Panel8()->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Panel9()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->MobilePasswordPanel()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->SmsWaysPanel()->isVisibleTo(frame));
 
     Type(frame->EditPwd(), "  abc123 ");
     Type(frame->EditPwdConfirm(), "abc123");
@@ -78,9 +78,9 @@ TEST_F(RegAccountTest, TheSecondWayShowsTheSitesCode)
 {
     ASSERT_TRUE(testsupport::HaveTool("zbarimg")) << "zbarimg is missing: run scripts/install-deps";
     QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
-    ASSERT_TRUE(frame->Image2()->isVisibleTo(frame));
-    EXPECT_EQ(ZbarText(frame->Image2()->pixmap().toImage()), ServiceWebAddress());
-    EXPECT_GT(frame->Image2()->y(), frame->Label5()->geometry().bottom()) << "under the second way's text";
+    ASSERT_TRUE(frame->SiteQrImage()->isVisibleTo(frame));
+    EXPECT_EQ(ZbarText(frame->SiteQrImage()->pixmap().toImage()), ServiceWebAddress());
+    EXPECT_GT(frame->SiteQrImage()->y(), frame->AppWayLabel()->geometry().bottom()) << "under the second way's text";
 }
 
 TEST_F(RegAccountTest, RefusedCodeOnTheLinkAsksForANewOne)
@@ -88,27 +88,27 @@ TEST_F(RegAccountTest, RefusedCodeOnTheLinkAsksForANewOne)
     frame->ResetView();
     const QString first = frame->AuthCode();
     standin.Script("getmobileok", R"({"returnCode":-302})");
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, ErrorCodeText(-302));
     const QJsonArray codes = SmsCodes();
     ASSERT_EQ(codes.size(), 2);
     EXPECT_EQ(frame->AuthCode(), codes[1].toObject()["authcode"].toString());
     EXPECT_NE(frame->AuthCode(), first);
-    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsWaysPanel()->isVisibleTo(frame));
 }
 
 TEST_F(RegAccountTest, DroppedConnectionsOnTheMobileRoad)
 {
     frame->ResetView();
     Unreachable();
-    frame->RichEditURL1URLClick();
+    frame->SmsSentClick();
     EXPECT_EQ(BoxTexts(), QStringList{LoadResText(589)});
-    EXPECT_TRUE(frame->Panel9()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->SmsWaysPanel()->isVisibleTo(frame));
 
     QTest::mouseClick(frame->Paneltoptitletab()->Tab(0), Qt::LeftButton);
     EXPECT_TRUE(frame->AuthCode().isEmpty());
-    EXPECT_EQ(frame->RichEditURL1()->toPlainText(), ErrorCodeText(kResultRequestFailed))
+    EXPECT_EQ(frame->SmsInstruction()->toPlainText(), ErrorCodeText(kResultRequestFailed))
         << "the panel says why it holds no instruction";
     EXPECT_EQ(prompter.asked.size(), 1u) << "without a box";
 }
@@ -128,10 +128,10 @@ TEST_F(RegAccountTest, PasswordStepRefusalsAndAnExpiredSession)
         {" 12345 ", "123456", 579, false},
         {"123456", "1234567", 593, true},
     };
-    frame->Labellink1Click(0);
+    frame->SelectTab(0);
     standin.Admin("clear");
-    frame->Panel9()->hide();
-    frame->Panel8()->show();
+    frame->SmsWaysPanel()->hide();
+    frame->MobilePasswordPanel()->show();
     ShowActive();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password);
@@ -181,7 +181,7 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
                        QStringLiteral(R"({"returnCode":0,"returnValue":{"authcode":"%1","sendmobile":"%2"}})")
                            .arg(c.code, c.gateway)
                            .toUtf8());
-        frame->Labellink1Click(0);
+        frame->SelectTab(0);
         const QString gateway = c.gateway;
         std::vector<TextRun> runs{{format[0], kGrey, false}};
         for (const auto& [text, colour] : c.groups)
@@ -193,7 +193,7 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
         runs.push_back({format[2], kGrey, false});
         runs.push_back({QStringLiteral("\n"), kGrey, false});
         runs.push_back({LoadResText(343), TLinkTabs::kSelected, false});
-        const QTextDocument& doc = *frame->RichEditURL1()->document();
+        const QTextDocument& doc = *frame->SmsInstruction()->document();
         const int end = ExpectRuns(doc, 0, runs);
         EXPECT_EQ(doc.characterCount(), end + 2) << "only the closing line break follows";
     }
@@ -202,8 +202,8 @@ TEST_F(RegAccountTest, InstructionRunsOverCodesAndGateways)
 TEST_F(RegAccountTest, UserNameRoadOpensAnAccountTheServiceTakes)
 {
     g_TcpLangCode = 1;
-    frame->Labellink1Click(1);
-    Type(frame->Edit1(), "  walker_01 ");
+    frame->SelectTab(1);
+    Type(frame->AccountEdit(), "  walker_01 ");
     Type(frame->EdtPassword(), " secret1");
     Type(frame->EdtconPassword(), "secret1 ");
     QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
@@ -235,8 +235,8 @@ TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
         SCOPED_TRACE(c.mail);
         opener.opened.clear();
         prompter.asked.clear();
-        frame->Labellink1Click(2);
-        Type(frame->Edit1(), c.mail);
+        frame->SelectTab(2);
+        Type(frame->AccountEdit(), c.mail);
         Type(frame->EdtPassword(), "pass123");
         Type(frame->EdtconPassword(), "pass123");
         QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
@@ -261,8 +261,8 @@ TEST_F(RegAccountTest, MailRoadOpensTheKnownProvidersWebMailOnly)
 
 TEST_F(RegAccountTest, TakenNameIsRefusedWithTheServicesText)
 {
-    frame->Labellink1Click(1);
-    Type(frame->Edit1(), "walker_02");
+    frame->SelectTab(1);
+    Type(frame->AccountEdit(), "walker_02");
     Type(frame->EdtPassword(), "secret1");
     Type(frame->EdtconPassword(), "secret1");
     QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
@@ -289,13 +289,13 @@ TEST_F(RegAccountTest, AvailabilityCheck)
         {"9walker", false, "586", LoadResText(359)},
         {"walk", false, "586", LoadResText(359)},
     };
-    frame->Labellink1Click(1);
+    frame->SelectTab(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         standin.Admin("clear");
         prompter.asked.clear();
-        Type(frame->Edit1(), c.name);
-        QTest::mouseClick(frame->Label8(), Qt::LeftButton);
+        Type(frame->AccountEdit(), c.name);
+        QTest::mouseClick(frame->CheckNameLink(), Qt::LeftButton);
         const QList<QJsonObject> sent = Bodies("checkuser");
         ASSERT_EQ(sent.size(), c.sent ? 1 : 0);
         if (c.sent) {
@@ -304,7 +304,7 @@ TEST_F(RegAccountTest, AvailabilityCheck)
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].title, *c.caption ? LoadResText(586) : QString());
         EXPECT_EQ(prompter.asked[0].text, c.text);
-        EXPECT_EQ(frame->Edit1()->text(), c.name) << "the check does not write the name back";
+        EXPECT_EQ(frame->AccountEdit()->text(), c.name) << "the check does not write the name back";
     }
 }
 
@@ -335,17 +335,17 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompter.asked.clear();
-        frame->Labellink1Click(c.tab);
-        Type(frame->Edit1(), c.account);
+        frame->SelectTab(c.tab);
+        Type(frame->AccountEdit(), c.account);
         Type(frame->EdtPassword(), c.password);
         Type(frame->EdtconPassword(), c.confirm);
         QTest::mouseClick(frame->Imagebtnsubmit(), Qt::LeftButton);
         ASSERT_EQ(prompter.asked.size(), 1u);
         EXPECT_EQ(prompter.asked[0].text, LoadResText(c.text));
         EXPECT_EQ(prompter.asked[0].title, c.nameCaption ? LoadResText(586) : QString());
-        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->Edit1()) : frame->EdtPassword();
+        QWidget* target = c.focus == Edit1 ? static_cast<QWidget*>(frame->AccountEdit()) : frame->EdtPassword();
         EXPECT_EQ(QApplication::focusWidget(), target);
-        EXPECT_EQ(frame->Edit1()->text(), QString(c.account).trimmed());
+        EXPECT_EQ(frame->AccountEdit()->text(), QString(c.account).trimmed());
     }
     EXPECT_TRUE(Bodies("register").isEmpty());
     EXPECT_TRUE(raised.empty());
@@ -353,32 +353,32 @@ TEST_F(RegAccountTest, SubmitValidationOrderAndFocus)
 
 TEST_F(RegAccountTest, TabsSwitchKindsAndEmptyTheirFields)
 {
-    frame->Labellink1Click(1);
+    frame->SelectTab(1);
     EXPECT_EQ(frame->RegistrationKind(), 0);
-    Type(frame->Edit1(), "walker_05");
+    Type(frame->AccountEdit(), "walker_05");
     Type(frame->EdtPassword(), "123456");
     Type(frame->EdtconPassword(), "123456");
     Type(frame->EditPwd(), "kept12");
-    frame->Labellink1Click(2);
+    frame->SelectTab(2);
     EXPECT_EQ(frame->RegistrationKind(), 1);
-    for (TBgEdit* e : {frame->Edit1(), frame->EdtPassword(), frame->EdtconPassword()})
+    for (TBgEdit* e : {frame->AccountEdit(), frame->EdtPassword(), frame->EdtconPassword()})
         EXPECT_TRUE(e->text().isEmpty());
     EXPECT_EQ(frame->EditPwd()->text(), "kept12");
-    EXPECT_EQ(frame->Label1()->text(), LoadResText(667));
-    EXPECT_FALSE(frame->Label8()->isVisibleTo(frame));
-    EXPECT_TRUE(frame->Edit1()->placeholderText().isEmpty());
-    EXPECT_TRUE(frame->Edit1()->toolTip().isEmpty());
+    EXPECT_EQ(frame->AccountCaption()->text(), LoadResText(667));
+    EXPECT_FALSE(frame->CheckNameLink()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->AccountEdit()->placeholderText().isEmpty());
+    EXPECT_TRUE(frame->AccountEdit()->toolTip().isEmpty());
 
-    frame->Labellink1Click(1);
-    EXPECT_EQ(frame->Label1()->text(), LoadResText(351));
-    EXPECT_TRUE(frame->Label8()->isVisibleTo(frame));
-    EXPECT_EQ(frame->Edit1()->placeholderText(), LoadResText(358));
+    frame->SelectTab(1);
+    EXPECT_EQ(frame->AccountCaption()->text(), LoadResText(351));
+    EXPECT_TRUE(frame->CheckNameLink()->isVisibleTo(frame));
+    EXPECT_EQ(frame->AccountEdit()->placeholderText(), LoadResText(358));
 
     frame->ResetView();
     EXPECT_EQ(frame->RegistrationKind(), 0) << "the mobile tab keeps the kind";
     EXPECT_EQ(frame->CurrentTab(), 0);
-    EXPECT_TRUE(frame->Panel7()->isVisibleTo(frame));
-    EXPECT_FALSE(frame->Panel1()->isVisibleTo(frame));
+    EXPECT_TRUE(frame->MobilePanel()->isVisibleTo(frame));
+    EXPECT_FALSE(frame->NamePanel()->isVisibleTo(frame));
     TLinkTabs* tabs = frame->Paneltoptitletab();
     EXPECT_EQ(tabs->Underline()->x(), tabs->Tab(0)->x());
     EXPECT_EQ(tabs->Underline()->width(), tabs->Tab(0)->width());
@@ -400,17 +400,17 @@ TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
     ASSERT_EQ(QApplication::focusWidget(), frame->Paneltoptitletab()->Tab(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     ASSERT_EQ(frame->CurrentTab(), 1);
-    ASSERT_TRUE(frame->Panel1()->isVisible());
+    ASSERT_TRUE(frame->NamePanel()->isVisible());
 
-    frame->Edit1()->setFocus(Qt::TabFocusReason);
-    const std::vector<QWidget*> order{frame->Label8(), frame->EdtPassword(), frame->EdtconPassword(),
+    frame->AccountEdit()->setFocus(Qt::TabFocusReason);
+    const std::vector<QWidget*> order{frame->CheckNameLink(), frame->EdtPassword(), frame->EdtconPassword(),
                                       frame->LabelXieYi(), frame->Imagebtnsubmit()};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->accessibleName().toStdString();
     }
 
-    QTest::keyClicks(frame->Edit1(), "walker_03");
+    QTest::keyClicks(frame->AccountEdit(), "walker_03");
     QTest::keyClicks(frame->EdtPassword(), "secret3");
     QTest::keyClicks(frame->EdtconPassword(), "secret3");
     frame->EdtconPassword()->setFocus(Qt::MouseFocusReason);
@@ -421,8 +421,8 @@ TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
 
     // Enter on the availability link checks the name and registers nothing.
     prompter.asked.clear();
-    frame->Label8()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(frame->Label8(), Qt::Key_Return);
+    frame->CheckNameLink()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(frame->CheckNameLink(), Qt::Key_Return);
     EXPECT_EQ(Bodies("checkuser").size(), 1);
     EXPECT_EQ(Bodies("register").size(), 2);
 }
@@ -430,9 +430,9 @@ TEST_F(RegAccountTest, TheKeyboardAloneRegistersAName)
 // The new password's edits take Enter for its OK button, not for the hidden name panel's.
 TEST_F(RegAccountTest, EnterInThePasswordStepSetsThePassword)
 {
-    frame->Labellink1Click(0);
-    frame->Panel9()->hide();
-    frame->Panel8()->show();
+    frame->SelectTab(0);
+    frame->SmsWaysPanel()->hide();
+    frame->MobilePasswordPanel()->show();
     ShowActive();
     standin.Admin("clear");
     frame->EditPwd()->setFocus(Qt::MouseFocusReason);

@@ -73,22 +73,22 @@ TEST_F(RegFindShots, RegistrationInEveryLanguage)
         QImage shot = Screenshot(frame, "regaccount_mobile_" + lang);
         ExpectNothingClipped(&frame, "mobile");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, nullptr, &frame);
-        const QRect text(frame.RichEditURL1()->mapTo(&frame, QPoint(0, 0)), frame.RichEditURL1()->size());
+        const QRect text(frame.SmsInstruction()->mapTo(&frame, QPoint(0, 0)), frame.SmsInstruction()->size());
         EXPECT_GT(ColourShare(shot, text, QColor(225, 73, 30), 40), 0.0005) << "red code group painted";
 
-        frame.Panel9()->hide();
-        frame.Panel8()->show();
+        frame.SmsWaysPanel()->hide();
+        frame.MobilePasswordPanel()->show();
         shot = Screenshot(frame, "regaccount_password_" + lang);
         ExpectNothingClipped(&frame, "password");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnok(), &frame);
 
-        frame.Labellink1Click(1);
+        frame.SelectTab(1);
         shot = Screenshot(frame, "regaccount_name_" + lang);
         ExpectNothingClipped(&frame, "name");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Imagebtnsubmit(), &frame);
-        EXPECT_LE(frame.Label8()->geometry().right(), frame.width()) << "availability link inside";
+        EXPECT_LE(frame.CheckNameLink()->geometry().right(), frame.width()) << "availability link inside";
 
-        frame.Labellink1Click(2);
+        frame.SelectTab(2);
         shot = Screenshot(frame, "regaccount_mail_" + lang);
         ExpectNothingClipped(&frame, "mail");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, frame.Imagebtnsubmit(), &frame);
@@ -104,27 +104,27 @@ TEST_F(RegFindShots, RecoveryInEveryLanguage)
         frame.ResetView();
         QImage shot = Screenshot(frame, "findpassword_number_" + lang);
         ExpectNothingClipped(&frame, "number");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Image3(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.NumberNextButton(), &frame);
 
-        frame.Edit6()->setText("13800000000");
-        QTest::mouseClick(frame.Image3(), Qt::LeftButton);
+        frame.MobileEdit()->setText("13800000000");
+        QTest::mouseClick(frame.NumberNextButton(), Qt::LeftButton);
         shot = Screenshot(frame, "findpassword_instruction_" + lang);
         ExpectNothingClipped(&frame, "instruction");
-        const QRect text(frame.RichEditURL1()->mapTo(&frame, QPoint(0, 0)), frame.RichEditURL1()->size());
+        const QRect text(frame.SmsInstruction()->mapTo(&frame, QPoint(0, 0)), frame.SmsInstruction()->size());
         EXPECT_GT(ColourShare(shot, text, QColor(0, 128, 192), 40), 0.001) << "blue number and code painted";
 
         SmsArrives("13800000000", frame.AuthCode());
-        frame.RichEditURL1URLClick();
+        frame.SmsSentClick();
         shot = Screenshot(frame, "findpassword_newpass_" + lang);
         ExpectNothingClipped(&frame, "new password");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 0, frame.Imagebtnsubmit(), &frame);
 
-        frame.Labellink1Click(1);
+        frame.SelectTab(1);
         shot = Screenshot(frame, "findpassword_mail_" + lang);
         ExpectNothingClipped(&frame, "mail");
-        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.Image5(), &frame);
+        ExpectTabAndButton(shot, frame.Paneltoptitletab(), 1, frame.MailButton(), &frame);
 
-        frame.Labellink1Click(2);
+        frame.SelectTab(2);
         shot = Screenshot(frame, "findpassword_other_" + lang);
         ExpectNothingClipped(&frame, "other");
         ExpectTabAndButton(shot, frame.Paneltoptitletab(), 2, nullptr, &frame);

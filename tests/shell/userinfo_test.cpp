@@ -287,7 +287,7 @@ TEST_F(UserinfoTest, BindMobileThroughTheSmsThenReloads)
                 return;
             poll->stop();
             SetData("sms_in", QJsonArray{QJsonObject{{"from", "0086-13911112222"}, {"text", d.AuthCode()}}});
-            TRichEditURL* view = d.RichEditURL1();
+            TRichEditURL* view = d.SmsInstruction();
             QTextCursor c(view->document());
             c.setPosition(view->toPlainText().indexOf(LoadResText(588)) + 3);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(c).center());
@@ -310,7 +310,7 @@ TEST_F(UserinfoTest, PhotoGoesToTheServiceTheLocalTableAndThePicture)
         Load(f);
         if (!loggedIn)
             g_UserInfo.Clear();
-        const QImage before = f.Image1()->pixmap().toImage();
+        const QImage before = f.PhotoImage()->pixmap().toImage();
         prompter.fileAnswers.push_back(PicturePath());
         ModalDriver driver;
         driver.AnswerWith<TTfrmSetPhoto>([](TTfrmSetPhoto& d) {
@@ -329,7 +329,7 @@ TEST_F(UserinfoTest, PhotoGoesToTheServiceTheLocalTableAndThePicture)
         const QByteArray jpeg = Base64Decode(sent.toLatin1());
         EXPECT_TRUE(jpeg.startsWith("\xff\xd8")) << "a JPEG";
         EXPECT_EQ(QByteArray::fromBase64(sent.toLatin1()), jpeg) << "standard base64";
-        const QImage shown = f.Image1()->pixmap().toImage();
+        const QImage shown = f.PhotoImage()->pixmap().toImage();
         if (loggedIn) {
             EXPECT_EQ(DbUserGetPhoto("demo"), sent);
             EXPECT_GT(testsupport::ColourShare(shown, shown.rect(), QColor(0, 160, 0), 12), 0.95);
