@@ -99,23 +99,23 @@ TfmLogin::TfmLogin(QWidget* owner) : TfmBaseP(owner)
     BuildInputView();
     BuildProgressView();
     BuildHistoryPanel();
-    views_->setCurrentWidget(panel1_);
+    views_->setCurrentWidget(inputView_);
     LoadTexts();
 
-    fmAccountTab1_->OnKindChange = [this](QObject*, int kind) { OnAccountKindChanged(kind); };
-    SetBackgroundColour(panel5_, kNoFocusColour);
-    SetBackgroundColour(panel7_, kNoFocusColour);
+    accountTab_->OnKindChange = [this](QObject*, int kind) { OnAccountKindChanged(kind); };
+    SetBackgroundColour(passwordField_, kNoFocusColour);
+    SetBackgroundColour(accountField_, kNoFocusColour);
     if (g_loggingInText.isEmpty())
-        g_loggingInText = label5_->text();
+        g_loggingInText = progressLabel_->text();
 
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(10);
-    timer1_->setSingleShot(true);
-    connect(timer1_, &QTimer::timeout, this, &TfmLogin::Timer1Timer);
-    timer1_->start();
-    timer2_ = new QTimer(this);
-    timer2_->setInterval(1000);
-    connect(timer2_, &QTimer::timeout, this, &TfmLogin::Timer2Timer);
+    rememberedLoadTimer_ = new QTimer(this);
+    rememberedLoadTimer_->setInterval(10);
+    rememberedLoadTimer_->setSingleShot(true);
+    connect(rememberedLoadTimer_, &QTimer::timeout, this, &TfmLogin::LoadRememberedOnOpen);
+    rememberedLoadTimer_->start();
+    loginDotsTimer_ = new QTimer(this);
+    loginDotsTimer_->setInterval(1000);
+    connect(loginDotsTimer_, &QTimer::timeout, this, &TfmLogin::LoginDotsTick);
 }
 
 TfmLogin::~TfmLogin()
@@ -126,50 +126,50 @@ TfmLogin::~TfmLogin()
 
 void TfmLogin::BuildInputView()
 {
-    panel1_ = new QWidget(views_);
-    SetBackgroundColour(panel1_, kInputViewColour);
-    views_->addWidget(panel1_);
-    auto* column = new QVBoxLayout(panel1_);
+    inputView_ = new QWidget(views_);
+    SetBackgroundColour(inputView_, kInputViewColour);
+    views_->addWidget(inputView_);
+    auto* column = new QVBoxLayout(inputView_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* panel4 = new QWidget(panel1_);
-    panel4->setFixedHeight(37);
-    auto* panel4Column = new QVBoxLayout(panel4);
-    panel4Column->setContentsMargins(0, 0, 0, 0);
-    panel4Column->setSpacing(0);
-    fmAccountTab1_ = new TfmAccountTab(panel4);
-    auto* label7 = new QFrame(panel4);
-    label7->setFixedHeight(1);
-    SetBackgroundColour(label7, kLineColour);
-    panel4Column->addWidget(fmAccountTab1_);
-    panel4Column->addWidget(label7);
-    column->addWidget(panel4);
+    auto* kindStrip = new QWidget(inputView_);
+    kindStrip->setFixedHeight(37);
+    auto* kindStripColumn = new QVBoxLayout(kindStrip);
+    kindStripColumn->setContentsMargins(0, 0, 0, 0);
+    kindStripColumn->setSpacing(0);
+    accountTab_ = new TfmAccountTab(kindStrip);
+    auto* kindStripLine = new QFrame(kindStrip);
+    kindStripLine->setFixedHeight(1);
+    SetBackgroundColour(kindStripLine, kLineColour);
+    kindStripColumn->addWidget(accountTab_);
+    kindStripColumn->addWidget(kindStripLine);
+    column->addWidget(kindStrip);
 
-    auto* panel6 = new QWidget(panel1_);
-    SetBackgroundColour(panel6, Qt::white);
-    column->addWidget(panel6, 1);
+    auto* fieldsArea = new QWidget(inputView_);
+    SetBackgroundColour(fieldsArea, Qt::white);
+    column->addWidget(fieldsArea, 1);
 
-    panel7_ = MakeField(panel6, 25);
-    image1_ = MakeSkinImage(panel7_, "IDP_PNG_IMAGUSER", QSize(20, 36));
-    panel8_ = new QWidget(panel7_);
-    auto* pickerRow = new QHBoxLayout(panel8_);
+    accountField_ = MakeField(fieldsArea, 25);
+    accountKindIcon_ = MakeSkinImage(accountField_, "IDP_PNG_IMAGUSER", QSize(20, 36));
+    dialCodePicker_ = new QWidget(accountField_);
+    auto* pickerRow = new QHBoxLayout(dialCodePicker_);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(2);
-    label3_ = new QLabel(QStringLiteral("+86"), panel8_);
-    label3_->setFont(boxlook::YaHei(14));
+    dialCodeLabel_ = new QLabel(QStringLiteral("+86"), dialCodePicker_);
+    dialCodeLabel_->setFont(boxlook::YaHei(14));
     imagexiala_ = new TImageButton({QStringLiteral("IDP_PNG_XIALA"), QStringLiteral("IDP_PNG_XIALA"),
                                     QStringLiteral("IDP_PNG_XIALADOWN"), QString(), 0},
-                                   panel8_);
+                                   dialCodePicker_);
     imagexiala_->setFixedSize(20, 36);
     connect(imagexiala_, &QAbstractButton::clicked, this, &TfmLogin::ImagexialaClick);
-    pickerRow->addWidget(label3_);
+    pickerRow->addWidget(dialCodeLabel_);
     pickerRow->addWidget(imagexiala_);
-    edtloginname_ = MakeEdit(panel7_);
-    FieldRow(panel7_)->addWidget(image1_);
-    FieldRow(panel7_)->addWidget(panel8_);
-    FieldRow(panel7_)->addWidget(edtloginname_, 1);
-    historyArrow_ = new QToolButton(panel7_);
+    edtloginname_ = MakeEdit(accountField_);
+    FieldRow(accountField_)->addWidget(accountKindIcon_);
+    FieldRow(accountField_)->addWidget(dialCodePicker_);
+    FieldRow(accountField_)->addWidget(edtloginname_, 1);
+    historyArrow_ = new QToolButton(accountField_);
     historyArrow_->setAutoRaise(true);
     historyArrow_->setFocusPolicy(Qt::TabFocus);
     historyArrow_->setCursor(Qt::PointingHandCursor);
@@ -177,7 +177,7 @@ void TfmLogin::BuildInputView()
     historyArrow_->setFixedSize(20, 36);
     historyArrow_->setIconSize(QSize(20, 36));
     historyArrow_->hide();
-    FieldRow(panel7_)->addWidget(historyArrow_);
+    FieldRow(accountField_)->addWidget(historyArrow_);
     connect(historyArrow_, &QToolButton::clicked, this, [this] {
         if (panelhistory_->isVisible())
             panelhistory_->hide();
@@ -186,42 +186,42 @@ void TfmLogin::BuildInputView()
     });
     connect(edtloginname_, &QLineEdit::textEdited, this, [this] { ShowAccountList(); });
 
-    panel5_ = MakeField(panel6, 88);
-    image2_ = new QLabel(panel5_);
-    image2_->setFixedSize(20, 36);
-    edtpassword_ = MakeEdit(panel5_);
+    passwordField_ = MakeField(fieldsArea, 88);
+    passwordIcon_ = new QLabel(passwordField_);
+    passwordIcon_->setFixedSize(20, 36);
+    edtpassword_ = MakeEdit(passwordField_);
     edtpassword_->setEchoMode(QLineEdit::Password);
-    FieldRow(panel5_)->addWidget(image2_);
-    FieldRow(panel5_)->addWidget(edtpassword_, 1);
+    FieldRow(passwordField_)->addWidget(passwordIcon_);
+    FieldRow(passwordField_)->addWidget(edtpassword_, 1);
 
-    checkBoxSetPwd_ = new QCheckBox(panel6);
+    checkBoxSetPwd_ = new QCheckBox(fieldsArea);
     checkBoxSetPwd_->setChecked(true);
     checkBoxSetPwd_->move(kLoginFieldLeft, 145);
 
-    panel3_ = new QWidget(panel6);
-    panel3_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
+    loginButtonHolder_ = new QWidget(fieldsArea);
+    loginButtonHolder_->setGeometry(kLoginFieldLeft, 177, kFieldWidth, kFieldHeight);
     imagebtnsubmit_ = new TImageButton(
         {QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTN"),
          QStringLiteral("IDP_PNG_IMGBTN_USUALBTNON"), QStringLiteral("IDP_PNG_IMGBTN_USUALBTNDOWN"), 0},
-        panel3_);
-    imagebtnsubmit_->setGeometry(panel3_->rect());
+        loginButtonHolder_);
+    imagebtnsubmit_->setGeometry(loginButtonHolder_->rect());
     imagebtnsubmit_->SetScaled(true);
     imagebtnsubmit_->setFont(boxlook::YaHei(17));
     SetTextColour(imagebtnsubmit_, Qt::white);
     connect(imagebtnsubmit_, &QAbstractButton::clicked, this, &TfmLogin::LabelbtnsubmitClick);
 
-    auto* panel10 = new QWidget(panel6);
-    panel10->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
-    auto* linkRow = new QHBoxLayout(panel10);
+    auto* linkBar = new QWidget(fieldsArea);
+    linkBar->setGeometry(kLoginFieldLeft, 230, kFieldWidth, 24);
+    auto* linkRow = new QHBoxLayout(linkBar);
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(8);
-    passLink_ = new TLinkLabel(panel10);
-    linkSeparator_ = new QLabel(QStringLiteral("|"), panel10);
-    registerLink_ = new TLinkLabel(panel10);
+    passLink_ = new TLinkLabel(linkBar);
+    linkSeparator_ = new QLabel(QStringLiteral("|"), linkBar);
+    registerLink_ = new TLinkLabel(linkBar);
     for (TLinkLabel* link : {passLink_, registerLink_})
         SetTextColour(link, kFocusColour);
-    connect(passLink_, &QAbstractButton::clicked, this, &TfmLogin::Label1Click);
-    connect(registerLink_, &QAbstractButton::clicked, this, &TfmLogin::Label2Click);
+    connect(passLink_, &QAbstractButton::clicked, this, &TfmLogin::ForgotPasswordClick);
+    connect(registerLink_, &QAbstractButton::clicked, this, &TfmLogin::RegisterClick);
     linkSeparator_->hide();
     registerLink_->hide();
     linkRow->addWidget(passLink_);
@@ -237,24 +237,24 @@ void TfmLogin::BuildInputView()
 
 void TfmLogin::BuildProgressView()
 {
-    panel2_ = new QWidget(views_);
-    SetBackgroundColour(panel2_, Qt::white);
-    views_->addWidget(panel2_);
-    image5_ = new QLabel(panel2_);
-    image5_->setGeometry(139, 61, 92, 92);
-    image5_->setAlignment(Qt::AlignCenter);
-    LoadPngResource(image5_, QStringLiteral("IDP_PNG_ICON_LOGO_LOGIN"));
-    label4_ = new QLabel(panel2_);
-    label4_->setGeometry(0, 165, 370, 30);
-    label4_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label4_->setFont(boxlook::YaHei(14));
-    label5_ = new QLabel(panel2_);
-    label5_->setGeometry(27, 214, 320, 38);
-    label5_->setAlignment(Qt::AlignCenter);
-    label5_->setFont(boxlook::YaHei(17));
-    SetBackgroundColour(label5_, kProgressColour);
-    label5_->setAutoFillBackground(true);
-    SetTextColour(label5_, Qt::white);
+    progressView_ = new QWidget(views_);
+    SetBackgroundColour(progressView_, Qt::white);
+    views_->addWidget(progressView_);
+    logoImage_ = new QLabel(progressView_);
+    logoImage_->setGeometry(139, 61, 92, 92);
+    logoImage_->setAlignment(Qt::AlignCenter);
+    LoadPngResource(logoImage_, QStringLiteral("IDP_PNG_ICON_LOGO_LOGIN"));
+    progressAccountLabel_ = new QLabel(progressView_);
+    progressAccountLabel_->setGeometry(0, 165, 370, 30);
+    progressAccountLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    progressAccountLabel_->setFont(boxlook::YaHei(14));
+    progressLabel_ = new QLabel(progressView_);
+    progressLabel_->setGeometry(27, 214, 320, 38);
+    progressLabel_->setAlignment(Qt::AlignCenter);
+    progressLabel_->setFont(boxlook::YaHei(17));
+    SetBackgroundColour(progressLabel_, kProgressColour);
+    progressLabel_->setAutoFillBackground(true);
+    SetTextColour(progressLabel_, Qt::white);
 }
 
 void TfmLogin::LoadTexts()
@@ -264,7 +264,7 @@ void TfmLogin::LoadTexts()
     registerLink_->SetCaption(LoadResText(318));
     checkBoxSetPwd_->setText(LoadResText(319));
     checkBoxSetPwd_->adjustSize();
-    label5_->setText(LoadResText(320));
+    progressLabel_->setText(LoadResText(320));
     SetAccountHint(LoadResText(121));
     imagexiala_->setToolTip(LoadResText(711));
     edtpassword_->setPlaceholderText(LoadResText(460));
@@ -291,7 +291,7 @@ void TfmLogin::OnAccountKindChanged(int kind)
 {
     panelhistory_->hide();
     kind_ = kind;
-    panel8_->setVisible(kind == 0);
+    dialCodePicker_->setVisible(kind == 0);
     const char* icon = "IDP_PNG_IMAGMOBILE";
     if (kind == 0) {
         ShowMobileHint();
@@ -302,7 +302,7 @@ void TfmLogin::OnAccountKindChanged(int kind)
         SetAccountHint(LoadResText(714));
         icon = "IDP_PNG_IMAGMAIL";
     }
-    LoadPngResource(image1_, QString::fromLatin1(icon));
+    LoadPngResource(accountKindIcon_, QString::fromLatin1(icon));
 }
 
 void TfmLogin::ImagexialaClick()
@@ -312,7 +312,7 @@ void TfmLogin::ImagexialaClick()
         return;
     intlCode_ = dialog.GetIntlCode();
     headCode_ = dialog.GetHeadCode();
-    label3_->setText(QStringLiteral("+") + intlCode_);
+    dialCodeLabel_->setText(QStringLiteral("+") + intlCode_);
     ShowMobileHint();
 }
 
@@ -345,26 +345,27 @@ bool TfmLogin::eventFilter(QObject* obj, QEvent* e)
             // Down from the account edit goes into the open list, which stays open.
             if (!in && obj == edtloginname_ && !panelhistory_->isAncestorOf(QApplication::focusWidget()))
                 panelhistory_->hide();
-            SetBackgroundColour(obj == edtloginname_ ? panel7_ : panel5_, in ? kFocusColour : kNoFocusColour);
+            SetBackgroundColour(obj == edtloginname_ ? accountField_ : passwordField_,
+                                in ? kFocusColour : kNoFocusColour);
         }
     }
     return TfmBaseP::eventFilter(obj, e);
 }
 
-void TfmLogin::Label1Click()
+void TfmLogin::ForgotPasswordClick()
 {
     PostResultToHost(winmsg::loginwnd::kResultRecovery);
 }
 
-void TfmLogin::Label2Click()
+void TfmLogin::RegisterClick()
 {
     PostResultToHost(winmsg::loginwnd::kResultRegistration);
 }
 
 void TfmLogin::LabelbtnsubmitClick()
 {
-    if (!timer2_->isActive())
-        timer2_->start();
+    if (!loginDotsTimer_->isActive())
+        loginDotsTimer_->start();
     QString account = edtloginname_->text().trimmed();
     edtloginname_->setText(account);
     QWidget* owner = window();
@@ -395,8 +396,8 @@ void TfmLogin::LabelbtnsubmitClick()
         return;
     }
     loginAccount_ = account;
-    label4_->setText(FormatAccountText(account));
-    views_->setCurrentWidget(panel2_);
+    progressAccountLabel_->setText(FormatAccountText(account));
+    views_->setCurrentWidget(progressView_);
     thread_ = std::make_shared<TLoginThread>(Id(), account, password);
     thread_->Resume();
 }
@@ -411,7 +412,7 @@ void TfmLogin::Dispatch(WinMsgEvent& msg)
 
 void TfmLogin::OnLoginResult(WinMsgEvent& msg)
 {
-    views_->setCurrentWidget(panel1_);
+    views_->setCurrentWidget(inputView_);
     const std::unique_ptr<tagLoginParam> reply = msg.payload.Take<std::unique_ptr<tagLoginParam>>();
     int code = int(msg.lParam);
     // A success without its record cannot be installed: it is a reply without content.
@@ -436,9 +437,9 @@ void TfmLogin::OnLoginResult(WinMsgEvent& msg)
     PostResultToHost(code);
 }
 
-void TfmLogin::Timer1Timer()
+void TfmLogin::LoadRememberedOnOpen()
 {
-    timer1_->stop();
+    rememberedLoadTimer_->stop();
     if (preset_ != LoginPreset::RememberedAccounts)
         return;
     try {
@@ -454,16 +455,16 @@ void TfmLogin::Timer1Timer()
         edtpassword_->setFocus(Qt::OtherFocusReason);
 }
 
-void TfmLogin::Timer2Timer()
+void TfmLogin::LoginDotsTick()
 {
     switch (g_loginDotsStep) {
-    case 0: label5_->setText(g_loggingInText + QStringLiteral(".")); break;
-    case 1: label5_->setText(g_loggingInText + QStringLiteral(". . ")); break;
-    case 2: label5_->setText(g_loggingInText + QStringLiteral(". . .")); break;
+    case 0: progressLabel_->setText(g_loggingInText + QStringLiteral(".")); break;
+    case 1: progressLabel_->setText(g_loggingInText + QStringLiteral(". . ")); break;
+    case 2: progressLabel_->setText(g_loggingInText + QStringLiteral(". . .")); break;
     default: break;
     }
     if (++g_loginDotsStep == 4) {
         g_loginDotsStep = 0;
-        label5_->setText(g_loggingInText);
+        progressLabel_->setText(g_loggingInText);
     }
 }

@@ -37,11 +37,11 @@ public:
     ~TfmLogin() override;
 
     void LabelbtnsubmitClick();
-    void Label1Click();
-    void Label2Click();
+    void ForgotPasswordClick();
+    void RegisterClick();
     void ImagexialaClick();
     // One tick of the logging-in dots: "." , ". . ", ". . .", none, over and over.
-    void Timer2Timer();
+    void LoginDotsTick();
 
     // Remembered accounts.
     void LoadRememberedAccounts();
@@ -59,32 +59,32 @@ public:
     int RememberedCount() const { return rememberedCount_; }
 
     QStackedWidget* Views() const { return views_; }
-    QWidget* Panel1() const { return panel1_; }
-    QWidget* Panel2() const { return panel2_; }
-    TfmAccountTab* FmAccountTab1() const { return fmAccountTab1_; }
+    QWidget* InputView() const { return inputView_; }
+    QWidget* ProgressView() const { return progressView_; }
+    TfmAccountTab* AccountTab() const { return accountTab_; }
     QLineEdit* Edtloginname() const { return edtloginname_; }
     QLineEdit* Edtpassword() const { return edtpassword_; }
     QCheckBox* CheckBoxSetPwd() const { return checkBoxSetPwd_; }
-    QWidget* Panel7() const { return panel7_; }
-    QWidget* Panel5() const { return panel5_; }
-    QWidget* Panel8() const { return panel8_; }
-    QWidget* Panel3() const { return panel3_; }
+    QWidget* AccountField() const { return accountField_; }
+    QWidget* PasswordField() const { return passwordField_; }
+    QWidget* DialCodePicker() const { return dialCodePicker_; }
+    QWidget* LoginButtonHolder() const { return loginButtonHolder_; }
     TLinkLabel* PassLink() const { return passLink_; }
     TLinkLabel* RegisterLink() const { return registerLink_; }
-    QLabel* Label3() const { return label3_; }
-    QLabel* Label4() const { return label4_; }
-    QLabel* Label5() const { return label5_; }
+    QLabel* DialCodeLabel() const { return dialCodeLabel_; }
+    QLabel* ProgressAccountLabel() const { return progressAccountLabel_; }
+    QLabel* ProgressLabel() const { return progressLabel_; }
     TImageButton* Imagebtnsubmit() const { return imagebtnsubmit_; }
     TImageButton* Imagexiala() const { return imagexiala_; }
-    QLabel* Image1() const { return image1_; }
+    QLabel* AccountKindIcon() const { return accountKindIcon_; }
     QWidget* Panelhistory() const { return panelhistory_; }
     // The arrow at the end of the account field that opens the remembered accounts.
     QToolButton* HistoryArrow() const { return historyArrow_; }
-    QScrollArea* ScrollBox1() const { return scrollBox1_; }
+    QScrollArea* AccountListScroll() const { return accountListScroll_; }
     // The rows of the remembered-account list that are still there, top first.
     QList<TAccountRow*> AccountRows() const;
-    QTimer* Timer1() const { return timer1_; }
-    QTimer* Timer2() const { return timer2_; }
+    QTimer* RememberedLoadTimer() const { return rememberedLoadTimer_; }
+    QTimer* LoginDotsTimer() const { return loginDotsTimer_; }
 
 protected:
     void Dispatch(WinMsgEvent& msg) override;
@@ -102,7 +102,7 @@ private:
     void ShowMobileHint();
     void SetAccountHint(const QString& hint);
     void OnLoginResult(WinMsgEvent& msg);
-    void Timer1Timer();
+    void LoadRememberedOnOpen();
     // Puts the focus on the row `step` rows from `row`; above the first row it goes back to the
     // account edit.
     void MoveRowFocus(TAccountRow* row, int step);
@@ -120,16 +120,16 @@ private:
     std::shared_ptr<TLoginThread> thread_;
 
     QStackedWidget* views_;
-    QWidget* panel1_ = nullptr;
-    QWidget* panel2_ = nullptr;
-    TfmAccountTab* fmAccountTab1_ = nullptr;
-    QWidget* panel7_ = nullptr;
-    QWidget* panel5_ = nullptr;
-    QWidget* panel8_ = nullptr;
-    QWidget* panel3_ = nullptr;
-    QLabel* image1_ = nullptr;
-    QLabel* image2_ = nullptr;
-    QLabel* label3_ = nullptr;
+    QWidget* inputView_ = nullptr;
+    QWidget* progressView_ = nullptr;
+    TfmAccountTab* accountTab_ = nullptr;
+    QWidget* accountField_ = nullptr;
+    QWidget* passwordField_ = nullptr;
+    QWidget* dialCodePicker_ = nullptr;
+    QWidget* loginButtonHolder_ = nullptr;
+    QLabel* accountKindIcon_ = nullptr;
+    QLabel* passwordIcon_ = nullptr;
+    QLabel* dialCodeLabel_ = nullptr;
     TImageButton* imagexiala_ = nullptr;
     QLineEdit* edtloginname_ = nullptr;
     QToolButton* historyArrow_ = nullptr;
@@ -139,12 +139,12 @@ private:
     TLinkLabel* passLink_ = nullptr;
     TLinkLabel* registerLink_ = nullptr;
     QLabel* linkSeparator_ = nullptr;
-    QLabel* image5_ = nullptr;
-    QLabel* label4_ = nullptr;
-    QLabel* label5_ = nullptr;
+    QLabel* logoImage_ = nullptr;
+    QLabel* progressAccountLabel_ = nullptr;
+    QLabel* progressLabel_ = nullptr;
     QWidget* panelhistory_ = nullptr;
-    QScrollArea* scrollBox1_ = nullptr;
+    QScrollArea* accountListScroll_ = nullptr;
     QWidget* rowHolder_ = nullptr;
-    QTimer* timer1_;
-    QTimer* timer2_;
+    QTimer* rememberedLoadTimer_;
+    QTimer* loginDotsTimer_;
 };

@@ -67,25 +67,25 @@ private:
 
 void TfmLogin::BuildHistoryPanel()
 {
-    panelhistory_ = new QWidget(panel1_);
+    panelhistory_ = new QWidget(inputView_);
     SetBackgroundColour(panelhistory_, kFocusColour);
     // Just under the account field.
     panelhistory_->setGeometry(25, 37 + 25 + 38, 320, 18);
     auto* column = new QVBoxLayout(panelhistory_);
     column->setContentsMargins(1, 1, 1, 1);
-    scrollBox1_ = new QScrollArea(panelhistory_);
-    scrollBox1_->setFrameShape(QFrame::NoFrame);
-    scrollBox1_->setFocusPolicy(Qt::NoFocus);
-    scrollBox1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollBox1_->setWidgetResizable(true);
+    accountListScroll_ = new QScrollArea(panelhistory_);
+    accountListScroll_->setFrameShape(QFrame::NoFrame);
+    accountListScroll_->setFocusPolicy(Qt::NoFocus);
+    accountListScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    accountListScroll_->setWidgetResizable(true);
     rowHolder_ = new QWidget;
     SetBackgroundColour(rowHolder_, Qt::white);
     auto* rows = new QVBoxLayout(rowHolder_);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     rows->addStretch();
-    scrollBox1_->setWidget(rowHolder_);
-    column->addWidget(scrollBox1_);
+    accountListScroll_->setWidget(rowHolder_);
+    column->addWidget(accountListScroll_);
     panelhistory_->hide();
     new AccountListCloser(panelhistory_, historyArrow_);
 }
@@ -115,13 +115,13 @@ void TfmLogin::FillFromAccount(tagLoginParam& record)
     if (account.isEmpty())
         return;
     if (account.contains(QLatin1Char('@'))) {
-        fmAccountTab1_->SelectKind(2);
+        accountTab_->SelectKind(2);
         edtloginname_->setText(account);
     } else if (!account.front().isDigit() || account.front().unicode() > '9') {
-        fmAccountTab1_->SelectKind(1);
+        accountTab_->SelectKind(1);
         edtloginname_->setText(account);
     } else {
-        fmAccountTab1_->SelectKind(0);
+        accountTab_->SelectKind(0);
         const QStringList parts = SplitText(account, QStringLiteral("-"));
         if (parts.size() == 1) {
             record.aid = QStringLiteral("0086-") + account;
@@ -129,7 +129,7 @@ void TfmLogin::FillFromAccount(tagLoginParam& record)
         } else {
             intlCode_ = parts[0].mid(2);
             headCode_.clear();
-            label3_->setText(QStringLiteral("+") + intlCode_);
+            dialCodeLabel_->setText(QStringLiteral("+") + intlCode_);
             edtloginname_->setText(parts[1] + (parts.size() >= 3 ? parts[2] : QString()));
         }
     }
@@ -172,7 +172,7 @@ void TfmLogin::MoveRowFocus(TAccountRow* row, int step)
         edtloginname_->setFocus(Qt::TabFocusReason);
     } else if (at < rows.size()) {
         rows[at]->setFocus(Qt::TabFocusReason);
-        scrollBox1_->ensureWidgetVisible(rows[at], 0, 0);
+        accountListScroll_->ensureWidgetVisible(rows[at], 0, 0);
     }
 }
 

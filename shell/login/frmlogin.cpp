@@ -10,9 +10,9 @@
 TfrmLogin::TfrmLogin(QWidget* owner) : TBaseForm(owner)
 {
     resize(370, 310);
-    fmLogin1_ = new TfmLogin(this);
-    fmLogin1_->setGeometry(rect());
-    fmLogin1_->ResultWindow = Id();
+    loginFrame_ = new TfmLogin(this);
+    loginFrame_->setGeometry(rect());
+    loginFrame_->ResultWindow = Id();
     LoadTexts();
     BuildTitleBar();
     // The strip shows 315; the window list and the task bar name the program.
@@ -37,7 +37,7 @@ void TfrmLogin::LoadTexts()
 void TfrmLogin::SetAccount(const QString& account, const QString& password, LoginPreset preset)
 {
     if (!account.isEmpty())
-        fmLogin1_->PresetAccount(account, password, preset);
+        loginFrame_->PresetAccount(account, password, preset);
 }
 
 void TfrmLogin::WMThreadDone(WinMsgEvent& msg)

@@ -22,7 +22,7 @@ public:
     void SetAccount(const QString& account, const QString& password, LoginPreset preset);
     int GetResult() const { return result_; }
 
-    TfmLogin* FmLogin1() const { return fmLogin1_; }
+    TfmLogin* LoginFrame() const { return loginFrame_; }
 
 protected:
     void WMThreadDone(WinMsgEvent& msg) override;
@@ -30,7 +30,7 @@ protected:
 private:
     void LoadTexts();
 
-    TfmLogin* fmLogin1_;
+    TfmLogin* loginFrame_;
     int result_ = 0;
 };
 

@@ -61,8 +61,8 @@ inline std::unique_ptr<TProgramWindows> MakeProgram(std::unique_ptr<ITrayIcon> t
 inline void LogInAsDemoIn(TfrmLogin& d)
 {
     constexpr int kEmailKind = 2;
-    TfmLogin& f = *d.FmLogin1();
-    f.FmAccountTab1()->SelectKind(kEmailKind);
+    TfmLogin& f = *d.LoginFrame();
+    f.AccountTab()->SelectKind(kEmailKind);
     f.Edtloginname()->setText(QStringLiteral("demo@example.com"));
     f.Edtpassword()->setText(QStringLiteral("demo123"));
     QTest::mouseClick(f.Imagebtnsubmit(), Qt::LeftButton);

@@ -76,7 +76,7 @@ TEST_F(KeyboardReach, TabReachesEveryControlInReadingOrderAndTheKeysEndTheDialog
          [] { return std::make_unique<TfrmLogin>(); },
          {},
          0,
-         [](QWidget& w) -> QWidget* { return static_cast<TfrmLogin&>(w).FmLogin1()->HistoryArrow(); }},
+         [](QWidget& w) -> QWidget* { return static_cast<TfrmLogin&>(w).LoginFrame()->HistoryArrow(); }},
         {"set photo", [] { return std::make_unique<TTfrmSetPhoto>(); }, {}, 0, {}},
         {"main window", [] { return std::make_unique<TfrmMainWindow>(); }, {}, 0, {}},
     };

@@ -126,7 +126,7 @@ protected:
     static void Submit(TfmLogin& frame, int kind, const QString& account, const QString& password)
     {
         if (kind >= 0)
-            frame.FmAccountTab1()->SelectKind(kind);
+            frame.AccountTab()->SelectKind(kind);
         frame.Edtloginname()->setText(account);
         frame.Edtpassword()->setText(password);
         QTest::mouseClick(frame.Imagebtnsubmit(), Qt::LeftButton);
@@ -142,7 +142,7 @@ protected:
     static void OpenAccountList(TfmLogin& frame) { QTest::mouseClick(frame.HistoryArrow(), Qt::LeftButton); }
     static bool WaitForInput(TfmLogin& frame)
     {
-        return QTest::qWaitFor([&] { return frame.Views()->currentWidget() == frame.Panel1(); }, 10000);
+        return QTest::qWaitFor([&] { return frame.Views()->currentWidget() == frame.InputView(); }, 10000);
     }
 
     testsupport::TempHome home_;
@@ -176,7 +176,7 @@ TEST_P(LoginByKind, InstallsAndRemembersTheAccount)
     frame.ResultWindow = host_.Id();
     frame.show();
     Submit(frame, c.kind, QString::fromUtf8(c.typed), QStringLiteral("demo123"));
-    EXPECT_EQ(frame.Views()->currentWidget(), frame.Panel2()) << "the progress view shows while the login runs";
+    EXPECT_EQ(frame.Views()->currentWidget(), frame.ProgressView()) << "the progress view shows while the login runs";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !host_.got.isEmpty(); }, 10000));
     EXPECT_EQ(host_.got, QStringList{"1034 0"});
     EXPECT_TRUE(prompter_.asked.empty());
@@ -293,7 +293,7 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
     frame.show();
     frame.activateWindow();
     if (c.kind >= 0)
-        frame.FmAccountTab1()->SelectKind(c.kind);
+        frame.AccountTab()->SelectKind(c.kind);
     frame.Edtloginname()->setText(QString::fromUtf8(c.account));
     frame.Edtpassword()->setText(QString::fromUtf8(c.password));
     QTest::keyClick(frame.Edtpassword(), Qt::Key_Return);
@@ -301,14 +301,14 @@ TEST_P(LoginChecks, RefuseLocallyOrSendTheNormalisedAccount)
         ASSERT_EQ(prompter_.asked.size(), 1u);
         EXPECT_EQ(prompter_.asked[0].title, c.boxTitle ? LoadResText(c.boxTitle) : QString());
         EXPECT_EQ(prompter_.asked[0].text, LoadResText(c.boxText));
-        EXPECT_EQ(frame.Views()->currentWidget(), frame.Panel1());
+        EXPECT_EQ(frame.Views()->currentWidget(), frame.InputView());
         EXPECT_TRUE(frame.LoginAccount().isEmpty());
         QTest::qWait(20);
         EXPECT_TRUE(standin_.Bodies(QStringLiteral("login")).isEmpty()) << "nothing is sent";
     } else {
         EXPECT_TRUE(prompter_.asked.empty());
         EXPECT_EQ(frame.LoginAccount(), QString::fromUtf8(c.sent));
-        EXPECT_EQ(frame.Label4()->text(), QString::fromUtf8(c.display));
+        EXPECT_EQ(frame.ProgressAccountLabel()->text(), QString::fromUtf8(c.display));
         ASSERT_TRUE(WaitForInput(frame));
     }
     EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.editAfter ? c.editAfter : c.account));
@@ -409,12 +409,12 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
     {
         TfmLogin frame;
         frame.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
         EXPECT_EQ(frame.RememberedCount(), 0);
         EXPECT_TRUE(frame.AccountRows().isEmpty());
         EnterAccountEdit(frame);
         EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "an empty table never shows the list";
-        EXPECT_EQ(frame.FmAccountTab1()->Kind(), -1);
+        EXPECT_EQ(frame.AccountTab()->Kind(), -1);
         EXPECT_EQ(frame.AccountKind(), 0);
     }
     const struct {
@@ -442,9 +442,9 @@ TEST_F(LoginFixture, RememberedAccountsFillTheEdits)
                  c.remember);
         TfmLogin frame;
         frame.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
-        EXPECT_EQ(frame.FmAccountTab1()->Kind(), c.kind);
-        EXPECT_EQ(frame.Label3()->text(), QString::fromUtf8(c.code));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
+        EXPECT_EQ(frame.AccountTab()->Kind(), c.kind);
+        EXPECT_EQ(frame.DialCodeLabel()->text(), QString::fromUtf8(c.code));
         EXPECT_EQ(frame.Edtloginname()->text(), QString::fromUtf8(c.edit));
         EXPECT_EQ(frame.Edtpassword()->text(), QString::fromUtf8(c.passwordEdit));
         EXPECT_EQ(frame.RememberedCount(), n);
@@ -480,13 +480,13 @@ TEST_F(LoginFixture, TheLoginOpensOnTheFirstFieldLeftToFill)
         TfrmLogin dialog;
         QWidget* focus = nullptr;
         driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !d.FmLogin1()->Timer1()->isActive(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !d.LoginFrame()->RememberedLoadTimer()->isActive(); }, 2000));
             QApplication::processEvents();
             focus = QApplication::focusWidget();
             d.done(2);
         });
         dialog.exec();
-        TfmLogin& frame = *dialog.FmLogin1();
+        TfmLogin& frame = *dialog.LoginFrame();
         EXPECT_EQ(focus, c.onPassword ? frame.Edtpassword() : frame.Edtloginname());
     }
 }
@@ -498,11 +498,11 @@ TEST_F(LoginFixture, TheListShowsThreeRowsAndShrinksAsRowsGo)
     TfmLogin frame;
     frame.resize(370, 310);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     OpenAccountList(frame);
     ASSERT_TRUE(frame.Panelhistory()->isVisible());
     EXPECT_EQ(frame.Panelhistory()->height(), 110);
-    EXPECT_GT(frame.ScrollBox1()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
+    EXPECT_GT(frame.AccountListScroll()->verticalScrollBar()->maximum(), 0) << "five rows scroll";
 
     const int heights[] = {110, 110, 74, 38, 18};
     prompter_.infoAnswers = {2, 1, 1, 1, 1, 1};
@@ -530,11 +530,11 @@ TEST_F(LoginFixture, PickingARowFillsTheEdits)
     Remember(QStringLiteral("u2"), QStringLiteral("demo@example.com"), QStringLiteral("pw"), 0);
     TfmLogin frame;
     frame.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     frame.Edtpassword()->setText(QStringLiteral("typed"));
     OpenAccountList(frame);
     QTest::mouseClick(frame.AccountRows().at(1), Qt::LeftButton);
-    EXPECT_EQ(frame.FmAccountTab1()->Kind(), 0);
+    EXPECT_EQ(frame.AccountTab()->Kind(), 0);
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("13800000000"));
     EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("pw"));
     OpenAccountList(frame);
@@ -556,7 +556,7 @@ TEST_F(LoginFixture, TheKeyboardChoosesAndForgetsRememberedAccounts)
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     frame.Edtloginname()->setFocus();
     QLineEdit* edit = frame.Edtloginname();
     const QList<TAccountRow*> rows = frame.AccountRows();
@@ -613,7 +613,7 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
     frame.show();
     frame.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
     frame.Edtloginname()->setFocus();
     EnterAccountEdit(frame);
     EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "the first focus opens nothing";
@@ -625,7 +625,7 @@ TEST_F(LoginFixture, TheAccountListOpensOnlyWhenAskedFor)
 
     OpenAccountList(frame);
     ASSERT_TRUE(frame.Panelhistory()->isVisible());
-    QTest::mouseClick(frame.Image1(), Qt::LeftButton);
+    QTest::mouseClick(frame.AccountKindIcon(), Qt::LeftButton);
     EXPECT_FALSE(frame.Panelhistory()->isVisible()) << "a click outside closes it";
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("demo@example.com"));
 
@@ -652,7 +652,7 @@ TEST_F(LoginFixture, UntickedRememberKeepsNoPasswordAndTerminalNumbersStayWithTh
         TfmLogin frame;
         frame.ResultWindow = host_.Id();
         frame.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
         frame.CheckBoxSetPwd()->setChecked(remember);
         host_.got.clear();
         Submit(frame, 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
@@ -689,7 +689,7 @@ TEST_F(LoginFixture, APasswordTheKeyringRefusesIsNotKeptTheBoxUntickedAndTheUser
         TfmLogin frame;
         frame.ResultWindow = host_.Id();
         frame.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
         ASSERT_TRUE(frame.CheckBoxSetPwd()->isChecked());
         host_.got.clear();
         prompter_.asked.clear();
@@ -732,17 +732,17 @@ TEST_F(LoginFixture, PresetWithNewPasswordShowsThePlainPasswordAndNoList)
     TfrmLogin dialog;
     dialog.SetAccount(QStringLiteral("00852-61234567"), QStringLiteral("new password"), LoginPreset::NewPassword);
     dialog.show();
-    TfmLogin& frame = *dialog.FmLogin1();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.Timer1()->isActive(); }, 2000));
-    EXPECT_EQ(frame.Label3()->text(), QStringLiteral("+852"));
+    TfmLogin& frame = *dialog.LoginFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.RememberedLoadTimer()->isActive(); }, 2000));
+    EXPECT_EQ(frame.DialCodeLabel()->text(), QStringLiteral("+852"));
     EXPECT_EQ(frame.Edtloginname()->text(), QStringLiteral("61234567"));
     EXPECT_EQ(frame.Edtpassword()->text(), QStringLiteral("new password"));
     EXPECT_TRUE(frame.AccountRows().isEmpty());
 
     TfrmLogin second;
     second.SetAccount(QStringLiteral("demouser"), QString(), LoginPreset::RememberedAccounts);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.FmLogin1()->Timer1()->isActive(); }, 2000));
-    EXPECT_EQ(second.FmLogin1()->Edtloginname()->text(), QStringLiteral("demo@example.com"))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.LoginFrame()->RememberedLoadTimer()->isActive(); }, 2000));
+    EXPECT_EQ(second.LoginFrame()->Edtloginname()->text(), QStringLiteral("demo@example.com"))
         << "without a new password the newest remembered account replaces the preset";
 }
 
@@ -752,8 +752,8 @@ TEST_F(LoginFixture, ClosingDuringALoginDeliversNothing)
     testsupport::ModalDriver driver;
     auto dialog = std::make_unique<TfrmLogin>();
     driver.AnswerWith<TfrmLogin>([this](TfrmLogin& d) {
-        Submit(*d.FmLogin1(), 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
-        EXPECT_EQ(d.FmLogin1()->Views()->currentWidget(), d.FmLogin1()->Panel2());
+        Submit(*d.LoginFrame(), 2, QStringLiteral("demo@example.com"), QStringLiteral("demo123"));
+        EXPECT_EQ(d.LoginFrame()->Views()->currentWidget(), d.LoginFrame()->ProgressView());
         // Closed while the service holds back the answer to a request that is out: the thread
         // first fetches the configuration, which may take a while on a loaded machine.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !standin_.Bodies(QStringLiteral("login")).isEmpty(); }, 10000));
@@ -794,7 +794,7 @@ TEST_F(LoginFixture, TheWindowEndsWithTheFrameResult)
     };
     for (const auto& c : cases) {
         TfrmLogin dialog;
-        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) { c.act(*d.FmLogin1()); });
+        driver.AnswerWith<TfrmLogin>([&](TfrmLogin& d) { c.act(*d.LoginFrame()); });
         EXPECT_EQ(dialog.exec(), c.exec);
         EXPECT_EQ(dialog.GetResult(), c.result);
     }
@@ -835,14 +835,14 @@ TEST(LoginDots, FourTicksACycle)
     const QString base = LoadResText(320);
     // The step is shared by every frame of the run: start at the end of a cycle.
     for (int i = 0; i < 4; ++i) {
-        frame.Timer2Timer();
-        if (frame.Label5()->text() == base)
+        frame.LoginDotsTick();
+        if (frame.ProgressLabel()->text() == base)
             break;
     }
     QStringList seen;
     for (int i = 0; i < 8; ++i) {
-        frame.Timer2Timer();
-        seen << frame.Label5()->text();
+        frame.LoginDotsTick();
+        seen << frame.ProgressLabel()->text();
     }
     const QStringList cycle{base + ".", base + ". . ", base + ". . .", base};
     EXPECT_EQ(seen, cycle + cycle);

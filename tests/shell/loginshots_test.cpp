@@ -39,31 +39,31 @@ TEST_P(LoginShots, InputAndProgressViews)
 {
     testsupport::LanguageScope language(GetParam());
     TfrmLogin dialog;
-    TfmLogin& frame = *dialog.FmLogin1();
+    TfmLogin& frame = *dialog.LoginFrame();
     frame.Edtloginname()->setText(QStringLiteral("13800000000"));
     QImage shot = testsupport::Screenshot(dialog, "login_input_" + GetParam());
     ASSERT_EQ(shot.size(), QSize(372, 352));
     EXPECT_GT(ColourShare(shot, RectIn(dialog.TitlePanel(), &dialog), TfrmLogin::kTitleColour, 8), 0.6)
         << "the blue title strip";
-    const QRect button = RectIn(frame.Panel3(), &dialog);
+    const QRect button = RectIn(frame.LoginButtonHolder(), &dialog);
     EXPECT_LT(ColourShare(shot, button, Qt::white, 8), 0.5) << "the login button's picture, under white words";
     EXPECT_GT(ColourShare(shot, button, Qt::white, 8), 0.0);
     EXPECT_GE(frame.CheckBoxSetPwd()->width(), frame.CheckBoxSetPwd()->sizeHint().width());
-    EXPECT_GE(RectIn(frame.CheckBoxSetPwd(), &dialog).top(), RectIn(frame.Panel5(), &dialog).bottom())
+    EXPECT_GE(RectIn(frame.CheckBoxSetPwd(), &dialog).top(), RectIn(frame.PasswordField(), &dialog).bottom())
         << "the check box sits under the password field";
-    EXPECT_GE(RectIn(frame.Panel3(), &dialog).top(), RectIn(frame.CheckBoxSetPwd(), &dialog).bottom());
+    EXPECT_GE(RectIn(frame.LoginButtonHolder(), &dialog).top(), RectIn(frame.CheckBoxSetPwd(), &dialog).bottom());
     EXPECT_EQ(dialog.TitleLabel()->text(), LoadResText(315));
     EXPECT_EQ(dialog.windowTitle(), LoadResText(5000));
     EXPECT_GE(frame.PassLink()->width(), frame.PassLink()->sizeHint().width());
     EXPECT_GE(frame.Imagebtnsubmit()->width(), frame.Imagebtnsubmit()->sizeHint().width());
 
-    frame.Label4()->setText(QStringLiteral("(+86)13800000000"));
-    frame.Views()->setCurrentWidget(frame.Panel2());
+    frame.ProgressAccountLabel()->setText(QStringLiteral("(+86)13800000000"));
+    frame.Views()->setCurrentWidget(frame.ProgressView());
     shot = testsupport::Screenshot(dialog, "login_progress_" + GetParam());
-    EXPECT_GT(ColourShare(shot, RectIn(frame.Label5(), &dialog), TfmLogin::kProgressColour, 8), 0.6)
+    EXPECT_GT(ColourShare(shot, RectIn(frame.ProgressLabel(), &dialog), TfmLogin::kProgressColour, 8), 0.6)
         << "the green progress bar with its words";
-    EXPECT_GE(frame.Label5()->width(), frame.Label5()->sizeHint().width());
-    EXPECT_GE(frame.Label4()->width(), frame.Label4()->sizeHint().width());
+    EXPECT_GE(frame.ProgressLabel()->width(), frame.ProgressLabel()->sizeHint().width());
+    EXPECT_GE(frame.ProgressAccountLabel()->width(), frame.ProgressAccountLabel()->sizeHint().width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LoginShots, ::testing::ValuesIn(testsupport::WindowLanguages()),
