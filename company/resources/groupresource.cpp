@@ -16,10 +16,10 @@ TfrmGroupResource::TfrmGroupResource(QWidget* owner, const OwnerRef& ownerRef, i
     setWindowTitle(title_);
     SetTitle(title_);
 
-    timer1_.setSingleShot(true);
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, [this] { core_->LoadPage(1, QString()); });
+    firstPageTimer_.setSingleShot(true);
+    firstPageTimer_.setInterval(10);
+    connect(&firstPageTimer_, &QTimer::timeout, this, [this] { core_->LoadPage(1, QString()); });
     BuildTitleBar();
     SetBackgroundColour(ContentArea(), QColor(232, 232, 232));
-    timer1_.start();
+    firstPageTimer_.start();
 }

@@ -21,5 +21,5 @@ public:
 private:
     TResourceListCore* core_;
     QString title_;
-    QTimer timer1_;
+    QTimer firstPageTimer_;
 };
