@@ -141,7 +141,7 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     panel->setAutoFillBackground(true);
 
     QWidget* header = Strip(panel, QRect(0, 0, kClient.width(), kHeaderHeight));
-    label1_ = HeaderLabel(header, 802, 30);
+    departmentsCaption_ = HeaderLabel(header, 802, 30);
     selectAllButton_ = new TImageButton(header);
     selectAllButton_->setGeometry(kColumnWidth + 4, 0, 41, kHeaderHeight);
     selectAllButton_->setAccessibleName(LoadResText(803));
@@ -150,32 +150,33 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     membersCaption_->SetHoverColour(kTextColour);
     membersCaption_->setFocusPolicy(Qt::NoFocus);
     membersCaption_->move(kMembersLabelLeft, kLabelTop);
-    label3_ = HeaderLabel(header, 804, 608);
+    chosenCaption_ = HeaderLabel(header, 804, 608);
     removeAllLink_ = HeaderLink(header, 805, kLinkColour);
     removeAllLink_->move(kClient.width() - kRemoveAllRight - removeAllLink_->width(), kLabelTop);
     for (int x : {16, kColumnWidth, 2 * kColumnWidth + 1})
         Separator(header, x);
     connect(membersCaption_, &QAbstractButton::clicked, this, &TfrmAddMember::Label2Click);
-    connect(removeAllLink_, &QAbstractButton::clicked, this, &TfrmAddMember::Label4Click);
+    connect(removeAllLink_, &QAbstractButton::clicked, this, &TfrmAddMember::RemoveAllClick);
     connect(selectAllButton_, &QAbstractButton::clicked, this, &TfrmAddMember::Image4Click);
 
-    treeView1_ = new QTreeWidget(panel);
-    treeView1_->setGeometry(0, kListTop, kColumnWidth, kListHeight);
-    treeView1_->setAccessibleName(LoadResText(802));
-    treeView1_->setHeaderHidden(true);
-    treeView1_->setFrameShape(QFrame::NoFrame);
-    treeView1_->setIndentation(35);
-    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeView1_->setMouseTracking(true);
-    treeView1_->setIconSize(QSize(16, 16));
-    QPalette treeColours = treeView1_->palette();
+    departmentTree_ = new QTreeWidget(panel);
+    departmentTree_->setGeometry(0, kListTop, kColumnWidth, kListHeight);
+    departmentTree_->setAccessibleName(LoadResText(802));
+    departmentTree_->setHeaderHidden(true);
+    departmentTree_->setFrameShape(QFrame::NoFrame);
+    departmentTree_->setIndentation(35);
+    departmentTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    departmentTree_->setMouseTracking(true);
+    departmentTree_->setIconSize(QSize(16, 16));
+    QPalette treeColours = departmentTree_->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         treeColours.setColor(QPalette::Inactive, role, treeColours.color(QPalette::Active, role));
-    treeView1_->setPalette(treeColours);
+    departmentTree_->setPalette(treeColours);
     departIcon_ = SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_COMDEPT"))),
                                         treeColours.color(QPalette::HighlightedText));
     // A change may fetch and wait; it is taken up from the event loop (see the helper).
-    TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+    TakeTreeChangesFromEventLoop(departmentTree_, this,
+                                 [this](QTreeWidgetItem* current) { DepartmentChange(current); });
 
     TPickerRowLook look;
     look.font = font;
@@ -204,13 +205,13 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     lvUnAuthUser_->installEventFilter(this);
 
     QWidget* bottom = Strip(panel, QRect(0, kClient.height() - kBottomHeight, kClient.width(), kBottomHeight));
-    buttonLabel1_ = new TButtonLabel(bottom);
-    buttonLabel1_->setGeometry(747, 6, 68, 28);
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetMinWidth(68);
-    buttonLabel1_->SetAutoSizeEx(true);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfrmAddMember::ButtonLabel1Click);
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bottom);
+    okButton_->setGeometry(747, 6, 68, 28);
+    okButton_->setCursor(Qt::PointingHandCursor);
+    okButton_->SetMinWidth(68);
+    okButton_->SetAutoSizeEx(true);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfrmAddMember::OkClick);
+    SetDefaultButton(okButton_);
     ShowChosenCount();
     ShowSelectAll(false);
 
@@ -218,9 +219,9 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     SetTitle(windowTitle());
     boxlook::CentreOn(this, owner, size() + QSize(2, 42));
 
-    timer1_.setInterval(10);
-    connect(&timer1_, &QTimer::timeout, this, &TfrmAddMember::Timer1Timer);
-    timer1_.start();
+    loadTimer_.setInterval(10);
+    connect(&loadTimer_, &QTimer::timeout, this, &TfrmAddMember::LoadRoot);
+    loadTimer_.start();
 }
 
 TfrmAddMember::~TfrmAddMember() = default;
@@ -247,7 +248,7 @@ QTreeWidgetItem* TfrmAddMember::AddNode(QTreeWidgetItem* parent, const tagEnumDe
 {
     auto node = std::make_unique<DepartNode>();
     node->record = record;
-    node->item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(treeView1_);
+    node->item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(departmentTree_);
     node->item->setText(0, record.name);
     node->item->setIcon(0, departIcon_);
     node->item->setData(0, kNodeRole, int(nodes_.size()));
@@ -255,17 +256,17 @@ QTreeWidgetItem* TfrmAddMember::AddNode(QTreeWidgetItem* parent, const tagEnumDe
     return nodes_.back()->item;
 }
 
-void TfrmAddMember::Timer1Timer()
+void TfrmAddMember::LoadRoot()
 {
-    timer1_.stop();
+    loadTimer_.stop();
     lvUnAuthUser_->clear();
     rowTicks_.clear();
     peopleNode_ = -1;
     QTreeWidgetItem* item = nullptr;
     {
         // The root's level is fetched below, not once more from the tree's signal.
-        const QSignalBlocker quiet(treeView1_);
-        treeView1_->clear();
+        const QSignalBlocker quiet(departmentTree_);
+        departmentTree_->clear();
         nodes_.clear();
         ++treeBuilds_;
         tagEnumDepartMemberParam root;
@@ -273,12 +274,12 @@ void TfrmAddMember::Timer1Timer()
         root.name = rootName_;
         root.type = 1;
         item = AddNode(nullptr, root);
-        treeView1_->setCurrentItem(item);
+        departmentTree_->setCurrentItem(item);
     }
-    TreeView1Change(item);
+    DepartmentChange(item);
 }
 
-void TfrmAddMember::TreeView1Change(QTreeWidgetItem* node)
+void TfrmAddMember::DepartmentChange(QTreeWidgetItem* node)
 {
     bool known = false;
     const int index = node ? node->data(0, kNodeRole).toInt(&known) : -1;
@@ -430,8 +431,8 @@ void TfrmAddMember::RemoveAllChosen()
 void TfrmAddMember::ShowChosenCount()
 {
     const int count = int(chosen_.size());
-    buttonLabel1_->SetCaption(confirmFormat_.arg(count));
-    buttonLabel1_->SetEnabledEx(count > 0);
+    okButton_->SetCaption(confirmFormat_.arg(count));
+    okButton_->SetEnabledEx(count > 0);
 }
 
 void TfrmAddMember::ShowSelectAll(bool on)
@@ -500,12 +501,12 @@ void TfrmAddMember::Label2Click()
         Image4Click();
 }
 
-void TfrmAddMember::Label4Click()
+void TfrmAddMember::RemoveAllClick()
 {
     RemoveAllChosen();
 }
 
-void TfrmAddMember::ButtonLabel1Click()
+void TfrmAddMember::OkClick()
 {
     if (lvAuthUser_->count() > 0)
         done(1);

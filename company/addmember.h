@@ -57,8 +57,8 @@ public:
     // replaced.
     void SetLevelFetch(LevelFetch fetch) { levelFetch_ = std::move(fetch); }
 
-    void Timer1Timer();
-    void TreeView1Change(QTreeWidgetItem* node);
+    void LoadRoot();
+    void DepartmentChange(QTreeWidgetItem* node);
     // A click on the middle list at `pos` (viewport coordinates).
     void LvUnAuthUserClick(int row);
     // A click on / a move over the chosen list at `pos` (viewport coordinates).
@@ -66,8 +66,8 @@ public:
     void LvAuthUserMouseMove(const QPoint& pos);
     void Image4Click();
     void Label2Click();
-    void Label4Click();
-    void ButtonLabel1Click();
+    void RemoveAllClick();
+    void OkClick();
 
     // The remove area of a chosen row: x in [left + 3, left + 40), y in [top, bottom - 3).
     static bool InRemoveArea(const QRect& row, const QPoint& pos);
@@ -76,17 +76,17 @@ public:
     bool Ticked(int middleRow) const;
     QString ConfirmFormat() const { return confirmFormat_; }
 
-    QTreeWidget* TreeView1() const { return treeView1_; }
+    QTreeWidget* TreeView1() const { return departmentTree_; }
     QListWidget* LvUnAuthUser() const { return lvUnAuthUser_; }
     QListWidget* LvAuthUser() const { return lvAuthUser_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TButtonLabel* ButtonLabel1() const { return okButton_; }
     // The select-all tick over the middle list and its caption, which ticks it too.
     TImageButton* SelectAllButton() const { return selectAllButton_; }
-    QLabel* Label1() const { return label1_; }
+    QLabel* Label1() const { return departmentsCaption_; }
     TLinkLabel* MembersCaption() const { return membersCaption_; }
-    QLabel* Label3() const { return label3_; }
+    QLabel* Label3() const { return chosenCaption_; }
     TLinkLabel* RemoveAllLink() const { return removeAllLink_; }
-    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer1() { return loadTimer_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -137,14 +137,14 @@ private:
     std::vector<TChosenMember> chosen_;
     QSet<QString> chosenIds_;
 
-    QTimer timer1_;
-    QTreeWidget* treeView1_;
+    QTimer loadTimer_;
+    QTreeWidget* departmentTree_;
     QListWidget* lvUnAuthUser_;
     QListWidget* lvAuthUser_;
-    TButtonLabel* buttonLabel1_;
+    TButtonLabel* okButton_;
     TImageButton* selectAllButton_;
-    QLabel* label1_;
+    QLabel* departmentsCaption_;
     TLinkLabel* membersCaption_;
-    QLabel* label3_;
+    QLabel* chosenCaption_;
     TLinkLabel* removeAllLink_;
 };

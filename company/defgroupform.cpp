@@ -65,16 +65,16 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     const int introTop = layout.rowTop + kRowHeight + kDefGroupFormGap;
     // A caption that wraps may reach into the gap below its row.
     Caption(work_, kDefGroupFormNameText, layout.rowTop, kRowHeight + kDefGroupFormGap);
-    richEdit1_ = new QLineEdit;
-    richEdit1_->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit1_->setFrame(false);
-    DefGroupFormFramed(work_, richEdit1_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
+    nameEdit_ = new QLineEdit;
+    nameEdit_->setObjectName(QStringLiteral("RichEdit1"));
+    nameEdit_->setFrame(false);
+    DefGroupFormFramed(work_, nameEdit_, QRect(editLeft, layout.rowTop, layout.editWidth, kRowHeight));
     Caption(work_, kIntroText, introTop, layout.introHeight);
-    richEdit2_ = new TGuardedTextEdit;
-    richEdit2_->setObjectName(QStringLiteral("RichEdit2"));
-    richEdit2_->setAcceptRichText(false);
-    richEdit2_->setFrameStyle(QFrame::NoFrame);
-    DefGroupFormFramed(work_, richEdit2_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
+    introEdit_ = new TGuardedTextEdit;
+    introEdit_->setObjectName(QStringLiteral("RichEdit2"));
+    introEdit_->setAcceptRichText(false);
+    introEdit_->setFrameStyle(QFrame::NoFrame);
+    DefGroupFormFramed(work_, introEdit_, QRect(editLeft, introTop, layout.editWidth, layout.introHeight));
 
     const int editRight = editLeft + layout.editWidth;
     const int logoLeft = editRight + (client.width() - editRight - kLogoSide) / 2;
@@ -83,45 +83,45 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     logo_->setGeometry(logoLeft, layout.rowTop, kLogoSide, kLogoSide);
     logo_->setAlignment(Qt::AlignCenter);
     ShowDefaultGroupLogo(logo_);
-    buttonLabel2_ = new TButtonLabel(work_);
-    buttonLabel2_->setObjectName(QStringLiteral("ButtonLabel2"));
-    buttonLabel2_->SetAutoSizeEx(true);
-    buttonLabel2_->SetMinWidth(kLogoSide);
-    buttonLabel2_->SetCaption(LoadResText(kPhotoText));
-    buttonLabel2_->resize(buttonLabel2_->width(), 26);
-    buttonLabel2_->move(logoLeft + (kLogoSide - buttonLabel2_->width()) / 2, layout.rowTop + kLogoSide + 8);
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TDefGroupForm::ButtonLabel2Click);
+    photoButton_ = new TButtonLabel(work_);
+    photoButton_->setObjectName(QStringLiteral("ButtonLabel2"));
+    photoButton_->SetAutoSizeEx(true);
+    photoButton_->SetMinWidth(kLogoSide);
+    photoButton_->SetCaption(LoadResText(kPhotoText));
+    photoButton_->resize(photoButton_->width(), 26);
+    photoButton_->move(logoLeft + (kLogoSide - photoButton_->width()) / 2, layout.rowTop + kLogoSide + 8);
+    connect(photoButton_, &TButtonLabel::OnClick, this, &TDefGroupForm::ButtonLabel2Click);
 
     auto* bar = new QWidget(content);
     bar->setGeometry(0, client.height() - kBarHeight, client.width(), kBarHeight);
     boxlook::Paint(bar, kBar);
-    buttonLabel1_ = new TButtonLabel(bar);
-    buttonLabel1_->setObjectName(QStringLiteral("ButtonLabel1"));
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetMinWidth(90);
-    buttonLabel1_->SetCaption(LoadResText(kDefGroupFormOkText));
-    buttonLabel1_->resize(buttonLabel1_->width(), 28);
-    buttonLabel1_->move((client.width() - buttonLabel1_->width()) / 2, (kBarHeight - 28) / 2);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setObjectName(QStringLiteral("ButtonLabel1"));
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetMinWidth(90);
+    okButton_->SetCaption(LoadResText(kDefGroupFormOkText));
+    okButton_->resize(okButton_->width(), 28);
+    okButton_->move((client.width() - okButton_->width()) / 2, (kBarHeight - 28) / 2);
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });
+    SetDefaultButton(okButton_);
 }
 
 TDefGroupForm::~TDefGroupForm() = default;
 
 QString TDefGroupForm::Name() const
 {
-    return TrimBlanksAndControls(richEdit1_->text());
+    return TrimBlanksAndControls(nameEdit_->text());
 }
 
 QString TDefGroupForm::Introduction() const
 {
-    return WireText(richEdit2_->toPlainText());
+    return WireText(introEdit_->toPlainText());
 }
 
 void TDefGroupForm::RefuseEmptyName()
 {
     ShowInfoBox(this, QString(), LoadResText(kEnterNameText), 0);
-    richEdit1_->setFocus();
+    nameEdit_->setFocus();
 }
 
 bool TDefGroupForm::TakePicture(const QByteArray& bytes)

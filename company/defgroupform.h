@@ -29,12 +29,12 @@ public:
     bool TakePicture(const QByteArray& bytes);
     const QByteArray& Picture() const { return picture_; }
 
-    QLineEdit* RichEdit1() const { return richEdit1_; }
-    QTextEdit* RichEdit2() const { return richEdit2_; }
+    QLineEdit* RichEdit1() const { return nameEdit_; }
+    QTextEdit* RichEdit2() const { return introEdit_; }
     QLabel* Logo() const { return logo_; }
     QWidget* WorkArea() const { return work_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
-    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
+    TButtonLabel* ButtonLabel1() const { return okButton_; }
+    TButtonLabel* ButtonLabel2() const { return photoButton_; }
 
     static constexpr int kBarHeight = 41;
     static constexpr int kLabelLeft = 20;
@@ -64,9 +64,9 @@ private:
 
     QByteArray picture_;
     QWidget* work_;
-    QLineEdit* richEdit1_;
-    QTextEdit* richEdit2_;
+    QLineEdit* nameEdit_;
+    QTextEdit* introEdit_;
     QLabel* logo_;
-    TButtonLabel* buttonLabel1_;
-    TButtonLabel* buttonLabel2_;
+    TButtonLabel* okButton_;
+    TButtonLabel* photoButton_;
 };

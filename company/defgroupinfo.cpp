@@ -32,12 +32,12 @@ TDefGroupForm::Layout InfoLayout()
 TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
     : TDefGroupForm(owner, InfoLayout()), group_(group), memlevel_(group ? group->memlevel : 0)
 {
-    label26_ = NewPlainLabel(WorkArea(), LoadResText(kNumberText));
-    label26_->setObjectName(QStringLiteral("Label26"));
+    numberLabel_ = NewPlainLabel(WorkArea(), LoadResText(kNumberText));
+    numberLabel_->setObjectName(QStringLiteral("Label26"));
     // Its caption ends where the captions of the edits end.
-    const int captionWidth = label26_->fontMetrics().horizontalAdvance(label26_->text());
+    const int captionWidth = numberLabel_->fontMetrics().horizontalAdvance(numberLabel_->text());
     const int left = std::max(kLabelLeft, kLabelLeft + kLabelWidth - captionWidth);
-    label26_->setGeometry(left, kNumberTop, kClientSize.width() - left - kLabelLeft, 24);
+    numberLabel_->setGeometry(left, kNumberTop, kClientSize.width() - left - kLabelLeft, 24);
 
     const bool editable = memlevel_ != 0;
     RichEdit1()->setReadOnly(!editable);
@@ -45,7 +45,7 @@ TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
     ButtonLabel1()->SetEnabledEx(editable);
     ButtonLabel2()->SetEnabledEx(editable);
     if (group_) {
-        label26_->setText(label26_->text() + QStringLiteral("  ") + group_->groupno);
+        numberLabel_->setText(numberLabel_->text() + QStringLiteral("  ") + group_->groupno);
         RichEdit1()->setText(group_->groupname);
         RichEdit2()->setPlainText(ScreenText(group_->groupremark));
         if (!group_->grouplogo.isEmpty())

@@ -16,7 +16,7 @@ public:
 
     bool Saved() const { return saved_; }
     bool LogoChanged() const { return logoChanged_; }
-    QLabel* Label26() const { return label26_; }
+    QLabel* Label26() const { return numberLabel_; }
 
 protected:
     void ButtonLabel1Click() override;
@@ -27,5 +27,5 @@ private:
     int memlevel_ = 0;
     bool logoChanged_ = false;
     bool saved_ = false;
-    QLabel* label26_;
+    QLabel* numberLabel_;
 };

@@ -130,71 +130,70 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     splitLayout->setContentsMargins(0, 0, 0, 0);
     splitLayout->setSpacing(0);
 
-    panel9_ = new QWidget(split_);
-    panel9_->setObjectName(QStringLiteral("Panel9"));
-    panel9_->setFixedWidth(kLeftWidth);
-    FillBackground(panel9_, kLeftColour);
-    auto* leftLayout = new QVBoxLayout(panel9_);
+    leftPane_ = new QWidget(split_);
+    leftPane_->setObjectName(QStringLiteral("Panel9"));
+    leftPane_->setFixedWidth(kLeftWidth);
+    FillBackground(leftPane_, kLeftColour);
+    auto* leftLayout = new QVBoxLayout(leftPane_);
     // The last pixel column stays uncovered: it is the separator line.
     leftLayout->setContentsMargins(0, 0, 1, 0);
     leftLayout->setSpacing(0);
-    auto* header = new QWidget(panel9_);
+    auto* header = new QWidget(leftPane_);
     header->setFixedHeight(kCompanyHeaderHeight);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(kRefreshMargin + kCompanyRefreshSize, 0, kRefreshMargin, 0);
-    label1_ = new QLabel(LoadResText(kCompanyTitleText), header);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setAlignment(Qt::AlignCenter);
-    label1_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
-    image7_ = MakeRefreshButton(header);
-    image7_->setObjectName(QStringLiteral("Image7"));
-    image7_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
-    image7_->setToolTip(LoadResText(kCompanyRefreshHint));
-    connect(image7_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
-    headerLayout->addWidget(label1_, 1);
-    headerLayout->addWidget(image7_);
+    titleLabel_ = new QLabel(LoadResText(kCompanyTitleText), header);
+    titleLabel_->setObjectName(QStringLiteral("Label1"));
+    titleLabel_->setAlignment(Qt::AlignCenter);
+    titleLabel_->setStyleSheet(QStringLiteral("color: %1;").arg(kCompanyTitleColour.name()));
+    refreshButton_ = MakeRefreshButton(header);
+    refreshButton_->setObjectName(QStringLiteral("Image7"));
+    refreshButton_->setFixedSize(kCompanyRefreshSize, kCompanyRefreshSize);
+    refreshButton_->setToolTip(LoadResText(kCompanyRefreshHint));
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
+    headerLayout->addWidget(titleLabel_, 1);
+    headerLayout->addWidget(refreshButton_);
     leftLayout->addWidget(header);
 
     model_ = new TCompanyRowModel(this);
     delegate_ = new TCompanyRowDelegate(*model_, this);
-    listView1_ = new QListView(panel9_);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setModel(model_);
-    listView1_->setItemDelegate(delegate_);
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    listView1_->setMouseTracking(true);
-    new TViewportClicks(listView1_,
+    companyList_ = new QListView(leftPane_);
+    companyList_->setObjectName(QStringLiteral("ListView1"));
+    companyList_->setModel(model_);
+    companyList_->setItemDelegate(delegate_);
+    companyList_->setFrameShape(QFrame::NoFrame);
+    companyList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    companyList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    companyList_->setUniformItemSizes(true);
+    companyList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    companyList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    companyList_->setMouseTracking(true);
+    new TViewportClicks(companyList_,
                         {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
-                         [this](const QPoint& pos) { ListView1Released(pos); },
-                         [this](const QPoint&) { ListView1DblClick(); },
+                         [this](const QPoint& pos) { ListReleased(pos); }, [this](const QPoint&) { ListDoubleClick(); },
                          [this](const QPoint&) { leftDownOnList_ = true; }});
-    listView1_->installEventFilter(this);
-    hot_ = new THotRow(listView1_);
+    companyList_->installEventFilter(this);
+    hot_ = new THotRow(companyList_);
     // A list view paints its empty part in the Base colour: below the last row too.
-    QPalette listPalette = listView1_->palette();
+    QPalette listPalette = companyList_->palette();
     listPalette.setColor(QPalette::Base, TCompanyRowDelegate::kListColour);
-    listView1_->setPalette(listPalette);
-    FillBackground(listView1_->viewport(), TCompanyRowDelegate::kListColour);
-    leftLayout->addWidget(listView1_, 1);
-    splitLayout->addWidget(panel9_);
+    companyList_->setPalette(listPalette);
+    FillBackground(companyList_->viewport(), TCompanyRowDelegate::kListColour);
+    leftLayout->addWidget(companyList_, 1);
+    splitLayout->addWidget(leftPane_);
 
-    panel1_ = new QStackedWidget(split_);
-    panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setMinimumWidth(kRightMinWidth);
-    FillBackground(panel1_, TCompanyRowDelegate::kListColour);
-    panel2_ = new QWidget(panel1_);
-    panel2_->setObjectName(QStringLiteral("Panel2"));
-    auto* panel2Layout = new QVBoxLayout(panel2_);
+    rightPages_ = new QStackedWidget(split_);
+    rightPages_->setObjectName(QStringLiteral("Panel1"));
+    rightPages_->setMinimumWidth(kRightMinWidth);
+    FillBackground(rightPages_, TCompanyRowDelegate::kListColour);
+    captionPage_ = new QWidget(rightPages_);
+    captionPage_->setObjectName(QStringLiteral("Panel2"));
+    auto* panel2Layout = new QVBoxLayout(captionPage_);
     panel2Layout->setContentsMargins(0, 0, 0, 0);
-    panel3_ = new QWidget(panel2_);
-    panel3_->setObjectName(QStringLiteral("Panel3"));
-    panel3_->setFixedHeight(kCompanyBarHeight);
-    newDiscuss_ = new TButtonLabel(panel3_);
+    newDiscussBar_ = new QWidget(captionPage_);
+    newDiscussBar_->setObjectName(QStringLiteral("Panel3"));
+    newDiscussBar_->setFixedHeight(kCompanyBarHeight);
+    newDiscuss_ = new TButtonLabel(newDiscussBar_);
     newDiscuss_->setObjectName(QStringLiteral("ButtonLabel_newdiscuss"));
     newDiscuss_->SetMinWidth(kNewDiscussSize.width());
     newDiscuss_->SetAutoSizeEx(true);
@@ -202,47 +201,47 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
     newDiscuss_->SetCaption(LoadResText(kNewDiscussText));
     newDiscuss_->move(kNewDiscussAt);
     connect(newDiscuss_, &TButtonLabel::OnClick, this, &TfmCompany::ButtonLabel_newdiscussClick);
-    panel3_->hide();
-    panel2Caption_ = NewPlainLabel(panel2_);
+    newDiscussBar_->hide();
+    panel2Caption_ = NewPlainLabel(captionPage_);
     panel2Caption_->setAlignment(Qt::AlignCenter);
     panel2Caption_->setStyleSheet(QStringLiteral("color: rgb(148,148,148);"));
-    panel2Layout->addWidget(panel3_);
+    panel2Layout->addWidget(newDiscussBar_);
     panel2Layout->addWidget(panel2Caption_, 1);
-    panel1_->addWidget(panel2_);
-    splitLayout->addWidget(panel1_, 1);
+    rightPages_->addWidget(captionPage_);
+    splitLayout->addWidget(rightPages_, 1);
     layers_->addWidget(split_);
 
     richPage_ = new QWidget(this);
     FillBackground(richPage_, TCompanyRowDelegate::kListColour);
     auto* richLayout = new QVBoxLayout(richPage_);
     richLayout->setContentsMargins(20, 50, 20, 0);
-    richEditURL1_ = new TRichEditURL(richPage_);
-    richEditURL1_->setObjectName(QStringLiteral("RichEditURL1"));
-    richEditURL1_->setFrameShape(QFrame::NoFrame);
-    richEditURL1_->setReadOnly(true);
-    richEditURL1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richLayout->addWidget(richEditURL1_);
-    connect(richEditURL1_, &TRichEditURL::OnURLClick, this, &TfmCompany::RichEditURL1URLClick);
+    noCompanyText_ = new TRichEditURL(richPage_);
+    noCompanyText_->setObjectName(QStringLiteral("RichEditURL1"));
+    noCompanyText_->setFrameShape(QFrame::NoFrame);
+    noCompanyText_->setReadOnly(true);
+    noCompanyText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    richLayout->addWidget(noCompanyText_);
+    connect(noCompanyText_, &TRichEditURL::OnURLClick, this, &TfmCompany::NoCompanyLinkClick);
     layers_->addWidget(richPage_);
     layers_->setCurrentWidget(split_);
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* sendMessage = popupMenu1_->addAction(LoadResText(kSendMessageText));
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* sendMessage = rowMenu_->addAction(LoadResText(kSendMessageText));
     sendMessage->setObjectName(QStringLiteral("popmnu_sendmsg"));
     connect(sendMessage, &QAction::triggered, this, &TfmCompany::popmnu_sendmsgClick);
     for (const int restype : {resourcekind::kNotice, resourcekind::kShare}) {
-        QAction* item = popupMenu1_->addAction(resourcekind::KindName(restype));
+        QAction* item = rowMenu_->addAction(resourcekind::KindName(restype));
         item->setData(restype);
         item->setObjectName(restype == resourcekind::kNotice ? QStringLiteral("popmnu_notice")
                                                              : QStringLiteral("popmnu_share"));
         connect(item, &QAction::triggered, this, [this, restype] { popmnuResourcesClick(restype); });
     }
-    connect(listView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    connect(companyList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         if (PopupMenu1Popup())
-            popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+            rowMenu_->popup(companyList_->viewport()->mapToGlobal(pos));
     });
-    connect(listView1_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(companyList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && leftDownOnList_)
                     pickedOnPress_ = current;
@@ -250,24 +249,24 @@ TfmCompany::TfmCompany(QWidget* owner) : TfmBaseP(owner)
                     ListView1SelectItem(current.row());
             });
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(10);
-    connect(timer1_, &QTimer::timeout, this, &TfmCompany::Timer1Timer);
-    timer1_->start();
+    firstLoadTimer_ = new QTimer(this);
+    firstLoadTimer_->setSingleShot(true);
+    firstLoadTimer_->setInterval(10);
+    connect(firstLoadTimer_, &QTimer::timeout, this, &TfmCompany::StartLoad);
+    firstLoadTimer_->start();
 }
 
 TfmCompany::~TfmCompany() = default;
 
 int TfmCompany::SelectedRow() const
 {
-    const QModelIndexList selected = listView1_->selectionModel()->selectedRows();
+    const QModelIndexList selected = companyList_->selectionModel()->selectedRows();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
-void TfmCompany::Timer1Timer()
+void TfmCompany::StartLoad()
 {
-    timer1_->stop();
+    firstLoadTimer_->stop();
     LoadCompanies();
 }
 
@@ -308,7 +307,7 @@ void TfmCompany::ShowCompanies(QList<tagEnumMyCompanyParam> companies)
 void TfmCompany::ShowNoCompanyText()
 {
     layers_->setCurrentWidget(richPage_);
-    SetRichText(richEditURL1_, LoadResText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
+    SetRichText(noCompanyText_, LoadResText(kNoCompanyText) + ServiceWebAddress() + LoadResText(kNoCompanyTail));
 }
 
 void TfmCompany::BuildRows()
@@ -369,9 +368,9 @@ tagEnumGroupParam* TfmCompany::GroupById(const QString& groupId)
 
 void TfmCompany::ShowPanel2(bool bar, const QString& caption)
 {
-    panel3_->setVisible(bar);
+    newDiscussBar_->setVisible(bar);
     panel2Caption_->setText(caption);
-    panel1_->setCurrentWidget(panel2_);
+    rightPages_->setCurrentWidget(captionPage_);
 }
 
 void TfmCompany::ListView1SelectItem(int index)
@@ -424,8 +423,8 @@ void TfmCompany::ReloadMarked(int index)
 
 void TfmCompany::ShowFrameOf(TCompanyRow& row)
 {
-    panel3_->hide();
-    panel1_->setCurrentWidget(row.host);
+    newDiscussBar_->hide();
+    rightPages_->setCurrentWidget(row.host);
 }
 
 int TfmCompany::MakeFrame(const TCompanyRow& row)
@@ -453,7 +452,7 @@ int TfmCompany::MakeFrame(const TCompanyRow& row)
         if (!context.group)
             return rowNow();
     }
-    auto* host = new QWidget(panel1_);
+    auto* host = new QWidget(rightPages_);
     host->hide();
     auto* hostLayout = new QVBoxLayout(host);
     hostLayout->setContentsMargins(0, 0, 0, 0);
@@ -475,7 +474,7 @@ int TfmCompany::MakeFrame(const TCompanyRow& row)
             OnDefGroupRequest(request.kind, groupId, request.text);
         };
     }
-    panel1_->addWidget(host);
+    rightPages_->addWidget(host);
     host->show();
     again->host = host;
     again->frame = frame;
@@ -487,9 +486,9 @@ void TfmCompany::DestroyFrames(std::vector<TCompanyRow> rows)
     for (TCompanyRow& row : rows) {
         if (!row.host)
             continue;
-        if (panel1_->currentWidget() == row.host)
-            panel1_->setCurrentWidget(panel2_);
-        panel1_->removeWidget(row.host);
+        if (rightPages_->currentWidget() == row.host)
+            rightPages_->setCurrentWidget(captionPage_);
+        rightPages_->removeWidget(row.host);
         row.host->hide();
         // The frame may be the one whose request removed its row: it dies once its handler
         // has returned.
@@ -529,7 +528,7 @@ void TfmCompany::ToggleHeader(int header)
 
 int TfmCompany::RowAt(const QPoint& pos) const
 {
-    const QModelIndex index = listView1_->indexAt(pos);
+    const QModelIndex index = companyList_->indexAt(pos);
     return index.isValid() ? index.row() : -1;
 }
 
@@ -538,10 +537,10 @@ bool TfmCompany::InAdminIcon(int row, const QPoint& pos) const
     const TCompanyRow* r = model_->Row(row);
     if (!r || r->kind != rowkind::kDiscussionGroup || !r->administered)
         return false;
-    return TCompanyRowDelegate::AdminIconBox(listView1_->visualRect(model_->index(row))).contains(pos);
+    return TCompanyRowDelegate::AdminIconBox(companyList_->visualRect(model_->index(row))).contains(pos);
 }
 
-void TfmCompany::ListView1Released(const QPoint& pos)
+void TfmCompany::ListReleased(const QPoint& pos)
 {
     leftDownOnList_ = false;
     if (const QPersistentModelIndex picked = std::exchange(pickedOnPress_, {}); picked.isValid())
@@ -579,7 +578,7 @@ void TfmCompany::ClickSelectedRow(bool onAdminIcon)
     }
 }
 
-void TfmCompany::ListView1DblClick()
+void TfmCompany::ListDoubleClick()
 {
     const TCompanyRow* row = model_->Row(SelectedRow());
     if (row && CanMessage(row->kind))
@@ -591,7 +590,7 @@ void TfmCompany::SetHot(int row, bool inIcon)
     const bool spot = row >= 0 && inIcon;
     hot_->Set(model_->index(row), spot);
     delegate_->SetHot(row, spot);
-    listView1_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    companyList_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TfmCompany::ListView1MouseMove(const QPoint& pos)
@@ -610,7 +609,7 @@ bool TfmCompany::PopupMenu1Popup()
     const TCompanyRow* row = model_->Row(SelectedRow());
     const bool message = row && CanMessage(row->kind);
     const bool resources = row && ResourceOwnerOf(*row).has_value();
-    for (QAction* a : popupMenu1_->actions())
+    for (QAction* a : rowMenu_->actions())
         a->setVisible(a->data().toInt() == 0 ? message : resources);
     return message || resources;
 }
@@ -687,7 +686,7 @@ void TfmCompany::ReloadCompanyGroups(const QString& companyId)
     const int header = model_->Find(rowkind::kDiscussionHeader, companyId);
     if (header < 0)
         return;
-    listView1_->setCurrentIndex(model_->index(header));
+    companyList_->setCurrentIndex(model_->index(header));
     if (model_->Row(header)->expanded)
         ToggleHeader(header);
     const auto groups = LoadCompanyGroups(companyId);
@@ -790,7 +789,7 @@ void TfmCompany::ButtonLabel_newdiscussClick()
         ToggleHeader(again);
 }
 
-void TfmCompany::Image7Click()
+void TfmCompany::RefreshClick()
 {
     DestroyFrames(model_->TakeAll());
     SetHot(-1, false);
@@ -800,12 +799,12 @@ void TfmCompany::Image7Click()
     LoadCompanies();
 }
 
-void TfmCompany::RichEditURL1URLClick(const QString& url)
+void TfmCompany::NoCompanyLinkClick(const QString& url)
 {
     OpenLinkOrSay(this, url);
-    QTextCursor cursor = richEditURL1_->textCursor();
+    QTextCursor cursor = noCompanyText_->textCursor();
     cursor.clearSelection();
-    richEditURL1_->setTextCursor(cursor);
+    noCompanyText_->setTextCursor(cursor);
 }
 
 // The rows are painted by a delegate, not buttons: Space or Enter on the selected row does what
@@ -813,7 +812,7 @@ void TfmCompany::RichEditURL1URLClick(const QString& url)
 // aim at). QListView::activated would not do: some styles raise it on a single click.
 bool TfmCompany::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_ && e->type() == QEvent::KeyPress) {
+    if (obj == companyList_ && e->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(e);
         const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
         const bool press =

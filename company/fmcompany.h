@@ -47,14 +47,14 @@ public:
     // The id is a copy: the wait and the dialog may replace the row it came from.
     void ShowDefGroupInfo(QString groupId);
 
-    void Timer1Timer();
-    void Image7Click();
+    void StartLoad();
+    void RefreshClick();
     void ListView1SelectItem(int row);
     // A click in the list at `pos` (viewport coordinates) after the selection followed it.
     void ListView1Click(const QPoint& pos);
     // What a click on the selected row does; `onAdminIcon`: on its administrator icon.
     void ClickSelectedRow(bool onAdminIcon);
-    void ListView1DblClick();
+    void ListDoubleClick();
     void ListView1MouseMove(const QPoint& pos);
     void ListView1MouseLeave();
     // Whether the menu has an item to show for the selected row.
@@ -66,21 +66,21 @@ public:
     // fixed group where that group's panel shows notices.
     std::optional<OwnerRef> ResourceOwnerOf(const TCompanyRow& row);
     void ButtonLabel_newdiscussClick();
-    void RichEditURL1URLClick(const QString& url);
+    void NoCompanyLinkClick(const QString& url);
 
     const QList<tagEnumMyCompanyParam>& Companies() const { return companies_; }
-    QListView* ListView1() const { return listView1_; }
+    QListView* ListView1() const { return companyList_; }
     TCompanyRowModel* Model() const { return model_; }
     TCompanyRowDelegate* Delegate() const { return delegate_; }
-    QWidget* Panel2() const { return panel2_; }
-    QWidget* Panel3() const { return panel3_; }
-    QStackedWidget* Panel1() const { return panel1_; }
+    QWidget* Panel2() const { return captionPage_; }
+    QWidget* Panel3() const { return newDiscussBar_; }
+    QStackedWidget* Panel1() const { return rightPages_; }
     QLabel* Panel2Caption() const { return panel2Caption_; }
-    TRichEditURL* RichEditURL1() const { return richEditURL1_; }
-    TImageButton* Image7() const { return image7_; }
+    TRichEditURL* RichEditURL1() const { return noCompanyText_; }
+    TImageButton* Image7() const { return refreshButton_; }
     TButtonLabel* NewDiscussButton() const { return newDiscuss_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
-    QTimer* Timer1() const { return timer1_; }
+    QMenu* PopupMenu1() const { return rowMenu_; }
+    QTimer* Timer1() const { return firstLoadTimer_; }
     QString CurrentCompanyId() const { return currentCompanyId_; }
     // The selected row, or -1.
     int SelectedRow() const;
@@ -109,7 +109,7 @@ private:
     bool InAdminIcon(int row, const QPoint& pos) const;
     void SetHot(int row, bool inIcon);
     // The end of a left click in the list: the row its press picked shows, then the click acts.
-    void ListView1Released(const QPoint& pos);
+    void ListReleased(const QPoint& pos);
 
     QList<tagEnumMyCompanyParam> companies_;
     // The members each fixed group's panel fetched, by company and group, for the panel made
@@ -122,22 +122,22 @@ private:
     QPersistentModelIndex pickedOnPress_;
     QStackedLayout* layers_ = nullptr;
     QWidget* split_ = nullptr;
-    QWidget* panel9_ = nullptr;
-    QLabel* label1_ = nullptr;
-    TImageButton* image7_ = nullptr;
-    QListView* listView1_ = nullptr;
+    QWidget* leftPane_ = nullptr;
+    QLabel* titleLabel_ = nullptr;
+    TImageButton* refreshButton_ = nullptr;
+    QListView* companyList_ = nullptr;
     TCompanyRowModel* model_ = nullptr;
     TCompanyRowDelegate* delegate_ = nullptr;
     THotRow* hot_ = nullptr;
-    QStackedWidget* panel1_ = nullptr;
-    QWidget* panel2_ = nullptr;
-    QWidget* panel3_ = nullptr;
+    QStackedWidget* rightPages_ = nullptr;
+    QWidget* captionPage_ = nullptr;
+    QWidget* newDiscussBar_ = nullptr;
     QLabel* panel2Caption_ = nullptr;
     TButtonLabel* newDiscuss_ = nullptr;
     QWidget* richPage_ = nullptr;
-    TRichEditURL* richEditURL1_ = nullptr;
-    QTimer* timer1_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
+    TRichEditURL* noCompanyText_ = nullptr;
+    QTimer* firstLoadTimer_ = nullptr;
+    QMenu* rowMenu_ = nullptr;
 };
 
 // Makes the main window's company area a TfmCompany.

@@ -44,16 +44,16 @@ constexpr int kGroupChanged = 2;
 
 TfmDefGroupPanel::TfmDefGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRightWidth)
 {
-    fmDeptCardView1_ = new TfmDeptCardView(Panel2());
-    fmDeptCardView1_->setObjectName(QStringLiteral("fmDeptCardView1"));
-    SetMemberView(fmDeptCardView1_);
+    memberView_ = new TfmDeptCardView(Panel2());
+    memberView_->setObjectName(QStringLiteral("fmDeptCardView1"));
+    SetMemberView(memberView_);
 
     imagemenu_ = AddBarImage(QStringLiteral("Imagemenu"), kMenuRightMargin);
     imagemenu_->SetPictures(MenuButtonNames());
     connect(imagemenu_, &QAbstractButton::clicked, this, &TfmDefGroupPanel::ImagemenuClick);
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    memberMenu_ = new QMenu(this);
+    memberMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     popmnu_treeview_sendmsg_ = AddItem(kSendMsgText, &TfmDefGroupPanel::popmnu_treeview_sendmsgClick);
     popmnu_treeview_grManage_ = AddItem(kManageText, &TfmDefGroupPanel::popmnu_treeview_grManageClick);
     popmnu_treeview_invitejoinin_ = AddItem(kInviteText, &TfmDefGroupPanel::popmnu_treeview_invitejoininClick);
@@ -66,7 +66,7 @@ TfmDefGroupPanel::~TfmDefGroupPanel() = default;
 
 QAction* TfmDefGroupPanel::AddItem(int textId, void (TfmDefGroupPanel::*handler)())
 {
-    QAction* action = popupMenu1_->addAction(LoadResText(textId));
+    QAction* action = memberMenu_->addAction(LoadResText(textId));
     connect(action, &QAction::triggered, this, handler);
     return action;
 }
@@ -85,18 +85,18 @@ void TfmDefGroupPanel::ShowMembers()
 {
     TabStrip()->SelectTab();
     if (hasGroup_)
-        fmDeptCardView1_->ShowGroupMembers(group_, companyId_);
+        memberView_->ShowGroupMembers(group_, companyId_);
 }
 
 void TfmDefGroupPanel::ReloadMembers()
 {
-    fmDeptCardView1_->ReloadPage(1);
+    memberView_->ReloadPage(1);
 }
 
 void TfmDefGroupPanel::ImagemenuClick()
 {
     PopupMenu1Popup();
-    popupMenu1_->popup(imagemenu_->mapToGlobal(QPoint(0, imagemenu_->height())));
+    memberMenu_->popup(imagemenu_->mapToGlobal(QPoint(0, imagemenu_->height())));
 }
 
 void TfmDefGroupPanel::PopupMenu1Popup()
@@ -177,13 +177,13 @@ void TfmDefGroupPanel::popmnu_treeview_invitejoininClick()
     if (!self)
         return;
     if (code == kResultOutcomeUnknown) {
-        fmDeptCardView1_->ReloadPage(1);
+        memberView_->ReloadPage(1);
         ShowInfoBox(this, QString(), UnknownOutcomeText(true), 0);
         return;
     }
     ShowInfoBox(this, QString(), LoadResText(added ? kDefGroupPanelDoneText : kDefGroupPanelFailedText), 0);
     if (added && self)
-        fmDeptCardView1_->ReloadPage(1);
+        memberView_->ReloadPage(1);
 }
 
 bool TfmDefGroupPanel::AddMembers(const QString& companyId, const QString& groupId,

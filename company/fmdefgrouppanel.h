@@ -47,9 +47,9 @@ public:
     const tagEnumGroupParam& Group() const { return group_; }
     bool HasGroup() const { return hasGroup_; }
     const QString& CompanyId() const { return companyId_; }
-    TfmDeptCardView* MemberView() const { return fmDeptCardView1_; }
+    TfmDeptCardView* MemberView() const { return memberView_; }
     TImageButton* Imagemenu() const { return imagemenu_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu1() const { return memberMenu_; }
     QAction* SendMsgAction() const { return popmnu_treeview_sendmsg_; }
     QAction* ManageAction() const { return popmnu_treeview_grManage_; }
     QAction* InviteAction() const { return popmnu_treeview_invitejoinin_; }
@@ -72,9 +72,9 @@ private:
     bool hasGroup_ = false;
     QString companyId_;
     QString companyName_;
-    TfmDeptCardView* fmDeptCardView1_;
+    TfmDeptCardView* memberView_;
     TImageButton* imagemenu_;
-    QMenu* popupMenu1_;
+    QMenu* memberMenu_;
     QAction* popmnu_treeview_sendmsg_;
     QAction* popmnu_treeview_grManage_;
     QAction* popmnu_treeview_invitejoinin_;

@@ -32,10 +32,10 @@ TfmDeptCardView::TfmDeptCardView(QWidget* owner) : TfmMemberCardView(owner, QSiz
     FillBackground(pageStrip, Qt::white);
     auto* pageRow = new QHBoxLayout(pageStrip);
     pageRow->setContentsMargins(20, 0, 10, 0);
-    fmpagebar1_ = new Tfmpagebar(pageStrip);
-    fmpagebar1_->PageSize = deptview::kPageSize;
-    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { ReloadPage(r.code); };
-    pageRow->addWidget(fmpagebar1_, 0, Qt::AlignVCenter);
+    pageBar_ = new Tfmpagebar(pageStrip);
+    pageBar_->PageSize = deptview::kPageSize;
+    pageBar_->OnRequest = [this](TFrameRequest& r) { ReloadPage(r.code); };
+    pageRow->addWidget(pageBar_, 0, Qt::AlignVCenter);
     pageRow->addStretch(1);
     AddBottomStrip(pageStrip);
 
@@ -63,7 +63,7 @@ bool TfmDeptCardView::FetchGroupPage(int page)
     auto record = std::make_shared<tagGroupMemberParam>();
     record->groupId = groupId_;
     record->pageNo = page;
-    record->pageSize = fmpagebar1_->PageSize;
+    record->pageSize = pageBar_->PageSize;
     auto thread = GroupOps::EnumMembers(record);
     const int generation = Generation();
     const QPointer<TfmDeptCardView> self(this);
@@ -103,13 +103,13 @@ void TfmDeptCardView::FillGroupRows()
 {
     if (!cachedPage_ || cachedPage_->total == 0 || cachedPage_->members.empty()) {
         FillRows({});
-        fmpagebar1_->SetPageCount(1);
-        fmpagebar1_->SetCurrentPage(1);
+        pageBar_->SetPageCount(1);
+        pageBar_->SetCurrentPage(1);
         return;
     }
     FillRows(TDeptCardModel::GroupRows(*cachedPage_));
-    fmpagebar1_->SetPageCount(deptview::PageCount(cachedPage_->total));
-    fmpagebar1_->SetCurrentPage(cachedPage_->page);
+    pageBar_->SetPageCount(deptview::PageCount(cachedPage_->total));
+    pageBar_->SetCurrentPage(cachedPage_->page);
 }
 
 std::optional<TDeptLevel>* TfmDeptCardView::DepartmentLevel(const QString& node)
@@ -177,7 +177,7 @@ void TfmDeptCardView::popmnu_groutmemberClick()
     }
     ShowInfoBox(this, QString(), LoadResText(kDeptCardViewDoneText), 0);
     if (self)
-        ReloadPage(fmpagebar1_->CurrentPage());
+        ReloadPage(pageBar_->CurrentPage());
 }
 
 void TfmDeptCardView::popmnu_grexcardClick()

@@ -21,7 +21,7 @@ public:
     void popmnu_groutmemberClick();
     void popmnu_grexcardClick();
 
-    Tfmpagebar* PageBar() const { return fmpagebar1_; }
+    Tfmpagebar* PageBar() const { return pageBar_; }
     QAction* RemoveAction() const { return popmnu_groutmember_; }
     QAction* ExchangeAction() const { return popmnu_grexcard_; }
     const std::optional<TGroupPage>& CachedPage() const { return cachedPage_; }
@@ -38,7 +38,7 @@ private:
     QString groupId_;
     int groupLevel_ = 0;
     std::optional<TGroupPage> cachedPage_;
-    Tfmpagebar* fmpagebar1_ = nullptr;
+    Tfmpagebar* pageBar_ = nullptr;
     QAction* popmnu_groutmember_ = nullptr;
     QAction* popmnu_grexcard_ = nullptr;
 };

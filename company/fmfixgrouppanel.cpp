@@ -13,8 +13,8 @@ constexpr int kRefreshArea = 60;
 TfmFixGroupPanel::TfmFixGroupPanel(QWidget* owner) : TGroupTabPanel(owner, kRefreshArea)
 {
     resize(784, 475);
-    fmFixgrpCardView1_ = new TfmFixgrpCardView(Panel2());
-    SetMemberView(fmFixgrpCardView1_);
+    memberView_ = new TfmFixgrpCardView(Panel2());
+    SetMemberView(memberView_);
 }
 
 void TfmFixGroupPanel::SetGroup(const tagComFixgroupParam& group, const QString& companyId,
@@ -30,12 +30,12 @@ void TfmFixGroupPanel::SetGroup(const tagComFixgroupParam& group, const QString&
 void TfmFixGroupPanel::ShowMembers()
 {
     TabStrip()->SelectTab();
-    fmFixgrpCardView1_->ShowFixedGroup(group_, companyId_, cache_);
+    memberView_->ShowFixedGroup(group_, companyId_, cache_);
 }
 
 void TfmFixGroupPanel::ReloadMembers()
 {
-    fmFixgrpCardView1_->Reload();
+    memberView_->Reload();
 }
 
 void RegisterFixGroupPanels()

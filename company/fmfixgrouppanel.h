@@ -21,7 +21,7 @@ public:
     // Selects the members tab and lists the members.
     void ShowMembers();
 
-    TfmFixgrpCardView* MemberView() const { return fmFixgrpCardView1_; }
+    TfmFixgrpCardView* MemberView() const { return memberView_; }
     // Null for a group whose notices the panel does not offer.
     TfmNotice* NoticeView() const { return hasNotices_ ? Notices() : nullptr; }
 
@@ -33,7 +33,7 @@ private:
     QString companyId_;
     std::shared_ptr<TFixGroupCache> cache_;
     bool hasNotices_ = false;
-    TfmFixgrpCardView* fmFixgrpCardView1_ = nullptr;
+    TfmFixgrpCardView* memberView_ = nullptr;
 };
 
 // Makes the company page's fixed-group rows show a TfmFixGroupPanel.

@@ -82,36 +82,36 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     top->installEventFilter(this);
     panelEx_ = MakeLabelButton(bar_, kOrganizationExchangeText);
     panelMsg_ = MakeLabelButton(bar_, kMessageText);
-    image7_ = MakeRefreshButton(bar_);
-    image7_->setFixedSize(kRefreshWidth, kRefreshHeight);
-    connect(image7_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
+    refreshButton_ = MakeRefreshButton(bar_);
+    refreshButton_->setFixedSize(kRefreshWidth, kRefreshHeight);
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
     connect(panelEx_, &QAbstractButton::clicked, this, [this] { Label1Click(); });
     connect(panelMsg_, &QAbstractButton::clicked, this, [this] { Label2Click(); });
 
-    treeView1_ = new QTreeWidget;
-    treeView1_->setFrameShape(QFrame::NoFrame);
-    treeView1_->setHeaderHidden(true);
-    treeView1_->setColumnCount(1);
-    treeView1_->setIndentation(35);
-    treeView1_->setIconSize(QSize(32, 32));
-    treeView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    treeView1_->setFont(boxlook::YaHei(13));
-    treeView1_->setMouseTracking(true);
-    treeView1_->setUniformRowHeights(true);
-    treeView1_->setItemDelegate(new TOrgRowDelegate(treeView1_));
-    QPalette tp = treeView1_->palette();
+    orgTree_ = new QTreeWidget;
+    orgTree_->setFrameShape(QFrame::NoFrame);
+    orgTree_->setHeaderHidden(true);
+    orgTree_->setColumnCount(1);
+    orgTree_->setIndentation(35);
+    orgTree_->setIconSize(QSize(32, 32));
+    orgTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    orgTree_->setFont(boxlook::YaHei(13));
+    orgTree_->setMouseTracking(true);
+    orgTree_->setUniformRowHeights(true);
+    orgTree_->setItemDelegate(new TOrgRowDelegate(orgTree_));
+    QPalette tp = orgTree_->palette();
     tp.setColor(QPalette::Base, Qt::white);
     tp.setColor(QPalette::Text, kTreeText);
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         tp.setColor(QPalette::Inactive, role, tp.color(QPalette::Active, role));
-    treeView1_->setPalette(tp);
+    orgTree_->setPalette(tp);
     const QColor onSelection = tp.color(QPalette::HighlightedText);
     departmentIcon_ =
         SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_DEPT"))), onSelection);
     personIcon_ =
         SelectionColouredIcon(QPixmap::fromImage(LoadPngResource(QStringLiteral("IDB_PNG_ICON_CARD"))), onSelection);
     // A change may fetch and wait; it is taken up from the event loop (see the helper).
-    TakeTreeChangesFromEventLoop(treeView1_, this, [this](QTreeWidgetItem* current) { TreeView1Change(current); });
+    TakeTreeChangesFromEventLoop(orgTree_, this, [this](QTreeWidgetItem* current) { NodeChange(current); });
 
     cardPane_ = new QWidget;
     FillBackground(cardPane_, kBarLine);
@@ -120,7 +120,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     cardView_ = CreateCardDetailView(cardPane_);
     if (cardView_)
         paneLayout->addWidget(cardView_->Widget());
-    splitter_ = new TPaneSplitter(treeView1_, cardPane_, kCardPaneWidth);
+    splitter_ = new TPaneSplitter(orgTree_, cardPane_, kCardPaneWidth);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -136,7 +136,7 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
 TfmOrganization::~TfmOrganization()
 {
     SuspendTreeEvents();
-    treeView1_->clear();
+    orgTree_->clear();
 }
 
 TImageButton* TfmOrganization::MakeLabelButton(QWidget* bar, int textId)
@@ -155,7 +155,7 @@ void TfmOrganization::PlaceLabelButtons()
 {
     panelEx_->move(kButtonLeft, kOrganizationButtonTop);
     panelMsg_->move(panelEx_->x() + panelEx_->width() + kOrganizationButtonGap, kOrganizationButtonTop);
-    image7_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
+    refreshButton_->move(bar_->width() - kRefreshWidth - kRefreshRight, (bar_->height() - kRefreshHeight) / 2);
 }
 
 void TfmOrganization::SetActionEnabled(TImageButton* button, bool enabled)
@@ -174,15 +174,15 @@ void TfmOrganization::ShowCompany(const tagEnumMyCompanyParam& company)
 void TfmOrganization::SuspendTreeEvents()
 {
     treeReady_ = false;
-    treeView1_->blockSignals(true);
+    orgTree_->blockSignals(true);
 }
 
 void TfmOrganization::ClearTree()
 {
-    const QSignalBlocker blocker(treeView1_);
+    const QSignalBlocker blocker(orgTree_);
     const bool ready = treeReady_;
     treeReady_ = false;
-    treeView1_->clear();
+    orgTree_->clear();
     treeReady_ = ready;
 }
 
@@ -222,18 +222,18 @@ QList<QTreeWidgetItem*> MakeItems(const TOrgLevel& level, const QIcon& departmen
 
 void TfmOrganization::BuildNodes(QTreeWidgetItem* parent, const TOrgLevel& level)
 {
-    const QSignalBlocker blocker(treeView1_);
+    const QSignalBlocker blocker(orgTree_);
     const bool ready = treeReady_;
     treeReady_ = false;
     if (parent)
         qDeleteAll(parent->takeChildren());
     else
-        treeView1_->clear();
+        orgTree_->clear();
     const QList<QTreeWidgetItem*> items = MakeItems(level, departmentIcon_, personIcon_);
     if (parent)
         parent->addChildren(items);
     else
-        treeView1_->addTopLevelItems(items);
+        orgTree_->addTopLevelItems(items);
     treeReady_ = ready;
 }
 
@@ -242,7 +242,7 @@ TOrgNode* TfmOrganization::NodeOf(const QTreeWidgetItem* item) const
     return item ? reinterpret_cast<TOrgNode*>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
 }
 
-void TfmOrganization::TreeView1Change(QTreeWidgetItem* item)
+void TfmOrganization::NodeChange(QTreeWidgetItem* item)
 {
     SetActionEnabled(panelEx_, false);
     SetActionEnabled(panelMsg_, false);
@@ -305,7 +305,7 @@ void TfmOrganization::SelectPerson(TOrgNode& node)
 
 TOrgNode* TfmOrganization::SelectedPerson() const
 {
-    TOrgNode* node = NodeOf(treeView1_->currentItem());
+    TOrgNode* node = NodeOf(orgTree_->currentItem());
     return node && !node->IsDepartment() && OrgActionsAllowed(node->member, ownCardId_, g_UserInfo.UserId()) ? node
                                                                                                              : nullptr;
 }
@@ -349,7 +349,7 @@ void TfmOrganization::Label2Click()
 
 bool TfmOrganization::eventFilter(QObject* obj, QEvent* e)
 {
-    if (!bar_ || !image7_)
+    if (!bar_ || !refreshButton_)
         return TfmBaseP::eventFilter(obj, e);
     if (obj == bar_ && e->type() == QEvent::Resize) {
         PlaceLabelButtons();

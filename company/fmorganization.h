@@ -28,7 +28,7 @@ public:
     // them the levels already fetched. The nodes must outlive the items.
     void BuildNodes(QTreeWidgetItem* parent, const TOrgLevel& level);
 
-    void TreeView1Change(QTreeWidgetItem* item);
+    void NodeChange(QTreeWidgetItem* item);
     void Label1Click();
     void Label2Click();
     void Image7Click() { ReloadTree(); }
@@ -38,10 +38,10 @@ public:
     const TOrgLevel& Tree() const { return roots_; }
     // The node a tree item shows, or null.
     TOrgNode* NodeOf(const QTreeWidgetItem* item) const;
-    QTreeWidget* TreeView1() const { return treeView1_; }
+    QTreeWidget* TreeView1() const { return orgTree_; }
     TImageButton* ExchangeButton() const { return panelEx_; }
     TImageButton* MessageButton() const { return panelMsg_; }
-    TImageButton* Image7() const { return image7_; }
+    TImageButton* Image7() const { return refreshButton_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
     bool TreeReady() const { return treeReady_; }
@@ -67,9 +67,9 @@ private:
     bool treeReady_ = true;
     TImageButton* panelEx_ = nullptr;
     TImageButton* panelMsg_ = nullptr;
-    TImageButton* image7_ = nullptr;
+    TImageButton* refreshButton_ = nullptr;
     QWidget* bar_ = nullptr;
-    QTreeWidget* treeView1_ = nullptr;
+    QTreeWidget* orgTree_ = nullptr;
     QWidget* cardPane_ = nullptr;
     ICardDetailView* cardView_ = nullptr;
     TPaneSplitter* splitter_ = nullptr;

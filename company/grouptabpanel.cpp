@@ -46,9 +46,9 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     auto* barRow = new QHBoxLayout(topBar_);
     barRow->setContentsMargins(kTabInset, 0, 0, 1);
     barRow->setSpacing(0);
-    fmDefTabBtn1_ = new TfmDefTabBtn(topBar_);
-    fmDefTabBtn1_->setObjectName(QStringLiteral("fmDefTabBtn1"));
-    barRow->addWidget(fmDefTabBtn1_, 1);
+    tabButtons_ = new TfmDefTabBtn(topBar_);
+    tabButtons_->setObjectName(QStringLiteral("fmDefTabBtn1"));
+    barRow->addWidget(tabButtons_, 1);
     auto* right = new QWidget(topBar_);
     right->setFixedWidth(rightWidth);
     rightRow_ = new QHBoxLayout(right);
@@ -56,21 +56,21 @@ TGroupTabPanel::TGroupTabPanel(QWidget* owner, int rightWidth) : TfmBaseP(owner)
     rightRow_->setSpacing(0);
     rightRow_->addStretch(1);
     barRow->addWidget(right);
-    image15_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
-    image15_->setToolTip(LoadResText(kGroupTabPanelRefreshHint));
-    image15_->SetPictures(RefreshButtonNames());
-    connect(image15_, &QAbstractButton::clicked, this, &TGroupTabPanel::Image15Click);
+    refreshButton_ = AddBarImage(QStringLiteral("Image15"), kRefreshRightMargin);
+    refreshButton_->setToolTip(LoadResText(kGroupTabPanelRefreshHint));
+    refreshButton_->SetPictures(RefreshButtonNames());
+    connect(refreshButton_, &QAbstractButton::clicked, this, &TGroupTabPanel::RefreshClick);
     column->addWidget(topBar_);
 
     pages_ = new QStackedWidget(this);
-    panel2_ = PagePanel(pages_, QStringLiteral("Panel2"));
-    panel3_ = PagePanel(pages_, QStringLiteral("Panel3"));
-    fmNotice1_ = new TfmNotice(panel3_);
-    fmNotice1_->setObjectName(QStringLiteral("fmNotice1"));
-    panel3_->layout()->addWidget(fmNotice1_);
+    membersPage_ = PagePanel(pages_, QStringLiteral("Panel2"));
+    noticesPage_ = PagePanel(pages_, QStringLiteral("Panel3"));
+    notices_ = new TfmNotice(noticesPage_);
+    notices_->setObjectName(QStringLiteral("fmNotice1"));
+    noticesPage_->layout()->addWidget(notices_);
     column->addWidget(pages_, 1);
 
-    fmDefTabBtn1_->OnRequest = [this](TFrameRequest& request) { OnTabChange(request.sender, request.code); };
+    tabButtons_->OnRequest = [this](TFrameRequest& request) { OnTabChange(request.sender, request.code); };
 }
 
 TGroupTabPanel::~TGroupTabPanel() = default;
@@ -88,18 +88,18 @@ TImageButton* TGroupTabPanel::AddBarImage(const QString& name, int rightMargin)
 
 void TGroupTabPanel::SetMemberView(QWidget* view)
 {
-    panel2_->layout()->addWidget(view);
+    membersPage_->layout()->addWidget(view);
 }
 
 void TGroupTabPanel::AddTabs(const std::optional<OwnerRef>& notices)
 {
-    fmDefTabBtn1_->hide();
-    fmDefTabBtn1_->AddTab(LoadResText(kMembersText), panel2_);
+    tabButtons_->hide();
+    tabButtons_->AddTab(LoadResText(kMembersText), membersPage_);
     if (notices) {
-        fmNotice1_->Init(*notices, resourcekind::kNotice);
-        fmDefTabBtn1_->AddTab(LoadResText(kNoticesText), panel3_);
+        notices_->Init(*notices, resourcekind::kNotice);
+        tabButtons_->AddTab(LoadResText(kNoticesText), noticesPage_);
     }
-    fmDefTabBtn1_->show();
+    tabButtons_->show();
 }
 
 void TGroupTabPanel::OnTabChange(QObject* /*page*/, int index)
@@ -108,14 +108,14 @@ void TGroupTabPanel::OnTabChange(QObject* /*page*/, int index)
         currentTab_ = kMembersTab;
     } else if (index == kNoticesTab) {
         currentTab_ = kNoticesTab;
-        fmNotice1_->EnsureLoaded(false);
+        notices_->EnsureLoaded(false);
     }
 }
 
-void TGroupTabPanel::Image15Click()
+void TGroupTabPanel::RefreshClick()
 {
     if (currentTab_ == kNoticesTab)
-        fmNotice1_->Core()->RefreshClick();
+        notices_->Core()->RefreshClick();
     else
         ReloadMembers();
 }

@@ -35,15 +35,15 @@ public:
     void AddTabs(const std::optional<OwnerRef>& notices);
     // The tab strip's report: the current tab follows it; the notices load on their first choice.
     void OnTabChange(QObject* page, int index);
-    void Image15Click();
+    void RefreshClick();
 
     int CurrentTab() const { return currentTab_; }
-    TfmDefTabBtn* TabStrip() const { return fmDefTabBtn1_; }
-    QWidget* Panel2() const { return panel2_; }
-    QWidget* Panel3() const { return panel3_; }
+    TfmDefTabBtn* TabStrip() const { return tabButtons_; }
+    QWidget* Panel2() const { return membersPage_; }
+    QWidget* Panel3() const { return noticesPage_; }
     QStackedWidget* Pages() const { return pages_; }
-    TfmNotice* Notices() const { return fmNotice1_; }
-    TImageButton* Image15() const { return image15_; }
+    TfmNotice* Notices() const { return notices_; }
+    TImageButton* Image15() const { return refreshButton_; }
     QWidget* TopBar() const { return topBar_; }
 
 protected:
@@ -58,11 +58,11 @@ protected:
 private:
     int currentTab_ = kMembersTab;
     QWidget* topBar_;
-    TfmDefTabBtn* fmDefTabBtn1_;
+    TfmDefTabBtn* tabButtons_;
     QHBoxLayout* rightRow_;
-    TImageButton* image15_;
+    TImageButton* refreshButton_;
     QStackedWidget* pages_;
-    QWidget* panel2_;
-    QWidget* panel3_;
-    TfmNotice* fmNotice1_;
+    QWidget* membersPage_;
+    QWidget* noticesPage_;
+    TfmNotice* notices_;
 };

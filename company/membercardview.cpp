@@ -68,27 +68,27 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     navStrip_->hide();
 
     model_ = new TDeptCardModel(this);
-    listView1_ = new QListView;
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setModel(model_);
-    delegate_ = new TDeptCardDelegate(*model_, listView1_);
-    listView1_->setItemDelegate(delegate_);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setMouseTracking(true);
-    listView1_->setFont(delegate_->Font());
-    listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
-    new TViewportClicks(listView1_,
+    memberList_ = new QListView;
+    memberList_->setFrameShape(QFrame::NoFrame);
+    memberList_->setModel(model_);
+    delegate_ = new TDeptCardDelegate(*model_, memberList_);
+    memberList_->setItemDelegate(delegate_);
+    memberList_->setUniformItemSizes(true);
+    memberList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    memberList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    memberList_->setMouseTracking(true);
+    memberList_->setFont(delegate_->Font());
+    memberList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    new TViewportClicks(memberList_,
                         {[this](const QPoint& pos) { ListView1MouseMove(pos); }, [this] { ListView1MouseLeave(); },
                          [this](const QPoint& pos) { ListView1Click(pos); },
-                         [this](const QPoint& pos) { ListView1DblClick(pos); }});
-    hot_ = new THotRow(listView1_);
-    QPalette lp = listView1_->palette();
+                         [this](const QPoint& pos) { MemberDoubleClick(pos); }});
+    hot_ = new THotRow(memberList_);
+    QPalette lp = memberList_->palette();
     lp.setColor(QPalette::Base, Qt::white);
     lp.setColor(QPalette::Text, kMemberCardViewText);
-    listView1_->setPalette(lp);
-    connect(listView1_, &QWidget::customContextMenuRequested, this, &TfmMemberCardView::ShowMenu);
+    memberList_->setPalette(lp);
+    connect(memberList_, &QWidget::customContextMenuRequested, this, &TfmMemberCardView::ShowMenu);
 
     cardPane_ = new QWidget;
     FillBackground(cardPane_, kPane);
@@ -97,7 +97,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     cardView_ = CreateCardDetailView(cardPane_);
     if (cardView_)
         paneLayout->addWidget(cardView_->Widget());
-    splitter_ = new TPaneSplitter(listView1_, cardPane_, kMemberCardViewCardPaneWidth);
+    splitter_ = new TPaneSplitter(memberList_, cardPane_, kMemberCardViewCardPaneWidth);
 
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +105,7 @@ TfmMemberCardView::TfmMemberCardView(QWidget* owner, const QSize& designSize, bo
     column_->addWidget(navStrip_);
     column_->addWidget(splitter_, 1);
 
-    popupMenu1_ = new QMenu(this);
+    memberMenu_ = new QMenu(this);
     SetArrows();
 }
 
@@ -230,12 +230,12 @@ void TfmMemberCardView::OpenRow(int index)
             cardView_->SetCardId(cardId);
         }
     }
-    listView1_->setFocus();
+    memberList_->setFocus();
 }
 
 int TfmMemberCardView::RowAt(const QPoint& pos) const
 {
-    return listView1_->indexAt(pos).row();
+    return memberList_->indexAt(pos).row();
 }
 
 QRect TfmMemberCardView::NameRect(int row) const
@@ -243,7 +243,7 @@ QRect TfmMemberCardView::NameRect(int row) const
     const TDeptCardRow* r = model_->Row(row);
     if (!r)
         return {};
-    return delegate_->NameRect(listView1_->visualRect(model_->index(row)), r->caption);
+    return delegate_->NameRect(memberList_->visualRect(model_->index(row)), r->caption);
 }
 
 void TfmMemberCardView::SetHot(int row, bool overName)
@@ -252,9 +252,9 @@ void TfmMemberCardView::SetHot(int row, bool overName)
     hot_->Set(model_->index(row), spot);
     delegate_->SetHot(row, spot);
     if (spot)
-        listView1_->viewport()->setCursor(Qt::PointingHandCursor);
+        memberList_->viewport()->setCursor(Qt::PointingHandCursor);
     else
-        listView1_->viewport()->unsetCursor();
+        memberList_->viewport()->unsetCursor();
 }
 
 void TfmMemberCardView::ListView1MouseMove(const QPoint& pos)
@@ -277,7 +277,7 @@ void TfmMemberCardView::ListView1Click(const QPoint& pos)
         splitter_->ShowPane(false);
 }
 
-void TfmMemberCardView::ListView1DblClick(const QPoint& pos)
+void TfmMemberCardView::MemberDoubleClick(const QPoint& pos)
 {
     const int row = RowAt(pos);
     if (row < 0)
@@ -289,5 +289,5 @@ void TfmMemberCardView::ListView1DblClick(const QPoint& pos)
 void TfmMemberCardView::ShowMenu(const QPoint& pos)
 {
     if (PopupMenu1Popup())
-        popupMenu1_->popup(listView1_->viewport()->mapToGlobal(pos));
+        memberMenu_->popup(memberList_->viewport()->mapToGlobal(pos));
 }

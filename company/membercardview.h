@@ -33,11 +33,11 @@ public:
     void ListView1MouseMove(const QPoint& pos);
     void ListView1MouseLeave();
     void ListView1Click(const QPoint& pos);
-    void ListView1DblClick(const QPoint& pos);
+    void MemberDoubleClick(const QPoint& pos);
     // Decides the menu's items for the selected row; false when none shows.
     virtual bool PopupMenu1Popup() = 0;
 
-    QListView* ListView1() const { return listView1_; }
+    QListView* ListView1() const { return memberList_; }
     const TDeptCardModel* Model() const { return model_; }
     TDeptCardDelegate* Delegate() const { return delegate_; }
     TImageButton* LeftArrow() const { return imageleftarrow_; }
@@ -45,7 +45,7 @@ public:
     QWidget* NavStrip() const { return navStrip_; }
     TPaneSplitter* Splitter() const { return splitter_; }
     ICardDetailView* CardView() const { return cardView_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu1() const { return memberMenu_; }
     const TNavHistory& History() const { return history_; }
     // The row's name rectangle in viewport coordinates.
     QRect NameRect(int row) const;
@@ -85,14 +85,14 @@ private:
     QWidget* navStrip_ = nullptr;
     TImageButton* imageleftarrow_ = nullptr;
     TImageButton* imagerightarrow_ = nullptr;
-    QListView* listView1_ = nullptr;
+    QListView* memberList_ = nullptr;
     TDeptCardModel* model_ = nullptr;
     TDeptCardDelegate* delegate_ = nullptr;
     THotRow* hot_ = nullptr;
     QWidget* cardPane_ = nullptr;
     ICardDetailView* cardView_ = nullptr;
     TPaneSplitter* splitter_ = nullptr;
-    QMenu* popupMenu1_ = nullptr;
+    QMenu* memberMenu_ = nullptr;
 };
 
 // The department with the department id `id` somewhere below `level`, or null.

@@ -81,7 +81,7 @@ struct Picker {
             fetchMs += benchframe::MsSince(start);
             return fetched;
         });
-        d.Timer1Timer();
+        d.LoadRoot();
         d.show();
         QApplication::processEvents();
         root = d.TreeView1()->topLevelItem(0);

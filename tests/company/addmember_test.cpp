@@ -67,7 +67,7 @@ std::unique_ptr<TfrmAddMember> Picker(bool multi)
         return it == Levels().end() ? std::nullopt : std::optional(it->second);
     });
     d->show();
-    d->Timer1Timer();
+    d->LoadRoot();
     return d;
 }
 
@@ -270,7 +270,7 @@ TEST(AddMember, PeopleAreListedInCollationOrder)
     TfrmAddMember d(nullptr, "R", "公司R");
     d.SetLevelFetch([&](const QString&) -> std::optional<TfrmAddMember::Level> { return level; });
     d.show();
-    d.Timer1Timer();
+    d.LoadRoot();
     QStringList captions;
     QStringList ids;
     for (const auto& [caption, id] : expected) {
@@ -384,7 +384,7 @@ TEST_F(AddMemberService, LevelsLoadOnceAndOnlyActivePeopleAreListed)
 {
     TfrmAddMember d(nullptr, "CO1", "演示公司");
     d.show();
-    d.Timer1Timer();
+    d.LoadRoot();
     QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->text(0), "演示公司");
@@ -423,7 +423,7 @@ TEST_F(AddMemberService, AnOwnerGoneWhileADepartmentWaitsTakesThePickerQuietly)
     auto owner = std::make_unique<QWidget>();
     QPointer<TfrmAddMember> d = new TfrmAddMember(owner.get(), "CO1", "演示公司");
     d->show();
-    d->Timer1Timer();
+    d->LoadRoot();
     QTreeWidget* tree = d->TreeView1();
     const QRect row = tree->visualItemRect(NodeOf(tree, "销售部"));
     // The fetch waits on a thread of its own, and is answered only after the owner went.
@@ -443,7 +443,7 @@ TEST_F(AddMemberService, AFailedLevelIsFetchedAgainAtItsNextSelection)
 {
     TfrmAddMember d(nullptr, "CO1", "演示公司");
     d.show();
-    d.Timer1Timer();
+    d.LoadRoot();
     QTreeWidgetItem* root = d.TreeView1()->topLevelItem(0);
     QTreeWidgetItem* dp1 = root->child(0);
     standin.Script("enumdepartmember", R"({"returnCode":-2502})", 1);

@@ -82,7 +82,7 @@ protected:
                 QTest::mouseClick(people->viewport(), Qt::LeftButton, {}, rect.center());
             }
         }
-        picker.ButtonLabel1Click();
+        picker.OkClick();
     }
 
     QTemporaryDir data_;

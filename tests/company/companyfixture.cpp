@@ -60,7 +60,7 @@ std::unique_ptr<TfmCompany> CompanyFixture::LoadedPage()
     auto page = std::make_unique<TfmCompany>();
     page->resize(900, 640);
     page->show();
-    page->Timer1Timer();
+    page->StartLoad();
     return page;
 }
 

@@ -223,7 +223,7 @@ void Pick(TfrmAddMember& d, const QStringList& names)
         const QRect r = d.LvUnAuthUser()->visualItemRect(found.front());
         QTest::mouseClick(d.LvUnAuthUser()->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 100, r.center().y()));
     }
-    d.ButtonLabel1Click();
+    d.OkClick();
 }
 
 // Picks as Pick does once the picker has built its tree. The picker builds it from its own
@@ -434,9 +434,9 @@ TEST_F(DefGroupOnPage, LeavingRebuildsTheHeaderWithoutTheGroupAndDestroysThePane
     auto page = std::make_unique<TfmCompany>();
     page->resize(1100, 700);
     page->show();
-    page->Timer1Timer();
+    page->StartLoad();
     DemoIsOrdinaryMemberOfCG2();
-    page->Image7Click();  // the page again, with the user's new level
+    page->RefreshClick();  // the page again, with the user's new level
     ClickRow(*page, kSecondHeader);
     const int row = page->Model()->Find(rowkind::kDiscussionGroup, "CO2", "CG2");
     ASSERT_GE(row, 0);

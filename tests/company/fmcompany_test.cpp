@@ -163,7 +163,7 @@ TEST_F(CompanyPage, NoCompanyShowsTheTextWhoseLinkOpensOnlyWebAddresses)
         ASSERT_EQ(opener.opened.size(), 1u) << c.weburl.toStdString();
         EXPECT_EQ(opener.opened[0], QUrl(c.shown));
         // A link text that is no web address never reaches the desktop.
-        page->RichEditURL1URLClick(c.weburl);
+        page->NoCompanyLinkClick(c.weburl);
         EXPECT_EQ(opener.opened.size(), c.weburl.startsWith("https") ? 2u : 1u) << c.weburl.toStdString();
     }
     SetServiceWebUrl(QString());

@@ -311,7 +311,7 @@ TEST_F(FixGroupOnCompanyPage, TheMembersSurviveTheirPanelUntilThePageReloads)
     EXPECT_EQ(Count("enumfixgroupmember"), 1) << "the new panel shows the page's cached members";
     EXPECT_EQ(MemberCaptions(*panel->MemberView()), (QStringList{"演示用户", "张三", "钱七"}));
 
-    page->Image7Click();
+    page->RefreshClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ClickRow(*page, kHeader);
     ClickRow(*page, kMyUnit);

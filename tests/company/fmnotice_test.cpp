@@ -303,7 +303,7 @@ TEST_F(ResourceList, TheCompanyPageLoadsANewNoticesFrameOnce)
         TfmCompany page;
         page.resize(900, 640);
         page.show();
-        page.Timer1Timer();
+        page.StartLoad();
         ASSERT_EQ(page.Model()->Row(kNoticesRow)->kind, rowkind::kNotices);
         if (expired)
             standin.Admin("expire");

@@ -65,7 +65,7 @@ TEST(PickerLook, MemberPickerInEveryLanguage)
                                         PickerLookMember("P3", "王五", 0, "华东区域销售总监兼市场部副经理负责人"),
                                         PickerLookMember("P4", "赵六", 0)};
         });
-        d.Timer1Timer();
+        d.LoadRoot();
         d.show();
         QListWidget* middle = d.LvUnAuthUser();
         for (const QString& name : {QStringLiteral("张三 - [经理]"), QStringLiteral("赵六")}) {
