@@ -45,7 +45,8 @@ int TClientFolderDelegate::Count(const TClientNode& node, bool picker)
 
 QRect TClientFolderDelegate::NameRect(const QRect& row, const QString& name) const
 {
-    return TCaptionLink::CaptionRect(row, look_.nameLeft, name, column0_ - look_.nameLeft, QFontMetrics(font_));
+    return TCaptionLink::CaptionRect(row, look_.nameLeft, name, firstColumnWidth_ - look_.nameLeft,
+                                     QFontMetrics(font_));
 }
 
 void TClientFolderDelegate::SetHot(int row, bool onName)
@@ -79,13 +80,14 @@ void TClientFolderDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(name);
     painter->setPen(kTextColour);
     const QFontMetrics fm(font_);
-    const QString cut = EllipsizeText(node->Name(), column0_ - look_.nameLeft, fm);
-    painter->drawText(QRect(r.left() + look_.nameLeft, r.top(), std::max(0, column0_ - look_.nameLeft), r.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter, cut);
-    painter->setFont(font_);
+    const QString cut = EllipsizeText(node->Name(), firstColumnWidth_ - look_.nameLeft, fm);
     painter->drawText(
-        QRect(r.left() + column0_ + kCountGap, r.top(), std::max(0, r.width() - column0_ - kCountGap), r.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, QString::number(Count(*node, look_.radio)));
+        QRect(r.left() + look_.nameLeft, r.top(), std::max(0, firstColumnWidth_ - look_.nameLeft), r.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, cut);
+    painter->setFont(font_);
+    painter->drawText(QRect(r.left() + firstColumnWidth_ + kCountGap, r.top(),
+                            std::max(0, r.width() - firstColumnWidth_ - kCountGap), r.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, QString::number(Count(*node, look_.radio)));
     painter->restore();
 }
 

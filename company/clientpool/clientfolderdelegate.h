@@ -30,8 +30,8 @@ public:
 
     const QFont& Font() const { return font_; }
     const Look& RowLook() const { return look_; }
-    int Column0() const { return column0_; }
-    void SetColumn0(int width) { column0_ = width; }
+    int Column0() const { return firstColumnWidth_; }
+    void SetFirstColumnWidth(int width) { firstColumnWidth_ = width; }
     // Where the row's cut name is drawn, vertically centred.
     QRect NameRect(const QRect& row, const QString& name) const;
     // The number shown in the second column of a node's row.
@@ -52,7 +52,7 @@ private:
     QImage radioOff_;
     QImage radioHot_;
     QImage radioOn_;
-    int column0_ = 450;
+    int firstColumnWidth_ = 450;
     int hotRow_ = -1;
     bool onName_ = false;
 };

@@ -53,31 +53,31 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
 
-    splitter4_ = new TPoolSplitter(this);
-    splitter4_->setObjectName(QStringLiteral("Splitter4"));
+    splitter_ = new TPoolSplitter(this);
+    splitter_->setObjectName(QStringLiteral("Splitter4"));
     model_ = new TClientNodeModel(this);
     delegate_ = new TClientCardDelegate(*model_, this);
-    listView2_ = new QListView(splitter4_);
-    listView2_->setObjectName(QStringLiteral("ListView2"));
-    listView2_->setModel(model_);
-    listView2_->setItemDelegate(delegate_);
-    listView2_->setFont(delegate_->NameFont());
-    listView2_->setFrameShape(QFrame::NoFrame);
-    listView2_->setSelectionMode(QAbstractItemView::NoSelection);
-    listView2_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView2_->setUniformItemSizes(true);
-    listView2_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    listView2_->setMinimumWidth(kListMinWidth);
-    listView2_->setMouseTracking(true);
-    new TViewportClicks(listView2_,
+    cardList_ = new QListView(splitter_);
+    cardList_->setObjectName(QStringLiteral("ListView2"));
+    cardList_->setModel(model_);
+    cardList_->setItemDelegate(delegate_);
+    cardList_->setFont(delegate_->NameFont());
+    cardList_->setFrameShape(QFrame::NoFrame);
+    cardList_->setSelectionMode(QAbstractItemView::NoSelection);
+    cardList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cardList_->setUniformItemSizes(true);
+    cardList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cardList_->setMinimumWidth(kListMinWidth);
+    cardList_->setMouseTracking(true);
+    new TViewportClicks(cardList_,
                         {[this](const QPoint& pos) { ListView2MouseMove(pos); }, [this] { ListView2MouseLeave(); },
                          [this](const QPoint& pos) { ListView2Click(pos); },
                          [this](const QPoint& pos) { ListView2DblClick(pos); }});
-    hot_ = new THotRow(listView2_);
-    boxlook::Paint(listView2_->viewport(), Qt::white);
-    splitter4_->addWidget(listView2_);
+    hot_ = new THotRow(cardList_);
+    boxlook::Paint(cardList_->viewport(), Qt::white);
+    splitter_->addWidget(cardList_);
 
-    panelDetail_ = new QWidget(splitter4_);
+    panelDetail_ = new QWidget(splitter_);
     panelDetail_->setObjectName(QStringLiteral("PanelDetail"));
     panelDetail_->setMinimumWidth(kDetailMinWidth);
     boxlook::Paint(panelDetail_, kComPubCardFrameColour);
@@ -89,26 +89,26 @@ Tfmcompubcard::Tfmcompubcard(QWidget* owner) : TfmBaseP(owner)
     boxlook::Paint(tabBar, Qt::white);
     auto* tabRow = new QHBoxLayout(tabBar);
     tabRow->setContentsMargins(10, 0, 0, 0);
-    fmDefTabBtn1_ = new TfmDefTabBtn(tabBar);
-    tabRow->addWidget(fmDefTabBtn1_, 1);
+    tabButtons_ = new TfmDefTabBtn(tabBar);
+    tabRow->addWidget(tabButtons_, 1);
     detail->addWidget(tabBar);
     auto* pages = new QStackedWidget(panelDetail_);
-    fmViewCardDetail1_ = new TfmViewCardDetail(pages);
-    fmRemark1_ = new TfmRemark(pages);
-    pages->addWidget(fmViewCardDetail1_);
-    pages->addWidget(fmRemark1_);
+    cardDetail_ = new TfmViewCardDetail(pages);
+    remark_ = new TfmRemark(pages);
+    pages->addWidget(cardDetail_);
+    pages->addWidget(remark_);
     detail->addWidget(pages, 1);
-    fmDefTabBtn1_->AddTab(LoadResText(kCardTabText), fmViewCardDetail1_);
-    fmDefTabBtn1_->AddTab(LoadResText(kLogTabText), fmRemark1_);
-    fmDefTabBtn1_->SelectTab();
-    splitter4_->addWidget(panelDetail_);
-    splitter4_->setStretchFactor(0, 1);
-    splitter4_->setStretchFactor(1, 0);
+    tabButtons_->AddTab(LoadResText(kCardTabText), cardDetail_);
+    tabButtons_->AddTab(LoadResText(kLogTabText), remark_);
+    tabButtons_->SelectTab();
+    splitter_->addWidget(panelDetail_);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 0);
     panelDetail_->hide();
-    layout->addWidget(splitter4_, 1);
+    layout->addWidget(splitter_, 1);
 
-    fmpagebar1_ = AddPageBarStrip(this, layout, kComPubCardBarHeight);
-    fmpagebar1_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
+    pageBar_ = AddPageBarStrip(this, layout, kComPubCardBarHeight);
+    pageBar_->OnRequest = [this](TFrameRequest& r) { PageChanged(r.code); };
 }
 
 Tfmcompubcard::~Tfmcompubcard()
@@ -183,14 +183,14 @@ void Tfmcompubcard::FillList(const std::vector<TClientNode*>& list, int page, in
     SetHot(-1, false);
     model_->Clear();
     ++fills_;
-    listView2_->viewport()->unsetCursor();
+    cardList_->viewport()->unsetCursor();
     if (list.empty() || total <= 0) {
-        fmpagebar1_->SetPageCount(1);
-        fmpagebar1_->SetCurrentPage(1);
+        pageBar_->SetPageCount(1);
+        pageBar_->SetCurrentPage(1);
         return;
     }
-    fmpagebar1_->SetPageCount(total < kPageSize ? 1 : CeilDiv(total, kPageSize));
-    fmpagebar1_->SetCurrentPage(page);
+    pageBar_->SetPageCount(total < kPageSize ? 1 : CeilDiv(total, kPageSize));
+    pageBar_->SetCurrentPage(page);
     std::vector<TClientNode*> rows;
     for (TClientNode* n : list) {
         if (n->Type() == clientkind::kUnclassified)
@@ -247,17 +247,17 @@ void Tfmcompubcard::ShowCard(int row)
         node->remarks = std::move(remarks);
     }
     if (!node->cardXml.isEmpty()) {
-        fmViewCardDetail1_->ShowCardXml(node->cardXml, kCardZoom, 0);
-        fmViewCardDetail1_->SetCardId(node->Id());
+        cardDetail_->ShowCardXml(node->cardXml, kCardZoom, 0);
+        cardDetail_->SetCardId(node->Id());
         if (!detailSized_) {
             detailSized_ = true;
-            const int width = splitter4_->width();
-            splitter4_->setSizes(
-                {std::max(kListMinWidth, width - kDetailWidth - splitter4_->handleWidth()), kDetailWidth});
+            const int width = splitter_->width();
+            splitter_->setSizes(
+                {std::max(kListMinWidth, width - kDetailWidth - splitter_->handleWidth()), kDetailWidth});
         }
         panelDetail_->show();
     }
-    fmRemark1_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId);
+    remark_->ShowRemarks(node->remarks, node->Id(), CompanyId, DepartmentId);
 }
 
 void Tfmcompubcard::HideDetail()
@@ -267,7 +267,7 @@ void Tfmcompubcard::HideDetail()
 
 int Tfmcompubcard::RowAt(const QPoint& pos) const
 {
-    const QModelIndex index = listView2_->indexAt(pos);
+    const QModelIndex index = cardList_->indexAt(pos);
     return index.isValid() ? index.row() : -1;
 }
 
@@ -276,7 +276,7 @@ QRect Tfmcompubcard::NameRectOf(int row) const
     const TClientNode* node = model_->Node(row);
     if (!node)
         return {};
-    return delegate_->NameRect(listView2_->visualRect(model_->index(row)), node->Name());
+    return delegate_->NameRect(cardList_->visualRect(model_->index(row)), node->Name());
 }
 
 void Tfmcompubcard::ListView2Click(const QPoint& pos)
@@ -284,10 +284,10 @@ void Tfmcompubcard::ListView2Click(const QPoint& pos)
     const int row = RowAt(pos);
     if (row < 0) {
         HideDetail();
-        CheckOnlyItem(listView2_, {});
+        CheckOnlyItem(cardList_, {});
         return;
     }
-    CheckOnlyItem(listView2_, model_->index(row));
+    CheckOnlyItem(cardList_, model_->index(row));
     if (!NameRectOf(row).contains(pos)) {
         HideDetail();
         return;
@@ -308,7 +308,7 @@ void Tfmcompubcard::SetHot(int row, bool onName)
     const bool spot = row >= 0 && onName;
     hot_->Set(model_->index(row), spot);
     delegate_->SetHot(row, spot);
-    listView2_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    cardList_->viewport()->setCursor(spot ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void Tfmcompubcard::ListView2MouseMove(const QPoint& pos)

@@ -53,15 +53,15 @@ public:
     void ListView2MouseLeave();
 
     int Kind() const { return kind_; }
-    QListView* ListView2() const { return listView2_; }
+    QListView* ListView2() const { return cardList_; }
     TClientNodeModel* Model() const { return model_; }
     TClientCardDelegate* Delegate() const { return delegate_; }
-    Tfmpagebar* PageBar() const { return fmpagebar1_; }
+    Tfmpagebar* PageBar() const { return pageBar_; }
     QWidget* DetailPane() const { return panelDetail_; }
-    QSplitter* Splitter() const { return splitter4_; }
-    TfmDefTabBtn* Tabs() const { return fmDefTabBtn1_; }
-    TfmViewCardDetail* CardView() const { return fmViewCardDetail1_; }
-    TfmRemark* Remark() const { return fmRemark1_; }
+    QSplitter* Splitter() const { return splitter_; }
+    TfmDefTabBtn* Tabs() const { return tabButtons_; }
+    TfmViewCardDetail* CardView() const { return cardDetail_; }
+    TfmRemark* Remark() const { return remark_; }
     // The row's name rectangle in viewport coordinates; empty for no row.
     QRect NameRectOf(int row) const;
 
@@ -80,14 +80,14 @@ private:
     TClientNodes page_;
     // Counts list fills, so a card shown after a wait finds out whether its row is still there.
     unsigned fills_ = 0;
-    QSplitter* splitter4_;
-    QListView* listView2_;
+    QSplitter* splitter_;
+    QListView* cardList_;
     TClientNodeModel* model_;
     TClientCardDelegate* delegate_;
     QWidget* panelDetail_;
-    TfmDefTabBtn* fmDefTabBtn1_;
-    TfmViewCardDetail* fmViewCardDetail1_;
-    TfmRemark* fmRemark1_;
-    Tfmpagebar* fmpagebar1_;
+    TfmDefTabBtn* tabButtons_;
+    TfmViewCardDetail* cardDetail_;
+    TfmRemark* remark_;
+    Tfmpagebar* pageBar_;
     bool detailSized_ = false;
 };

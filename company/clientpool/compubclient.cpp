@@ -69,16 +69,16 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     bar->setObjectName(QStringLiteral("PanelTop"));
     bar->setFixedHeight(kComPubClientBarHeight);
     boxlook::Paint(bar, kComPubClientBarColour);
-    label1_ = new TButtonLabel(bar);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->SetMinWidth(kUploadSize.width());
-    label1_->SetAutoSizeEx(true);
-    label1_->setFixedHeight(kUploadSize.height());
-    label1_->SetCaption(LoadResText(kUploadText));
-    label1_->move(kUploadAt);
-    label1_->SetEnabledEx(bool(Upload()));
+    uploadButton_ = new TButtonLabel(bar);
+    uploadButton_->setObjectName(QStringLiteral("Label1"));
+    uploadButton_->SetMinWidth(kUploadSize.width());
+    uploadButton_->SetAutoSizeEx(true);
+    uploadButton_->setFixedHeight(kUploadSize.height());
+    uploadButton_->SetCaption(LoadResText(kUploadText));
+    uploadButton_->move(kUploadAt);
+    uploadButton_->SetEnabledEx(bool(Upload()));
     Pools().push_back(this);
-    connect(label1_, &TButtonLabel::OnClick, this, &TfmComPubClient::Label1Click);
+    connect(uploadButton_, &TButtonLabel::OnClick, this, &TfmComPubClient::Label1Click);
 
     auto* right = new QHBoxLayout(bar);
     right->setContentsMargins(0, 8, 15, 8);
@@ -114,17 +114,17 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     views_->addWidget(myPanel);
     column->addWidget(views_, 1);
 
-    popupMenu1_ = new QMenu(this);
-    popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+    viewMenu_ = new QMenu(this);
+    viewMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     const char* names[3] = {"popmnu_client", "popmnu_allcard", "popmnu_mycard"};
     // The menu reads all cards, by client, my uploads.
     for (int view : {int(kAllCards), int(kByClient), int(kMyUploads)}) {
-        QAction* item = popupMenu1_->addAction(LoadResText(kViewTexts[view]));
+        QAction* item = viewMenu_->addAction(LoadResText(kViewTexts[view]));
         item->setObjectName(QLatin1String(names[view]));
         connect(item, &QAction::triggered, this, [this, view] { SwitchView(view); });
         items_[size_t(view)] = item;
     }
-    connect(popupMenu1_, &QMenu::aboutToShow, this, &TfmComPubClient::PopupMenu1Popup);
+    connect(viewMenu_, &QMenu::aboutToShow, this, &TfmComPubClient::PopupMenu1Popup);
 }
 
 TfmComPubClient::~TfmComPubClient()
@@ -176,7 +176,7 @@ void TfmComPubClient::PopupMenu1Popup()
 
 void TfmComPubClient::ImagebtnfilterClick()
 {
-    popupMenu1_->popup(imagebtnfilter_->mapToGlobal(QPoint(0, imagebtnfilter_->height())));
+    viewMenu_->popup(imagebtnfilter_->mapToGlobal(QPoint(0, imagebtnfilter_->height())));
 }
 
 void TfmComPubClient::ImagebtnfrushClick()

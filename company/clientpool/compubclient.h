@@ -55,10 +55,10 @@ public:
     bool Loaded(int view) const { return view >= 0 && view < 3 && loaded_[size_t(view)]; }
     QString CompanyId() const { return companyId_; }
     QString DepartId() const { return departId_; }
-    TButtonLabel* UploadButton() const { return label1_; }
+    TButtonLabel* UploadButton() const { return uploadButton_; }
     TImageButton* FilterImage() const { return imagebtnfilter_; }
     TImageButton* RefreshImage() const { return imagebtnfrush_; }
-    QMenu* PopupMenu1() const { return popupMenu1_; }
+    QMenu* PopupMenu1() const { return viewMenu_; }
     QAction* MenuItem(int view) const { return items_[size_t(view)]; }
     QStackedWidget* Views() const { return views_; }
     Tfmcompubcard* AllCards() const { return allCards_; }
@@ -72,10 +72,10 @@ private:
     std::array<bool, 3> loaded_{};
     QString companyId_;
     QString departId_;
-    TButtonLabel* label1_;
+    TButtonLabel* uploadButton_;
     TImageButton* imagebtnfilter_;
     TImageButton* imagebtnfrush_;
-    QMenu* popupMenu1_;
+    QMenu* viewMenu_;
     std::array<QAction*, 3> items_{};
     QStackedWidget* views_;
     TfmPubcard* byClient_;

@@ -210,7 +210,7 @@ TClientFolderBrowser::TClientFolderBrowser(QWidget* owner, const Layout& layout)
     delegate_ = new TClientFolderDelegate(
         *model_, layout.picker ? TClientFolderDelegate::PickerLook() : TClientFolderDelegate::BrowserLook(), this);
     // The numbers start under their caption from the first paint on.
-    delegate_->SetColumn0(layout.splitterAt);
+    delegate_->SetFirstColumnWidth(layout.splitterAt);
     listView_ = new QListView(folderPage_);
     listView_->setObjectName(QStringLiteral("ListView1"));
     listView_->setModel(model_);
@@ -435,7 +435,7 @@ QRect TClientFolderBrowser::NameRectOf(int row) const
 
 void TClientFolderBrowser::SplitterMoved(int left)
 {
-    delegate_->SetColumn0(left);
+    delegate_->SetFirstColumnWidth(left);
     listView_->viewport()->update();
 }
 

@@ -57,11 +57,11 @@ TfmMovefolder::TfmMovefolder(QWidget* owner)
     SetOkEnabled(false);
     Column()->addWidget(bar);
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(10);
-    connect(timer1_, &QTimer::timeout, this, &TfmMovefolder::Reset);
-    timer1_->start();
+    resetTimer_ = new QTimer(this);
+    resetTimer_->setSingleShot(true);
+    resetTimer_->setInterval(10);
+    connect(resetTimer_, &QTimer::timeout, this, &TfmMovefolder::Reset);
+    resetTimer_->start();
 }
 
 TfmMovefolder::~TfmMovefolder() = default;

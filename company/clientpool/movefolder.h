@@ -23,7 +23,7 @@ public:
     TButtonLabel* OkButton() const { return labelbtnok_; }
     QLabel* StatusLabel() const { return labelStatus_; }
     TImageButton* RefreshImage() const { return imageRefresh_; }
-    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer1() const { return resetTimer_; }
 
 protected:
     void ShowNode(TClientNode& node) override;
@@ -34,7 +34,7 @@ private:
     TImageButton* imageRefresh_;
     QLabel* labelStatus_;
     TButtonLabel* labelbtnok_;
-    QTimer* timer1_;
+    QTimer* resetTimer_;
 };
 
 // The dialog that asks into which client folder cards are uploaded.

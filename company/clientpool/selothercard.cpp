@@ -63,21 +63,21 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
         label->move(QPoint(kPadding, kPadding) + at);
     }
 
-    fmSelCard1_ = new TfmSelCard;
-    fmSelCard1_->setObjectName(QStringLiteral("fmSelCard1"));
+    cardPicker_ = new TfmSelCard;
+    cardPicker_->setObjectName(QStringLiteral("fmSelCard1"));
     const QRect pickerArea(QPoint(kPadding, kPadding + kTopHeight), kPickerSize);
-    Framed(this, fmSelCard1_, kPickerFrame, pickerArea);
-    fmSelCard1_->OnRequest = [this](TFrameRequest& r) { OnGoDest(r.sender, r.code); };
+    Framed(this, cardPicker_, kPickerFrame, pickerArea);
+    cardPicker_->OnRequest = [this](TFrameRequest& r) { OnGoDest(r.sender, r.code); };
 
-    fmUserListView1_ = new TfmUserListView;
-    fmUserListView1_->setObjectName(QStringLiteral("fmUserListView1"));
-    fmUserListView1_->setAutoFillBackground(true);
-    SetBackgroundColour(fmUserListView1_, Qt::white);
+    userList_ = new TfmUserListView;
+    userList_->setObjectName(QStringLiteral("fmUserListView1"));
+    userList_->setAutoFillBackground(true);
+    SetBackgroundColour(userList_, Qt::white);
     const int chipsLeft = pickerArea.right() + 1 + kGap;
     Framed(
-        this, fmUserListView1_, kChipsFrame,
+        this, userList_, kChipsFrame,
         QRect(chipsLeft, pickerArea.top(), kSelOtherCardClient.width() - kPadding - chipsLeft, kPickerSize.height()));
-    fmUserListView1_->installEventFilter(this);
+    userList_->installEventFilter(this);
 
     labelbtnok_ = AddPoolOkBar(this,
                                QRect(0, kSelOtherCardClient.height() - kSelOtherCardBarHeight,
@@ -86,11 +86,11 @@ TfrmSelothercard::TfrmSelothercard(QWidget* owner) : TBaseForm(owner)
     labelbtnok_->move(kSelOtherCardOkAt);
     connect(labelbtnok_, &TButtonLabel::OnClick, this, &TfrmSelothercard::LabelbtnokClick);
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(10);
-    connect(timer1_, &QTimer::timeout, fmSelCard1_, &TfmSelCard::LoadFolders);
-    timer1_->start();
+    loadTimer_ = new QTimer(this);
+    loadTimer_->setSingleShot(true);
+    loadTimer_->setInterval(10);
+    connect(loadTimer_, &QTimer::timeout, cardPicker_, &TfmSelCard::LoadFolders);
+    loadTimer_->start();
     BuildTitleBar();
     boxlook::Paint(ContentArea(), kSelOtherCardFaceColour);
     boxlook::CentreOn(this, owner, size());
@@ -100,27 +100,27 @@ TfrmSelothercard::~TfrmSelothercard() = default;
 
 void TfrmSelothercard::OnGoDest(QObject* sender, int code)
 {
-    if (sender != fmSelCard1_ || code != 1)
+    if (sender != cardPicker_ || code != 1)
         return;
-    if (const std::optional<QStringList> lines = fmSelCard1_->GetSelectedCards())
-        fmUserListView1_->AddUsers(*lines);
-    fmUserListView1_->Relayout();
+    if (const std::optional<QStringList> lines = cardPicker_->GetSelectedCards())
+        userList_->AddUsers(*lines);
+    userList_->Relayout();
 }
 
 std::optional<QStringList> TfrmSelothercard::GetSelectedIds() const
 {
-    return fmUserListView1_->GetUserIds();
+    return userList_->GetUserIds();
 }
 
 QString TfrmSelothercard::GetSelectedName(const QString& cardId) const
 {
-    return fmUserListView1_->GetUserName(cardId);
+    return userList_->GetUserName(cardId);
 }
 
 bool TfrmSelothercard::eventFilter(QObject* obj, QEvent* e)
 {
     // The chips' columns follow the list's width, known only once it is laid out.
-    if (obj == fmUserListView1_ && e->type() == QEvent::Resize)
-        fmUserListView1_->Relayout();
+    if (obj == userList_ && e->type() == QEvent::Resize)
+        userList_->Relayout();
     return TBaseForm::eventFilter(obj, e);
 }

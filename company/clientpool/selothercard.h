@@ -29,17 +29,17 @@ public:
 
     void reject() override { done(2); }
 
-    TfmSelCard* Picker() const { return fmSelCard1_; }
-    TfmUserListView* Chips() const { return fmUserListView1_; }
+    TfmSelCard* Picker() const { return cardPicker_; }
+    TfmUserListView* Chips() const { return userList_; }
     TButtonLabel* OkButton() const { return labelbtnok_; }
-    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer1() const { return loadTimer_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override;
 
 private:
-    TfmSelCard* fmSelCard1_;
-    TfmUserListView* fmUserListView1_;
+    TfmSelCard* cardPicker_;
+    TfmUserListView* userList_;
     TButtonLabel* labelbtnok_;
-    QTimer* timer1_;
+    QTimer* loadTimer_;
 };
