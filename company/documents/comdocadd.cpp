@@ -77,14 +77,14 @@ TfmComdocAdd::TfmComdocAdd(QWidget* owner, int mode, const QString& companyName,
     boxlook::Paint(this, Qt::white);
     BuildForm();
 
-    timer1_ = new QTimer(this);
-    timer1_->setSingleShot(true);
-    timer1_->setInterval(kFirstLoadMs);
-    connect(timer1_, &QTimer::timeout, this, &TfmComdocAdd::Timer1Timer);
+    firstLoadTimer_ = new QTimer(this);
+    firstLoadTimer_->setSingleShot(true);
+    firstLoadTimer_->setInterval(kFirstLoadMs);
+    connect(firstLoadTimer_, &QTimer::timeout, this, &TfmComdocAdd::Timer1Timer);
     if (mode_ == 1)
-        comboBoxEx1_->setEnabled(false);
+        typeCombo_->setEnabled(false);
     else
-        timer1_->start();
+        firstLoadTimer_->start();
 }
 
 TfmComdocAdd::~TfmComdocAdd() = default;
@@ -122,23 +122,23 @@ void TfmComdocAdd::BuildForm()
     for (const QLabel* label : std::as_const(greyLabels_))
         inputLeft = std::max(inputLeft, kLabelLeft + label->width() + kLabelGap);
 
-    comboBoxEx1_ = new QComboBox(form_);
-    comboBoxEx1_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
-    connect(comboBoxEx1_, &QComboBox::currentIndexChanged, this, [this] { ComboBoxEx1Change(); });
+    typeCombo_ = new QComboBox(form_);
+    typeCombo_->setGeometry(QRect(QPoint(inputLeft, 18), kComboSize));
+    connect(typeCombo_, &QComboBox::currentIndexChanged, this, [this] { ComboBoxEx1Change(); });
 
-    buttonLabel2_ = new TButtonLabel(form_);
-    buttonLabel2_->setGeometry(inputLeft, 55, 68, kApproverHeight);
-    buttonLabel2_->setCursor(Qt::PointingHandCursor);
-    buttonLabel2_->SetMinWidth(68);
-    buttonLabel2_->SetAutoSizeEx(true);
-    buttonLabel2_->SetCaption(LoadResText(kApproverText));
-    buttonLabel2_->SetEnabledEx(true);
-    connect(buttonLabel2_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel2Click);
+    approverButton_ = new TButtonLabel(form_);
+    approverButton_->setGeometry(inputLeft, 55, 68, kApproverHeight);
+    approverButton_->setCursor(Qt::PointingHandCursor);
+    approverButton_->SetMinWidth(68);
+    approverButton_->SetAutoSizeEx(true);
+    approverButton_->SetCaption(LoadResText(kApproverText));
+    approverButton_->SetEnabledEx(true);
+    connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel2Click);
 
-    memo1_ = new QPlainTextEdit(form_);
-    memo1_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
+    reasonEdit_ = new QPlainTextEdit(form_);
+    reasonEdit_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
     // Tab goes on to the next field, as in every text field of a document.
-    memo1_->setTabChangesFocus(true);
+    reasonEdit_->setTabChangesFocus(true);
 
     itemAutoGen_ = new TfmComdocItemAutoGen(form_);
     itemAutoGen_->setGeometry(QRect(kFieldsAt, QSize(kFieldsWidth, 0)));
@@ -150,21 +150,23 @@ void TfmComdocAdd::BuildForm()
     boxlook::Paint(bar, Qt::white);
     bar->setGeometry(1, 1, kAttachWidth - 2, kAttachBar);
     const QString addPicture = QStringLiteral("IDB_PNG_ADDATTACHDEF");
-    image1_ = new TImageButton({addPicture, addPicture, addPicture, {}, 0}, bar);
-    image1_->setGeometry(10, 5, 30, kAttachBar - 10);
+    addPictureButton_ = new TImageButton({addPicture, addPicture, addPicture, {}, 0}, bar);
+    addPictureButton_->setGeometry(10, 5, 30, kAttachBar - 10);
     // The link beside it is the same action and takes the focus for both.
-    image1_->setFocusPolicy(Qt::NoFocus);
-    connect(image1_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
-    label4_ = new TUnderlineLink(LoadResText(kAddAttachmentText), bar);
-    label4_->setFont(boxlook::YaHei(15));
-    SetTextColour(label4_, bar->palette().color(QPalette::WindowText));
-    label4_->SetHoverColour(bar->palette().color(QPalette::WindowText));
-    label4_->resize(label4_->sizeHint());
+    addPictureButton_->setFocusPolicy(Qt::NoFocus);
+    connect(addPictureButton_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
+    addAttachmentLink_ = new TUnderlineLink(LoadResText(kAddAttachmentText), bar);
+    addAttachmentLink_->setFont(boxlook::YaHei(15));
+    SetTextColour(addAttachmentLink_, bar->palette().color(QPalette::WindowText));
+    addAttachmentLink_->SetHoverColour(bar->palette().color(QPalette::WindowText));
+    addAttachmentLink_->resize(addAttachmentLink_->sizeHint());
     // The text sits where a plain label's would; the link's margin holds its focus frame.
-    const QSize frameRoom = (label4_->size() - label4_->fontMetrics().size(Qt::TextSingleLine, label4_->text())) / 2;
-    label4_->move(image1_->geometry().right() + 1 - frameRoom.width(),
-                  (kAttachBar - label4_->fontMetrics().height()) / 2 - frameRoom.height());
-    connect(label4_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
+    const QSize frameRoom = (addAttachmentLink_->size()
+                             - addAttachmentLink_->fontMetrics().size(Qt::TextSingleLine, addAttachmentLink_->text()))
+        / 2;
+    addAttachmentLink_->move(addPictureButton_->geometry().right() + 1 - frameRoom.width(),
+                             (kAttachBar - addAttachmentLink_->fontMetrics().height()) / 2 - frameRoom.height());
+    connect(addAttachmentLink_, &QAbstractButton::clicked, this, [this] { Label4Click(); });
     rowsBox_ = new QWidget(attachPanel_);
     boxlook::Paint(rowsBox_, Qt::white);
     rowsBox_->setGeometry(1, 1 + kAttachBar, kAttachWidth - 2, 0);
@@ -174,14 +176,14 @@ void TfmComdocAdd::BuildForm()
     auto* bottom = new QWidget(this);
     bottom->setGeometry(0, formHeight, kClientSize.width(), kBarHeight);
     boxlook::Paint(bottom, kBarColour);
-    buttonLabel1_ = new TButtonLabel(bottom);
-    buttonLabel1_->setGeometry(292, 7, 100, 26);
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetMinWidth(100);
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(kOkText));
-    buttonLabel1_->SetEnabledEx(true);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel1Click);
+    okButton_ = new TButtonLabel(bottom);
+    okButton_->setGeometry(292, 7, 100, 26);
+    okButton_->setCursor(Qt::PointingHandCursor);
+    okButton_->SetMinWidth(100);
+    okButton_->SetAutoSizeEx(true);
+    okButton_->SetCaption(LoadResText(kOkText));
+    okButton_->SetEnabledEx(true);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel1Click);
 }
 
 void TfmComdocAdd::PlaceAttachPanel()
@@ -211,19 +213,19 @@ void TfmComdocAdd::SetDoc(const tagEnumcompanydocResults& doc)
         if (docTypes_[i]->doctype == own.doctype)
             match = int(i);
     {
-        const QSignalBlocker quiet(comboBoxEx1_);
-        comboBoxEx1_->setCurrentIndex(match);
+        const QSignalBlocker quiet(typeCombo_);
+        typeCombo_->setCurrentIndex(match);
     }
     ComboBoxEx1Change();
     itemAutoGen_->SetValues(own.data);
-    memo1_->setPlainText(own.remark);
+    reasonEdit_->setPlainText(own.remark);
     for (const tagChatAttachment& a : own.attachfiles)
         AddRow(a.filename, a.resid, 1);
 }
 
 void TfmComdocAdd::Timer1Timer()
 {
-    timer1_->stop();
+    firstLoadTimer_->stop();
     auto record = std::make_shared<tagThreadPParam>();
     record->text = companyId_;
     auto thread = ComdocOps::EnumDocTypes(record);
@@ -239,19 +241,19 @@ void TfmComdocAdd::Timer1Timer()
         return;
     docTypes_ = list ? std::move(*list) : std::vector<std::unique_ptr<tagSetdoctypeParam>>();
     {
-        const QSignalBlocker quiet(comboBoxEx1_);
-        comboBoxEx1_->clear();
+        const QSignalBlocker quiet(typeCombo_);
+        typeCombo_->clear();
         for (const auto& t : docTypes_)
-            comboBoxEx1_->addItem(t->name);
-        comboBoxEx1_->setCurrentIndex(docTypes_.empty() ? -1 : 0);
+            typeCombo_->addItem(t->name);
+        typeCombo_->setCurrentIndex(docTypes_.empty() ? -1 : 0);
     }
     ComboBoxEx1Change();
-    memo1_->setFocus();
+    reasonEdit_->setFocus();
 }
 
 const tagSetdoctypeParam* TfmComdocAdd::SelectedType() const
 {
-    const int i = comboBoxEx1_->currentIndex();
+    const int i = typeCombo_->currentIndex();
     return i >= 0 && i < int(docTypes_.size()) ? docTypes_[size_t(i)].get() : nullptr;
 }
 
@@ -276,7 +278,7 @@ void TfmComdocAdd::ButtonLabel2Click()
     if (!picker)
         return;
     if (result == 1 && !picker->ChosenId.isEmpty()) {
-        buttonLabel2_->SetCaption(picker->ChosenName);
+        approverButton_->SetCaption(picker->ChosenName);
         approverId_ = picker->ChosenId;
     }
     delete picker;
@@ -333,15 +335,15 @@ bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
 
 void TfmComdocAdd::ButtonLabel1Click()
 {
-    const QString reason = memo1_->toPlainText().trimmed();
-    memo1_->setPlainText(reason);
+    const QString reason = reasonEdit_->toPlainText().trimmed();
+    reasonEdit_->setPlainText(reason);
     const tagSetdoctypeParam* type = SelectedType();
     if (!type) {
         ShowInfoBox(this, QString(), LoadResText(kTypeMissingText), 0);
         return;
     }
     if (reason.isEmpty()) {
-        memo1_->setFocus();
+        reasonEdit_->setFocus();
         ShowInfoBox(this, QString(), LoadResText(kReasonMissingText), 0);
         return;
     }

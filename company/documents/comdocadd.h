@@ -51,17 +51,17 @@ public:
     const std::vector<std::unique_ptr<tagAttPanelDataParam>>& Rows() const { return rows_; }
     const QStringList& RemovedAttachments() const { return removed_; }
 
-    QComboBox* ComboBoxEx1() const { return comboBoxEx1_; }
-    TButtonLabel* ButtonLabel2() const { return buttonLabel2_; }
-    QPlainTextEdit* Memo1() const { return memo1_; }
+    QComboBox* ComboBoxEx1() const { return typeCombo_; }
+    TButtonLabel* ButtonLabel2() const { return approverButton_; }
+    QPlainTextEdit* Memo1() const { return reasonEdit_; }
     TfmComdocItemAutoGen* ItemAutoGen() const { return itemAutoGen_; }
     QWidget* AttachPanel() const { return attachPanel_; }
     QWidget* RowsBox() const { return rowsBox_; }
-    TLinkLabel* Label4() const { return label4_; }
-    TImageButton* Image1() const { return image1_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    TLinkLabel* Label4() const { return addAttachmentLink_; }
+    TImageButton* Image1() const { return addPictureButton_; }
+    TButtonLabel* ButtonLabel1() const { return okButton_; }
     QScrollArea* ScrollBox() const { return scrollBox_; }
-    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer1() const { return firstLoadTimer_; }
 
 private:
     void BuildForm();
@@ -84,17 +84,17 @@ private:
     QStringList removed_;
     QString approverId_;
 
-    QTimer* timer1_ = nullptr;
+    QTimer* firstLoadTimer_ = nullptr;
     QScrollArea* scrollBox_ = nullptr;
     QWidget* form_ = nullptr;
     QList<QLabel*> greyLabels_;
-    QComboBox* comboBoxEx1_ = nullptr;
-    TButtonLabel* buttonLabel2_ = nullptr;
-    QPlainTextEdit* memo1_ = nullptr;
+    QComboBox* typeCombo_ = nullptr;
+    TButtonLabel* approverButton_ = nullptr;
+    QPlainTextEdit* reasonEdit_ = nullptr;
     TfmComdocItemAutoGen* itemAutoGen_ = nullptr;
     QWidget* attachPanel_ = nullptr;
-    TImageButton* image1_ = nullptr;
-    TLinkLabel* label4_ = nullptr;
+    TImageButton* addPictureButton_ = nullptr;
+    TLinkLabel* addAttachmentLink_ = nullptr;
     QWidget* rowsBox_ = nullptr;
-    TButtonLabel* buttonLabel1_ = nullptr;
+    TButtonLabel* okButton_ = nullptr;
 };

@@ -32,21 +32,21 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
     panel->setGeometry(0, 0, kComDocCheckSelBoxClient.width(),
                        kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight);
     boxlook::Paint(panel, Qt::white);
-    radioButton1_ = Choice(panel, 5600, 40);
-    radioButton2_ = Choice(panel, 5601, 90);
-    radioButton2_->setChecked(true);
+    passOnChoice_ = Choice(panel, 5600, 40);
+    endChoice_ = Choice(panel, 5601, 90);
+    endChoice_->setChecked(true);
 
     auto* bar = new QWidget(this);
     bar->setGeometry(0, kComDocCheckSelBoxClient.height() - kComDocCheckSelBoxBarHeight,
                      kComDocCheckSelBoxClient.width(), kComDocCheckSelBoxBarHeight);
     boxlook::Paint(bar, boxlook::kButtonPanel);
-    buttonLabel1_ = new TButtonLabel(bar);
-    buttonLabel1_->setGeometry(153, 7, 90, 28);
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetCaption(LoadResText(100));
-    buttonLabel1_->SetEnabledEx(true);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, [this] { done(1); });
-    SetDefaultButton(buttonLabel1_);
+    okButton_ = new TButtonLabel(bar);
+    okButton_->setGeometry(153, 7, 90, 28);
+    okButton_->setCursor(Qt::PointingHandCursor);
+    okButton_->SetCaption(LoadResText(100));
+    okButton_->SetEnabledEx(true);
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { done(1); });
+    SetDefaultButton(okButton_);
 
     setWindowTitle(LoadResText(105));
     SetTitle(windowTitle());
@@ -55,5 +55,5 @@ TfrmComdocCheckSelBox::TfrmComdocCheckSelBox(QWidget* owner) : TBaseForm(owner)
 
 bool TfrmComdocCheckSelBox::IsPassToOther() const
 {
-    return radioButton1_->isChecked();
+    return passOnChoice_->isChecked();
 }

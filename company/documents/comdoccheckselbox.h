@@ -13,12 +13,12 @@ public:
 
     bool IsPassToOther() const;
 
-    QRadioButton* RadioButton1() const { return radioButton1_; }
-    QRadioButton* RadioButton2() const { return radioButton2_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    QRadioButton* RadioButton1() const { return passOnChoice_; }
+    QRadioButton* RadioButton2() const { return endChoice_; }
+    TButtonLabel* ButtonLabel1() const { return okButton_; }
 
 private:
-    QRadioButton* radioButton1_;
-    QRadioButton* radioButton2_;
-    TButtonLabel* buttonLabel1_;
+    QRadioButton* passOnChoice_;
+    QRadioButton* endChoice_;
+    TButtonLabel* okButton_;
 };

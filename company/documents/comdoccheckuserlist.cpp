@@ -36,23 +36,23 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     topBar_ = new QWidget(this);
     SetBackgroundColour(topBar_, kComDocCheckUserlistBarColour);
     topBar_->setAutoFillBackground(true);
-    buttonLabel1_ = new TButtonLabel(topBar_);
-    buttonLabel1_->setGeometry(15, 11, 85, 26);
-    buttonLabel1_->setCursor(Qt::PointingHandCursor);
-    buttonLabel1_->SetMinWidth(68);
-    buttonLabel1_->SetAutoSizeEx(true);
-    buttonLabel1_->SetCaption(LoadResText(905));
-    buttonLabel1_->SetEnabledEx(true);
-    connect(buttonLabel1_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ButtonLabel1Click);
+    chooseButton_ = new TButtonLabel(topBar_);
+    chooseButton_->setGeometry(15, 11, 85, 26);
+    chooseButton_->setCursor(Qt::PointingHandCursor);
+    chooseButton_->SetMinWidth(68);
+    chooseButton_->SetAutoSizeEx(true);
+    chooseButton_->SetCaption(LoadResText(905));
+    chooseButton_->SetEnabledEx(true);
+    connect(chooseButton_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ButtonLabel1Click);
 
-    listView1_ = new QListWidget(this);
-    listView1_->setAccessibleName(LoadResText(5602));
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    SetBackgroundColour(listView1_->viewport(), Qt::white);
+    approverList_ = new QListWidget(this);
+    approverList_->setAccessibleName(LoadResText(5602));
+    approverList_->setFrameShape(QFrame::NoFrame);
+    approverList_->setUniformItemSizes(true);
+    approverList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    approverList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    approverList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetBackgroundColour(approverList_->viewport(), Qt::white);
     TPickerRowLook look;
     look.rowHeight = 35;
     look.pictureLeft = 20;
@@ -62,14 +62,14 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     look.line = QColor(229, 233, 237);
     look.text = QColor(49, 51, 53);
     look.font = font;
-    listView1_->setItemDelegate(new TPickerRowDelegate(
+    approverList_->setItemDelegate(new TPickerRowDelegate(
         look,
         [this](const QModelIndex&, bool selected, bool hot) -> const QImage& {
             return selected ? radioDown_ : hot ? radioOn_ : radioDef_;
         },
-        [this](const QModelIndex& index) { return HotItem() == index; }, listView1_));
-    TrackListViewHover(listView1_);
-    connect(listView1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListView1Click(item); });
+        [this](const QModelIndex& index) { return HotItem() == index; }, approverList_));
+    TrackListViewHover(approverList_);
+    connect(approverList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListView1Click(item); });
     PlaceParts();
 
     LoadHistory();
@@ -88,10 +88,10 @@ void TfmComdocCheckUserlist::resizeEvent(QResizeEvent* e)
 
 void TfmComdocCheckUserlist::PlaceParts()
 {
-    if (!listView1_)
+    if (!approverList_)
         return;
     topBar_->setGeometry(0, 0, width(), kComDocCheckUserlistBarHeight);
-    listView1_->setGeometry(0, kComDocCheckUserlistBarHeight, width(), height() - kComDocCheckUserlistBarHeight);
+    approverList_->setGeometry(0, kComDocCheckUserlistBarHeight, width(), height() - kComDocCheckUserlistBarHeight);
 }
 
 void TfmComdocCheckUserlist::LoadHistory()
@@ -102,7 +102,7 @@ void TfmComdocCheckUserlist::LoadHistory()
     for (const auto& entry : rows_) {
         auto* item = new QListWidgetItem(entry.name);
         item->setData(kIdRole, entry.id);
-        listView1_->addItem(item);
+        approverList_->addItem(item);
     }
 }
 
@@ -114,7 +114,7 @@ void TfmComdocCheckUserlist::SaveHistory(const QString& name, const QString& id)
 void TfmComdocCheckUserlist::ClearRows()
 {
     rows_.clear();
-    listView1_->clear();
+    approverList_->clear();
 }
 
 void TfmComdocCheckUserlist::Choose(const QString& name, const QString& id)

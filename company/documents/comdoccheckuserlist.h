@@ -40,8 +40,8 @@ public:
 
     QString HistoryPath() const { return historyPath_; }
     const CheckHistory& Rows() const { return rows_; }
-    QListWidget* ListView1() const { return listView1_; }
-    TButtonLabel* ButtonLabel1() const { return buttonLabel1_; }
+    QListWidget* ListView1() const { return approverList_; }
+    TButtonLabel* ButtonLabel1() const { return chooseButton_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -56,8 +56,8 @@ private:
     QString historyPath_;
     CheckHistory rows_;
     QWidget* topBar_ = nullptr;
-    TButtonLabel* buttonLabel1_ = nullptr;
-    QListWidget* listView1_ = nullptr;
+    TButtonLabel* chooseButton_ = nullptr;
+    QListWidget* approverList_ = nullptr;
 };
 
 // The dialog that hosts the approver list and hands the chosen approver to its caller:

@@ -49,20 +49,20 @@ TfmComdocPanel::TfmComdocPanel(QWidget* owner) : TfmBaseP(owner)
     buttonPanel_ = new QWidget(topBar_);
     auto* buttonRow = new QHBoxLayout(buttonPanel_);
     buttonRow->setContentsMargins(kButtonMargins);
-    buttonLabel6_ = new TButtonLabel(buttonPanel_);
-    buttonLabel6_->setObjectName(QStringLiteral("ButtonLabel6"));
-    buttonLabel6_->resize(kButtonMinWidth, kComDocPanelButtonHeight);
-    buttonLabel6_->SetMinWidth(kButtonMinWidth);
-    buttonLabel6_->SetAutoSizeEx(true);
-    buttonLabel6_->SetCaption(LoadResText(kNewDocumentText));
-    buttonLabel6_->setFixedSize(buttonLabel6_->size());
-    buttonLabel6_->setCursor(Qt::PointingHandCursor);
+    newDocumentButton_ = new TButtonLabel(buttonPanel_);
+    newDocumentButton_->setObjectName(QStringLiteral("ButtonLabel6"));
+    newDocumentButton_->resize(kButtonMinWidth, kComDocPanelButtonHeight);
+    newDocumentButton_->SetMinWidth(kButtonMinWidth);
+    newDocumentButton_->SetAutoSizeEx(true);
+    newDocumentButton_->SetCaption(LoadResText(kNewDocumentText));
+    newDocumentButton_->setFixedSize(newDocumentButton_->size());
+    newDocumentButton_->setCursor(Qt::PointingHandCursor);
     // Queued: the editor's modal loop may outlive the button that was clicked.
-    connect(buttonLabel6_, &TButtonLabel::OnClick, this, &TfmComdocPanel::ButtonLabel6Click, Qt::QueuedConnection);
+    connect(newDocumentButton_, &TButtonLabel::OnClick, this, &TfmComdocPanel::ButtonLabel6Click, Qt::QueuedConnection);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(buttonLabel6_);
+    buttonRow->addWidget(newDocumentButton_);
     buttonPanel_->setFixedWidth(
-        std::max(kButtonPanelWidth, kButtonMargins.left() + buttonLabel6_->width() + kButtonMargins.right()));
+        std::max(kButtonPanelWidth, kButtonMargins.left() + newDocumentButton_->width() + kButtonMargins.right()));
     bar->addWidget(buttonPanel_);
     column->addWidget(topBar_);
 

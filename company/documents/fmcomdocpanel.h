@@ -36,7 +36,7 @@ public:
     void ButtonLabel6Click();
 
     TfmDefTabBtn* Tabs() const { return tabs_; }
-    TButtonLabel* ButtonLabel6() const { return buttonLabel6_; }
+    TButtonLabel* ButtonLabel6() const { return newDocumentButton_; }
 
 private:
     void TabChanged(int index);
@@ -48,7 +48,7 @@ private:
     QWidget* topBar_;
     TfmDefTabBtn* tabs_;
     QWidget* buttonPanel_;
-    TButtonLabel* buttonLabel6_;
+    TButtonLabel* newDocumentButton_;
     QStackedWidget* pages_;
     TfmComdocViewPanel* lists_[2];
 };

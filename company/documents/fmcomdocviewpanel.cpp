@@ -59,28 +59,28 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    listView1_ = new QListView(top);
-    listView1_->setObjectName(QStringLiteral("ListView1"));
-    listView1_->setModel(model_);
-    listView1_->setItemDelegate(delegate_);
-    listView1_->setFont(delegate_->Font());
-    listView1_->setFrameShape(QFrame::NoFrame);
-    listView1_->setSelectionMode(QAbstractItemView::SingleSelection);
-    listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView1_->setUniformItemSizes(true);
-    listView1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    boxlook::Paint(listView1_->viewport(), Qt::white);
-    TrackListViewHover(listView1_);
+    documentList_ = new QListView(top);
+    documentList_->setObjectName(QStringLiteral("ListView1"));
+    documentList_->setModel(model_);
+    documentList_->setItemDelegate(delegate_);
+    documentList_->setFont(delegate_->Font());
+    documentList_->setFrameShape(QFrame::NoFrame);
+    documentList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    documentList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    documentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    documentList_->setUniformItemSizes(true);
+    documentList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    boxlook::Paint(documentList_->viewport(), Qt::white);
+    TrackListViewHover(documentList_);
     // A click on the list's empty space closes the details, which a list view does not report.
-    new TViewportClicks(listView1_, {{}, {}, [this](const QPoint& pos) { ListView1Click(pos); }});
+    new TViewportClicks(documentList_, {{}, {}, [this](const QPoint& pos) { ListView1Click(pos); }});
     // The failure note covers the viewport, whose size changes no layout reports.
-    listView1_->viewport()->installEventFilter(this);
+    documentList_->viewport()->installEventFilter(this);
     // After the click that selected the row has been handled: the approval record is fetched
     // behind a modal wait box.
-    connect(listView1_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(documentList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfmComdocViewPanel::SelectionChanged, Qt::QueuedConnection);
-    row->addWidget(listView1_, 1);
+    row->addWidget(documentList_, 1);
     BuildLoadFailedState();
 
     detailPane_ = new QWidget(top);
@@ -93,10 +93,10 @@ TfmComdocViewPanel::TfmComdocViewPanel(QWidget* owner)
     auto* strip = new QWidget(detailPane_);
     strip->setFixedWidth(kStripWidth);
     boxlook::Paint(strip, kDetailsColour);
-    image1_ = new TImageButton(strip);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->move(kArrowAt);
-    connect(image1_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
+    detailsArrow_ = new TImageButton(strip);
+    detailsArrow_->setObjectName(QStringLiteral("Image1"));
+    detailsArrow_->move(kArrowAt);
+    connect(detailsArrow_, &QAbstractButton::clicked, this, [this] { Image1Click(); });
     ShowArrow();
     pane->addWidget(strip);
     details_ = new TfmComdocDetails(detailPane_);
@@ -125,7 +125,7 @@ TfmComdocViewPanel::~TfmComdocViewPanel() = default;
 
 void TfmComdocViewPanel::BuildLoadFailedState()
 {
-    loadFailed_ = new QWidget(listView1_->viewport());
+    loadFailed_ = new QWidget(documentList_->viewport());
     loadFailed_->setObjectName(QStringLiteral("LoadFailed"));
     auto* column = new QVBoxLayout(loadFailed_);
     column->addStretch(1);
@@ -198,7 +198,7 @@ void TfmComdocViewPanel::LoadPage(int page)
     if (!found) {
         WriteLog(QStringLiteral("document list of %1, page %2 not loaded: %3").arg(companyId_).arg(page).arg(outcome));
         failedPage_ = page;
-        loadFailed_->setGeometry(listView1_->viewport()->rect());
+        loadFailed_->setGeometry(documentList_->viewport()->rect());
     }
     loadFailed_->setVisible(!found);
     if (!found || found->empty() || total <= 0) {
@@ -273,16 +273,16 @@ void TfmComdocViewPanel::ListView1SelectItem(int row)
 
 void TfmComdocViewPanel::SelectionChanged()
 {
-    const QModelIndexList chosen = listView1_->selectionModel()->selectedRows();
+    const QModelIndexList chosen = documentList_->selectionModel()->selectedRows();
     if (!chosen.isEmpty())
         ListView1SelectItem(chosen.first().row());
 }
 
 void TfmComdocViewPanel::ListView1Click(const QPoint& pos)
 {
-    if (listView1_->indexAt(pos).isValid())
+    if (documentList_->indexAt(pos).isValid())
         return;
-    listView1_->clearSelection();
+    documentList_->clearSelection();
     HideDetails();
 }
 
@@ -290,7 +290,7 @@ void TfmComdocViewPanel::OnDetailsRequest(int code, const QString& docid)
 {
     switch (code) {
     case DocDeleted: {
-        const QModelIndexList selected = listView1_->selectionModel()->selectedRows();
+        const QModelIndexList selected = documentList_->selectionModel()->selectedRows();
         const TComdocRow* current = selected.isEmpty() ? nullptr : model_->Row(selected.first().row());
         const int row = current && current->doc->docid == docid ? selected.first().row() : model_->RowOfDoc(docid);
         model_->RemoveRow(row);
@@ -359,13 +359,13 @@ void TfmComdocViewPanel::ShowArrow()
     const QString arrow =
         expanded_ ? QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKLEFT") : QStringLiteral("IDP_PNG_ICON_COMDOC_CLICKRIGHT");
     const QString on = arrow + QStringLiteral("ON");
-    image1_->SetPictures({on, arrow, on, {}, 0});
-    image1_->resize(image1_->sizeHint());
+    detailsArrow_->SetPictures({on, arrow, on, {}, 0});
+    detailsArrow_->resize(detailsArrow_->sizeHint());
 }
 
 bool TfmComdocViewPanel::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == listView1_->viewport() && e->type() == QEvent::Resize && loadFailed_)
-        loadFailed_->setGeometry(listView1_->viewport()->rect());
+    if (obj == documentList_->viewport() && e->type() == QEvent::Resize && loadFailed_)
+        loadFailed_->setGeometry(documentList_->viewport()->rect());
     return TfmBaseP::eventFilter(obj, e);
 }

@@ -88,13 +88,13 @@ public:
     bool Expanded() const { return expanded_; }
     // The document the details pane shows, or null.
     std::shared_ptr<tagEnumcompanydocResults> ShownDoc() const { return shown_; }
-    QListView* ListView1() const { return listView1_; }
+    QListView* ListView1() const { return documentList_; }
     TComdocListModel* Model() const { return model_; }
     TComdocRowDelegate* Delegate() const { return delegate_; }
     Tfmpagebar* PageBar() const { return pagebar_; }
     QWidget* DetailPane() const { return detailPane_; }
     TfmComdocDetails* DetailsFrame() const { return details_; }
-    TImageButton* Arrow() const { return image1_; }
+    TImageButton* Arrow() const { return detailsArrow_; }
     // Shown over the list when the last page asked for could not be loaded.
     QWidget* LoadFailedState() const { return loadFailed_; }
     QPushButton* RetryButton() const { return retry_; }
@@ -118,9 +118,9 @@ private:
     std::shared_ptr<tagEnumcompanydocResults> shown_;
     TComdocListModel* model_;
     TComdocRowDelegate* delegate_;
-    QListView* listView1_;
+    QListView* documentList_;
     QWidget* detailPane_;
-    TImageButton* image1_;
+    TImageButton* detailsArrow_;
     TfmComdocDetails* details_;
     Tfmpagebar* pagebar_;
     QWidget* loadFailed_ = nullptr;
