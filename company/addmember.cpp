@@ -155,9 +155,9 @@ TfrmAddMember::TfrmAddMember(QWidget* owner, const QString& rootId, const QStrin
     removeAllLink_->move(kClient.width() - kRemoveAllRight - removeAllLink_->width(), kLabelTop);
     for (int x : {16, kColumnWidth, 2 * kColumnWidth + 1})
         Separator(header, x);
-    connect(membersCaption_, &QAbstractButton::clicked, this, &TfrmAddMember::Label2Click);
+    connect(membersCaption_, &QAbstractButton::clicked, this, &TfrmAddMember::MembersCaptionClick);
     connect(removeAllLink_, &QAbstractButton::clicked, this, &TfrmAddMember::RemoveAllClick);
-    connect(selectAllButton_, &QAbstractButton::clicked, this, &TfrmAddMember::Image4Click);
+    connect(selectAllButton_, &QAbstractButton::clicked, this, &TfrmAddMember::SelectAllClick);
 
     departmentTree_ = new QTreeWidget(panel);
     departmentTree_->setGeometry(0, kListTop, kColumnWidth, kListHeight);
@@ -458,7 +458,7 @@ void TfrmAddMember::LvUnAuthUserClick(int row)
     }
 }
 
-void TfrmAddMember::Image4Click()
+void TfrmAddMember::SelectAllClick()
 {
     if (!multi_)
         return;
@@ -494,11 +494,11 @@ void TfrmAddMember::Image4Click()
     ShowChosenCount();
 }
 
-void TfrmAddMember::Label2Click()
+void TfrmAddMember::MembersCaptionClick()
 {
     // One person at most: choosing a whole department makes no sense there.
     if (multi_)
-        Image4Click();
+        SelectAllClick();
 }
 
 void TfrmAddMember::RemoveAllClick()

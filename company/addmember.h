@@ -64,8 +64,8 @@ public:
     // A click on / a move over the chosen list at `pos` (viewport coordinates).
     void LvAuthUserClick(const QPoint& pos);
     void LvAuthUserMouseMove(const QPoint& pos);
-    void Image4Click();
-    void Label2Click();
+    void SelectAllClick();
+    void MembersCaptionClick();
     void RemoveAllClick();
     void OkClick();
 

@@ -46,7 +46,7 @@ TfrmCreateDefGroup::TfrmCreateDefGroup(QWidget* owner, const QString& companyId)
 
 TfrmCreateDefGroup::~TfrmCreateDefGroup() = default;
 
-void TfrmCreateDefGroup::ButtonLabel1Click()
+void TfrmCreateDefGroup::OkClick()
 {
     const QString name = Name();
     if (name.isEmpty()) {

@@ -19,7 +19,7 @@ public:
                                                             const QString& pictureText, int& code);
 
 protected:
-    void ButtonLabel1Click() override;
+    void OkClick() override;
 
 private:
     QString companyId_;

@@ -90,7 +90,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     photoButton_->SetCaption(LoadResText(kPhotoText));
     photoButton_->resize(photoButton_->width(), 26);
     photoButton_->move(logoLeft + (kLogoSide - photoButton_->width()) / 2, layout.rowTop + kLogoSide + 8);
-    connect(photoButton_, &TButtonLabel::OnClick, this, &TDefGroupForm::ButtonLabel2Click);
+    connect(photoButton_, &TButtonLabel::OnClick, this, &TDefGroupForm::PhotoClick);
 
     auto* bar = new QWidget(content);
     bar->setGeometry(0, client.height() - kBarHeight, client.width(), kBarHeight);
@@ -102,7 +102,7 @@ TDefGroupForm::TDefGroupForm(QWidget* owner, const Layout& layout) : TBaseForm(o
     okButton_->SetCaption(LoadResText(kDefGroupFormOkText));
     okButton_->resize(okButton_->width(), 28);
     okButton_->move((client.width() - okButton_->width()) / 2, (kBarHeight - 28) / 2);
-    connect(okButton_, &TButtonLabel::OnClick, this, [this] { ButtonLabel1Click(); });
+    connect(okButton_, &TButtonLabel::OnClick, this, [this] { OkClick(); });
     SetDefaultButton(okButton_);
 }
 
@@ -148,7 +148,7 @@ void TDefGroupForm::ShowPicture()
         ShowDefaultGroupLogo(logo_);
 }
 
-void TDefGroupForm::ButtonLabel2Click()
+void TDefGroupForm::PhotoClick()
 {
     if (const auto picture = ChooseGroupPicture(this))
         TakePicture(*picture);

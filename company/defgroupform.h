@@ -54,8 +54,8 @@ protected:
     void HoldPicture(const QByteArray& bytes);
     // After a picture was taken.
     virtual void PictureTaken() {}
-    virtual void ButtonLabel1Click() = 0;
-    void ButtonLabel2Click();
+    virtual void OkClick() = 0;
+    void PhotoClick();
     // The refusal when the name is empty: the message, then the name edit has the focus.
     void RefuseEmptyName();
 

@@ -58,7 +58,7 @@ TfrmDefGroupInfo::TfrmDefGroupInfo(QWidget* owner, tagEnumGroupParam* group)
 
 TfrmDefGroupInfo::~TfrmDefGroupInfo() = default;
 
-void TfrmDefGroupInfo::ButtonLabel1Click()
+void TfrmDefGroupInfo::OkClick()
 {
     if (!group_ || memlevel_ == 0)
         return;

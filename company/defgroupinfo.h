@@ -19,7 +19,7 @@ public:
     QLabel* Label26() const { return numberLabel_; }
 
 protected:
-    void ButtonLabel1Click() override;
+    void OkClick() override;
     void PictureTaken() override { logoChanged_ = true; }
 
 private:

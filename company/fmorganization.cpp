@@ -84,9 +84,9 @@ TfmOrganization::TfmOrganization(QWidget* owner) : TfmBaseP(owner)
     panelMsg_ = MakeLabelButton(bar_, kMessageText);
     refreshButton_ = MakeRefreshButton(bar_);
     refreshButton_->setFixedSize(kRefreshWidth, kRefreshHeight);
-    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { Image7Click(); });
-    connect(panelEx_, &QAbstractButton::clicked, this, [this] { Label1Click(); });
-    connect(panelMsg_, &QAbstractButton::clicked, this, [this] { Label2Click(); });
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { RefreshClick(); });
+    connect(panelEx_, &QAbstractButton::clicked, this, [this] { ExchangeCardClick(); });
+    connect(panelMsg_, &QAbstractButton::clicked, this, [this] { MessageClick(); });
 
     orgTree_ = new QTreeWidget;
     orgTree_->setFrameShape(QFrame::NoFrame);
@@ -310,7 +310,7 @@ TOrgNode* TfmOrganization::SelectedPerson() const
                                                                                                              : nullptr;
 }
 
-void TfmOrganization::Label1Click()
+void TfmOrganization::ExchangeCardClick()
 {
     const TOrgNode* node = SelectedPerson();
     if (!node)
@@ -331,7 +331,7 @@ void TfmOrganization::Label1Click()
         ShowInfoBox(this, QString(), LoadResText(kOrganizationDoneText), 0);
 }
 
-void TfmOrganization::Label2Click()
+void TfmOrganization::MessageClick()
 {
     const TOrgNode* node = SelectedPerson();
     if (!node || node->member.type != 0)

@@ -29,9 +29,9 @@ public:
     void BuildNodes(QTreeWidgetItem* parent, const TOrgLevel& level);
 
     void NodeChange(QTreeWidgetItem* item);
-    void Label1Click();
-    void Label2Click();
-    void Image7Click() { ReloadTree(); }
+    void ExchangeCardClick();
+    void MessageClick();
+    void RefreshClick() { ReloadTree(); }
     // Enables or disables one of the two label buttons (its picture and its caption).
     void SetActionEnabled(TImageButton* button, bool enabled);
 

@@ -243,7 +243,7 @@ void BM_SelectAll(benchmark::State& state)
     for (auto _ : state) {
         for (int turn = 0; turn < 2; ++turn) {
             const auto start = std::chrono::steady_clock::now();
-            p.d.Image4Click();
+            p.d.SelectAllClick();
             p.d.LvAuthUser()->viewport()->repaint();
             p.d.LvUnAuthUser()->viewport()->repaint();
             const double ms = benchframe::MsSince(start);

@@ -78,7 +78,7 @@ TfmComPubClient::TfmComPubClient(QWidget* owner) : TfmBaseP(owner)
     uploadButton_->move(kUploadAt);
     uploadButton_->SetEnabledEx(bool(Upload()));
     Pools().push_back(this);
-    connect(uploadButton_, &TButtonLabel::OnClick, this, &TfmComPubClient::Label1Click);
+    connect(uploadButton_, &TButtonLabel::OnClick, this, &TfmComPubClient::UploadClick);
 
     auto* right = new QHBoxLayout(bar);
     right->setContentsMargins(0, 8, 15, 8);
@@ -190,7 +190,7 @@ void TfmComPubClient::ReloadAfterUpload()
     ImagebtnfrushClick();
 }
 
-void TfmComPubClient::Label1Click()
+void TfmComPubClient::UploadClick()
 {
     // A copy: the upload may register another while it runs.
     const TClientCardUpload upload = Upload();

@@ -37,7 +37,7 @@ public:
     // Loads the current view again from its first page (or the top folder).
     void ImagebtnfrushClick();
     // "上传", enabled while an upload is registered: runs it and, when cards went up, reloads.
-    void Label1Click();
+    void UploadClick();
     // After an upload: every view is stale; the current one reloads now.
     void ReloadAfterUpload();
 

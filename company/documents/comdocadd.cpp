@@ -133,7 +133,7 @@ void TfmComdocAdd::BuildForm()
     approverButton_->SetAutoSizeEx(true);
     approverButton_->SetCaption(LoadResText(kApproverText));
     approverButton_->SetEnabledEx(true);
-    connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel2Click);
+    connect(approverButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ApproverClick);
 
     reasonEdit_ = new QPlainTextEdit(form_);
     reasonEdit_->setGeometry(inputLeft, 93, std::min(kMemoSize.width(), kFormRight - inputLeft), kMemoSize.height());
@@ -183,7 +183,7 @@ void TfmComdocAdd::BuildForm()
     okButton_->SetAutoSizeEx(true);
     okButton_->SetCaption(LoadResText(kOkText));
     okButton_->SetEnabledEx(true);
-    connect(okButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::ButtonLabel1Click);
+    connect(okButton_, &TButtonLabel::OnClick, this, &TfmComdocAdd::OkClick);
 }
 
 void TfmComdocAdd::PlaceAttachPanel()
@@ -269,7 +269,7 @@ void TfmComdocAdd::ComboBoxEx1Change()
     ScrollFormTo(false);
 }
 
-void TfmComdocAdd::ButtonLabel2Click()
+void TfmComdocAdd::ApproverClick()
 {
     // Owned by the frame: should the frame go while the picker runs, Qt takes it along.
     QPointer<TfrmComdocCheckUserlist> picker = new TfrmComdocCheckUserlist(this);
@@ -333,7 +333,7 @@ bool TfmComdocAdd::RemoveRow(const TImageButton* deleteImage)
     return true;
 }
 
-void TfmComdocAdd::ButtonLabel1Click()
+void TfmComdocAdd::OkClick()
 {
     const QString reason = reasonEdit_->toPlainText().trimmed();
     reasonEdit_->setPlainText(reason);
@@ -351,7 +351,7 @@ void TfmComdocAdd::ButtonLabel1Click()
     if (approverId_.isEmpty()) {
         ShowInfoBox(this, QString(), LoadResText(kApproverText), 0);
         if (self)
-            ButtonLabel2Click();
+            ApproverClick();
         return;
     }
     QString values;

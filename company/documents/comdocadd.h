@@ -39,9 +39,9 @@ public:
     // The handlers of the form's controls.
     void Timer1Timer();
     void ComboBoxEx1Change();
-    void ButtonLabel2Click();
+    void ApproverClick();
     void Label4Click();
-    void ButtonLabel1Click();
+    void OkClick();
     // A click on a row's delete picture; false when `deleteImage` is no row's.
     bool RemoveRow(const TImageButton* deleteImage);
 

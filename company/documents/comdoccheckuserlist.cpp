@@ -43,7 +43,7 @@ TfmComdocCheckUserlist::TfmComdocCheckUserlist(QWidget* owner)
     chooseButton_->SetAutoSizeEx(true);
     chooseButton_->SetCaption(LoadResText(905));
     chooseButton_->SetEnabledEx(true);
-    connect(chooseButton_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ButtonLabel1Click);
+    connect(chooseButton_, &TButtonLabel::OnClick, this, &TfmComdocCheckUserlist::ChooseClick);
 
     approverList_ = new QListWidget(this);
     approverList_->setAccessibleName(LoadResText(5602));
@@ -129,7 +129,7 @@ void TfmComdocCheckUserlist::ListView1Click(const QListWidgetItem* item)
     Choose(item->data(kNameRole).toString(), item->data(kIdRole).toString());
 }
 
-void TfmComdocCheckUserlist::ButtonLabel1Click()
+void TfmComdocCheckUserlist::ChooseClick()
 {
     // The picker is a child of this frame: should the frame go while the picker runs, Qt
     // takes the picker with it.

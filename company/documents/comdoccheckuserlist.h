@@ -36,7 +36,7 @@ public:
 
     // A click on the list at `pos` (viewport coordinates): the row there is chosen.
     void ListView1Click(const QListWidgetItem* item);
-    void ButtonLabel1Click();
+    void ChooseClick();
 
     QString HistoryPath() const { return historyPath_; }
     const CheckHistory& Rows() const { return rows_; }

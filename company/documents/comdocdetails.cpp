@@ -75,8 +75,8 @@ const struct {
     int text;
     void (TfmComdocDetails::*click)();
 } kButtons[] = {
-    {ComdocAction::Pass, 910, &TfmComdocDetails::ButtonLabel1Click},
-    {ComdocAction::Reject, 911, &TfmComdocDetails::ButtonLabel2Click},
+    {ComdocAction::Pass, 910, &TfmComdocDetails::PassClick},
+    {ComdocAction::Reject, 911, &TfmComdocDetails::RejectClick},
     {ComdocAction::Modify, 913, &TfmComdocDetails::ButtonLabel3Click},
     {ComdocAction::Submit, 912, &TfmComdocDetails::ButtonLabel4Click},
     {ComdocAction::Delete, 914, &TfmComdocDetails::ButtonLabel5Click},
@@ -395,7 +395,7 @@ void TfmComdocDetails::DownloadAttachment(int index)
     DownloadDocAttachment(*this, entry);
 }
 
-void TfmComdocDetails::ButtonLabel1Click()
+void TfmComdocDetails::PassClick()
 {
     const auto document = document_;
     if (!document)
@@ -422,7 +422,7 @@ void TfmComdocDetails::ButtonLabel1Click()
         DecisionAnswered(done, failure, document, kPassed);
 }
 
-void TfmComdocDetails::ButtonLabel2Click()
+void TfmComdocDetails::RejectClick()
 {
     const auto document = document_;
     if (!document)

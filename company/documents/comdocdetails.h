@@ -57,8 +57,8 @@ public:
     // Saves the shown document's attachment `index`.
     void DownloadAttachment(int index);
 
-    void ButtonLabel1Click();  // 通过
-    void ButtonLabel2Click();  // 打回
+    void PassClick();          // 通过
+    void RejectClick();        // 打回
     void ButtonLabel3Click();  // 修改
     void ButtonLabel4Click();  // 提交
     void ButtonLabel5Click();  // 删除

@@ -180,7 +180,7 @@ TEST_F(ClientUpload, NoChipSaysSoAndSendsNothing)
 {
     ChooseFolder();
     ChooseCards({});
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(Texts(), QStringList{LoadResText(784)});
     EXPECT_TRUE(prompter.asked[0].title.isEmpty());
     EXPECT_TRUE(Requests("addcardtocompany").isEmpty());
@@ -192,7 +192,7 @@ TEST_F(ClientUpload, AFailedUploadIsReportedOnceWithoutMergeOrReload)
     standin.Script("addcardtocompany", R"({"returnCode":-2503})");
     ChooseFolder();
     ChooseCards({"C900=孙八"});
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(Texts(), QStringList{ErrorCodeText(-2503)});
     EXPECT_EQ(relogins, 0);
     EXPECT_EQ(mergeRows, -1) << "no merge dialog";
@@ -202,7 +202,7 @@ TEST_F(ClientUpload, AFailedUploadIsReportedOnceWithoutMergeOrReload)
     standin.Script("addcardtocompany", R"({"returnCode":-903})");
     ChooseFolder();
     ChooseCards({"C900=孙八"});
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(Texts().last(), ErrorCodeText(-903));
     EXPECT_EQ(relogins, 1) << "an expired session asks for the login";
 }
@@ -211,7 +211,7 @@ TEST_F(ClientUpload, FreshCardsGoUpAndOnlyTheCurrentViewReloadsAtOnce)
 {
     ChooseFolder();
     ChooseCards({"S0001=a", "S0002=b", "S0003=c"});
-    pool->Label1Click();
+    pool->UploadClick();
     const QList<QJsonObject> sent = Bodies("addcardtocompany");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0],
@@ -250,7 +250,7 @@ TEST_F(ClientUpload, PairsAreMergedAsTheRowsSayAndThePoolReloads)
         QTest::mouseClick(rows[1]->MergeLabel(), Qt::LeftButton);
     });
     ClearRequests();
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(mergeRows, 2);
     EXPECT_TRUE(prompter.asked.empty()) << Texts().join(' ').toStdString();
     const QList<QJsonObject> downs = Bodies("downcard");
@@ -276,7 +276,7 @@ TEST_F(ClientUpload, RowsLeftAsShownKeepTheUploadedCards)
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard&) {});
     ClearRequests();
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(Bodies("unitecompanycard"),
               (QList<QJsonObject>{{{"companyid", "CO1"}, {"tocardid", "C900"}, {"fromcardids", QJsonArray{"PC1"}}},
                                   {{"companyid", "CO1"}, {"tocardid", "C901"}, {"fromcardids", QJsonArray{"PC2"}}}}));
@@ -292,7 +292,7 @@ TEST_F(ClientUpload, AClosedMergeDialogMergesNothingAndStillReloads)
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard& d) { d.close(); });
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(mergeRows, 2);
     EXPECT_TRUE(Requests("unitecompanycard").isEmpty());
     EXPECT_EQ(Bodies("enumclientcard").size(), 1);
@@ -305,7 +305,7 @@ TEST_F(ClientUpload, AFailedMergeIsReportedAndTheNextPairIsStillSent)
     ChooseFolder();
     ChooseCards({"C900=孙八", "C901=周九"});
     AnswerMerge([](TfrmUnitpubcard&) {});
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_EQ(Texts(), QStringList{ErrorCodeText(-2504)});
     const QList<QJsonObject> merges = Bodies("unitecompanycard");
     ASSERT_EQ(merges.size(), 2);
@@ -325,7 +325,7 @@ TEST_F(ClientUpload, AFailedDownloadLeavesTheLeftPictureBlankAndTheRowUsable)
         EXPECT_EQ(row->Side(), 0);
         QTest::mouseClick(row->Picture(1), Qt::LeftButton);
     });
-    pool->Label1Click();
+    pool->UploadClick();
     EXPECT_TRUE(prompter.asked.empty()) << "a download failure has no box";
     EXPECT_EQ(Bodies("unitecompanycard"),
               (QList<QJsonObject>{{{"companyid", "CO1"}, {"tocardid", "PC1"}, {"fromcardids", QJsonArray{"C900"}}}}));

@@ -57,7 +57,7 @@ TEST_F(ComdocActions, ReturnAsksUntilAReasonIsGivenThenSendsIt)
     frame->ShowDoc(Doc("DOC1", 0, 1));
     AnswerReason(QStringLiteral("   "));
     AnswerReason(QStringLiteral("  金额不对 "));
-    frame->ButtonLabel2Click();
+    frame->RejectClick();
     Settle();
     EXPECT_EQ(driver->Pending(), 0);
     EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(908), LoadResText(146)})) << "blanks count as empty";
@@ -81,7 +81,7 @@ TEST_F(ComdocActions, CancelledReturnSendsNothing)
         auto frame = Frame();
         frame->ShowDoc(Doc("DOC1", 0, 1));
         AnswerReason(QStringLiteral("理由"), answer);
-        frame->ButtonLabel2Click();
+        frame->RejectClick();
         Settle();
         EXPECT_EQ(driver->Pending(), 0);
     }
@@ -95,7 +95,7 @@ TEST_F(ComdocActions, PassThatEndsTheApprovalSendsNoNextApprover)
     auto frame = Frame();
     frame->ShowDoc(Doc("DOC1", 0, 1));
     AnswerPassChoice(false);
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     Settle();
     const QList<QJsonObject> sent = Bodies("checkcompanydoc");
     ASSERT_EQ(sent.size(), 1);
@@ -116,17 +116,17 @@ TEST_F(ComdocActions, PassOnGoesToTheChosenApproverOrNowhere)
     // Handing on, the picker cancelled: nothing is sent.
     AnswerPassChoice(true);
     AnswerApprover(QString(), 2);
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     // The choice box cancelled: nothing either.
     AnswerPassChoice(true, 2);
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     Settle();
     EXPECT_TRUE(Requests("checkcompanydoc").isEmpty());
     EXPECT_TRUE(reports.empty());
 
     AnswerPassChoice(true);
     AnswerApprover(QStringLiteral("P5"));
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     Settle();
     EXPECT_EQ(driver->Pending(), 0);
     const QList<QJsonObject> sent = Bodies("checkcompanydoc");
@@ -144,16 +144,16 @@ TEST_F(ComdocActions, RefusedDecisionShowsTheServicesReasonAndChangesNothing)
     auto frame = Frame();
     frame->ShowDoc(Doc("DOC1", 0, 1));
     AnswerPassChoice(false);
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     Settle();
     reports.clear();
     mainWindow->dropped.clear();
     prompter.asked.clear();
 
     AnswerPassChoice(false);  // the second pass of the same document
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     AnswerReason(QStringLiteral("晚了"));
-    frame->ButtonLabel2Click();
+    frame->RejectClick();
     Settle();
     EXPECT_EQ(InfoTexts(), (QStringList{LoadResText(925), LoadResText(925)}));
     EXPECT_TRUE(reports.empty()) << "the host is not told";
@@ -270,7 +270,7 @@ TEST_F(ComdocActions, TheHostMayReplaceTheRecordWhileAnActionWaits)
     // go of its own.
     QTimer::singleShot(0, frame.get(), [&] { frame->ShowDoc(Doc("OTHER", 0, 1)); });
     first.reset();
-    frame->ButtonLabel1Click();
+    frame->PassClick();
     Settle();
     ASSERT_EQ(Bodies("checkcompanydoc").size(), 1);
     EXPECT_EQ(Bodies("checkcompanydoc")[0]["docid"].toString(), "DOC1") << "the action's own document";
@@ -303,7 +303,7 @@ TEST_F(ComdocActions, ASlowChangeIsWaitedForAndToldOnceAsDone)
          1,
          [this](TfmComdocDetails& f) {
              AnswerPassChoice(false);
-             f.ButtonLabel1Click();
+             f.PassClick();
          },
          TfmComdocDetails::kPassed,
          {LoadResText(146)}},
@@ -370,7 +370,7 @@ TEST_F(ComdocActions, AnOwnerClosedDuringAWaitTakesThePageAndNothingIsToldOnIt)
          [this](TfmComdocDetails& f, const auto& doc) {
              f.ShowDoc(doc);
              AnswerPassChoice(false);
-             f.ButtonLabel1Click();
+             f.PassClick();
          }},
         {"a submission", "submitcompanydoc", 1, 0,
          [this](TfmComdocDetails& f, const auto& doc) {

@@ -155,7 +155,7 @@ protected:
             picker.ChosenName = "张三";
             picker.done(1);
         });
-        frame.ButtonLabel2Click();
+        frame.ApproverClick();
     }
     // A form that passes every check before the uploads.
     void Ready(TfmComdocAdd& frame)
@@ -212,7 +212,7 @@ TEST_F(ComdocEditor, ANewDocumentWithoutFilesIsSavedWithoutAttaches)
     Ready(frame);
     EXPECT_EQ(frame.ButtonLabel2()->Caption(), "张三");
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('|').toStdString();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(editor->ApproverId, "CP3");
@@ -274,7 +274,7 @@ TEST_F(ComdocEditor, UploadsCarryTheFileNameAndCheckTextsAndTheWholeFile)
     Choose(frame, {plan, exact});
     Ready(frame);
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
     EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,uploaddocfile,uploaddocfile.qo,addcompanydoc");
     const QList<QJsonObject> announced = Bodies("uploaddocfile");
@@ -307,7 +307,7 @@ TEST_F(ComdocEditor, AFileTheServiceHoldsIsNotSentAgain)
     Ready(frame);
     standin.Script("uploaddocfile", R"({"returnCode":203,"returnValue":{"resid":"R900","startpos":0,"linkcode":""}})");
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(Paths(), "uploaddocfile,addcompanydoc");
     EXPECT_EQ(Bodies("addcompanydoc").front()["attaches"].toArray(), QJsonArray{"R900"});
@@ -339,7 +339,7 @@ TEST_F(ComdocEditor, ChangingADocumentUpdatesItThenRemovesTheTakenAttachments)
     Choose(frame, {kept});
     Ready(frame);
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     ASSERT_EQ(editor->result(), 1) << Messages().join('|').toStdString();
     EXPECT_EQ(editor->DocId, doc->docid);
     EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,updatecompanydoc,deldocattach");
@@ -368,14 +368,14 @@ TEST_F(ComdocEditor, ARefusedRemovalIsToldAndTheDialogStays)
     Ready(frame);
     standin.Script("deldocattach", R"({"returnCode":-3011})");
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(Messages(), QStringList{"该附件不能删除"});
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->result(), 0);
     EXPECT_TRUE(editor->DocId.isEmpty());
     EXPECT_EQ(frame.RemovedAttachments(), QStringList{"RPLAN"});
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(Paths(), "updatecompanydoc,deldocattach,updatecompanydoc,deldocattach");
 }
@@ -388,13 +388,13 @@ TEST_F(ComdocEditor, ASecondOkAfterARefusedSaveDoesNotUploadAgain)
     Ready(frame);
     standin.Script("addcompanydoc", R"({"returnCode":-3015})");
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(Messages(), QStringList{LoadResText(936)});
     EXPECT_EQ(editor->result(), 0);
     const QString resid = frame.Rows()[0]->resid;
     ASSERT_FALSE(resid.isEmpty());
 
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(Paths(), "uploaddocfile,uploaddocfile.qo,addcompanydoc,addcompanydoc");
     EXPECT_EQ(Bodies("addcompanydoc").last()["attaches"].toArray(), QJsonArray{resid});
@@ -408,13 +408,13 @@ TEST_F(ComdocEditor, AFileUploadedForTheDocumentAndThenTakenAwayIsRemovedFromIt)
     Choose(frame, {MakeFile("late.txt", Pattern(40, 6))});
     Ready(frame);
     standin.Script("updatecompanydoc", R"({"returnCode":-3001})");
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     ASSERT_EQ(editor->result(), 0);
     const QString uploaded = frame.Rows()[2]->resid;
     ASSERT_FALSE(uploaded.isEmpty()) << "the upload named the document, which holds the file now";
 
     frame.Rows()[2]->deleteImage->click();
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(editor->result(), 1);
     EXPECT_EQ(Bodies("deldocattach").front()["attaches"].toArray(), QJsonArray{uploaded});
 }
@@ -442,7 +442,7 @@ TEST_F(ComdocEditor, AFileChangedAfterItWasChosenIsCheckedAgainAtSave)
         Ready(frame);
         c.change(path);
 
-        frame.ButtonLabel1Click();
+        frame.OkClick();
         EXPECT_EQ(Messages(), QStringList{c.message(path)});
         EXPECT_EQ(editor->result(), 0);
         EXPECT_EQ(Paths(), "") << "nothing is sent";
@@ -482,7 +482,7 @@ TEST_F(ComdocEditor, TheChecksComeInTheirOrderAndSendNothing)
             driver.AnswerWith<TfrmComdocCheckUserlist>([](TfrmComdocCheckUserlist& picker) { picker.done(2); });
         }
 
-        frame.ButtonLabel1Click();
+        frame.OkClick();
         EXPECT_EQ(Messages(), QStringList{LoadResText(c.message)});
         EXPECT_EQ(driver.Pending(), 0);
         EXPECT_TRUE(frame.ApproverId().isEmpty() || c.approver);
@@ -504,7 +504,7 @@ TEST_F(ComdocEditor, ATypeListThatFailedIsToldBeforeTheMissingType)
 
     ChooseApprover(frame);
     frame.Memo1()->setPlainText("出差");
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(Messages(), (QStringList{ErrorCodeText(-3001), LoadResText(902)}));
 }
 
@@ -516,7 +516,7 @@ TEST_F(ComdocEditor, AnOwnerClosedDuringAWaitTakesTheEditorAndNothingIsToldOnIt)
     const QString file = MakeFile("slow.pdf", Pattern(200, 7));
     const auto load = [](TfmComdocAdd& f) { f.Timer1Timer(); };
     const auto fill = [&doc](TfmComdocAdd& f) { f.SetDoc(*doc); };
-    const auto save = [](TfmComdocAdd& f) { f.ButtonLabel1Click(); };
+    const auto save = [](TfmComdocAdd& f) { f.OkClick(); };
     const auto none = [](TfmComdocAdd&) {};
     const struct {
         const char* name;
@@ -591,7 +591,7 @@ TEST_F(ComdocEditor, ADocumentOfAVanishedTypeHasNoTypeSelected)
     EXPECT_EQ(frame.AttachPanel()->y(), 180);
     ChooseApprover(frame);
     prompter.asked.clear();
-    frame.ButtonLabel1Click();
+    frame.OkClick();
     EXPECT_EQ(Messages(), QStringList{LoadResText(902)});
 }
 

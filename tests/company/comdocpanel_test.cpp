@@ -146,8 +146,8 @@ protected:
                 frame.Memo1()->setPlainText(QStringLiteral("探亲"));
                 qobject_cast<QLineEdit*>(frame.ItemAutoGen()->InputOf(4))->setText("2");
                 qobject_cast<QPlainTextEdit*>(frame.ItemAutoGen()->InputOf(5))->setPlainText(QStringLiteral("回家"));
-                frame.ButtonLabel2Click();
-                frame.ButtonLabel1Click();
+                frame.ApproverClick();
+                frame.OkClick();
             });
         });
         if (save)

@@ -155,8 +155,8 @@ protected:
         driver.AnswerWith<TfrmComdocAdddoc>([fill](TfrmComdocAdddoc& editor) {
             WhenEditorReady(*editor.Frame(), TypesLoaded, [fill](TfmComdocAdd& frame) {
                 fill(frame);
-                frame.ButtonLabel2Click();
-                frame.ButtonLabel1Click();
+                frame.ApproverClick();
+                frame.OkClick();
             });
         });
         AnswerApprover("P3");
@@ -314,8 +314,8 @@ TEST_F(ComdocRoad, AClaimGoesFromDemoThroughZhangsanAndQianqiBackAndIsPassed)
         WhenEditorReady(*editor.Frame(), filled, [&](TfmComdocAdd& frame) {
             frame.Rows()[0]->deleteImage->click();
             Attach(frame, itinerary);
-            frame.ButtonLabel2Click();
-            frame.ButtonLabel1Click();
+            frame.ApproverClick();
+            frame.OkClick();
         });
     });
     AnswerApprover("P3");

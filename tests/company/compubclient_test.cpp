@@ -95,11 +95,11 @@ TEST_F(ClientPool, EachViewLoadsOnItsFirstShowAndAgainOnlyOnRefreshOrAfterAnUplo
         case kRefresh: pool.RefreshImage()->click(); break;
         case kUpload:
             uploaded = true;
-            pool.Label1Click();
+            pool.UploadClick();
             break;
         case kUploadNothing:
             uploaded = false;
-            pool.Label1Click();
+            pool.UploadClick();
             break;
         }
         const QList<QJsonObject> bodies = Bodies("enumclientcard");
