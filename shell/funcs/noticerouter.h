@@ -25,7 +25,7 @@ struct NoticeActions {
     QList<NoticeAreaEvent> areaEvents;
     bool flashMain = false;
     QList<AreaEvent> blinkKinds;  // tray blinking with the mark of this kind
-    int companyBits = 0;    // company notice bits kept on the hidden mark
+    int companyBits = 0;          // company notice bits kept on the hidden mark
     bool playNotice = false;
 };
 
