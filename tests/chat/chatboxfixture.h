@@ -5,8 +5,10 @@
 #include "core/store/messagestore.h"
 #include "shell/richtext/richediturl.h"
 #include "tests/chat/chattestview.h"
+#include "tests/common/fullstore.h"
 #include "tests/common/scriptedprompter.h"
 #include "tests/core/storefixture.h"
+#include "work/facades/chatconnection.h"
 
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -87,6 +89,24 @@ protected:
     }
 
     std::unique_ptr<testsupport::ScriptedPrompter> asked_;
+};
+
+// The same for tests of the copies of the user's own messages: a test may fill the store, and
+// what it refused is written before the next test.
+class OwnCopyStore : public ChatBoxStore {
+protected:
+    void TearDown() override
+    {
+        testsupport::SetStoreFull(false);
+        RetryOutgoingChats();
+        ChatBoxStore::TearDown();
+    }
+    // The own rows of the conversation: remark, status.
+    QString OwnRows() const
+    {
+        return Shell(QStringLiteral("select fsRemark || ':' || fsStatus from tbmessagedetail"
+                                    " where fsChatobj=0 order by fsChatsn"));
+    }
 };
 
 }  // namespace chatboxtest

@@ -39,22 +39,8 @@ QStringList SendIcons(TChatBox& box)
     return icons;
 }
 
-class SendOutcome : public chattest::LiveChatBoxWithStore {
+class SendOutcome : public chattest::LiveSendsOnTestClock {
 protected:
-    void SetUp() override
-    {
-        LiveChatBoxWithStore::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        StoreAnsweredSends();
-        clock_.now = QDateTime::currentDateTime();
-        SetClock(&clock_);
-    }
-    void TearDown() override
-    {
-        SetClock(nullptr);
-        LiveChatBoxWithStore::TearDown();
-    }
     QString Shell(const QString& sql) const
     {
         const auto r = testsupport::Run(QStringLiteral("sqlite3"), {g_DataFolder + QStringLiteral("tsvwinpc.db"), sql});
@@ -67,14 +53,6 @@ protected:
         return Shell(QStringLiteral("select (fsChatid like 'chat-%') || ':' || fsStatus || ':' || fsRemark"
                                     " from tbmessagedetail where fsChatobj=0 order by fsChatsn"));
     }
-    // The time-out passes and the status timer of the connection runs.
-    void SendTimeOutPasses()
-    {
-        clock_.now = clock_.now.addMSecs(kTcpMsgExpiryMs + 1000);
-        ctl_->Timer1TcpMsgCheckStatusTimer();
-    }
-
-    ManualClock clock_;
 };
 
 struct UnansweredCase {

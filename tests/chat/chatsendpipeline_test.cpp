@@ -44,20 +44,8 @@ bool WaitStatus(const RecordingWindow& window, const TcpSendMsgRecord& record, q
 }
 
 // Without a connection: nothing goes out, and the store keeps what the user wrote.
-class SendPipelineOffline : public chatboxtest::ChatBoxStore {
+class SendPipelineOffline : public chatboxtest::OwnCopyStore {
 protected:
-    void TearDown() override
-    {
-        testsupport::SetStoreFull(false);
-        RetryOutgoingChats();
-        ChatBoxStore::TearDown();
-    }
-    QString OwnRows() const
-    {
-        return Shell(QStringLiteral("select fsRemark || ':' || fsStatus from tbmessagedetail"
-                                    " where fsChatobj=0 order by fsChatsn"));
-    }
-
     RecordingWindow window_;
     TOwnCopyWriter writer_ = WriterFor(window_, QStringLiteral("p1"));
     int sendKind_ = 0;
@@ -170,25 +158,10 @@ TEST_F(SendPipelineOffline, AWrittenReportOnlyFailsASendStillWaitingOnTheWire)
 }
 
 // On the stand-in's message connection.
-class SendPipelineLive : public chattest::LiveChatBoxWithStore {
+class SendPipelineLive : public chattest::LiveSendsOnTestClock {
 protected:
-    void SetUp() override
-    {
-        LiveChatBoxWithStore::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        StoreAnsweredSends();
-        clock_.now = QDateTime::currentDateTime();
-        SetClock(&clock_);
-    }
-    void TearDown() override
-    {
-        SetClock(nullptr);
-        LiveChatBoxWithStore::TearDown();
-    }
     std::int64_t Now() const { return clock_.now.toMSecsSinceEpoch(); }
 
-    ManualClock clock_;
     RecordingWindow window_;
     TOwnCopyWriter writer_ = WriterFor(window_, QStringLiteral("20001"));
     TChatSendPipeline sends_{writer_, [] { return 0; }};
@@ -219,8 +192,7 @@ TEST_F(SendPipelineLive, WithoutAnAnswerTheHistoryIsAskedBeforeTheSendFails)
         sends_.Send(writer_.Plan(Now(), QStringLiteral("没人答"), std::nullopt, QString(), 0));
     ASSERT_FALSE(server_->WaitEvent("chat").isEmpty());
 
-    clock_.now = clock_.now.addMSecs(kTcpMsgExpiryMs + 1000);
-    ctl_->Timer1TcpMsgCheckStatusTimer();
+    SendTimeOutPasses();
     qintptr lParam = -1;
     ASSERT_TRUE(WaitStatus(window_, started.record, &lParam));
     ASSERT_EQ(started.record->status, kTcpMsgExpired);

@@ -7,6 +7,7 @@
 #include "message/pushes/recvstore.h"
 #include "tests/chat/chattestview.h"
 #include "tests/chat/livechat.h"
+#include "tests/core/storefixture.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -58,6 +59,34 @@ protected:
     void StoreAnsweredSends() { ctl_->State()->SetRecvStore(std::make_shared<TTcpRecvStore>(TPushServiceLookups{})); }
 
     std::unique_ptr<TdmOtherStore> store_;
+};
+
+// The same with the sends the service answered stored, and the clock in the test's hand, so a
+// test can let a send's time-out pass.
+class LiveSendsOnTestClock : public LiveChatBoxWithStore {
+protected:
+    void SetUp() override
+    {
+        LiveChatBoxWithStore::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        StoreAnsweredSends();
+        clock_.now = QDateTime::currentDateTime();
+        SetClock(&clock_);
+    }
+    void TearDown() override
+    {
+        SetClock(nullptr);
+        LiveChatBoxWithStore::TearDown();
+    }
+    // The time-out passes and the status timer of the connection runs.
+    void SendTimeOutPasses()
+    {
+        clock_.now = clock_.now.addMSecs(kTcpMsgExpiryMs + 1000);
+        ctl_->Timer1TcpMsgCheckStatusTimer();
+    }
+
+    ManualClock clock_;
 };
 
 }  // namespace chattest

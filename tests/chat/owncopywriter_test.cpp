@@ -16,21 +16,8 @@ namespace owncopytest {
 const QString kPeer = QStringLiteral("p1");
 constexpr WinId kWindow = 4242;
 
-class OwnCopyWriter : public chatboxtest::ChatBoxStore {
+class OwnCopyWriter : public chatboxtest::OwnCopyStore {
 protected:
-    void TearDown() override
-    {
-        testsupport::SetStoreFull(false);
-        RetryOutgoingChats();
-        ChatBoxStore::TearDown();
-    }
-    // The own rows of the conversation: remark, status.
-    QString OwnRows() const
-    {
-        return Shell(QStringLiteral("select fsRemark || ':' || fsStatus from tbmessagedetail"
-                                    " where fsChatobj=0 order by fsChatsn"));
-    }
-
     int addressed_ = 0;
     TOwnCopyWriter writer_{kWindow,
                            [this](tagNewTcpSendMsgParam& record) {
