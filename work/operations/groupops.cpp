@@ -1,4 +1,5 @@
 #include "work/operations/groupops.h"
+#include "work/operations/recordoperation.h"
 
 #include "core/base/log.h"
 #include "work/facades/accountcard.h"
@@ -24,16 +25,11 @@ constexpr int kExchangeFromGroup = 2;
 // upload.qo's origin of group files.
 constexpr int kGroupFileOrigin = 2;
 
-// The thread of operation `name`: `run` on the record, then the report.
+// The thread of operation `name`.
 template <class R, class Run>
 Operation On(const char* name, std::shared_ptr<R> record, Run run)
 {
-    return std::make_shared<TOperationThread>([name, record = std::move(record), run] {
-        if (record)
-            run(*record);
-        else
-            WriteLog(QStringLiteral("group operation %1 without its record, nothing run").arg(QLatin1String(name)));
-    });
+    return OnRecord("group", name, std::move(record), std::move(run));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "work/operations/orgops.h"
+#include "work/operations/recordoperation.h"
 
 #include "core/base/globals.h"
 #include "core/base/log.h"
@@ -24,16 +25,11 @@ QList<tagEnumGroupParam> GroupsOf(const FacadeList<tagEnumGroupParam>& groups)
     return out;
 }
 
-// The thread of operation `name`: `run` on the record, then the report.
+// The thread of operation `name`.
 template <class Run>
 Operation On(const char* name, std::shared_ptr<tagOrgParam> record, Run run)
 {
-    return std::make_shared<TOperationThread>([name, record = std::move(record), run] {
-        if (record)
-            run(*record);
-        else
-            WriteLog(QStringLiteral("company operation %1 without its record, nothing run").arg(QLatin1String(name)));
-    });
+    return OnRecord("company", name, std::move(record), std::move(run));
 }
 
 // The same for an operation that reads a request of kind Q from the record; a record holding
