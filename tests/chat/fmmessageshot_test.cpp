@@ -100,16 +100,24 @@ TEST_P(ConversationShot, RowsWithDotsPicturesAndTheOpenConversation)
 class ConversationPaint : public ConversationStore {
 protected:
     // The row painted at `width` in `font` by `delegate`, the list's own when null.
+    // A row that was never seeded is a fault of the test: it fails and yields a null image, so
+    // that no comparison can pass on an unpainted image.
     QImage PaintRow(const QString& peerId, int width, const QFont& font,
                     const QAbstractItemDelegate* delegate = nullptr)
     {
+        const int row = Rows().FindRow(peerId);
+        if (row < 0) {
+            ADD_FAILURE() << "no row for " << peerId.toStdString();
+            return {};
+        }
         QImage image(width, TConversationDelegate::kRowHeight, QImage::Format_RGB32);
+        // Whatever the delegate leaves unpainted is the same colour in every image compared.
+        image.fill(Qt::magenta);
         QPainter painter(&image);
         QStyleOptionViewItem option;
         option.rect = image.rect();
         option.font = font;
-        (delegate ? delegate : Frame().ConversationList()->itemDelegate())
-            ->paint(&painter, option, Rows().index(Rows().FindRow(peerId)));
+        (delegate ? delegate : Frame().ConversationList()->itemDelegate())->paint(&painter, option, Rows().index(row));
         return image;
     }
     // A delegate that has painted nothing yet, for rows without a picture.
