@@ -21,13 +21,16 @@
 
 namespace {
 
-// Answers every request with the fuzzer's bytes (decoded up to the first zero byte, as the
+// Answers every request with the fuzzer's bytes (up to the first zero byte, as the
 // transport does); transfers fail.
 class ReplyTransport final : public IHttpTransport {
 public:
-    QString reply;
+    QByteArray reply;
 
-    QString HttpPostText(const QString&, const QString&, const QString&, HttpResend) override { return reply; }
+    QByteArray HttpPostText(const QString&, const QString&, const QString&, HttpResend, qint64) override
+    {
+        return reply;
+    }
     void HttpPostTextToStream(const QString&, const QString&, const QString&, QIODevice*) override {}
     int HttpGetToStream(const QString&, QIODevice*, const QString&) override { return 0; }
     int HttpGetToStreamWithProgress(const QString&, QIODevice*, const QString&, QObject*) override { return 0; }
@@ -171,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetHttpTransport(&transport);
     const QByteArray body(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1));
     const qsizetype zero = body.indexOf('\0');
-    transport.reply = QString::fromUtf8(zero < 0 ? body : body.left(zero));
+    transport.reply = zero < 0 ? body : body.left(zero);
 
     const std::unique_ptr<TBaseMethod> method = kMethods[data[0] % std::size(kMethods)]();
     method->Execute();

@@ -41,6 +41,16 @@ QString MaskLogSecrets(const QString& text)
     return out;
 }
 
+QString LogHead(std::string_view bytes)
+{
+    if (qsizetype(bytes.size()) <= kLogHeadBytes)
+        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    qsizetype end = kLogHeadBytes;
+    while (end > 0 && (static_cast<unsigned char>(bytes[size_t(end)]) & 0xC0) == 0x80)
+        --end;
+    return QString::fromUtf8(bytes.data(), end) + QStringLiteral("... (%1 bytes in all)").arg(qulonglong(bytes.size()));
+}
+
 void WriteLog(const QString& text)
 {
     if (g_PrintLog.load() == 0)

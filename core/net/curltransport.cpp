@@ -13,14 +13,15 @@
 #include <QIODevice>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
 namespace {
 using SteadyClock = std::chrono::steady_clock;
 
-// Replies buffered in memory (text replies, files posted for) are bounded by this.
-constexpr qint64 kMaxBufferedReply = 256 * 1024 * 1024;
+// Files posted for (HttpPostTextToStream) are buffered in memory up to this.
+constexpr qint64 kMaxBufferedFile = 256 * 1024 * 1024;
 
 bool Is2xx(long status)
 {
@@ -43,6 +44,34 @@ Progress WorkProgress(TIDHttpWork& work)
     return {[&work](std::int64_t n) { work.OnWorkBegin(n); }, [&work](std::int64_t n) { work.OnWork(n); }};
 }
 
+// The floor on progress of one direction (HttpLimits): windows start at its first byte.
+struct ProgressFloor {
+    bool started = false;
+    SteadyClock::time_point windowStart;
+    qint64 atWindowStart = 0;
+
+    // False when the window that just ended moved bytes, but fewer than the floor.
+    bool Holds(qint64 count, bool inFlight, SteadyClock::time_point now, int windowMs, qint64 floorBytes)
+    {
+        if (floorBytes <= 0 || windowMs <= 0)
+            return true;
+        if (!started) {
+            if (count > 0) {
+                started = true;
+                windowStart = now;
+                atWindowStart = count;
+            }
+            return true;
+        }
+        if (now - windowStart < std::chrono::milliseconds(windowMs))
+            return true;
+        const qint64 moved = count - atWindowStart;
+        windowStart = now;
+        atWindowStart = count;
+        return !inFlight || moved == 0 || moved >= floorBytes;
+    }
+};
+
 // One request and what came back.
 struct Exchange {
     QString base;
@@ -51,6 +80,9 @@ struct Exchange {
     QByteArray accept;
     bool withCookie = false;
     int inactivityMs = 0;
+    int deadlineMs = 0;
+    int floorWindowMs = 0;
+    qint64 floorBytes = 0;
     HttpResend resend = HttpResend::IfUnanswered;
 
     const QByteArray* postFields = nullptr;  // POST body in memory,
@@ -59,7 +91,8 @@ struct Exchange {
     const Progress* uploadProgress = nullptr;
 
     QIODevice* sink = nullptr;     // body of a 2xx reply
-    QByteArray* buffer = nullptr;  // or: buffered, bounded by kMaxBufferedReply
+    QByteArray* buffer = nullptr;  // or: buffered, bounded by bufferCap
+    qint64 bufferCap = 0;
     const Progress* downloadProgress = nullptr;
 
     // Results.
@@ -73,7 +106,10 @@ struct Exchange {
     qint64 uploadStart = 0;
     qint64 sent = 0;
     qint64 received = 0;
+    SteadyClock::time_point start;
     SteadyClock::time_point lastActivity;
+    ProgressFloor uploadFloor;
+    ProgressFloor downloadFloor;
     CURL* handle = nullptr;
 
     void Touch() { lastActivity = SteadyClock::now(); }
@@ -102,11 +138,20 @@ size_t OnHeader(char* data, size_t size, size_t count, void* userdata)
     if (status < 200)
         return length;
     x.status = status;
-    if (Is2xx(status) && x.downloadProgress) {
-        curl_off_t announced = -1;
-        Curl()->easy_getinfo(x.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-        x.downloadProgress->begin(announced > 0 ? announced : 0);
+    if (!Is2xx(status))
+        return length;
+    curl_off_t announced = -1;
+    Curl()->easy_getinfo(x.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (x.buffer && announced > 0) {
+        // Refused before a byte of it is held; one that fits is held in one piece.
+        if (announced > x.bufferCap) {
+            x.error = QStringLiteral("reply of %1 bytes is larger than %2 bytes").arg(announced).arg(x.bufferCap);
+            return 0;
+        }
+        x.buffer->reserve(static_cast<qsizetype>(announced));
     }
+    if (x.downloadProgress)
+        x.downloadProgress->begin(announced > 0 ? announced : 0);
     return length;
 }
 
@@ -118,10 +163,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* userdata)
     if (!Is2xx(x.status))
         return static_cast<size_t>(length);  // an error page is read and dropped
     if (x.buffer) {
-        if (x.buffer->size() + length > kMaxBufferedReply) {
-            x.error = QStringLiteral("reply larger than %1 bytes").arg(kMaxBufferedReply);
+        if (x.buffer->size() + length > x.bufferCap) {
+            x.error = QStringLiteral("reply larger than %1 bytes").arg(x.bufferCap);
             return 0;
         }
+        // A reply of no announced length grows as it comes, but never past its cap.
+        if (x.buffer->size() + length > x.buffer->capacity())
+            x.buffer->reserve(std::min(x.bufferCap, std::max(2 * x.buffer->size(), x.buffer->size() + length)));
         x.buffer->append(data, length);
     }
     if (x.sink && x.sink->write(data, length) != length) {
@@ -175,13 +223,24 @@ int OnTick(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
         if (x.uploadProgress)
             x.uploadProgress->work(x.sent);
     }
+    const auto now = SteadyClock::now();
+    if (x.deadlineMs > 0 && now - x.start >= std::chrono::milliseconds(x.deadlineMs)) {
+        x.error = QStringLiteral("not done within %1 ms").arg(x.deadlineMs);
+        return 1;
+    }
     curl_off_t connected = 0;
     Curl()->easy_getinfo(x.handle, CURLINFO_PRETRANSFER_TIME_T, &connected);
     if (connected == 0) {
         x.Touch();  // still connecting: the connect time-out is in charge
         return 0;
     }
-    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - x.lastActivity);
+    const bool uploading = (x.postFields || x.upload) && x.sent < x.uploadSize;
+    if (!x.uploadFloor.Holds(x.sent, uploading, now, x.floorWindowMs, x.floorBytes)
+        || !x.downloadFloor.Holds(x.received, true, now, x.floorWindowMs, x.floorBytes)) {
+        x.error = QStringLiteral("fewer than %1 bytes moved in %2 ms").arg(x.floorBytes).arg(x.floorWindowMs);
+        return 1;
+    }
+    const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - x.lastActivity);
     if (idle.count() < x.inactivityMs)
         return 0;
     x.error = QStringLiteral("no data moved for %1 ms").arg(x.inactivityMs);
@@ -288,6 +347,7 @@ bool Run(Exchange& x, const HttpLimits& limits)
         curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     }
 
+    x.start = SteadyClock::now();
     x.Touch();
     const CURLcode code = curl.easy_perform(h);
     curl_off_t uploaded = 0;
@@ -319,13 +379,29 @@ Exchange Request(const QString& path, const QString& baseOverride)
     return x;
 }
 
+void SetTextLimits(Exchange& x, const HttpLimits& limits)
+{
+    x.inactivityMs = limits.textInactivityMs;
+    x.deadlineMs = limits.textDeadlineMs;
+    x.floorWindowMs = limits.textFloorWindowMs;
+    x.floorBytes = limits.floorBytesPerWindow;
+}
+
+void SetFileLimits(Exchange& x, const HttpLimits& limits)
+{
+    x.inactivityMs = limits.fileInactivityMs;
+    x.deadlineMs = limits.fileDeadlineMs;
+    x.floorWindowMs = limits.fileFloorWindowMs;
+    x.floorBytes = limits.floorBytesPerWindow;
+}
+
 // A download into `sink`; status as the interface says.
 int Download(const QString& path, QIODevice* sink, const QString& baseOverride, const Progress& progress,
              const HttpLimits& limits)
 {
     Exchange x = Request(path, baseOverride);
     x.contentType = "multipart/form-data";
-    x.inactivityMs = limits.fileInactivityMs;
+    SetFileLimits(x, limits);
     x.sink = sink;
     x.downloadProgress = &progress;
     const bool complete = Run(x, limits);
@@ -337,8 +413,8 @@ int Download(const QString& path, QIODevice* sink, const QString& baseOverride, 
 }
 }  // namespace
 
-QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
-                                        HttpResend resend)
+QByteArray CurlHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
+                                           HttpResend resend, qint64 replyCap)
 {
     const QByteArray bodyBytes = body.toUtf8();
     QByteArray reply;
@@ -347,11 +423,12 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
     Exchange x = Request(path, baseOverride);
     x.contentType = "text/plain;charset=UTF-8";
     x.accept = "text/plain";
-    x.inactivityMs = limits_.textInactivityMs;
+    SetTextLimits(x, limits_);
     x.resend = resend;
     x.postFields = &bodyBytes;
     x.uploadProgress = &progress;
     x.buffer = &reply;
+    x.bufferCap = replyCap;
     x.downloadProgress = &progress;
     const bool complete = Run(x, limits_);
     SetLastPostUnanswered(!complete && x.bodySent);
@@ -364,7 +441,7 @@ QString CurlHttpTransport::HttpPostText(const QString& path, const QString& body
     const qsizetype zero = reply.indexOf('\0');
     if (zero >= 0)
         reply.truncate(zero);
-    return QString::fromUtf8(reply);
+    return reply;
 }
 
 void CurlHttpTransport::HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
@@ -378,10 +455,11 @@ void CurlHttpTransport::HttpPostTextToStream(const QString& path, const QString&
     x.base = EffectiveBase(baseOverride);
     x.path = path;
     x.contentType = "text/plain";
-    x.inactivityMs = limits_.textInactivityMs;
+    SetTextLimits(x, limits_);
     x.postFields = &bodyBytes;
     x.uploadProgress = &progress;
     x.buffer = &reply;
+    x.bufferCap = kMaxBufferedFile;
     x.downloadProgress = &progress;
     if (!Run(x, limits_) || !Is2xx(x.status))
         WriteLog(FailureText(x));
@@ -420,7 +498,7 @@ int CurlHttpTransport::HttpPostStream(const QString& path, QIODevice* source, co
 
     Exchange x = Request(path, baseOverride);
     x.contentType = "multipart/form-data";
-    x.inactivityMs = limits_.fileInactivityMs;
+    SetFileLimits(x, limits_);
     bool complete = false;
     if (source->isSequential() || !source->isReadable()) {
         x.error = QStringLiteral("the upload source is not a readable file or buffer");

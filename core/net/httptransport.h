@@ -1,6 +1,7 @@
 #pragma once
 #include "core/net/transferrecord.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -12,6 +13,9 @@ class QObject;
 // (a read, or a write that sets a value) may then go out again on a fresh connection; any
 // other goes out on a connection of its own and fails, for the user to try again.
 enum class HttpResend { Never, IfUnanswered };
+
+// The longest text reply taken when the caller names no cap of its own.
+inline constexpr qint64 kDefaultReplyCap = 4 * 1024 * 1024;
 
 // The six HTTP operations every exchange with the service goes through.
 //
@@ -26,8 +30,9 @@ enum class HttpResend { Never, IfUnanswered };
 // of the reply replaces it. Requests to any other host neither carry nor change it.
 //
 // Failures never throw: they are written to the log and give the plain result named below.
-// No transfer can hang: connecting is bounded, and a transfer that moves no byte for the
-// inactivity limit (HttpLimits) is abandoned.
+// No transfer can hang: connecting is bounded, and a transfer is abandoned when it moves no
+// byte for the inactivity limit, moves slower than the floor, or passes its overall deadline
+// (HttpLimits); and when the calling thread's transfers are cancelled (transfercancel.h).
 //
 // Every operation may be called from any thread, several at a time. Progress goes to widgets
 // through signals (TIDHttpWork, SetHttpWaitForm): queued from worker threads, direct when the
@@ -37,15 +42,17 @@ public:
     virtual ~IHttpTransport() = default;
 
     // POSTs `body` as UTF-8 ("Content-Type: text/plain;charset=UTF-8", "Accept: text/plain").
-    // Returns the reply decoded from UTF-8 up to its first zero byte; the empty text when
-    // the exchange failed or the status was not 2xx (the cookie is then left as it was).
-    // Progress moves the wait box of SetHttpWaitForm. Inactivity limit: the text one.
-    virtual QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
-                                 HttpResend resend = HttpResend::Never) = 0;
+    // Returns the reply's bytes up to its first zero byte; empty when the exchange failed, the
+    // status was not 2xx (the cookie is then left as it was) or the reply is longer than
+    // `replyCap`: such a reply is refused as soon as its announced length or its bytes pass
+    // the cap, and never held whole. Progress moves the wait box of SetHttpWaitForm.
+    // Inactivity limit, floor and deadline: the text ones.
+    virtual QByteArray HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
+                                    HttpResend resend = HttpResend::Never, qint64 replyCap = kDefaultReplyCap) = 0;
 
     // POSTs `body` as UTF-8 ("Content-Type: text/plain") and writes a 2xx reply's body into
     // `response`, which is rewound to position 0 afterwards. Never sends or takes the cookie.
-    // A failure leaves nothing new in `response`. Inactivity limit: the text one.
+    // A failure leaves nothing new in `response`. Limits: the text ones.
     // Resent when unanswered (it only fetches a file).
     virtual void HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
                                       QIODevice* response) = 0;
@@ -53,7 +60,7 @@ public:
     // Downloads. Each GETs base + path and writes the body of a 2xx reply into the stream
     // (an error page is never written). Returns the reply's HTTP status, or 0 when no complete
     // reply arrived (no answer, TLS refused, the transfer broke off, the stream refused bytes).
-    // Callers count only 200 as success. Inactivity limit: the file one. Resent when unanswered.
+    // Callers count only 200 as success. Limits: the file ones. Resent when unanswered.
     //
     // Progress: HttpGetToStream moves the wait box of SetHttpWaitForm;
     // HttpGetToStreamWithProgress moves `progressBar` (may be null, see TIDHttpWork::Bind);

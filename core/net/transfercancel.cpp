@@ -2,19 +2,19 @@
 
 namespace {
 
-thread_local const std::atomic<bool>* t_cancel = nullptr;
+thread_local const TransferCancelScope* t_innermost = nullptr;
 std::atomic<bool> g_allCancelled{false};
 
 }  // namespace
 
-TransferCancelScope::TransferCancelScope(const std::atomic<bool>* flag) : previous_(t_cancel)
+TransferCancelScope::TransferCancelScope(const std::atomic<bool>* flag) : flag_(flag), outer_(t_innermost)
 {
-    t_cancel = flag;
+    t_innermost = this;
 }
 
 TransferCancelScope::~TransferCancelScope()
 {
-    t_cancel = previous_;
+    t_innermost = outer_;
 }
 
 void SetAllTransfersCancelled(bool cancelled)
@@ -24,5 +24,10 @@ void SetAllTransfersCancelled(bool cancelled)
 
 bool TransferCancelRequested()
 {
-    return g_allCancelled.load() || (t_cancel && t_cancel->load());
+    if (g_allCancelled.load())
+        return true;
+    for (const TransferCancelScope* s = t_innermost; s; s = s->outer_)
+        if (s->flag_ && s->flag_->load())
+            return true;
+    return false;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <atomic>
 
-// The user's cancel of the file transfers the calling thread makes while a scope lives: the
+// The user's cancel of the transfers the calling thread makes while a scope lives: the
 // transport looks at the flag while bytes move and abandons the transfer once it is set.
-// A cancelled transfer ends as one that broke off (status 0).
+// A cancelled transfer ends as one that broke off (status 0). Scopes nest: a transfer is
+// cancelled when the flag of any scope around it is set (a worker whose waiting window gave
+// up, and inside it a file transfer the user may stop).
 class TransferCancelScope {
 public:
     // A null flag cancels nothing.
@@ -13,7 +15,9 @@ public:
     TransferCancelScope& operator=(const TransferCancelScope&) = delete;
 
 private:
-    const std::atomic<bool>* previous_;
+    friend bool TransferCancelRequested();
+    const std::atomic<bool>* flag_;
+    const TransferCancelScope* outer_;
 };
 
 // While set, every transfer of the process is cancelled: those running at their next progress

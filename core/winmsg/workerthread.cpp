@@ -1,6 +1,7 @@
 #include "core/winmsg/workerthread.h"
 
 #include "core/base/log.h"
+#include "core/net/transfercancel.h"
 
 #include <condition_variable>
 #include <deque>
@@ -142,6 +143,9 @@ void WorkerThread::Run()
     RunningCount::Instance().Enter();
     ThreadMethodResult = 0;
     try {
+        // A worker its window gave up on (a closed or timed-out wait box) ends its transfer too,
+        // instead of reading on for nobody.
+        const TransferCancelScope ended(&terminated_);
         Execute();
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("worker thread ended by an exception: %1").arg(QString::fromLocal8Bit(e.what())));

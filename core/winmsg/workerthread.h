@@ -13,7 +13,8 @@
 // A unit of background work with its own thread. Owned by std::shared_ptr: a started thread
 // holds itself alive until Execute has returned, so a creator may drop it at any time (a wait
 // box that timed out abandons it) and it finishes on its own. Threads are never killed or
-// suspended; Terminate only raises a flag that Execute may look at.
+// suspended; Terminate only raises a flag that Execute may look at, and that ends the transfers
+// Execute makes (core/net/transfercancel.h).
 class WorkerThread : public std::enable_shared_from_this<WorkerThread> {
 public:
     WorkerThread() = default;

@@ -8,11 +8,13 @@
 #include "core/net/postoutcome.h"
 #include "core/net/sessioncookie.h"
 #include "service/base/methodresend.h"
+#include "service/base/replycap.h"
+#include "service/base/replylist.h"
 #include "service/base/sessionlogin.h"
 
-#include <json/writer.h>
-
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 constexpr int kSessionExpired = -903;
@@ -36,14 +38,6 @@ void ReadReturnCode(const Json::Value* rc, tagSingleJOSN& e)
 MethodItem NoItem()
 {
     return MethodItem(nullptr, [](void*) {});
-}
-
-std::string FormatJsonForLog(const std::string& text)
-{
-    Json::Value root;
-    if (!ParseJson(text, &root))
-        return {};
-    return Json::StyledWriter().write(root);
 }
 
 TBaseMethod::TBaseMethod(QString methodPath, QString listKey)
@@ -83,27 +77,33 @@ bool TBaseMethod::Send()
     outcomeUnknown_ = false;
     try {
         const std::string body = BuildRequestText();
-        // Pretty-printing a large reply costs more than parsing it: only when the log is on.
         const bool logging = g_PrintLog.load() != 0;
         if (logging) {
             WriteLog(QStringLiteral("method:") + MethodPath);
-            WriteLog(QStringLiteral("param:\n") + QString::fromStdString(FormatJsonForLog(body)));
+            WriteLog(QStringLiteral("param:\n") + LogHead(body));
         }
         const HttpResend resend = MethodResend(MethodPath);
         SetLastPostUnanswered(false);
-        const QString reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl, resend);
+        const QByteArray reply = HttpTransport().HttpPostText(MethodPath, QString::fromStdString(body), BaseUrl, resend,
+                                                              MethodReplyCap(MethodPath));
         if (reply.isEmpty()) {
             outcomeUnknown_ = resend == HttpResend::Never && LastPostUnanswered();
             if (outcomeUnknown_)
                 WriteLog(QStringLiteral("%1: sent, but the answer was cut; its outcome is unknown").arg(MethodPath));
             return false;
         }
-        const std::string bytes = reply.toStdString();
+        const std::string_view bytes(reply.constData(), size_t(reply.size()));
         if (logging)
-            WriteLog(QStringLiteral("result:\n") + QString::fromStdString(FormatJsonForLog(bytes)));
-        if (!ParseReply(bytes))
+            WriteLog(QStringLiteral("result:\n") + LogHead(bytes));
+        // A reply costs its bytes and its records: the items of its list are parsed one at a
+        // time, each freed once it became a record, never all together as parsed values.
+        const std::optional<TReplyList> list = SplitReplyList(bytes, ListKey.toStdString());
+        Json::Value root;
+        if (!ParseJson(list ? std::string_view(list->rest) : bytes, &root)) {
+            WriteLog(QStringLiteral("%1: the reply of %2 bytes is not JSON").arg(MethodPath).arg(reply.size()));
             return false;
-        ReadReturns();
+        }
+        ReadReturns(root, list ? &list->items : nullptr);
         return true;
     } catch (const std::exception& e) {
         // A reply member of a type its record cannot take ends here as a failed request.
@@ -112,31 +112,22 @@ bool TBaseMethod::Send()
     }
 }
 
-bool TBaseMethod::ParseReply(const std::string& reply)
-{
-    Json::Value root;
-    if (!ParseJson(reply, &root))
-        return false;
-    ReplyRoot = std::move(root);
-    return true;
-}
-
-void TBaseMethod::ReadReturns()
+void TBaseMethod::ReadReturns(const Json::Value& root, const std::vector<std::string_view>* listItems)
 {
     // Parsed into a fresh list first, so a reply that fails half-way leaves the last one.
     std::vector<tagSingleJOSN> previous;
     previous.swap(Elements);
     try {
-        const Json::Value* returns = JsonMember(ReplyRoot, "returns");
+        const Json::Value* returns = JsonMember(root, "returns");
         SingleReply = returns == nullptr;
         if (SingleReply) {
-            ReadElement(ReplyRoot, {});
+            ReadElement(root, {}, listItems);
         } else if (returns->isArray()) {
             for (const Json::Value& entry : *returns) {
                 if (!entry.isObject())
                     continue;
                 for (const std::string& name : entry.getMemberNames())
-                    ReadElement(entry[name], QString::fromStdString(name));
+                    ReadElement(entry[name], QString::fromStdString(name), nullptr);
             }
         }
     } catch (...) {
@@ -145,16 +136,28 @@ void TBaseMethod::ReadReturns()
     }
 }
 
-void TBaseMethod::ReadElement(const Json::Value& value, const QString& name)
+void TBaseMethod::ReadElement(const Json::Value& value, const QString& name,
+                              const std::vector<std::string_view>* listItems)
 {
     tagSingleJOSN e;
     e.name = name;
     ReadReturnCode(JsonMember(value, "returnCode"), e);
     if (const Json::Value* rv = JsonMember(value, "returnValue")) {
         const auto addAll = [&](const Json::Value& list) {
-            if (list.isArray())
-                for (const Json::Value& item : list)
-                    e.items.push_back(ParseItem(item));
+            if (!list.isArray())
+                return;
+            for (const Json::Value& item : list)
+                e.items.push_back(ParseItem(item));
+            if (!listItems)
+                return;
+            // The list left out of the parsed reply (emptied in it), item by item.
+            e.items.reserve(listItems->size());
+            for (const std::string_view text : *listItems) {
+                Json::Value item;
+                if (!ParseJson(text, &item))
+                    throw std::runtime_error("an item of the reply's list is not JSON");
+                e.items.push_back(ParseItem(item));
+            }
         };
         if (rv->isArray()) {
             addAll(*rv);

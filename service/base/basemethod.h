@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // One reply item as the method parsed it. The concrete record type is known to the method
@@ -71,19 +72,15 @@ protected:
 
 private:
     bool Send();
-    bool ParseReply(const std::string& reply);
-    void ReadReturns();
-    void ReadElement(const Json::Value& value, const QString& name);
+    // `listItems`: the texts of the list that SplitReplyList took out of `root`, or null.
+    void ReadReturns(const Json::Value& root, const std::vector<std::string_view>* listItems);
+    void ReadElement(const Json::Value& value, const QString& name, const std::vector<std::string_view>* listItems);
     bool Relogin(const QByteArray& cookieOfFailedRequest);
 
-    Json::Value ReplyRoot;
     bool SingleReply = false;
     bool outcomeUnknown_ = false;
     std::vector<tagSingleJOSN> Elements;
 };
-
-// The pretty form of a JSON text for the log; "" when it does not parse.
-std::string FormatJsonForLog(const std::string& text);
 
 // A null item: what the base ParseItem returns.
 MethodItem NoItem();

@@ -77,15 +77,15 @@ FakeHttpTransport::Reply FakeHttpTransport::Answer(Call call)
     return handler ? handler(call) : Reply{0, {}};
 }
 
-QString FakeHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
-                                        HttpResend resend)
+QByteArray FakeHttpTransport::HttpPostText(const QString& path, const QString& body, const QString& baseOverride,
+                                           HttpResend resend, qint64 replyCap)
 {
-    const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8(), resend});
+    const Reply reply = Answer({Op::PostText, path, baseOverride, body.toUtf8(), resend, replyCap});
     SetLastPostUnanswered(reply.unanswered);
-    if (!Is2xx(reply.status))
+    if (!Is2xx(reply.status) || reply.body.size() > replyCap)
         return {};
     const qsizetype zero = reply.body.indexOf('\0');
-    return QString::fromUtf8(zero >= 0 ? reply.body.left(zero) : reply.body);
+    return zero >= 0 ? reply.body.left(zero) : reply.body;
 }
 
 void FakeHttpTransport::HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,

@@ -21,7 +21,8 @@ namespace testsupport {
 //
 // Replies are used in the order pushed; when none is left, `handler` answers, and without
 // one every call fails (status 0, empty text). Status 0 stands for a transfer that failed.
-// Only a 2xx reply's body reaches the caller, as with the real transport. Thread-safe.
+// Only a 2xx reply's body within the caller's cap reaches the caller, as with the real
+// transport. Thread-safe.
 class FakeHttpTransport : public IHttpTransport {
 public:
     enum class Op { PostText, PostTextToStream, GetToStream, GetToStreamWithProgress, GetWithCallback, PostStream };
@@ -32,6 +33,7 @@ public:
         QString baseOverride;
         QByteArray body;  // the UTF-8 text posted, or the bytes uploaded; empty for downloads
         HttpResend resend = HttpResend::IfUnanswered;  // what a text post allowed
+        qint64 replyCap = 0;                           // the longest reply a text post took
     };
     struct Reply {
         int status = 200;
@@ -52,8 +54,8 @@ public:
     QList<Call> Calls() const;
     void ClearCalls();
 
-    QString HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
-                         HttpResend resend = HttpResend::Never) override;
+    QByteArray HttpPostText(const QString& path, const QString& body, const QString& baseOverride = {},
+                            HttpResend resend = HttpResend::Never, qint64 replyCap = kDefaultReplyCap) override;
     void HttpPostTextToStream(const QString& path, const QString& body, const QString& baseOverride,
                               QIODevice* response) override;
     int HttpGetToStream(const QString& path, QIODevice* response, const QString& baseOverride = {}) override;

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,7 +128,7 @@ TEST_F(HttpTransportTest, TextPostSendsExactRequestLineHeadersAndBody)
     SetSessionCookie("JSESSIONID=abc123; Path=/qo");
     // Big enough that libcurl would otherwise ask "Expect: 100-continue".
     const QString body = QStringLiteral("{\"名片\":\"ü\\n\"}") + QString(2 * 1024 * 1024, QChar('x'));
-    const SeenRequest seen = SeenRequest::From(http_.HttpPostText("getcard?echo=1", body).toUtf8());
+    const SeenRequest seen = SeenRequest::From(http_.HttpPostText("getcard?echo=1", body));
 
     EXPECT_EQ(seen.requestLine, "POST /qo/getcard?echo=1 HTTP/1.1");
     EXPECT_EQ(seen.Header("Content-Type"), "text/plain;charset=UTF-8");
@@ -177,14 +178,14 @@ TEST_F(HttpTransportTest, TransfersSendTheirRequestLinesAndContentType)
     }
 }
 
-TEST_F(HttpTransportTest, TextRepliesAreDecodedUpToTheirFirstZeroByte)
+TEST_F(HttpTransportTest, TextRepliesAreTakenUpToTheirFirstZeroByte)
 {
     const struct {
         const char* query;
-        QString expected;
+        QByteArray expected;
     } cases[] = {
         {"bodyhex=6162006364", "ab"},
-        {"bodyhex=e5908de78987", QStringLiteral("名片")},
+        {"bodyhex=e5908de78987", "名片"},
         {"bodyhex=00", ""},
         {"body=", ""},
     };
@@ -252,7 +253,7 @@ TEST_F(HttpTransportTest, SessionCookieTable)
         SetSessionCookie(c.before);
         EXPECT_EQ(http_.HttpPostText("c?body=ok" + HeaderQuery(c.headers), "{}"), "ok");
         EXPECT_EQ(SessionCookie(), c.after);
-        const SeenRequest next = SeenRequest::From(http_.HttpPostText("n?echo=1", "{}").toUtf8());
+        const SeenRequest next = SeenRequest::From(http_.HttpPostText("n?echo=1", "{}"));
         EXPECT_EQ(next.Header("Cookie"), c.after.isEmpty() ? std::nullopt : std::optional(QString(c.after)));
     }
 }
@@ -263,7 +264,7 @@ TEST_F(HttpTransportTest, SessionCookieStaysWithTheServiceOrigin)
     const QString path = "o?echo=1" + HeaderQuery({"Set-Cookie:JSESSIONID=theirs"});
     SetSessionCookie("JSESSIONID=mine");
 
-    SeenRequest seen = SeenRequest::From(http_.HttpPostText(path, "{}", otherHost).toUtf8());
+    SeenRequest seen = SeenRequest::From(http_.HttpPostText(path, "{}", otherHost));
     EXPECT_EQ(seen.Header("Cookie"), std::nullopt) << "not sent to another host";
     EXPECT_EQ(SessionCookie(), "JSESSIONID=mine") << "not taken from another host";
 
@@ -274,9 +275,53 @@ TEST_F(HttpTransportTest, SessionCookieStaysWithTheServiceOrigin)
     EXPECT_EQ(SeenRequest::From(sink.data()).Header("Content-Type"), "text/plain");
     EXPECT_EQ(SessionCookie(), "JSESSIONID=mine");
 
-    seen = SeenRequest::From(http_.HttpPostText(path, "{}", server_->Base()).toUtf8());
+    seen = SeenRequest::From(http_.HttpPostText(path, "{}", server_->Base()));
     EXPECT_EQ(seen.Header("Cookie"), "JSESSIONID=mine") << "an override naming the service is the service";
     EXPECT_EQ(SessionCookie(), "JSESSIONID=theirs");
+}
+
+// One byte a second never trips the inactivity limit: the floor on progress or the overall
+// deadline ends the transfer, long before the reply would have come whole.
+TEST_F(HttpTransportTest, ATrickleEndsAtTheFloorOrTheDeadline)
+{
+    HttpLimits floor;
+    floor.textFloorWindowMs = floor.fileFloorWindowMs = 1500;
+    floor.floorBytesPerWindow = 64;
+    HttpLimits deadline;
+    deadline.floorBytesPerWindow = 0;
+    deadline.textDeadlineMs = deadline.fileDeadlineMs = 2500;
+    const struct {
+        const char* name;
+        HttpLimits limits;
+    } cases[] = {{"floor", floor}, {"deadline", deadline}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurlHttpTransport http(c.limits);
+        QElapsedTimer clock;
+        clock.start();
+        // 600 bytes at one a second: ten minutes each.
+        EXPECT_EQ(http.HttpPostText("t?trickle=1000&body=" + QString(600, 'x'), "{}"), "");
+        QBuffer sink;
+        sink.open(QIODevice::ReadWrite);
+        EXPECT_EQ(http.HttpGetToStream("t?trickle=1000&body=" + QString(600, 'x'), &sink), 0);
+        EXPECT_LT(clock.elapsed(), 120000) << "both ended, far sooner than the trickle";
+    }
+    HttpLimits quick;
+    quick.textFloorWindowMs = 500;
+    CurlHttpTransport http(quick);
+    EXPECT_EQ(http.HttpPostText("t?stall=1200&body=" + QString(5000, 'y'), "{}").size(), 5000)
+        << "a slow start with a quick reply is no crawl: nothing moved while the service thought";
+}
+
+// A reply longer than the caller can use is refused as soon as its announced length, or its
+// bytes, pass the caller's cap; one that fits comes whole.
+TEST_F(HttpTransportTest, AReplyOverTheCallersCapIsRefused)
+{
+    const QString body = QStringLiteral("&body=") + QString(5000, 'z');
+    EXPECT_EQ(http_.HttpPostText("c?x=1" + body, "{}", {}, HttpResend::Never, 4999), "");
+    EXPECT_EQ(http_.HttpPostText("c?nolength=1" + body, "{}", {}, HttpResend::Never, 4999), "");
+    EXPECT_EQ(http_.HttpPostText("c?x=1" + body, "{}", {}, HttpResend::Never, 5000).size(), 5000);
+    EXPECT_EQ(http_.HttpPostText("c?nolength=1" + body, "{}", {}, HttpResend::Never, 5000).size(), 5000);
 }
 
 TEST_F(HttpTransportTest, StalledOrBrokenTransfersEndAtTheLimitsAndFail)
@@ -453,7 +498,7 @@ TEST_F(HttpTransportTest, ConcurrentCallsEachGetTheirOwnReply)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 25; ++i) {
                 const QString body = QStringLiteral("%1-%2").arg(t).arg(i);
-                if (SeenRequest::From(http_.HttpPostText("e?echo=1", body).toUtf8()).body != body.toUtf8())
+                if (SeenRequest::From(http_.HttpPostText("e?echo=1", body)).body != body.toUtf8())
                     ++wrong;
             }
         });

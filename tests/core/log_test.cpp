@@ -132,3 +132,27 @@ TEST_F(LogTest, LinesOfAServerCallCarryTheThreadAndTheCallNumber)
 }
 
 }  // namespace
+
+namespace {
+
+// A long reply goes into the log as its head, cut where a character starts, and its length.
+TEST(LogHeadTest, KeepsShortTextsAndCutsLongOnesAtACharacterWithTheirLength)
+{
+    const std::string shortText = "{\"returnCode\":0}";
+    EXPECT_EQ(LogHead(shortText), QString::fromStdString(shortText));
+    const std::string exact(size_t(kLogHeadBytes), 'a');
+    EXPECT_EQ(LogHead(exact).size(), kLogHeadBytes);
+
+    std::string wide;
+    while (qsizetype(wide.size()) <= kLogHeadBytes)
+        wide += "名";
+    const QString head = LogHead(wide);
+    const QString suffix = QStringLiteral("... (%1 bytes in all)").arg(wide.size());
+    ASSERT_TRUE(head.endsWith(suffix)) << head.right(40).toStdString();
+    const QString kept = head.chopped(suffix.size());
+    EXPECT_LE(kept.toUtf8().size(), kLogHeadBytes);
+    EXPECT_EQ(kept, QString(kept.size(), QChar(0x540D))) << "no character cut in two";
+    EXPECT_GT(kept.toUtf8().size(), kLogHeadBytes - 3);
+}
+
+}  // namespace

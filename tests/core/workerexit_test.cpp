@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 class PostThread final : public WorkerThread {
 public:
     explicit PostThread(QString path) : path_(std::move(path)) {}
-    QString reply = QStringLiteral("not asked");
+    QByteArray reply = "not asked";
 
 protected:
     void Execute() override { reply = CurlHttpTransport().HttpPostText(path_, QStringLiteral("{}")); }
@@ -63,13 +63,31 @@ TEST_F(WorkerExit, ATransferInFlightIsCancelledAndLaterOnesNeverConnect)
     // Well under the server's stall and the transport's 30 s inactivity limit.
     EXPECT_TRUE(EndWorkersForExit(10s));
     EXPECT_TRUE(inFlight->Finished());
-    EXPECT_EQ(inFlight->reply, QString());
+    EXPECT_EQ(inFlight->reply, QByteArray());
 
     auto late = std::make_shared<PostThread>(StalledPath(QStringLiteral("second")));
     late->StartThread();
     EXPECT_TRUE(late->WaitFor(10s));
-    EXPECT_EQ(late->reply, QString());
+    EXPECT_EQ(late->reply, QByteArray());
     EXPECT_FALSE(Arrived(QStringLiteral("second")));
+}
+
+// A worker whose waiting window gave up (a wait box closed by Cancel or its time-out) ends its
+// transfer at once, instead of reading a crawling answer on for nobody.
+TEST_F(WorkerExit, AGivenUpWorkersTransferEnds)
+{
+    const QString path = QStringLiteral("t?trickle=1000&body=%1&saverequest=%2")
+                             .arg(QString(600, 'x'), dir_.filePath(QStringLiteral("trickle")));
+    auto worker = std::make_shared<PostThread>(path);
+    worker->StartThread();
+    QDeadlineTimer arrival(20s);
+    while (!Arrived(QStringLiteral("trickle")) && !arrival.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(Arrived(QStringLiteral("trickle")));
+
+    worker->Terminate();
+    EXPECT_TRUE(worker->WaitFor(20s)) << "the answer would take ten minutes";
+    EXPECT_EQ(worker->reply, QByteArray());
 }
 
 }  // namespace

@@ -37,7 +37,20 @@ class Handler(BaseHTTPRequestHandler):
         for k, v in (headers or {}).items():
             self.send_header(k, v)
         self.end_headers()
-        self.wfile.write(body)
+        if not getattr(self, "trickle", 0):
+            self.wfile.write(body)
+            return
+        try:
+            for i in range(len(body)):
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+                time.sleep(self.trickle)
+        except OSError:
+            # The client gave up: counted, so that a test sees the transfer end.
+            self.close_connection = True
+            with self.state.lock:
+                cut = self.state.data.setdefault("trickle", {"cut": 0})
+                cut["cut"] += 1
 
     def send_json(self, value, status=200, headers=None):
         self.send_body(json.dumps(value, ensure_ascii=False).encode("utf-8"), status, headers=headers)
@@ -78,6 +91,7 @@ class Handler(BaseHTTPRequestHandler):
             st.requests.append({"path": path, "body": body.decode("utf-8", "replace"), "cookie": sid,
                                 "headers": dict(self.headers.items()), "time": time.time()})
             script = st.take_script(path)
+        self.trickle = script.trickle if script is not None else 0
         if script is not None and self.scripted(script):
             return
         try:
@@ -151,7 +165,7 @@ class Handler(BaseHTTPRequestHandler):
                 script = Script(reply=arg.get("reply"), raw=raw.encode("utf-8") if raw is not None else None,
                                 status=arg.get("status", 200), delay=arg.get("delay", 0.0),
                                 drop=arg.get("drop", False), dropafter=arg.get("dropafter", False),
-                                times=arg.get("times", 1))
+                                times=arg.get("times", 1), trickle=arg.get("trickle", 0.0))
                 st.scripts.setdefault(arg["path"], []).append(script)
                 return self.send_json({})
             if what == "account":

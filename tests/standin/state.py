@@ -43,6 +43,7 @@ class Script:
     delay: float = 0.0          # seconds to wait before answering
     drop: bool = False          # close the connection without an answer
     dropafter: bool = False     # act on the request, then close the connection without an answer
+    trickle: float = 0.0        # seconds between the bytes of the answer (a service that crawls)
     times: int = 1
 
 

@@ -4,9 +4,11 @@
   status=N             reply status (default 200)
   header=Name:Value    a reply header, sent exactly as written (repeatable)
   body=TEXT            reply body as UTF-8; bodyhex=HEX raw bytes; size=N N pattern bytes
+  grouplist=N          a group list reply of about N bytes, made piece by piece as it is sent
   echo=1               reply body: JSON of the request (request line, headers in order, body)
   stall=MS             wait before answering
   cut=N                announce the whole body but send only N bytes, then close
+  trickle=MS           send the body one byte every MS milliseconds
   nolength=1           no Content-Length: the body ends when the connection closes
   saverequest=PATH     store the JSON of echo=1 in PATH (for requests whose reply is dropped)
   hangup=PATH          add a line to PATH, then close the connection without any answer
@@ -21,6 +23,29 @@ import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
+
+
+def group_list(size):
+    """(length, pieces) of a group list reply of at least `size` bytes, every item as long."""
+    head = b'{"returnCode":0,"returnValue":{"tcount":0,"groups":['
+    tail = b']}}'
+
+    def item(i):
+        return (b'{"groupid":"G%010d","groupname":"Group %010d","groupremark":"%s","grouplogo":"",'
+                b'"groupno":"%010d","memlevel":%2d,"grouptype":0,"createname":"Owner","memcount":12}'
+                % (i, i, b"remark " * 12, i, 10 if i % 2 else 0))
+
+    count = max(1, -(-(size - len(head) - len(tail)) // (len(item(0)) + 1)))
+    length = len(head) + len(tail) + count * (len(item(0)) + 1) - 1
+
+    def pieces():
+        yield head
+        for start in range(0, count, 1000):
+            yield b",".join(item(i) for i in range(start, min(count, start + 1000))) + (
+                b"," if start + 1000 < count else b"")
+        yield tail
+
+    return length, pieces()
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -65,6 +90,8 @@ class Handler(BaseHTTPRequestHandler):
             body = bytes.fromhex(one("bodyhex"))
         elif one("size") is not None:
             body = bytes(i % 251 for i in range(int(one("size"))))
+        elif one("grouplist") is not None:
+            return self.send_pieces(*group_list(int(one("grouplist"))), announce=not one("nolength"))
         else:
             body = one("body", "").encode()
 
@@ -84,7 +111,30 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
             return
+        if one("trickle") is not None:
+            try:
+                for i in range(len(body)):
+                    self.wfile.write(body[i:i + 1])
+                    self.wfile.flush()
+                    time.sleep(int(one("trickle")) / 1000)
+            except OSError:
+                self.close_connection = True  # the client gave up
+            return
         self.wfile.write(body)
+
+    def send_pieces(self, length, pieces, announce):
+        self.send_response_only(200)
+        if announce:
+            self.send_header("Content-Length", str(length))
+        else:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        self.end_headers()
+        try:
+            for piece in pieces:
+                self.wfile.write(piece)
+        except OSError:
+            self.close_connection = True  # the client refused the rest
 
 
 def main():
